@@ -1,0 +1,4 @@
+// The gcloud records of the native core.
+#pragma once
+
+#include "torvane/schema/records_gcloud.h"

@@ -1,0 +1,4 @@
+// The sftp records of the native core.
+#pragma once
+
+#include "torvane/schema/records_sftp.h"

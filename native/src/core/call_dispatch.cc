@@ -1,0 +1,59 @@
+#include "native/src/core/call_dispatch.h"
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "native/src/core/operation_table.h"
+#include "native/src/core/worker_pool.h"
+#include "native/src/logging/native_log.h"
+#include "torvane/schema/codec.h"
+#include "torvane/schema/operations.h"
+
+namespace torvane::native {
+
+void runCall(int32_t operation, int64_t replyPort, const uint8_t* arguments, size_t length) {
+  Reply reply(replyPort);
+  const schema::OperationInfo* info = schema::findOperation(operation);
+  try {
+    wire::WireReader reader(arguments, length);
+    runOperation(operation, reader, reply);
+  } catch (const TunnelFailureException& e) {
+    if (info && info->error == schema::ErrorType::tunnelFailure) {
+      reply.error([&](wire::WireWriter& w) { wire::writeValue(w, e.failure()); });
+    } else {
+      reply.fault(e.what());
+    }
+  } catch (const NativeErrorException& e) {
+    // A tunnel start can only report a TunnelFailure; any other text is a fault there.
+    if (info && info->error == schema::ErrorType::tunnelFailure) {
+      reply.fault(e.what());
+    } else {
+      const std::string text = e.what();
+      reply.error([&](wire::WireWriter& w) { w.writeString(text); });
+    }
+  } catch (const std::exception& e) {
+    logError(std::string("Operation ") + (info ? info->name : std::to_string(operation)) +
+             " failed inside the native core: " + e.what());
+    reply.fault(e.what());
+  } catch (...) {
+    reply.fault("Unknown failure inside the native core");
+  }
+  if (!reply.sent()) reply.fault("The operation ended without a reply");
+}
+
+void dispatchCall(int32_t operation, int64_t replyPort, uint8_t* buffer, int32_t,
+                  int32_t length) {
+  // The buffer is ours from here; keep the bytes and free it at once.
+  auto arguments = std::make_shared<std::vector<uint8_t>>();
+  if (buffer && length > 0) arguments->assign(buffer, buffer + length);
+  std::free(buffer);
+  const bool accepted = WorkerPool::shared().submit([operation, replyPort, arguments] {
+    runCall(operation, replyPort, arguments->data(), arguments->size());
+  });
+  if (!accepted) {
+    Reply(replyPort).fault("The native core is shutting down");
+  }
+}
+
+}  // namespace torvane::native

@@ -1,0 +1,59 @@
+// The seven C functions the host calls. Nothing thrown here may cross into the host.
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "native/src/core/call_dispatch.h"
+#include "native/src/core/message_post.h"
+#include "native/src/core/shutdown.h"
+#include "native/src/core/worker_pool.h"
+#include "torvane/schema/operations.h"
+
+namespace {
+
+void shutdownHook(void*) {
+  torvane::native::runShutdown();
+  torvane::native::WorkerPool::shared().stop();
+  torvane::native::stopPosting();
+}
+
+}  // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) int32_t nc_build_identity(void) {
+  return torvane::schema::kBuildIdentity;
+}
+
+__attribute__((visibility("default"))) void nc_store_post_function(
+    bool (*post)(int64_t port, void* message)) {
+  torvane::native::storePostFunction(post);
+}
+
+// The table is reserved for later host functions: nothing is read from it, and NULL is accepted.
+__attribute__((visibility("default"))) intptr_t nc_init_host_api(void*) { return 0; }
+
+__attribute__((visibility("default"))) void (*nc_create_shutdown_hook(void))(void*) {
+  return shutdownHook;
+}
+
+__attribute__((visibility("default"))) uint8_t* nc_buffer_new(int32_t capacity) {
+  if (capacity < 0) return nullptr;
+  return static_cast<uint8_t*>(std::malloc(capacity == 0 ? 1 : static_cast<size_t>(capacity)));
+}
+
+__attribute__((visibility("default"))) uint8_t* nc_buffer_resize(uint8_t* buffer, int32_t,
+                                                                  int32_t newCapacity) {
+  if (newCapacity < 0) return nullptr;
+  return static_cast<uint8_t*>(
+      std::realloc(buffer, newCapacity == 0 ? 1 : static_cast<size_t>(newCapacity)));
+}
+
+__attribute__((visibility("default"))) void nc_dispatch(int32_t operation, int64_t replyPort,
+                                                        uint8_t* buffer, int32_t capacity,
+                                                        int32_t length) {
+  torvane::native::dispatchCall(operation, replyPort, buffer, capacity, length);
+}
+
+}  // extern "C"

@@ -1,0 +1,67 @@
+#include "native/src/gcloud/gcloud_cli.h"
+
+#include "native/src/core/native_errors.h"
+#include "native/src/logging/native_log.h"
+
+namespace torvane::native {
+namespace {
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+std::string commandName(const std::vector<std::string>& args) {
+  std::string name = "gcloud";
+  for (const auto& a : args) {
+    if (a.rfind("--", 0) == 0) break;
+    name += " " + a;
+  }
+  return name;
+}
+
+}  // namespace
+
+ProcessResult runGcloud(std::vector<std::string> args, std::chrono::milliseconds timeout) {
+  std::vector<std::string> argv{"gcloud"};
+  argv.insert(argv.end(), args.begin(), args.end());
+  argv.push_back("--quiet");
+  ProcessOptions options;
+  options.timeout = timeout;
+  options.environment = {{"CLOUDSDK_CORE_DISABLE_PROMPTS", "1"}};
+  // Only the command's name is logged: values may be user data.
+  logInfo("Running " + commandName(args));
+  return runProcess(argv, options);
+}
+
+std::string gcloudFailureText(const std::vector<std::string>& args, const ProcessResult& result) {
+  if (!result.started) return "The Google Cloud CLI (gcloud) could not be started: " + result.errorOutput;
+  if (result.timedOut) return commandName(args) + " timed out";
+  std::string text = trimmed(result.errorOutput);
+  if (text.empty()) text = trimmed(result.output);
+  if (text.empty()) text = commandName(args) + " failed with exit status " + std::to_string(result.exitCode);
+  return text;
+}
+
+nlohmann::json gcloudJson(std::vector<std::string> args, std::chrono::milliseconds timeout) {
+  args.push_back("--format=json");
+  const auto result = runGcloud(args, timeout);
+  if (!result.succeeded()) throw NativeErrorException(gcloudFailureText(args, result));
+  const std::string out = trimmed(result.output);
+  if (out.empty()) return nlohmann::json();
+  try {
+    return nlohmann::json::parse(out);
+  } catch (const nlohmann::json::exception& e) {
+    throw NativeErrorException(commandName(args) + " printed output that is not JSON: " + e.what());
+  }
+}
+
+std::string gcloudText(std::vector<std::string> args, std::chrono::milliseconds timeout) {
+  const auto result = runGcloud(args, timeout);
+  if (!result.succeeded()) throw NativeErrorException(gcloudFailureText(args, result));
+  return trimmed(result.output);
+}
+
+}  // namespace torvane::native

@@ -1,0 +1,27 @@
+// Runs the cloud CLI the same way everywhere: found on PATH, no prompts, JSON out, the user's own
+// configuration directory (CLOUDSDK_CONFIG) honoured because the environment is passed on.
+#pragma once
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "native/src/process/process_runner.h"
+
+namespace torvane::native {
+
+// Runs `gcloud ARGS... --quiet` with CLOUDSDK_CORE_DISABLE_PROMPTS=1; never throws.
+ProcessResult runGcloud(std::vector<std::string> args, std::chrono::milliseconds timeout = std::chrono::seconds(120));
+
+// Runs `gcloud ARGS... --format=json --quiet` and parses what it prints. A failure throws
+// NativeErrorException with the CLI's own error text, so its codes (PERMISSION_DENIED, NOT_FOUND, ...) remain.
+nlohmann::json gcloudJson(std::vector<std::string> args, std::chrono::milliseconds timeout = std::chrono::seconds(120));
+
+// Like gcloudJson for commands that print plain text; returns it with surrounding white space removed.
+std::string gcloudText(std::vector<std::string> args, std::chrono::milliseconds timeout = std::chrono::seconds(120));
+
+// The error text of a failed run, as the user should read it.
+std::string gcloudFailureText(const std::vector<std::string>& args, const ProcessResult& result);
+
+}  // namespace torvane::native

@@ -1,0 +1,21 @@
+#include "native/generated/handlers.h"
+#include "native/src/logging/native_log.h"
+#include "native/src/process/process_runner.h"
+
+namespace torvane::native::ops {
+
+// A gcloud on PATH counts only when it runs: a broken installation is reported as missing.
+bool checkGcloudInstalled() {
+  if (!findOnPath("gcloud")) return false;
+  ProcessOptions options;
+  options.timeout = std::chrono::seconds(60);
+  options.environment = {{"CLOUDSDK_CORE_DISABLE_PROMPTS", "1"}};
+  const auto result = runProcess({"gcloud", "--version"}, options);
+  if (!result.succeeded()) {
+    logWarning("gcloud is on PATH but 'gcloud --version' failed (exit " +
+               std::to_string(result.exitCode) + (result.timedOut ? ", timed out" : "") + ")");
+  }
+  return result.succeeded();
+}
+
+}  // namespace torvane::native::ops

@@ -1,0 +1,96 @@
+#include "native/src/logging/native_log.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <mutex>
+#include <string>
+
+#include "native/src/core/native_errors.h"
+
+namespace torvane::native {
+namespace {
+
+std::mutex logMutex;
+int logFd = -1;
+
+std::string timestamp(const char* format) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[64];
+  std::strftime(text, sizeof text, format, &local);
+  return text;
+}
+
+void writeLine(std::string_view level, std::string_view line) {
+  std::string entry = timestamp("%Y-%m-%dT%H:%M:%S") + " " + std::string(level) + " " +
+                      std::string(line) + "\n";
+  std::lock_guard lock(logMutex);
+  if (logFd < 0) {
+    std::fputs(entry.c_str(), stderr);
+    return;
+  }
+  const char* p = entry.data();
+  size_t left = entry.size();
+  while (left > 0) {
+    const ssize_t n = ::write(logFd, p, left);
+    if (n <= 0) return;
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+}  // namespace
+
+std::filesystem::path logDirectory() {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  std::filesystem::path base;
+  if (state && *state == '/') {
+    base = state;
+  } else {
+    const char* home = std::getenv("HOME");
+    base = std::filesystem::path(home && *home ? home : "/tmp") / ".local" / "state";
+  }
+  return base / "torvane" / "logs";
+}
+
+void initLogging() {
+  const auto dir = logDirectory();
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) throw NativeErrorException("Cannot create the log directory " + dir.string() + ": " + ec.message());
+  ::chmod(dir.c_str(), 0700);
+  const auto file = dir / ("native-" + timestamp("%Y%m%d") + ".log");
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (fd < 0) throw NativeErrorException("Cannot open the log file " + file.string());
+  ::fchmod(fd, 0600);
+  {
+    std::lock_guard lock(logMutex);
+    if (logFd >= 0) ::close(logFd);
+    logFd = fd;
+  }
+  logInfo("Native logging started");
+}
+
+std::vector<std::filesystem::path> logFiles() {
+  std::vector<std::filesystem::path> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(logDirectory(), ec)) {
+    if (entry.is_regular_file() && entry.path().extension() == ".log") files.push_back(entry.path());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+void logInfo(std::string_view line) { writeLine("INFO", line); }
+void logWarning(std::string_view line) { writeLine("WARN", line); }
+void logError(std::string_view line) { writeLine("ERROR", line); }
+
+}  // namespace torvane::native

@@ -1,0 +1,40 @@
+// Runs a program from an argument vector (never through a shell) and collects what it prints.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace torvane::native {
+
+struct ProcessOptions {
+  // The whole process group is killed when this runs out.
+  std::chrono::milliseconds timeout{std::chrono::seconds(60)};
+  // Set or replaced on top of this process's environment.
+  std::vector<std::pair<std::string, std::string>> environment;
+  // Written to the program's standard input, which is /dev/null when absent.
+  std::optional<std::string> input;
+};
+
+struct ProcessResult {
+  int exitCode = -1;  // -1 when the program did not exit normally
+  bool timedOut = false;
+  bool started = true;  // false when the program could not be started at all
+  std::string output;
+  std::string errorOutput;
+
+  bool succeeded() const { return started && !timedOut && exitCode == 0; }
+};
+
+ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
+
+// The full path of `program` on PATH, when there is an executable one.
+std::optional<std::string> findOnPath(const std::string& program);
+
+// The current environment with `overrides` applied, as "NAME=value" entries.
+std::vector<std::string> environmentWith(
+    const std::vector<std::pair<std::string, std::string>>& overrides);
+
+}  // namespace torvane::native
