@@ -1,0 +1,71 @@
+// The real libnative.so driven through the real bridge: every call gets one reply, faults and
+// errors keep their kinds, and the operations that need no cloud work for real.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "app/src/bridge/api/api.h"
+#include "tests/fixtures/main_loop/await_future.h"
+#include "tests/fixtures/support/isolated_environment.h"
+
+namespace torvane {
+namespace {
+
+using testing::awaitFuture;
+
+class RealCoreEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    setenv("TORVANE_NATIVE_DIR", TORVANE_NATIVE_DEV_DIR, 1);
+    awaitFuture(bridge::NativeCore::init()).value();
+  }
+};
+
+const auto* registered = ::testing::AddGlobalTestEnvironment(new RealCoreEnvironment());
+
+TEST(RealNativeCore, GcloudCountsAsInstalledOnlyWhenItRuns) {
+  fixtures::IsolatedEnvironment env;
+  EXPECT_TRUE(awaitFuture(bridge::checkGcloudInstalled()).value());
+  const auto calls = env.recordedCalls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), (std::vector<std::string>{"--version"}));
+}
+
+TEST(RealNativeCore, MissingGcloudIsReportedAsNotInstalled) {
+  fixtures::IsolatedEnvironment env({.onlyPrograms = std::vector<std::string>{}});
+  EXPECT_FALSE(awaitFuture(bridge::checkGcloudInstalled()).value());
+}
+
+TEST(RealNativeCore, BrokenGcloudIsReportedAsNotInstalled) {
+  fixtures::IsolatedEnvironment env;
+  env.writeScenario({{"rules", {{{"match", nlohmann::json::array()}, {"contains", {"--version"}}, {"stderr", "broken"}, {"exit", 1}}}}});
+  EXPECT_FALSE(awaitFuture(bridge::checkGcloudInstalled()).value());
+}
+
+TEST(RealNativeCore, LoggingCreatesAPrivateLogDirectoryAndFile) {
+  fixtures::IsolatedEnvironment env;
+  awaitFuture(bridge::initLoggingSystem()).value();
+  const auto dir = env.stateHome() / "torvane" / "logs";
+  ASSERT_TRUE(std::filesystem::is_directory(dir));
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  int files = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    ++files;
+    ASSERT_EQ(::stat(entry.path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+  }
+  EXPECT_EQ(files, 1);
+}
+
+TEST(RealNativeCore, ManyConcurrentCallsEachGetTheirReply) {
+  fixtures::IsolatedEnvironment env;
+  std::vector<async::Future<bool>> calls;
+  for (int i = 0; i < 16; ++i) calls.push_back(bridge::checkGcloudInstalled());
+  for (auto& call : calls) EXPECT_TRUE(awaitFuture(call).value());
+}
+
+}  // namespace
+}  // namespace torvane
