@@ -1,0 +1,111 @@
+// The tunnel table's values: keys, back-off, the texts of uptime and last check, the table and its counts.
+#include <gtest/gtest.h>
+
+#include "app/src/features/gcloud_provider/tunnel_key.h"
+#include "app/src/features/gcloud_provider/tunnel_stats.h"
+
+namespace torvane::app {
+namespace {
+
+using std::chrono::seconds;
+
+TunnelState withStatus(std::string status) {
+  TunnelState s;
+  s.status = std::move(status);
+  return s;
+}
+
+TunnelState connectedAt(TimePoint at) {
+  TunnelState s = withStatus("connected");
+  s.connectedAt = at;
+  return s;
+}
+
+TEST(TunnelKey, ParsesOnlyTwoPartsWithAnIntegerPort) {
+  const auto parsed = parseTunnelKey("web-1:22");
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed->instanceName, "web-1");
+  EXPECT_EQ(parsed->port, 22);
+  for (const char* bad : {"web-1", "a:b:22", "web-1:ssh", "web-1:", "web-1:22x"}) {
+    EXPECT_FALSE(parseTunnelKey(bad)) << bad;
+  }
+  EXPECT_EQ(makeTunnelKey("vm", 3389), "vm:3389");
+}
+
+TEST(TunnelKey, AnInstancesTunnelsAreThoseUnderItsNameAndAColon) {
+  EXPECT_TRUE(isTunnelKeyOf("web:22", "web"));
+  EXPECT_TRUE(isTunnelKeyOf("web:3389", "web"));
+  EXPECT_FALSE(isTunnelKeyOf("web-2:22", "web"));
+}
+
+TEST(TunnelState, BackoffDoublesUpToThirtyTwoSeconds) {
+  const std::vector<std::pair<int, int>> cases{{0, 2}, {1, 4}, {2, 8}, {3, 16}, {4, 32}, {7, 32}};
+  for (auto [attempts, delay] : cases) {
+    TunnelState s = withStatus("reconnecting");
+    s.reconnectAttempts = attempts;
+    EXPECT_EQ(s.nextBackoffDelay(), seconds(delay)) << attempts;
+  }
+}
+
+TEST(TunnelState, UptimeTexts) {
+  const TimePoint start{};
+  const TunnelState s = connectedAt(start);
+  EXPECT_EQ(s.uptime(start + seconds(45), false), "45s");
+  EXPECT_EQ(s.uptime(start + seconds(61), false), "1m 1s");
+  EXPECT_EQ(s.uptime(start + seconds(3725), true), "1h 2m");
+  EXPECT_EQ(withStatus("error").uptime(start, false), "N/A");
+  EXPECT_EQ(withStatus("error").uptime(start, true), "N/D");
+}
+
+TEST(TunnelState, LastCheckTexts) {
+  const TimePoint check{};
+  TunnelState s = withStatus("connected");
+  s.lastHealthCheck = check;
+  EXPECT_EQ(s.lastCheckRelative(check + seconds(59), false), "Just now");
+  EXPECT_EQ(s.lastCheckRelative(check + seconds(59), true), "Ahora mismo");
+  EXPECT_EQ(s.lastCheckRelative(check + std::chrono::minutes(5), false), "5m ago");
+  EXPECT_EQ(s.lastCheckRelative(check + std::chrono::minutes(5), true), "hace 5 min");
+  EXPECT_EQ(s.lastCheckRelative(check + std::chrono::hours(2), false), "2h ago");
+  EXPECT_EQ(s.lastCheckRelative(check + std::chrono::hours(2), true), "hace 2 h");
+  EXPECT_EQ(withStatus("error").lastCheckRelative(check, false), "Never");
+  EXPECT_EQ(withStatus("error").lastCheckRelative(check, true), "Nunca");
+}
+
+TEST(TunnelTable, ReplacesInPlaceAndAppendsARemovedKeyAtTheEnd) {
+  TunnelTable t = TunnelTable()
+                      .with("a:22", withStatus("connected"))
+                      .with("b:22", withStatus("connected"))
+                      .with("a:22", withStatus("error"));
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_EQ(t.entries()[0].first, "a:22");
+  EXPECT_EQ(t.entries()[0].second->status, "error");
+  t = t.without("a:22").with("a:22", withStatus("connecting"));
+  EXPECT_EQ(t.entries()[1].first, "a:22");
+}
+
+TEST(TunnelTable, AnyRewrittenEntryMakesADifferentTable) {
+  const TunnelTable t = TunnelTable().with("a:22", withStatus("connected"));
+  EXPECT_EQ(t, t);
+  EXPECT_NE(t, t.with("a:22", withStatus("connected")));
+}
+
+TEST(TunnelStats, CountsByStatusAndSortsOldestFirst) {
+  const TimePoint base = std::chrono::system_clock::now();
+  const TunnelTable t = TunnelTable()
+                            .with("c:22", withStatus("connecting"))
+                            .with("n:22", connectedAt(base))
+                            .with("o:22", connectedAt(base - seconds(60)))
+                            .with("e:22", withStatus("error"));
+  const TunnelStats stats = computeTunnelStats(t);
+  EXPECT_EQ(stats.total, 4);
+  EXPECT_EQ(stats.connected, 2);
+  EXPECT_EQ(stats.errors, 1);
+  EXPECT_EQ(stats.reconnecting, 0);
+  // Entries without a connection time count as the year 2000, before both.
+  EXPECT_EQ(stats.entries[2].first, "o:22");
+  EXPECT_EQ(stats.entries[3].first, "n:22");
+  EXPECT_EQ(computeTunnelStats(TunnelTable()), TunnelStats{});
+}
+
+}  // namespace
+}  // namespace torvane::app
