@@ -7,7 +7,7 @@
 
 #include "app/src/bridge/api/api.h"
 #include "tests/fixtures/main_loop/await_future.h"
-#include "tests/unit/bridge/fake_core_environment.h"
+#include "tests/fixtures/fake_native/fake_core_environment.h"
 
 namespace torvane {
 namespace {
