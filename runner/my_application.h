@@ -1,0 +1,12 @@
+#pragma once
+
+#include <gtk/gtk.h>
+
+G_BEGIN_DECLS
+
+G_DECLARE_FINAL_TYPE(MyApplication, my_application, MY, APPLICATION, GtkApplication)
+
+// A new instance of the desktop program: non-unique, so every start has its own window.
+MyApplication* my_application_new(void);
+
+G_END_DECLS
