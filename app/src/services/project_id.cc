@@ -1,4 +1,4 @@
-#include "app/src/features/gcloud_provider/project_id.h"
+#include "app/src/services/project_id.h"
 
 namespace torvane::app {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "app/src/features/gcloud_provider/gcp_error_type.h"
-#include "app/src/features/gcloud_provider/project_id.h"
+#include "app/src/services/project_id.h"
 
 namespace torvane::app {
 namespace {

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "app/l10n/gen/app_localizations.h"
+
+namespace torvane::app {
+
+class AppLocalizationsEs : public AppLocalizations {
+ public:
+  AppLocalizationsEs() : AppLocalizations("es") {}
+};
+
+}  // namespace torvane::app

@@ -1,0 +1,29 @@
+// An instance together with its project. Its key identifies the instance across projects.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "torvane/schema/records_gcloud.h"
+
+namespace torvane::app {
+
+struct ProjectAwareInstance {
+  std::string projectId;
+  GcpInstance instance;
+
+  // Project id, zone and name joined by ":", exactly as delivered (no escaping).
+  std::string uniqueKey() const { return projectId + ":" + instance.zone + ":" + instance.name; }
+
+  // Equality and hash follow the key alone.
+  bool operator==(const ProjectAwareInstance& other) const { return uniqueKey() == other.uniqueKey(); }
+};
+
+}  // namespace torvane::app
+
+template <>
+struct std::hash<torvane::app::ProjectAwareInstance> {
+  size_t operator()(const torvane::app::ProjectAwareInstance& i) const {
+    return std::hash<std::string>{}(i.uniqueKey());
+  }
+};

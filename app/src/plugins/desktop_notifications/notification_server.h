@@ -1,0 +1,48 @@
+#pragma once
+
+// The desktop's notification server (freedesktop `org.freedesktop.Notifications` on the session
+// bus): shows notifications under the application's own ids, replacing the one an id still
+// shows, and reports clicks with the notification's payload.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <glib.h>
+
+namespace torvane::app {
+
+struct ServerNotification {
+  std::int64_t id = 0;
+  std::string title;
+  std::string body;
+  std::optional<std::string> payload;
+  std::string category;
+  // Label of the action taken when the notification itself is clicked; empty: the default one.
+  std::string defaultActionLabel;
+};
+
+class NotificationServer {
+ public:
+  using TapHandler = std::function<void(const std::optional<std::string>& payload)>;
+  // Receives NULL on success, else the failure (borrowed).
+  using Done = std::function<void(const GError* error)>;
+
+  NotificationServer();
+  ~NotificationServer();
+  NotificationServer(const NotificationServer&) = delete;
+  NotificationServer& operator=(const NotificationServer&) = delete;
+
+  // Connects to the session bus and listens for clicks and closings.
+  void initialize(std::string defaultActionName, std::string iconPath, TapHandler onTap, Done done);
+  void show(ServerNotification notification, Done done);
+
+  struct State;
+
+ private:
+  std::shared_ptr<State> state_;
+};
+
+}  // namespace torvane::app

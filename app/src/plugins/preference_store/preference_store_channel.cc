@@ -1,0 +1,103 @@
+#include "app/src/plugins/preference_store/preference_store_channel.h"
+
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "app/src/plugins/channel_names.h"
+#include "app/src/plugins/method_arguments.h"
+#include "app/src/plugins/preference_store/preference_file.h"
+#include "app/src/plugins/preference_store/preference_variant.h"
+#include "torvane/engine/callback_guard.h"
+
+namespace torvane::app {
+
+namespace {
+
+struct Store {
+  Store(std::filesystem::path path, async::Clock& clock) : file(std::move(path), clock) {}
+
+  nlohmann::json& preferences() {
+    if (!loaded) {
+      values = file.load();
+      loaded = true;
+    }
+    return values;
+  }
+
+  PreferenceFile file;
+  nlohmann::json values;
+  bool loaded = false;
+};
+
+void respondSaved(Store& store, TorvaneMethodCall* call) {
+  try {
+    store.file.write(store.preferences());
+    torvane_method_call_respond_success(call, nullptr);
+  } catch (const std::system_error& error) {
+    g_warning("Preferences not saved: %s", error.what());
+    torvane_method_call_respond_error(call, kWriteFailedError, error.what());
+  }
+}
+
+void handle(Store& store, const std::string& method, GVariant* args, TorvaneMethodCall* call) {
+  if (method == "getAll") {
+    torvane_method_call_respond_success(call, preferencesToVariant(store.preferences()));
+    return;
+  }
+  if (method == "clear") {
+    store.preferences() = nlohmann::json::object();
+    respondSaved(store, call);
+    return;
+  }
+  if (method != "set" && method != "remove") {
+    torvane_method_call_respond_not_implemented(call);
+    return;
+  }
+  const auto key = stringArgument(args, "key");
+  if (!key) {
+    torvane_method_call_respond_error(call, kInvalidArgumentsError,
+                                      (method + " needs a \"key\" string").c_str());
+    return;
+  }
+  if (method == "remove") {
+    store.preferences().erase(*key);
+    respondSaved(store, call);
+    return;
+  }
+  g_autoptr(GVariant) given = lookupArgument(args, "value");
+  g_autoptr(GVariant) inner =
+      given != nullptr && g_variant_is_of_type(given, G_VARIANT_TYPE_VARIANT)
+          ? g_variant_get_variant(given)
+          : (given != nullptr ? g_variant_ref(given) : nullptr);
+  const auto value = inner != nullptr ? preferenceFromVariant(inner) : std::nullopt;
+  if (!value) {
+    torvane_method_call_respond_error(
+        call, kInvalidArgumentsError,
+        "set needs a \"value\" that is a string, a string list, an integer or a boolean");
+    return;
+  }
+  store.preferences()[*key] = *value;
+  respondSaved(store, call);
+}
+
+void onCall(const gchar* method, GVariant* args, TorvaneMethodCall* call, gpointer data) {
+  engine::guard_callback("preference store",
+                         [&] { handle(*static_cast<Store*>(data), method, args, call); });
+}
+
+void freeStore(gpointer data) {
+  delete static_cast<Store*>(data);
+}
+
+}  // namespace
+
+void servePreferenceStore(TorvaneMessenger* messenger, std::filesystem::path file,
+                          async::Clock& clock) {
+  torvane_messenger_set_method_handler(messenger, kPreferenceStoreChannel, onCall,
+                                       new Store(std::move(file), clock), freeStore);
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,22 @@
+#pragma once
+
+// The preference store plug-in. Channel "torvane/preference_store"; arguments `(a{sv})`:
+//   "getAll"                       -> `a{sv}`: every preference (`s`, `as`, `x` or `b`)
+//   "set" {"key": s, "value": v}   -> no value; `v` holds `s`, `as`, `x`, `i` or `b`
+//   "remove" {"key": s}            -> no value
+//   "clear"                        -> no value
+// The file is loaded on the first call; every change is written before it is answered, so calls
+// are applied and saved in the order they arrive. Error codes: "invalid_arguments",
+// "write_failed" (the change is kept in memory and saved with the next successful write).
+
+#include <filesystem>
+
+#include "platform/async/clock.h"
+#include "torvane/engine/messenger.h"
+
+namespace torvane::app {
+
+void servePreferenceStore(TorvaneMessenger* messenger, std::filesystem::path file,
+                          async::Clock& clock);
+
+}  // namespace torvane::app

@@ -1,0 +1,13 @@
+#pragma once
+
+// The standard directories plug-in. Channel "torvane/standard_directories", no arguments:
+//   "applicationSupport", "documents", "downloads", "temporary" -> `ms`: the path, or nothing
+//   when the desktop has no such directory.
+
+#include "torvane/engine/messenger.h"
+
+namespace torvane::app {
+
+void serveStandardDirectories(TorvaneMessenger* messenger);
+
+}  // namespace torvane::app

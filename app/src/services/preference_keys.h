@@ -1,0 +1,23 @@
+#pragma once
+
+// Every key the application keeps in the preference store, so that no two parts use one key for
+// different things.
+
+namespace torvane::app::preference_keys {
+
+inline constexpr char kSelectedProjectIds[] = "selected_project_ids";  // list of texts
+inline constexpr char kAccountProjectMap[] = "account_project_map";    // text
+inline constexpr char kLastProjectId[] = "last_project_id";            // text; read, never written
+inline constexpr char kManualInstances[] = "manual_instances";         // list of texts
+inline constexpr char kConnectionHistory[] = "connection_history";     // list of JSON texts
+inline constexpr char kFavoriteVms[] = "favorite_vms";                 // list of instance keys
+inline constexpr char kNotificationsEnabled[] = "notifications_enabled";   // boolean
+inline constexpr char kAutoRefreshEnabled[] = "auto_refresh_enabled";      // boolean
+inline constexpr char kAutoRefreshInterval[] = "auto_refresh_interval";    // integer seconds
+inline constexpr char kRdpClient[] = "rdp_client";                         // text
+inline constexpr char kVncClient[] = "vnc_client";                         // text
+inline constexpr char kThemeMode[] = "theme_mode";                         // text
+inline constexpr char kAppLocale[] = "app_locale";                         // text
+inline constexpr char kDbConnectionProfiles[] = "db_connection_profiles";  // list of texts
+
+}  // namespace torvane::app::preference_keys

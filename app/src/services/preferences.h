@@ -1,0 +1,52 @@
+#pragma once
+
+// The application's side of the preference store: a copy of every preference, loaded once, read
+// at once; each change updates the copy at once and is saved by the store plug-in.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/async/future.h"
+#include "platform/sys/channel_client.h"
+
+namespace torvane::app {
+
+class Preferences {
+ public:
+  using Value = std::variant<std::string, std::vector<std::string>, std::int64_t, bool>;
+
+  // Reads every preference from the store plug-in behind `channel`.
+  static async::Future<std::shared_ptr<Preferences>> load(sys::ChannelClient channel);
+  // The process's one copy, loaded on first use through the default messenger.
+  static async::Future<std::shared_ptr<Preferences>> instance();
+
+  Preferences(sys::ChannelClient channel, std::map<std::string, Value> values);
+
+  bool containsKey(const std::string& key) const;
+  // None when the key is missing; a value of another kind fails with a GenericFailure.
+  std::optional<std::string> getString(const std::string& key) const;
+  std::optional<std::vector<std::string>> getStringList(const std::string& key) const;
+  std::optional<std::int64_t> getInt(const std::string& key) const;
+  std::optional<bool> getBool(const std::string& key) const;
+
+  // Each completes when the store has saved the change, and fails (after a log line) when it
+  // could not.
+  async::Future<void> setString(const std::string& key, std::string value);
+  async::Future<void> setStringList(const std::string& key, std::vector<std::string> value);
+  async::Future<void> setInt(const std::string& key, std::int64_t value);
+  async::Future<void> setBool(const std::string& key, bool value);
+  async::Future<void> remove(const std::string& key);
+
+ private:
+  async::Future<void> set(const std::string& key, Value value);
+
+  sys::ChannelClient channel_;
+  std::map<std::string, Value> values_;
+};
+
+}  // namespace torvane::app

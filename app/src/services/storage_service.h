@@ -1,0 +1,79 @@
+#pragma once
+
+// The application's persistence: the preference store and the secret store (desktop keyring).
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/src/services/preferences.h"
+#include "app/src/services/storage_codecs.h"
+#include "platform/async/future.h"
+#include "platform/sys/channel_client.h"
+
+namespace torvane::app {
+
+struct RdpCredentials {
+  std::optional<std::string> username;
+  std::optional<std::string> password;
+  std::optional<std::string> domain;
+
+  bool operator==(const RdpCredentials&) const = default;
+};
+
+class StorageService {
+ public:
+  // Where the two stores come from; the process's service uses the plug-ins' channels.
+  struct Stores {
+    std::function<async::Future<std::shared_ptr<Preferences>>()> preferences;
+    std::function<sys::ChannelClient()> secureStorage;
+  };
+
+  // The process's one service.
+  static StorageService& instance();
+
+  explicit StorageService(Stores stores);
+  StorageService(const StorageService&) = delete;
+  StorageService& operator=(const StorageService&) = delete;
+
+  // Once: opens both stores. Every other operation fails with a StateError before it is done.
+  async::Future<void> init();
+
+  static bool isValidProjectId(std::string_view id) { return app::isValidProjectId(id); }
+
+  std::vector<std::string> getSelectedProjects() const;
+  async::Future<void> saveSelectedProjects(std::vector<std::string> projectIds);
+  async::Future<void> clearSelectedProjects();
+
+  AccountProjects getAccountProjects() const;
+  async::Future<void> saveAccountProjects(AccountProjects accounts);
+  async::Future<void> migrateProjectsToAccount(std::string accountEmail);
+  async::Future<void> migrateToMultiProject();
+
+  std::optional<std::string> getLastProject() const;
+  async::Future<void> clearSessionData();
+
+  async::Future<std::vector<ManualFields>> getManualInstances();
+  async::Future<void> saveManualInstances(std::vector<ManualFields> instances);
+
+  async::Future<RdpCredentials> getRdpCredentials(std::string instanceName);
+  async::Future<void> saveRdpCredentials(std::string domain, std::string instanceName,
+                                         std::string password, std::string username);
+  async::Future<void> clearRdpCredentials(std::string instanceName);
+
+ private:
+  Preferences& preferences() const;
+  const sys::ChannelClient& secureStorage() const;
+  async::Future<std::optional<std::string>> readSecret(std::string key);
+  async::Future<void> writeSecret(std::string key, std::string value);
+  async::Future<void> deleteSecret(std::string key);
+
+  Stores stores_;
+  std::optional<sys::ChannelClient> secureStorage_;
+  std::shared_ptr<Preferences> sharedPrefs_;
+  bool initialised_ = false;
+};
+
+}  // namespace torvane::app
