@@ -61,10 +61,3 @@ void registerAppPlugins(const TorvaneHost& host) {
 }
 
 }  // namespace torvane::app
-
-extern "C" __attribute__((visibility("default"))) void torvane_app_register_plugins(
-    const TorvaneHost* host) {
-  torvane::engine::guard_callback("registering the application's plug-ins", [host] {
-    if (host != nullptr) torvane::app::registerAppPlugins(*host);
-  });
-}

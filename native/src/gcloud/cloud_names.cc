@@ -28,7 +28,15 @@ void requireZone(const std::string& zone) {
 void requireResourceName(const std::string& what, const std::string& name) {
   static const std::regex rule("^[a-z]([-a-z0-9]{0,61}[a-z0-9])?$");
   require(std::regex_match(name, rule), what, name,
-          "1 to 63 lower-case letters, digits or hyphens, starting with a letter and not ending with a hyphen");
+          "1 to 63 lower-case letters, digits or hyphens, starting with a letter and not ending "
+          "with a hyphen");
+}
+
+void requireInstance(const std::string& projectId, const std::string& zone,
+                     const std::string& instanceName) {
+  requireProjectId(projectId);
+  requireZone(zone);
+  requireResourceName("instance name", instanceName);
 }
 
 void requireAccount(const std::string& account) {

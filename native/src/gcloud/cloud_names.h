@@ -12,6 +12,9 @@ void requireProjectId(const std::string& projectId);
 void requireZone(const std::string& zone);
 // Instances, disks and snapshots: ^[a-z]([-a-z0-9]{0,61}[a-z0-9])?$
 void requireResourceName(const std::string& what, const std::string& name);
+// The three values that name an instance.
+void requireInstance(const std::string& projectId, const std::string& zone,
+                     const std::string& instanceName);
 // An account's e-mail address (no white space, no leading dash, one "@").
 void requireAccount(const std::string& account);
 

@@ -16,7 +16,9 @@ struct ProjectAwareInstance {
   std::string uniqueKey() const { return projectId + ":" + instance.zone + ":" + instance.name; }
 
   // Equality and hash follow the key alone.
-  bool operator==(const ProjectAwareInstance& other) const { return uniqueKey() == other.uniqueKey(); }
+  bool operator==(const ProjectAwareInstance& other) const {
+    return uniqueKey() == other.uniqueKey();
+  }
 };
 
 }  // namespace torvane::app

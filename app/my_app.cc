@@ -1,0 +1,83 @@
+#include "app/my_app.h"
+
+#include "app/l10n/gen/app_localizations.h"
+#include "app/src/features/dashboard/dashboard_screen.h"
+#include "app/src/features/settings_provider/locale_provider.h"
+#include "app/src/features/settings_provider/theme_mode_provider.h"
+#include "app/src/features/workspace/workspace_provider.h"
+#include "platform/ui/confirm_dialog.h"
+#include "platform/ui/texts.h"
+
+namespace torvane::app {
+namespace {
+
+ui::ThemeMode toUiMode(AppThemeMode mode) {
+  switch (mode) {
+    case AppThemeMode::light:
+      return ui::ThemeMode::light;
+    case AppThemeMode::dark:
+      return ui::ThemeMode::dark;
+    case AppThemeMode::system:
+      return ui::ThemeMode::system;
+  }
+  return ui::ThemeMode::system;
+}
+
+}  // namespace
+
+MyApp::MyApp(state::ProviderContainer& container, WindowControl& window)
+    : container_(container), window_(window), root_(container.clock()) {
+  root_.set_name("app-root");
+  themeSubscription_ =
+      container_.watch(themeModeProvider, [this](const AppThemeMode&) { applyTheme(); });
+  localeSubscription_ = container_.watch(localeProvider, [this](const std::optional<std::string>&) {
+    applyLocale();
+    build();
+  });
+  applyTheme();
+  applyLocale();
+  build();
+  window_.setCloseListener([this] { async::spawn(onWindowClose(), "window close"); });
+}
+
+MyApp::~MyApp() {
+  *alive_ = false;
+  window_.setCloseListener({});
+}
+
+void MyApp::applyTheme() {
+  theme_.setMode(toUiMode(container_.read(themeModeProvider)));
+}
+
+void MyApp::applyLocale() {
+  const std::string locale =
+      resolveLocale(container_.read(localeProvider), desktopPreferredLocales());
+  ui::setSpanishActive(languageCodeOf(locale) == "es");
+}
+
+// The home screen is rebuilt so that every text follows the language just chosen.
+void MyApp::build() {
+  auto home = std::make_unique<DashboardScreen>();
+  root_.setContent(*home);
+  home->show_all();
+  home_ = std::move(home);
+}
+
+async::Future<void> MyApp::onWindowClose() {
+  const std::shared_ptr<bool> alive = alive_;
+  WorkspaceNotifier& workspace = container_.notifier(workspaceProvider);
+  const bool placed = root_.get_toplevel() && root_.get_toplevel()->get_is_toplevel();
+  if (workspace.hasLiveSessions() && placed) {
+    const std::string n = std::to_string(workspace.liveSessionCount());
+    const bool closeAnyway = co_await ui::confirm(
+        root_, ui::tr("Close app?", "¿Cerrar la aplicación?"),
+        ui::tr("You have " + n + " active session(s). Close anyway?",
+               "Tienes " + n + " sesión(es) activa(s). ¿Cerrar de todos modos?"),
+        ui::tr("Cancel", "Cancelar"), ui::tr("Close anyway", "Cerrar de todos modos"),
+        ui::Accent::error);
+    if (!*alive || !closeAnyway) co_return;
+  }
+  co_await window_.destroy();
+}
+
+}  // namespace torvane::app

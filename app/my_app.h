@@ -1,0 +1,43 @@
+// The application root: the theme and language the settings ask for, the home screen, and the guard
+// that asks before the window closes while terminal or file sessions are open.
+#pragma once
+
+#include <memory>
+
+#include "app/src/services/window_control.h"
+#include "platform/async/future.h"
+#include "platform/state/provider_container.h"
+#include "platform/state/subscription.h"
+#include "platform/ui/root_layer.h"
+#include "platform/ui/theme_controller.h"
+
+namespace torvane::app {
+
+class MyApp {
+ public:
+  MyApp(state::ProviderContainer& container, WindowControl& window);
+  ~MyApp();
+  MyApp(const MyApp&) = delete;
+  MyApp& operator=(const MyApp&) = delete;
+
+  ui::RootLayer& root() { return root_; }
+
+  // The window's close request: closes at once without live sessions, else asks first.
+  async::Future<void> onWindowClose();
+
+ private:
+  void applyTheme();
+  void applyLocale();
+  void build();
+
+  state::ProviderContainer& container_;
+  WindowControl& window_;
+  ui::RootLayer root_;
+  ui::ThemeController theme_;
+  std::unique_ptr<Gtk::Widget> home_;
+  state::Subscription themeSubscription_;
+  state::Subscription localeSubscription_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace torvane::app

@@ -1,0 +1,59 @@
+#include "app/src/features/gcloud_provider/instances_provider.h"
+
+#include <optional>
+#include <string>
+
+#include "app/src/bridge/api/api.h"
+#include "app/src/bridge/api/gcp_rest_client.h"
+#include "app/src/features/gcloud_provider/account_notifier.h"
+#include "app/src/features/gcloud_provider/cache_expiry.h"
+#include "app/src/features/gcloud_provider/selected_project_provider.h"
+#include "platform/async/failure.h"
+#include "platform/sys/debug_log.h"
+
+namespace torvane::app {
+
+namespace {
+
+async::Future<std::vector<GcpInstance>> listThroughRest(std::string project) {
+  try {
+    const wire::List<GcpInstanceClientLib> listed =
+        co_await bridge::listInstancesClientLib(project);
+    std::vector<GcpInstance> converted;
+    if (listed) {
+      converted.reserve(listed->size());
+      for (const GcpInstanceClientLib& instance : *listed) {
+        converted.push_back(bridge::toGcpInstance(instance));
+      }
+    }
+    co_return converted;
+  } catch (...) {
+    sys::debugLog("REST fallback also failed for " + project + ": " +
+                  async::printedForm(std::current_exception()));
+    throw;
+  }
+}
+
+async::Future<std::vector<GcpInstance>> computeInstances(state::Ref& ref) {
+  expireAfter(ref, kListCacheLifetime);
+  ref.watch(accountProvider);
+  const std::optional<std::string> project = ref.watch(selectedProjectProvider);
+  if (!project) co_return std::vector<GcpInstance>{};
+  try {
+    const wire::List<GcpInstance> listed = co_await bridge::listInstances(*project);
+    co_return listed ? *listed : std::vector<GcpInstance>{};
+  } catch (...) {
+    sys::debugLog("CLI instances failed for " + *project + ": " +
+                  async::printedForm(std::current_exception()));
+  }
+  // Reached only when the CLI failed: a coroutine cannot await inside a handler.
+  co_return co_await listThroughRest(*project);
+}
+
+}  // namespace
+
+state::FutureProvider<std::vector<GcpInstance>> instancesProvider("instancesProvider",
+                                                                  computeInstances,
+                                                                  state::Lifetime::autoDispose);
+
+}  // namespace torvane::app

@@ -1,0 +1,37 @@
+// How the tunnel table and auto-refresh reach the rest of the application in the running program.
+#include "app/src/features/gcloud_provider/app_state_services.h"
+#include "app/src/features/gcloud_provider/auto_refresh.h"
+#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/features/gcloud_provider/instances_provider.h"
+#include "app/src/features/gcloud_provider/selected_project_provider.h"
+#include "app/src/features/settings_provider/client_preference_providers.h"
+
+namespace torvane::app {
+
+namespace {
+
+NotificationService& processNotifications() {
+  return appStateServices().notifications();
+}
+
+}  // namespace
+
+ConnectionsDependencies processConnectionsDependencies() {
+  return ConnectionsDependencies{
+      .notifications = processNotifications,
+      .refreshInstanceList = [](state::Ref& ref) { ref.invalidate(instancesProvider); },
+      .preferredRdpClient = [](state::Ref& ref) { return ref.read(rdpClientProvider); },
+      .preferredVncClient = [](state::Ref& ref) { return ref.read(vncClientProvider); },
+  };
+}
+
+AutoRefreshDependencies processAutoRefreshDependencies() {
+  return AutoRefreshDependencies{
+      .notifications = processNotifications,
+      .selectedProject = [](state::Ref& ref) { return ref.read(selectedProjectProvider); },
+      .invalidateInstances = [](state::Ref& ref) { ref.invalidate(instancesProvider); },
+      .instances = [](state::Ref& ref) { return ref.readFuture(instancesProvider); },
+  };
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,67 @@
+// The workspace holder: its tabs, the active tab and the groups, and per instance the number of SSH
+// and SFTP tabs holding the instance's port-22 tunnel, which is disconnected when the last of them
+// closes.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/src/features/workspace/workspace_state.h"
+#include "platform/state/notifier.h"
+#include "platform/state/notifier_provider.h"
+
+namespace torvane::app {
+
+class WorkspaceNotifier : public state::Notifier<WorkspaceState> {
+ public:
+  WorkspaceState build() override { return {}; }
+
+  std::string openOverview(const ProjectAwareInstance& instance);
+  std::string openSsh(const ProjectAwareInstance& instance);
+  std::string openSftp(const ProjectAwareInstance& instance);
+  void focus(const std::string& id);
+  void close(const std::string& id);
+  void closeOthers(const std::string& id);
+  void closeToRight(const std::string& id);
+  void closeGroup(const std::string& groupId);
+  void togglePin(const std::string& id);
+  std::string newGroupFromSession(const std::string& id);
+  void addToGroup(const std::string& id, const std::string& groupId);
+  void groupByVm(const std::string& vmKey);
+  void ungroup(const std::string& groupId);
+  void recolorGroup(const std::string& groupId, GroupColor color);
+  void renameGroup(const std::string& groupId, const std::string& label);
+  void reorderSession(const std::string& draggedId, const std::string& targetId);
+
+  // True when any tab is a terminal or file tab.
+  bool hasLiveSessions() const;
+  // The number of tabs that are not overviews.
+  int liveSessionCount() const;
+  const std::map<std::string, int>& tunnelHolds() const { return tunnelHolds_; }
+
+ private:
+  std::string add(WorkspaceSession session, bool holdsTunnel);
+  std::string openOnce(const ProjectAwareInstance& instance, SessionType type, bool holdsTunnel);
+  std::string newId() { return "session-" + std::to_string(sessionCounter_++); }
+  std::string newGroupId() { return "group-" + std::to_string(groupCounter_++); }
+  GroupColor nextColor() const;
+  // Ends this tab's hold; the last hold of the instance disconnects its port-22 tunnel.
+  void releaseHold(const WorkspaceSession& closed);
+  void rearrange(std::vector<WorkspaceSession> sessions, std::vector<WorkspaceGroup> groups);
+
+  int sessionCounter_ = 0;
+  int groupCounter_ = 0;
+  std::map<std::string, int> tunnelHolds_;
+};
+
+// Pinned tabs first, then the others in order with each group gathered at its first member.
+std::vector<WorkspaceSession> canonicalOrder(const std::vector<WorkspaceSession>& sessions);
+// The groups that at least one of the sessions names, in their order.
+std::vector<WorkspaceGroup> prunedGroups(const std::vector<WorkspaceSession>& sessions,
+                                         const std::vector<WorkspaceGroup>& groups);
+
+extern const state::NotifierProvider<WorkspaceNotifier> workspaceProvider;
+
+}  // namespace torvane::app

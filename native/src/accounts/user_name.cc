@@ -1,0 +1,11 @@
+#include "native/generated/handlers.h"
+#include "native/src/accounts/active_account.h"
+#include "native/src/accounts/user_login_name.h"
+
+namespace torvane::native::ops {
+
+std::string getUsername() {
+  return userLoginName(requireConfiguredAccount());
+}
+
+}  // namespace torvane::native::ops

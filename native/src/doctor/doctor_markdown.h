@@ -1,0 +1,14 @@
+#pragma once
+
+#include <string>
+
+#include "torvane/schema/records.h"
+
+namespace torvane::native {
+
+// The report as a Markdown document: title, VM, date, summary counts, then one section per
+// category (in category order, empty ones left out) with each check's status, message, details,
+// suggestion and command.
+std::string doctorReportMarkdown(const DoctorReport& report);
+
+}  // namespace torvane::native

@@ -1,0 +1,60 @@
+#include "native/src/core/native_errors.h"
+#include "native/src/doctor/doctor_checks.h"
+#include "native/src/doctor/iap_firewall.h"
+#include "native/src/gcloud/gcloud_cli.h"
+#include "native/src/instances/instance_json.h"
+
+namespace torvane::native {
+namespace {
+
+constexpr auto kCategory = DoctorCheckCategory::iapNetwork;
+
+std::string commandLine(const std::vector<std::string>& args) {
+  std::string line = "gcloud";
+  for (const auto& arg : args) line += " " + arg;
+  return line;
+}
+
+DoctorCheckResult iapFirewall(const DoctorTarget& target, const DoctorFindings& findings) {
+  const char* name = "Firewall allows IAP";
+  if (!findings.instance) {
+    return checkResult("iap_firewall", name, kCategory, DoctorCheckStatus::skipped,
+                       "Skipped: the VM cannot be read");
+  }
+  const bool windows = instanceFromJson(*findings.instance, std::nullopt).isWindows;
+  const uint16_t port = windows ? 3389 : 22;
+  const std::string portText = "TCP port " + std::to_string(port);
+  nlohmann::json rules;
+  try {
+    rules = gcloudJson({"compute", "firewall-rules", "list", "--project=" + target.projectId});
+  } catch (const NativeErrorException& e) {
+    auto result = checkResult("iap_firewall", name, kCategory, DoctorCheckStatus::warning,
+                              "The firewall rules could not be read");
+    result.details = e.what();
+    return result;
+  }
+  if (firewallAdmitsIap(rules, *findings.instance, port)) {
+    return checkResult(
+        "iap_firewall", name, kCategory, DoctorCheckStatus::pass,
+        std::string("A firewall rule admits IAP (") + kIapSourceRange + ") to " + portText);
+  }
+  auto result = checkResult(
+      "iap_firewall", name, kCategory, DoctorCheckStatus::fail,
+      std::string("No firewall rule admits IAP (") + kIapSourceRange + ") to " + portText);
+  result.details = "IAP TCP forwarding connects to the VM from " + std::string(kIapSourceRange) +
+                   ". Rules of a Shared VPC host project are not visible from this project.";
+  result.suggestion = "Add an ingress rule for IAP's range on the VM's network";
+  result.command = commandLine(
+      iapFirewallRuleArguments(target.projectId, primaryNetworkName(*findings.instance)));
+  result.fixAction = kFixCreateIapFirewallRule;
+  return result;
+}
+
+}  // namespace
+
+void runNetworkChecks(const DoctorTarget& target, const DoctorFindings& findings,
+                      DoctorResults& results) {
+  results.push_back(timedCheck([&] { return iapFirewall(target, findings); }));
+}
+
+}  // namespace torvane::native

@@ -1,0 +1,59 @@
+#include <algorithm>
+#include <chrono>
+
+#include "native/generated/handlers.h"
+#include "native/src/doctor/doctor_checks.h"
+#include "native/src/gcloud/cloud_names.h"
+#include "native/src/gcloud/json_fields.h"
+
+namespace torvane::native::ops {
+
+// The checks run in the order their findings are needed and are reported in category order.
+DoctorReport runDoctor(const std::string& projectId, const std::string& zone,
+                       const std::string& instanceName) {
+  requireInstance(projectId, zone, instanceName);
+  const DoctorTarget target{projectId, zone, instanceName};
+  const auto started = std::chrono::steady_clock::now();
+  DoctorReport report;
+  report.timestamp = utcNowIso8601();
+
+  DoctorFindings findings;
+  DoctorResults results;
+  runLocalEnvironmentChecks(findings, results);
+  runAuthenticationChecks(findings, results);
+  runProjectChecks(target, findings, results);
+  runVmChecks(target, findings, results);
+  runNetworkChecks(target, findings, results);
+  std::ranges::stable_sort(results, {}, &DoctorCheckResult::category);
+
+  for (const auto& check : results) {
+    switch (check.status) {
+      case DoctorCheckStatus::pass:
+        ++report.passed;
+        break;
+      case DoctorCheckStatus::warning:
+        ++report.warnings;
+        break;
+      case DoctorCheckStatus::fail:
+        ++report.failed;
+        break;
+      case DoctorCheckStatus::skipped:
+        ++report.skipped;
+        break;
+    }
+  }
+  report.checks = wire::makeList(std::move(results));
+  // The report names its VM itself, so that its Markdown form needs nothing else.
+  report.extraTextA = projectId;
+  report.extraTextB = zone;
+  report.extraTextC = instanceName;
+  report.extraOptionalA = findings.account;
+  report.extraOptionalB = findings.cliVersion;
+  report.totalDurationMs =
+      static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::steady_clock::now() - started)
+                                .count());
+  return report;
+}
+
+}  // namespace torvane::native::ops

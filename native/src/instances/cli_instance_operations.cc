@@ -1,0 +1,68 @@
+// The CLI variant of the instance operations: each runs one gcloud command, which waits for the
+// cloud's operation to finish before it exits.
+#include <chrono>
+
+#include "native/generated/handlers.h"
+#include "native/src/gcloud/cloud_names.h"
+#include "native/src/gcloud/gcloud_cli.h"
+#include "native/src/instances/cli_machine_types.h"
+#include "native/src/instances/instance_json.h"
+
+namespace torvane::native::ops {
+namespace {
+
+// A stop waits for the guest to shut down, a start for capacity: minutes, not seconds.
+constexpr auto kLifecycleTimeout = std::chrono::minutes(10);
+
+void changePowerState(const char* verb, const std::string& projectId, const std::string& zone,
+                      const std::string& instanceName) {
+  requireInstance(projectId, zone, instanceName);
+  gcloudText(
+      {"compute", "instances", verb, instanceName, "--zone=" + zone, "--project=" + projectId},
+      kLifecycleTimeout);
+}
+
+}  // namespace
+
+wire::List<GcpInstance> listInstances(const std::string& projectId) {
+  requireProjectId(projectId);
+  const auto listed = gcloudJson({"compute", "instances", "list", "--project=" + projectId});
+  std::vector<nlohmann::json> resources;
+  if (listed.is_array()) resources.assign(listed.begin(), listed.end());
+  return wire::makeList(instancesFromJson(projectId, resources, fetchMachineTypesWithCli));
+}
+
+GcpInstance getInstanceGcloud(const std::string& projectId, const std::string& zone,
+                              const std::string& instanceName) {
+  requireInstance(projectId, zone, instanceName);
+  const auto resource = gcloudJson({"compute", "instances", "describe", instanceName,
+                                    "--zone=" + zone, "--project=" + projectId});
+  return instancesFromJson(projectId, {resource}, fetchMachineTypesWithCli).front();
+}
+
+void startInstance(const std::string& projectId, const std::string& zone,
+                   const std::string& instanceName) {
+  changePowerState("start", projectId, zone, instanceName);
+}
+
+void stopInstance(const std::string& projectId, const std::string& zone,
+                  const std::string& instanceName) {
+  changePowerState("stop", projectId, zone, instanceName);
+}
+
+void suspendInstance(const std::string& projectId, const std::string& zone,
+                     const std::string& instanceName) {
+  changePowerState("suspend", projectId, zone, instanceName);
+}
+
+void resumeInstance(const std::string& projectId, const std::string& zone,
+                    const std::string& instanceName) {
+  changePowerState("resume", projectId, zone, instanceName);
+}
+
+void resetInstance(const std::string& projectId, const std::string& zone,
+                   const std::string& instanceName) {
+  changePowerState("reset", projectId, zone, instanceName);
+}
+
+}  // namespace torvane::native::ops

@@ -1,0 +1,101 @@
+#include "native/src/instances/instance_json.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "native/src/gcloud/json_fields.h"
+
+namespace torvane::native {
+namespace {
+
+std::string upper(std::string text) {
+  std::ranges::transform(text, text.begin(), [](unsigned char c) { return std::toupper(c); });
+  return text;
+}
+
+bool usesOsLogin(const nlohmann::json& instance) {
+  const auto metadata = instance.find("metadata");
+  if (metadata == instance.end()) return false;
+  for (const auto& item : arrayAt(*metadata, "items")) {
+    if (textOr(item, "key") == "enable-oslogin") return upper(textOr(item, "value")) == "TRUE";
+  }
+  return false;
+}
+
+bool isWindowsLicense(const std::string& license) {
+  return license.find("/windows-cloud/") != std::string::npos ||
+         lastPathSegment(license).starts_with("windows-");
+}
+
+bool runsWindows(const nlohmann::json& instance) {
+  for (const auto& disk : arrayAt(instance, "disks")) {
+    for (const auto& license : arrayAt(disk, "licenses")) {
+      if (license.is_string() && isWindowsLicense(license.get<std::string>())) return true;
+    }
+    for (const auto& feature : arrayAt(disk, "guestOsFeatures")) {
+      if (textOr(feature, "type") == "WINDOWS") return true;
+    }
+  }
+  return false;
+}
+
+std::optional<uint32_t> bootDiskSizeGb(const nlohmann::json& instance) {
+  for (const auto& disk : arrayAt(instance, "disks")) {
+    if (flag(disk, "boot")) return optionalUnsigned32(disk, "diskSizeGb");
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+MachineTypeKey machineTypeKeyOf(const nlohmann::json& instance) {
+  return {lastPathSegment(textOr(instance, "zone")),
+          lastPathSegment(textOr(instance, "machineType"))};
+}
+
+GcpInstance instanceFromJson(const nlohmann::json& instance,
+                             const std::optional<MachineTypeSpec>& spec) {
+  const auto [zone, machineType] = machineTypeKeyOf(instance);
+  GcpInstance record;
+  record.name = textOr(instance, "name");
+  record.status = textOr(instance, "status");
+  record.zone = zone;
+  record.machineType = machineType;
+  if (spec) {
+    record.cpuCount = spec->cpuCount;
+    record.memoryMb = spec->memoryMb;
+  }
+  record.diskGb = bootDiskSizeGb(instance);
+  record.labels = sortedLabels(instance);
+  record.osLogin = usesOsLogin(instance);
+  record.isWindows = runsWindows(instance);
+  return record;
+}
+
+GcpInstanceClientLib toClientLibRecord(const GcpInstance& instance) {
+  return GcpInstanceClientLib{instance.name,        instance.status,   instance.zone,
+                              instance.machineType, instance.cpuCount, instance.memoryMb,
+                              instance.diskGb,      instance.labels,   instance.osLogin,
+                              instance.isWindows};
+}
+
+std::vector<GcpInstance> instancesFromJson(const std::string& projectId,
+                                           const std::vector<nlohmann::json>& resources,
+                                           const MachineTypeFetcher& fetch) {
+  std::vector<MachineTypeKey> keys;
+  for (const auto& resource : resources) {
+    auto key = machineTypeKeyOf(resource);
+    if (!key.first.empty() && !key.second.empty()) keys.push_back(std::move(key));
+  }
+  const auto specs = machineTypeSpecs(projectId, keys, fetch);
+  std::vector<GcpInstance> instances;
+  instances.reserve(resources.size());
+  for (const auto& resource : resources) {
+    const auto spec = specs.find(machineTypeKeyOf(resource));
+    instances.push_back(
+        instanceFromJson(resource, spec == specs.end() ? std::nullopt : spec->second));
+  }
+  return instances;
+}
+
+}  // namespace torvane::native

@@ -1,0 +1,29 @@
+// Turns a Compute Engine instance resource (the same JSON from the CLI and the REST API) into the
+// records the application shows.
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <vector>
+
+#include "native/src/instances/machine_type_spec.h"
+#include "torvane/schema/records.h"
+
+namespace torvane::native {
+
+// The (zone, machine type) of an instance resource, both as short names.
+MachineTypeKey machineTypeKeyOf(const nlohmann::json& instance);
+
+// cpuCount and memoryMb come from `spec`; every other field from the resource.
+GcpInstance instanceFromJson(const nlohmann::json& instance,
+                             const std::optional<MachineTypeSpec>& spec);
+
+// The same ten values in the REST variant's record.
+GcpInstanceClientLib toClientLibRecord(const GcpInstance& instance);
+
+// instanceFromJson for each resource, looking up the machine type sizes once for all of them.
+std::vector<GcpInstance> instancesFromJson(const std::string& projectId,
+                                           const std::vector<nlohmann::json>& resources,
+                                           const MachineTypeFetcher& fetch);
+
+}  // namespace torvane::native

@@ -1,0 +1,63 @@
+#include "native/src/instances/machine_type_spec.h"
+
+#include <mutex>
+#include <regex>
+#include <set>
+
+#include "native/src/core/native_errors.h"
+#include "native/src/logging/native_log.h"
+
+namespace torvane::native {
+namespace {
+
+std::mutex cacheMutex;
+std::map<MachineTypeKey, std::optional<MachineTypeSpec>> knownSpecs;
+
+}  // namespace
+
+std::optional<MachineTypeSpec> customMachineTypeSpec(const std::string& machineType) {
+  static const std::regex rule("^(?:[a-z0-9]+-)?custom-([0-9]{1,4})-([0-9]{1,9})(?:-ext)?$");
+  std::smatch match;
+  if (!std::regex_match(machineType, match, rule)) return std::nullopt;
+  return MachineTypeSpec{static_cast<uint32_t>(std::stoul(match[1])),
+                         static_cast<uint32_t>(std::stoul(match[2]))};
+}
+
+std::map<MachineTypeKey, std::optional<MachineTypeSpec>> machineTypeSpecs(
+    const std::string& projectId, const std::vector<MachineTypeKey>& keys,
+    const MachineTypeFetcher& fetch) {
+  std::map<MachineTypeKey, std::optional<MachineTypeSpec>> specs;
+  std::set<MachineTypeKey> missing;
+  {
+    std::lock_guard lock(cacheMutex);
+    for (const auto& key : keys) {
+      if (specs.contains(key)) continue;
+      if (auto custom = customMachineTypeSpec(key.second)) {
+        specs[key] = custom;
+      } else if (const auto known = knownSpecs.find(key); known != knownSpecs.end()) {
+        specs[key] = known->second;
+      } else {
+        missing.insert(key);
+      }
+    }
+  }
+  if (missing.empty()) return specs;
+  std::map<MachineTypeKey, MachineTypeSpec> fetched;
+  try {
+    fetched = fetch(projectId, {missing.begin(), missing.end()});
+  } catch (const NativeErrorException& e) {
+    logWarning(std::string("Machine type sizes unavailable: ") + e.what());
+    for (const auto& key : missing) specs[key] = std::nullopt;
+    return specs;
+  }
+  std::lock_guard lock(cacheMutex);
+  for (const auto& key : missing) {
+    const auto found = fetched.find(key);
+    const auto spec = found == fetched.end() ? std::nullopt : std::optional(found->second);
+    knownSpecs[key] = spec;
+    specs[key] = spec;
+  }
+  return specs;
+}
+
+}  // namespace torvane::native

@@ -1,0 +1,114 @@
+// The REST variant of the instance operations: the Compute Engine v1 API called directly.
+#include "native/generated/handlers.h"
+#include "native/src/core/native_errors.h"
+#include "native/src/gcloud/cloud_names.h"
+#include "native/src/gcloud/json_fields.h"
+#include "native/src/instances/instance_json.h"
+#include "native/src/rest/compute_client.h"
+#include "native/src/rest/zone_operation.h"
+
+namespace torvane::native::ops {
+namespace {
+
+// A safety bound on pagination: far beyond any project's instance count at 500 per page.
+constexpr int kMaxPages = 1000;
+
+std::string instancePath(const std::string& projectId, const std::string& zone,
+                         const std::string& instanceName) {
+  return "projects/" + projectId + "/zones/" + zone + "/instances/" + instanceName;
+}
+
+MachineTypeFetcher restMachineTypes(const ComputeClient& client) {
+  return [&client](const std::string& projectId, const std::vector<MachineTypeKey>& keys) {
+    std::map<MachineTypeKey, MachineTypeSpec> specs;
+    for (const auto& key : keys) {
+      // The names come from the cloud's own answer, but they become part of a URL.
+      requireZone(key.first);
+      requireResourceName("machine type", key.second);
+      nlohmann::json type;
+      try {
+        type = client.get("projects/" + projectId + "/zones/" + key.first + "/machineTypes/" +
+                          key.second);
+      } catch (const NativeErrorException& e) {
+        // An unknown type stays unknown; any other failure ends the lookup.
+        if (std::string(e.what()).starts_with("404")) continue;
+        throw;
+      }
+      const auto cpus = optionalUnsigned32(type, "guestCpus");
+      const auto memory = optionalUnsigned32(type, "memoryMb");
+      if (cpus && memory) specs[key] = MachineTypeSpec{*cpus, *memory};
+    }
+    return specs;
+  };
+}
+
+void changePowerState(const char* verb, const std::string& projectId, const std::string& zone,
+                      const std::string& instanceName) {
+  requireInstance(projectId, zone, instanceName);
+  const ComputeClient client;
+  const auto operation = client.post(instancePath(projectId, zone, instanceName) + "/" + verb);
+  waitForZoneOperation(client, projectId, zone, operation,
+                       std::string(verb) + " of instance " + instanceName);
+}
+
+}  // namespace
+
+wire::List<GcpInstanceClientLib> listInstancesClientLib(const std::string& projectId) {
+  requireProjectId(projectId);
+  const ComputeClient client;
+  std::vector<nlohmann::json> resources;
+  std::string pageToken;
+  for (int page = 0; page < kMaxPages; ++page) {
+    QueryParameters query{{"maxResults", "500"}};
+    if (!pageToken.empty()) query.emplace_back("pageToken", pageToken);
+    const auto answer = client.get("projects/" + projectId + "/aggregated/instances", query);
+    if (const auto items = answer.find("items"); items != answer.end() && items->is_object()) {
+      for (const auto& [scope, scoped] : items->items()) {
+        for (const auto& instance : arrayAt(scoped, "instances")) resources.push_back(instance);
+      }
+    }
+    pageToken = textOr(answer, "nextPageToken");
+    if (pageToken.empty()) break;
+  }
+  std::vector<GcpInstanceClientLib> instances;
+  for (const auto& instance : instancesFromJson(projectId, resources, restMachineTypes(client))) {
+    instances.push_back(toClientLibRecord(instance));
+  }
+  return wire::makeList(std::move(instances));
+}
+
+GcpInstanceClientLib getInstanceClientLib(const std::string& projectId, const std::string& zone,
+                                          const std::string& instanceName) {
+  requireInstance(projectId, zone, instanceName);
+  const ComputeClient client;
+  const auto resource = client.get(instancePath(projectId, zone, instanceName));
+  return toClientLibRecord(
+      instancesFromJson(projectId, {resource}, restMachineTypes(client)).front());
+}
+
+void startInstanceClientLib(const std::string& projectId, const std::string& zone,
+                            const std::string& instanceName) {
+  changePowerState("start", projectId, zone, instanceName);
+}
+
+void stopInstanceClientLib(const std::string& projectId, const std::string& zone,
+                           const std::string& instanceName) {
+  changePowerState("stop", projectId, zone, instanceName);
+}
+
+void suspendInstanceClientLib(const std::string& projectId, const std::string& zone,
+                              const std::string& instanceName) {
+  changePowerState("suspend", projectId, zone, instanceName);
+}
+
+void resumeInstanceClientLib(const std::string& projectId, const std::string& zone,
+                             const std::string& instanceName) {
+  changePowerState("resume", projectId, zone, instanceName);
+}
+
+void resetInstanceClientLib(const std::string& projectId, const std::string& zone,
+                            const std::string& instanceName) {
+  changePowerState("reset", projectId, zone, instanceName);
+}
+
+}  // namespace torvane::native::ops

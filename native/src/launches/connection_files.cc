@@ -1,0 +1,157 @@
+#include "native/src/launches/connection_files.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "native/src/core/native_errors.h"
+#include "native/src/logging/native_log.h"
+#include "native/src/ssh_keys/user_home.h"
+
+namespace fs = std::filesystem;
+
+namespace torvane::native {
+namespace {
+
+// A client that has not read its secret by then never will; the file goes anyway.
+constexpr int kSecretLifetimeMs = 60'000;
+
+std::mutex filesMutex;
+std::set<std::string> filesOfThisRun;
+
+std::string randomName() {
+  static std::mutex mutex;
+  static std::mt19937_64 generator{std::random_device{}()};
+  std::lock_guard lock(mutex);
+  static const char digits[] = "0123456789abcdef";
+  std::string name;
+  for (uint64_t bits = generator(), i = 0; i < 16; ++i, bits >>= 4) name += digits[bits & 15];
+  return name;
+}
+
+// Creates `path` with exactly `content`, readable by the user only, failing if it exists.
+void writePrivateFile(const fs::path& path, const std::string& content) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0)
+    throw NativeErrorException("Cannot write " + path.string() + ": " + std::strerror(errno));
+  const bool written =
+      ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
+  ::close(fd);
+  if (!written) {
+    ::unlink(path.c_str());
+    throw NativeErrorException("Cannot write " + path.string());
+  }
+}
+
+std::string sanitizedStem(const std::string& stem) {
+  std::string clean;
+  for (char c : stem) {
+    const bool plain =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+    clean += plain ? c : '_';
+  }
+  return clean;
+}
+
+}  // namespace
+
+fs::path connectionFileDirectory() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  const fs::path base = cache && *cache == '/' ? fs::path(cache) : userHome() / ".cache";
+  const fs::path dir = base / "torvane" / "rdp";
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  struct stat st {};
+  if (ec || ::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
+      ::chmod(dir.c_str(), 0700) != 0) {
+    throw NativeErrorException("Cannot use " + dir.string() + " for connection files" +
+                               (ec ? ": " + ec.message() : ""));
+  }
+  return dir;
+}
+
+fs::path writeConnectionFile(const std::string& stem, const std::string& suffix,
+                             const std::string& content) {
+  const fs::path file =
+      connectionFileDirectory() / (sanitizedStem(stem) + "-" + randomName() + suffix);
+  writePrivateFile(file, content);
+  std::lock_guard lock(filesMutex);
+  filesOfThisRun.insert(file.string());
+  return file;
+}
+
+uint32_t removeEarlierConnectionFiles() {
+  const fs::path dir = connectionFileDirectory();
+  uint32_t removed = 0;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(dir, ec)) {
+    if (!entry.is_regular_file(ec) && !entry.is_symlink(ec)) continue;
+    {
+      std::lock_guard lock(filesMutex);
+      if (filesOfThisRun.contains(entry.path().string())) continue;
+    }
+    if (fs::remove(entry.path(), ec)) ++removed;
+  }
+  return removed;
+}
+
+SecretFile::SecretFile(const std::string& content)
+    : path_(connectionFileDirectory() / ("secret-" + randomName())) {
+  writePrivateFile(path_, content);
+  // Watched before any client may open it, so that its reading is never missed.
+  watch_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+  if (watch_ >= 0 && ::inotify_add_watch(watch_, path_.c_str(), IN_CLOSE_NOWRITE) < 0) {
+    ::close(watch_);
+    watch_ = -1;
+  }
+  {
+    std::lock_guard lock(filesMutex);
+    filesOfThisRun.insert(path_.string());
+  }
+}
+
+SecretFile::~SecretFile() {
+  if (path_.empty()) return;
+  ::unlink(path_.c_str());
+  if (watch_ >= 0) ::close(watch_);
+}
+
+void SecretFile::removeAfterRead() {
+  fs::path path = std::move(path_);
+  path_.clear();
+  const int watch = watch_;
+  watch_ = -1;
+  std::thread([path = std::move(path), watch] {
+    if (watch >= 0) {
+      const auto deadline =
+          std::chrono::steady_clock::now() + std::chrono::milliseconds(kSecretLifetimeMs);
+      bool read = false;
+      while (!read) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              deadline - std::chrono::steady_clock::now())
+                              .count();
+        if (left <= 0) break;
+        pollfd pending{watch, POLLIN, 0};
+        if (::poll(&pending, 1, static_cast<int>(left)) <= 0) continue;
+        alignas(inotify_event) char events[4096];
+        read = ::read(watch, events, sizeof events) > 0;
+      }
+      ::close(watch);
+    }
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+      logWarning("Could not remove the secret file " + path.string());
+    }
+  }).detach();
+}
+
+}  // namespace torvane::native

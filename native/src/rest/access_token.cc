@@ -1,0 +1,41 @@
+#include "native/src/rest/access_token.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "native/src/core/native_errors.h"
+#include "native/src/gcloud/gcloud_cli.h"
+
+namespace torvane::native {
+namespace {
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+// It goes into a request header: printable ASCII without spaces, nothing that ends the line.
+bool usableInHeader(const std::string& token) {
+  return !token.empty() &&
+         std::ranges::all_of(token, [](unsigned char c) { return c > 0x20 && c < 0x7f; });
+}
+
+}  // namespace
+
+std::string cliAccessToken() {
+  const std::vector<std::string> args{"auth", "print-access-token"};
+  const auto result = runGcloud(args, std::chrono::seconds(60));
+  if (!result.succeeded()) {
+    throw NativeErrorException("Cannot get an access token from the Google Cloud CLI: " +
+                               gcloudFailureText(args, result));
+  }
+  auto token = trimmed(result.output);
+  if (!usableInHeader(token)) {
+    throw NativeErrorException(
+        "UNAUTHENTICATED: the Google Cloud CLI printed no usable access token");
+  }
+  return token;
+}
+
+}  // namespace torvane::native

@@ -1,0 +1,44 @@
+#include "native/src/rest/compute_endpoint.h"
+
+#include <cstdlib>
+#include <regex>
+
+#include "native/src/core/native_errors.h"
+
+namespace torvane::native {
+namespace {
+
+constexpr const char* kDefaultBaseUrl = "https://compute.googleapis.com/compute/v1/";
+
+bool isLoopbackHost(const std::string& host) {
+  static const std::regex ipv4Loopback("^127\\.[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}$");
+  return host == "localhost" || host == "[::1]" || std::regex_match(host, ipv4Loopback);
+}
+
+}  // namespace
+
+void requireSafeEndpoint(const std::string& url) {
+  // scheme "://" host [":" port] ["/" path]; no user part, so no credentials in the URL.
+  static const std::regex rule(
+      "^(https?)://([A-Za-z0-9.-]+|\\[[0-9A-Fa-f:]+\\])(:[0-9]{1,5})?(/[^\\s]*)?$");
+  std::smatch match;
+  if (!std::regex_match(url, match, rule)) {
+    throw NativeErrorException("Invalid Compute API endpoint '" + url +
+                               "': expected https://host[:port]/path");
+  }
+  if (match[1] == "http" && !isLoopbackHost(match[2])) {
+    throw NativeErrorException("Invalid Compute API endpoint '" + url +
+                               "': plain http is allowed only to a loopback address");
+  }
+}
+
+std::string computeBaseUrl() {
+  const char* override = std::getenv("CLOUDSDK_API_ENDPOINT_OVERRIDES_COMPUTE");
+  if (override == nullptr || *override == '\0') return kDefaultBaseUrl;
+  std::string url = override;
+  requireSafeEndpoint(url);
+  if (url.back() != '/') url += '/';
+  return url;
+}
+
+}  // namespace torvane::native

@@ -1,0 +1,90 @@
+#include "native/src/rest/http_client.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+#include "native/src/core/native_errors.h"
+
+namespace torvane::native {
+namespace {
+
+// A page of an aggregated list is a few megabytes; anything far larger is not a Compute answer.
+constexpr size_t kMaxResponseBytes = 64 * 1024 * 1024;
+
+void initialiseCurlOnce() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t appendBody(char* data, size_t size, size_t count, void* target) {
+  auto* body = static_cast<std::string*>(target);
+  const size_t bytes = size * count;
+  if (body->size() + bytes > kMaxResponseBytes) return 0;
+  body->append(data, bytes);
+  return bytes;
+}
+
+// The URL without its query, which is all an error text needs.
+std::string withoutQuery(const std::string& url) {
+  return url.substr(0, url.find('?'));
+}
+
+struct CurlDeleter {
+  void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct HeaderListDeleter {
+  void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+}  // namespace
+
+HttpResponse performHttpRequest(const HttpRequest& request) {
+  initialiseCurlOnce();
+  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  if (!curl) throw NativeErrorException("network error: libcurl could not start a request");
+  CURL* handle = curl.get();
+
+  curl_slist* headers = nullptr;
+  headers = curl_slist_append(headers, "Accept: application/json");
+  const std::string authorization = "Authorization: Bearer " + request.bearerToken;
+  headers = curl_slist_append(headers, authorization.c_str());
+  if (request.jsonBody) headers = curl_slist_append(headers, "Content-Type: application/json");
+  std::unique_ptr<curl_slist, HeaderListDeleter> headerList(headers);
+
+  HttpResponse response;
+  char errorBuffer[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+  // A proxy never stands between us and a loopback endpoint.
+  curl_easy_setopt(handle, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, 20L);
+  curl_easy_setopt(handle, CURLOPT_TIMEOUT, static_cast<long>(request.timeout.count()));
+  curl_easy_setopt(handle, CURLOPT_USERAGENT, "torvane-native");
+  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+  curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
+  if (request.method == "POST") {
+    const std::string& body = request.jsonBody ? *request.jsonBody : std::string();
+    curl_easy_setopt(handle, CURLOPT_POST, 1L);
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    curl_easy_setopt(handle, CURLOPT_COPYPOSTFIELDS, body.c_str());
+  } else if (request.method != "GET") {
+    curl_easy_setopt(handle, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+  }
+
+  const CURLcode result = curl_easy_perform(handle);
+  if (result != CURLE_OK) {
+    const std::string reason = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
+    throw NativeErrorException("network error reaching " + withoutQuery(request.url) + ": " +
+                               reason);
+  }
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
+  return response;
+}
+
+}  // namespace torvane::native

@@ -1,0 +1,29 @@
+// One HTTP request with libcurl, for the REST variant of the cloud operations.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace torvane::native {
+
+struct HttpResponse {
+  long status = 0;
+  std::string body;
+};
+
+struct HttpRequest {
+  std::string method = "GET";
+  std::string url;
+  // Sent as "Authorization: Bearer ..."; never logged nor put into an error text.
+  std::string bearerToken;
+  // A JSON body; POST without one sends an empty body.
+  std::optional<std::string> jsonBody;
+  std::chrono::seconds timeout{60};
+};
+
+// Performs the request. Any HTTP status is a response; only a transport failure (no connection,
+// time-out, TLS) throws NativeErrorException, whose text says "network error".
+HttpResponse performHttpRequest(const HttpRequest& request);
+
+}  // namespace torvane::native

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <chrono>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "native/src/rest/compute_client.h"
+
+namespace torvane::native {
+
+// Waits until the zone operation `operation` (as the API returned it) is DONE, asking the API's
+// wait method again while it runs, for at most `limit`. An operation that ends with an error, or
+// does not end in time, throws NativeErrorException naming `what`.
+void waitForZoneOperation(const ComputeClient& client, const std::string& projectId,
+                          const std::string& zone, nlohmann::json operation,
+                          const std::string& what,
+                          std::chrono::seconds limit = std::chrono::minutes(10));
+
+// The error text of a finished operation: "503 ZONE_RESOURCE_POOL_EXHAUSTED: ...", or empty
+// when it succeeded.
+std::string operationErrorText(const nlohmann::json& operation);
+
+}  // namespace torvane::native

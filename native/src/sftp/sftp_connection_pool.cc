@@ -1,0 +1,111 @@
+#include "native/src/sftp/sftp_connection_pool.h"
+
+#include <exception>
+
+#include "native/src/core/native_errors.h"
+#include "native/src/logging/native_log.h"
+#include "native/src/ssh_keys/key_authorization.h"
+#include "native/src/ssh_keys/login_name.h"
+
+namespace torvane::native {
+namespace {
+
+// An idle session older than this may have been dropped by a proxy on the way: not reused.
+constexpr auto kIdleLimit = std::chrono::seconds(60);
+constexpr size_t kIdlePerKey = 8;
+
+}  // namespace
+
+SftpLease::SftpLease(SftpConnectionPool& pool, TunnelOwner tunnel, std::string user,
+                     std::unique_ptr<SftpSession> session)
+    : pool_(&pool),
+      tunnel_(std::move(tunnel)),
+      user_(std::move(user)),
+      session_(std::move(session)),
+      exceptionsAtStart_(std::uncaught_exceptions()) {}
+
+SftpLease::~SftpLease() {
+  if (!session_) return;
+  if (std::uncaught_exceptions() > exceptionsAtStart_ || !session_->connected()) return;
+  pool_->giveBack(tunnel_, user_, std::move(session_));
+}
+
+SftpConnectionPool& SftpConnectionPool::shared() {
+  static auto* pool = new SftpConnectionPool();
+  return *pool;
+}
+
+SftpLease SftpConnectionPool::acquire(const std::string& host, uint16_t port,
+                                      const std::string& user) {
+  if (host != "localhost" && host != "127.0.0.1" && host != "::1") {
+    throw NativeErrorException(
+        "SFTP goes only through this application's tunnels: the host must be "
+        "localhost, not '" +
+        host + "'");
+  }
+  requireLoginName(user);
+  const auto tunnel = tunnelOwnerOfLocalPort(port);
+  if (!tunnel) {
+    throw NativeErrorException("No tunnel of this application listens on local port " +
+                               std::to_string(port));
+  }
+  return acquire(*tunnel, user);
+}
+
+SftpLease SftpConnectionPool::acquire(const TunnelOwner& tunnel, const std::string& user) {
+  const Key key{tunnel.generation, user};
+  {
+    std::lock_guard lock(mutex_);
+    const auto now = std::chrono::steady_clock::now();
+    dropExpired(now);
+    auto& sessions = idle_[key];
+    while (!sessions.empty()) {
+      Idle idle = std::move(sessions.back());
+      sessions.pop_back();
+      if (now - idle.since < kIdleLimit && idle.session->connected()) {
+        return SftpLease(*this, tunnel, user, std::move(idle.session));
+      }
+    }
+  }
+  const std::string problem = authorize(tunnel, user);
+  return SftpLease(*this, tunnel, user, SftpSession::open(tunnel, user, problem));
+}
+
+std::string SftpConnectionPool::authorize(const TunnelOwner& tunnel, const std::string& user) {
+  const Key key{tunnel.generation, user};
+  {
+    std::lock_guard lock(mutex_);
+    if (const auto it = authorizationProblems_.find(key); it != authorizationProblems_.end()) {
+      return it->second;
+    }
+  }
+  std::string problem;
+  try {
+    ensureKeyAuthorized(tunnel.projectId, tunnel.zone, tunnel.instanceName, user);
+  } catch (const NativeErrorException& e) {
+    // The key may be authorised in another way (the project's keys, an earlier run): try it.
+    problem = e.what();
+    logWarning("Could not authorise the SSH key on " + tunnel.instanceName + ": " + problem);
+  }
+  std::lock_guard lock(mutex_);
+  authorizationProblems_[key] = problem;
+  return problem;
+}
+
+void SftpConnectionPool::dropExpired(std::chrono::steady_clock::time_point now) {
+  for (auto it = idle_.begin(); it != idle_.end();) {
+    std::erase_if(it->second, [&](const Idle& idle) { return now - idle.since >= kIdleLimit; });
+    it = it->second.empty() ? idle_.erase(it) : std::next(it);
+  }
+}
+
+void SftpConnectionPool::giveBack(const TunnelOwner& tunnel, const std::string& user,
+                                  std::unique_ptr<SftpSession> session) {
+  std::lock_guard lock(mutex_);
+  auto& sessions = idle_[Key{tunnel.generation, user}];
+  if (sessions.size() < kIdlePerKey) {
+    sessions.push_back(Idle{std::move(session), std::chrono::steady_clock::now()});
+  }
+}
+
+}  // namespace torvane::native

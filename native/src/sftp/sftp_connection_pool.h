@@ -1,0 +1,76 @@
+// SFTP sessions kept for reuse per (tunnel, user). A session serves one caller at a time; a
+// caller that needs one while all are busy gets a new one, so concurrent operations and the
+// streams of a parallel transfer each have their own.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "native/src/sftp/sftp_session.h"
+#include "native/src/tunnels/tunnel_owner.h"
+
+namespace torvane::native {
+
+class SftpConnectionPool;
+
+// A session on loan. It goes back to the pool when the lease ends, unless the lease ended by an
+// exception or the session lost its connection: then it is closed.
+class SftpLease {
+ public:
+  SftpLease(SftpConnectionPool& pool, TunnelOwner tunnel, std::string user,
+            std::unique_ptr<SftpSession> session);
+  ~SftpLease();
+  SftpLease(SftpLease&&) = default;
+  SftpLease(const SftpLease&) = delete;
+  SftpLease& operator=(const SftpLease&) = delete;
+
+  SftpSession& session() const { return *session_; }
+  sftp_session sftp() const { return session_->sftp(); }
+  const TunnelOwner& tunnel() const { return tunnel_; }
+
+ private:
+  SftpConnectionPool* pool_;
+  TunnelOwner tunnel_;
+  std::string user_;
+  std::unique_ptr<SftpSession> session_;
+  int exceptionsAtStart_;
+};
+
+class SftpConnectionPool {
+ public:
+  static SftpConnectionPool& shared();
+
+  // A session through the tunnel on `port` as `user`. Throws NativeErrorException.
+  SftpLease acquire(const std::string& host, uint16_t port, const std::string& user);
+  // As above, for a tunnel already looked up.
+  SftpLease acquire(const TunnelOwner& tunnel, const std::string& user);
+
+ private:
+  friend class SftpLease;
+  using Key = std::tuple<uint64_t, std::string>;  // tunnel generation, user
+  struct Idle {
+    std::unique_ptr<SftpSession> session;
+    std::chrono::steady_clock::time_point since;
+  };
+
+  SftpConnectionPool() = default;
+  void giveBack(const TunnelOwner& tunnel, const std::string& user,
+                std::unique_ptr<SftpSession> session);
+  // Closes the sessions idle for too long, those of ended tunnels among them. Under mutex_.
+  void dropExpired(std::chrono::steady_clock::time_point now);
+  // Why the user key could not be authorised ("" when it was), checked once per tunnel and user.
+  std::string authorize(const TunnelOwner& tunnel, const std::string& user);
+
+  std::mutex mutex_;
+  std::map<Key, std::vector<Idle>> idle_;
+  std::map<Key, std::string> authorizationProblems_;
+};
+
+}  // namespace torvane::native

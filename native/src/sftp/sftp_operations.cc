@@ -1,0 +1,79 @@
+// The SFTP operations of the native core: through a tunnel of this process to a VM's port 22.
+#include <algorithm>
+
+#include "native/generated/handlers.h"
+#include "native/src/sftp/file_transfer.h"
+#include "native/src/sftp/remote_directory.h"
+#include "native/src/sftp/sftp_connection_pool.h"
+#include "native/src/sftp/transfer_cancellation.h"
+#include "native/src/sftp/transfer_paths.h"
+
+namespace torvane::native::ops {
+namespace {
+
+// Streams of a parallel transfer when the application leaves the number to the native core.
+constexpr unsigned kDefaultStreams = 4;
+constexpr unsigned kMostStreams = 16;
+
+unsigned streamCount(const std::optional<uint8_t>& concurrency) {
+  if (!concurrency || *concurrency == 0) return kDefaultStreams;
+  return std::min<unsigned>(*concurrency, kMostStreams);
+}
+
+}  // namespace
+
+wire::List<RemoteFileEntry> sftpListDir(const std::string& host, uint16_t port,
+                                        const std::string& username,
+                                        const std::string& remotePath) {
+  requireRemotePath(remotePath);
+  SftpLease lease = SftpConnectionPool::shared().acquire(host, port, username);
+  return wire::makeList(listRemoteDirectory(lease.session(), remotePath));
+}
+
+void sftpMkdir(const std::string& host, uint16_t port, const std::string& username,
+               const std::string& remotePath) {
+  requireRemotePath(remotePath);
+  SftpLease lease = SftpConnectionPool::shared().acquire(host, port, username);
+  makeRemoteDirectory(lease.session(), remotePath);
+}
+
+void sftpDelete(const std::string& host, uint16_t port, const std::string& username,
+                const std::string& remotePath, bool isDir) {
+  requireRemotePath(remotePath);
+  SftpLease lease = SftpConnectionPool::shared().acquire(host, port, username);
+  deleteRemote(lease.session(), remotePath, isDir);
+}
+
+uint64_t sftpDownload(const std::string& host, uint16_t port, const std::string& username,
+                      const std::string& remotePath, const std::string& localPath) {
+  return downloadFile({host, port, username, remotePath, localPath, 1, nullptr, nullptr});
+}
+
+uint64_t sftpUpload(const std::string& host, uint16_t port, const std::string& username,
+                    const std::string& localPath, const std::string& remotePath) {
+  return uploadFile({host, port, username, localPath, remotePath, 1, nullptr, nullptr});
+}
+
+void sftpDownloadParallel(const std::string& host, uint16_t port, const std::string& username,
+                          const std::string& remotePath, const std::string& localPath,
+                          const std::optional<uint8_t>& concurrency, uint32_t transferId,
+                          ProgressSink<SftpProgress>& progress) {
+  const RunningTransfer running(transferId);
+  downloadFile({host, port, username, remotePath, localPath, streamCount(concurrency), &progress,
+                &running.cancelled()});
+}
+
+void sftpUploadParallel(const std::string& host, uint16_t port, const std::string& username,
+                        const std::string& localPath, const std::string& remotePath,
+                        const std::optional<uint8_t>& concurrency, uint32_t transferId,
+                        ProgressSink<SftpProgress>& progress) {
+  const RunningTransfer running(transferId);
+  uploadFile({host, port, username, localPath, remotePath, streamCount(concurrency), &progress,
+              &running.cancelled()});
+}
+
+void sftpCancelTransfer(uint32_t transferId) {
+  TransferCancellation::shared().cancel(transferId);
+}
+
+}  // namespace torvane::native::ops

@@ -1,0 +1,187 @@
+#include "native/src/sftp/sftp_session.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <vector>
+
+#include "native/src/core/native_errors.h"
+#include "native/src/sftp/host_key_pins.h"
+#include "native/src/ssh_keys/user_home.h"
+#include "native/src/ssh_keys/user_key.h"
+
+namespace torvane::native {
+namespace {
+
+// Bounds the connection and every blocking wait for the server.
+constexpr long kTimeoutSeconds = 30;
+
+// The host key algorithms, the pinned key's kind first so that the server offers that key.
+std::string hostKeyPreference(const std::optional<PublicKey>& pinned) {
+  const std::vector<std::string> defaults{"ssh-ed25519",         "ecdsa-sha2-nistp521",
+                                          "ecdsa-sha2-nistp384", "ecdsa-sha2-nistp256",
+                                          "rsa-sha2-512",        "rsa-sha2-256"};
+  std::vector<std::string> order;
+  if (pinned) {
+    if (pinned->type == "ssh-rsa") {
+      order = {"rsa-sha2-512", "rsa-sha2-256"};
+    } else {
+      order = {pinned->type};
+    }
+  }
+  for (const auto& name : defaults) {
+    if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
+  }
+  std::string joined;
+  for (const auto& name : order) joined += (joined.empty() ? "" : ",") + name;
+  return joined;
+}
+
+std::string sftpStatusText(int code) {
+  switch (code) {
+    case SSH_FX_EOF:
+      return "end of file";
+    case SSH_FX_NO_SUCH_FILE:
+      return "No such file or directory";
+    case SSH_FX_PERMISSION_DENIED:
+      return "Permission denied";
+    case SSH_FX_FAILURE:
+      return "the server reported a failure";
+    case SSH_FX_BAD_MESSAGE:
+      return "bad message";
+    case SSH_FX_NO_CONNECTION:
+      return "no connection";
+    case SSH_FX_CONNECTION_LOST:
+      return "connection lost";
+    case SSH_FX_OP_UNSUPPORTED:
+      return "operation not supported by the server";
+    case SSH_FX_INVALID_HANDLE:
+      return "invalid handle";
+    case SSH_FX_NO_SUCH_PATH:
+      return "No such file or directory";
+    case SSH_FX_FILE_ALREADY_EXISTS:
+      return "File already exists";
+    case SSH_FX_WRITE_PROTECT:
+      return "write-protected";
+    case SSH_FX_NO_MEDIA:
+      return "no media";
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<SftpSession> SftpSession::open(const TunnelOwner& tunnel, const std::string& user,
+                                               const std::string& authorizationProblem) {
+  std::unique_ptr<SftpSession> session(new SftpSession());
+  session->connect(tunnel, user);
+  session->checkHostKey(tunnel);
+  session->authenticate(user, tunnel.instanceName, authorizationProblem);
+  session->sftp_ = sftp_new(session->ssh_);
+  if (!session->sftp_ || sftp_init(session->sftp_) != SSH_OK) {
+    throw NativeErrorException(session->failure("Could not start SFTP on " + tunnel.instanceName));
+  }
+  return session;
+}
+
+SftpSession::~SftpSession() {
+  if (sftp_) sftp_free(sftp_);
+  if (ssh_) {
+    if (ssh_is_connected(ssh_)) ssh_disconnect(ssh_);
+    ssh_free(ssh_);
+  }
+}
+
+bool SftpSession::connected() const {
+  return ssh_ && ssh_is_connected(ssh_);
+}
+
+std::string SftpSession::failure(const std::string& what) const {
+  std::string reason;
+  if (sftp_) reason = sftpStatusText(sftp_get_error(sftp_));
+  if (reason.empty() || !connected()) {
+    const char* sshError = ssh_ ? ssh_get_error(ssh_) : nullptr;
+    if (sshError && *sshError) reason = sshError;
+  }
+  return reason.empty() ? what : what + ": " + reason;
+}
+
+void SftpSession::connect(const TunnelOwner& tunnel, const std::string& user) {
+  ssh_ = ssh_new();
+  if (!ssh_) throw NativeErrorException("Could not create an SSH session");
+  const std::string sshDir = (userHome() / ".ssh").string();
+  const auto pinned =
+      pinnedHostKey(hostKeyAlias(tunnel.projectId, tunnel.zone, tunnel.instanceName));
+  const std::string hostKeys = hostKeyPreference(pinned);
+  const unsigned int port = tunnel.localPort;
+  const long timeout = kTimeoutSeconds;
+  const int no = 0;
+  // Only what is set here counts: no ssh configuration files, no known-hosts files (the pins
+  // are checked below), the keys of this user's home (which libssh would take from the password
+  // database instead of $HOME).
+  const bool configured =
+      ssh_options_set(ssh_, SSH_OPTIONS_PROCESS_CONFIG, &no) == SSH_OK &&
+      ssh_options_set(ssh_, SSH_OPTIONS_HOST, tunnel.loopbackAddress.c_str()) == SSH_OK &&
+      ssh_options_set(ssh_, SSH_OPTIONS_PORT, &port) == SSH_OK &&
+      ssh_options_set(ssh_, SSH_OPTIONS_USER, user.c_str()) == SSH_OK &&
+      ssh_options_set(ssh_, SSH_OPTIONS_SSH_DIR, sshDir.c_str()) == SSH_OK &&
+      ssh_options_set(ssh_, SSH_OPTIONS_KNOWNHOSTS, "/dev/null") == SSH_OK &&
+      ssh_options_set(ssh_, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null") == SSH_OK &&
+      ssh_options_set(ssh_, SSH_OPTIONS_HOSTKEYS, hostKeys.c_str()) == SSH_OK &&
+      ssh_options_set(ssh_, SSH_OPTIONS_TIMEOUT, &timeout) == SSH_OK;
+  if (!configured) throw NativeErrorException(failure("Could not configure the SSH session"));
+  if (ssh_connect(ssh_) != SSH_OK) {
+    throw NativeErrorException(failure("Could not connect to " + tunnel.instanceName +
+                                       " through the tunnel on local port " +
+                                       std::to_string(tunnel.localPort)));
+  }
+}
+
+void SftpSession::checkHostKey(const TunnelOwner& tunnel) {
+  ssh_key key = nullptr;
+  if (ssh_get_server_publickey(ssh_, &key) != SSH_OK || !key) {
+    throw NativeErrorException(failure("The server did not show a host key"));
+  }
+  char* blob = nullptr;
+  PublicKey offered;
+  offered.type =
+      ssh_key_type_to_char(ssh_key_type(key)) ? ssh_key_type_to_char(ssh_key_type(key)) : "";
+  const bool exported = ssh_pki_export_pubkey_base64(key, &blob) == SSH_OK && blob;
+  if (exported) offered.blob = blob;
+  ssh_string_free_char(blob);
+  ssh_key_free(key);
+  if (!exported || offered.type.empty()) {
+    throw NativeErrorException("The server's host key could not be read");
+  }
+  verifyHostKey(hostKeyAlias(tunnel.projectId, tunnel.zone, tunnel.instanceName), offered);
+}
+
+void SftpSession::authenticate(const std::string& user, const std::string& instanceName,
+                               const std::string& authorizationProblem) {
+  const char* agent = std::getenv("SSH_AUTH_SOCK");
+  if (agent && *agent && ssh_userauth_agent(ssh_, nullptr) == SSH_AUTH_SUCCESS) return;
+  const auto keyFile = userKeyFile();
+  if (std::filesystem::exists(keyFile)) {
+    ssh_key key = nullptr;
+    if (ssh_pki_import_privkey_file(keyFile.c_str(), nullptr, nullptr, nullptr, &key) == SSH_OK) {
+      const int result = ssh_userauth_publickey(ssh_, nullptr, key);
+      ssh_key_free(key);
+      if (result == SSH_AUTH_SUCCESS) return;
+    }
+  }
+  if (ssh_is_connected(ssh_) &&
+      ssh_userauth_publickey_auto(ssh_, nullptr, nullptr) == SSH_AUTH_SUCCESS) {
+    return;
+  }
+  std::string text = "Authentication as " + user + " on " + instanceName +
+                     " failed: the server accepted none of the keys offered (the SSH agent, " +
+                     keyFile.string() + ", the default keys)";
+  if (!authorizationProblem.empty()) {
+    text += ". The key could not be authorised on the VM: " + authorizationProblem;
+  }
+  throw NativeErrorException(text);
+}
+
+}  // namespace torvane::native

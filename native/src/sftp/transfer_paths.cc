@@ -1,0 +1,47 @@
+#include "native/src/sftp/transfer_paths.h"
+
+#include "native/src/core/native_errors.h"
+
+namespace torvane::native {
+namespace {
+
+void requireAbsolute(const std::string& what, const std::string& path) {
+  if (path.empty() || path.front() != '/' ||
+      path.find_first_of(std::string("\0\n\r", 3)) != std::string::npos) {
+    throw NativeErrorException("Invalid " + what + " '" + path + "': an absolute path is needed");
+  }
+}
+
+std::string withoutTrailingSlashes(const std::string& path) {
+  std::string result = path;
+  while (result.size() > 1 && result.back() == '/') result.pop_back();
+  return result;
+}
+
+}  // namespace
+
+void requireRemotePath(const std::string& path) {
+  requireAbsolute("remote path", path);
+}
+void requireLocalPath(const std::string& path) {
+  requireAbsolute("local path", path);
+}
+
+std::string joinRemotePath(const std::string& directory, const std::string& name) {
+  const std::string base = withoutTrailingSlashes(directory);
+  return base == "/" ? "/" + name : base + "/" + name;
+}
+
+std::string remoteDirectoryOf(const std::string& path) {
+  const std::string clean = withoutTrailingSlashes(path);
+  const auto slash = clean.rfind('/');
+  if (slash == std::string::npos || slash == 0) return "/";
+  return clean.substr(0, slash);
+}
+
+std::string remoteNameOf(const std::string& path) {
+  const std::string clean = withoutTrailingSlashes(path);
+  return clean.substr(clean.rfind('/') + 1);
+}
+
+}  // namespace torvane::native

@@ -1,0 +1,19 @@
+// Checks and pieces of the paths the SFTP operations receive: remote paths are absolute POSIX
+// paths on the VM, local paths absolute paths on this machine.
+#pragma once
+
+#include <string>
+
+namespace torvane::native {
+
+// Throws NativeErrorException unless `path` is absolute and holds no NUL or line break.
+void requireRemotePath(const std::string& path);
+void requireLocalPath(const std::string& path);
+
+// "/a/b" + "c" = "/a/b/c"; "/" + "c" = "/c".
+std::string joinRemotePath(const std::string& directory, const std::string& name);
+// The directory part ("/a" of "/a/b", "/" of "/b") and the last segment ("b").
+std::string remoteDirectoryOf(const std::string& path);
+std::string remoteNameOf(const std::string& path);
+
+}  // namespace torvane::native

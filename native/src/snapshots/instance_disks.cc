@@ -1,0 +1,30 @@
+#include "native/src/snapshots/instance_disks.h"
+
+#include "native/src/core/native_errors.h"
+#include "native/src/gcloud/gcloud_cli.h"
+#include "native/src/gcloud/json_fields.h"
+
+namespace torvane::native {
+
+std::vector<AttachedDisk> attachedDisks(const std::string& projectId, const std::string& zone,
+                                        const std::string& instanceName) {
+  const auto instance = gcloudJson({"compute", "instances", "describe", instanceName,
+                                    "--zone=" + zone, "--project=" + projectId});
+  std::vector<AttachedDisk> disks;
+  for (const auto& disk : arrayAt(instance, "disks")) {
+    const auto source = textOr(disk, "source");
+    if (source.empty()) continue;
+    disks.push_back({lastPathSegment(source), resourcePath(source), flag(disk, "boot")});
+  }
+  return disks;
+}
+
+std::string bootDiskName(const std::string& projectId, const std::string& zone,
+                         const std::string& instanceName) {
+  for (const auto& disk : attachedDisks(projectId, zone, instanceName)) {
+    if (disk.boot) return disk.name;
+  }
+  throw NativeErrorException("NOT_FOUND: instance " + instanceName + " has no boot disk");
+}
+
+}  // namespace torvane::native

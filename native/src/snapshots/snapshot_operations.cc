@@ -1,0 +1,103 @@
+#include <chrono>
+#include <set>
+
+#include "native/generated/handlers.h"
+#include "native/src/core/native_errors.h"
+#include "native/src/gcloud/cloud_names.h"
+#include "native/src/gcloud/gcloud_cli.h"
+#include "native/src/gcloud/json_fields.h"
+#include "native/src/snapshots/instance_disks.h"
+
+namespace torvane::native::ops {
+namespace {
+
+// Deleting a snapshot and creating a disk from one wait for the cloud's operation.
+constexpr auto kDiskOperationTimeout = std::chrono::minutes(10);
+// The API's own limit on a snapshot's description.
+constexpr size_t kMaxDescriptionBytes = 2048;
+
+GcpSnapshot snapshotFrom(const nlohmann::json& snapshot) {
+  return GcpSnapshot{textOr(snapshot, "name"),
+                     textOr(snapshot, "status"),
+                     textOr(snapshot, "creationTimestamp"),
+                     lastPathSegment(textOr(snapshot, "sourceDisk")),
+                     optionalUnsigned(snapshot, "diskSizeGb").value_or(0),
+                     optionalUnsigned(snapshot, "storageBytes").value_or(0),
+                     textOr(snapshot, "description")};
+}
+
+}  // namespace
+
+wire::List<GcpSnapshot> listSnapshots(const std::string& projectId, const std::string& zone,
+                                      const std::string& instanceName) {
+  requireInstance(projectId, zone, instanceName);
+  std::set<std::string> diskPaths;
+  std::string diskAlternatives;
+  for (const auto& disk : attachedDisks(projectId, zone, instanceName)) {
+    diskPaths.insert(disk.resourcePath);
+    diskAlternatives += (diskAlternatives.empty() ? "" : "|") + disk.name;
+  }
+  std::vector<GcpSnapshot> snapshots;
+  if (diskPaths.empty()) return wire::makeList(std::move(snapshots));
+  // The filter only trims what the CLI prints; the match on the disk's full path below decides,
+  // so that a disk of the same name in another zone does not count.
+  const auto listed = gcloudJson({"compute", "snapshots", "list", "--project=" + projectId,
+                                  "--filter=sourceDisk~/disks/(" + diskAlternatives + ")$"});
+  if (listed.is_array()) {
+    for (const auto& snapshot : listed) {
+      if (diskPaths.contains(resourcePath(textOr(snapshot, "sourceDisk")))) {
+        snapshots.push_back(snapshotFrom(snapshot));
+      }
+    }
+  }
+  return wire::makeList(std::move(snapshots));
+}
+
+void createSnapshot(const std::string& projectId, const std::string& zone,
+                    const std::string& instanceName, const std::string& snapshotName,
+                    const std::string& description) {
+  requireInstance(projectId, zone, instanceName);
+  requireResourceName("snapshot name", snapshotName);
+  if (description.size() > kMaxDescriptionBytes) {
+    throw NativeErrorException("Invalid snapshot description: at most " +
+                               std::to_string(kMaxDescriptionBytes) + " bytes");
+  }
+  const auto disk = bootDiskName(projectId, zone, instanceName);
+  std::vector<std::string> args{"compute",
+                                "disks",
+                                "snapshot",
+                                disk,
+                                "--snapshot-names=" + snapshotName,
+                                "--zone=" + zone,
+                                "--project=" + projectId};
+  if (!description.empty()) args.push_back("--description=" + description);
+  // Requested, not awaited: the snapshot shows up as CREATING and becomes READY in minutes.
+  args.push_back("--async");
+  gcloudText(args);
+}
+
+void deleteSnapshot(const std::string& projectId, const std::string& snapshotName) {
+  requireProjectId(projectId);
+  requireResourceName("snapshot name", snapshotName);
+  gcloudText({"compute", "snapshots", "delete", snapshotName, "--project=" + projectId},
+             kDiskOperationTimeout);
+}
+
+void createDiskFromSnapshot(const std::string& projectId, const std::string& zone,
+                            const std::string& snapshotName, const std::string& diskName) {
+  requireProjectId(projectId);
+  requireZone(zone);
+  requireResourceName("snapshot name", snapshotName);
+  requireResourceName("disk name", diskName);
+  gcloudText({"compute", "disks", "create", diskName, "--source-snapshot=" + snapshotName,
+              "--zone=" + zone, "--project=" + projectId},
+             kDiskOperationTimeout);
+}
+
+std::string getBootDiskName(const std::string& projectId, const std::string& zone,
+                            const std::string& instanceName) {
+  requireInstance(projectId, zone, instanceName);
+  return bootDiskName(projectId, zone, instanceName);
+}
+
+}  // namespace torvane::native::ops

@@ -1,0 +1,212 @@
+#include "native/src/ssh_keys/key_authorization.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+
+#include "native/src/core/native_errors.h"
+#include "native/src/gcloud/cloud_names.h"
+#include "native/src/gcloud/gcloud_cli.h"
+#include "native/src/logging/native_log.h"
+#include "native/src/ssh_keys/login_name.h"
+#include "native/src/ssh_keys/user_key.h"
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+namespace torvane::native {
+namespace {
+
+std::mutex stateMutex;
+std::set<std::string> authorized;
+std::map<std::string, std::shared_ptr<std::mutex>> inProgress;
+
+std::shared_ptr<std::mutex> mutexFor(const std::string& key) {
+  std::lock_guard lock(stateMutex);
+  auto& m = inProgress[key];
+  if (!m) m = std::make_shared<std::mutex>();
+  return m;
+}
+
+bool isAuthorized(const std::string& key) {
+  std::lock_guard lock(stateMutex);
+  return authorized.contains(key);
+}
+
+// The items of a metadata object: {"items": [{"key": ..., "value": ...}]}.
+std::map<std::string, std::string> metadataItems(const json& metadata) {
+  std::map<std::string, std::string> items;
+  if (!metadata.is_object() || !metadata.contains("items") || !metadata["items"].is_array()) {
+    return items;
+  }
+  for (const auto& item : metadata["items"]) {
+    if (item.contains("key") && item["key"].is_string() && item.contains("value") &&
+        item["value"].is_string()) {
+      items[item["key"].get<std::string>()] = item["value"].get<std::string>();
+    }
+  }
+  return items;
+}
+
+std::optional<bool> flag(const std::map<std::string, std::string>& items, const std::string& key) {
+  const auto it = items.find(key);
+  if (it == items.end()) return std::nullopt;
+  std::string value = it->second;
+  std::transform(value.begin(), value.end(), value.begin(), ::tolower);
+  if (value == "true" || value == "1" || value == "yes" || value == "y" || value == "on")
+    return true;
+  if (value == "false" || value == "0" || value == "no" || value == "n" || value == "off") {
+    return false;
+  }
+  return std::nullopt;
+}
+
+std::string valueOf(const std::map<std::string, std::string>& items, const std::string& key) {
+  const auto it = items.find(key);
+  return it == items.end() ? std::string() : it->second;
+}
+
+class ProjectMetadata {
+ public:
+  explicit ProjectMetadata(std::string projectId) : projectId_(std::move(projectId)) {}
+
+  const std::map<std::string, std::string>& items() {
+    if (!loaded_) {
+      loaded_ = true;
+      try {
+        const json info =
+            gcloudJson({"compute", "project-info", "describe", "--project=" + projectId_});
+        if (info.is_object() && info.contains("commonInstanceMetadata")) {
+          items_ = metadataItems(info["commonInstanceMetadata"]);
+        }
+      } catch (const NativeErrorException& e) {
+        // The instance's own metadata is enough to authorise a key.
+        logWarning(std::string("Could not read the project's metadata: ") + e.what());
+      }
+    }
+    return items_;
+  }
+
+ private:
+  std::string projectId_;
+  bool loaded_ = false;
+  std::map<std::string, std::string> items_;
+};
+
+void authorizeThroughOsLogin(const UserKey& key, const std::string& projectId,
+                             const std::string& user) {
+  const json profile = gcloudJson({"compute", "os-login", "describe-profile"});
+  if (profile.is_object() && profile.contains("sshPublicKeys") &&
+      profile["sshPublicKeys"].is_object()) {
+    for (const auto& [fingerprint, entry] : profile["sshPublicKeys"].items()) {
+      if (entry.contains("key") && entry["key"].is_string() &&
+          parsePublicKeyLine(entry["key"].get<std::string>()) == key.publicKey) {
+        return;
+      }
+    }
+  }
+  logInfo("Adding the SSH key to the OS Login profile");
+  const json added =
+      gcloudJson({"compute", "os-login", "ssh-keys", "add",
+                  "--key-file=" + key.publicKeyFile.string(), "--project=" + projectId});
+  const json accounts =
+      added.is_object() ? added.value("/loginProfile/posixAccounts"_json_pointer, json()) : json();
+  if (accounts.is_array() && !accounts.empty()) {
+    const bool named = std::any_of(accounts.begin(), accounts.end(), [&](const json& account) {
+      return account.value("username", "") == user;
+    });
+    if (!named) {
+      logWarning("OS Login does not know the user name " + user + " for this account; it uses " +
+                 accounts[0].value("username", "?"));
+    }
+  }
+}
+
+// Writes the value to a private file for --metadata-from-file, removed when done.
+class PrivateValueFile {
+ public:
+  explicit PrivateValueFile(const std::string& value) {
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/torvane-keys-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+      throw NativeErrorException("Cannot create a temporary directory");
+    dir_ = pattern;
+    file_ = dir_ / "ssh-keys";
+    const mode_t previous = ::umask(077);
+    std::ofstream out(file_);
+    out << value;
+    out.close();
+    ::umask(previous);
+    if (!out) throw NativeErrorException("Cannot write " + file_.string());
+  }
+  ~PrivateValueFile() {
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  const fs::path& path() const { return file_; }
+
+ private:
+  fs::path dir_;
+  fs::path file_;
+};
+
+void authorizeThroughMetadata(const UserKey& key, const std::string& projectId,
+                              const std::string& zone, const std::string& instanceName,
+                              const std::string& user,
+                              const std::map<std::string, std::string>& instanceItems,
+                              ProjectMetadata& project) {
+  const std::string instanceKeys = valueOf(instanceItems, "ssh-keys");
+  if (sshKeysAuthorize(instanceKeys, user, key.publicKey)) return;
+  const bool projectKeysBlocked = flag(instanceItems, "block-project-ssh-keys").value_or(false);
+  if (!projectKeysBlocked &&
+      sshKeysAuthorize(valueOf(project.items(), "ssh-keys"), user, key.publicKey)) {
+    return;
+  }
+  logInfo("Adding the SSH key of " + user + " to the metadata of " + instanceName);
+  const PrivateValueFile file(sshKeysWith(instanceKeys, user, key.publicKey));
+  gcloudText({"compute", "instances", "add-metadata", instanceName, "--zone=" + zone,
+              "--project=" + projectId, "--metadata-from-file=ssh-keys=" + file.path().string()});
+}
+
+}  // namespace
+
+void ensureKeyAuthorized(const std::string& projectId, const std::string& zone,
+                         const std::string& instanceName, const std::string& user) {
+  requireProjectId(projectId);
+  requireZone(zone);
+  requireResourceName("instance name", instanceName);
+  requireLoginName(user);
+  const std::string cacheKey = projectId + "/" + zone + "/" + instanceName + "/" + user;
+  if (isAuthorized(cacheKey)) return;
+  const auto keyLock = mutexFor(cacheKey);
+  std::lock_guard guard(*keyLock);
+  if (isAuthorized(cacheKey)) return;
+
+  const UserKey key = ensureUserKey(user);
+  const json instance = gcloudJson({"compute", "instances", "describe", instanceName,
+                                    "--zone=" + zone, "--project=" + projectId});
+  const auto instanceItems =
+      metadataItems(instance.is_object() ? instance.value("metadata", json()) : json());
+  ProjectMetadata project(projectId);
+  const auto instanceOsLogin = flag(instanceItems, "enable-oslogin");
+  const bool osLogin =
+      instanceOsLogin ? *instanceOsLogin : flag(project.items(), "enable-oslogin").value_or(false);
+  if (osLogin) {
+    authorizeThroughOsLogin(key, projectId, user);
+  } else {
+    authorizeThroughMetadata(key, projectId, zone, instanceName, user, instanceItems, project);
+  }
+  std::lock_guard lock(stateMutex);
+  authorized.insert(cacheKey);
+}
+
+}  // namespace torvane::native

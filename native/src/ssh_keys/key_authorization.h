@@ -1,0 +1,15 @@
+// Lets the user's key (~/.ssh/google_compute_engine) log in to a VM as a given user, the way the
+// cloud CLI's ssh command does: through the OS Login profile when the VM uses OS Login, else
+// through the VM's ssh-keys metadata.
+#pragma once
+
+#include <string>
+
+namespace torvane::native {
+
+// Creates the key when missing and authorises it, once per VM and user in a run.
+// Throws NativeErrorException with the cloud CLI's text.
+void ensureKeyAuthorized(const std::string& projectId, const std::string& zone,
+                         const std::string& instanceName, const std::string& user);
+
+}  // namespace torvane::native

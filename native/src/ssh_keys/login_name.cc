@@ -1,0 +1,28 @@
+#include "native/src/ssh_keys/login_name.h"
+
+#include <regex>
+
+#include "native/src/core/native_errors.h"
+
+namespace torvane::native {
+
+std::string loginNameForAccount(const std::string& email) {
+  std::string name = email.substr(0, email.find('@'));
+  for (char& c : name) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    const bool kept = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+    if (!kept) c = '_';
+  }
+  return name;
+}
+
+void requireLoginName(const std::string& name) {
+  static const std::regex rule("^[A-Za-z0-9_][A-Za-z0-9_.-]{0,63}$");
+  if (!std::regex_match(name, rule)) {
+    throw NativeErrorException("Invalid user name '" + name +
+                               "': 1 to 64 letters, digits, '_', '.' or '-', not starting with "
+                               "'-' or '.'");
+  }
+}
+
+}  // namespace torvane::native

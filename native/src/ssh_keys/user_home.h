@@ -1,0 +1,10 @@
+#pragma once
+
+#include <filesystem>
+
+namespace torvane::native {
+
+// The user's home directory: $HOME when it is an absolute path, else the password database's.
+std::filesystem::path userHome();
+
+}  // namespace torvane::native

@@ -1,0 +1,72 @@
+#include "native/src/ssh_keys/user_key.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <mutex>
+#include <sstream>
+
+#include "native/src/core/native_errors.h"
+#include "native/src/logging/native_log.h"
+#include "native/src/process/process_runner.h"
+#include "native/src/ssh_keys/user_home.h"
+
+namespace fs = std::filesystem;
+
+namespace torvane::native {
+namespace {
+
+std::mutex keyMutex;
+
+void runKeygen(const std::vector<std::string>& argv, const std::string& purpose) {
+  const auto result = runProcess(argv);
+  if (!result.succeeded()) {
+    const std::string said = result.errorOutput.empty() ? result.output : result.errorOutput;
+    throw NativeErrorException(
+        "Could not " + purpose + " with ssh-keygen: " +
+        (said.empty() ? "exit status " + std::to_string(result.exitCode) : said));
+  }
+}
+
+}  // namespace
+
+fs::path userKeyFile() {
+  return userHome() / ".ssh" / "google_compute_engine";
+}
+
+UserKey ensureUserKey(const std::string& comment) {
+  std::lock_guard lock(keyMutex);
+  UserKey key{userKeyFile(), fs::path(userKeyFile().string() + ".pub"), {}};
+  const fs::path sshDir = key.privateKeyFile.parent_path();
+  std::error_code ec;
+  if (!fs::exists(sshDir)) {
+    fs::create_directories(sshDir, ec);
+    if (ec) throw NativeErrorException("Cannot create " + sshDir.string() + ": " + ec.message());
+    ::chmod(sshDir.c_str(), 0700);
+  }
+  if (!fs::exists(key.privateKeyFile)) {
+    logInfo("Creating the SSH key " + key.privateKeyFile.string());
+    fs::remove(key.publicKeyFile, ec);
+    runKeygen({"ssh-keygen", "-q", "-t", "ed25519", "-N", "", "-C", comment, "-f",
+               key.privateKeyFile.string()},
+              "create the SSH key " + key.privateKeyFile.string());
+  } else if (!fs::exists(key.publicKeyFile)) {
+    const auto result = runProcess({"ssh-keygen", "-y", "-f", key.privateKeyFile.string()});
+    if (!result.succeeded()) {
+      throw NativeErrorException("Could not read the public half of " +
+                                 key.privateKeyFile.string() + ": " + result.errorOutput);
+    }
+    std::ofstream out(key.publicKeyFile);
+    out << result.output;
+    if (!out) throw NativeErrorException("Cannot write " + key.publicKeyFile.string());
+  }
+  std::ifstream in(key.publicKeyFile);
+  std::string line;
+  std::getline(in, line);
+  const auto parsed = parsePublicKeyLine(line);
+  if (!parsed) throw NativeErrorException(key.publicKeyFile.string() + " holds no public key");
+  key.publicKey = *parsed;
+  return key;
+}
+
+}  // namespace torvane::native

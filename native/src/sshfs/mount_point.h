@@ -1,0 +1,14 @@
+// Local directories that mounts are attached to.
+#pragma once
+
+#include <string>
+
+namespace torvane::native {
+
+// ~/gcp-mounts/<instance>, with "-<last segment of remotePath>" added when there is one.
+std::string defaultMountPoint(const std::string& instanceName, const std::string& remotePath);
+
+// The path in the form the kernel lists it: normal, without a trailing slash.
+std::string normalMountPoint(const std::string& path);
+
+}  // namespace torvane::native

@@ -1,0 +1,179 @@
+#include "native/src/sshfs/sshfs_mounts.h"
+
+#include <chrono>
+#include <filesystem>
+#include <mutex>
+
+#include "native/src/core/native_errors.h"
+#include "native/src/core/shutdown.h"
+#include "native/src/gcloud/cloud_names.h"
+#include "native/src/logging/native_log.h"
+#include "native/src/process/process_runner.h"
+#include "native/src/sftp/host_key_pins.h"
+#include "native/src/sftp/sftp_connection_pool.h"
+#include "native/src/ssh_keys/user_key.h"
+#include "native/src/sshfs/fuse_unmount.h"
+#include "native/src/sshfs/mount_info.h"
+#include "native/src/sshfs/mount_point.h"
+#include "native/src/sshfs/mount_table.h"
+#include "native/src/sshfs/sshfs_command.h"
+#include "native/src/tunnels/tunnel_owner.h"
+
+namespace fs = std::filesystem;
+
+namespace torvane::native {
+namespace {
+
+constexpr auto kMountLimit = std::chrono::seconds(60);
+
+// Mounts go with the tunnels they use: a mount left behind would hang whoever touches it.
+void unmountAllAtShutdown() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    onShutdown([] {
+      for (const auto& mount : MountTable::shared().all()) unmountSshfs(mount.localPath, true);
+    });
+  });
+}
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+TunnelOwner tunnelFor(const SshfsMountRequest& request) {
+  const auto tunnel = tunnelOwnerOfLocalPort(request.tunnelPort);
+  if (!tunnel) {
+    throw NativeErrorException("No tunnel of this application listens on local port " +
+                               std::to_string(request.tunnelPort) +
+                               "; open the tunnel to port 22 first");
+  }
+  if (tunnel->projectId != request.projectId || tunnel->zone != request.zone ||
+      tunnel->instanceName != request.instanceName || tunnel->remotePort != 22) {
+    throw NativeErrorException("Local port " + std::to_string(request.tunnelPort) +
+                               " is the tunnel to " + tunnel->instanceName + ":" +
+                               std::to_string(tunnel->remotePort) + ", not to port 22 of " +
+                               request.instanceName);
+  }
+  return *tunnel;
+}
+
+std::string prepareMountPoint(const std::string& localPath) {
+  const std::string mountPoint = normalMountPoint(localPath);
+  if (MountTable::shared().findByLocalPath(mountPoint)) {
+    throw NativeErrorException(mountPoint + " is already mounted");
+  }
+  if (anythingMountedAt(mountPoint)) {
+    throw NativeErrorException("Something else is already mounted on " + mountPoint);
+  }
+  std::error_code ec;
+  fs::create_directories(mountPoint, ec);
+  if (ec || !fs::is_directory(mountPoint)) {
+    throw NativeErrorException("Cannot create the mount point " + mountPoint +
+                               (ec ? ": " + ec.message() : ": it is not a directory"));
+  }
+  return mountPoint;
+}
+
+SshfsMount mount(const SshfsMountRequest& request) {
+  requireProjectId(request.projectId);
+  requireZone(request.zone);
+  requireResourceName("instance name", request.instanceName);
+  const auto sshfs = findOnPath("sshfs");
+  if (!sshfs) throw NativeErrorException("sshfs is not installed (install the sshfs package)");
+  SshfsCommand command{*sshfs,
+                       request.username,
+                       {},
+                       request.tunnelPort,
+                       request.remotePath,
+                       request.localPath,
+                       request.options,
+                       userKeyFile().string(),
+                       pinnedHostKeysFile().string(),
+                       hostKeyAlias(request.projectId, request.zone, request.instanceName)};
+  requireSshfsValues(command);
+  const TunnelOwner tunnel = tunnelFor(request);
+  command.address = tunnel.loopbackAddress;
+  // One SFTP connection first: it authorises the key, pins the host key on first use (sshfs then
+  // checks against the pin) and reports a refused login or a changed host key clearly.
+  SftpConnectionPool::shared().acquire(tunnel, request.username);
+  command.localPath = prepareMountPoint(request.localPath);
+
+  ProcessOptions options;
+  options.timeout = kMountLimit;
+  logInfo("Mounting " + request.remotePath + " of " + request.instanceName + " on " +
+          command.localPath);
+  const auto result = runProcess(sshfsArguments(command), options);
+  if (!result.succeeded()) {
+    if (sshfsMountedAt(command.localPath)) fuseUnmount(command.localPath, true);
+    const std::string said =
+        trimmed(result.errorOutput.empty() ? result.output : result.errorOutput);
+    throw NativeErrorException("sshfs could not mount " + request.remotePath + ": " +
+                               (result.timedOut ? "it did not finish in time"
+                                : said.empty()  ? "exit status " + std::to_string(result.exitCode)
+                                                : said));
+  }
+  if (!sshfsMountedAt(command.localPath)) {
+    throw NativeErrorException("sshfs ended without mounting " + request.remotePath + " on " +
+                               command.localPath);
+  }
+  SshfsMount mounted;
+  mounted.projectId = request.projectId;
+  mounted.zone = request.zone;
+  mounted.instanceName = request.instanceName;
+  mounted.remotePath = request.remotePath;
+  mounted.localPath = command.localPath;
+  mounted.username = request.username;
+  mounted.tunnelPort = request.tunnelPort;
+  mounted.options = request.options;
+  mounted.extraFlag = request.options.readOnly;
+  mounted.extraNumber = std::chrono::duration_cast<std::chrono::seconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+  unmountAllAtShutdown();
+  return MountTable::shared().add(mounted);
+}
+
+}  // namespace
+
+MountResult mountSshfs(const SshfsMountRequest& request) {
+  try {
+    const SshfsMount mounted = mount(request);
+    return MountResult{true, mounted, std::nullopt, mounted.localPath};
+  } catch (const std::exception& e) {
+    logWarning(std::string("SSHFS mount failed: ") + e.what());
+    return MountResult{false, std::nullopt, std::string(e.what()), request.localPath};
+  }
+}
+
+UnmountResult unmountSshfs(const std::string& mountPoint, bool lazy) {
+  const std::string normal = normalMountPoint(mountPoint);
+  if (!MountTable::shared().findByLocalPath(normal)) {
+    return UnmountResult{false, "No SSHFS mount of this application is at " + normal, mountPoint};
+  }
+  if (sshfsMountedAt(normal)) {
+    const std::string problem = fuseUnmount(normal, lazy);
+    if (!problem.empty() && sshfsMountedAt(normal)) {
+      return UnmountResult{false, "Could not unmount " + normal + ": " + problem, mountPoint};
+    }
+  }
+  MountTable::shared().removeByLocalPath(normal);
+  logInfo("Unmounted " + normal);
+  return UnmountResult{true, std::nullopt, mountPoint};
+}
+
+std::vector<SshfsMount> refreshSshfsMounts() {
+  std::vector<SshfsMount> current;
+  for (const auto& mount : MountTable::shared().all()) {
+    if (sshfsMountedAt(mount.localPath)) {
+      current.push_back(mount);
+    } else {
+      logInfo("The SSHFS mount on " + mount.localPath + " is gone");
+      MountTable::shared().removeByLocalPath(mount.localPath);
+    }
+  }
+  return current;
+}
+
+}  // namespace torvane::native

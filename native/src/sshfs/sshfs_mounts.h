@@ -1,0 +1,30 @@
+// Making and ending the SSHFS mounts of VMs, through this process's tunnels to their port 22.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "torvane/schema/records.h"
+
+namespace torvane::native {
+
+struct SshfsMountRequest {
+  std::string projectId;
+  std::string zone;
+  std::string instanceName;
+  std::string username;
+  std::string remotePath;
+  std::string localPath;
+  uint16_t tunnelPort = 0;
+  SshfsMountOptions options;
+};
+
+// Never throws: a failed mount comes back with success false and the reason.
+MountResult mountSshfs(const SshfsMountRequest& request);
+// Only mounts of the table are unmounted. Never throws.
+UnmountResult unmountSshfs(const std::string& mountPoint, bool lazy);
+// The table, checked against the kernel's list: mounts that are gone are dropped.
+std::vector<SshfsMount> refreshSshfsMounts();
+
+}  // namespace torvane::native

@@ -1,0 +1,85 @@
+#include "native/src/tunnels/loopback_probe.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace torvane::native {
+namespace {
+
+// A tunnel that takes longer than this to accept is as good as dead for a client.
+constexpr int kConnectLimitMs = 5000;
+
+bool socketAddress(const std::string& address, uint16_t port, sockaddr_storage& storage,
+                   socklen_t& length) {
+  std::memset(&storage, 0, sizeof storage);
+  auto* v4 = reinterpret_cast<sockaddr_in*>(&storage);
+  if (::inet_pton(AF_INET, address.c_str(), &v4->sin_addr) == 1) {
+    v4->sin_family = AF_INET;
+    v4->sin_port = htons(port);
+    length = sizeof(sockaddr_in);
+    return true;
+  }
+  auto* v6 = reinterpret_cast<sockaddr_in6*>(&storage);
+  if (::inet_pton(AF_INET6, address.c_str(), &v6->sin6_addr) == 1) {
+    v6->sin6_family = AF_INET6;
+    v6->sin6_port = htons(port);
+    length = sizeof(sockaddr_in6);
+    return true;
+  }
+  return false;
+}
+
+// Connects without blocking past the limit; true when the connection was accepted.
+bool connectWithin(const std::string& address, uint16_t port, int limitMs) {
+  sockaddr_storage storage;
+  socklen_t length = 0;
+  if (port == 0 || !socketAddress(address, port, storage, length)) return false;
+  const int fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  bool accepted = false;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&storage), length) == 0) {
+    accepted = true;
+  } else if (errno == EINPROGRESS) {
+    pollfd pending{fd, POLLOUT, 0};
+    int ready;
+    do {
+      ready = ::poll(&pending, 1, limitMs);
+    } while (ready < 0 && errno == EINTR);
+    int error = 0;
+    socklen_t errorLength = sizeof error;
+    accepted = ready == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &errorLength) == 0 &&
+               error == 0;
+  }
+  ::close(fd);
+  return accepted;
+}
+
+}  // namespace
+
+bool acceptsConnection(const std::string& address, uint16_t port) {
+  return connectWithin(address, port, kConnectLimitMs);
+}
+
+std::optional<std::string> loopbackAddressAccepting(uint16_t port) {
+  for (const char* address : {"127.0.0.1", "::1"}) {
+    if (acceptsConnection(address, port)) return address;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::chrono::microseconds> connectDuration(const std::string& address,
+                                                         uint16_t port) {
+  const auto begin = std::chrono::steady_clock::now();
+  if (!connectWithin(address, port, kConnectLimitMs)) return std::nullopt;
+  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
+                                                               begin);
+}
+
+}  // namespace torvane::native

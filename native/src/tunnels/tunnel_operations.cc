@@ -1,0 +1,28 @@
+// The tunnel operations of the native core.
+#include "native/generated/handlers.h"
+#include "native/src/tunnels/tunnel_registry.h"
+
+namespace torvane::native::ops {
+
+uint16_t startConnection(const std::string& projectId, const std::string& zone,
+                         const std::string& instanceName, uint16_t remotePort) {
+  return TunnelRegistry::shared().start(projectId, zone, instanceName, remotePort);
+}
+
+void stopConnection(const std::string& instanceName, uint16_t remotePort) {
+  TunnelRegistry::shared().stop(instanceName, remotePort);
+}
+
+bool checkConnectionHealth(const std::string& instanceName, uint16_t remotePort) {
+  return TunnelRegistry::shared().healthy(instanceName, remotePort);
+}
+
+uint64_t measureConnectionLatency(const std::string& instanceName, uint16_t remotePort) {
+  return TunnelRegistry::shared().latencyMs(instanceName, remotePort);
+}
+
+wire::List<std::string> cleanupDeadConnections() {
+  return wire::makeList(TunnelRegistry::shared().removeDead());
+}
+
+}  // namespace torvane::native::ops

@@ -1,0 +1,125 @@
+#include "native/src/tunnels/tunnel_output.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <regex>
+#include <sstream>
+#include <vector>
+
+namespace torvane::native {
+namespace {
+
+struct KindRule {
+  const char* kind;
+  // Case-insensitive fragments of the CLI's texts.
+  std::vector<const char*> phrases;
+  // Status and close codes, matched only as whole numbers.
+  std::vector<const char*> codes;
+};
+
+// Checked in order: the first rule with a match names the kind. The local port comes first (its
+// text holds a number that could read as a code), the cloud's refusals before the network's.
+const std::vector<KindRule>& kindRules() {
+  static const std::vector<KindRule> rules{
+      {"local_port_unavailable",
+       {"local port [", "address already in use", "unable to find an unused port",
+        "cannot assign requested address"},
+       {}},
+      {"not_authenticated",
+       {"do not currently have an active account", "no credentialed accounts", "unauthenticated",
+        "reauthentication", "gcloud auth login", "invalid_grant",
+        "problem refreshing your current auth tokens", "credentials have expired"},
+       {"401", "4004"}},
+      {"permission_denied",
+       {"not authorized", "permission_denied", "permission denied", "does not have permission",
+        "iap.tunnelinstances.accessviaiap"},
+       {"403", "4033"}},
+      {"instance_not_running",
+       {"not running", "is stopped", "is terminated", "is suspended", "instance is stopping"},
+       {}},
+      {"instance_not_found",
+       {"was not found", "not_found", "failed to lookup instance", "instance not found",
+        "could not fetch resource"},
+       {"404", "4047"}},
+      {"firewall_blocked",
+       {"failed to connect to backend", "firewall", "35.235.240.0/20"},
+       {"4003"}},
+      {"relay_unreachable",
+       {"tunnel.cloudproxy.app", "name or service not known",
+        "temporary failure in name resolution", "network is unreachable", "no route to host",
+        "connection refused", "connection reset", "timed out", "proxyerror", "proxy error",
+        "unable to connect", "failed to connect"},
+       {}},
+  };
+  return rules;
+}
+
+std::string lowered(std::string_view text) {
+  std::string result(text);
+  std::transform(result.begin(), result.end(), result.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return result;
+}
+
+bool isNamePart(char c) {
+  return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.' ||
+         c == '/';
+}
+
+// A code such as 403 counts only standing alone, not inside "vm-403" or "port 14033".
+bool containsCode(const std::string& text, const std::string& code) {
+  for (size_t at = text.find(code); at != std::string::npos; at = text.find(code, at + 1)) {
+    const bool startAlone = at == 0 || !isNamePart(text[at - 1]);
+    const size_t end = at + code.size();
+    const bool endAlone =
+        end == text.size() || !std::isalnum(static_cast<unsigned char>(text[end]));
+    if (startAlone && endAlone) return true;
+  }
+  return false;
+}
+
+std::string trimmed(std::string_view text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const auto last = text.find_last_not_of(" \t\r\n");
+  return std::string(text.substr(first, last - first + 1));
+}
+
+}  // namespace
+
+std::optional<uint16_t> listeningPortIn(std::string_view line) {
+  static const std::regex pattern(R"(Listening on port \[(\d{1,5})\])");
+  std::match_results<std::string_view::const_iterator> match;
+  if (!std::regex_search(line.begin(), line.end(), match, pattern)) return std::nullopt;
+  const unsigned long port = std::stoul(match[1].str());
+  if (port == 0 || port > 65535) return std::nullopt;
+  return static_cast<uint16_t>(port);
+}
+
+std::string tunnelFailureKind(std::string_view output) {
+  const std::string text = lowered(output);
+  for (const auto& rule : kindRules()) {
+    for (const char* phrase : rule.phrases) {
+      if (text.find(phrase) != std::string::npos) return rule.kind;
+    }
+    for (const char* code : rule.codes) {
+      if (containsCode(text, code)) return rule.kind;
+    }
+  }
+  return "protocol_error";
+}
+
+std::string tunnelFailureText(std::string_view output) {
+  std::istringstream lines{std::string(output)};
+  std::string kept;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("Testing if tunnel connection works") != std::string::npos) continue;
+    if (listeningPortIn(line)) continue;
+    if (!kept.empty()) kept += '\n';
+    kept += line;
+  }
+  return trimmed(kept);
+}
+
+}  // namespace torvane::native

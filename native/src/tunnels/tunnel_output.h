@@ -1,0 +1,22 @@
+// Reading what `gcloud compute start-iap-tunnel` prints: its local port, and why it failed.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace torvane::native {
+
+// The port N of a "Listening on port [N]." line.
+std::optional<uint16_t> listeningPortIn(std::string_view line);
+
+// The failure kind ("not_authenticated", "permission_denied", "instance_not_found",
+// "instance_not_running", "firewall_blocked", "relay_unreachable", "local_port_unavailable" or,
+// for anything unrecognised, "protocol_error") that the CLI's output reports.
+std::string tunnelFailureKind(std::string_view output);
+
+// The CLI's output as the user should read it: its progress chatter left out, trimmed.
+std::string tunnelFailureText(std::string_view output);
+
+}  // namespace torvane::native

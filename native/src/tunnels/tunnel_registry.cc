@@ -1,0 +1,266 @@
+#include "native/src/tunnels/tunnel_registry.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+#include "native/src/core/native_errors.h"
+#include "native/src/core/shutdown.h"
+#include "native/src/gcloud/cloud_names.h"
+#include "native/src/logging/native_log.h"
+#include "native/src/process/process_runner.h"
+#include "native/src/tunnels/loopback_probe.h"
+#include "native/src/tunnels/tunnel_output.h"
+
+namespace torvane::native {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The CLI checks the connection before it listens, which can take a while on a slow network.
+constexpr auto kStartLimit = std::chrono::seconds(45);
+constexpr auto kStopGrace = std::chrono::seconds(3);
+constexpr auto kExitGrace = std::chrono::seconds(2);
+constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
+
+std::atomic<uint64_t> nextGeneration{1};
+
+[[noreturn]] void fail(const std::string& kind, const std::string& message) {
+  throw TunnelFailureException(TunnelFailure{kind, message});
+}
+
+std::string keyText(const std::string& instanceName, uint16_t remotePort) {
+  return instanceName + ":" + std::to_string(remotePort);
+}
+
+// Tunnels end with this process: on the host's shutdown, and on any normal exit.
+void installExitHandlers() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    onShutdown([] { TunnelRegistry::shared().stopAll(); });
+    std::atexit([] { TunnelRegistry::shared().stopAll(); });
+  });
+}
+
+}  // namespace
+
+TunnelRegistry& TunnelRegistry::shared() {
+  // Never destroyed: the exit handler still uses it after static destructors may have run.
+  static auto* registry = new TunnelRegistry();
+  return *registry;
+}
+
+std::optional<TunnelOwner> tunnelOwnerOfLocalPort(uint16_t localPort) {
+  return TunnelRegistry::shared().ownerOfLocalPort(localPort);
+}
+
+std::shared_ptr<std::mutex> TunnelRegistry::keyMutex(const Key& key) {
+  std::lock_guard lock(mutex_);
+  auto& m = keyMutexes_[key];
+  if (!m) m = std::make_shared<std::mutex>();
+  return m;
+}
+
+std::shared_ptr<TunnelRegistry::Tunnel> TunnelRegistry::find(const Key& key) {
+  std::lock_guard lock(mutex_);
+  const auto it = tunnels_.find(key);
+  return it == tunnels_.end() ? nullptr : it->second;
+}
+
+void TunnelRegistry::remove(const Key& key, const std::shared_ptr<Tunnel>& tunnel) {
+  std::lock_guard lock(mutex_);
+  const auto it = tunnels_.find(key);
+  if (it != tunnels_.end() && it->second == tunnel) tunnels_.erase(it);
+}
+
+std::optional<std::string> TunnelRegistry::deathReason(const Tunnel& tunnel) {
+  if (!tunnel.process->running()) {
+    std::string reason = "the tunnel process ended (" + tunnel.process->exitDescription() + ")";
+    const std::string said = tunnelFailureText(tunnel.process->output());
+    if (!said.empty()) reason += ": " + said.substr(said.rfind('\n') + 1);
+    return reason;
+  }
+  if (!acceptsConnection(tunnel.owner.loopbackAddress, tunnel.owner.localPort)) {
+    return "local port " + std::to_string(tunnel.owner.localPort) +
+           " no longer accepts connections";
+  }
+  return std::nullopt;
+}
+
+uint16_t TunnelRegistry::start(const std::string& projectId, const std::string& zone,
+                               const std::string& instanceName, uint16_t remotePort) {
+  try {
+    requireProjectId(projectId);
+    requireZone(zone);
+    requireResourceName("instance name", instanceName);
+  } catch (const NativeErrorException& e) {
+    // No instance can carry a name the cloud refuses.
+    fail("instance_not_found", e.what());
+  }
+  if (remotePort == 0) fail("protocol_error", "Remote port 0 cannot be tunnelled");
+  installExitHandlers();
+
+  const Key key{instanceName, remotePort};
+  const auto keyLock = keyMutex(key);
+  std::lock_guard guard(*keyLock);
+  if (const auto existing = find(key)) {
+    if (existing->owner.projectId == projectId && existing->owner.zone == zone &&
+        !deathReason(*existing)) {
+      logInfo("Reusing the open tunnel to " + keyText(instanceName, remotePort) +
+              " on local port " + std::to_string(existing->owner.localPort));
+      return existing->owner.localPort;
+    }
+    logInfo("Replacing the tunnel to " + keyText(instanceName, remotePort));
+    existing->process->stop(kStopGrace);
+    remove(key, existing);
+  }
+  const auto tunnel = launch(projectId, zone, instanceName, remotePort);
+  {
+    std::lock_guard lock(mutex_);
+    tunnels_[key] = tunnel;
+  }
+  return tunnel->owner.localPort;
+}
+
+std::shared_ptr<TunnelRegistry::Tunnel> TunnelRegistry::launch(const std::string& projectId,
+                                                               const std::string& zone,
+                                                               const std::string& instanceName,
+                                                               uint16_t remotePort) {
+  const auto gcloud = findOnPath("gcloud");
+  if (!gcloud) fail("protocol_error", "The Google Cloud CLI (gcloud) was not found on PATH");
+  std::vector<std::string> argv{*gcloud,
+                                "compute",
+                                "start-iap-tunnel",
+                                instanceName,
+                                std::to_string(remotePort),
+                                "--local-host-port=localhost:0",
+                                "--zone=" + zone,
+                                "--project=" + projectId,
+                                "--quiet"};
+  // Unbuffered, so that the CLI's "Listening on port" line reaches the pipe when it is printed.
+  auto environment =
+      environmentWith({{"CLOUDSDK_CORE_DISABLE_PROMPTS", "1"}, {"PYTHONUNBUFFERED", "1"}});
+  const std::string name = keyText(instanceName, remotePort);
+  logInfo("Starting the IAP tunnel to " + name + " (project " + projectId + ", zone " + zone + ")");
+
+  const auto deadline = Clock::now() + kStartLimit;
+  auto tunnel = std::make_shared<Tunnel>();
+  tunnel->process = TunnelProcess::start(std::move(argv), std::move(environment));
+  const auto port = tunnel->process->waitForListeningPort(deadline);
+  if (!port) {
+    const bool ended = !tunnel->process->running();
+    tunnel->process->stop(kStopGrace);
+    const std::string said = tunnelFailureText(tunnel->process->output());
+    logWarning("The tunnel to " + name +
+               " did not start: " + (said.empty() ? "(no output)" : said));
+    if (ended) {
+      fail(tunnelFailureKind(said), said.empty()
+                                        ? "gcloud ended (" + tunnel->process->exitDescription() +
+                                              ") without opening the tunnel"
+                                        : said);
+    }
+    fail(said.empty() ? "relay_unreachable" : tunnelFailureKind(said),
+         "The tunnel did not open within " + std::to_string(kStartLimit.count()) + " seconds" +
+             (said.empty() ? std::string() : ": " + said));
+  }
+
+  std::optional<std::string> address;
+  while (!(address = loopbackAddressAccepting(*port)) && tunnel->process->running() &&
+         Clock::now() < deadline) {
+    std::this_thread::sleep_for(kAcceptRetry);
+  }
+  if (!address) {
+    const bool ended = !tunnel->process->running();
+    tunnel->process->stop(kStopGrace);
+    const std::string said = tunnelFailureText(tunnel->process->output());
+    if (ended && !said.empty()) fail(tunnelFailureKind(said), said);
+    fail("local_port_unavailable", "The tunnel reported local port " + std::to_string(*port) +
+                                       " but it does not accept connections" +
+                                       (said.empty() ? std::string() : ": " + said));
+  }
+  tunnel->owner = TunnelOwner{
+      projectId, zone, instanceName, remotePort, *port, *address, nextGeneration.fetch_add(1)};
+  logInfo("The tunnel to " + name + " listens on " + *address + " port " + std::to_string(*port));
+  return tunnel;
+}
+
+void TunnelRegistry::stop(const std::string& instanceName, uint16_t remotePort) {
+  const Key key{instanceName, remotePort};
+  const auto keyLock = keyMutex(key);
+  std::lock_guard guard(*keyLock);
+  const auto tunnel = find(key);
+  if (!tunnel) {
+    logInfo("No tunnel to " + keyText(instanceName, remotePort) + " to stop");
+    return;
+  }
+  tunnel->process->stop(kStopGrace);
+  remove(key, tunnel);
+  logInfo("Stopped the tunnel to " + keyText(instanceName, remotePort));
+}
+
+bool TunnelRegistry::healthy(const std::string& instanceName, uint16_t remotePort) {
+  const auto tunnel = find({instanceName, remotePort});
+  return tunnel && !deathReason(*tunnel);
+}
+
+uint64_t TunnelRegistry::latencyMs(const std::string& instanceName, uint16_t remotePort) {
+  const std::string name = keyText(instanceName, remotePort);
+  const auto tunnel = find({instanceName, remotePort});
+  if (!tunnel) throw NativeErrorException("No tunnel to " + name + " is open");
+  if (!tunnel->process->running())
+    throw NativeErrorException("The tunnel to " + name + " has ended");
+  const auto duration = connectDuration(tunnel->owner.loopbackAddress, tunnel->owner.localPort);
+  if (!duration) {
+    throw NativeErrorException("The tunnel to " + name +
+                               " does not accept connections on local port " +
+                               std::to_string(tunnel->owner.localPort));
+  }
+  return static_cast<uint64_t>((duration->count() + 500) / 1000);
+}
+
+std::vector<std::string> TunnelRegistry::removeDead() {
+  std::vector<std::pair<Key, std::shared_ptr<Tunnel>>> all;
+  {
+    std::lock_guard lock(mutex_);
+    all.assign(tunnels_.begin(), tunnels_.end());
+  }
+  std::vector<std::string> removed;
+  for (const auto& [key, tunnel] : all) {
+    if (!deathReason(*tunnel)) continue;
+    const auto keyLock = keyMutex(key);
+    std::lock_guard guard(*keyLock);
+    // A start may have replaced it meanwhile, or it may have come back.
+    if (find(key) != tunnel) continue;
+    const auto reason = deathReason(*tunnel);
+    if (!reason) continue;
+    tunnel->process->stop(kStopGrace);
+    remove(key, tunnel);
+    const auto& owner = tunnel->owner;
+    removed.push_back(keyText(key.first, key.second) + " (project " + owner.projectId + ", zone " +
+                      owner.zone + ", local port " + std::to_string(owner.localPort) +
+                      "): " + *reason);
+    logInfo("Removed the dead tunnel " + removed.back());
+  }
+  return removed;
+}
+
+std::optional<TunnelOwner> TunnelRegistry::ownerOfLocalPort(uint16_t localPort) {
+  std::lock_guard lock(mutex_);
+  for (const auto& [key, tunnel] : tunnels_) {
+    if (tunnel->owner.localPort == localPort) return tunnel->owner;
+  }
+  return std::nullopt;
+}
+
+void TunnelRegistry::stopAll() {
+  std::map<Key, std::shared_ptr<Tunnel>> all;
+  {
+    std::lock_guard lock(mutex_);
+    all.swap(tunnels_);
+  }
+  for (const auto& [key, tunnel] : all) tunnel->process->requestStop();
+  const auto deadline = Clock::now() + kExitGrace;
+  for (const auto& [key, tunnel] : all) tunnel->process->finishStop(deadline);
+}
+
+}  // namespace torvane::native

@@ -1,0 +1,38 @@
+#include "native/src/windows_credentials/credential_json.h"
+
+#include <nlohmann/json.hpp>
+
+#include "native/src/gcloud/json_fields.h"
+
+namespace torvane::native {
+
+std::string credentialToJson(const WindowsCredential& credential) {
+  nlohmann::json json{{"username", credential.username},
+                      {"password", credential.password},
+                      {"instanceName", credential.instanceName},
+                      {"projectId", credential.projectId},
+                      {"zone", credential.zone},
+                      {"createdAt", credential.extraTextA}};
+  if (credential.extraTextB) json["email"] = *credential.extraTextB;
+  return json.dump();
+}
+
+std::optional<WindowsCredential> credentialFromJson(const std::string& text) {
+  const auto json = nlohmann::json::parse(text, nullptr, false);
+  if (!json.is_object()) return std::nullopt;
+  const auto username = optionalText(json, "username");
+  const auto password = optionalText(json, "password");
+  const auto instance = optionalText(json, "instanceName");
+  const auto project = optionalText(json, "projectId");
+  const auto zone = optionalText(json, "zone");
+  if (!username || !password || !instance || !project || !zone) return std::nullopt;
+  return WindowsCredential{*username,
+                           *password,
+                           *instance,
+                           *project,
+                           *zone,
+                           textOr(json, "createdAt"),
+                           optionalText(json, "email")};
+}
+
+}  // namespace torvane::native

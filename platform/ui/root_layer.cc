@@ -1,0 +1,80 @@
+#include "platform/ui/root_layer.h"
+
+#include <algorithm>
+
+#include "platform/ui/dialog_frame.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::ui {
+
+RootLayer::RootLayer(async::Clock& clock) : clock_(clock), snackbars_(*this, clock) {
+  named(*this, "root-layer");
+  get_style_context()->add_class("torvane-root");
+}
+
+RootLayer::~RootLayer() {
+  // The focus has nowhere to return to in a window that is going away.
+  beingDestroyed_ = true;
+  cancelAllDialogs();
+}
+
+RootLayer* RootLayer::of(Gtk::Widget& widget) {
+  for (Gtk::Widget* current = &widget; current != nullptr; current = current->get_parent()) {
+    if (auto* root = dynamic_cast<RootLayer*>(current)) return root;
+  }
+  return nullptr;
+}
+
+void RootLayer::setContent(Gtk::Widget& content) {
+  if (Gtk::Widget* previous = get_child()) {
+    if (previous == &content) return;
+    remove();
+  }
+  add(content);
+}
+
+Gtk::Widget* RootLayer::content() {
+  return get_child();
+}
+
+void RootLayer::cancelAllDialogs() {
+  while (!dialogs_.empty()) {
+    std::shared_ptr<DialogFrame> top = dialogs_.back();
+    top->dismiss();
+    // A dismissal handler that left the dialog open must not hold up the others.
+    top->close();
+  }
+}
+
+bool RootLayer::on_focus(Gtk::DirectionType direction) {
+  // Keyboard focus stays inside the topmost dialog while one is open.
+  if (!dialogs_.empty()) return dialogs_.back()->scrim().child_focus(direction);
+  return Gtk::Overlay::on_focus(direction);
+}
+
+void RootLayer::pushDialog(std::shared_ptr<DialogFrame> dialog) {
+  add_overlay(dialog->scrim());
+  dialogs_.push_back(std::move(dialog));
+  keepSnackbarsOnTop();
+}
+
+void RootLayer::removeDialog(const DialogFrame& dialog) {
+  auto found = std::find_if(dialogs_.begin(), dialogs_.end(),
+                            [&dialog](const auto& open) { return open.get() == &dialog; });
+  if (found == dialogs_.end()) return;
+  Gtk::Container::remove((*found)->scrim());
+  dialogs_.erase(found);
+}
+
+DialogFrame* RootLayer::dialogAbove(const DialogFrame& dialog) const {
+  for (std::size_t i = 0; i + 1 < dialogs_.size(); ++i) {
+    if (dialogs_[i].get() == &dialog) return dialogs_[i + 1].get();
+  }
+  return nullptr;
+}
+
+void RootLayer::keepSnackbarsOnTop() {
+  reorder_overlay(snackbars_.layer(), -1);
+}
+
+}  // namespace torvane::ui

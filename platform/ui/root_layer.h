@@ -1,0 +1,60 @@
+#pragma once
+
+#include <gtkmm/overlay.h>
+
+#include <memory>
+#include <vector>
+
+#include "platform/async/clock.h"
+#include "platform/ui/snackbar_host.h"
+
+namespace torvane::ui {
+
+class DialogFrame;
+
+// The application's root widget: the content (the dashboard) with the in-window dialogs stacked
+// over it and the snackbar layer at the bottom, above everything. One per application.
+class RootLayer : public Gtk::Overlay {
+ public:
+  // Snackbar timers run on `clock`, which must outlive the layer.
+  explicit RootLayer(async::Clock& clock = async::realClock());
+  ~RootLayer() override;
+
+  RootLayer(const RootLayer&) = delete;
+  RootLayer& operator=(const RootLayer&) = delete;
+
+  // The layer the widget lives in, or nullptr when it is not inside one.
+  static RootLayer* of(Gtk::Widget& widget);
+
+  // Replaces the content; the previous content is taken out, not destroyed.
+  void setContent(Gtk::Widget& content);
+  Gtk::Widget* content();
+
+  async::Clock& clock() { return clock_; }
+  SnackbarHost& snackbars() { return snackbars_; }
+
+  // How many dialogs are open.
+  std::size_t openDialogCount() const { return dialogs_.size(); }
+
+  // Closes every open dialog, each answering Cancel, topmost first.
+  void cancelAllDialogs();
+
+ protected:
+  bool on_focus(Gtk::DirectionType direction) override;
+
+ private:
+  friend class DialogFrame;
+  void pushDialog(std::shared_ptr<DialogFrame> dialog);
+  void removeDialog(const DialogFrame& dialog);
+  // The dialog stacked right above `dialog`, or nullptr when it is the topmost.
+  DialogFrame* dialogAbove(const DialogFrame& dialog) const;
+  bool isBeingDestroyed() const { return beingDestroyed_; }
+  void keepSnackbarsOnTop();
+
+  async::Clock& clock_;
+  SnackbarHost snackbars_;
+  std::vector<std::shared_ptr<DialogFrame>> dialogs_;
+  bool beingDestroyed_ = false;
+};
+
+}  // namespace torvane::ui

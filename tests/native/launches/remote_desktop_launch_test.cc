@@ -1,0 +1,179 @@
+// RDP and VNC launches against fake clients that record how they were started.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "native/generated/handlers.h"
+#include "native/src/core/native_errors.h"
+#include "tests/native/launches/fake_clients.h"
+
+namespace torvane::native {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kSecret = "s3cret-Pa55";
+
+RdpSettings rdpSettings(RdpClientType client, std::optional<std::string> password = std::nullopt) {
+  RdpSettings settings;
+  settings.username = "jane";
+  settings.password = std::move(password);
+  settings.width = 1280;
+  settings.height = 800;
+  settings.client = client;
+  return settings;
+}
+
+VncSettings vncSettings(VncClientType client, std::optional<std::string> password = std::nullopt) {
+  VncSettings settings;
+  settings.password = std::move(password);
+  settings.quality = VncQuality::auto_;
+  settings.client = client;
+  return settings;
+}
+
+mode_t modeOf(const fs::path& path) {
+  struct stat st {};
+  ::stat(path.c_str(), &st);
+  return st.st_mode & 0777;
+}
+
+bool anyArgumentHolds(const std::vector<std::string>& argv, const std::string& text) {
+  return std::any_of(argv.begin(), argv.end(),
+                     [&](const auto& a) { return a.find(text) != std::string::npos; });
+}
+
+class RemoteDesktopLaunchTest : public ::testing::Test {
+ protected:
+  fs::path connectionDir() { return clients.env().cacheHome() / "torvane/rdp"; }
+  testing::FakeClients clients;
+};
+
+TEST_F(RemoteDesktopLaunchTest, ThePreferredClientIsStartedWhenInstalled) {
+  clients.install("remmina");
+  clients.install("xfreerdp");
+
+  const RdpLaunchResult result =
+      ops::launchRdp(40123, "vm-win", rdpSettings(RdpClientType::freeRdp));
+
+  EXPECT_EQ(result, (RdpLaunchResult{RdpClientType::freeRdp, false}));
+  ASSERT_TRUE(clients.waitForRun("xfreerdp"));
+  const auto argv = clients.argv("xfreerdp");
+  EXPECT_NE(std::find(argv.begin(), argv.end(), "/v:127.0.0.1:40123"), argv.end());
+  EXPECT_NE(std::find(argv.begin(), argv.end(), "/u:jane"), argv.end());
+  EXPECT_NE(std::find(argv.begin(), argv.end(), "/size:1280x800"), argv.end());
+}
+
+TEST_F(RemoteDesktopLaunchTest, AMissingPreferredClientFallsBackToAnInstalledOne) {
+  clients.install("krdc");
+
+  const RdpLaunchResult result =
+      ops::launchRdp(40123, "vm-win", rdpSettings(RdpClientType::remmina));
+
+  EXPECT_EQ(result, (RdpLaunchResult{RdpClientType::krdc, true}));
+  ASSERT_TRUE(clients.waitForRun("krdc"));
+  EXPECT_EQ(clients.argv("krdc"), (std::vector<std::string>{"rdp://jane@127.0.0.1:40123"}));
+}
+
+TEST_F(RemoteDesktopLaunchTest, NoInstalledClientIsAnError) {
+  EXPECT_THROW(ops::launchRdp(40123, "vm-win", rdpSettings(RdpClientType::remmina)),
+               NativeErrorException);
+  EXPECT_THROW(ops::launchVnc(40123, "vm-vnc", vncSettings(VncClientType::tigerVnc)),
+               NativeErrorException);
+}
+
+TEST_F(RemoteDesktopLaunchTest, TheRdpPasswordGoesThroughStandardInputOnly) {
+  clients.install("xfreerdp3");
+
+  ops::launchRdp(40123, "vm-win", rdpSettings(RdpClientType::freeRdp, kSecret));
+
+  ASSERT_TRUE(clients.waitForRun("xfreerdp3"));
+  EXPECT_FALSE(anyArgumentHolds(clients.argv("xfreerdp3"), kSecret));
+  EXPECT_NE(clients.input("xfreerdp3").find(kSecret + "\n"), std::string::npos);
+}
+
+TEST_F(RemoteDesktopLaunchTest, ClientsRunInASessionOfTheirOwn) {
+  clients.install("xfreerdp3");
+
+  ops::launchRdp(40123, "vm-win", rdpSettings(RdpClientType::freeRdp));
+
+  ASSERT_TRUE(clients.waitForRun("xfreerdp3"));
+  EXPECT_NE(clients.session("xfreerdp3"), ::getsid(0));
+}
+
+TEST_F(RemoteDesktopLaunchTest, RemminaGetsAPrivateConnectionFileWithoutThePassword) {
+  clients.install("remmina");
+
+  ops::launchRdp(40123, "vm-win", rdpSettings(RdpClientType::remmina, kSecret));
+
+  ASSERT_TRUE(clients.waitForRun("remmina"));
+  const auto argv = clients.argv("remmina");
+  ASSERT_EQ(argv.size(), 2u);
+  EXPECT_EQ(argv[0], "-c");
+  const fs::path file = argv[1];
+  EXPECT_EQ(file.parent_path(), connectionDir());
+  EXPECT_EQ(modeOf(connectionDir()), 0700u);
+  EXPECT_EQ(modeOf(file), 0600u);
+  EXPECT_NE(clients.fileGiven("remmina").find("server=127.0.0.1:40123"), std::string::npos);
+  EXPECT_EQ(clients.fileGiven("remmina").find(kSecret), std::string::npos);
+}
+
+TEST_F(RemoteDesktopLaunchTest, CleanupRemovesTheFilesOfEarlierRunsOnly) {
+  clients.install("remmina");
+  ops::launchRdp(40123, "vm-win", rdpSettings(RdpClientType::remmina));
+  ASSERT_TRUE(clients.waitForRun("remmina"));
+  const fs::path current = clients.argv("remmina")[1];
+  std::ofstream(connectionDir() / "old-1.remmina") << "[remmina]\n";
+  std::ofstream(connectionDir() / "old-2.remmina") << "[remmina]\n";
+
+  EXPECT_EQ(ops::cleanupRdpConfigFiles(), 2u);
+  EXPECT_TRUE(fs::exists(current));
+  EXPECT_FALSE(fs::exists(connectionDir() / "old-1.remmina"));
+  EXPECT_EQ(ops::cleanupRdpConfigFiles(), 0u);
+}
+
+TEST_F(RemoteDesktopLaunchTest, TheVncPasswordReachesTheViewerInAFileThatIsThenRemoved) {
+  clients.install("vncviewer");
+  clients.installPrinting("vncpasswd", "OBFUSCATED");
+
+  const VncLaunchResult result =
+      ops::launchVnc(40900, "vm-vnc", vncSettings(VncClientType::tigerVnc, kSecret));
+
+  EXPECT_EQ(result, (VncLaunchResult{VncClientType::tigerVnc, false}));
+  ASSERT_TRUE(clients.waitForRun("vncviewer"));
+  const auto argv = clients.argv("vncviewer");
+  EXPECT_EQ(argv.front(), "127.0.0.1::40900");
+  EXPECT_FALSE(anyArgumentHolds(argv, kSecret));
+  EXPECT_EQ(clients.fileGiven("vncviewer"), "OBFUSCATED");
+  const auto passwd = std::find(argv.begin(), argv.end(), "-passwd");
+  ASSERT_NE(passwd, argv.end());
+  const fs::path secretFile = *(passwd + 1);
+  EXPECT_TRUE(fixtures::waitUntil([&] { return !fs::exists(secretFile); }));
+}
+
+TEST_F(RemoteDesktopLaunchTest, VncFallsBackInItsOwnOrder) {
+  clients.install("vinagre");
+
+  const VncLaunchResult result =
+      ops::launchVnc(40900, "vm-vnc", vncSettings(VncClientType::remmina));
+
+  EXPECT_EQ(result, (VncLaunchResult{VncClientType::vinagre, true}));
+  ASSERT_TRUE(clients.waitForRun("vinagre"));
+  EXPECT_EQ(clients.argv("vinagre"), (std::vector<std::string>{"vnc://127.0.0.1:40900"}));
+}
+
+TEST_F(RemoteDesktopLaunchTest, ValuesThatWouldBreakAConnectionFileAreRefused) {
+  clients.install("remmina");
+  RdpSettings settings = rdpSettings(RdpClientType::remmina);
+  settings.username = "jane\nprotocol=SSH";
+
+  EXPECT_THROW(ops::launchRdp(40123, "vm-win", settings), NativeErrorException);
+  EXPECT_TRUE(!fs::exists(connectionDir()) || fs::is_empty(connectionDir()));
+}
+
+}  // namespace
+}  // namespace torvane::native

@@ -1,0 +1,114 @@
+// Listing, creating and deleting on the VM, through a tunnel to the test sshd.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "native/generated/handlers.h"
+#include "native/src/core/native_errors.h"
+#include "tests/native/sftp/sftp_test_environment.h"
+
+namespace torvane::native {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::writeFile;
+
+class SftpDirectoryTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { sshd = new fixtures::SshdServer(); }
+  static void TearDownTestSuite() {
+    delete sshd;
+    sshd = nullptr;
+  }
+  void SetUp() override { port = sftp.openTunnel("vm-files"); }
+
+  std::string remote(const std::string& relative) const { return (remoteRoot / relative).string(); }
+
+  static fixtures::SshdServer* sshd;
+  testing::SftpTestEnvironment sftp{*sshd};
+  fixtures::TempDir remoteRoot{"torvane-remote"};
+  uint16_t port = 0;
+};
+
+fixtures::SshdServer* SftpDirectoryTest::sshd = nullptr;
+
+TEST_F(SftpDirectoryTest, ListsEntriesWithoutTheDotEntriesDirectoriesFirst) {
+  writeFile(remoteRoot / "b.txt", "hello");
+  fs::create_directory(remoteRoot / "sub");
+  fs::create_directory_symlink(remoteRoot / "sub", remoteRoot / "a-link");
+
+  const auto entries = ops::sftpListDir("localhost", port, sftp.user(), remoteRoot.path().string());
+
+  ASSERT_EQ(entries->size(), 3u);
+  EXPECT_EQ((*entries)[0].name, "sub");
+  EXPECT_TRUE((*entries)[0].isDir);
+  EXPECT_EQ((*entries)[0].path, remote("sub"));
+  EXPECT_EQ((*entries)[1].name, "a-link");
+  EXPECT_FALSE((*entries)[1].isDir) << "a link is never walked into";
+  EXPECT_EQ((*entries)[2].name, "b.txt");
+  EXPECT_EQ((*entries)[2].size, 5u);
+  EXPECT_FALSE((*entries)[2].isDir);
+}
+
+TEST_F(SftpDirectoryTest, AnEmptyDirectoryListsNothing) {
+  EXPECT_TRUE(
+      ops::sftpListDir("localhost", port, sftp.user(), remoteRoot.path().string())->empty());
+}
+
+TEST_F(SftpDirectoryTest, ListingAMissingDirectoryFails) {
+  EXPECT_THROW(ops::sftpListDir("localhost", port, sftp.user(), remote("missing")),
+               NativeErrorException);
+}
+
+TEST_F(SftpDirectoryTest, MkdirCreatesOneDirectory) {
+  ops::sftpMkdir("localhost", port, sftp.user(), remote("made"));
+
+  EXPECT_TRUE(fs::is_directory(remoteRoot / "made"));
+  EXPECT_THROW(ops::sftpMkdir("localhost", port, sftp.user(), remote("made")),
+               NativeErrorException);
+  EXPECT_THROW(ops::sftpMkdir("localhost", port, sftp.user(), remote("no/parent")),
+               NativeErrorException);
+}
+
+TEST_F(SftpDirectoryTest, DeletingADirectoryRemovesItsTreeButNeverFollowsLinks) {
+  fixtures::TempDir outside("torvane-outside");
+  writeFile(outside / "keep.txt", "precious");
+  fs::create_directories(remoteRoot / "victim/inner");
+  writeFile(remoteRoot / "victim/f1", "1");
+  writeFile(remoteRoot / "victim/inner/f2", "2");
+  fs::create_directory_symlink(outside.path(), remoteRoot / "victim/inner/link-out");
+
+  ops::sftpDelete("localhost", port, sftp.user(), remote("victim"), true);
+
+  EXPECT_FALSE(fs::exists(remoteRoot / "victim"));
+  EXPECT_EQ(testing::readFile(outside / "keep.txt"), "precious");
+}
+
+TEST_F(SftpDirectoryTest, DeletingAFileRemovesOnlyIt) {
+  writeFile(remoteRoot / "gone.txt", "x");
+  writeFile(remoteRoot / "stays.txt", "y");
+
+  ops::sftpDelete("localhost", port, sftp.user(), remote("gone.txt"), false);
+
+  EXPECT_FALSE(fs::exists(remoteRoot / "gone.txt"));
+  EXPECT_TRUE(fs::exists(remoteRoot / "stays.txt"));
+}
+
+TEST_F(SftpDirectoryTest, ADirectoryIsNotDeletedAsAFile) {
+  fs::create_directory(remoteRoot / "dir");
+
+  EXPECT_THROW(ops::sftpDelete("localhost", port, sftp.user(), remote("dir"), false),
+               NativeErrorException);
+  EXPECT_TRUE(fs::exists(remoteRoot / "dir"));
+}
+
+TEST_F(SftpDirectoryTest, OnlyThisApplicationsTunnelsAreUsed) {
+  EXPECT_THROW(ops::sftpListDir("example.com", port, sftp.user(), "/"), NativeErrorException);
+  EXPECT_THROW(ops::sftpListDir("localhost", sshd->port(), sftp.user(), "/"), NativeErrorException);
+  EXPECT_THROW(ops::sftpListDir("localhost", port, "-oProxyCommand=x", "/"), NativeErrorException);
+  EXPECT_THROW(ops::sftpListDir("localhost", port, sftp.user(), "relative/path"),
+               NativeErrorException);
+}
+
+}  // namespace
+}  // namespace torvane::native

@@ -1,0 +1,73 @@
+// Host keys are pinned per VM: a VM that shows another key than the first time is refused.
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "native/generated/handlers.h"
+#include "native/src/core/native_errors.h"
+#include "native/src/sftp/host_key_pins.h"
+#include "tests/native/sftp/sftp_test_environment.h"
+
+namespace torvane::native {
+namespace {
+
+class SftpHostKeyTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sshd = new fixtures::SshdServer();
+    other = new fixtures::SshdServer();
+    // The other server accepts the same user key: only its host key differs.
+    std::ofstream(other->directory() / "authorized_keys", std::ios::app)
+        << testing::readFile(sshd->userPublicKey());
+  }
+  static void TearDownTestSuite() {
+    delete sshd;
+    delete other;
+    sshd = other = nullptr;
+  }
+
+  static fixtures::SshdServer* sshd;
+  static fixtures::SshdServer* other;
+  testing::SftpTestEnvironment sftp{*sshd};
+};
+
+fixtures::SshdServer* SftpHostKeyTest::sshd = nullptr;
+fixtures::SshdServer* SftpHostKeyTest::other = nullptr;
+
+TEST_F(SftpHostKeyTest, TheFirstConnectionPinsTheVmsKey) {
+  const uint16_t port = sftp.openTunnel("vm-pinned");
+  ops::sftpListDir("localhost", port, sftp.user(), "/");
+
+  const auto pinned = pinnedHostKey(hostKeyAlias(testing::kProject, testing::kZone, "vm-pinned"));
+  ASSERT_TRUE(pinned.has_value());
+  EXPECT_EQ(pinned->type + " " + pinned->blob, sshd->hostPublicKey());
+  EXPECT_EQ(testing::readFile(pinnedHostKeysFile()),
+            "project-one/europe-west1-b/vm-pinned " + sshd->hostPublicKey() + "\n");
+}
+
+TEST_F(SftpHostKeyTest, AChangedHostKeyIsRefused) {
+  ops::sftpListDir("localhost", sftp.openTunnel("vm-changing"), sftp.user(), "/");
+  ops::stopConnection("vm-changing", 22);
+  sftp.relayTo(*other);
+  const uint16_t port = sftp.openTunnel("vm-changing");
+
+  try {
+    ops::sftpListDir("localhost", port, sftp.user(), "/");
+    FAIL() << "the changed host key was accepted";
+  } catch (const NativeErrorException& e) {
+    EXPECT_NE(std::string(e.what()).find(
+                  "host key of project-one/europe-west1-b/vm-changing has changed"),
+              std::string::npos)
+        << e.what();
+  }
+}
+
+TEST_F(SftpHostKeyTest, EachVmHasItsOwnPin) {
+  ops::sftpListDir("localhost", sftp.openTunnel("vm-first"), sftp.user(), "/");
+  sftp.relayTo(*other);
+
+  EXPECT_NO_THROW(ops::sftpListDir("localhost", sftp.openTunnel("vm-second"), sftp.user(), "/"));
+}
+
+}  // namespace
+}  // namespace torvane::native

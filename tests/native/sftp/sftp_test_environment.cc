@@ -1,0 +1,68 @@
+#include "tests/native/sftp/sftp_test_environment.h"
+
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "native/generated/handlers.h"
+
+namespace torvane::native::testing {
+
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+SftpTestEnvironment::SftpTestEnvironment(const fixtures::SshdServer& sshd) : sshd_(sshd) {
+  sshd_.installUserKeyAsGoogleComputeEngine(env_.home());
+  relayTo(sshd_);
+}
+
+SftpTestEnvironment::~SftpTestEnvironment() {
+  for (const auto& instance : instances_) ops::stopConnection(instance, 22);
+}
+
+void SftpTestEnvironment::relayTo(const fixtures::SshdServer& sshd) {
+  std::istringstream key(readFile(sshd_.userPublicKey()));
+  std::string type, blob;
+  key >> type >> blob;
+  const std::string entry = user() + ":" + type + " " + blob + " " + user();
+  env_.writeScenario(
+      {{"rules",
+        {{{"match", {"compute", "start-iap-tunnel"}}, {"tunnel", {{"target_port", sshd.port()}}}},
+         {{"match", {"compute", "instances", "describe"}},
+          {"stdout", {{"metadata", {{"items", {{{"key", "ssh-keys"}, {"value", entry}}}}}}}}}}}});
+}
+
+uint16_t SftpTestEnvironment::openTunnel(const std::string& instance) {
+  instances_.push_back(instance);
+  return ops::startConnection(kProject, kZone, instance, 22);
+}
+
+std::string readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream content;
+  content << in.rdbuf();
+  return content.str();
+}
+
+void writeFile(const fs::path& path, const std::string& content) {
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+}
+
+std::string randomBytes(size_t size) {
+  std::mt19937 generator(static_cast<unsigned>(size));
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(generator());
+  return bytes;
+}
+
+std::vector<std::string> partFilesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find(".torvane-") != std::string::npos) names.push_back(name);
+  }
+  return names;
+}
+
+}  // namespace torvane::native::testing

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "tests/fixtures/support/test_env.h"
+
+namespace torvane::native::testing {
+
+inline const std::string kProject = "project-one";
+inline const std::string kZone = "europe-west1-b";
+
+// An isolated user with the test sshd's key as ~/.ssh/google_compute_engine, authorised in the
+// metadata of every VM the fake gcloud describes, and tunnels that relay to that sshd.
+class SftpTestEnvironment {
+ public:
+  explicit SftpTestEnvironment(const fixtures::SshdServer& sshd);
+  ~SftpTestEnvironment();
+
+  // Opens the tunnel to port 22 of `instance`, relayed to `sshd` (the suite's unless given).
+  uint16_t openTunnel(const std::string& instance);
+  void relayTo(const fixtures::SshdServer& sshd);
+  const std::string& user() const { return sshd_.userName(); }
+  fixtures::IsolatedEnvironment& env() { return env_; }
+
+ private:
+  const fixtures::SshdServer& sshd_;
+  fixtures::IsolatedEnvironment env_;
+  std::vector<std::string> instances_;
+};
+
+std::string readFile(const std::filesystem::path& path);
+void writeFile(const std::filesystem::path& path, const std::string& content);
+std::string randomBytes(size_t size);
+// Names in `dir` that look like unfinished transfers.
+std::vector<std::string> partFilesIn(const std::filesystem::path& dir);
+
+}  // namespace torvane::native::testing

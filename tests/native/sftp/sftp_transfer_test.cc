@@ -1,0 +1,211 @@
+// Copies in both directions, single and parallel, with progress, cancel and failure.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "native/generated/handlers.h"
+#include "native/src/core/native_errors.h"
+#include "tests/native/sftp/progress_recorder.h"
+#include "tests/native/sftp/sftp_test_environment.h"
+
+namespace torvane::native {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::partFilesIn;
+using testing::randomBytes;
+using testing::readFile;
+using testing::writeFile;
+
+constexpr size_t kBigFile = 8 << 20;
+
+class SftpTransferTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { sshd = new fixtures::SshdServer(); }
+  static void TearDownTestSuite() {
+    delete sshd;
+    sshd = nullptr;
+  }
+  void SetUp() override { port = sftp.openTunnel("vm-transfer"); }
+
+  std::string remote(const std::string& name) const { return (remoteDir / name).string(); }
+  std::string local(const std::string& name) const { return (localDir / name).string(); }
+
+  // The failure text of a call that must fail.
+  template <class Call>
+  static std::string failureOf(Call call) {
+    try {
+      call();
+    } catch (const NativeErrorException& e) {
+      return e.what();
+    }
+    return "(it succeeded)";
+  }
+
+  // Logins the test sshd has accepted so far.
+  static size_t acceptedLogins() {
+    const std::string log = readFile(sshd->logFile());
+    size_t count = 0;
+    for (size_t at = log.find("Accepted publickey"); at != std::string::npos;
+         at = log.find("Accepted publickey", at + 1)) {
+      ++count;
+    }
+    return count;
+  }
+
+  static void expectSteadyProgress(const std::vector<SftpProgress>& items, uint64_t total) {
+    ASSERT_GE(items.size(), 2u);
+    EXPECT_EQ(items.front(), (SftpProgress{0, total}));
+    EXPECT_EQ(items.back(), (SftpProgress{total, total}));
+    for (size_t i = 1; i < items.size(); ++i) {
+      EXPECT_GE(items[i].transferred, items[i - 1].transferred);
+      EXPECT_EQ(items[i].total, total);
+    }
+  }
+
+  static fixtures::SshdServer* sshd;
+  testing::SftpTestEnvironment sftp{*sshd};
+  fixtures::TempDir remoteDir{"torvane-remote"};
+  fixtures::TempDir localDir{"torvane-local"};
+  uint16_t port = 0;
+};
+
+fixtures::SshdServer* SftpTransferTest::sshd = nullptr;
+
+TEST_F(SftpTransferTest, SingleStreamCopiesBothWays) {
+  const std::string content = randomBytes(300 * 1024);
+  writeFile(local("up.bin"), content);
+
+  EXPECT_EQ(ops::sftpUpload("localhost", port, sftp.user(), local("up.bin"), remote("up.bin")),
+            content.size());
+  EXPECT_EQ(readFile(remote("up.bin")), content);
+  EXPECT_EQ(ops::sftpDownload("localhost", port, sftp.user(), remote("up.bin"), local("down.bin")),
+            content.size());
+  EXPECT_EQ(readFile(local("down.bin")), content);
+  EXPECT_TRUE(partFilesIn(remoteDir.path()).empty());
+  EXPECT_TRUE(partFilesIn(localDir.path()).empty());
+}
+
+TEST_F(SftpTransferTest, EmptyFilesAreCopiedToo) {
+  writeFile(local("empty"), "");
+
+  ops::sftpUpload("localhost", port, sftp.user(), local("empty"), remote("empty"));
+  ops::sftpDownload("localhost", port, sftp.user(), remote("empty"), local("empty-back"));
+
+  EXPECT_TRUE(fs::exists(remoteDir / "empty"));
+  EXPECT_EQ(fs::file_size(local("empty-back")), 0u);
+}
+
+TEST_F(SftpTransferTest, ParallelUploadCopiesWithProgress) {
+  const std::string content = randomBytes(kBigFile + 12345);
+  writeFile(local("big.bin"), content);
+  testing::ProgressRecorder progress;
+
+  ops::sftpUploadParallel("localhost", port, sftp.user(), local("big.bin"), remote("big.bin"),
+                          uint8_t{4}, 1, progress.sink());
+
+  EXPECT_EQ(readFile(remote("big.bin")), content);
+  expectSteadyProgress(progress.items(), content.size());
+  EXPECT_TRUE(partFilesIn(remoteDir.path()).empty());
+}
+
+TEST_F(SftpTransferTest, ParallelDownloadCopiesWithProgress) {
+  const std::string content = randomBytes(kBigFile + 777);
+  writeFile(remote("big.bin"), content);
+  testing::ProgressRecorder progress;
+  const size_t loginsBefore = acceptedLogins();
+
+  ops::sftpDownloadParallel("localhost", port, sftp.user(), remote("big.bin"), local("big.bin"),
+                            std::nullopt, 2, progress.sink());
+
+  EXPECT_EQ(readFile(local("big.bin")), content);
+  EXPECT_GE(acceptedLogins() - loginsBefore, 4u) << "one connection per stream";
+  expectSteadyProgress(progress.items(), content.size());
+  EXPECT_TRUE(partFilesIn(localDir.path()).empty());
+}
+
+TEST_F(SftpTransferTest, ATransferReplacesAnExistingFileWhole) {
+  writeFile(remote("same.txt"), "an older and longer text");
+  writeFile(local("same.txt"), "new");
+
+  ops::sftpUploadParallel("localhost", port, sftp.user(), local("same.txt"), remote("same.txt"),
+                          uint8_t{2}, 3, testing::ProgressRecorder().sink());
+  EXPECT_EQ(readFile(remote("same.txt")), "new");
+
+  writeFile(remote("same.txt"), "newer");
+  ops::sftpDownload("localhost", port, sftp.user(), remote("same.txt"), local("same.txt"));
+  EXPECT_EQ(readFile(local("same.txt")), "newer");
+}
+
+TEST_F(SftpTransferTest, ACancelledDownloadLeavesTheOldFileInPlace) {
+  writeFile(remote("big.bin"), randomBytes(kBigFile));
+  writeFile(local("big.bin"), "the good old file");
+  testing::ProgressRecorder progress;
+  progress.onItem([](const SftpProgress& item) {
+    if (item.transferred > 0) ops::sftpCancelTransfer(10);
+  });
+
+  const std::string failure = failureOf([&] {
+    ops::sftpDownloadParallel("localhost", port, sftp.user(), remote("big.bin"), local("big.bin"),
+                              uint8_t{4}, 10, progress.sink());
+  });
+
+  EXPECT_EQ(failure, "Transfer cancelled");
+  EXPECT_EQ(readFile(local("big.bin")), "the good old file");
+  EXPECT_TRUE(partFilesIn(localDir.path()).empty());
+  EXPECT_LT(progress.items().back().transferred, kBigFile);
+}
+
+TEST_F(SftpTransferTest, ACancelledUploadLeavesTheOldFileInPlace) {
+  writeFile(local("big.bin"), randomBytes(kBigFile));
+  writeFile(remote("big.bin"), "the good old file");
+  testing::ProgressRecorder progress;
+  progress.onItem([](const SftpProgress& item) {
+    if (item.transferred > 0) ops::sftpCancelTransfer(11);
+  });
+
+  const std::string failure = failureOf([&] {
+    ops::sftpUploadParallel("localhost", port, sftp.user(), local("big.bin"), remote("big.bin"),
+                            uint8_t{4}, 11, progress.sink());
+  });
+
+  EXPECT_EQ(failure, "Transfer cancelled");
+  EXPECT_EQ(readFile(remote("big.bin")), "the good old file");
+  EXPECT_TRUE(partFilesIn(remoteDir.path()).empty());
+}
+
+TEST_F(SftpTransferTest, ATransferCutOffMidwayLeavesTheOldFileInPlace) {
+  writeFile(remote("big.bin"), randomBytes(kBigFile));
+  writeFile(local("big.bin"), "the good old file");
+  testing::ProgressRecorder progress;
+  progress.onItem([](const SftpProgress& item) {
+    if (item.transferred > 0) ops::stopConnection("vm-transfer", 22);
+  });
+
+  const std::string failure = failureOf([&] {
+    ops::sftpDownloadParallel("localhost", port, sftp.user(), remote("big.bin"), local("big.bin"),
+                              uint8_t{4}, 12, progress.sink());
+  });
+
+  EXPECT_NE(failure, "(it succeeded)");
+  EXPECT_NE(failure, "Transfer cancelled");
+  EXPECT_EQ(readFile(local("big.bin")), "the good old file");
+  EXPECT_TRUE(partFilesIn(localDir.path()).empty());
+}
+
+TEST_F(SftpTransferTest, AMissingSourceFailsWithoutTouchingTheTarget) {
+  writeFile(local("kept.txt"), "kept");
+
+  EXPECT_NE(failureOf([&] {
+              ops::sftpDownload("localhost", port, sftp.user(), remote("missing"),
+                                local("kept.txt"));
+            }).find("No such file"),
+            std::string::npos);
+  EXPECT_EQ(readFile(local("kept.txt")), "kept");
+  EXPECT_THROW(ops::sftpUpload("localhost", port, sftp.user(), local("missing"), remote("x")),
+               NativeErrorException);
+  EXPECT_FALSE(fs::exists(remoteDir / "x"));
+}
+
+}  // namespace
+}  // namespace torvane::native

@@ -1,0 +1,150 @@
+// Real SSHFS mounts of the test sshd through a tunnel, checked in the kernel's mount list.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "native/generated/handlers.h"
+#include "native/src/core/native_errors.h"
+#include "native/src/process/process_runner.h"
+#include "native/src/sshfs/mount_info.h"
+#include "tests/native/sftp/sftp_test_environment.h"
+
+namespace torvane::native {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::kProject;
+using testing::kZone;
+
+const SshfsMountOptions kDialogDefaults{false, true, true,         true,        15,
+                                        false, true, std::nullopt, std::nullopt};
+
+class SshfsMountTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { sshd = new fixtures::SshdServer(); }
+  static void TearDownTestSuite() {
+    delete sshd;
+    sshd = nullptr;
+  }
+  void SetUp() override {
+    if (!findOnPath("sshfs") || !fs::exists("/dev/fuse"))
+      GTEST_SKIP() << "sshfs or FUSE is not installed";
+    port = sftp.openTunnel("vm-mount");
+    testing::writeFile(remoteDir / "hello.txt", "hello through sshfs");
+  }
+  void TearDown() override { ops::sshfsUnmountAll(); }
+
+  MountResult mount(const std::string& user, const std::string& localPath, uint16_t tunnelPort) {
+    return ops::sshfsMount(kProject, kZone, "vm-mount", user, remoteDir.path().string(), localPath,
+                           tunnelPort, kDialogDefaults);
+  }
+
+  static fixtures::SshdServer* sshd;
+  testing::SftpTestEnvironment sftp{*sshd};
+  fixtures::TempDir remoteDir{"torvane-remote"};
+  fixtures::TempDir localDir{"torvane-mounts"};
+  uint16_t port = 0;
+};
+
+fixtures::SshdServer* SshfsMountTest::sshd = nullptr;
+
+TEST_F(SshfsMountTest, MountsTheVmsDirectoryAndUnmountsIt) {
+  const std::string mountPoint = (localDir / "vm-mount-home").string();
+
+  const MountResult result = mount(sftp.user(), mountPoint, port);
+
+  ASSERT_TRUE(result.success) << result.error.value_or("");
+  EXPECT_EQ(result.mountPoint, mountPoint);
+  EXPECT_TRUE(sshfsMountedAt(mountPoint));
+  EXPECT_EQ(testing::readFile(fs::path(mountPoint) / "hello.txt"), "hello through sshfs");
+  const auto mounts = ops::refreshSshfsMountStatus();
+  ASSERT_EQ(mounts->size(), 1u);
+  EXPECT_EQ(mounts->front().instanceName, "vm-mount");
+  EXPECT_EQ(mounts->front().localPath, mountPoint);
+  EXPECT_EQ(mounts->front().tunnelPort, port);
+  EXPECT_EQ(mounts->front().id, result.mount->id);
+
+  const UnmountResult unmounted = ops::sshfsUnmount(mountPoint);
+
+  EXPECT_TRUE(unmounted.success) << unmounted.error.value_or("");
+  EXPECT_EQ(unmounted.mountPoint, mountPoint);
+  EXPECT_FALSE(anythingMountedAt(mountPoint));
+  EXPECT_TRUE(ops::refreshSshfsMountStatus()->empty());
+}
+
+TEST_F(SshfsMountTest, AMountGoneBehindItsBackIsDroppedFromTheList) {
+  const std::string mountPoint = (localDir / "gone").string();
+  ASSERT_TRUE(mount(sftp.user(), mountPoint, port).success);
+  ASSERT_EQ(runProcess({"fusermount3", "-u", mountPoint}).exitCode, 0);
+
+  EXPECT_TRUE(ops::refreshSshfsMountStatus()->empty());
+}
+
+TEST_F(SshfsMountTest, AnOptionLikeUserIsRefusedBeforeAnythingRuns) {
+  const std::string mountPoint = (localDir / "injected").string();
+
+  const MountResult result =
+      mount("-oProxyCommand=touch " + (localDir / "owned").string(), mountPoint, port);
+
+  EXPECT_FALSE(result.success);
+  EXPECT_NE(result.error.value_or("").find("Invalid user name"), std::string::npos)
+      << result.error.value_or("");
+  EXPECT_EQ(result.mountPoint, mountPoint);
+  EXPECT_FALSE(fs::exists(localDir / "owned"));
+  EXPECT_FALSE(fs::exists(mountPoint));
+}
+
+TEST_F(SshfsMountTest, AMountNeedsATunnelToTheVmsPort22) {
+  const MountResult result = mount(sftp.user(), (localDir / "no-tunnel").string(), sshd->port());
+
+  EXPECT_FALSE(result.success);
+  EXPECT_NE(result.error.value_or("").find("No tunnel"), std::string::npos)
+      << result.error.value_or("");
+}
+
+TEST_F(SshfsMountTest, OnlyTheApplicationsOwnMountsAreUnmounted) {
+  const UnmountResult result = ops::sshfsUnmount("/proc");
+
+  EXPECT_FALSE(result.success);
+  EXPECT_TRUE(result.error.has_value());
+  EXPECT_TRUE(anythingMountedAt("/proc"));
+}
+
+TEST_F(SshfsMountTest, UnmountAllEndsEveryMount) {
+  ASSERT_TRUE(mount(sftp.user(), (localDir / "one").string(), port).success);
+  ASSERT_TRUE(mount(sftp.user(), (localDir / "two").string(), port).success);
+
+  const auto results = ops::sshfsUnmountAll();
+
+  ASSERT_EQ(results->size(), 2u);
+  EXPECT_TRUE((*results)[0].success && (*results)[1].success);
+  EXPECT_FALSE(sshfsMountedAt((localDir / "one").string()));
+  EXPECT_FALSE(sshfsMountedAt((localDir / "two").string()));
+}
+
+TEST_F(SshfsMountTest, AMountOpensInTheFileManager) {
+  const fs::path bin = sftp.env().path("bin-file-manager");
+  fs::create_directories(bin);
+  const fs::path record = sftp.env().path("opened");
+  std::ofstream(bin / "xdg-open") << "#!/bin/sh\necho \"$1\" > " << record.string() << "\n";
+  fs::permissions(bin / "xdg-open", fs::perms::owner_all);
+  sftp.env().setVariable("PATH", bin.string() + ":" + std::getenv("PATH"));
+  const std::string mountPoint = (localDir / "shown").string();
+  const MountResult result = mount(sftp.user(), mountPoint, port);
+  ASSERT_TRUE(result.success) << result.error.value_or("");
+
+  ops::openSshfsMountInFileManager(result.mount->id, std::nullopt);
+
+  ASSERT_TRUE(fixtures::waitUntil([&] { return fs::exists(record) && fs::file_size(record) > 0; }));
+  EXPECT_EQ(testing::readFile(record), mountPoint + "\n");
+  EXPECT_THROW(ops::openSshfsMountInFileManager("no-such-mount", std::nullopt),
+               NativeErrorException);
+  const auto managers = ops::getAvailableFileManagers();
+  ASSERT_FALSE(managers->empty());
+  EXPECT_EQ(managers->front().extraTextA, "xdg-open");
+}
+
+}  // namespace
+}  // namespace torvane::native

@@ -1,0 +1,72 @@
+#include "native/src/tunnels/tunnel_output.h"
+
+#include <gtest/gtest.h>
+
+namespace torvane::native {
+namespace {
+
+const std::string kPrefix = "ERROR: (gcloud.compute.start-iap-tunnel) ";
+const std::string kTesting = "Testing if tunnel connection works.\n";
+
+struct KindCase {
+  std::string output;
+  std::string kind;
+};
+
+class TunnelFailureKindTest : public ::testing::TestWithParam<KindCase> {};
+
+TEST_P(TunnelFailureKindTest, NamesTheKindTheCliReports) {
+  EXPECT_EQ(tunnelFailureKind(GetParam().output), GetParam().kind) << GetParam().output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CliTexts, TunnelFailureKindTest,
+    ::testing::Values(
+        KindCase{kPrefix + "You do not currently have an active account selected.\nPlease run:\n\n"
+                           "  $ gcloud auth login\n\nto obtain new credentials.\n",
+                 "not_authenticated"},
+        KindCase{kPrefix + "There was a problem refreshing your current auth tokens: invalid_grant",
+                 "not_authenticated"},
+        KindCase{kTesting + kPrefix +
+                     "While checking if a connection can be made: Error while connecting "
+                     "[4033: 'not authorized'].",
+                 "permission_denied"},
+        KindCase{kPrefix + "Could not fetch resource:\n - The resource "
+                           "'projects/p1/zones/z/instances/vm-9' was not found",
+                 "instance_not_found"},
+        KindCase{kPrefix + "Error while connecting [4047: 'Failed to lookup instance'].",
+                 "instance_not_found"},
+        KindCase{kPrefix + "The instance vm-1 is not running (status TERMINATED).",
+                 "instance_not_running"},
+        KindCase{kTesting + kPrefix +
+                     "While checking if a connection can be made: Error while connecting "
+                     "[4003: 'failed to connect to backend']. (Failed to connect to port 22)",
+                 "firewall_blocked"},
+        KindCase{kTesting + kPrefix +
+                     "While checking if a connection can be made: Error while connecting "
+                     "[[Errno -3] Temporary failure in name resolution].",
+                 "relay_unreachable"},
+        KindCase{kTesting + kPrefix +
+                     "While checking if a connection can be made: Unexpected error while "
+                     "connecting. Check logs for more details.",
+                 "protocol_error"},
+        KindCase{kPrefix + "Local port [4033] is not available.", "local_port_unavailable"},
+        // Codes count only standing alone: an instance called vm-403 is no refusal.
+        KindCase{kPrefix + "The instance vm-403 is not running.", "instance_not_running"},
+        KindCase{"", "protocol_error"}));
+
+TEST(ListeningPortTest, ReadsThePortOfTheCliLine) {
+  EXPECT_EQ(listeningPortIn("Listening on port [40123]."), 40123);
+  EXPECT_EQ(listeningPortIn("Listening on port [0]."), std::nullopt);
+  EXPECT_EQ(listeningPortIn("Listening on port [70000]."), std::nullopt);
+  EXPECT_EQ(listeningPortIn("Testing if tunnel connection works."), std::nullopt);
+}
+
+TEST(TunnelFailureTextTest, LeavesOutTheProgressChatter) {
+  EXPECT_EQ(
+      tunnelFailureText(kTesting + kPrefix + "Error while connecting [4033: 'not authorized'].\n"),
+      kPrefix + "Error while connecting [4033: 'not authorized'].");
+}
+
+}  // namespace
+}  // namespace torvane::native

@@ -1,0 +1,156 @@
+// Windows passwords set through the CLI and kept in a real (private) Secret Service.
+#include <fstream>
+#include <sstream>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "native/generated/handlers.h"
+#include "native/src/core/native_errors.h"
+#include "native/src/logging/native_log.h"
+#include "tests/fixtures/support/isolated_environment.h"
+
+namespace torvane::native {
+namespace {
+
+using fixtures::IsolatedEnvironment;
+using Args = std::vector<std::string>;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::ThrowsMessage;
+
+constexpr const char* kPassword = "Xq7#pL2$vN9!sec";
+
+nlohmann::json resetAnswer(const std::string& user, const std::string& password) {
+  return {{"match", {"compute", "reset-windows-password"}},
+          {"contains", {"--user=" + user}},
+          {"stdout", {{"ip_address", "34.1.2.3"}, {"password", password}, {"username", user}}}};
+}
+
+class WindowsCredentials : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A leftover of another test would make counts wrong; the keyring is this process's own.
+    ASSERT_EQ(ops::getAllWindowsCredentials()->size(), 0u);
+  }
+
+  IsolatedEnvironment env;
+};
+
+TEST_F(WindowsCredentials, GenerateSetsThePasswordAndStoresIt) {
+  env.writeScenario({{"rules", {resetAnswer("jane_doe", kPassword)}}});
+  const auto credential = ops::generateWindowsPassword("my-project", "europe-west1-b", "win-1",
+                                                       "jane_doe", "jane.doe@example.com");
+  EXPECT_EQ(credential.username, "jane_doe");
+  EXPECT_EQ(credential.password, kPassword);
+  EXPECT_EQ(credential.instanceName, "win-1");
+  EXPECT_EQ(credential.projectId, "my-project");
+  EXPECT_EQ(credential.zone, "europe-west1-b");
+  EXPECT_EQ(credential.extraTextB, "jane.doe@example.com");
+  EXPECT_EQ(env.recordedCalls(),
+            (std::vector<Args>{{"compute", "reset-windows-password", "win-1", "--user=jane_doe",
+                                "--zone=europe-west1-b", "--project=my-project", "--format=json",
+                                "--quiet"}}));
+
+  const auto stored = ops::getAllWindowsCredentials();
+  ASSERT_EQ(stored->size(), 1u);
+  EXPECT_EQ(stored->front(), credential);
+}
+
+TEST_F(WindowsCredentials, ANewPasswordReplacesTheStoredOneOfItsInstance) {
+  env.writeScenario({{"rules", {resetAnswer("admin", "first-password")}}});
+  ops::generateWindowsPassword("my-project", "europe-west1-b", "win-1", "admin", "");
+  ops::generateWindowsPassword("my-project", "europe-west1-b", "win-2", "admin", "");
+  env.writeScenario({{"rules", {resetAnswer("admin", "second-password")}}});
+  const auto reset =
+      ops::resetWindowsPassword("my-project", "europe-west1-b", "win-1", "admin", "");
+  EXPECT_EQ(reset.password, "second-password");
+  EXPECT_FALSE(reset.extraTextB);
+
+  const auto stored = ops::getAllWindowsCredentials();
+  ASSERT_EQ(stored->size(), 2u);
+  EXPECT_EQ((*stored)[0].instanceName, "win-1");
+  EXPECT_EQ((*stored)[0].password, "second-password");
+  EXPECT_EQ((*stored)[1].instanceName, "win-2");
+  EXPECT_EQ((*stored)[1].password, "first-password");
+}
+
+TEST_F(WindowsCredentials, DeleteRemovesOneAndClearAllCountsTheRest) {
+  env.writeScenario({{"rules", {resetAnswer("admin", kPassword)}}});
+  for (const char* instance : {"win-1", "win-2", "win-3"}) {
+    ops::generateWindowsPassword("my-project", "europe-west1-b", instance, "admin", "");
+  }
+  ops::deleteWindowsCredential("my-project", "europe-west1-b", "win-2");
+  const auto left = ops::getAllWindowsCredentials();
+  ASSERT_EQ(left->size(), 2u);
+  EXPECT_EQ((*left)[0].instanceName, "win-1");
+  EXPECT_EQ((*left)[1].instanceName, "win-3");
+
+  EXPECT_EQ(ops::clearAllWindowsCredentials(), 2u);
+  EXPECT_TRUE(ops::getAllWindowsCredentials()->empty());
+  EXPECT_EQ(ops::clearAllWindowsCredentials(), 0u);
+}
+
+TEST_F(WindowsCredentials, AnEmptyOrBadUserNameIsRefusedBeforeTheCli) {
+  EXPECT_THAT([] { ops::resetWindowsPassword("my-project", "europe-west1-b", "win-1", "", ""); },
+              ThrowsMessage<NativeErrorException>(HasSubstr("user name is required")));
+  EXPECT_THAT(
+      [] { ops::generateWindowsPassword("my-project", "europe-west1-b", "win-1", "--user=x", ""); },
+      ThrowsMessage<NativeErrorException>(HasSubstr("Invalid Windows user name")));
+  EXPECT_THAT(
+      [] { ops::generateWindowsPassword("my-project", "europe-west1-b", "win-1", "admin", "bad"); },
+      ThrowsMessage<NativeErrorException>(HasSubstr("Invalid account")));
+  EXPECT_THAT([] { ops::generateWindowsPassword("my-project", "", "win-1", "admin", ""); },
+              ThrowsMessage<NativeErrorException>(HasSubstr("zone")));
+  EXPECT_TRUE(env.recordedCalls().empty());
+}
+
+TEST_F(WindowsCredentials, ACliFailureStoresNothing) {
+  env.writeScenario({{"rules",
+                      {{{"match", {"compute", "reset-windows-password"}},
+                        {"exit", 1},
+                        {"stderr",
+                         "ERROR: (gcloud.compute.reset-windows-password) The instance "
+                         "may not be ready for use.\n"}}}}});
+  EXPECT_THAT(
+      [] { ops::generateWindowsPassword("my-project", "europe-west1-b", "win-1", "admin", ""); },
+      ThrowsMessage<NativeErrorException>(HasSubstr("may not be ready")));
+  EXPECT_TRUE(ops::getAllWindowsCredentials()->empty());
+}
+
+TEST_F(WindowsCredentials, OutputWithoutAPasswordIsAnErrorThatQuotesNothing) {
+  env.writeScenario({{"rules",
+                      {{{"match", {"compute", "reset-windows-password"}},
+                        {"stdout", "not json: partial secret-fragment"}}}}});
+  std::string text;
+  try {
+    ops::generateWindowsPassword("my-project", "europe-west1-b", "win-1", "admin", "");
+  } catch (const NativeErrorException& e) {
+    text = e.what();
+  }
+  EXPECT_THAT(text, HasSubstr("returned no password"));
+  EXPECT_THAT(text, Not(HasSubstr("secret-fragment")));
+  EXPECT_TRUE(ops::getAllWindowsCredentials()->empty());
+}
+
+TEST_F(WindowsCredentials, ThePasswordIsInNoLogAndNoArgument) {
+  initLogging();
+  env.writeScenario({{"rules", {resetAnswer("admin", kPassword)}}});
+  ops::generateWindowsPassword("my-project", "europe-west1-b", "win-1", "admin", "");
+  ops::getAllWindowsCredentials();
+  std::string logs;
+  for (const auto& file : logFiles()) {
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    logs += text.str();
+  }
+  EXPECT_THAT(logs, HasSubstr("win-1"));
+  EXPECT_THAT(logs, Not(HasSubstr(kPassword)));
+  for (const auto& call : env.recordedCalls()) {
+    for (const auto& arg : call) EXPECT_THAT(arg, Not(HasSubstr(kPassword)));
+  }
+}
+
+}  // namespace
+}  // namespace torvane::native

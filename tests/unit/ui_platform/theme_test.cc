@@ -1,0 +1,219 @@
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/settings.h>
+#include <gtkmm/window.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/gsettings_colour_scheme_source.h"
+#include "platform/ui/portal_colour_scheme_source.h"
+#include "platform/ui/theme_controller.h"
+#include "platform/ui/theme_css.h"
+#include "tests/unit/ui_platform/ui_test_support.h"
+
+namespace torvane::ui {
+namespace {
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST(ThemeCss, DarkSchemeHasItsFixedPageAndTopBarColours) {
+  const std::string dark = themeCss(ColourScheme::dark);
+  EXPECT_TRUE(contains(dark, "@define-color torvane_page #121212;"));
+  EXPECT_TRUE(contains(dark, "@define-color torvane_top_bar #212121;"));
+  const std::string light = themeCss(ColourScheme::light);
+  EXPECT_FALSE(contains(light, "#121212"));
+  EXPECT_FALSE(contains(light, "#212121"));
+}
+
+TEST(ThemeCss, CardsHaveAnEightPixelRadiusInBothSchemes) {
+  for (ColourScheme scheme : {ColourScheme::light, ColourScheme::dark}) {
+    const std::string css = themeCss(scheme);
+    const std::size_t card = css.find(".torvane-card {");
+    ASSERT_NE(card, std::string::npos);
+    EXPECT_NE(css.find("border-radius: 8px;", card), std::string::npos);
+  }
+}
+
+TEST(ThemeCss, BothSchemesParse) {
+  for (ColourScheme scheme : {ColourScheme::light, ColourScheme::dark}) {
+    auto provider = Gtk::CssProvider::create();
+    EXPECT_NO_THROW(provider->load_from_data(themeCss(scheme)));
+  }
+}
+
+TEST(ThemeCss, ColoursComeFromTheSeed) {
+  EXPECT_EQ(toneOf(0x2196F3, 0), "#000000");
+  EXPECT_EQ(toneOf(0x2196F3, 100), "#ffffff");
+  // At the seed's own lightness the seed comes back.
+  EXPECT_EQ(toneOf(0x2196F3, 54.118), "#2196f3");
+  const Palette light = paletteFor(ColourScheme::light);
+  const Palette dark = paletteFor(ColourScheme::dark);
+  EXPECT_NE(light.primary, dark.primary);
+  EXPECT_EQ(light.primary, toneOf(kSeedBlue, 40));
+  EXPECT_EQ(dark.primary, toneOf(kSeedBlue, 80));
+  EXPECT_NE(paletteFor(ColourScheme::light, 0xE91E63).primary, light.primary);
+}
+
+TEST(ThemeCss, OutcomeColoursCoverSnackbarsAndButtons) {
+  const std::string css = themeCss(ColourScheme::light);
+  for (const char* tone : {"success", "warning", "error"}) {
+    SCOPED_TRACE(tone);
+    EXPECT_TRUE(contains(css, std::string(".torvane-snackbar.tone-") + tone + " {"));
+    EXPECT_TRUE(contains(css, std::string("button.torvane-filled.accent-") + tone + " {"));
+  }
+  EXPECT_TRUE(contains(css, ".torvane-snackbar.tone-neutral {"));
+}
+
+class FakeColourSchemeSource : public ColourSchemeSource {
+ public:
+  explicit FakeColourSchemeSource(ColourScheme scheme) : scheme_(scheme) {}
+  ColourScheme current() const override { return scheme_; }
+  void setOnChange(OnChange onChange) override { onChange_ = std::move(onChange); }
+  void change(ColourScheme scheme) {
+    scheme_ = scheme;
+    if (onChange_) onChange_(scheme);
+  }
+
+ private:
+  ColourScheme scheme_;
+  OnChange onChange_;
+};
+
+struct Theme {
+  explicit Theme(ColourScheme desktopScheme, ThemeMode mode) {
+    auto source = std::make_unique<FakeColourSchemeSource>(desktopScheme);
+    desktop = source.get();
+    controller = std::make_unique<ThemeController>(std::move(source), mode);
+    controller->setOnSchemeChange([this](ColourScheme scheme) { changes.push_back(scheme); });
+  }
+  FakeColourSchemeSource* desktop;
+  std::unique_ptr<ThemeController> controller;
+  std::vector<ColourScheme> changes;
+};
+
+TEST(ThemeController, ModeChoosesTheScheme) {
+  struct Case {
+    ThemeMode mode;
+    ColourScheme desktop;
+    ColourScheme expected;
+  };
+  const Case cases[] = {
+      {ThemeMode::light, ColourScheme::dark, ColourScheme::light},
+      {ThemeMode::dark, ColourScheme::light, ColourScheme::dark},
+      {ThemeMode::system, ColourScheme::light, ColourScheme::light},
+      {ThemeMode::system, ColourScheme::dark, ColourScheme::dark},
+  };
+  for (const Case& c : cases) {
+    Theme theme(c.desktop, c.mode);
+    EXPECT_EQ(theme.controller->activeScheme(), c.expected);
+    EXPECT_EQ(theme.controller->activeCss(), themeCss(c.expected));
+  }
+}
+
+TEST(ThemeController, SystemModeFollowsDesktopChanges) {
+  Theme theme(ColourScheme::light, ThemeMode::system);
+  theme.desktop->change(ColourScheme::dark);
+  EXPECT_EQ(theme.controller->activeScheme(), ColourScheme::dark);
+  theme.desktop->change(ColourScheme::light);
+  EXPECT_EQ(theme.controller->activeScheme(), ColourScheme::light);
+  EXPECT_EQ(theme.changes, (std::vector{ColourScheme::dark, ColourScheme::light}));
+}
+
+TEST(ThemeController, AFixedModeIgnoresTheDesktopUntilSystemIsChosen) {
+  Theme theme(ColourScheme::light, ThemeMode::light);
+  theme.desktop->change(ColourScheme::dark);
+  EXPECT_EQ(theme.controller->activeScheme(), ColourScheme::light);
+  EXPECT_TRUE(theme.changes.empty());
+  theme.controller->setMode(ThemeMode::system);
+  EXPECT_EQ(theme.controller->activeScheme(), ColourScheme::dark);
+  theme.controller->setMode(ThemeMode::light);
+  EXPECT_EQ(theme.changes, (std::vector{ColourScheme::dark, ColourScheme::light}));
+}
+
+GdkRGBA backgroundOf(Gtk::Widget& widget) {
+  GdkRGBA* colour = nullptr;
+  gtk_style_context_get(widget.get_style_context()->gobj(), GTK_STATE_FLAG_NORMAL,
+                        "background-color", &colour, nullptr);
+  GdkRGBA copy = *colour;
+  gdk_rgba_free(colour);
+  return copy;
+}
+
+TEST(ThemeController, TheStyleSheetReachesWidgetsOnTheScreen) {
+  Gtk::Window window;
+  Gtk::Box page;
+  page.get_style_context()->add_class("torvane-page");
+  window.add(page);
+  window.show_all();
+
+  Theme theme(ColourScheme::light, ThemeMode::dark);
+  GdkRGBA dark = backgroundOf(page);
+  EXPECT_NEAR(dark.red, 0x12 / 255.0, 1e-3);
+  EXPECT_NEAR(dark.green, 0x12 / 255.0, 1e-3);
+  EXPECT_NEAR(dark.blue, 0x12 / 255.0, 1e-3);
+  EXPECT_TRUE(
+      Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme().get_value());
+
+  theme.controller->setMode(ThemeMode::light);
+  GdkRGBA light = backgroundOf(page);
+  EXPECT_GT(light.red, 0.9);
+  EXPECT_FALSE(
+      Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme().get_value());
+
+  theme.controller.reset();
+  GdkRGBA unstyled = backgroundOf(page);
+  EXPECT_LT(unstyled.alpha, 1e-3);
+}
+
+TEST(GSettingsColourScheme, ReadsAndFollowsTheDesktopSetting) {
+  auto source = GSettingsColourSchemeSource::create();
+  ASSERT_NE(source, nullptr) << "the desktop interface schema is installed here";
+  std::vector<ColourScheme> changes;
+  source->setOnChange([&changes](ColourScheme scheme) { changes.push_back(scheme); });
+  GSettings* desktop = g_settings_new("org.gnome.desktop.interface");
+
+  g_settings_set_string(desktop, "color-scheme", "prefer-dark");
+  ASSERT_TRUE(testing::pumpUntil([&] { return !changes.empty(); }));
+  EXPECT_EQ(source->current(), ColourScheme::dark);
+  EXPECT_EQ(changes.back(), ColourScheme::dark);
+
+  for (const char* value : {"prefer-light", "default"}) {
+    SCOPED_TRACE(value);
+    g_settings_set_string(desktop, "color-scheme", "prefer-dark");
+    testing::pumpPending();
+    g_settings_set_string(desktop, "color-scheme", value);
+    ASSERT_TRUE(testing::pumpUntil([&] { return changes.back() == ColourScheme::light; }));
+    EXPECT_EQ(source->current(), ColourScheme::light);
+  }
+  g_settings_reset(desktop, "color-scheme");
+  g_object_unref(desktop);
+}
+
+TEST(PortalColourScheme, ReadsTheValueThroughAnyWrapping) {
+  struct Case {
+    const char* text;
+    ColourScheme expected;
+  };
+  const Case cases[] = {
+      {"uint32 1", ColourScheme::dark},       {"uint32 0", ColourScheme::light},
+      {"uint32 2", ColourScheme::light},      {"<uint32 1>", ColourScheme::dark},
+      {"<<uint32 1>>", ColourScheme::dark},   {"<<uint32 2>>", ColourScheme::light},
+      {"'prefer-dark'", ColourScheme::light}, {"int32 1", ColourScheme::light},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    GVariant* value =
+        g_variant_ref_sink(g_variant_parse(nullptr, c.text, nullptr, nullptr, nullptr));
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(colourSchemeFromPortalValue(value), c.expected);
+    g_variant_unref(value);
+  }
+}
+
+}  // namespace
+}  // namespace torvane::ui

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/window.h>
+
+#include <functional>
+
+#include "platform/async/fake_clock.h"
+#include "platform/ui/root_layer.h"
+
+namespace torvane::ui::testing {
+
+// Runs the main loop until `done` holds; false when it did not within a generous bound.
+bool pumpUntil(const std::function<bool()>& done);
+
+// Runs whatever the main loop has ready now.
+void pumpPending();
+
+// Delivers a key press to the window the widget is in, as the keyboard would.
+void pressKey(Gtk::Widget& inWindow, guint keyval);
+
+// Delivers a primary-button press at (x, y) of the widget's own window.
+void clickOn(Gtk::Widget& widget, double x = 1, double y = 1);
+
+// A shown window holding a root layer (on a fake clock) whose content is one focused button.
+class RootFixture {
+ public:
+  RootFixture();
+  ~RootFixture();
+
+  async::FakeClock clock;
+  Gtk::Window window;
+  RootLayer root{clock};
+  Gtk::Box content{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Button contentButton{"Content"};
+};
+
+}  // namespace torvane::ui::testing

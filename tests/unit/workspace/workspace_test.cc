@@ -1,0 +1,217 @@
+// Workspace tabs: opening, closing with the active tab moving, pinning and groups in canonical
+// order, reordering, and the per-instance holds of the port-22 tunnel.
+#include <gtest/gtest.h>
+
+#include "app/src/features/workspace/workspace_provider.h"
+#include "platform/async/fake_clock.h"
+#include "platform/state/provider_container.h"
+#include "tests/fixtures/fake_native/fake_core_environment.h"
+#include "tests/fixtures/main_loop/await_future.h"
+
+namespace torvane::app {
+namespace {
+
+using testing::fakeCore;
+
+ProjectAwareInstance vm(const std::string& name, const std::string& project = "project-a") {
+  GcpInstance i;
+  i.name = name;
+  i.status = "RUNNING";
+  i.zone = "europe-west1-b";
+  i.labels = wire::makeList<wire::StringPair>();
+  return {project, i};
+}
+
+class Workspace : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fakeCore().reset();
+    fakeCore().replyUnit(87);
+  }
+
+  WorkspaceNotifier& ws() { return container.notifier(workspaceProvider); }
+  WorkspaceState value() { return container.read(workspaceProvider); }
+  std::vector<std::string> ids() {
+    std::vector<std::string> out;
+    for (const auto& s : value().sessions) out.push_back(s.id);
+    return out;
+  }
+  int stops() {
+    testing::pumpPending();
+    return fakeCore().callCount(87);
+  }
+
+  async::FakeClock clock;
+  state::ProviderContainer container{clock};
+};
+
+TEST_F(Workspace, StartsEmpty) {
+  EXPECT_TRUE(value().sessions.empty());
+  EXPECT_FALSE(value().activeId);
+  EXPECT_TRUE(value().groups.empty());
+  EXPECT_FALSE(ws().hasLiveSessions());
+}
+
+TEST_F(Workspace, TappingAnInstanceTwiceGivesOneFocusedOverview) {
+  const auto first = ws().openOverview(vm("web"));
+  ws().openOverview(vm("db"));
+  EXPECT_EQ(first, "session-0");
+  EXPECT_EQ(ws().openOverview(vm("web")), first);
+  EXPECT_EQ(value().sessions.size(), 2u);
+  EXPECT_EQ(value().activeId, first);
+  EXPECT_FALSE(ws().hasLiveSessions());
+  EXPECT_TRUE(ws().tunnelHolds().empty());
+}
+
+TEST_F(Workspace, SftpOpenedTwiceIsOneTabAndOneHold) {
+  const auto a = ws().openSftp(vm("web"));
+  EXPECT_EQ(ws().openSftp(vm("web")), a);
+  EXPECT_EQ(value().sessions.size(), 1u);
+  EXPECT_EQ(ws().tunnelHolds().at(vm("web").uniqueKey()), 1);
+  EXPECT_TRUE(ws().hasLiveSessions());
+}
+
+TEST_F(Workspace, TheLastTerminalOfAnInstanceDisconnectsItsTunnelOnce) {
+  const auto a = ws().openSsh(vm("web"));
+  const auto b = ws().openSsh(vm("web"));
+  EXPECT_EQ(ws().tunnelHolds().at(vm("web").uniqueKey()), 2);
+  ws().close(a);
+  EXPECT_EQ(stops(), 0);
+  ws().close(b);
+  ASSERT_EQ(stops(), 1);
+  EXPECT_EQ(fakeCore().callArguments(87), (testing::Bytes{3, 0, 0, 0, 'w', 'e', 'b', 22, 0}));
+  EXPECT_TRUE(ws().tunnelHolds().empty());
+}
+
+TEST_F(Workspace, SameNameInTwoProjectsHoldsApartButSharesTheTunnel) {
+  const auto a = ws().openSsh(vm("web", "project-a"));
+  ws().openSsh(vm("web", "project-b"));
+  EXPECT_EQ(ws().tunnelHolds().size(), 2u);
+  ws().close(a);
+  EXPECT_EQ(stops(), 1);
+}
+
+TEST_F(Workspace, ClosingMovesTheActiveTabToItsLeftNeighbour) {
+  const auto a = ws().openOverview(vm("a-vm"));
+  const auto b = ws().openOverview(vm("b-vm"));
+  const auto c = ws().openOverview(vm("c-vm"));
+  ws().focus(a);
+  ws().close(a);
+  EXPECT_EQ(value().activeId, b);
+  ws().focus(c);
+  ws().close(c);
+  EXPECT_EQ(value().activeId, b);
+  const auto d = ws().openOverview(vm("d-vm"));
+  ws().focus(b);
+  ws().close(d);
+  EXPECT_EQ(value().activeId, b);
+  ws().close(b);
+  EXPECT_FALSE(value().activeId);
+  EXPECT_EQ(stops(), 0);
+}
+
+TEST_F(Workspace, PinningKeepsPinnedTabsFirst) {
+  const auto a = ws().openOverview(vm("a-vm"));
+  const auto b = ws().openOverview(vm("b-vm"));
+  const auto c = ws().openOverview(vm("c-vm"));
+  ws().togglePin(c);
+  EXPECT_EQ(ids(), (std::vector<std::string>{c, a, b}));
+  ws().togglePin(b);
+  EXPECT_EQ(ids(), (std::vector<std::string>{c, b, a}));
+  ws().togglePin(c);
+  EXPECT_EQ(ids(), (std::vector<std::string>{b, c, a}));
+}
+
+TEST_F(Workspace, BulkClosingSparesPinnedTabs) {
+  const auto a = ws().openOverview(vm("a-vm"));
+  const auto b = ws().openOverview(vm("b-vm"));
+  const auto c = ws().openOverview(vm("c-vm"));
+  const auto d = ws().openOverview(vm("d-vm"));
+  ws().togglePin(a);
+  ws().closeToRight("unknown");
+  EXPECT_EQ(value().sessions.size(), 4u);
+  ws().closeToRight(a);
+  EXPECT_EQ(ids(), (std::vector<std::string>{a}));
+  const auto e = ws().openOverview(vm("e-vm"));
+  const auto f = ws().openOverview(vm("f-vm"));
+  ws().closeOthers(e);
+  EXPECT_EQ(ids(), (std::vector<std::string>{a, e}));
+  (void)b, (void)c, (void)d, (void)f;
+}
+
+TEST_F(Workspace, PinningTheLastMemberOfAGroupRemovesTheGroup) {
+  const auto a = ws().openOverview(vm("a-vm"));
+  const auto gid = ws().newGroupFromSession(a);
+  EXPECT_EQ(gid, "group-0");
+  EXPECT_EQ(value().groups.size(), 1u);
+  EXPECT_EQ(value().groups[0].label, "a-vm");
+  ws().togglePin(a);
+  EXPECT_TRUE(value().groups.empty());
+  EXPECT_FALSE(value().sessions[0].groupId);
+  EXPECT_EQ(ws().newGroupFromSession("nope"), "");
+}
+
+TEST_F(Workspace, GroupingByVmUsesNoIdWhenAllItsTabsArePinned) {
+  const auto a = ws().openOverview(vm("a-vm"));
+  ws().togglePin(a);
+  ws().groupByVm(vm("a-vm").uniqueKey());
+  EXPECT_TRUE(value().groups.empty());
+  const auto b = ws().openOverview(vm("b-vm"));
+  EXPECT_EQ(ws().newGroupFromSession(b), "group-0");
+}
+
+TEST_F(Workspace, NewGroupsTakeTheFirstUnusedColourThenCycle) {
+  std::vector<std::string> sessions;
+  for (int i = 0; i < 8; ++i) sessions.push_back(ws().openOverview(vm("vm-" + std::to_string(i))));
+  const auto g0 = ws().newGroupFromSession(sessions[0]);
+  const auto g1 = ws().newGroupFromSession(sessions[1]);
+  ws().recolorGroup(g1, GroupColor::green);
+  EXPECT_EQ(value().groups[1].color, GroupColor::green);
+  ws().newGroupFromSession(sessions[2]);
+  EXPECT_EQ(value().groups[2].color, GroupColor::purple);
+  for (int i = 3; i < 6; ++i) ws().newGroupFromSession(sessions[static_cast<size_t>(i)]);
+  ws().newGroupFromSession(sessions[6]);
+  EXPECT_EQ(value().groups[6].color, GroupColor::blue) << "six used: 6 mod 6";
+  ws().newGroupFromSession(sessions[7]);
+  EXPECT_EQ(value().groups[7].color, GroupColor::purple) << "seven groups: 7 mod 6";
+  ws().renameGroup(g0, "web tier");
+  EXPECT_EQ(value().groups[0].label, "web tier");
+}
+
+TEST_F(Workspace, ReorderingPlacesTheDraggedTabBeforeTheTarget) {
+  const auto a = ws().openOverview(vm("a-vm"));
+  const auto b = ws().openOverview(vm("b-vm"));
+  const auto c = ws().openOverview(vm("c-vm"));
+  ws().reorderSession(a, c);
+  EXPECT_EQ(ids(), (std::vector<std::string>{b, a, c}));
+  ws().reorderSession(c, b);
+  EXPECT_EQ(ids(), (std::vector<std::string>{c, b, a}));
+  ws().reorderSession(a, a);
+  EXPECT_EQ(ids(), (std::vector<std::string>{c, b, a}));
+  ws().reorderSession(c, "unknown");
+  EXPECT_EQ(ids(), (std::vector<std::string>{b, a, c}));
+}
+
+TEST_F(Workspace, AGroupStaysTogetherWhenItsFirstMemberIsDraggedOut) {
+  const auto a = ws().openOverview(vm("a-vm"));
+  const auto b = ws().openOverview(vm("b-vm"));
+  const auto c = ws().openOverview(vm("c-vm"));
+  const auto gid = ws().newGroupFromSession(a);
+  ws().addToGroup(b, gid);
+  ws().reorderSession(a, c);
+  EXPECT_EQ(ids(), (std::vector<std::string>{b, a, c}));
+  ws().ungroup(gid);
+  EXPECT_TRUE(value().groups.empty());
+}
+
+TEST_F(Workspace, CountsTheLiveSessionsForTheCloseGuard) {
+  ws().openOverview(vm("web"));
+  ws().openSsh(vm("web"));
+  ws().openSsh(vm("web"));
+  ws().openSftp(vm("web"));
+  EXPECT_EQ(ws().liveSessionCount(), 3);
+  EXPECT_TRUE(ws().hasLiveSessions());
+}
+
+}  // namespace
+}  // namespace torvane::app
