@@ -139,8 +139,8 @@ TEST_F(FakeClockTest, AnEscapedExceptionIsLoggedAndLaterTimersStillFire) {
   clock.advance(2ms);
 
   EXPECT_EQ(fired, std::vector<std::string>{"later"});
-  ASSERT_EQ(log.warnings().size(), 1u);
-  EXPECT_EQ(log.warnings()[0], "Unhandled async error (timer): Exception: tick failed");
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0], "Unhandled async error (timer): Exception: tick failed");
 }
 
 TEST_F(FakeClockTest, AHandleOutlivingItsClockIsHarmless) {

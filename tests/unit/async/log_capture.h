@@ -1,28 +1,13 @@
 #pragma once
 
-#include <glib.h>
-
-#include <string>
-#include <vector>
+#include "tests/fixtures/log_capture/log_capture.h"
 
 namespace torvane::async::testing {
 
 // Records the warnings of the async library while alive instead of printing them.
-class LogCapture {
+class LogCapture : public torvane::testing::LogCapture {
  public:
-  LogCapture();
-  ~LogCapture();
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  const std::vector<std::string>& warnings() const { return warnings_; }
-
- private:
-  static void record(const gchar* domain, GLogLevelFlags level, const gchar* message,
-                     gpointer self);
-
-  guint handlerId_;
-  std::vector<std::string> warnings_;
+  LogCapture() : torvane::testing::LogCapture("torvane-async", G_LOG_LEVEL_WARNING) {}
 };
 
 }  // namespace torvane::async::testing

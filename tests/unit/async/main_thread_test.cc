@@ -60,8 +60,8 @@ TEST(PostToMainThreadTest, AnEscapedExceptionIsLogged) {
 
   ASSERT_TRUE(testing::pumpMainContextUntil([&] { return laterRan; }));
 
-  ASSERT_EQ(log.warnings().size(), 1u);
-  EXPECT_EQ(log.warnings()[0], "Unhandled async error (main thread task): Exception: reply broke");
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0], "Unhandled async error (main thread task): Exception: reply broke");
 }
 
 }  // namespace

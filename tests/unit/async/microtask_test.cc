@@ -36,8 +36,8 @@ TEST(MicrotaskTest, AnEscapedExceptionIsLoggedAndTheQueueGoesOn) {
   drainMicrotasks();
 
   EXPECT_TRUE(laterRan);
-  ASSERT_EQ(log.warnings().size(), 1u);
-  EXPECT_EQ(log.warnings()[0], "Unhandled async error (microtask): Exception: task broke");
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0], "Unhandled async error (microtask): Exception: task broke");
 }
 
 gboolean recordIdle(gpointer order) {

@@ -23,8 +23,8 @@ TEST(SpawnTest, AnEscapedFailureIsLoggedWithWhatWasRunning) {
   gate.complete();
   drainMicrotasks();
 
-  ASSERT_EQ(log.warnings().size(), 1u);
-  EXPECT_EQ(log.warnings()[0], "Unhandled async error (refresh tunnels): Exception: tunnel closed");
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0], "Unhandled async error (refresh tunnels): Exception: tunnel closed");
 }
 
 TEST(SpawnTest, AFailureThatIsAlreadyThereIsLoggedToo) {
@@ -32,8 +32,8 @@ TEST(SpawnTest, AFailureThatIsAlreadyThereIsLoggedToo) {
   spawn(Future<int>::failed(std::make_exception_ptr(StateError("no account"))));
   drainMicrotasks();
 
-  ASSERT_EQ(log.warnings().size(), 1u);
-  EXPECT_EQ(log.warnings()[0], "Unhandled async error (): Bad state: no account");
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0], "Unhandled async error (): Bad state: no account");
 }
 
 TEST(SpawnTest, SuccessLogsNothing) {
@@ -43,7 +43,7 @@ TEST(SpawnTest, SuccessLogsNothing) {
   completer.complete(1);
   drainMicrotasks();
 
-  EXPECT_TRUE(log.warnings().empty());
+  EXPECT_TRUE(log.lines().empty());
 }
 
 }  // namespace

@@ -139,8 +139,8 @@ TEST(StreamTest, AnErrorWithoutAHandlerIsLoggedAndTheStreamGoesOn) {
   drainMicrotasks();
 
   EXPECT_EQ(seen, std::vector<int>{4});
-  ASSERT_EQ(log.warnings().size(), 1u);
-  EXPECT_EQ(log.warnings()[0], "Unhandled async error (stream): Exception: lost line");
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0], "Unhandled async error (stream): Exception: lost line");
 }
 
 TEST(StreamTest, ToListCollectsUntilDone) {

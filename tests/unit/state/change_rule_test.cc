@@ -131,8 +131,8 @@ TEST(ChangeRuleTest, ThrowingListenerIsLoggedAndOthersAreStillTold) {
   container.notifier(counterProvider).setState(3);
 
   EXPECT_EQ(toldAfter, 1);
-  ASSERT_EQ(warnings.warnings().size(), 1u);
-  EXPECT_NE(warnings.warnings()[0].find("listener of counterProvider"), std::string::npos);
+  ASSERT_EQ(warnings.lines().size(), 1u);
+  EXPECT_NE(warnings.lines()[0].find("listener of counterProvider"), std::string::npos);
 }
 
 TEST(ChangeRuleTest, ListenerClosingAnotherStopsItBeforeItIsTold) {

@@ -139,9 +139,9 @@ TEST(DependencyTest, FailedRecomputeOfAListenedProviderIsLogged) {
   container.notifier(numberProvider).setState(-1);
   async::drainMicrotasks();
 
-  ASSERT_EQ(warnings.warnings().size(), 1u);
-  EXPECT_NE(warnings.warnings()[0].find("checkedProvider"), std::string::npos);
-  EXPECT_NE(warnings.warnings()[0].find("negative"), std::string::npos);
+  ASSERT_EQ(warnings.lines().size(), 1u);
+  EXPECT_NE(warnings.lines()[0].find("checkedProvider"), std::string::npos);
+  EXPECT_NE(warnings.lines()[0].find("negative"), std::string::npos);
 }
 
 TEST(DependencyTest, ListenerOpenedByAComputationEndsWithIt) {

@@ -98,8 +98,8 @@ TEST(LifecycleTest, ThrowingDisposalIsLoggedAndTheRestStillRuns) {
   container.invalidate(provider);
 
   EXPECT_TRUE(laterRan);
-  ASSERT_EQ(warnings.warnings().size(), 1u);
-  EXPECT_NE(warnings.warnings()[0].find("onDispose of disposingProvider"), std::string::npos);
+  ASSERT_EQ(warnings.lines().size(), 1u);
+  EXPECT_NE(warnings.lines()[0].find("onDispose of disposingProvider"), std::string::npos);
 }
 
 TEST(LifecycleTest, KeepAliveProviderStaysWhenNothingWatchesIt) {

@@ -1,28 +1,13 @@
 #pragma once
 
-#include <glib.h>
-
-#include <string>
-#include <vector>
+#include "tests/fixtures/log_capture/log_capture.h"
 
 namespace torvane::state::testing {
 
-// Records the warnings that unhandled failures produce while alive, instead of printing them.
-class WarningCapture {
+// Records the warnings that unhandled failures produce (logged by the async library) while alive.
+class WarningCapture : public torvane::testing::LogCapture {
  public:
-  WarningCapture();
-  ~WarningCapture();
-  WarningCapture(const WarningCapture&) = delete;
-  WarningCapture& operator=(const WarningCapture&) = delete;
-
-  const std::vector<std::string>& warnings() const { return warnings_; }
-
- private:
-  static void record(const gchar* domain, GLogLevelFlags level, const gchar* message,
-                     gpointer self);
-
-  guint handlerId_;
-  std::vector<std::string> warnings_;
+  WarningCapture() : torvane::testing::LogCapture("torvane-async", G_LOG_LEVEL_WARNING) {}
 };
 
 }  // namespace torvane::state::testing

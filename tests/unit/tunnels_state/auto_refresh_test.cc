@@ -51,7 +51,7 @@ class AutoRefreshTest : public ::testing::Test {
 
   async::FakeClock clock;
   RecordedNotifications notifications{clock};
-  LogCapture logs;
+  DebugLogCapture logs;
   std::optional<std::string> selectedProject = "proj-a";
   int invalidations = 0;
   std::deque<async::Future<InstanceList>> answers;

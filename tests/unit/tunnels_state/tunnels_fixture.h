@@ -56,7 +56,7 @@ class TunnelsTest : public ::testing::Test {
 
   async::FakeClock clock;
   RecordedNotifications notifications{clock};
-  LogCapture logs;
+  DebugLogCapture logs;
   int instanceListRefreshes = 0;
   RdpClientType preferredRdp = RdpClientType::remmina;
   VncClientType preferredVnc = VncClientType::remmina;
