@@ -10,9 +10,7 @@
 
 namespace torvane::app {
 
-namespace {
-
-std::optional<Preferences::Value> valueOf(GVariant* value) {
+std::optional<Preferences::Value> Preferences::fromVariant(GVariant* value) {
   if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING)) {
     return Preferences::Value(std::string(g_variant_get_string(value, nullptr)));
   }
@@ -33,7 +31,7 @@ std::optional<Preferences::Value> valueOf(GVariant* value) {
   return std::nullopt;
 }
 
-GVariant* variantOf(const Preferences::Value& value) {
+GVariant* Preferences::toVariant(const Preferences::Value& value) {
   if (const auto* text = std::get_if<std::string>(&value)) {
     return g_variant_new_string(text->c_str());
   }
@@ -46,6 +44,8 @@ GVariant* variantOf(const Preferences::Value& value) {
   }
   return g_variant_builder_end(&list);
 }
+
+namespace {
 
 template <class T>
 std::optional<T> typed(const std::map<std::string, Preferences::Value>& values,
@@ -76,7 +76,7 @@ async::Future<std::shared_ptr<Preferences>> loadFrom(sys::ChannelClient channel)
     GVariant* stored = nullptr;
     g_variant_iter_init(&iter, all.get());
     while (g_variant_iter_next(&iter, "{&sv}", &key, &stored)) {
-      if (auto value = valueOf(stored)) values.emplace(key, std::move(*value));
+      if (auto value = Preferences::fromVariant(stored)) values.emplace(key, std::move(*value));
       g_variant_unref(stored);
     }
   }
@@ -139,7 +139,7 @@ async::Future<void> Preferences::setBool(const std::string& key, bool value) {
 
 async::Future<void> Preferences::set(const std::string& key, Value value) {
   sys::VariantRef args = sys::adoptVariant(
-      methodArguments({{"key", g_variant_new_string(key.c_str())}, {"value", variantOf(value)}}));
+      methodArguments({{"key", g_variant_new_string(key.c_str())}, {"value", toVariant(value)}}));
   values_.insert_or_assign(key, std::move(value));
   return save(channel_, "set", key, std::move(args));
 }

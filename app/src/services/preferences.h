@@ -11,7 +11,9 @@
 #include <variant>
 #include <vector>
 
+#include <glib.h>
 #include "platform/async/future.h"
+
 #include "platform/sys/channel_client.h"
 
 namespace torvane::app {
@@ -26,6 +28,10 @@ class Preferences {
   static async::Future<std::shared_ptr<Preferences>> instance();
 
   Preferences(sys::ChannelClient channel, std::map<std::string, Value> values);
+
+  // A value as the store plug-in carries it, and back; none for a kind the store does not keep.
+  static std::optional<Value> fromVariant(GVariant* value);
+  static GVariant* toVariant(const Value& value);
 
   bool containsKey(const std::string& key) const;
   // None when the key is missing; a value of another kind fails with a GenericFailure.
