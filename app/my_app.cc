@@ -57,7 +57,7 @@ void MyApp::applyLocale() {
 
 // The home screen is rebuilt so that every text follows the language just chosen.
 void MyApp::build() {
-  auto home = std::make_unique<DashboardScreen>();
+  auto home = std::make_unique<DashboardScreen>(BuildContext{root_, container_});
   root_.setContent(*home);
   home->show_all();
   home_ = std::move(home);

@@ -12,7 +12,7 @@
 #include "platform/state/provider_container.h"
 #include "tests/fixtures/fake_native/fake_core_environment.h"
 #include "tests/fixtures/main_loop/await_future.h"
-#include "tests/unit/accounts_state/fake_preference_store.h"
+#include "tests/fixtures/fake_preference_store/fake_preference_store.h"
 
 namespace torvane::app::testing {
 

@@ -2,7 +2,7 @@
 
 namespace torvane::app {
 
-DashboardScreen::DashboardScreen() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
+DashboardScreen::DashboardScreen(BuildContext) : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
   set_name("dashboard");
   set_hexpand(true);
   set_vexpand(true);

@@ -1,13 +1,16 @@
-// The home screen. For now its frame only: the screens of the dashboard fill it.
+// The home screen: the title bar with every global action, and a body chosen by the cloud CLI's
+// status.
 #pragma once
 
 #include <gtkmm/box.h>
+
+#include "app/src/features/build_context.h"
 
 namespace torvane::app {
 
 class DashboardScreen : public Gtk::Box {
  public:
-  DashboardScreen();
+  explicit DashboardScreen(BuildContext context);
 };
 
 }  // namespace torvane::app

@@ -1,0 +1,7 @@
+#include "app/src/features/history/connection_history_dialog.h"
+
+namespace torvane::app {
+
+void showConnectionHistoryDialog(BuildContext) {}
+
+}  // namespace torvane::app

@@ -1,0 +1,16 @@
+// The pop-up menu of an instance row: client launches, lifecycle operations and instance tools.
+#pragma once
+
+#include <gtkmm/widget.h>
+
+#include "app/src/features/build_context.h"
+#include "app/src/features/gcloud_provider/project_aware_instance.h"
+
+namespace torvane::app {
+
+// Pops the menu up at (x, y) of `anchor` and returns at once; the chosen entry is handled when
+// the menu closes.
+void showInstanceContextMenu(BuildContext context, Gtk::Widget& anchor, int x, int y,
+                             const ProjectAwareInstance& instance);
+
+}  // namespace torvane::app

@@ -1,0 +1,7 @@
+#include "app/src/features/projects/multi_project_selector_button.h"
+
+namespace torvane::app {
+
+MultiProjectSelectorButton::MultiProjectSelectorButton(BuildContext) {}
+
+}  // namespace torvane::app
