@@ -7,6 +7,7 @@
 #include "app/my_app.h"
 #include "app/plugin_registrant.h"
 #include "app/src/bridge/api/api.h"
+#include "app/src/services/app_assets.h"
 #include "app/src/services/notification_service.h"
 #include "app/src/services/storage_service.h"
 #include "app/src/services/window_control.h"
@@ -33,6 +34,7 @@ Application& application() {
 async::Future<void> startUp(const TorvaneHost* host) {
   Application& app = application();
   app.window = std::make_unique<WindowControl>(host->messenger(host->view));
+  if (const char* assets = host->assets_path(host->view)) setAssetsDirectory(assets);
   // A failure of any of these four ends start-up: no screen is ever shown.
   co_await app.window->ensureInitialized();
   co_await app.window->setPreventClose(true);

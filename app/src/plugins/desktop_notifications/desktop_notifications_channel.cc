@@ -6,6 +6,7 @@
 #include "app/src/plugins/channel_names.h"
 #include "app/src/plugins/desktop_notifications/notification_server.h"
 #include "app/src/plugins/method_arguments.h"
+#include "app/src/services/app_assets.h"
 #include "torvane/engine/callback_guard.h"
 
 namespace torvane::app {
@@ -17,15 +18,6 @@ struct Channel {
   std::string assetsDirectory;
   NotificationServer server;
 };
-
-// Asset names are relative to the application's root, which holds the assets directory.
-std::string installedAssetPath(const std::string& assetsDirectory, std::string_view asset) {
-  constexpr std::string_view kAssetsPrefix = "assets/";
-  if (asset.starts_with(kAssetsPrefix)) asset.remove_prefix(kAssetsPrefix.size());
-  g_autofree gchar* path =
-      g_build_filename(assetsDirectory.c_str(), std::string(asset).c_str(), nullptr);
-  return path;
-}
 
 NotificationServer::Done answer(TorvaneMethodCall* call) {
   auto held =
