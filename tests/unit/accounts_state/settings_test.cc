@@ -116,7 +116,7 @@ TEST_F(SettingsTest, SwitchingNotificationsOffSwitchesTheServiceAtOnce) {
   loaded(notificationsEnabledProvider);
   await(container().notifier(notificationsEnabledProvider).setEnabled(false));
   EXPECT_FALSE(container().read(notificationsEnabledProvider));
-  EXPECT_FALSE(notifications_->isEnabled());
+  EXPECT_FALSE(notifications().isEnabled());
   EXPECT_EQ(store_.stored(keys::kNotificationsEnabled), Preferences::Value(false));
 }
 

@@ -3,8 +3,6 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "app/src/plugins/channel_names.h"
-
 namespace torvane::app::testing {
 
 StateFixture::StateFixture() {
@@ -18,29 +16,13 @@ StateFixture::StateFixture() {
 StateFixture::~StateFixture() {
   container_.reset();
   settle();
-  appStateServices() = AppStateServices{};
 }
 
 void StateFixture::restart() {
   container_.reset();
   settle();
-  preferences_ = store_.load();
-  storage_ = std::make_unique<StorageService>(StorageService::Stores{
-      .preferences =
-          [this] { return async::Future<std::shared_ptr<Preferences>>::ready(preferences_); },
-      .secureStorage =
-          [this] { return sys::ChannelClient(store_.messenger(), kSecureStorageChannel); },
-  });
-  await(storage_->init());
-  notifications_ = std::make_unique<NotificationService>(
-      std::make_shared<NotificationFacility>(store_.messenger()),
-      [this] { return async::Future<std::shared_ptr<Preferences>>::ready(preferences_); }, clock_);
-  appStateServices() = AppStateServices{
-      .storage = [this]() -> StorageService& { return *storage_; },
-      .preferences =
-          [this] { return async::Future<std::shared_ptr<Preferences>>::ready(preferences_); },
-      .notifications = [this]() -> NotificationService& { return *notifications_; },
-  };
+  services_.reset();
+  services_ = std::make_unique<TestAppServices>(store_, clock_);
   container_ = std::make_unique<state::ProviderContainer>(clock_);
 }
 

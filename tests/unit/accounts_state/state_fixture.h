@@ -11,8 +11,9 @@
 #include "platform/async/fake_clock.h"
 #include "platform/state/provider_container.h"
 #include "tests/fixtures/fake_native/fake_core_environment.h"
-#include "tests/fixtures/main_loop/await_future.h"
 #include "tests/fixtures/fake_preference_store/fake_preference_store.h"
+#include "tests/fixtures/fake_preference_store/test_app_services.h"
+#include "tests/fixtures/main_loop/await_future.h"
 
 namespace torvane::app::testing {
 
@@ -41,8 +42,9 @@ class StateFixture : public ::testing::Test {
 
   torvane::testing::FakeNativeCore& core() { return torvane::testing::fakeCore(); }
   state::ProviderContainer& container() { return *container_; }
-  StorageService& storage() { return *storage_; }
-  Preferences& preferences() { return *preferences_; }
+  StorageService& storage() { return services_->storage(); }
+  Preferences& preferences() { return services_->preferences(); }
+  NotificationService& notifications() { return services_->notifications(); }
 
   // The application starts again over what the store holds: new services, a new container.
   void restart();
@@ -62,9 +64,7 @@ class StateFixture : public ::testing::Test {
 
   FakePreferenceStore store_;
   async::FakeClock clock_;
-  std::shared_ptr<Preferences> preferences_;
-  std::unique_ptr<StorageService> storage_;
-  std::unique_ptr<NotificationService> notifications_;
+  std::unique_ptr<TestAppServices> services_;
   std::unique_ptr<state::ProviderContainer> container_;
 };
 
