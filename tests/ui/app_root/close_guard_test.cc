@@ -11,6 +11,7 @@
 #include "app/src/features/workspace/workspace_provider.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/fake_native/fake_core_environment.h"
+#include "tests/fixtures/fake_preference_store/test_app_services.h"
 #include "tests/unit/ui_platform/ui_test_support.h"
 
 namespace torvane::app {
@@ -28,7 +29,7 @@ ProjectAwareInstance vm(const std::string& name) {
 class CloseGuard : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing::fakeCore().reset();
+    torvane::testing::fakeCore().reset();
     torvane_messenger_set_method_handler(
         messenger, "torvane/window_manager",
         [](const char* method, GVariant*, TorvaneMethodCall* call, gpointer self) {
@@ -65,6 +66,8 @@ class CloseGuard : public ::testing::Test {
   TorvaneMessenger* messenger = torvane_messenger_new();
   WindowControl window{messenger};
   async::FakeClock clock;
+  testing::FakePreferenceStore store;
+  testing::TestAppServices services{store, clock};
   state::ProviderContainer container{clock};
   Gtk::Window toplevel;
   std::unique_ptr<MyApp> app;
@@ -96,7 +99,7 @@ TEST_F(CloseGuard, LiveSessionsAreCountedAndCancelKeepsEverything) {
   ASSERT_TRUE(ui::testing::pumpUntil([&] { return dialogButton("dialog-confirm") != nullptr; }));
   static_cast<Gtk::Button*>(dialogButton("dialog-confirm"))->clicked();
   ASSERT_TRUE(ui::testing::pumpUntil([&] { return destroyed() == 1; }));
-  EXPECT_EQ(testing::fakeCore().callCount(87), 0) << "closing stops no tunnel";
+  EXPECT_EQ(torvane::testing::fakeCore().callCount(87), 0) << "closing stops no tunnel";
 }
 
 }  // namespace
