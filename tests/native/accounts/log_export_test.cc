@@ -8,6 +8,7 @@
 
 #include "native/generated/handlers.h"
 #include "native/src/logging/native_log.h"
+#include "tests/fixtures/support/file_text.h"
 #include "tests/fixtures/support/isolated_environment.h"
 
 namespace torvane::native {
@@ -15,13 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using fixtures::IsolatedEnvironment;
-
-std::string contentOf(const fs::path& file) {
-  std::ifstream in(file);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void writeOlderLog(const std::string& text) {
   fs::create_directories(logDirectory());
@@ -38,7 +32,7 @@ TEST(LogExport, JoinsEveryLogFileIntoAPrivateFileInTheDownloadsDirectory) {
 
   const fs::path exported = ops::exportLogsToFile();
   EXPECT_EQ(exported.parent_path(), downloads);
-  const auto text = contentOf(exported);
+  const auto text = fixtures::readFile(exported);
   EXPECT_NE(text.find("older line"), std::string::npos);
   EXPECT_NE(text.find("today's marker line"), std::string::npos);
   EXPECT_LT(text.find("older line"), text.find("today's marker line"));

@@ -1,7 +1,5 @@
 // The REST variant against the Compute REST fake: requests sent, pages and operations followed,
 // errors kept with the API's status and code, the token kept out of logs and error texts.
-#include <fstream>
-#include <sstream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,6 +8,7 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/logging/native_log.h"
 #include "tests/fixtures/compute_rest_fake/compute_rest_fake.h"
+#include "tests/fixtures/support/file_text.h"
 #include "tests/fixtures/support/isolated_environment.h"
 #include "tests/native/instances/instance_resources.h"
 
@@ -221,12 +220,7 @@ TEST_F(RestInstances, TheTokenAppearsInNoLogAndNoErrorText) {
   EXPECT_THAT(errorText, HasSubstr("403 PERMISSION_DENIED"));
   EXPECT_THAT(errorText, Not(HasSubstr(kToken)));
   std::string logs;
-  for (const auto& file : logFiles()) {
-    std::ifstream in(file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    logs += text.str();
-  }
+  for (const auto& file : logFiles()) logs += fixtures::readFile(file);
   EXPECT_THAT(logs, HasSubstr("Compute API"));
   EXPECT_THAT(logs, Not(HasSubstr(kToken)));
 }

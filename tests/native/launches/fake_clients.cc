@@ -1,4 +1,5 @@
 #include "tests/native/launches/fake_clients.h"
+#include "tests/fixtures/support/file_text.h"
 
 #include <fstream>
 #include <sstream>
@@ -8,13 +9,6 @@ namespace torvane::native::testing {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string contentOf(const fs::path& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 void writeProgram(const fs::path& path, const std::string& script) {
   std::ofstream(path) << script;
@@ -64,21 +58,21 @@ bool FakeClients::waitForRun(const std::string& program) const {
 
 std::vector<std::string> FakeClients::argv(const std::string& program) const {
   std::vector<std::string> args;
-  std::istringstream lines(contentOf(record(program, "argv")));
+  std::istringstream lines(fixtures::readFile(record(program, "argv")));
   for (std::string line; std::getline(lines, line);) args.push_back(line);
   return args;
 }
 
 std::string FakeClients::input(const std::string& program) const {
-  return contentOf(record(program, "stdin"));
+  return fixtures::readFile(record(program, "stdin"));
 }
 
 std::string FakeClients::fileGiven(const std::string& program) const {
-  return contentOf(record(program, "file"));
+  return fixtures::readFile(record(program, "file"));
 }
 
 pid_t FakeClients::session(const std::string& program) const {
-  return static_cast<pid_t>(std::stol(contentOf(record(program, "sid"))));
+  return static_cast<pid_t>(std::stol(fixtures::readFile(record(program, "sid"))));
 }
 
 }  // namespace torvane::native::testing

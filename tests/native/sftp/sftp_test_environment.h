@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/fixtures/support/file_text.h"
 #include "tests/fixtures/support/test_env.h"
 
 namespace torvane::native::testing {
@@ -30,8 +31,8 @@ class SftpTestEnvironment {
   std::vector<std::string> instances_;
 };
 
-std::string readFile(const std::filesystem::path& path);
-void writeFile(const std::filesystem::path& path, const std::string& content);
+using fixtures::readFile;
+using fixtures::writeFile;
 std::string randomBytes(size_t size);
 // Names in `dir` that look like unfinished transfers.
 std::vector<std::string> partFilesIn(const std::filesystem::path& dir);

@@ -1,6 +1,4 @@
 // Windows passwords set through the CLI and kept in a real (private) Secret Service.
-#include <fstream>
-#include <sstream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,6 +6,7 @@
 #include "native/generated/handlers.h"
 #include "native/src/core/native_errors.h"
 #include "native/src/logging/native_log.h"
+#include "tests/fixtures/support/file_text.h"
 #include "tests/fixtures/support/isolated_environment.h"
 
 namespace torvane::native {
@@ -139,12 +138,7 @@ TEST_F(WindowsCredentials, ThePasswordIsInNoLogAndNoArgument) {
   ops::generateWindowsPassword("my-project", "europe-west1-b", "win-1", "admin", "");
   ops::getAllWindowsCredentials();
   std::string logs;
-  for (const auto& file : logFiles()) {
-    std::ifstream in(file);
-    std::ostringstream text;
-    text << in.rdbuf();
-    logs += text.str();
-  }
+  for (const auto& file : logFiles()) logs += fixtures::readFile(file);
   EXPECT_THAT(logs, HasSubstr("win-1"));
   EXPECT_THAT(logs, Not(HasSubstr(kPassword)));
   for (const auto& call : env.recordedCalls()) {
