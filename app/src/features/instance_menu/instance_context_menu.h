@@ -1,4 +1,4 @@
-// The pop-up menu of an instance row: client launches, lifecycle operations and instance tools.
+// The pop-up menu of an instance row: client launches and lifecycle operations.
 #pragma once
 
 #include <gtkmm/widget.h>
@@ -8,8 +8,9 @@
 
 namespace torvane::app {
 
-// Pops the menu up at (x, y) of `anchor` and returns at once; the chosen entry is handled when
-// the menu closes.
+// Pops the menu (named "instance-context-menu", attached to `anchor`) up at (x, y) of `anchor`'s
+// own coordinates and returns at once; the chosen entry is handled when it is activated. An
+// instance whose state offers no entry gets no menu.
 void showInstanceContextMenu(BuildContext context, Gtk::Widget& anchor, int x, int y,
                              const ProjectAwareInstance& instance);
 

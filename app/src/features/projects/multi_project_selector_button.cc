@@ -1,7 +1,90 @@
 #include "app/src/features/projects/multi_project_selector_button.h"
 
-namespace torvane::app {
+#include <string>
 
-MultiProjectSelectorButton::MultiProjectSelectorButton(BuildContext) {}
+#include "app/src/features/gcloud_provider/multi_project_notifier.h"
+#include "app/src/features/projects/class_style.h"
+#include "app/src/features/projects/project_management_dialog.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/decorations.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+constexpr int kButtonHeight = 48;
+constexpr int kDecorationPixels = 16;
+const std::string kErrorsClass = "project-errors";
+
+std::string selectionLabel(const MultiProjectState& state) {
+  const std::size_t selected = state.selectedProjectIds.size();
+  if (selected == 0) return ui::tr("Select Projects", "Seleccionar proyectos");
+  const std::string n = std::to_string(selected);
+  const std::string total = std::to_string(state.totalInstances());
+  // The VM count keeps its plural form, whatever the number.
+  return selected == 1
+             ? ui::tr(n + " Project (" + total + " VMs)", n + " proyecto (" + total + " VM)")
+             : ui::tr(n + " Projects (" + total + " VMs)", n + " proyectos (" + total + " VM)");
+}
+
+}  // namespace
+
+MultiProjectSelectorButton::MultiProjectSelectorButton(BuildContext context) : context_(context) {
+  ui::named(*this, "project-selector-button");
+  set_size_request(-1, kButtonHeight);
+  set_hexpand(true);
+  styleWhileClassed(
+      *this, kErrorsClass,
+      "background-image: none; background-color: " + ui::cssColour(ui::palette::orange50) + ";");
+
+  ui::named(busy_, "project-selector-busy");
+  busy_.set_size_request(kDecorationPixels, kDecorationPixels);
+  ui::named(folder_, "project-selector-folder");
+  folder_.set_from_icon_name("folder-symbolic", Gtk::ICON_SIZE_BUTTON);
+  folder_.set_pixel_size(kDecorationPixels);
+  styleWhileClassed(folder_, kErrorsClass, "color: " + ui::cssColour(ui::palette::orange) + ";");
+  ui::named(label_, "project-selector-label");
+  label_.set_xalign(0);
+  label_.set_ellipsize(Pango::ELLIPSIZE_END);
+  ui::named(warning_, "project-selector-warning");
+  warning_.set_from_icon_name("dialog-warning-symbolic", Gtk::ICON_SIZE_BUTTON);
+  warning_.set_pixel_size(kDecorationPixels);
+  ui::styleWidget(warning_, "color: " + ui::cssColour(ui::palette::orange700) + ";");
+  // Shown and hidden by render() alone.
+  for (Gtk::Widget* decoration :
+       {static_cast<Gtk::Widget*>(&busy_), static_cast<Gtk::Widget*>(&folder_),
+        static_cast<Gtk::Widget*>(&warning_)})
+    decoration->set_no_show_all(true);
+
+  row_.pack_start(busy_, Gtk::PACK_SHRINK);
+  row_.pack_start(folder_, Gtk::PACK_SHRINK);
+  row_.pack_start(label_, Gtk::PACK_EXPAND_WIDGET);
+  row_.pack_start(warning_, Gtk::PACK_SHRINK);
+  add(row_);
+  row_.show();
+  label_.show();
+
+  signal_clicked().connect([this] { showProjectManagementDialog(context_); });
+  subscription_ = context_.container.watch(
+      multiProjectProvider, [this](const MultiProjectState& state) { render(state); });
+  render(context_.container.read(multiProjectProvider));
+}
+
+void MultiProjectSelectorButton::render(const MultiProjectState& state) {
+  const bool busy = state.isRefreshing || state.hasLoadingProjects();
+  const std::size_t errors = state.projectsWithError().size();
+  busy_.set_visible(busy);
+  busy_.property_active() = busy;
+  folder_.set_visible(!busy);
+  setStyleClass(folder_, kErrorsClass, errors > 0);
+  label_.set_text(selectionLabel(state));
+  setStyleClass(*this, kErrorsClass, errors > 0);
+  warning_.set_visible(errors > 0);
+  const std::string count = std::to_string(errors);
+  warning_.set_tooltip_text(
+      errors > 0 ? ui::tr(count + " project(s) with errors", count + " proyecto(s) con errores")
+                 : "");
+}
 
 }  // namespace torvane::app

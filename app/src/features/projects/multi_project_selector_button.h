@@ -2,15 +2,32 @@
 // project management dialog.
 #pragma once
 
+#include <gtkmm/box.h>
 #include <gtkmm/button.h>
+#include <gtkmm/image.h>
+#include <gtkmm/label.h>
+#include <gtkmm/spinner.h>
 
 #include "app/src/features/build_context.h"
+#include "app/src/features/gcloud_provider/multi_project_state.h"
+#include "platform/state/subscription.h"
 
 namespace torvane::app {
 
 class MultiProjectSelectorButton : public Gtk::Button {
  public:
   explicit MultiProjectSelectorButton(BuildContext context);
+
+ private:
+  void render(const MultiProjectState& state);
+
+  BuildContext context_;
+  Gtk::Box row_{Gtk::ORIENTATION_HORIZONTAL, 8};
+  Gtk::Spinner busy_;
+  Gtk::Image folder_;
+  Gtk::Label label_;
+  Gtk::Image warning_;
+  state::Subscription subscription_;
 };
 
 }  // namespace torvane::app

@@ -1,0 +1,83 @@
+#include "app/src/features/instance_menu/instance_menu_choice.h"
+
+#include "app/src/bridge/api/api.h"
+#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/features/gcloud_provider/multi_project_selected_instance_provider.h"
+#include "app/src/features/workspace/workspace_provider.h"
+#include "platform/ui/texts.h"
+
+namespace torvane::app {
+namespace {
+
+using LifecycleCall = async::Future<void> (ConnectionsNotifier::*)(std::string projectId,
+                                                                   std::string zone,
+                                                                   std::string instanceName);
+
+// Success and failure reach the user through the lifecycle notification, not through the menu.
+void startLifecycle(BuildContext context, const ProjectAwareInstance& instance, LifecycleCall call,
+                    const char* what) {
+  ConnectionsNotifier& connections = context.container.notifier(activeConnectionsProvider);
+  async::spawn(
+      (connections.*call)(instance.projectId, instance.instance.zone, instance.instance.name),
+      what);
+}
+
+// "stop" and "reset" close the instance's tunnels first; a failure there ends the action.
+async::Future<void> closeTunnelsThenRun(BuildContext context, ProjectAwareInstance instance,
+                                        ui::AliveToken shown, InstanceTunnelCloser closeTunnels,
+                                        std::string snackbarText, LifecycleCall call,
+                                        const char* what) {
+  co_await closeTunnels(context, instance.instance.name);
+  if (ui::isAlive(shown)) ui::showSnackbar(context.root, snackbarText);
+  startLifecycle(context, instance, call, what);
+}
+
+}  // namespace
+
+async::Future<void> closeTunnelsOfInstance(BuildContext context, std::string instanceName) {
+  return context.container.notifier(activeConnectionsProvider)
+      .disconnectAllForInstance(std::move(instanceName));
+}
+
+async::Future<void> handleInstanceMenuChoice(BuildContext context, std::string value,
+                                             ProjectAwareInstance instance, ui::AliveToken shown,
+                                             InstanceTunnelCloser closeTunnels) {
+  context.container.notifier(multiProjectSelectedInstanceProvider).select(instance);
+  const std::string& projectId = instance.projectId;
+  const std::string& zone = instance.instance.zone;
+  const std::string& name = instance.instance.name;
+  ConnectionsNotifier& connections = context.container.notifier(activeConnectionsProvider);
+
+  if (value == "ssh") {
+    async::spawn(bridge::launchSsh(projectId, zone, name), "SSH launch");
+  } else if (value == "rdp") {
+    async::spawn(connections.launchRDP(projectId, zone, name), "RDP launch");
+  } else if (value == "vnc") {
+    async::spawn(connections.launchVNC(projectId, zone, name), "VNC launch");
+  } else if (value == "sftp") {
+    ui::showSnackbar(context.root, ui::tr("Opening SFTP…", "Abriendo SFTP…"));
+    context.container.notifier(workspaceProvider).openSftp(instance);
+  } else if (value == "start") {
+    ui::showSnackbar(context.root, ui::tr("Starting instance…", "Iniciando instancia…"));
+    startLifecycle(context, instance, &ConnectionsNotifier::startInstanceWithMethod,
+                   "instance start");
+  } else if (value == "suspend") {
+    ui::showSnackbar(context.root, ui::tr("Suspending instance…", "Suspendiendo instancia…"));
+    startLifecycle(context, instance, &ConnectionsNotifier::suspendInstanceWithMethod,
+                   "instance suspension");
+  } else if (value == "resume") {
+    ui::showSnackbar(context.root, ui::tr("Resuming instance…", "Reanudando instancia…"));
+    startLifecycle(context, instance, &ConnectionsNotifier::resumeInstanceWithMethod,
+                   "instance resumption");
+  } else if (value == "stop") {
+    const std::string text = ui::tr("Stopping instance…", "Deteniendo instancia…");
+    co_await closeTunnelsThenRun(context, instance, shown, closeTunnels, text,
+                                 &ConnectionsNotifier::stopInstanceWithMethod, "instance stop");
+  } else if (value == "reset") {
+    const std::string text = ui::tr("Resetting instance…", "Reiniciando instancia…");
+    co_await closeTunnelsThenRun(context, instance, shown, closeTunnels, text,
+                                 &ConnectionsNotifier::resetInstanceWithMethod, "instance reset");
+  }
+}
+
+}  // namespace torvane::app

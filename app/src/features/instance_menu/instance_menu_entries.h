@@ -1,0 +1,29 @@
+// Which entries the instance context menu offers for an instance, in their order.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/ui/colour.h"
+#include "torvane/schema/records_gcloud.h"
+
+namespace torvane::app {
+
+struct InstanceMenuEntry {
+  // What the chosen entry hands to the handling; empty for a divider.
+  std::string value;
+  std::string labelEn;
+  std::string labelEs;
+  std::string iconName;
+  std::optional<ui::Argb> iconColour;
+
+  bool isDivider() const { return value.empty(); }
+  bool operator==(const InstanceMenuEntry&) const = default;
+};
+
+// By the instance's exact status text and its operating system. An instance whose status offers
+// nothing gets no entries at all.
+std::vector<InstanceMenuEntry> instanceMenuEntries(const GcpInstance& instance);
+
+}  // namespace torvane::app

@@ -1,0 +1,237 @@
+#include "app/src/features/projects/project_management_dialog.h"
+
+#include <glibmm/markup.h>
+
+#include "app/src/features/gcloud_provider/multi_project_notifier.h"
+#include "app/src/features/gcloud_provider/projects_provider.h"
+#include "app/src/features/projects/project_filter.h"
+#include "platform/async/failure.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/decorations.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+constexpr int kContentWidth = 500;
+constexpr int kContentHeight = 450;
+constexpr int kRefreshSpinnerPixels = 20;
+
+MultiProjectNotifier& projects(BuildContext context) {
+  return context.container.notifier(multiProjectProvider);
+}
+
+}  // namespace
+
+ProjectManagementDialog::ProjectManagementDialog(BuildContext context,
+                                                 std::shared_ptr<ui::DialogControl<bool>> control)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12), context_(context), control_(std::move(control)) {
+  set_size_request(kContentWidth, kContentHeight);
+  buildTitleRow();
+
+  ui::named(search_, "project-search");
+  search_.set_placeholder_text(ui::tr("Search projects…", "Buscar proyectos…"));
+  search_.set_icon_from_icon_name("edit-find-symbolic", Gtk::ENTRY_ICON_PRIMARY);
+  search_.signal_changed().connect([this] { applySearch(); });
+  pack_start(search_, Gtk::PACK_SHRINK);
+
+  buildSummaryRow();
+  buildListArea();
+  buildActionRow();
+
+  projectsSubscription_ = context_.container.watch(
+      projectsProvider,
+      [this](const state::AsyncValue<std::vector<GcpProject>>& value) { renderProjects(value); });
+  selectionSubscription_ = context_.container.watch(
+      multiProjectProvider, [this](const MultiProjectState& state) { renderSelection(state); });
+  renderProjects(context_.container.read(projectsProvider));
+  renderSelection(context_.container.read(multiProjectProvider));
+}
+
+void ProjectManagementDialog::buildTitleRow() {
+  auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
+  row.pack_start(ui::makeIcon("folder-symbolic", 24, ui::palette::blue), Gtk::PACK_SHRINK);
+  auto& title = *Gtk::manage(new Gtk::Label(ui::tr("Manage Projects", "Administrar proyectos")));
+  title.set_xalign(0);
+  title.get_style_context()->add_class("torvane-dialog-title");
+  row.pack_start(title, Gtk::PACK_EXPAND_WIDGET);
+
+  ui::named(refresh_, "refresh-projects-button");
+  refresh_.set_relief(Gtk::RELIEF_NONE);
+  refresh_.set_tooltip_text(ui::tr("Refresh all projects", "Actualizar todos los proyectos"));
+  refreshIcon_.set_from_icon_name("view-refresh-symbolic", Gtk::ICON_SIZE_BUTTON);
+  ui::named(refreshSpinner_, "refresh-projects-spinner");
+  refreshSpinner_.set_size_request(kRefreshSpinnerPixels, kRefreshSpinnerPixels);
+  auto& face = *Gtk::manage(new Gtk::Box());
+  face.pack_start(refreshIcon_, Gtk::PACK_SHRINK);
+  face.pack_start(refreshSpinner_, Gtk::PACK_SHRINK);
+  refreshIcon_.set_no_show_all(true);
+  refreshSpinner_.set_no_show_all(true);
+  refresh_.add(face);
+  refresh_.signal_clicked().connect(
+      [this] { async::spawn(projects(context_).refreshAllProjects(), "project refresh"); });
+  row.pack_start(refresh_, Gtk::PACK_SHRINK);
+  pack_start(row, Gtk::PACK_SHRINK);
+}
+
+void ProjectManagementDialog::buildSummaryRow() {
+  auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  row.get_style_context()->add_class("project-summary");
+  ui::styleWidget(row, "background-color: " + ui::cssColour(ui::palette::blue50) +
+                           "; border-radius: 8px; padding: 10px;");
+  row.pack_start(ui::makeIcon("object-select-symbolic", 16, ui::palette::blue), Gtk::PACK_SHRINK);
+  ui::named(summary_, "project-summary");
+  summary_.set_xalign(0);
+  row.pack_start(summary_, Gtk::PACK_EXPAND_WIDGET);
+  ui::named(totalVms_, "project-total-vms");
+  row.pack_start(totalVms_, Gtk::PACK_SHRINK);
+  pack_start(row, Gtk::PACK_SHRINK);
+}
+
+void ProjectManagementDialog::buildListArea() {
+  auto& area = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
+  area.set_vexpand(true);
+
+  ui::named(loading_, "projects-loading");
+  loading_.set_halign(Gtk::ALIGN_CENTER);
+  loading_.set_valign(Gtk::ALIGN_CENTER);
+  loading_.set_vexpand(true);
+  loading_.start();
+  area.pack_start(loading_, Gtk::PACK_EXPAND_WIDGET);
+
+  ui::named(loadError_, "projects-load-error");
+  loadError_.set_halign(Gtk::ALIGN_CENTER);
+  loadError_.set_valign(Gtk::ALIGN_CENTER);
+  loadError_.pack_start(ui::makeIcon("dialog-error-symbolic", 24, ui::palette::red),
+                        Gtk::PACK_SHRINK);
+  loadErrorText_.set_line_wrap(true);
+  loadErrorText_.set_selectable(true);
+  loadError_.pack_start(loadErrorText_, Gtk::PACK_SHRINK);
+  area.pack_start(loadError_, Gtk::PACK_EXPAND_WIDGET);
+
+  ui::named(list_, "project-list");
+  list_.set_selection_mode(Gtk::SELECTION_NONE);
+  scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  scroller_.add(list_);
+  area.pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
+
+  ui::named(empty_, "projects-empty");
+  ui::styleWidget(empty_, "color: " + ui::cssColour(ui::palette::grey) + ";");
+  empty_.set_valign(Gtk::ALIGN_CENTER);
+  area.pack_start(empty_, Gtk::PACK_EXPAND_WIDGET);
+
+  // Which of them shows is up to renderProjects() and applySearch().
+  for (Gtk::Widget* part : area.get_children()) {
+    part->show_all();
+    part->set_no_show_all(true);
+  }
+  pack_start(area, Gtk::PACK_EXPAND_WIDGET);
+}
+
+void ProjectManagementDialog::buildActionRow() {
+  auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  row.set_halign(Gtk::ALIGN_END);
+  ui::named(clearAll_, "clear-all-button");
+  clearAll_.set_label(ui::tr("Clear All", "Borrar todo"));
+  clearAll_.set_relief(Gtk::RELIEF_NONE);
+  clearAll_.signal_clicked().connect(
+      [this] { async::spawn(projects(context_).clearAll(), "clearing the project selection"); });
+  row.pack_start(clearAll_, Gtk::PACK_SHRINK);
+  auto& done =
+      ui::named(*Gtk::manage(new Gtk::Button(ui::tr("Done", "Hecho"))), "project-dialog-done");
+  done.get_style_context()->add_class(ui::styleClassOf(ui::Accent::primary));
+  done.get_style_context()->add_class("torvane-filled");
+  done.signal_clicked().connect([this] { control_->answer(true); });
+  row.pack_start(done, Gtk::PACK_SHRINK);
+  pack_start(row, Gtk::PACK_SHRINK);
+}
+
+void ProjectManagementDialog::renderProjects(
+    const state::AsyncValue<std::vector<GcpProject>>& projects) {
+  const std::vector<GcpProject>* listed = projects.valueOrNull();
+  loading_.set_visible(!listed && !projects.hasError());
+  loadError_.set_visible(!listed && projects.hasError());
+  if (!listed && projects.hasError()) {
+    loadErrorText_.set_text(ui::tr("Error loading projects: ", "Error al cargar proyectos: ") +
+                            async::printedForm(projects.error()));
+  }
+  if (!listed) {
+    listed_.reset();
+    rebuildRows({});
+    scroller_.hide();
+    empty_.hide();
+    return;
+  }
+  if (listed_ != *listed) {
+    listed_ = *listed;
+    rebuildRows(*listed);
+  }
+  applySearch();
+}
+
+void ProjectManagementDialog::rebuildRows(const std::vector<GcpProject>& projects) {
+  for (ProjectRow* row : rows_) delete row;
+  rows_.clear();
+  const MultiProjectState selection = context_.container.read(multiProjectProvider);
+  for (const GcpProject& project : projects) {
+    auto* row = Gtk::manage(
+        new ProjectRow(project, [this](const std::string& projectId) { toggle(projectId); }));
+    row->render(selection);
+    row->show_all();
+    list_.append(*row);
+    rows_.push_back(row);
+  }
+}
+
+void ProjectManagementDialog::applySearch() {
+  if (!listed_) return;
+  const std::string query = search_.get_text();
+  bool anyShown = false;
+  for (ProjectRow* row : rows_) {
+    const bool passes = projectMatchesSearch(row->project(), query);
+    row->set_visible(passes);
+    anyShown = anyShown || passes;
+  }
+  scroller_.set_visible(anyShown);
+  empty_.set_visible(!anyShown);
+  empty_.set_text(query.empty() ? ui::tr("No projects available", "No hay proyectos disponibles")
+                                : ui::tr("No matching projects", "No hay proyectos coincidentes"));
+}
+
+void ProjectManagementDialog::renderSelection(const MultiProjectState& state) {
+  refreshIcon_.set_visible(!state.isRefreshing);
+  refreshSpinner_.set_visible(state.isRefreshing);
+  refreshSpinner_.property_active() = state.isRefreshing;
+  refresh_.set_sensitive(!state.isRefreshing);
+
+  const std::string n = std::to_string(state.selectedProjectIds.size());
+  const std::string limit = std::to_string(MultiProjectNotifier::kMaxProjects);
+  summary_.set_markup(
+      "<b>" +
+      Glib::Markup::escape_text(ui::tr(n + " of " + limit + " projects selected",
+                                       n + " de " + limit + " proyectos seleccionados")) +
+      "</b>");
+  const std::string total = std::to_string(state.allInstances().size());
+  totalVms_.set_text(ui::tr(total + " total VMs", total + " VM en total"));
+  clearAll_.set_sensitive(!state.selectedProjectIds.empty());
+  for (ProjectRow* row : rows_) row->render(state);
+}
+
+void ProjectManagementDialog::toggle(const std::string& projectId) {
+  async::spawn(projects(context_).toggleProject(projectId), "project toggle");
+  // A refused toggle (the limit, an unusable id) changes no state, so nothing else would put
+  // the box back.
+  renderSelection(context_.container.read(multiProjectProvider));
+}
+
+async::Future<std::optional<bool>> showProjectManagementDialog(BuildContext context) {
+  auto control = std::make_shared<ui::DialogControl<bool>>();
+  ui::DialogSpec<bool> spec;
+  spec.frame.name = "project-management-dialog";
+  spec.frame.content = Gtk::manage(new ProjectManagementDialog(context, control));
+  spec.control = control;
+  return ui::showDialog(context.root, std::move(spec));
+}
+
+}  // namespace torvane::app

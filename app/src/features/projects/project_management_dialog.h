@@ -1,0 +1,75 @@
+// The dialog that chooses which projects (at most 10) the resource tree shows.
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/image.h>
+#include <gtkmm/label.h>
+#include <gtkmm/listbox.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/spinner.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/src/features/build_context.h"
+#include "app/src/features/gcloud_provider/multi_project_state.h"
+#include "app/src/features/projects/project_row.h"
+#include "platform/async/future.h"
+#include "platform/state/async_value.h"
+#include "platform/state/subscription.h"
+#include "platform/ui/dialog_host.h"
+#include "torvane/schema/records_gcloud.h"
+
+namespace torvane::app {
+
+// The content of the dialog. The project list is short (what one account may see), so every
+// project gets its row at once and the search only hides rows.
+class ProjectManagementDialog : public Gtk::Box {
+ public:
+  // `control` closes the dialog when "Done" is pressed.
+  ProjectManagementDialog(BuildContext context, std::shared_ptr<ui::DialogControl<bool>> control);
+
+ private:
+  void buildTitleRow();
+  void buildSummaryRow();
+  void buildListArea();
+  void buildActionRow();
+
+  void renderProjects(const state::AsyncValue<std::vector<GcpProject>>& projects);
+  void renderSelection(const MultiProjectState& state);
+  void rebuildRows(const std::vector<GcpProject>& projects);
+  // Shows the rows that pass the search, or the empty text when none does.
+  void applySearch();
+  void toggle(const std::string& projectId);
+
+  BuildContext context_;
+  std::shared_ptr<ui::DialogControl<bool>> control_;
+
+  Gtk::Button refresh_;
+  Gtk::Image refreshIcon_;
+  Gtk::Spinner refreshSpinner_;
+  Gtk::Entry search_;
+  Gtk::Label summary_;
+  Gtk::Label totalVms_;
+  Gtk::Spinner loading_;
+  Gtk::Box loadError_{Gtk::ORIENTATION_HORIZONTAL, 8};
+  Gtk::Label loadErrorText_;
+  Gtk::ScrolledWindow scroller_;
+  Gtk::ListBox list_;
+  Gtk::Label empty_;
+  Gtk::Button clearAll_;
+
+  std::optional<std::vector<GcpProject>> listed_;
+  std::vector<ProjectRow*> rows_;
+  state::Subscription projectsSubscription_;
+  state::Subscription selectionSubscription_;
+};
+
+// Opens the dialog over `context.root` and returns at once; the future completes when it closes.
+async::Future<std::optional<bool>> showProjectManagementDialog(BuildContext context);
+
+}  // namespace torvane::app

@@ -1,0 +1,235 @@
+// What each chosen entry does: the instance becomes the selected one, then launches and lifecycle
+// operations start without being awaited, and stop and reset first close the instance's tunnels.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/features/gcloud_provider/multi_project_selected_instance_provider.h"
+#include "app/src/features/instance_menu/instance_menu_choice.h"
+#include "app/src/features/workspace/workspace_provider.h"
+#include "platform/async/failure.h"
+#include "tests/fixtures/screen_harness/screen_test.h"
+#include "tests/ui/instance_menu/menu_test_support.h"
+
+namespace torvane::app::testing {
+namespace {
+
+class InstanceMenuChoiceTest : public ScreenTest {
+ protected:
+  async::Future<void> choose(std::string value) { return choose(std::move(value), alive_.token()); }
+  async::Future<void> choose(std::string value, ui::AliveToken shown) {
+    return handleInstanceMenuChoice(context(), std::move(value), webInstance(), std::move(shown));
+  }
+
+  std::optional<ProjectAwareInstance> selected() {
+    return container().read(multiProjectSelectedInstanceProvider);
+  }
+  ConnectionsNotifier& tunnels() { return container().notifier(activeConnectionsProvider); }
+  WorkspaceState workspace() { return container().read(workspaceProvider); }
+
+  // Opens a tunnel of web-1 to `remotePort`, answered with `localPort`.
+  void openTunnel(int remotePort, uint16_t localPort) {
+    core().replyValue(op("startConnection"), localPort);
+    auto opening = tunnels().connect("alpha-project", "us-central1-a", "web-1", remotePort);
+    ASSERT_TRUE(pumpUntil([&] { return opening.isReady(); }));
+  }
+
+  // Every operation a choice may reach answers at once.
+  void answerEverything() {
+    for (const char* name :
+         {"launchSsh", "stopConnection", "startInstanceClientLib", "stopInstanceClientLib",
+          "suspendInstanceClientLib", "resumeInstanceClientLib", "resetInstanceClientLib"}) {
+      core().replyUnit(op(name));
+    }
+    core().replyTunnelFailure(op("startConnection"), "PERMISSION_DENIED", std::string("no"));
+  }
+
+  ui::AliveFlag alive_;
+};
+
+TEST_F(InstanceMenuChoiceTest, EveryChoiceSelectsTheInstanceAndLeavesTheOverviewClosed) {
+  answerEverything();
+  for (const char* value :
+       {"ssh", "rdp", "vnc", "sftp", "start", "stop", "suspend", "resume", "reset"}) {
+    SCOPED_TRACE(value);
+    container().notifier(multiProjectSelectedInstanceProvider).clear();
+    auto choice = choose(value);
+    settle();
+    ASSERT_TRUE(choice.isReady());
+    EXPECT_FALSE(choice.hasError());
+    ASSERT_TRUE(selected().has_value());
+    EXPECT_EQ(selected()->uniqueKey(), "alpha-project:us-central1-a:web-1");
+    for (const WorkspaceSession& session : workspace().sessions) {
+      EXPECT_NE(session.type, SessionType::overview);
+    }
+  }
+}
+
+TEST_F(InstanceMenuChoiceTest, SshLaunchesWithoutWaitingAndReportsNothing) {
+  core().hold(op("launchSsh"));
+  auto choice = choose("ssh");
+  settle();
+  EXPECT_TRUE(choice.isReady()) << "the launch is not awaited";
+  ASSERT_EQ(core().callCount(op("launchSsh")), 1);
+  EXPECT_EQ(core().callArguments(op("launchSsh")), webInstanceArguments());
+
+  core().replyNativeError(op("launchSsh"), "ssh client missing");
+  ASSERT_TRUE(core().releaseOne(op("launchSsh")));
+  settle();
+  EXPECT_EQ(snackbar(), "");
+}
+
+struct LifecycleCase {
+  const char* value;
+  const char* snackbar;
+  const char* restOperation;
+};
+
+TEST_F(InstanceMenuChoiceTest, LifecycleChoicesAnnounceThenStartWithoutWaiting) {
+  const std::vector<LifecycleCase> cases = {
+      {"start", "Starting instance…", "startInstanceClientLib"},
+      {"suspend", "Suspending instance…", "suspendInstanceClientLib"},
+      {"resume", "Resuming instance…", "resumeInstanceClientLib"},
+  };
+  for (const LifecycleCase& c : cases) {
+    SCOPED_TRACE(c.value);
+    core().hold(op(c.restOperation));
+    auto choice = choose(c.value);
+    EXPECT_EQ(snackbar(), c.snackbar);
+    ASSERT_TRUE(pumpUntil([&] { return core().callCount(op(c.restOperation)) == 1; }));
+    settle();
+    EXPECT_TRUE(choice.isReady()) << "the operation is not awaited";
+    EXPECT_EQ(core().callArguments(op(c.restOperation)), webInstanceArguments());
+    core().replyUnit(op(c.restOperation));
+    ASSERT_TRUE(core().releaseOne(op(c.restOperation)));
+    settle();
+  }
+}
+
+struct ClosingCase {
+  const char* value;
+  const char* snackbar;
+  const char* restOperation;
+};
+
+const std::vector<ClosingCase> kClosingCases = {
+    {"stop", "Stopping instance…", "stopInstanceClientLib"},
+    {"reset", "Resetting instance…", "resetInstanceClientLib"},
+};
+
+TEST_F(InstanceMenuChoiceTest, StopAndResetCloseEveryTunnelOfTheInstanceFirst) {
+  for (const ClosingCase& c : kClosingCases) {
+    SCOPED_TRACE(c.value);
+    core().reset();
+    root().snackbars().hide();
+    openTunnel(22, 40022);
+    openTunnel(3389, 43389);
+    ASSERT_EQ(tunnels().state().size(), 2u);
+    core().replyUnit(op("stopConnection"));
+    core().replyUnit(op(c.restOperation));
+    core().hold(op("stopConnection"));
+
+    auto choice = choose(c.value);
+    ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("stopConnection")) == 1; }));
+    ASSERT_TRUE(core().releaseOne(op("stopConnection")));
+    ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("stopConnection")) == 2; }));
+    settle();
+    EXPECT_EQ(snackbar(), "") << "one tunnel is still open";
+    EXPECT_EQ(core().callCount(op(c.restOperation)), 0);
+
+    ASSERT_TRUE(core().releaseOne(op("stopConnection")));
+    ASSERT_TRUE(pumpUntil([&] { return choice.isReady(); }));
+    EXPECT_FALSE(choice.hasError());
+    EXPECT_TRUE(tunnels().state().empty());
+    EXPECT_EQ(snackbar(), c.snackbar);
+    ASSERT_TRUE(pumpUntil([&] { return core().callCount(op(c.restOperation)) == 1; }));
+    EXPECT_EQ(core().callArguments(op(c.restOperation)), webInstanceArguments());
+  }
+}
+
+TEST_F(InstanceMenuChoiceTest, AFailingTunnelCloseEndsStopAndReset) {
+  core().replyUnit(op("stopInstanceClientLib"));
+  core().replyUnit(op("resetInstanceClientLib"));
+  const InstanceTunnelCloser failing = [](BuildContext, std::string) {
+    return async::Future<void>::failed(
+        std::make_exception_ptr(async::GenericFailure("tunnel table gone")));
+  };
+  for (const ClosingCase& c : kClosingCases) {
+    SCOPED_TRACE(c.value);
+    auto choice =
+        handleInstanceMenuChoice(context(), c.value, webInstance(), alive_.token(), failing);
+    ASSERT_TRUE(pumpUntil([&] { return choice.isReady(); }));
+    settle();
+    ASSERT_TRUE(choice.hasError());
+    EXPECT_EQ(async::printedForm(choice.error()), "Exception: tunnel table gone");
+    EXPECT_EQ(snackbar(), "");
+    EXPECT_EQ(core().callCount(op(c.restOperation)), 0);
+    EXPECT_TRUE(selected().has_value()) << "the instance is selected before anything else";
+  }
+}
+
+TEST_F(InstanceMenuChoiceTest, AStopWhoseTreeWentAwayStillStopsButShowsNoSnackbar) {
+  openTunnel(22, 40022);
+  core().replyUnit(op("stopConnection"));
+  core().replyUnit(op("stopInstanceClientLib"));
+  core().hold(op("stopConnection"));
+  auto gone = std::make_unique<ui::AliveFlag>();
+  auto choice = choose("stop", gone->token());
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("stopConnection")) == 1; }));
+  gone.reset();
+  ASSERT_TRUE(core().releaseOne(op("stopConnection")));
+  ASSERT_TRUE(pumpUntil([&] { return choice.isReady(); }));
+  EXPECT_EQ(snackbar(), "");
+  EXPECT_TRUE(pumpUntil([&] { return core().callCount(op("stopInstanceClientLib")) == 1; }));
+}
+
+TEST_F(InstanceMenuChoiceTest, SftpAnnouncesThenOpensOrFocusesTheInstancesFileTab) {
+  auto first = choose("sftp");
+  EXPECT_EQ(snackbar(), "Opening SFTP…");
+  settle();
+  ASSERT_EQ(workspace().sessions.size(), 1u);
+  const WorkspaceSession session = workspace().sessions.front();
+  EXPECT_EQ(session.type, SessionType::sftp);
+  EXPECT_EQ(session.vmKey(), "alpha-project:us-central1-a:web-1");
+  EXPECT_EQ(workspace().activeId, session.id);
+
+  auto again = choose("sftp");
+  settle();
+  EXPECT_EQ(workspace().sessions.size(), 1u) << "the open tab is focused, not doubled";
+  EXPECT_EQ(core().callCount(op("startConnection")), 0) << "the tab asks for its own tunnel";
+}
+
+struct LaunchCase {
+  const char* value;
+  int remotePort;
+};
+
+TEST_F(InstanceMenuChoiceTest, RdpAndVncGoThroughTheTunnelTableWithoutASnackbar) {
+  core().replyTunnelFailure(op("startConnection"), "PERMISSION_DENIED", std::string("denied"));
+  for (const LaunchCase& c : {LaunchCase{"rdp", 3389}, LaunchCase{"vnc", 5900}}) {
+    SCOPED_TRACE(c.value);
+    auto choice = choose(c.value);
+    ASSERT_TRUE(pumpUntil([&] {
+      return tunnels().state().find("web-1:" + std::to_string(c.remotePort)) != nullptr &&
+             tunnels().state().find("web-1:" + std::to_string(c.remotePort))->status == "error";
+    }));
+    EXPECT_TRUE(choice.isReady());
+    EXPECT_EQ(snackbar(), "");
+  }
+  EXPECT_EQ(core().callCount(op("startConnection")), 2);
+}
+
+TEST_F(InstanceMenuChoiceTest, SnackbarsFollowTheLanguage) {
+  useSpanish(true);
+  core().replyUnit(op("startInstanceClientLib"));
+  auto choice = choose("start");
+  EXPECT_EQ(snackbar(), "Iniciando instancia…");
+  choose("sftp");
+  EXPECT_EQ(snackbar(), "Abriendo SFTP…");
+  settle();
+}
+
+}  // namespace
+}  // namespace torvane::app::testing

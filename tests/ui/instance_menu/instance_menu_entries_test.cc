@@ -1,0 +1,99 @@
+// Which entries the menu offers, by the instance's exact status and its operating system.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "app/src/features/instance_menu/instance_menu_entries.h"
+#include "tests/ui/instance_menu/menu_test_support.h"
+
+namespace torvane::app::testing {
+namespace {
+
+// Values in order, "|" for a divider.
+std::vector<std::string> valuesOf(const std::vector<InstanceMenuEntry>& entries) {
+  std::vector<std::string> values;
+  for (const InstanceMenuEntry& entry : entries) {
+    values.push_back(entry.isDivider() ? "|" : entry.value);
+  }
+  return values;
+}
+
+struct EntriesCase {
+  const char* what;
+  const char* status;
+  bool windows;
+  std::vector<std::string> values;
+};
+
+TEST(InstanceMenuEntriesTest, FollowTheStatusAndTheOperatingSystem) {
+  const std::vector<EntriesCase> cases = {
+      {"running Linux", "RUNNING", false, {"ssh", "vnc", "sftp", "|", "stop", "suspend", "reset"}},
+      {"running Windows", "RUNNING", true, {"rdp", "|", "stop", "suspend", "reset"}},
+      {"stopped", "STOPPED", false, {"start"}},
+      {"stopped Windows", "STOPPED", true, {"start"}},
+      {"suspended", "SUSPENDED", false, {"resume"}},
+      {"terminated", "TERMINATED", false, {}},
+      {"staging", "STAGING", true, {}},
+      {"status compared exactly", "running", false, {}},
+      {"no status", "", false, {}},
+  };
+  for (const EntriesCase& c : cases) {
+    EXPECT_EQ(valuesOf(instanceMenuEntries(webInstance(c.status, c.windows).instance)), c.values)
+        << c.what;
+  }
+}
+
+struct LabelCase {
+  const char* value;
+  const char* en;
+  const char* es;
+};
+
+TEST(InstanceMenuEntriesTest, EveryEntryHasItsLabelsAndAnIcon) {
+  const std::vector<LabelCase> cases = {
+      {"rdp", "RDP", "RDP"},
+      {"ssh", "SSH", "SSH"},
+      {"vnc", "VNC", "VNC"},
+      {"sftp", "SFTP", "SFTP"},
+      {"stop", "Stop", "Detener"},
+      {"suspend", "Suspend", "Suspender"},
+      {"reset", "Reset", "Reiniciar"},
+      {"start", "Start", "Iniciar"},
+      {"resume", "Resume", "Reanudar"},
+  };
+  std::vector<InstanceMenuEntry> offered;
+  for (const auto& [status, windows] : std::vector<std::pair<const char*, bool>>{
+           {"RUNNING", false}, {"RUNNING", true}, {"STOPPED", false}, {"SUSPENDED", false}}) {
+    for (const InstanceMenuEntry& entry :
+         instanceMenuEntries(webInstance(status, windows).instance))
+      if (!entry.isDivider()) offered.push_back(entry);
+  }
+  for (const LabelCase& c : cases) {
+    SCOPED_TRACE(c.value);
+    const auto found = std::find_if(offered.begin(), offered.end(),
+                                    [&](const InstanceMenuEntry& e) { return e.value == c.value; });
+    ASSERT_NE(found, offered.end());
+    EXPECT_EQ(found->labelEn, c.en);
+    EXPECT_EQ(found->labelEs, c.es);
+    EXPECT_FALSE(found->iconName.empty());
+  }
+}
+
+TEST(InstanceMenuEntriesTest, LifecycleIconsCarryTheirColours) {
+  const std::vector<InstanceMenuEntry> running = instanceMenuEntries(webInstance().instance);
+  const std::vector<std::pair<std::string, ui::Argb>> expected = {
+      {"stop", ui::palette::orange}, {"suspend", ui::palette::amber}, {"reset", ui::palette::red}};
+  for (const auto& [value, colour] : expected) {
+    const auto found = std::find_if(running.begin(), running.end(),
+                                    [&](const InstanceMenuEntry& e) { return e.value == value; });
+    ASSERT_NE(found, running.end()) << value;
+    EXPECT_EQ(found->iconColour, colour) << value;
+  }
+  EXPECT_EQ(instanceMenuEntries(webInstance("STOPPED").instance).front().iconColour,
+            ui::palette::green);
+}
+
+}  // namespace
+}  // namespace torvane::app::testing

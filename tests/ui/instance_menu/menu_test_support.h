@@ -1,0 +1,17 @@
+// Instances and native replies the instance menu tests share.
+#pragma once
+
+#include <string>
+
+#include "app/src/features/gcloud_provider/project_aware_instance.h"
+#include "tests/fixtures/fake_native/fake_native_control.h"
+
+namespace torvane::app::testing {
+
+// "alpha-project" / "us-central1-a" / "web-1" in the given state.
+ProjectAwareInstance webInstance(std::string status = "RUNNING", bool windows = false);
+
+// The arguments an operation on webInstance() sends: project id, zone and name.
+torvane::testing::Bytes webInstanceArguments();
+
+}  // namespace torvane::app::testing

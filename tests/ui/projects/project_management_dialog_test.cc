@@ -1,0 +1,337 @@
+// The project management dialog: the list by the state of the project list, check boxes that
+// follow the selection and its limit, the search, Clear All, the refresh and the ways it closes.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <gtkmm/checkbutton.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/src/features/projects/project_management_dialog.h"
+#include "platform/ui/widget_search.h"
+#include "tests/ui/projects/projects_screen_test.h"
+#include "tests/unit/ui_platform/ui_test_support.h"
+
+namespace torvane::app::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::vector<GcpProject> kListed = {
+    {"alpha-project", std::string("Alpha Web")},
+    {"beta-project", std::nullopt},
+    {"gamma-project", std::string("Payments")},
+};
+
+class ProjectDialogTest : public ProjectsScreenTest {
+ protected:
+  void TearDown() override {
+    root().cancelAllDialogs();
+    settle();
+  }
+
+  void open() {
+    closed_ = showProjectManagementDialog(context());
+    settle();
+  }
+  bool isOpen() { return byName("project-management-dialog") != nullptr; }
+
+  Gtk::CheckButton* check(const std::string& id) {
+    return shown<Gtk::CheckButton>("project-check-" + id);
+  }
+  bool rowShown(const std::string& id) { return byName("project-row-" + id) != nullptr; }
+  std::string text(std::string_view name) {
+    Gtk::Widget* widget = byName(name);
+    return widget ? ui::textOf(*widget) : "(not shown)";
+  }
+  // The name, or the id of a project without one.
+  std::string titleOf(const std::string& id) { return text("project-title-" + id); }
+  void search(const std::string& query) {
+    shown<Gtk::Entry>("project-search")->set_text(query);
+    settle();
+  }
+
+  async::Future<std::optional<bool>> closed_ = async::Future<std::optional<bool>>::ready({});
+};
+
+TEST_F(ProjectDialogTest, ListsTheProjectsWithTheSelectionAndItsCounts) {
+  listProjects(kListed);
+  select({{"alpha-project", 7, std::nullopt}});
+  open();
+  ASSERT_TRUE(isOpen());
+  EXPECT_NE(byText("Manage Projects"), nullptr);
+  EXPECT_EQ(byName("refresh-projects-button")->get_tooltip_text(), "Refresh all projects");
+  EXPECT_EQ(shown<Gtk::Entry>("project-search")->get_placeholder_text(), "Search projects…");
+  EXPECT_EQ(text("project-summary"), "1 of 10 projects selected");
+  EXPECT_EQ(text("project-total-vms"), "7 total VMs");
+
+  ASSERT_NE(check("alpha-project"), nullptr);
+  EXPECT_TRUE(check("alpha-project")->get_active());
+  EXPECT_FALSE(check("beta-project")->get_active());
+  EXPECT_EQ(titleOf("alpha-project"), "Alpha Web");
+  EXPECT_EQ(titleOf("beta-project"), "beta-project") << "a project without a name shows its id";
+  EXPECT_EQ(text("project-id-alpha-project"), "alpha-project");
+  EXPECT_EQ(text("project-count-alpha-project"), "7 VMs");
+  EXPECT_EQ(byName("project-count-beta-project"), nullptr);
+  EXPECT_NE(byText("Clear All"), nullptr);
+  EXPECT_NE(byText("Done"), nullptr);
+}
+
+TEST_F(ProjectDialogTest, SpeaksSpanish) {
+  useSpanish(true);
+  listProjects(kListed);
+  select({{"alpha-project", 7, std::nullopt}});
+  open();
+  EXPECT_NE(byText("Administrar proyectos"), nullptr);
+  EXPECT_EQ(byName("refresh-projects-button")->get_tooltip_text(),
+            "Actualizar todos los proyectos");
+  EXPECT_EQ(shown<Gtk::Entry>("project-search")->get_placeholder_text(), "Buscar proyectos…");
+  EXPECT_EQ(text("project-summary"), "1 de 10 proyectos seleccionados");
+  EXPECT_EQ(text("project-total-vms"), "7 VM en total");
+  EXPECT_EQ(text("project-count-alpha-project"), "7 VM");
+  EXPECT_NE(byText("Borrar todo"), nullptr);
+  EXPECT_NE(byText("Hecho"), nullptr);
+  search("zzz");
+  EXPECT_EQ(text("projects-empty"), "No hay proyectos coincidentes");
+}
+
+TEST_F(ProjectDialogTest, TickingAndUntickingChangesTheSelection) {
+  listProjects(kListed);
+  core().replyValue(op("listInstances"), wire::makeList<GcpInstance>(instances(2)));
+  open();
+  press("project-check-beta-project");
+  ASSERT_TRUE(pumpUntil([&] { return selection().totalInstances() == 2; }));
+  EXPECT_EQ(selection().selectedProjectIds, std::vector<std::string>{"beta-project"});
+  EXPECT_TRUE(check("beta-project")->get_active());
+  EXPECT_EQ(text("project-count-beta-project"), "2 VMs");
+  EXPECT_EQ(text("project-summary"), "1 of 10 projects selected");
+
+  press("project-check-beta-project");
+  EXPECT_TRUE(selection().selectedProjectIds.empty());
+  EXPECT_FALSE(check("beta-project")->get_active());
+  EXPECT_EQ(core().callCount(op("listInstances")), 1);
+}
+
+TEST_F(ProjectDialogTest, RendersFromTheHolderNeverToggleByThemselves) {
+  listProjects(kListed);
+  core().replyValue(op("listInstances"), wire::makeList<GcpInstance>(instances(1)));
+  open();
+  projects().toggleProject("alpha-project");
+  ASSERT_TRUE(pumpUntil([&] { return selection().totalInstances() == 1; }));
+  settle();
+  EXPECT_TRUE(check("alpha-project")->get_active());
+  EXPECT_EQ(selection().selectedProjectIds, std::vector<std::string>{"alpha-project"});
+
+  projects().clearAll();
+  settle();
+  EXPECT_FALSE(check("alpha-project")->get_active());
+  EXPECT_TRUE(selection().selectedProjectIds.empty());
+  EXPECT_EQ(core().callCount(op("listInstances")), 1) << "a fired toggle would load again";
+}
+
+TEST_F(ProjectDialogTest, WithTenSelectedOnlyTheSelectedRowsCanChange) {
+  std::vector<GcpProject> listed;
+  std::vector<SelectedProject> selected;
+  for (int n = 0; n < 11; ++n) {
+    const std::string id = "project-" + std::to_string(100 + n);
+    listed.push_back({id, std::nullopt});
+    if (n < 10) selected.push_back({id, 1, std::nullopt});
+  }
+  listProjects(listed);
+  select(selected);
+  open();
+  EXPECT_EQ(text("project-summary"), "10 of 10 projects selected");
+  EXPECT_FALSE(check("project-110")->is_sensitive());
+  EXPECT_TRUE(check("project-100")->is_sensitive());
+  EXPECT_TRUE(check("project-109")->is_sensitive());
+
+  press("project-check-project-105");
+  EXPECT_EQ(selection().selectedProjectIds.size(), 9u);
+  for (const GcpProject& project : listed) {
+    EXPECT_TRUE(check(project.projectId)->is_sensitive()) << project.projectId;
+  }
+}
+
+struct SearchCase {
+  const char* query;
+  std::vector<std::string> rows;
+};
+
+TEST_F(ProjectDialogTest, TheSearchFindsByIdAndByNameInTheListedOrder) {
+  listProjects(kListed);
+  open();
+  Gtk::Entry* entry = shown<Gtk::Entry>("project-search");
+  ASSERT_NE(entry, nullptr);
+  entry->grab_focus();
+  const std::vector<SearchCase> cases = {
+      {"", {"alpha-project", "beta-project", "gamma-project"}},
+      {"PAY", {"gamma-project"}},
+      {"alpha web", {"alpha-project"}},
+      {"beta", {"beta-project"}},
+      {"-project", {"alpha-project", "beta-project", "gamma-project"}},
+      {"a-p", {"alpha-project", "beta-project", "gamma-project"}},
+      {" beta", {}},
+  };
+  for (const SearchCase& c : cases) {
+    SCOPED_TRACE(c.query);
+    search(c.query);
+    std::vector<std::string> rows;
+    for (const GcpProject& project : kListed) {
+      if (rowShown(project.projectId)) rows.push_back(project.projectId);
+    }
+    EXPECT_EQ(rows, c.rows);
+    EXPECT_EQ(text("projects-empty"), c.rows.empty() ? "No matching projects" : "(not shown)");
+    EXPECT_EQ(shown<Gtk::Entry>("project-search"), entry) << "the entry is never rebuilt";
+    EXPECT_TRUE(entry->has_focus());
+  }
+}
+
+TEST_F(ProjectDialogTest, AnEmptyListSaysSoAndTheSearchTextIsForgotten) {
+  listProjects({});
+  open();
+  EXPECT_EQ(text("projects-empty"), "No projects available");
+  search("anything");
+  EXPECT_EQ(text("projects-empty"), "No matching projects");
+  press("project-dialog-done");
+  open();
+  EXPECT_EQ(shown<Gtk::Entry>("project-search")->get_text(), "");
+  EXPECT_EQ(text("projects-empty"), "No projects available");
+}
+
+TEST_F(ProjectDialogTest, WhileTheListLoadsASpinnerShows) {
+  core().hold(op("listProjects"));
+  listProjects(kListed);
+  open();
+  EXPECT_NE(byName("projects-loading"), nullptr);
+  EXPECT_FALSE(rowShown("alpha-project"));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("listProjects")) == 1; }));
+  ASSERT_TRUE(core().releaseOne(op("listProjects")));
+  ASSERT_TRUE(pumpUntil([&] { return rowShown("alpha-project"); }));
+  EXPECT_EQ(byName("projects-loading"), nullptr);
+}
+
+TEST_F(ProjectDialogTest, AFailedListShowsItsErrorAndTheRestStillWorks) {
+  signIn();
+  core().replyNativeError(op("listProjects"), "boom");
+  select({{"alpha-project", 3, std::nullopt}});
+  open();
+  // Failed loads are retried on the clock before the failure shows.
+  for (int step = 0; step < 60 && byName("projects-load-error") == nullptr; ++step) {
+    clock_.advance(2s);
+    settle();
+  }
+  ASSERT_NE(byName("projects-load-error"), nullptr);
+  EXPECT_NE(byText("Error loading projects: NativeError(boom)"), nullptr);
+  EXPECT_EQ(byName("projects-loading"), nullptr);
+  EXPECT_EQ(text("project-summary"), "1 of 10 projects selected");
+
+  press("clear-all-button");
+  EXPECT_TRUE(selection().selectedProjectIds.empty());
+  press("project-dialog-done");
+  EXPECT_FALSE(isOpen());
+}
+
+TEST_F(ProjectDialogTest, ClearAllEmptiesTheSelectionAtOnceAndStaysOpen) {
+  listProjects(kListed);
+  open();
+  EXPECT_FALSE(byName("clear-all-button")->is_sensitive());
+
+  select({{"alpha-project", 1, std::nullopt}, {"gamma-project", 2, std::nullopt}});
+  EXPECT_TRUE(byName("clear-all-button")->is_sensitive());
+  press("clear-all-button");
+  EXPECT_TRUE(selection().selectedProjectIds.empty());
+  EXPECT_TRUE(isOpen());
+  EXPECT_FALSE(check("alpha-project")->get_active());
+  EXPECT_FALSE(byName("clear-all-button")->is_sensitive());
+  EXPECT_EQ(text("project-summary"), "0 of 10 projects selected");
+  EXPECT_EQ(text("project-total-vms"), "0 total VMs");
+}
+
+TEST_F(ProjectDialogTest, ARefreshShowsItsSpinnersUntilTheLoadsEnd) {
+  listProjects(kListed);
+  select({{"alpha-project", 1, std::nullopt}});
+  core().replyValue(op("listInstances"), wire::makeList<GcpInstance>(instances(2)));
+  core().hold(op("listInstances"));
+  open();
+  press("refresh-projects-button");
+  EXPECT_FALSE(byName("refresh-projects-button")->is_sensitive());
+  EXPECT_NE(byName("refresh-projects-spinner"), nullptr);
+  EXPECT_NE(byName("project-loading-alpha-project"), nullptr);
+  EXPECT_EQ(byName("project-count-alpha-project"), nullptr);
+
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("listInstances")) == 1; }));
+  ASSERT_TRUE(core().releaseOne(op("listInstances")));
+  ASSERT_TRUE(pumpUntil([&] { return !selection().isRefreshing; }));
+  settle();
+  EXPECT_TRUE(byName("refresh-projects-button")->is_sensitive());
+  EXPECT_EQ(byName("refresh-projects-spinner"), nullptr);
+  EXPECT_EQ(text("project-count-alpha-project"), "2 VMs");
+}
+
+TEST_F(ProjectDialogTest, AFailedProjectShowsTheFirstLineOfItsError) {
+  listProjects(kListed);
+  select({{"alpha-project", std::nullopt, "NativeError(403 forbidden\nsee the console)"}});
+  open();
+  Gtk::Widget* icon = byName("project-error-alpha-project");
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(icon->get_tooltip_text(), "NativeError(403 forbidden");
+  EXPECT_EQ(byName("project-count-alpha-project"), nullptr);
+}
+
+TEST_F(ProjectDialogTest, ClosesByDoneEscapeAClickOutsideAndFromCode) {
+  listProjects(kListed);
+  const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+      {"Done",
+       [&] {
+         press("project-dialog-done");
+       }},
+      {"Escape",
+       [&] {
+         ui::testing::pressKey(*byName("project-search"), GDK_KEY_Escape);
+       }},
+      {"outside click",
+       [&] {
+         ui::testing::clickOn(*byName("dialog-scrim"), 1, 1);
+       }},
+      {"code",
+       [&] {
+         root().cancelAllDialogs();
+       }},
+  };
+  for (const auto& [what, close] : ways) {
+    SCOPED_TRACE(what);
+    open();
+    ASSERT_TRUE(isOpen());
+    close();
+    ASSERT_TRUE(pumpUntil([&] { return closed_.isReady(); }));
+    settle();
+    EXPECT_FALSE(isOpen());
+    EXPECT_EQ(root().openDialogCount(), 0u);
+  }
+}
+
+TEST_F(ProjectDialogTest, ALoadEndingAfterTheDialogClosedDisturbsNothing) {
+  listProjects(kListed);
+  core().replyValue(op("listInstances"), wire::makeList<GcpInstance>(instances(3)));
+  core().hold(op("listInstances"));
+  open();
+  press("project-check-alpha-project");
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("listInstances")) == 1; }));
+  press("project-dialog-done");
+  ASSERT_FALSE(isOpen());
+
+  ASSERT_TRUE(core().releaseOne(op("listInstances")));
+  ASSERT_TRUE(pumpUntil([&] { return selection().totalInstances() == 3; }));
+  settle();
+  EXPECT_EQ(snackbar(), "");
+
+  open();
+  EXPECT_TRUE(check("alpha-project")->get_active()) << "reopening shows the current selection";
+  EXPECT_EQ(text("project-count-alpha-project"), "3 VMs");
+}
+
+}  // namespace
+}  // namespace torvane::app::testing
