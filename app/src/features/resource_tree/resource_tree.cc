@@ -1,7 +1,175 @@
 #include "app/src/features/resource_tree/resource_tree.h"
 
+#include <utility>
+
+#include "app/src/features/gcloud_provider/account_notifier.h"
+#include "app/src/features/gcloud_provider/app_state_services.h"
+#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/features/gcloud_provider/favorites_notifier.h"
+#include "app/src/features/gcloud_provider/multi_project_notifier.h"
+#include "app/src/features/gcloud_provider/multi_project_selected_instance_provider.h"
+#include "app/src/features/instance_menu/instance_context_menu.h"
+#include "app/src/features/resource_tree/instance_match.h"
+#include "app/src/features/resource_tree/tree_layout.h"
+#include "app/src/features/workspace/workspace_provider.h"
+#include "platform/async/future.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
 namespace torvane::app {
 
-ResourceTree::ResourceTree(BuildContext) : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {}
+namespace {
+constexpr int kLoadingIndicatorPixels = 16;
+}  // namespace
+
+ResourceTree::ResourceTree(BuildContext context)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6),
+      context_(context),
+      openMenu_([context](Gtk::Widget& anchor, int x, int y, const ProjectAwareInstance& instance) {
+        showInstanceContextMenu(context, anchor, x, y, instance);
+      }),
+      statusFilter_(kAllStatuses),
+      selector_(context) {
+  ui::named(*this, "resource-tree");
+  set_border_width(8);
+
+  pack_start(selector_, Gtk::PACK_SHRINK);
+
+  ui::named(search_, "resource-search");
+  search_.set_placeholder_text(ui::tr("Search instances…", "Buscar instancias…"));
+  search_.set_icon_from_icon_name("edit-find-symbolic", Gtk::ENTRY_ICON_PRIMARY);
+  search_.signal_changed().connect([this] { renderList(); });
+  pack_start(search_, Gtk::PACK_SHRINK);
+
+  filterRow_.pack_start(chips_, Gtk::PACK_SHRINK);
+  filterRow_.pack_start(filterDivider_, Gtk::PACK_SHRINK);
+  filterRow_.pack_start(dropdown_, Gtk::PACK_SHRINK);
+  // Shown only with several projects, whatever shows the panel as a whole.
+  filterDivider_.set_no_show_all(true);
+  dropdown_.set_no_show_all(true);
+  filterScroller_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_NEVER);
+  filterScroller_.add(filterRow_);
+  pack_start(filterScroller_, Gtk::PACK_SHRINK);
+  chips_.signalChosen().connect([this](const std::string& value) {
+    statusFilter_ = value;
+    renderList();
+  });
+  dropdown_.signalChosen().connect([this](const std::optional<std::string>& projectId) {
+    projectFilter_ = projectId;
+    renderList();
+  });
+
+  pack_start(divider_, Gtk::PACK_SHRINK);
+
+  treeScroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  treeScroller_.add(view_);
+  treeOverlay_.add(treeScroller_);
+  ui::named(loadingIndicator_, "tree-loading-indicator");
+  loadingIndicator_.set_size_request(kLoadingIndicatorPixels, kLoadingIndicatorPixels);
+  loadingIndicator_.set_halign(Gtk::ALIGN_END);
+  loadingIndicator_.set_valign(Gtk::ALIGN_START);
+  loadingIndicator_.set_no_show_all(true);
+  loadingIndicator_.start();
+  treeOverlay_.add_overlay(loadingIndicator_);
+  listArea_.pack_start(message_, Gtk::PACK_EXPAND_WIDGET);
+  listArea_.pack_start(treeOverlay_, Gtk::PACK_EXPAND_WIDGET);
+  message_.set_no_show_all(true);
+  treeOverlay_.set_no_show_all(true);
+  treeScroller_.show_all();
+  pack_start(listArea_, Gtk::PACK_EXPAND_WIDGET);
+
+  view_.signalInstanceChosen().connect(
+      [this](const ProjectAwareInstance& instance) { chooseInstance(instance); });
+  view_.signalStarPressed().connect([this](const std::string& key) { toggleFavourite(key); });
+  view_.signalMenuRequested().connect([this](const ProjectAwareInstance& instance, int x, int y) {
+    openMenu_(view_, x, y, instance);
+  });
+
+  state::ProviderContainer& container = context_.container;
+  takeProjects(container.read(multiProjectProvider));
+  selected_ = container.read(multiProjectSelectedInstanceProvider);
+  tunnels_ = container.read(activeConnectionsProvider);
+  favorites_ = container.read(favoritesProvider);
+  account_ = container.read(accountProvider);
+  subscriptions_.push_back(
+      container.watch(multiProjectProvider, [this](const MultiProjectState& next) {
+        takeProjects(next);
+        renderFilters();
+        renderList();
+      }));
+  subscriptions_.push_back(container.watch(multiProjectSelectedInstanceProvider,
+                                           [this](const std::optional<ProjectAwareInstance>& next) {
+                                             selected_ = next;
+                                             renderList();
+                                           }));
+  subscriptions_.push_back(
+      container.watch(activeConnectionsProvider, [this](const TunnelTable& next) {
+        tunnels_ = next;
+        renderList();
+      }));
+  subscriptions_.push_back(
+      container.watch(favoritesProvider, [this](const std::vector<std::string>& next) {
+        favorites_ = next;
+        renderList();
+      }));
+  subscriptions_.push_back(container.watch(accountProvider, [this](const AccountState& next) {
+    // Only the active account is shown; the rest of the account state changes nothing here.
+    const bool activeChanged = next.activeAccount != account_.activeAccount;
+    account_ = next;
+    if (activeChanged) renderList();
+  }));
+
+  renderFilters();
+  renderList();
+}
+
+void ResourceTree::takeProjects(MultiProjectState projects) {
+  projects_ = std::move(projects);
+  loaded_ = projects_.allInstances();
+}
+
+void ResourceTree::renderFilters() {
+  const bool severalProjects = projects_.selectedProjectIds.size() > 1;
+  filterDivider_.set_visible(severalProjects);
+  dropdown_.set_visible(severalProjects);
+  dropdown_.display(projects_.selectedProjectIds, projectFilter_);
+}
+
+void ResourceTree::renderList() {
+  InstanceFilter filter;
+  filter.searchText = search_.get_text().raw();
+  filter.statusFilter = statusFilter_;
+  filter.projectFilter = projectFilter_;
+  std::vector<ProjectAwareInstance> matches = filterInstances(loaded_, filter);
+  const ListArea area = decideListArea(projects_, loaded_.size(), matches.size());
+
+  if (area.kind == ListAreaKind::tree) {
+    const AccountProjects accountProjects = appStateServices().storage().getAccountProjects();
+    std::optional<std::string> selectedKey;
+    if (selected_) selectedKey = selected_->uniqueKey();
+    const TreeLayoutContext layoutContext{favorites_, tunnels_, selectedKey, account_.activeAccount,
+                                          accountProjects};
+    view_.display(buildTreeLayout(std::move(matches), layoutContext));
+  }
+
+  if (areaShown_ && area == shownArea_) return;
+  const bool showTree = area.kind == ListAreaKind::tree;
+  if (!showTree) message_.display(area);
+  message_.set_visible(!showTree);
+  treeOverlay_.set_visible(showTree);
+  loadingIndicator_.set_visible(area.loadingIndicator);
+  shownArea_ = area;
+  areaShown_ = true;
+}
+
+void ResourceTree::chooseInstance(const ProjectAwareInstance& instance) {
+  context_.container.notifier(multiProjectSelectedInstanceProvider).select(instance);
+  context_.container.notifier(workspaceProvider).openOverview(instance);
+}
+
+void ResourceTree::toggleFavourite(const std::string& instanceKey) {
+  async::spawn(context_.container.notifier(favoritesProvider).toggle(instanceKey),
+               "favourite toggle");
+}
 
 }  // namespace torvane::app

@@ -2,14 +2,86 @@
 #pragma once
 
 #include <gtkmm/box.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/overlay.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/separator.h>
+#include <gtkmm/spinner.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "app/src/features/build_context.h"
+#include "app/src/features/gcloud_provider/account_state.h"
+#include "app/src/features/gcloud_provider/multi_project_state.h"
+#include "app/src/features/gcloud_provider/tunnel_table.h"
+#include "app/src/features/projects/multi_project_selector_button.h"
+#include "app/src/features/resource_tree/instance_tree_view.h"
+#include "app/src/features/resource_tree/list_area.h"
+#include "app/src/features/resource_tree/list_area_message.h"
+#include "app/src/features/resource_tree/project_filter_dropdown.h"
+#include "app/src/features/resource_tree/status_chips.h"
+#include "platform/state/subscription.h"
 
 namespace torvane::app {
 
 class ResourceTree : public Gtk::Box {
  public:
+  // Opens an instance's pop-up menu at (x, y) of the anchor.
+  using MenuOpener =
+      std::function<void(Gtk::Widget& anchor, int x, int y, const ProjectAwareInstance& instance)>;
+
   explicit ResourceTree(BuildContext context);
+
+  // The instance context menu by default; tests put an observer in its place.
+  void setMenuOpener(MenuOpener opener) { openMenu_ = std::move(opener); }
+
+  InstanceTreeView& treeView() { return view_; }
+  const ListArea& listArea() const { return shownArea_; }
+
+ private:
+  void takeProjects(MultiProjectState projects);
+  void renderFilters();
+  void renderList();
+  void chooseInstance(const ProjectAwareInstance& instance);
+  void toggleFavourite(const std::string& instanceKey);
+
+  BuildContext context_;
+  MenuOpener openMenu_;
+
+  // What the five holders last said.
+  MultiProjectState projects_;
+  // The loaded instances of projects_, kept so a keystroke does not collect them again.
+  std::vector<ProjectAwareInstance> loaded_;
+  std::optional<ProjectAwareInstance> selected_;
+  TunnelTable tunnels_;
+  std::vector<std::string> favorites_;
+  AccountState account_;
+
+  // The panel's own view state beside the search text, which the entry holds.
+  std::string statusFilter_;
+  std::optional<std::string> projectFilter_;
+  ListArea shownArea_;
+  bool areaShown_ = false;
+
+  MultiProjectSelectorButton selector_;
+  Gtk::Entry search_;
+  Gtk::ScrolledWindow filterScroller_;
+  Gtk::Box filterRow_{Gtk::ORIENTATION_HORIZONTAL, 6};
+  StatusChips chips_;
+  Gtk::Separator filterDivider_{Gtk::ORIENTATION_VERTICAL};
+  ProjectFilterDropdown dropdown_;
+  Gtk::Separator divider_{Gtk::ORIENTATION_HORIZONTAL};
+  Gtk::Box listArea_{Gtk::ORIENTATION_VERTICAL};
+  ListAreaMessage message_;
+  Gtk::Overlay treeOverlay_;
+  Gtk::ScrolledWindow treeScroller_;
+  InstanceTreeView view_;
+  Gtk::Spinner loadingIndicator_;
+
+  std::vector<state::Subscription> subscriptions_;
 };
 
 }  // namespace torvane::app

@@ -1,0 +1,17 @@
+#include "app/src/features/resource_tree/account_grouping.h"
+
+#include <algorithm>
+
+namespace torvane::app {
+
+std::string accountOfProject(const AccountProjects& accountProjects, const std::string& projectId,
+                             const std::optional<std::string>& activeAccount) {
+  for (const auto& [account, projectIds] : accountProjects) {
+    if (std::find(projectIds.begin(), projectIds.end(), projectId) != projectIds.end()) {
+      return account;
+    }
+  }
+  return activeAccount.value_or(kDefaultAccountGroup);
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,64 @@
+#include "app/src/features/resource_tree/instance_match.h"
+
+#include <glib.h>
+
+#include <algorithm>
+
+namespace torvane::app {
+
+namespace {
+
+bool isAscii(std::string_view text) {
+  return std::all_of(text.begin(), text.end(),
+                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool containsLowerCased(std::string_view text, std::string_view query) {
+  if (query.empty()) return true;
+  return lowerCased(text).find(query) != std::string::npos;
+}
+
+}  // namespace
+
+std::string lowerCased(std::string_view text) {
+  if (isAscii(text)) {
+    std::string lower(text);
+    for (char& c : lower) {
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+  }
+  gchar* folded = g_utf8_strdown(text.data(), static_cast<gssize>(text.size()));
+  std::string lower(folded);
+  g_free(folded);
+  return lower;
+}
+
+InstanceMatcher::InstanceMatcher(const InstanceFilter& filter)
+    : query_(lowerCased(filter.searchText)),
+      statusFilter_(filter.statusFilter),
+      projectFilter_(filter.projectFilter) {}
+
+bool InstanceMatcher::matches(const ProjectAwareInstance& candidate) const {
+  if (projectFilter_ && *projectFilter_ != candidate.projectId) return false;
+  const GcpInstance& instance = candidate.instance;
+  if (statusFilter_ != kAllStatuses && instance.status != statusFilter_) return false;
+  if (containsLowerCased(instance.name, query_)) return true;
+  if (!instance.labels) return false;
+  return std::any_of(instance.labels->begin(), instance.labels->end(), [this](const auto& label) {
+    return containsLowerCased(label.first, query_) || containsLowerCased(label.second, query_);
+  });
+}
+
+std::vector<ProjectAwareInstance> filterInstances(const std::vector<ProjectAwareInstance>& all,
+                                                  const InstanceFilter& filter) {
+  const InstanceMatcher matcher(filter);
+  std::vector<ProjectAwareInstance> matching;
+  matching.reserve(all.size());
+  for (const ProjectAwareInstance& instance : all) {
+    if (matcher.matches(instance)) matching.push_back(instance);
+  }
+  return matching;
+}
+
+}  // namespace torvane::app

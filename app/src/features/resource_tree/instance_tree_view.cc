@@ -1,0 +1,355 @@
+#include "app/src/features/resource_tree/instance_tree_view.h"
+
+#include <glibmm/markup.h>
+#include <gtkmm/adjustment.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "app/src/features/resource_tree/tree_store.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+
+namespace {
+
+constexpr int kStarColumnWidth = 36;
+constexpr int kRowPadding = 8;
+constexpr double kHighlightOpacity = 0.1;
+constexpr char kTunnelGreenCss[] = "#388E3C";
+constexpr char kSubtitleGreyCss[] = "#757575";
+constexpr char kActiveGreenCss[] = "#4CAF50";
+
+Gdk::RGBA gdkColour(ui::Argb colour) {
+  Gdk::RGBA rgba;
+  rgba.set_rgba(((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0,
+                (colour & 0xFF) / 255.0, (colour >> 24) / 255.0);
+  return rgba;
+}
+
+std::string escaped(const std::string& text) {
+  return Glib::Markup::escape_text(text);
+}
+
+std::string rowMarkup(const TreeRow& row) {
+  switch (row.kind) {
+    case TreeRowKind::favoritesGroup:
+    case TreeRowKind::accountGroup:
+    case TreeRowKind::projectGroup:
+      return "<b>" + escaped(row.title) + "</b>";
+    case TreeRowKind::zoneGroup:
+      return escaped(row.title);
+    case TreeRowKind::instance:
+    case TreeRowKind::favorite:
+      break;
+  }
+  const std::string subtitleStyle =
+      row.tunnelled && row.kind == TreeRowKind::instance
+          ? std::string("foreground=\"") + kTunnelGreenCss + "\" weight=\"bold\""
+          : std::string("foreground=\"") + kSubtitleGreyCss + "\"";
+  return escaped(row.title) + "\n<small><span " + subtitleStyle + ">" + escaped(row.subtitle) +
+         "</span></small>";
+}
+
+}  // namespace
+
+InstanceTreeView::InstanceTreeView() : store_(createTreeStore()) {
+  ui::named(*this, "instance-tree-view");
+  set_model(store_);
+  set_headers_visible(false);
+  set_enable_search(false);
+  set_has_tooltip(true);
+  signal_query_tooltip().connect(sigc::mem_fun(*this, &InstanceTreeView::onQueryTooltip), false);
+  get_selection()->set_mode(Gtk::SELECTION_NONE);
+
+  mainColumn_.pack_start(leadingCell_, false);
+  mainColumn_.pack_start(markCell_, false);
+  mainColumn_.pack_start(textCell_, true);
+  mainColumn_.pack_start(pillCell_, false);
+  mainColumn_.set_cell_data_func(leadingCell_,
+                                 sigc::mem_fun(*this, &InstanceTreeView::drawLeading));
+  mainColumn_.set_cell_data_func(markCell_, sigc::mem_fun(*this, &InstanceTreeView::drawMark));
+  mainColumn_.set_cell_data_func(textCell_, sigc::mem_fun(*this, &InstanceTreeView::drawText));
+  mainColumn_.set_cell_data_func(pillCell_, sigc::mem_fun(*this, &InstanceTreeView::drawPill));
+  textCell_.property_ellipsize() = Pango::ELLIPSIZE_END;
+  // Every column has a fixed size so the view never measures all rows: it stays quick with
+  // thousands of them.
+  mainColumn_.set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
+  mainColumn_.set_expand(true);
+  mainColumn_.set_fixed_width(120);
+  starColumn_.pack_start(starCell_, false);
+  starColumn_.set_cell_data_func(starCell_, sigc::mem_fun(*this, &InstanceTreeView::drawStar));
+  starColumn_.set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
+  starColumn_.set_fixed_width(kStarColumnWidth);
+  append_column(mainColumn_);
+  append_column(starColumn_);
+  set_expander_column(mainColumn_);
+  set_fixed_height_mode(true);
+  measureRowHeight();
+}
+
+void InstanceTreeView::display(TreeLayout layout) {
+  const bool reshaped = storeFills_ == 0 || !sameShape(layout_.rows, layout.rows);
+  TreeLayout previous = std::exchange(layout_, std::move(layout));
+  if (reshaped) {
+    refill();
+  } else {
+    updateTreeStore(store_, previous.rows, layout_.rows);
+  }
+}
+
+void InstanceTreeView::refill() {
+  const Glib::RefPtr<Gtk::Adjustment> scroll = get_vadjustment();
+  const double offset = scroll ? scroll->get_value() : 0;
+  // Detached, the store tells no view about each of its thousands of new rows.
+  unset_model();
+  fillTreeStore(store_, layout_.rows);
+  set_model(store_);
+  expandingFromCode_ = true;
+  expandChildren(store_->children());
+  expandingFromCode_ = false;
+  ++storeFills_;
+  if (scroll) {
+    // Keeps the reader's place; the view trims it once it knows its new height.
+    scroll->set_upper(std::max(scroll->get_upper(), offset + scroll->get_page_size()));
+    scroll->set_value(offset);
+  }
+}
+
+void InstanceTreeView::expandChildren(const Gtk::TreeModel::Children& children) {
+  for (const Gtk::TreeModel::iterator& child : children) {
+    const TreeRow* row = rowOf(child);
+    if (row && row->isGroup() && !collapsed_.contains(row->key)) {
+      expand_row(store_->get_path(child), false);
+    }
+  }
+}
+
+std::optional<Gtk::TreePath> InstanceTreeView::pathOf(const std::string& key) const {
+  std::optional<Gtk::TreePath> found;
+  store_->foreach_path([&](const Gtk::TreeModel::Path& path) {
+    const Gtk::TreeModel::iterator iter = store_->get_iter(path);
+    if (iter->get_value(treeStoreColumns().key) != key) return false;
+    found = path;
+    return true;
+  });
+  return found;
+}
+
+const TreeRow* InstanceTreeView::rowOf(const Gtk::TreeModel::const_iterator& iter) const {
+  if (!iter) return nullptr;
+  const int index = iter->get_value(treeStoreColumns().rowIndex);
+  if (index < 0 || static_cast<std::size_t>(index) >= layout_.rows.size()) return nullptr;
+  return &layout_.rows[static_cast<std::size_t>(index)];
+}
+
+const ProjectAwareInstance& InstanceTreeView::instanceOf(const TreeRow& row) const {
+  return layout_.instances.at(row.instanceIndex);
+}
+
+std::optional<InstanceTreeView::Hit> InstanceTreeView::rowAt(double binX, double binY) {
+  Gtk::TreePath path;
+  Gtk::TreeViewColumn* column = nullptr;
+  int cellX = 0;
+  int cellY = 0;
+  if (!get_path_at_pos(static_cast<int>(binX), static_cast<int>(binY), path, column, cellX,
+                       cellY)) {
+    return std::nullopt;
+  }
+  const TreeRow* row = rowOf(store_->get_iter(path));
+  if (!row) return std::nullopt;
+  return Hit{row, path, column == &starColumn_};
+}
+
+bool InstanceTreeView::on_button_press_event(GdkEventButton* event) {
+  const Glib::RefPtr<Gdk::Window> bin = get_bin_window();
+  if (!bin || event->window != bin->gobj()) return Gtk::TreeView::on_button_press_event(event);
+  const std::optional<Hit> hit = rowAt(event->x, event->y);
+  if (!hit) return Gtk::TreeView::on_button_press_event(event);
+  // Presses on rows are ours alone: the view's own selection and expander handling stay out.
+  if (event->button != GDK_BUTTON_PRIMARY || event->type != GDK_BUTTON_PRESS) return true;
+  grab_focus();
+  if (hit->row->isGroup()) {
+    if (row_expanded(hit->path)) {
+      collapse_row(hit->path);
+    } else {
+      expand_row(hit->path, false);
+    }
+    return true;
+  }
+  if (hit->onStar) {
+    const std::string key = hit->row->key;
+    starPressed_.emit(key);
+    return true;
+  }
+  const ProjectAwareInstance chosen = instanceOf(*hit->row);
+  instanceChosen_.emit(chosen);
+  return true;
+}
+
+bool InstanceTreeView::on_button_release_event(GdkEventButton* event) {
+  const Glib::RefPtr<Gdk::Window> bin = get_bin_window();
+  if (!bin || event->window != bin->gobj() || event->button != GDK_BUTTON_SECONDARY) {
+    return Gtk::TreeView::on_button_release_event(event);
+  }
+  const std::optional<Hit> hit = rowAt(event->x, event->y);
+  // Favourite rows have no menu.
+  if (!hit || hit->row->kind != TreeRowKind::instance) return true;
+  int x = 0;
+  int y = 0;
+  convert_bin_window_to_widget_coords(static_cast<int>(event->x), static_cast<int>(event->y), x, y);
+  const ProjectAwareInstance chosen = instanceOf(*hit->row);
+  menuRequested_.emit(chosen, x, y);
+  return true;
+}
+
+void InstanceTreeView::on_row_activated(const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn*) {
+  const TreeRow* row = rowOf(store_->get_iter(path));
+  if (!row) return;
+  if (row->isGroup()) {
+    if (row_expanded(path)) {
+      collapse_row(path);
+    } else {
+      expand_row(path, false);
+    }
+    return;
+  }
+  const ProjectAwareInstance chosen = instanceOf(*row);
+  instanceChosen_.emit(chosen);
+}
+
+void InstanceTreeView::on_row_expanded(const Gtk::TreeModel::iterator& iter,
+                                       const Gtk::TreeModel::Path& path) {
+  Gtk::TreeView::on_row_expanded(iter, path);
+  const TreeRow* row = rowOf(iter);
+  if (!row) return;
+  if (!expandingFromCode_) collapsed_.erase(row->key);
+  // The toolkit forgets the children's state on collapse: they open as they were left.
+  const bool fromCode = std::exchange(expandingFromCode_, true);
+  expandChildren(iter->children());
+  expandingFromCode_ = fromCode;
+}
+
+void InstanceTreeView::on_row_collapsed(const Gtk::TreeModel::iterator& iter,
+                                        const Gtk::TreeModel::Path& path) {
+  Gtk::TreeView::on_row_collapsed(iter, path);
+  const TreeRow* row = rowOf(iter);
+  if (row && !expandingFromCode_) collapsed_.insert(row->key);
+}
+
+bool InstanceTreeView::onQueryTooltip(int x, int y, bool keyboardTooltip,
+                                      const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
+  if (keyboardTooltip) return false;
+  int binX = 0;
+  int binY = 0;
+  convert_widget_to_bin_window_coords(x, y, binX, binY);
+  const std::optional<Hit> hit = rowAt(binX, binY);
+  if (!hit || !hit->onStar || hit->row->isGroup()) return false;
+  tooltip->set_text(starTooltip(hit->row->favourite));
+  set_tooltip_cell(tooltip, &hit->path, &starColumn_, &starCell_);
+  return true;
+}
+
+void InstanceTreeView::on_style_updated() {
+  Gtk::TreeView::on_style_updated();
+  pictures_.clear();
+  measureRowHeight();
+}
+
+void InstanceTreeView::measureRowHeight() {
+  // All rows share one height (the view measures only one): that of a two-line instance row.
+  const Glib::RefPtr<Pango::Layout> sample = create_pango_layout("");
+  sample->set_markup("Ag\n<small>Ag</small>");
+  int width = 0;
+  int height = 0;
+  sample->get_pixel_size(width, height);
+  textCell_.set_fixed_size(-1, height + kRowPadding);
+}
+
+void InstanceTreeView::highlight(Gtk::CellRenderer& cell, const TreeRow& row) const {
+  if (row.selected) {
+    cell.property_cell_background_rgba() =
+        gdkColour(ui::withOpacity(ui::palette::blue, kHighlightOpacity));
+  } else {
+    cell.property_cell_background_set() = false;
+  }
+}
+
+void InstanceTreeView::drawLeading(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter) {
+  const TreeRow* row = rowOf(iter);
+  if (!row) return;
+  auto& pixbufCell = static_cast<Gtk::CellRendererPixbuf&>(*cell);
+  Glib::RefPtr<Gdk::Pixbuf> picture;
+  switch (row->kind) {
+    case TreeRowKind::favoritesGroup:
+      picture = pictures_.icon("starred-symbolic", ui::palette::amber);
+      break;
+    case TreeRowKind::accountGroup:
+      picture = pictures_.icon("avatar-default-symbolic", row->colour);
+      break;
+    case TreeRowKind::projectGroup:
+      picture = pictures_.dot(12, row->colour, false);
+      break;
+    case TreeRowKind::zoneGroup:
+      picture = pictures_.icon("mark-location-symbolic", ui::palette::grey600);
+      break;
+    case TreeRowKind::instance:
+    case TreeRowKind::favorite:
+      picture = pictures_.computer(row->tone);
+      break;
+  }
+  pixbufCell.property_pixbuf() = picture;
+  highlight(*cell, *row);
+}
+
+void InstanceTreeView::drawMark(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter) {
+  const TreeRow* row = rowOf(iter);
+  if (!row) return;
+  auto& pixbufCell = static_cast<Gtk::CellRendererPixbuf&>(*cell);
+  Glib::RefPtr<Gdk::Pixbuf> picture;
+  if (row->kind == TreeRowKind::projectGroup) {
+    picture = pictures_.icon("folder-symbolic", ui::palette::grey600);
+  } else if (row->kind == TreeRowKind::instance) {
+    picture = pictures_.dot(6, ui::withOpacity(row->colour, 0.7), true);
+  } else if (row->kind == TreeRowKind::favorite) {
+    picture = pictures_.dot(8, row->colour, false);
+  }
+  pixbufCell.property_visible() = static_cast<bool>(picture);
+  pixbufCell.property_pixbuf() = picture;
+  highlight(*cell, *row);
+}
+
+void InstanceTreeView::drawText(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter) {
+  const TreeRow* row = rowOf(iter);
+  if (!row) return;
+  static_cast<Gtk::CellRendererText&>(*cell).property_markup() = rowMarkup(*row);
+  highlight(*cell, *row);
+}
+
+void InstanceTreeView::drawPill(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter) {
+  const TreeRow* row = rowOf(iter);
+  if (!row) return;
+  auto& text = static_cast<Gtk::CellRendererText&>(*cell);
+  text.property_visible() = row->activeAccount;
+  if (!row->activeAccount) return;
+  // A span background covers the word only, so it reads as a small pill.
+  text.property_markup() = std::string("<small><span background=\"") + kActiveGreenCss +
+                           "\" foreground=\"white\" weight=\"bold\"> " +
+                           escaped(ui::tr("ACTIVE", "ACTIVA")) + " </span></small>";
+}
+
+void InstanceTreeView::drawStar(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter) {
+  const TreeRow* row = rowOf(iter);
+  if (!row) return;
+  auto& pixbufCell = static_cast<Gtk::CellRendererPixbuf&>(*cell);
+  pixbufCell.property_visible() = !row->isGroup();
+  if (!row->isGroup()) {
+    pixbufCell.property_pixbuf() = row->favourite
+                                       ? pictures_.icon("starred-symbolic", ui::palette::amber)
+                                       : pictures_.icon("non-starred-symbolic", ui::palette::grey);
+  }
+  highlight(*cell, *row);
+}
+
+}  // namespace torvane::app

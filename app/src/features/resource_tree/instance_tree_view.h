@@ -1,0 +1,102 @@
+// The resource tree's rows: one tree view over a tree store, drawn by cell renderers, so
+// thousands of instances cost no widgets. Group rows start expanded; a group the user collapsed
+// stays collapsed through later layouts.
+#pragma once
+
+#include <gtkmm/cellrendererpixbuf.h>
+#include <gtkmm/cellrenderertext.h>
+#include <gtkmm/treestore.h>
+#include <gtkmm/treeview.h>
+#include <gtkmm/treeviewcolumn.h>
+
+#include <optional>
+#include <set>
+#include <string>
+
+#include "app/src/features/resource_tree/row_pictures.h"
+#include "app/src/features/resource_tree/tree_layout.h"
+
+namespace torvane::app {
+
+class InstanceTreeView : public Gtk::TreeView {
+ public:
+  InstanceTreeView();
+
+  // Rows that only changed their values are rewritten in place; any other change refills the
+  // store.
+  void display(TreeLayout layout);
+
+  const TreeLayout& layout() const { return layout_; }
+  const Glib::RefPtr<Gtk::TreeStore>& store() const { return store_; }
+  // How often the store was emptied and filled again.
+  int storeFills() const { return storeFills_; }
+  // The path of the row with that key (a group's or an instance's).
+  std::optional<Gtk::TreePath> pathOf(const std::string& key) const;
+  Gtk::TreeViewColumn& starColumn() { return starColumn_; }
+
+  // A primary click (or Enter) on an instance or favourite row.
+  sigc::signal<void(ProjectAwareInstance)>& signalInstanceChosen() { return instanceChosen_; }
+  // A click on a row's star, with the instance key.
+  sigc::signal<void(std::string)>& signalStarPressed() { return starPressed_; }
+  // A secondary-button release on an instance row, at (x, y) of this widget.
+  sigc::signal<void(ProjectAwareInstance, int, int)>& signalMenuRequested() {
+    return menuRequested_;
+  }
+
+ protected:
+  bool on_button_press_event(GdkEventButton* event) override;
+  bool on_button_release_event(GdkEventButton* event) override;
+  void on_row_activated(const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn* column) override;
+  void on_row_expanded(const Gtk::TreeModel::iterator& iter,
+                       const Gtk::TreeModel::Path& path) override;
+  void on_row_collapsed(const Gtk::TreeModel::iterator& iter,
+                        const Gtk::TreeModel::Path& path) override;
+  void on_style_updated() override;
+
+ private:
+  struct Hit {
+    const TreeRow* row = nullptr;
+    Gtk::TreePath path;
+    bool onStar = false;
+  };
+
+  bool onQueryTooltip(int x, int y, bool keyboardTooltip,
+                      const Glib::RefPtr<Gtk::Tooltip>& tooltip);
+  void refill();
+  // Expands the group rows under `parent` (the top level when empty) that were not collapsed.
+  void expandChildren(const Gtk::TreeModel::Children& children);
+  std::optional<Hit> rowAt(double binX, double binY);
+  const TreeRow* rowOf(const Gtk::TreeModel::const_iterator& iter) const;
+  const ProjectAwareInstance& instanceOf(const TreeRow& row) const;
+  void measureRowHeight();
+
+  void drawLeading(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter);
+  void drawMark(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter);
+  void drawText(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter);
+  void drawPill(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter);
+  void drawStar(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter);
+  void highlight(Gtk::CellRenderer& cell, const TreeRow& row) const;
+
+  Glib::RefPtr<Gtk::TreeStore> store_;
+  TreeLayout layout_;
+  int storeFills_ = 0;
+  // Keys of the groups the user collapsed.
+  std::set<std::string> collapsed_;
+  // Set while the view itself expands rows, so that is not taken for the user's doing.
+  bool expandingFromCode_ = false;
+
+  RowPictures pictures_;
+  Gtk::TreeViewColumn mainColumn_;
+  Gtk::TreeViewColumn starColumn_;
+  Gtk::CellRendererPixbuf leadingCell_;
+  Gtk::CellRendererPixbuf markCell_;
+  Gtk::CellRendererText textCell_;
+  Gtk::CellRendererText pillCell_;
+  Gtk::CellRendererPixbuf starCell_;
+
+  sigc::signal<void(ProjectAwareInstance)> instanceChosen_;
+  sigc::signal<void(std::string)> starPressed_;
+  sigc::signal<void(ProjectAwareInstance, int, int)> menuRequested_;
+};
+
+}  // namespace torvane::app

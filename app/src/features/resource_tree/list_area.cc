@@ -1,0 +1,54 @@
+#include "app/src/features/resource_tree/list_area.h"
+
+namespace torvane::app {
+
+namespace {
+
+constexpr std::size_t kShownErrors = 3;
+
+bool anyLoading(const MultiProjectState& projects) {
+  for (const auto& entry : projects.projectStates.entries()) {
+    if (entry.second.isLoading) return true;
+  }
+  return false;
+}
+
+std::vector<ProjectErrorLine> firstErrors(const MultiProjectState& projects) {
+  std::vector<ProjectErrorLine> lines;
+  for (const auto& [projectId, state] : projects.projectStates.entries()) {
+    if (!state.error) continue;
+    if (lines.size() == kShownErrors) break;
+    lines.push_back({projectId, state.error->find("403") != std::string::npos});
+  }
+  return lines;
+}
+
+}  // namespace
+
+ListArea decideListArea(const MultiProjectState& projects, std::size_t loadedCount,
+                        std::size_t matchCount) {
+  ListArea area;
+  if (projects.selectedProjectIds.empty()) {
+    area.kind = ListAreaKind::noProjects;
+    return area;
+  }
+  const bool loading = anyLoading(projects);
+  if (loadedCount == 0) {
+    if (loading) {
+      area.kind = ListAreaKind::loading;
+      return area;
+    }
+    area.errors = firstErrors(projects);
+    area.kind = area.errors.empty() ? ListAreaKind::noInstances : ListAreaKind::projectErrors;
+    return area;
+  }
+  if (matchCount == 0) {
+    area.kind = ListAreaKind::noMatch;
+    return area;
+  }
+  area.kind = ListAreaKind::tree;
+  area.loadingIndicator = loading;
+  return area;
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,80 @@
+#include "app/src/features/resource_tree/project_filter_dropdown.h"
+
+#include "app/src/features/gcloud_provider/resource_colors.h"
+#include "app/src/features/resource_tree/project_filter_label.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+
+namespace {
+constexpr int kDotPixels = 8;
+}  // namespace
+
+ProjectFilterDropdown::ProjectFilterDropdown() : entries_(Gtk::ListStore::create(columns_)) {
+  ui::named(*this, "project-filter");
+  set_model(entries_);
+  pack_start(columns_.dot, false);
+  pack_start(columns_.label, true);
+  changed_ = signal_changed().connect(sigc::mem_fun(*this, &ProjectFilterDropdown::onChanged));
+  display({}, std::nullopt);
+}
+
+void ProjectFilterDropdown::display(const std::vector<std::string>& projectIds,
+                                    const std::optional<std::string>& filter) {
+  changed_.block();
+  if (!listed_ || projectIds != listedIds_) rebuildEntries(projectIds);
+  showFilter(filter);
+  changed_.unblock();
+}
+
+void ProjectFilterDropdown::rebuildEntries(const std::vector<std::string>& projectIds) {
+  entries_->clear();
+  Gtk::TreeModel::Row all = *entries_->append();
+  all[columns_.label] = ui::tr("All Projects", "Todos los proyectos");
+  all[columns_.isAll] = true;
+  for (const std::string& projectId : projectIds) {
+    Gtk::TreeModel::Row row = *entries_->append();
+    row[columns_.dot] = pictures_.dot(kDotPixels, projectColor(projectId), true);
+    row[columns_.label] = projectFilterLabel(projectId);
+    row[columns_.projectId] = projectId;
+    row[columns_.isAll] = false;
+  }
+  listedIds_ = projectIds;
+  listed_ = true;
+}
+
+void ProjectFilterDropdown::showFilter(const std::optional<std::string>& filter) {
+  if (!filter) {
+    set_active(0);
+    return;
+  }
+  for (std::size_t index = 0; index < listedIds_.size(); ++index) {
+    if (listedIds_[index] == *filter) {
+      set_active(static_cast<int>(index) + 1);
+      return;
+    }
+  }
+  set_active(-1);
+}
+
+std::vector<std::string> ProjectFilterDropdown::labels() const {
+  std::vector<std::string> shown;
+  for (const Gtk::TreeModel::Row& row : entries_->children()) {
+    shown.push_back(row.get_value(columns_.label));
+  }
+  return shown;
+}
+
+void ProjectFilterDropdown::onChanged() {
+  const Gtk::TreeModel::iterator active = get_active();
+  if (!active) return;
+  const Gtk::TreeModel::Row row = *active;
+  if (row.get_value(columns_.isAll)) {
+    chosen_.emit(std::nullopt);
+  } else {
+    chosen_.emit(std::string(row.get_value(columns_.projectId)));
+  }
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,42 @@
+#include "app/src/features/resource_tree/status_chips.h"
+
+#include "app/src/features/resource_tree/instance_match.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+
+StatusChips::StatusChips() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4), selected_(kAllStatuses) {
+  const std::string all(kAllStatuses);
+  const std::pair<std::string, std::string> chips[] = {{all, ui::tr("All", "Todas")},
+                                                       {"RUNNING", "RUNNING"},
+                                                       {"STOPPED", "STOPPED"},
+                                                       {"SUSPENDED", "SUSPENDED"}};
+  for (const auto& [value, label] : chips) {
+    auto& button = ui::named(*Gtk::manage(new Gtk::ToggleButton(label)), "status-chip-" + value);
+    button.get_style_context()->add_class("chip");
+    button.set_relief(Gtk::RELIEF_NONE);
+    pack_start(button, Gtk::PACK_SHRINK);
+    Chip chip{value, &button, {}};
+    chip.toggled = button.signal_toggled().connect([this, value] { onToggled(value); });
+    chips_.push_back(std::move(chip));
+  }
+  select(selected_);
+}
+
+void StatusChips::select(const std::string& value) {
+  selected_ = value;
+  for (Chip& chip : chips_) {
+    chip.toggled.block();
+    chip.button->set_active(chip.value == value);
+    chip.toggled.unblock();
+  }
+}
+
+void StatusChips::onToggled(const std::string& value) {
+  // Pressing the selected chip would untoggle it: it stays selected instead.
+  select(value);
+  chosen_.emit(value);
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,37 @@
+// The four status chips above the tree. Exactly one is selected; choosing the selected one again
+// keeps it selected, so a chip never clears the filter.
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/togglebutton.h>
+
+#include <string>
+#include <vector>
+
+namespace torvane::app {
+
+class StatusChips : public Gtk::Box {
+ public:
+  StatusChips();
+
+  const std::string& selected() const { return selected_; }
+  // Shows `value` as selected without telling anyone.
+  void select(const std::string& value);
+  // The user chose a chip (possibly the selected one again).
+  sigc::signal<void(std::string)>& signalChosen() { return chosen_; }
+
+ private:
+  struct Chip {
+    std::string value;
+    Gtk::ToggleButton* button;
+    sigc::connection toggled;
+  };
+
+  void onToggled(const std::string& value);
+
+  std::vector<Chip> chips_;
+  std::string selected_;
+  sigc::signal<void(std::string)> chosen_;
+};
+
+}  // namespace torvane::app

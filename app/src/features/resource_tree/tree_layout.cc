@@ -1,0 +1,164 @@
+#include "app/src/features/resource_tree/tree_layout.h"
+
+#include <algorithm>
+#include <map>
+#include <unordered_set>
+#include <utility>
+
+#include "app/src/features/gcloud_provider/resource_colors.h"
+#include "app/src/features/resource_tree/account_grouping.h"
+#include "app/src/features/resource_tree/tunnel_activity.h"
+#include "platform/ui/texts.h"
+
+namespace torvane::app {
+
+namespace {
+
+constexpr char kSeparator[] = " • ";
+
+// Zone → indexes into the instances, in match order; std::map keeps zones in character order.
+using ZoneGroups = std::map<std::string, std::vector<std::size_t>>;
+
+class LayoutWriter {
+ public:
+  LayoutWriter(TreeLayout& layout, const TreeLayoutContext& context)
+      : layout_(layout),
+        context_(context),
+        favorites_(context.favorites.begin(), context.favorites.end()),
+        tunnelled_(context.tunnels) {}
+
+  bool isFavourite(const ProjectAwareInstance& instance) const {
+    return favorites_.contains(instance.uniqueKey());
+  }
+
+  void favoritesSection(const std::vector<std::size_t>& favourites) {
+    TreeRow group;
+    group.kind = TreeRowKind::favoritesGroup;
+    group.key = "favorites";
+    group.title = ui::tr("Favorites (", "Favoritos (") + std::to_string(favourites.size()) + ")";
+    layout_.rows.push_back(std::move(group));
+    for (std::size_t index : favourites) {
+      TreeRow row = instanceRow(index, TreeRowKind::favorite, 1);
+      const ProjectAwareInstance& instance = layout_.instances[index];
+      row.subtitle = instance.projectId + kSeparator + instance.instance.zone;
+      layout_.rows.push_back(std::move(row));
+    }
+  }
+
+  void accountGroup(const std::string& account) {
+    TreeRow group;
+    group.kind = TreeRowKind::accountGroup;
+    group.key = "account:" + account;
+    group.title = account;
+    group.colour = accountColor(account);
+    group.activeAccount = context_.activeAccount == account;
+    layout_.rows.push_back(std::move(group));
+  }
+
+  void projectGroup(const std::string& projectId, const ZoneGroups& zones, int depth) {
+    TreeRow group;
+    group.kind = TreeRowKind::projectGroup;
+    group.depth = depth;
+    group.key = "project:" + projectId;
+    group.title = projectId;
+    group.colour = projectColor(projectId);
+    layout_.rows.push_back(std::move(group));
+    for (const auto& [zone, indexes] : zones) {
+      TreeRow zoneRow;
+      zoneRow.kind = TreeRowKind::zoneGroup;
+      zoneRow.depth = depth + 1;
+      zoneRow.key = "zone:" + projectId + "/" + zone;
+      zoneRow.title = zone;
+      layout_.rows.push_back(std::move(zoneRow));
+      for (std::size_t index : indexes) {
+        TreeRow row = instanceRow(index, TreeRowKind::instance, depth + 2);
+        const GcpInstance& instance = layout_.instances[index].instance;
+        row.subtitle = row.tunnelled
+                           ? ui::tr("RUNNING • Tunnel Active • ", "RUNNING • Túnel activo • ") +
+                                 instance.machineType
+                           : instance.status + kSeparator + instance.machineType;
+        layout_.rows.push_back(std::move(row));
+      }
+    }
+  }
+
+ private:
+  TreeRow instanceRow(std::size_t index, TreeRowKind kind, int depth) const {
+    const ProjectAwareInstance& instance = layout_.instances[index];
+    TreeRow row;
+    row.kind = kind;
+    row.depth = depth;
+    row.key = instance.uniqueKey();
+    row.title = instance.instance.name;
+    row.colour = projectColor(instance.projectId);
+    row.tunnelled = tunnelled_.contains(instance.instance.name);
+    row.tone = row.tunnelled                           ? InstanceTone::tunnelled
+               : instance.instance.status == "RUNNING" ? InstanceTone::running
+                                                       : InstanceTone::idle;
+    row.favourite = kind == TreeRowKind::favorite || isFavourite(instance);
+    row.selected = context_.selectedKey == row.key;
+    row.instanceIndex = index;
+    return row;
+  }
+
+  TreeLayout& layout_;
+  const TreeLayoutContext& context_;
+  std::unordered_set<std::string> favorites_;
+  ConnectedTunnelNames tunnelled_;
+};
+
+}  // namespace
+
+TreeLayout buildTreeLayout(std::vector<ProjectAwareInstance> matches,
+                           const TreeLayoutContext& context) {
+  TreeLayout layout;
+  layout.instances = std::move(matches);
+  // One row per instance and a few group rows: growing the list as it fills costs more.
+  layout.rows.reserve(layout.instances.size() + layout.instances.size() / 8 + 16);
+  LayoutWriter writer(layout, context);
+
+  std::vector<std::size_t> favourites;
+  std::map<std::string, ZoneGroups> projects;
+  for (std::size_t index = 0; index < layout.instances.size(); ++index) {
+    const ProjectAwareInstance& instance = layout.instances[index];
+    if (writer.isFavourite(instance)) {
+      favourites.push_back(index);
+    } else {
+      projects[instance.projectId][instance.instance.zone].push_back(index);
+    }
+  }
+  if (!favourites.empty()) writer.favoritesSection(favourites);
+
+  // Accounts in the order their first project comes in the sorted project order.
+  std::vector<std::pair<std::string, std::vector<std::string>>> accounts;
+  for (const auto& entry : projects) {
+    const std::string account =
+        accountOfProject(context.accountProjects, entry.first, context.activeAccount);
+    auto found = std::find_if(accounts.begin(), accounts.end(),
+                              [&](const auto& group) { return group.first == account; });
+    if (found == accounts.end()) {
+      accounts.push_back({account, {entry.first}});
+    } else {
+      found->second.push_back(entry.first);
+    }
+  }
+
+  if (accounts.size() < 2) {
+    for (const auto& [projectId, zones] : projects) writer.projectGroup(projectId, zones, 0);
+    return layout;
+  }
+  for (const auto& [account, projectIds] : accounts) {
+    writer.accountGroup(account);
+    for (const std::string& projectId : projectIds) {
+      writer.projectGroup(projectId, projects.at(projectId), 1);
+    }
+  }
+  return layout;
+}
+
+std::string starTooltip(bool favourite) {
+  return favourite ? ui::tr("Remove from favorites", "Quitar de favoritos")
+                   : ui::tr("Add to favorites", "Añadir a favoritos");
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,71 @@
+// The rows of the resource tree, in display order: favourites first, then the projects (under
+// their accounts when two or more accounts are shown), their zones and instances.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/src/features/gcloud_provider/project_aware_instance.h"
+#include "app/src/features/gcloud_provider/tunnel_table.h"
+#include "app/src/services/storage_codecs.h"
+#include "platform/ui/colour.h"
+
+namespace torvane::app {
+
+enum class TreeRowKind {
+  favoritesGroup,
+  accountGroup,
+  projectGroup,
+  zoneGroup,
+  instance,
+  favorite
+};
+
+// The colour of an instance's computer icon.
+enum class InstanceTone { tunnelled, running, idle };
+
+struct TreeRow {
+  TreeRowKind kind = TreeRowKind::instance;
+  // 0 for the top level; a row's children follow it one step deeper.
+  int depth = 0;
+  // A group's stable key ("project:<id>" ...), or the instance key.
+  std::string key;
+  std::string title;
+  std::string subtitle;
+  // The project's colour; the account's for account groups.
+  ui::Argb colour = 0;
+  InstanceTone tone = InstanceTone::idle;
+  bool tunnelled = false;
+  bool favourite = false;
+  bool selected = false;
+  bool activeAccount = false;
+  // For instance and favourite rows: the instance in TreeLayout::instances.
+  std::size_t instanceIndex = 0;
+
+  bool isGroup() const { return kind != TreeRowKind::instance && kind != TreeRowKind::favorite; }
+  bool operator==(const TreeRow&) const = default;
+};
+
+struct TreeLayout {
+  std::vector<TreeRow> rows;
+  std::vector<ProjectAwareInstance> instances;
+};
+
+// What a layout depends on beside the matching instances.
+struct TreeLayoutContext {
+  const std::vector<std::string>& favorites;
+  const TunnelTable& tunnels;
+  std::optional<std::string> selectedKey;
+  std::optional<std::string> activeAccount;
+  const AccountProjects& accountProjects;
+};
+
+TreeLayout buildTreeLayout(std::vector<ProjectAwareInstance> matches,
+                           const TreeLayoutContext& context);
+
+// The star's tooltip in the active localisation.
+std::string starTooltip(bool favourite);
+
+}  // namespace torvane::app

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "app/src/features/resource_tree/account_grouping.h"
+#include "app/src/features/resource_tree/instance_match.h"
+#include "app/src/features/resource_tree/project_filter_label.h"
+#include "app/src/features/resource_tree/tunnel_activity.h"
+#include "tests/ui/resource_tree/tree_test_support.h"
+
+namespace torvane::app::testing {
+namespace {
+
+struct MatchCase {
+  const char* what;
+  std::string search;
+  std::string status;
+  std::optional<std::string> project;
+  GcpInstance instance;
+  bool matches;
+};
+
+void PrintTo(const MatchCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class MatchRule : public ::testing::TestWithParam<MatchCase> {};
+
+TEST_P(MatchRule, DecidesWhetherTheInstanceIsShown) {
+  const MatchCase& c = GetParam();
+  InstanceFilter filter;
+  filter.searchText = c.search;
+  filter.statusFilter = c.status;
+  filter.projectFilter = c.project;
+  EXPECT_EQ(InstanceMatcher(filter).matches({"proj-a", c.instance}), c.matches) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MatchRule,
+    ::testing::Values(
+        MatchCase{
+            "upper-case query finds the name", "PROD", "All", {}, makeInstance("web-prod"), true},
+        MatchCase{"query finds a label value",
+                  "PROD",
+                  "All",
+                  {},
+                  makeInstance("db", "RUNNING", "z", {{"env", "Production"}}),
+                  true},
+        MatchCase{"query finds a label key",
+                  "tier",
+                  "All",
+                  {},
+                  makeInstance("db", "RUNNING", "z", {{"Tier", "x"}}),
+                  true},
+        MatchCase{"a leading blank is kept", " web", "All", {}, makeInstance("web-prod"), false},
+        MatchCase{"a blank inside a label matches",
+                  " prod",
+                  "All",
+                  {},
+                  makeInstance("db", "RUNNING", "z", {{"env", "pre prod"}}),
+                  true},
+        MatchCase{"nothing matches", "api", "All", {}, makeInstance("web-prod"), false},
+        MatchCase{"empty query matches", "", "All", {}, makeInstance("web"), true},
+        MatchCase{"non-ASCII text is lower-cased",
+                  "ÉTÉ",
+                  "All",
+                  {},
+                  makeInstance("db", "RUNNING", "z", {{"season", "été"}}),
+                  true},
+        MatchCase{"status filter is exact", "", "RUNNING", {}, makeInstance("a", "RUNNING"), true},
+        MatchCase{"status filter is case-sensitive",
+                  "",
+                  "RUNNING",
+                  {},
+                  makeInstance("a", "running"),
+                  false},
+        MatchCase{"another status fails the chip",
+                  "",
+                  "STOPPED",
+                  {},
+                  makeInstance("a", "RUNNING"),
+                  false},
+        MatchCase{"an unknown status only passes All",
+                  "",
+                  "All",
+                  {},
+                  makeInstance("a", "TERMINATED"),
+                  true},
+        MatchCase{"an unknown status fails SUSPENDED",
+                  "",
+                  "SUSPENDED",
+                  {},
+                  makeInstance("a", "TERMINATED"),
+                  false},
+        MatchCase{"the project filter keeps its project", "", "All", "proj-a", makeInstance("a"),
+                  true},
+        MatchCase{"the project filter drops others", "", "All", "proj-b", makeInstance("a"),
+                  false}),
+    [](const ::testing::TestParamInfo<MatchCase>& info) { return caseName(info.param.what); });
+
+TEST(FilterInstances, KeepsTheGivenOrder) {
+  const std::vector<ProjectAwareInstance> all = {
+      {"p", makeInstance("web-2")}, {"p", makeInstance("db")}, {"q", makeInstance("web-1")}};
+  InstanceFilter filter;
+  filter.searchText = "web";
+  const std::vector<ProjectAwareInstance> shown = filterInstances(all, filter);
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].instance.name, "web-2");
+  EXPECT_EQ(shown[1].instance.name, "web-1");
+}
+
+TEST(ActiveTunnel, NeedsAConnectedTunnelOfExactlyThatName) {
+  TunnelState reconnecting;
+  reconnecting.status = "reconnecting";
+  TunnelState connected;
+  connected.status = "connected";
+  const TunnelTable table = TunnelTable().with("web:22", reconnecting).with("web-1:22", connected);
+  EXPECT_FALSE(hasAnyActiveTunnel(table, "web"));
+  EXPECT_TRUE(hasAnyActiveTunnel(table, "web-1"));
+  EXPECT_FALSE(hasAnyActiveTunnel(table, "web-"));
+  EXPECT_TRUE(hasAnyActiveTunnel(table.with("web:3389", connected), "web"));
+  EXPECT_FALSE(hasAnyActiveTunnel(TunnelTable(), "web"));
+}
+
+TEST(ProjectFilterLabel, CutsIdsLongerThanTwentyCharacters) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"short", "short"},
+      {"abcdefghijklmnopqrst", "abcdefghijklmnopqrst"},
+      {"abcdefghijklmnopqrstu", "abcdefghijklmnopqr..."},
+      {"", ""},
+  };
+  for (const auto& [id, label] : cases) EXPECT_EQ(projectFilterLabel(id), label) << id;
+}
+
+TEST(AccountOfProject, FallsBackToTheActiveAccountThenDefault) {
+  const AccountProjects map = {{"x@e.com", {"b-proj"}}, {"y@e.com", {"a-proj", "b-proj"}}};
+  EXPECT_EQ(accountOfProject(map, "b-proj", std::nullopt), "x@e.com");
+  EXPECT_EQ(accountOfProject(map, "a-proj", std::nullopt), "y@e.com");
+  EXPECT_EQ(accountOfProject(map, "c-proj", std::string("me@e.com")), "me@e.com");
+  EXPECT_EQ(accountOfProject(map, "c-proj", std::nullopt), "default");
+}
+
+}  // namespace
+}  // namespace torvane::app::testing

@@ -1,0 +1,118 @@
+#include <gtkmm/combobox.h>
+#include <gtkmm/togglebutton.h>
+
+#include "tests/ui/resource_tree/tree_test_support.h"
+
+namespace torvane::app::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+class ResourceTreeFilters : public ResourceTreeTest {
+ protected:
+  Gtk::ToggleButton& chip(const std::string& value) {
+    auto* button = dynamic_cast<Gtk::ToggleButton*>(byName("status-chip-" + value));
+    if (!button) throw std::runtime_error("no chip " + value);
+    return *button;
+  }
+  Gtk::ComboBox* dropdown() { return dynamic_cast<Gtk::ComboBox*>(byName("project-filter")); }
+  std::vector<std::string> activeChips() {
+    std::vector<std::string> active;
+    for (const char* value : {"All", "RUNNING", "STOPPED", "SUSPENDED"}) {
+      if (chip(value).get_active()) active.push_back(value);
+    }
+    return active;
+  }
+
+  void showTwoProjects() {
+    setProjects(loadedProjects(
+        {{"a-proj", {makeInstance("web")}}, {"b-proj", {makeInstance("api", "STOPPED")}}}));
+    tree();
+  }
+};
+
+TEST_F(ResourceTreeFilters, ChipsSelectOneStatusAndNeverClearIt) {
+  setProjects(loadedProjects(
+      {{"p",
+        {makeInstance("up"), makeInstance("down", "STOPPED"), makeInstance("nap", "SUSPENDED")}}}));
+  tree();
+  EXPECT_THAT(activeChips(), ElementsAre("All"));
+  press("status-chip-RUNNING");
+  EXPECT_THAT(activeChips(), ElementsAre("RUNNING"));
+  EXPECT_THAT(instanceKeys(view()), ElementsAre("p:us-central1-a:up"));
+  press("status-chip-RUNNING");
+  EXPECT_THAT(activeChips(), ElementsAre("RUNNING"));
+  EXPECT_THAT(instanceKeys(view()), ElementsAre("p:us-central1-a:up"));
+  press("status-chip-SUSPENDED");
+  EXPECT_THAT(instanceKeys(view()), ElementsAre("p:us-central1-a:nap"));
+  press("status-chip-All");
+  EXPECT_THAT(activeChips(), ElementsAre("All"));
+  EXPECT_EQ(instanceKeys(view()).size(), 3u);
+}
+
+TEST_F(ResourceTreeFilters, OffersTheProjectDropdownOnlyWithSeveralProjects) {
+  setProjects(loadedProjects({{"a-proj", {makeInstance("web")}}}));
+  tree();
+  EXPECT_EQ(dropdown(), nullptr);
+  setProjects(loadedProjects({{"a-proj", {makeInstance("web")}},
+                              {"abcdefghijklmnopqrstu", {}},
+                              {"abcdefghijklmnopqrst", {}}}));
+  ASSERT_NE(dropdown(), nullptr);
+  auto* filter = dynamic_cast<ProjectFilterDropdown*>(dropdown());
+  ASSERT_NE(filter, nullptr);
+  EXPECT_THAT(filter->labels(), ElementsAre("All Projects", "a-proj", "abcdefghijklmnopqr...",
+                                            "abcdefghijklmnopqrst"));
+  EXPECT_EQ(filter->get_active_row_number(), 0);
+}
+
+TEST_F(ResourceTreeFilters, TheProjectFilterNarrowsTheTreeAndOutlivesTheDropdown) {
+  showTwoProjects();
+  dropdown()->set_active(2);
+  EXPECT_THAT(instanceKeys(view()), ElementsAre("b-proj:us-central1-a:api"));
+  // Only a-proj is left: the dropdown goes, the filter on b-proj stays.
+  setProjects(loadedProjects({{"a-proj", {makeInstance("web")}}}));
+  EXPECT_EQ(dropdown(), nullptr);
+  EXPECT_NE(byName("tree-no-match"), nullptr);
+  // Back with both, the dropdown shows the filter again.
+  showTwoProjects();
+  ASSERT_NE(dropdown(), nullptr);
+  EXPECT_EQ(dropdown()->get_active_row_number(), 2);
+  EXPECT_THAT(instanceKeys(view()), ElementsAre("b-proj:us-central1-a:api"));
+  dropdown()->set_active(0);
+  EXPECT_EQ(instanceKeys(view()).size(), 2u);
+}
+
+TEST_F(ResourceTreeFilters, ReRenderingTheDropdownKeepsTheChosenProject) {
+  showTwoProjects();
+  dropdown()->set_active(1);
+  // A third project rebuilds the entries from code: the choice must not be reset by it.
+  setProjects(loadedProjects({{"a-proj", {makeInstance("web")}},
+                              {"b-proj", {makeInstance("api", "STOPPED")}},
+                              {"c-proj", {makeInstance("cache")}}}));
+  EXPECT_EQ(dropdown()->get_active_row_number(), 1);
+  EXPECT_THAT(instanceKeys(view()), ElementsAre("a-proj:us-central1-a:web"));
+}
+
+TEST_F(ResourceTreeFilters, EachKeystrokeRefillsTheStoreOnceAndKeepsTheEntry) {
+  setProjects(
+      loadedProjects({{"p", {makeInstance("web-1"), makeInstance("web-2"), makeInstance("db")}}}));
+  tree();
+  Gtk::Entry* entry = &searchEntry();
+  entry->grab_focus();
+  const int before = view().storeFills();
+  entry->set_text("w");
+  EXPECT_EQ(view().storeFills(), before + 1);
+  int position = entry->get_text_length();
+  entry->insert_text("eb-2", -1, position);
+  EXPECT_THAT(instanceKeys(view()), ElementsAre("p:us-central1-a:web-2"));
+  EXPECT_EQ(&searchEntry(), entry);
+  EXPECT_TRUE(entry->is_focus());
+  // A holder change that alters nothing shown leaves the store alone.
+  const int fills = view().storeFills();
+  setTunnels(TunnelTable());
+  setFavorites({"other:z:x"});
+  EXPECT_EQ(view().storeFills(), fills);
+}
+
+}  // namespace
+}  // namespace torvane::app::testing

@@ -1,0 +1,175 @@
+#include "app/src/features/gcloud_provider/account_notifier.h"
+#include "app/src/features/gcloud_provider/multi_project_selected_instance_provider.h"
+#include "app/src/features/workspace/workspace_provider.h"
+#include "tests/ui/resource_tree/tree_test_support.h"
+
+namespace torvane::app::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+constexpr char kWeb[] = "p:us-central1-a:web";
+constexpr char kDb[] = "p:us-central1-a:db";
+
+struct MenuRequest {
+  std::string key;
+  int x;
+  int y;
+};
+
+class ResourceTreeRows : public ResourceTreeTest {
+ protected:
+  void showWebAndDb() {
+    setProjects(loadedProjects({{"p", {makeInstance("web"), makeInstance("db", "STOPPED")}}}));
+    tree().setMenuOpener([this](Gtk::Widget&, int x, int y, const ProjectAwareInstance& instance) {
+      menus.push_back({instance.uniqueKey(), x, y});
+    });
+  }
+  std::optional<std::string> selectedKey() {
+    const auto selected = container().read(multiProjectSelectedInstanceProvider);
+    if (!selected) return std::nullopt;
+    return selected->uniqueKey();
+  }
+  std::vector<WorkspaceSession> sessions() {
+    return container().notifier(workspaceProvider).state().sessions;
+  }
+  std::optional<StoreRow> row(const std::string& key) {
+    for (const StoreRow& r : storeRows(view())) {
+      if (r.key == key) return r;
+    }
+    return std::nullopt;
+  }
+  bool expanded(const std::string& key) { return view().row_expanded(*view().pathOf(key)); }
+
+  std::vector<MenuRequest> menus;
+};
+
+TEST_F(ResourceTreeRows, AClickSelectsTheInstanceAndOpensItsOverview) {
+  showWebAndDb();
+  pressRow(view(), kDb, RowPart::body, GDK_BUTTON_PRIMARY);
+  settle();
+  EXPECT_EQ(selectedKey(), kDb);
+  ASSERT_EQ(container().notifier(workspaceProvider).state().sessions.size(), 1u);
+  EXPECT_EQ(container().notifier(workspaceProvider).state().sessions[0].type,
+            SessionType::overview);
+  EXPECT_TRUE(row(kDb)->selected);
+  EXPECT_FALSE(row(kWeb)->selected);
+}
+
+TEST_F(ResourceTreeRows, AClickOnAFavouriteRowSelectsItToo) {
+  showWebAndDb();
+  setFavorites({kWeb});
+  ASSERT_EQ(row(kWeb)->kind, TreeRowKind::favorite);
+  pressRow(view(), kWeb, RowPart::body, GDK_BUTTON_PRIMARY);
+  settle();
+  EXPECT_EQ(selectedKey(), kWeb);
+  EXPECT_EQ(container().notifier(workspaceProvider).state().sessions.size(), 1u);
+}
+
+TEST_F(ResourceTreeRows, TheStarTogglesTheFavouriteWithoutSelecting) {
+  showWebAndDb();
+  pressRow(view(), kDb, RowPart::star, GDK_BUTTON_PRIMARY);
+  ASSERT_TRUE(pumpUntil([this] { return favorites() == std::vector<std::string>{kDb}; }));
+  settle();
+  EXPECT_EQ(row(kDb)->kind, TreeRowKind::favorite);
+  EXPECT_EQ(selectedKey(), std::nullopt);
+  pressRow(view(), kDb, RowPart::star, GDK_BUTTON_PRIMARY);
+  ASSERT_TRUE(pumpUntil([this] { return favorites().empty(); }));
+  settle();
+  EXPECT_EQ(row(kDb)->kind, TreeRowKind::instance);
+  EXPECT_TRUE(container().notifier(workspaceProvider).state().sessions.empty());
+}
+
+TEST_F(ResourceTreeRows, ARightClickOpensTheMenuOfAnInstanceRowOnly) {
+  showWebAndDb();
+  setFavorites({kWeb});
+  pressRow(view(), kWeb, RowPart::body, GDK_BUTTON_SECONDARY, true);
+  EXPECT_TRUE(menus.empty());
+  pressRow(view(), kDb, RowPart::body, GDK_BUTTON_SECONDARY, true);
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_EQ(menus[0].key, kDb);
+  EXPECT_GT(menus[0].y, 0);
+  // Neither a press of the secondary button nor the menu selects anything.
+  pressRow(view(), kDb, RowPart::body, GDK_BUTTON_SECONDARY);
+  EXPECT_EQ(selectedKey(), std::nullopt);
+}
+
+TEST_F(ResourceTreeRows, ReRendersFromTheHoldersCallNoSetter) {
+  showWebAndDb();
+  container().notifier(multiProjectSelectedInstanceProvider).select({"p", makeInstance("web")});
+  settle();
+  EXPECT_TRUE(row(kWeb)->selected);
+  TunnelState connected;
+  connected.status = "connected";
+  setTunnels(TunnelTable().with("web:22", connected));
+  setFavorites({kDb});
+  setProjects(loadedProjects({{"p", {makeInstance("web"), makeInstance("db", "RUNNING")}}}));
+  EXPECT_TRUE(sessions().empty());
+  EXPECT_EQ(favorites(), std::vector<std::string>{kDb});
+  EXPECT_EQ(selectedKey(), kWeb);
+  EXPECT_EQ(row(kWeb)->subtitle, "RUNNING • Tunnel Active • e2-small");
+  EXPECT_EQ(row(kWeb)->tone, static_cast<int>(InstanceTone::tunnelled));
+}
+
+TEST_F(ResourceTreeRows, AValueChangeRewritesRowsInPlace) {
+  showWebAndDb();
+  const int fills = view().storeFills();
+  container().notifier(multiProjectSelectedInstanceProvider).select({"p", makeInstance("db")});
+  settle();
+  EXPECT_TRUE(row(kDb)->selected);
+  TunnelState connected;
+  connected.status = "connected";
+  setTunnels(TunnelTable().with("web:22", connected));
+  EXPECT_EQ(row(kWeb)->tone, static_cast<int>(InstanceTone::tunnelled));
+  EXPECT_EQ(view().storeFills(), fills);
+}
+
+TEST_F(ResourceTreeRows, GroupsStartExpandedAndStayAsTheUserLeftThem) {
+  setProjects(loadedProjects({{"p", {makeInstance("web"), makeInstance("db", "RUNNING", "z2")}},
+                              {"q", {makeInstance("api")}}}));
+  tree();
+  for (const char* group : {"project:p", "zone:p/us-central1-a", "zone:p/z2", "project:q"}) {
+    EXPECT_TRUE(expanded(group)) << group;
+  }
+  pressRow(view(), "zone:p/z2", RowPart::body, GDK_BUTTON_PRIMARY);
+  EXPECT_FALSE(expanded("zone:p/z2"));
+  pressRow(view(), "project:q", RowPart::body, GDK_BUTTON_PRIMARY);
+  EXPECT_FALSE(expanded("project:q"));
+
+  // A new shape refills the store; the collapsed groups stay collapsed.
+  const int fills = view().storeFills();
+  setFavorites({"p:us-central1-a:web"});
+  ASSERT_GT(view().storeFills(), fills);
+  EXPECT_FALSE(expanded("zone:p/z2"));
+  EXPECT_FALSE(expanded("project:q"));
+  EXPECT_TRUE(expanded("project:p"));
+  EXPECT_TRUE(expanded("favorites"));
+
+  // Opening a project again shows its zones as they were left.
+  pressRow(view(), "project:p", RowPart::body, GDK_BUTTON_PRIMARY);
+  EXPECT_FALSE(expanded("project:p"));
+  pressRow(view(), "project:p", RowPart::body, GDK_BUTTON_PRIMARY);
+  EXPECT_TRUE(expanded("project:p"));
+  EXPECT_FALSE(expanded("zone:p/z2"));
+}
+
+TEST_F(ResourceTreeRows, GroupsProjectsUnderTheirAccountsWithTheActiveOneMarked) {
+  AccountProjects accounts = {{"x@e.com", {"b-proj"}}, {"y@e.com", {"a-proj"}}};
+  torvane::testing::awaitFuture(storage().saveAccountProjects(accounts)).value();
+  AccountState account;
+  account.activeAccount = "x@e.com";
+  container().notifier(accountProvider).setState(account);
+  settle();
+  setProjects(loadedProjects({{"b-proj", {makeInstance("b1")}}, {"a-proj", {makeInstance("a1")}}}));
+  tree();
+  std::vector<std::string> accountsShown;
+  for (const StoreRow& r : storeRows(view())) {
+    if (r.kind == TreeRowKind::accountGroup) accountsShown.push_back(r.title);
+  }
+  EXPECT_THAT(accountsShown, ElementsAre("y@e.com", "x@e.com"));
+  EXPECT_EQ(row("project:a-proj")->depth, 1);
+  EXPECT_EQ(row("b-proj:us-central1-a:b1")->depth, 3);
+}
+
+}  // namespace
+}  // namespace torvane::app::testing

@@ -1,0 +1,150 @@
+#include "tests/ui/resource_tree/tree_test_support.h"
+
+#include <gtkmm/entry.h>
+
+#include <cctype>
+#include <stdexcept>
+
+#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/features/gcloud_provider/favorites_notifier.h"
+#include "app/src/features/gcloud_provider/multi_project_notifier.h"
+#include "app/src/features/resource_tree/tree_store.h"
+
+namespace torvane::app::testing {
+
+std::string caseName(const char* what) {
+  std::string name;
+  bool wordStart = true;
+  for (const char* c = what; *c; ++c) {
+    const auto letter = static_cast<unsigned char>(*c);
+    if (!std::isalnum(letter)) {
+      wordStart = true;
+      continue;
+    }
+    name += wordStart ? static_cast<char>(std::toupper(letter)) : *c;
+    wordStart = false;
+  }
+  return name;
+}
+
+GcpInstance makeInstance(std::string name, std::string status, std::string zone,
+                         std::vector<std::pair<std::string, std::string>> labels) {
+  GcpInstance instance;
+  instance.name = std::move(name);
+  instance.status = std::move(status);
+  instance.zone = std::move(zone);
+  instance.machineType = "e2-small";
+  instance.labels =
+      std::make_shared<const std::vector<wire::StringPair>>(labels.begin(), labels.end());
+  return instance;
+}
+
+MultiProjectState loadedProjects(
+    const std::vector<std::pair<std::string, std::vector<GcpInstance>>>& projects) {
+  MultiProjectState state;
+  for (const auto& [projectId, instances] : projects) {
+    state.selectedProjectIds.push_back(projectId);
+    state.projectStates = state.projectStates.with(projectId, ProjectLoadState::loaded(instances));
+  }
+  return state;
+}
+
+namespace {
+
+void collect(const Gtk::TreeModel::Children& children, int depth, std::vector<StoreRow>& rows) {
+  const TreeStoreColumns& c = treeStoreColumns();
+  for (const Gtk::TreeModel::Row& row : children) {
+    rows.push_back({static_cast<TreeRowKind>(row.get_value(c.kind)), row.get_value(c.key),
+                    row.get_value(c.title), row.get_value(c.subtitle), depth,
+                    row.get_value(c.favourite), row.get_value(c.selected), row.get_value(c.tone)});
+    collect(row.children(), depth + 1, rows);
+  }
+}
+
+}  // namespace
+
+std::vector<StoreRow> storeRows(InstanceTreeView& view) {
+  std::vector<StoreRow> rows;
+  collect(view.store()->children(), 0, rows);
+  return rows;
+}
+
+std::vector<std::string> instanceKeys(InstanceTreeView& view) {
+  std::vector<std::string> keys;
+  for (const StoreRow& row : storeRows(view)) {
+    if (row.kind == TreeRowKind::instance || row.kind == TreeRowKind::favorite) {
+      keys.push_back(row.key);
+    }
+  }
+  return keys;
+}
+
+void pressRow(InstanceTreeView& view, const std::string& key, RowPart part, guint button,
+              bool release) {
+  const std::optional<Gtk::TreePath> path = view.pathOf(key);
+  if (!path) throw std::runtime_error("no row " + key);
+  view.scroll_to_row(*path);
+  const bool viewable = torvane::testing::pumpUntil([&view] {
+    const Glib::RefPtr<Gdk::Window> bin = view.get_bin_window();
+    return bin && gdk_window_is_viewable(bin->gobj());
+  });
+  if (!viewable) throw std::runtime_error("the tree never appeared");
+  Gdk::Rectangle cell;
+  Gtk::TreeViewColumn* column = part == RowPart::star ? &view.starColumn() : view.get_column(0);
+  view.get_cell_area(*path, *column, cell);
+  GdkEvent* event = gdk_event_new(release ? GDK_BUTTON_RELEASE : GDK_BUTTON_PRESS);
+  GdkWindow* bin = view.get_bin_window()->gobj();
+  event->button.window = GDK_WINDOW(g_object_ref(bin));
+  event->button.send_event = TRUE;
+  event->button.time = GDK_CURRENT_TIME;
+  event->button.x = cell.get_x() + cell.get_width() / 2.0;
+  event->button.y = cell.get_y() + cell.get_height() / 2.0;
+  event->button.button = button;
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(bin));
+  gdk_event_set_device(event, gdk_seat_get_pointer(seat));
+  gtk_propagate_event(GTK_WIDGET(view.gobj()), event);
+  gdk_event_free(event);
+  torvane::testing::pumpPending();
+}
+
+ResourceTreeTest::ResourceTreeTest() {
+  // Let the holders' first background loads end before a test writes their values.
+  container().read(multiProjectProvider);
+  container().read(favoritesProvider);
+  settle();
+}
+
+ResourceTree& ResourceTreeTest::tree() {
+  if (!tree_) {
+    tree_ = std::make_unique<ResourceTree>(context());
+    show(*tree_);
+  }
+  return *tree_;
+}
+
+void ResourceTreeTest::setProjects(MultiProjectState state) {
+  container().notifier(multiProjectProvider).setState(std::move(state));
+  settle();
+}
+
+void ResourceTreeTest::setFavorites(std::vector<std::string> keys) {
+  container().notifier(favoritesProvider).setState(std::move(keys));
+  settle();
+}
+
+void ResourceTreeTest::setTunnels(TunnelTable table) {
+  container().notifier(activeConnectionsProvider).setState(std::move(table));
+  settle();
+}
+
+std::vector<std::string> ResourceTreeTest::favorites() {
+  return container().read(favoritesProvider);
+}
+
+Gtk::Entry& ResourceTreeTest::searchEntry() {
+  auto* entry = dynamic_cast<Gtk::Entry*>(byName("resource-search"));
+  if (!entry) throw std::runtime_error("no search entry");
+  return *entry;
+}
+
+}  // namespace torvane::app::testing
