@@ -1,7 +1,230 @@
 #include "app/src/features/accounts/account_management_dialog.h"
 
-namespace torvane::app {
+#include <gtkmm/separator.h>
+#include <gtkmm/window.h>
 
-void showAccountManagementDialog(BuildContext) {}
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/src/features/accounts/account_actions.h"
+#include "app/src/features/accounts/account_row.h"
+#include "app/src/features/accounts/gcp_error_message.h"
+#include "app/src/features/gcloud_provider/account_notifier.h"
+#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "platform/async/microtask.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/decorations.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+#include "platform/ui/widget_search.h"
+
+namespace torvane::app {
+namespace {
+
+constexpr int kDialogWidth = 450;
+constexpr int kListMaxHeight = 300;
+
+void styleNote(Gtk::Box& box, ui::Argb colour) {
+  ui::styleWidget(box, "background-color: " + ui::cssColour(ui::withOpacity(colour, 0.12)) +
+                           "; border: 1px solid " + ui::cssColour(ui::withOpacity(colour, 0.4)) +
+                           "; border-radius: 8px; padding: 12px;");
+}
+
+Gtk::Label& noteText(const std::string& text) {
+  auto& label = *Gtk::manage(new Gtk::Label(text));
+  label.set_line_wrap(true);
+  label.set_xalign(0);
+  label.set_max_width_chars(50);
+  return label;
+}
+
+void setUpIconButton(Gtk::Button& button, const std::string& name, const std::string& label,
+                     const std::string& iconName) {
+  ui::named(button, name);
+  button.set_label(label);
+  button.set_image(ui::makeIcon(iconName, 16));
+  button.set_always_show_image(true);
+}
+
+// The focused widget when the focus lies inside `area`, else nullptr.
+Gtk::Widget* focusWithin(Gtk::Widget& area) {
+  auto* window = dynamic_cast<Gtk::Window*>(area.get_toplevel());
+  Gtk::Widget* focus = window != nullptr ? window->get_focus() : nullptr;
+  return focus != nullptr && focus->is_ancestor(area) ? focus : nullptr;
+}
+
+}  // namespace
+
+void showAccountManagementDialog(BuildContext context) {
+  auto control = std::make_shared<ui::DialogControl<bool>>();
+  ui::DialogSpec<bool> spec;
+  spec.frame.name = "account-management-dialog";
+  spec.frame.content = Gtk::manage(new AccountManagementDialog(context, control));
+  spec.control = control;
+  async::spawn(ui::showDialog(context.root, std::move(spec)), "account management dialog");
+}
+
+AccountManagementDialog::AccountManagementDialog(BuildContext context,
+                                                 std::shared_ptr<ui::DialogControl<bool>> control)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16), context_(context), control_(std::move(control)) {
+  set_size_request(kDialogWidth, -1);
+
+  titleRow_.pack_start(ui::makeIcon("avatar-default-symbolic", 28), Gtk::PACK_SHRINK);
+  ui::named(title_, "dialog-title");
+  title_.set_text(ui::tr("Manage Accounts", "Gestionar cuentas"));
+  title_.set_xalign(0);
+  title_.get_style_context()->add_class("torvane-dialog-title");
+  titleRow_.pack_start(title_, Gtk::PACK_EXPAND_WIDGET);
+  ui::named(spinner_, "accounts-loading");
+  spinner_.set_size_request(16, 16);
+  spinner_.set_no_show_all(true);
+  titleRow_.pack_end(spinner_, Gtk::PACK_SHRINK);
+  pack_start(titleRow_, Gtk::PACK_SHRINK);
+
+  ui::named(errorBox_, "accounts-error");
+  styleNote(errorBox_, ui::palette::red);
+  errorBox_.pack_start(ui::makeIcon("dialog-error-symbolic", 20, ui::palette::red),
+                       Gtk::PACK_SHRINK);
+  errorText_.set_line_wrap(true);
+  errorText_.set_xalign(0);
+  errorText_.set_max_width_chars(50);
+  ui::styleWidget(errorText_, "color: " + ui::cssColour(ui::palette::red) + ";");
+  errorBox_.pack_start(errorText_, Gtk::PACK_EXPAND_WIDGET);
+  errorBox_.set_no_show_all(true);
+  errorBox_.show_all_children();
+  pack_start(errorBox_, Gtk::PACK_SHRINK);
+
+  ui::named(tunnelNote_, "tunnel-note");
+  styleNote(tunnelNote_, ui::palette::amber);
+  tunnelNote_.pack_start(ui::makeIcon("dialog-warning-symbolic", 20, ui::palette::orange700),
+                         Gtk::PACK_SHRINK);
+  tunnelNote_.pack_start(
+      noteText(ui::tr("Active tunnels will be disconnected when switching accounts.",
+                      "Los túneles activos se desconectarán al cambiar de cuenta.")),
+      Gtk::PACK_EXPAND_WIDGET);
+  tunnelNote_.set_no_show_all(true);
+  tunnelNote_.show_all_children();
+  pack_start(tunnelNote_, Gtk::PACK_SHRINK);
+
+  ui::named(listScroll_, "account-list");
+  listScroll_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  listScroll_.set_max_content_height(kListMaxHeight);
+  listScroll_.set_propagate_natural_height(true);
+  listScroll_.add(list_);
+  listScroll_.set_no_show_all(true);
+  pack_start(listScroll_, Gtk::PACK_EXPAND_WIDGET);
+
+  noAccounts_.set_text(
+      ui::tr("No authenticated accounts found.", "No se encontraron cuentas autenticadas."));
+  noAccounts_.set_halign(Gtk::ALIGN_CENTER);
+  noAccounts_.set_margin_top(24);
+  noAccounts_.set_margin_bottom(24);
+  noAccounts_.set_no_show_all(true);
+  pack_start(noAccounts_, Gtk::PACK_SHRINK);
+
+  setUpIconButton(addButton_, "add-account-button", ui::tr("Add Account", "Añadir cuenta"),
+                  "contact-new-symbolic");
+  addButton_.signal_clicked().connect([this] {
+    async::spawn(context_.container.notifier(accountProvider).addAccount(), "account add");
+  });
+  setUpIconButton(refreshButton_, "refresh-accounts-button", ui::tr("Refresh", "Actualizar"),
+                  "view-refresh-symbolic");
+  refreshButton_.signal_clicked().connect([this] {
+    async::spawn(context_.container.notifier(accountProvider).refresh(), "account refresh");
+  });
+  ui::named(closeButton_, "close-button");
+  closeButton_.set_label(ui::tr("Close", "Cerrar"));
+  // Closing destroys this content, so it waits until the button's handler has returned.
+  closeButton_.signal_clicked().connect(
+      [this] { async::postMicrotask([control = control_] { control->answer(true); }); });
+  buttonRow_.pack_start(addButton_, Gtk::PACK_SHRINK);
+  buttonRow_.pack_start(refreshButton_, Gtk::PACK_SHRINK);
+  buttonRow_.pack_end(closeButton_, Gtk::PACK_SHRINK);
+  pack_start(buttonRow_, Gtk::PACK_SHRINK);
+
+  accountWatch_ =
+      context_.container.watch(accountProvider, [this](const AccountState&) { renderSoon(); });
+  tunnelWatch_ = context_.container.watch(activeConnectionsProvider,
+                                          [this](const TunnelTable&) { renderSoon(); });
+  render();
+}
+
+void AccountManagementDialog::renderSoon() {
+  if (renderPending_) return;
+  renderPending_ = true;
+  async::postMicrotask([this, shown = alive_.token()] {
+    if (!ui::isAlive(shown)) return;
+    renderPending_ = false;
+    render();
+  });
+}
+
+bool AccountManagementDialog::someTunnelConnected() {
+  const TunnelTable tunnels = context_.container.read(activeConnectionsProvider);
+  for (const TunnelTable::Entry& entry : tunnels.entries()) {
+    if (entry.second && entry.second->status == "connected") return true;
+  }
+  return false;
+}
+
+void AccountManagementDialog::render() {
+  // A rebuilt row or a disabled button would take the focus out of the dialog, and Escape with it.
+  const Gtk::Widget* focused = focusWithin(*this);
+  const std::string focusedName = focused != nullptr ? focused->get_name() : "";
+  const AccountState accounts = context_.container.read(accountProvider);
+  spinner_.set_visible(accounts.isLoading);
+  if (accounts.isLoading) {
+    spinner_.start();
+  } else {
+    spinner_.stop();
+  }
+
+  if (accounts.error) {
+    errorText_.set_text(gcpErrorMessage(accounts.errorType).value_or(*accounts.error));
+  }
+  errorBox_.set_visible(accounts.error.has_value());
+  tunnelNote_.set_visible(someTunnelConnected());
+
+  renderList(accounts);
+  addButton_.set_sensitive(!accounts.isLoading);
+  refreshButton_.set_sensitive(!accounts.isLoading);
+  if (focused != nullptr && focusWithin(*this) == nullptr) restoreFocus(focusedName);
+}
+
+void AccountManagementDialog::restoreFocus(const std::string& name) {
+  Gtk::Widget* again = ui::findByName(*this, name);
+  if (again != nullptr && again->is_sensitive() && again->get_can_focus()) {
+    again->grab_focus();
+  } else {
+    closeButton_.grab_focus();
+  }
+}
+
+void AccountManagementDialog::renderList(const AccountState& accounts) {
+  // The rows are managed: destroying one takes it out of the list and frees it.
+  for (Gtk::Widget* child : list_.get_children()) gtk_widget_destroy(child->gobj());
+  const bool showList = !accounts.accounts.empty() || accounts.isLoading;
+  listScroll_.set_visible(showList);
+  noAccounts_.set_visible(!showList);
+  bool first = true;
+  for (const GcloudAccount& account : accounts.accounts) {
+    if (!first) list_.pack_start(*Gtk::manage(new Gtk::Separator()), Gtk::PACK_SHRINK);
+    first = false;
+    const bool active = isActiveAccount(account);
+    AccountRowActions actions{
+        .onSwitch =
+            [this, email = account.account] {
+              async::spawn(switchAccountAndReport(context_, alive_.token(), email),
+                           "account switch");
+            },
+        .onRemove = [this, email = account.account,
+                     active] { confirmRemoveAccount(context_, *this, email, active); },
+    };
+    list_.pack_start(makeAccountRow(account, accounts.isLoading, std::move(actions)),
+                     Gtk::PACK_SHRINK);
+  }
+  list_.show_all();
+}
 
 }  // namespace torvane::app

@@ -1,11 +1,63 @@
 // The dialog that lists the CLI's accounts and switches, adds, reloads and removes them.
 #pragma once
 
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/spinner.h>
+
+#include <memory>
+#include <string>
+
 #include "app/src/features/build_context.h"
+#include "app/src/features/gcloud_provider/account_state.h"
+#include "platform/state/subscription.h"
+#include "platform/ui/alive_token.h"
+#include "platform/ui/dialog_host.h"
 
 namespace torvane::app {
 
 // Shows the dialog and returns without waiting for it to close.
 void showAccountManagementDialog(BuildContext context);
+
+// The dialog's content. It follows the account holder and the tunnel table live; `control`
+// closes the dialog it is shown in.
+class AccountManagementDialog : public Gtk::Box {
+ public:
+  AccountManagementDialog(BuildContext context, std::shared_ptr<ui::DialogControl<bool>> control);
+
+ private:
+  // A change can arrive while one of the list's own buttons is being handled; the list is
+  // rebuilt afterwards, once per burst of changes.
+  void renderSoon();
+  void render();
+  void renderList(const AccountState& accounts);
+  // Gives the focus back to the widget of that name, or else to "Close".
+  void restoreFocus(const std::string& name);
+  bool someTunnelConnected();
+
+  BuildContext context_;
+  std::shared_ptr<ui::DialogControl<bool>> control_;
+  ui::AliveFlag alive_;
+  bool renderPending_ = false;
+
+  Gtk::Box titleRow_{Gtk::ORIENTATION_HORIZONTAL, 12};
+  Gtk::Label title_;
+  Gtk::Spinner spinner_;
+  Gtk::Box errorBox_{Gtk::ORIENTATION_HORIZONTAL, 8};
+  Gtk::Label errorText_;
+  Gtk::Box tunnelNote_{Gtk::ORIENTATION_HORIZONTAL, 8};
+  Gtk::ScrolledWindow listScroll_;
+  Gtk::Box list_{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Label noAccounts_;
+  Gtk::Box buttonRow_{Gtk::ORIENTATION_HORIZONTAL, 8};
+  Gtk::Button addButton_;
+  Gtk::Button refreshButton_;
+  Gtk::Button closeButton_;
+
+  state::Subscription accountWatch_;
+  state::Subscription tunnelWatch_;
+};
 
 }  // namespace torvane::app

@@ -1,7 +1,191 @@
 #include "app/src/features/history/connection_history_dialog.h"
 
-namespace torvane::app {
+#include <gtkmm/label.h>
+#include <gtkmm/window.h>
 
-void showConnectionHistoryDialog(BuildContext) {}
+#include <utility>
+#include <vector>
+
+#include "app/src/features/gcloud_provider/connection_history_notifier.h"
+#include "app/src/features/gcloud_provider/multi_project_notifier.h"
+#include "app/src/features/gcloud_provider/multi_project_selected_instance_provider.h"
+#include "app/src/features/history/history_row.h"
+#include "platform/async/microtask.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/confirm_dialog.h"
+#include "platform/ui/decorations.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+#include "platform/ui/widget_search.h"
+
+namespace torvane::app {
+namespace {
+
+constexpr int kContentWidth = 500;
+constexpr int kContentHeight = 400;
+
+async::Future<void> clearAfterConfirmation(BuildContext context,
+                                           std::shared_ptr<ui::DialogControl<bool>> control) {
+  const async::Future<bool> confirmed =
+      ui::confirm(context.root, ui::tr("Clear History", "Borrar historial"),
+                  ui::tr("Are you sure you want to clear all connection history?",
+                         "¿Confirma que desea borrar todo el historial de conexiones?"),
+                  ui::tr("Cancel", "Cancelar"), ui::tr("Clear", "Borrar"), ui::Accent::error,
+                  std::move(control));
+  if (!co_await confirmed) co_return;
+  co_await context.container.notifier(connectionHistoryProvider).clearHistory();
+}
+
+// The focused widget when the focus lies inside `area`, else nullptr.
+Gtk::Widget* focusWithin(Gtk::Widget& area) {
+  auto* window = dynamic_cast<Gtk::Window*>(area.get_toplevel());
+  Gtk::Widget* focus = window != nullptr ? window->get_focus() : nullptr;
+  return focus != nullptr && focus->is_ancestor(area) ? focus : nullptr;
+}
+
+Gtk::Label& greyText(const std::string& text, const std::string& size) {
+  auto& label = *Gtk::manage(new Gtk::Label(text));
+  label.set_justify(Gtk::JUSTIFY_CENTER);
+  ui::styleWidget(label,
+                  "color: " + ui::cssColour(ui::palette::grey) + "; font-size: " + size + ";");
+  return label;
+}
+
+}  // namespace
+
+void showConnectionHistoryDialog(BuildContext context) {
+  auto control = std::make_shared<ui::DialogControl<bool>>();
+  ui::DialogSpec<bool> spec;
+  spec.frame.name = "connection-history-dialog";
+  spec.frame.content = Gtk::manage(new ConnectionHistoryDialog(context, control));
+  spec.buttons.push_back({ui::tr("Close", "Cerrar"), true, ui::Accent::none, "close-button"});
+  spec.control = control;
+  async::spawn(ui::showDialog(context.root, std::move(spec)), "connection history dialog");
+}
+
+ConnectionHistoryDialog::ConnectionHistoryDialog(BuildContext context,
+                                                 std::shared_ptr<ui::DialogControl<bool>> control)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16), context_(context), control_(std::move(control)) {
+  titleRow_.pack_start(ui::makeIcon("document-open-recent-symbolic", 28), Gtk::PACK_SHRINK);
+  auto& title =
+      *Gtk::manage(new Gtk::Label(ui::tr("Connection History", "Historial de conexiones")));
+  ui::named(title, "dialog-title");
+  title.set_xalign(0);
+  title.get_style_context()->add_class("torvane-dialog-title");
+  titleRow_.pack_start(title, Gtk::PACK_EXPAND_WIDGET);
+  ui::named(clearButton_, "clear-history-button");
+  clearButton_.set_label(ui::tr("Clear", "Borrar"));
+  clearButton_.set_image(ui::makeIcon("edit-delete-symbolic", 16));
+  clearButton_.set_always_show_image(true);
+  clearButton_.set_relief(Gtk::RELIEF_NONE);
+  clearButton_.set_no_show_all(true);
+  clearButton_.signal_clicked().connect([this] { confirmClear(); });
+  titleRow_.pack_end(clearButton_, Gtk::PACK_SHRINK);
+  pack_start(titleRow_, Gtk::PACK_SHRINK);
+
+  auto& content = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
+  content.set_size_request(kContentWidth, kContentHeight);
+  ui::named(emptyState_, "history-empty");
+  emptyState_.set_valign(Gtk::ALIGN_CENTER);
+  emptyState_.set_halign(Gtk::ALIGN_CENTER);
+  emptyState_.pack_start(ui::makeIcon("document-open-recent-symbolic", 64, ui::palette::grey),
+                         Gtk::PACK_SHRINK);
+  emptyState_.pack_start(
+      greyText(ui::tr("No connection history", "Sin historial de conexiones"), "medium"),
+      Gtk::PACK_SHRINK);
+  emptyState_.pack_start(greyText(ui::tr("Your recent connections will appear here",
+                                         "Las conexiones recientes aparecerán aquí"),
+                                  "small"),
+                         Gtk::PACK_SHRINK);
+  emptyState_.set_no_show_all(true);
+  emptyState_.show_all_children();
+  content.pack_start(emptyState_, Gtk::PACK_EXPAND_WIDGET);
+
+  ui::named(list_, "history-list");
+  list_.set_selection_mode(Gtk::SELECTION_NONE);
+  list_.signal_row_activated().connect([](Gtk::ListBoxRow* row) {
+    if (auto* entry = dynamic_cast<HistoryRow*>(row)) entry->connectAgain();
+  });
+  listScroll_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  listScroll_.add(list_);
+  listScroll_.set_no_show_all(true);
+  content.pack_start(listScroll_, Gtk::PACK_EXPAND_WIDGET);
+  pack_start(content, Gtk::PACK_EXPAND_WIDGET);
+
+  historyWatch_ = context_.container.watch(
+      connectionHistoryProvider,
+      [this](const std::vector<ConnectionHistoryEntry>&) { renderSoon(); });
+  projectsWatch_ = context_.container.watch(multiProjectProvider,
+                                            [this](const MultiProjectState&) { renderSoon(); });
+  render();
+}
+
+void ConnectionHistoryDialog::renderSoon() {
+  if (renderPending_) return;
+  renderPending_ = true;
+  async::postMicrotask([this, shown = alive_.token()] {
+    if (!ui::isAlive(shown)) return;
+    renderPending_ = false;
+    render();
+  });
+}
+
+void ConnectionHistoryDialog::render() {
+  // Rebuilt rows and a hidden "Clear" would take the focus out of the dialog, and Escape with it.
+  const Gtk::Widget* focused = focusWithin(*this);
+  const std::string focusedName = focused != nullptr ? focused->get_name() : "";
+  const std::vector<ConnectionHistoryEntry> history =
+      context_.container.read(connectionHistoryProvider);
+  const std::vector<ProjectAwareInstance> loaded =
+      context_.container.read(multiProjectProvider).allInstances();
+  const auto now = context_.container.clock().now();
+
+  clearButton_.set_visible(!history.empty());
+  emptyState_.set_visible(history.empty());
+  listScroll_.set_visible(!history.empty());
+
+  // The rows are managed: destroying one takes it out of the list and frees it.
+  for (Gtk::Widget* child : list_.get_children()) gtk_widget_destroy(child->gobj());
+  for (const ConnectionHistoryEntry& entry : history) {
+    const std::string key = entry.uniqueKey();
+    bool found = false;
+    for (const ProjectAwareInstance& instance : loaded) {
+      if (instance.uniqueKey() == key) {
+        found = true;
+        break;
+      }
+    }
+    list_.append(
+        *Gtk::manage(new HistoryRow(entry, found, now, [this, key] { connectAgain(key); })));
+  }
+  list_.show_all();
+  if (focused != nullptr && focusWithin(*this) == nullptr) restoreFocus(focusedName);
+}
+
+void ConnectionHistoryDialog::restoreFocus(const std::string& name) {
+  Gtk::Widget* again = ui::findByName(*this, name);
+  // Else the dialog's own Close button, beside this content.
+  if (again == nullptr && get_parent() != nullptr) {
+    again = ui::findByName(*get_parent(), "close-button");
+  }
+  if (again != nullptr && again->get_can_focus()) again->grab_focus();
+}
+
+void ConnectionHistoryDialog::connectAgain(const std::string& instanceKey) {
+  for (const ProjectAwareInstance& instance :
+       context_.container.read(multiProjectProvider).allInstances()) {
+    if (instance.uniqueKey() != instanceKey) continue;
+    context_.container.notifier(multiProjectSelectedInstanceProvider).select(instance);
+    // Closing destroys this content, so it waits until the row's handler has returned.
+    async::postMicrotask([control = control_] { control->answer(true); });
+    return;
+  }
+}
+
+void ConnectionHistoryDialog::confirmClear() {
+  auto control = std::make_shared<ui::DialogControl<bool>>();
+  control->cancelWhenDestroyed(*this);
+  async::spawn(clearAfterConfirmation(context_, std::move(control)), "history clear");
+}
 
 }  // namespace torvane::app

@@ -1,11 +1,53 @@
 // The dialog of recent connections, from which an instance is selected again.
 #pragma once
 
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/listbox.h>
+#include <gtkmm/scrolledwindow.h>
+
+#include <memory>
+#include <string>
+
 #include "app/src/features/build_context.h"
+#include "platform/state/subscription.h"
+#include "platform/ui/alive_token.h"
+#include "platform/ui/dialog_host.h"
 
 namespace torvane::app {
 
 // Shows the dialog and returns without waiting for it to close.
 void showConnectionHistoryDialog(BuildContext context);
+
+// The dialog's content. It follows the history and the loaded projects live; `control` closes
+// the dialog it is shown in. Times are measured against the container's clock.
+class ConnectionHistoryDialog : public Gtk::Box {
+ public:
+  ConnectionHistoryDialog(BuildContext context, std::shared_ptr<ui::DialogControl<bool>> control);
+
+ private:
+  // Changes are drawn once per burst, never while a handler of a row is running.
+  void renderSoon();
+  void render();
+  // Gives the focus back to the widget of that name, or else to "Close".
+  void restoreFocus(const std::string& name);
+  // Selects the first loaded instance with that key and closes the dialog.
+  void connectAgain(const std::string& instanceKey);
+  void confirmClear();
+
+  BuildContext context_;
+  std::shared_ptr<ui::DialogControl<bool>> control_;
+  ui::AliveFlag alive_;
+  bool renderPending_ = false;
+
+  Gtk::Box titleRow_{Gtk::ORIENTATION_HORIZONTAL, 12};
+  Gtk::Button clearButton_;
+  Gtk::Box emptyState_{Gtk::ORIENTATION_VERTICAL, 12};
+  Gtk::ScrolledWindow listScroll_;
+  Gtk::ListBox list_;
+
+  state::Subscription historyWatch_;
+  state::Subscription projectsWatch_;
+};
 
 }  // namespace torvane::app

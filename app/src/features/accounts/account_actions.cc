@@ -1,0 +1,99 @@
+#include "app/src/features/accounts/account_actions.h"
+
+#include <gtkmm/box.h>
+#include <gtkmm/label.h>
+
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "app/src/features/gcloud_provider/account_notifier.h"
+#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/decorations.h"
+#include "platform/ui/dialog_host.h"
+#include "platform/ui/snackbar_host.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+// The account operations never raise: a failure is left in the holder's error.
+bool lastOperationFailed(BuildContext context) {
+  return context.container.read(accountProvider).error.has_value();
+}
+
+Gtk::Widget& activeAccountWarning() {
+  auto& box = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  ui::named(box, "active-account-warning");
+  ui::styleWidget(box, "background-color: " + ui::cssColour(ui::palette::orange50) +
+                           "; border-radius: 8px; padding: 12px;");
+  box.pack_start(ui::makeIcon("dialog-warning-symbolic", 20, ui::palette::orange700),
+                 Gtk::PACK_SHRINK);
+  auto& text = *Gtk::manage(
+      new Gtk::Label(ui::tr("This is the active account. All tunnels will be disconnected.",
+                            "Esta es la cuenta activa. Todos los túneles se desconectarán.")));
+  text.set_line_wrap(true);
+  text.set_xalign(0);
+  ui::styleWidget(text, "color: " + ui::cssColour(ui::palette::orange700) + ";");
+  box.pack_start(text, Gtk::PACK_EXPAND_WIDGET);
+  return box;
+}
+
+ui::DialogSpec<bool> removalConfirmation(const std::string& account, bool isActive) {
+  auto& content = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12));
+  auto& question = *Gtk::manage(new Gtk::Label(
+      ui::tr("Revoke credentials for ", "¿Revocar credenciales de ") + account + "?"));
+  ui::named(question, "dialog-text");
+  question.set_line_wrap(true);
+  question.set_xalign(0);
+  question.set_max_width_chars(60);
+  content.pack_start(question, Gtk::PACK_SHRINK);
+  if (isActive) content.pack_start(activeAccountWarning(), Gtk::PACK_SHRINK);
+
+  ui::DialogSpec<bool> spec;
+  spec.frame.name = "remove-account-dialog";
+  spec.frame.title = ui::tr("Remove Account", "Eliminar cuenta");
+  spec.frame.content = &content;
+  spec.buttons.push_back({ui::tr("Cancel", "Cancelar"), false, ui::Accent::none, "dialog-cancel"});
+  spec.buttons.push_back({ui::tr("Remove", "Quitar"), true, ui::Accent::error, "dialog-confirm"});
+  return spec;
+}
+
+async::Future<void> removeAfterConfirmation(BuildContext context, ui::AliveToken dialogShown,
+                                            std::string account, bool isActive,
+                                            std::shared_ptr<ui::DialogControl<bool>> control) {
+  ui::DialogSpec<bool> spec = removalConfirmation(account, isActive);
+  spec.control = std::move(control);
+  const async::Future<std::optional<bool>> answered = ui::showDialog(context.root, std::move(spec));
+  const std::optional<bool> answer = co_await answered;
+  if (answer != true) co_return;
+  // The tunnel table is recomputed once the active account has gone; its tunnels would be left
+  // running with nobody able to stop them.
+  if (isActive) co_await context.container.notifier(activeConnectionsProvider).disconnectAll();
+  co_await context.container.notifier(accountProvider).removeAccount(account);
+  if (!ui::isAlive(dialogShown) || lastOperationFailed(context)) co_return;
+  ui::showSnackbar(context.root,
+                   ui::tr("Account ", "Cuenta ") + account + ui::tr(" removed", " eliminada"));
+}
+
+}  // namespace
+
+async::Future<void> switchAccountAndReport(BuildContext context, ui::AliveToken dialogShown,
+                                           std::string account) {
+  co_await context.container.notifier(accountProvider).switchAccount(account);
+  if (!ui::isAlive(dialogShown) || lastOperationFailed(context)) co_return;
+  ui::showSnackbar(context.root, ui::tr("Switched to ", "Cambiado a ") + account);
+}
+
+void confirmRemoveAccount(BuildContext context, Gtk::Widget& dialog, std::string account,
+                          bool isActive) {
+  auto control = std::make_shared<ui::DialogControl<bool>>();
+  control->cancelWhenDestroyed(dialog);
+  async::spawn(removeAfterConfirmation(context, ui::aliveWhileExists(dialog), std::move(account),
+                                       isActive, std::move(control)),
+               "account removal");
+}
+
+}  // namespace torvane::app

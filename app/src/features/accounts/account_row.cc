@@ -1,0 +1,92 @@
+#include "app/src/features/accounts/account_row.h"
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+#include <gtkmm/overlay.h>
+
+#include <string>
+#include <utility>
+
+#include "platform/ui/colour.h"
+#include "platform/ui/decorations.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+Gtk::Widget& avatar(bool active) {
+  auto& disc = *Gtk::manage(new Gtk::Overlay());
+  disc.add(ui::makeDot(36, active ? ui::palette::green100 : ui::palette::grey300));
+  auto& icon = ui::makeIcon("avatar-default-symbolic", 20,
+                            active ? ui::palette::green800 : ui::palette::grey600);
+  icon.set_halign(Gtk::ALIGN_CENTER);
+  icon.set_valign(Gtk::ALIGN_CENTER);
+  disc.add_overlay(icon);
+  disc.set_valign(Gtk::ALIGN_CENTER);
+  return disc;
+}
+
+Gtk::Widget& title(const GcloudAccount& account, bool active) {
+  auto& box = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  auto& email = *Gtk::manage(new Gtk::Label(account.account));
+  email.set_xalign(0);
+  email.set_ellipsize(Pango::ELLIPSIZE_END);
+  if (active) ui::styleWidget(email, "font-weight: bold;");
+  box.pack_start(email, Gtk::PACK_SHRINK);
+  if (active) {
+    box.pack_start(
+        ui::makePill(ui::tr("ACTIVE", "ACTIVA"), ui::palette::green800, ui::palette::green100),
+        Gtk::PACK_SHRINK);
+  }
+  return box;
+}
+
+Gtk::Button& switchButton(const GcloudAccount& account, std::function<void()> onSwitch) {
+  auto& button = *Gtk::manage(new Gtk::Button(ui::tr("Switch", "Cambiar")));
+  ui::named(button, "switch-" + account.account);
+  button.set_image(ui::makeIcon("system-switch-user-symbolic", 16));
+  button.set_always_show_image(true);
+  button.set_valign(Gtk::ALIGN_CENTER);
+  button.signal_clicked().connect(std::move(onSwitch));
+  return button;
+}
+
+Gtk::Button& removeButton(const GcloudAccount& account, std::function<void()> onRemove) {
+  auto& button = *Gtk::manage(new Gtk::Button());
+  ui::named(button, "remove-" + account.account);
+  button.set_image(ui::makeIcon("edit-delete-symbolic", 18, ui::palette::red));
+  button.set_relief(Gtk::RELIEF_NONE);
+  button.set_tooltip_text(ui::tr("Remove account", "Eliminar cuenta"));
+  button.set_valign(Gtk::ALIGN_CENTER);
+  button.signal_clicked().connect(std::move(onRemove));
+  return button;
+}
+
+}  // namespace
+
+bool isActiveAccount(const GcloudAccount& account) {
+  return account.status == "ACTIVE";
+}
+
+Gtk::Widget& makeAccountRow(const GcloudAccount& account, bool loading, AccountRowActions actions) {
+  const bool active = isActiveAccount(account);
+  auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
+  ui::named(row, "account-row-" + account.account);
+  row.set_margin_top(6);
+  row.set_margin_bottom(6);
+  row.pack_start(avatar(active), Gtk::PACK_SHRINK);
+  row.pack_start(title(account, active), Gtk::PACK_EXPAND_WIDGET);
+  if (!active) {
+    Gtk::Button& change = switchButton(account, std::move(actions.onSwitch));
+    change.set_sensitive(!loading);
+    row.pack_start(change, Gtk::PACK_SHRINK);
+  }
+  Gtk::Button& remove = removeButton(account, std::move(actions.onRemove));
+  remove.set_sensitive(!loading);
+  row.pack_start(remove, Gtk::PACK_SHRINK);
+  return row;
+}
+
+}  // namespace torvane::app

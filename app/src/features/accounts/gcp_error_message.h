@@ -1,0 +1,15 @@
+// The words the account dialog shows for a classified cloud error.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/src/features/gcloud_provider/gcp_error_type.h"
+
+namespace torvane::app {
+
+// The message for the error's class in the active localisation; none without a class, so the
+// caller shows the error text itself.
+std::optional<std::string> gcpErrorMessage(std::optional<GcpErrorType> errorType);
+
+}  // namespace torvane::app

@@ -1,0 +1,43 @@
+#include "app/src/features/history/time_ago.h"
+
+#include <ctime>
+
+#include "platform/ui/texts.h"
+
+namespace torvane::app {
+namespace {
+
+std::string localDate(std::chrono::system_clock::time_point timestamp) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(timestamp);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return std::to_string(local.tm_mday) + "/" + std::to_string(local.tm_mon + 1) + "/" +
+         std::to_string(local.tm_year + 1900);
+}
+
+}  // namespace
+
+std::string formatTimeAgo(std::chrono::system_clock::time_point timestamp,
+                          std::chrono::system_clock::time_point now) {
+  using std::chrono::duration_cast;
+  const auto difference = now - timestamp;
+  const auto minutes = duration_cast<std::chrono::minutes>(difference).count();
+  if (minutes < 1) return ui::tr("Just now", "Ahora mismo");
+  if (minutes < 60) {
+    const std::string count = std::to_string(minutes);
+    return ui::tr(count + "m ago", "hace " + count + " min");
+  }
+  const auto hours = duration_cast<std::chrono::hours>(difference).count();
+  if (hours < 24) {
+    const std::string count = std::to_string(hours);
+    return ui::tr(count + "h ago", "hace " + count + " h");
+  }
+  const auto days = hours / 24;
+  if (days < 7) {
+    const std::string count = std::to_string(days);
+    return ui::tr(count + "d ago", "hace " + count + " d");
+  }
+  return localDate(timestamp);
+}
+
+}  // namespace torvane::app

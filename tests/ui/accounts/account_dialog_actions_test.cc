@@ -1,0 +1,279 @@
+// The account dialog's actions: switching, adding, the removal confirmation and its flow, the
+// messages that report them, and the ways the dialog closes.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "tests/ui/accounts/account_dialog_fixture.h"
+#include "tests/unit/ui_platform/ui_test_support.h"
+
+namespace torvane::app::testing {
+namespace {
+
+class AccountActionsTest : public AccountDialogTest {
+ protected:
+  void SetUp() override { core().replyUnit(op("stopConnection")); }
+
+  // a@x.com active beside b@x.com at first; every later load lists `afterwards`.
+  void signInTwo(const Accounts& afterwards) {
+    signIn({{"a@x.com", "ACTIVE"}, {"b@x.com", "inactive"}});
+    nextLoadLists(afterwards);
+  }
+  void signInTwo() { signInTwo({{"a@x.com", "ACTIVE"}, {"b@x.com", "inactive"}}); }
+};
+
+struct SwitchCase {
+  const char* name;
+  std::function<void(torvane::testing::FakeNativeCore&)> program;
+  std::string snackbar;
+  std::string errorShown;
+};
+
+// Names the case in test listings.
+void PrintTo(const SwitchCase& value, std::ostream* out) {
+  *out << value.name;
+}
+
+class AccountSwitch : public AccountActionsTest,
+                      public ::testing::WithParamInterface<SwitchCase> {};
+
+TEST_P(AccountSwitch, ReportsSuccessOnlyWhenTheSwitchSucceeded) {
+  signInTwo({{"a@x.com", "inactive"}, {"b@x.com", "ACTIVE"}});
+  openDialog();
+  GetParam().program(core());
+  press("switch-b@x.com");
+  waitUntilLoaded();
+
+  EXPECT_EQ(core().callCount(op("switchGcloudAccount")), 1);
+  EXPECT_TRUE(dialogShown()) << "the dialog stays open";
+  EXPECT_EQ(snackbar(), GetParam().snackbar);
+  EXPECT_EQ(errorText(), GetParam().errorShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, AccountSwitch,
+    ::testing::Values(SwitchCase{"Succeeds",
+                                 [](torvane::testing::FakeNativeCore& core) {
+                                   core.replyUnit(op("switchGcloudAccount"));
+                                 },
+                                 "Switched to b@x.com", ""},
+                      SwitchCase{"Fails",
+                                 [](torvane::testing::FakeNativeCore& core) {
+                                   core.replyNativeError(op("switchGcloudAccount"),
+                                                         "PERMISSION_DENIED: no");
+                                 },
+                                 "", "Access denied. Check your GCP permissions."}),
+    [](const ::testing::TestParamInfo<SwitchCase>& info) { return info.param.name; });
+
+TEST_F(AccountActionsTest, SwitchingShowsTheNewActiveAccount) {
+  signInTwo({{"a@x.com", "inactive"}, {"b@x.com", "ACTIVE"}});
+  openDialog();
+  core().replyUnit(op("switchGcloudAccount"));
+  press("switch-b@x.com");
+  waitUntilLoaded();
+  EXPECT_EQ(byName("switch-b@x.com"), nullptr);
+  EXPECT_NE(byName("switch-a@x.com"), nullptr);
+}
+
+TEST_F(AccountActionsTest, AddingAccountsShowsNoMessageAndAFailureAsRawText) {
+  signInTwo();
+  openDialog();
+  core().replyNativeError(op("addGcloudAccount"), "browser closed");
+  press("add-account-button");
+  settle();
+  EXPECT_EQ(core().callCount(op("addGcloudAccount")), 1);
+  EXPECT_EQ(snackbar(), "");
+  EXPECT_EQ(errorText(), "NativeError(browser closed)");
+}
+
+struct RemovalCase {
+  const char* name;
+  const char* email;
+  bool warned;
+};
+
+// Names the case in test listings.
+void PrintTo(const RemovalCase& value, std::ostream* out) {
+  *out << value.name;
+}
+
+class RemovalConfirmation : public AccountActionsTest,
+                            public ::testing::WithParamInterface<RemovalCase> {};
+
+TEST_P(RemovalConfirmation, AsksAndWarnsOnlyForTheActiveAccount) {
+  signInTwo();
+  openDialog();
+  press(std::string("remove-") + GetParam().email);
+  ASSERT_NE(byName("remove-account-dialog"), nullptr);
+  EXPECT_NE(byText("Remove Account"), nullptr);
+  EXPECT_NE(byText(std::string("Revoke credentials for ") + GetParam().email + "?"), nullptr);
+  EXPECT_EQ(byName("active-account-warning") != nullptr, GetParam().warned);
+  EXPECT_EQ(byText("This is the active account. All tunnels will be disconnected.") != nullptr,
+            GetParam().warned);
+  EXPECT_NE(byText("Cancel"), nullptr);
+  EXPECT_NE(byText("Remove"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Accounts, RemovalConfirmation,
+                         ::testing::Values(RemovalCase{"ActiveAccount", "a@x.com", true},
+                                           RemovalCase{"OtherAccount", "b@x.com", false}),
+                         [](const ::testing::TestParamInfo<RemovalCase>& info) {
+                           return info.param.name;
+                         });
+
+TEST_F(AccountActionsTest, CancellingTheConfirmationChangesNothing) {
+  signInTwo();
+  openDialog();
+  openTunnel("web-1", 22, 40001);
+  for (const std::function<void()>& cancel : std::vector<std::function<void()>>{
+           [&] { press("dialog-cancel"); },
+           [&] {
+             ui::testing::pressKey(*byName("dialog-cancel"), GDK_KEY_Escape);
+             settle();
+           }}) {
+    press("remove-a@x.com");
+    ASSERT_NE(byName("remove-account-dialog"), nullptr);
+    cancel();
+    EXPECT_EQ(byName("remove-account-dialog"), nullptr);
+    EXPECT_TRUE(dialogShown());
+  }
+  EXPECT_EQ(core().callCount(op("removeGcloudAccount")), 0);
+  EXPECT_EQ(core().callCount(op("stopConnection")), 0);
+  EXPECT_EQ(tunnels().size(), 1u);
+  EXPECT_EQ(accounts().accountCount(), 2u);
+  EXPECT_EQ(snackbar(), "");
+}
+
+TEST_F(AccountActionsTest, RemovingTheActiveAccountDisconnectsEveryTunnelFirst) {
+  signInTwo({{"b@x.com", "inactive"}});
+  openDialog();
+  openTunnel("web-1", 22, 40001);
+  openTunnel("win-1", 3389, 40002);
+  core().replyUnit(op("removeGcloudAccount"));
+  core().hold(op("removeGcloudAccount"));
+
+  press("remove-a@x.com");
+  press("dialog-confirm");
+  EXPECT_EQ(byName("remove-account-dialog"), nullptr) << "the confirmation closes first";
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("removeGcloudAccount")) == 1; }));
+  EXPECT_EQ(core().callCount(op("stopConnection")), 2);
+  EXPECT_TRUE(tunnels().empty()) << "every tunnel is gone before the account";
+
+  ASSERT_TRUE(core().releaseOne(op("removeGcloudAccount")));
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Account a@x.com removed"; }));
+  EXPECT_EQ(byName("account-row-a@x.com"), nullptr);
+}
+
+TEST_F(AccountActionsTest, RemovingAnotherAccountStopsNoTunnel) {
+  signInTwo({{"a@x.com", "ACTIVE"}});
+  openDialog();
+  openTunnel("web-1", 22, 40001);
+  core().replyUnit(op("removeGcloudAccount"));
+
+  press("remove-b@x.com");
+  press("dialog-confirm");
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Account b@x.com removed"; }));
+  EXPECT_EQ(core().callCount(op("stopConnection")), 0);
+  EXPECT_EQ(tunnels().size(), 1u);
+  EXPECT_EQ(byName("account-row-b@x.com"), nullptr);
+}
+
+TEST_F(AccountActionsTest, AFailedRemovalShowsTheFailureAndNoSuccessMessage) {
+  signInTwo();
+  openDialog();
+  core().replyNativeError(op("removeGcloudAccount"), "revoke failed");
+  press("remove-b@x.com");
+  press("dialog-confirm");
+  ASSERT_TRUE(pumpUntil([&] { return !errorText().empty(); }));
+  settle();
+  EXPECT_EQ(errorText(), "NativeError(revoke failed)");
+  EXPECT_EQ(snackbar(), "");
+  EXPECT_NE(byName("account-row-b@x.com"), nullptr);
+}
+
+TEST_F(AccountActionsTest, TheRemovalSpeaksSpanishWhenSpanishIsActive) {
+  useSpanish(true);
+  signInTwo({{"b@x.com", "ACTIVE"}});
+  openDialog();
+  core().replyUnit(op("removeGcloudAccount"));
+  press("remove-a@x.com");
+  for (const char* text :
+       {"Eliminar cuenta", "¿Revocar credenciales de a@x.com?",
+        "Esta es la cuenta activa. Todos los túneles se desconectarán.", "Cancelar", "Quitar"}) {
+    EXPECT_NE(byText(text), nullptr) << text;
+  }
+  press("dialog-confirm");
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Cuenta a@x.com eliminada"; }));
+}
+
+struct CloseCase {
+  const char* name;
+  void (AccountDialogTest::*close)();
+};
+
+// Names the case in test listings.
+void PrintTo(const CloseCase& value, std::ostream* out) {
+  *out << value.name;
+}
+
+class AccountDialogClosing : public AccountActionsTest,
+                             public ::testing::WithParamInterface<CloseCase> {
+ protected:
+  void closeDialog() { (this->*GetParam().close)(); }
+};
+
+TEST_P(AccountDialogClosing, ClosesAndChangesNothing) {
+  signInTwo();
+  openDialog();
+  closeDialog();
+  EXPECT_FALSE(dialogShown());
+  EXPECT_EQ(root().openDialogCount(), 0u);
+  EXPECT_EQ(core().callCount(op("switchGcloudAccount")), 0);
+  EXPECT_EQ(accounts().accountCount(), 2u);
+}
+
+TEST_P(AccountDialogClosing, AReplyArrivingAfterwardsShowsNoMessage) {
+  signInTwo({{"a@x.com", "inactive"}, {"b@x.com", "ACTIVE"}});
+  openDialog();
+  core().replyUnit(op("switchGcloudAccount"));
+  core().hold(op("switchGcloudAccount"));
+  press("switch-b@x.com");
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("switchGcloudAccount")) == 1; }));
+  closeDialog();
+  ASSERT_FALSE(dialogShown());
+
+  ASSERT_TRUE(core().releaseOne(op("switchGcloudAccount")));
+  waitUntilLoaded();
+  EXPECT_EQ(accounts().activeAccount, "b@x.com") << "the switch itself went on";
+  EXPECT_EQ(snackbar(), "");
+}
+
+TEST_P(AccountDialogClosing, ARemovalFinishingAfterwardsShowsNoMessage) {
+  signInTwo({{"a@x.com", "ACTIVE"}});
+  openDialog();
+  core().replyUnit(op("removeGcloudAccount"));
+  core().hold(op("removeGcloudAccount"));
+  press("remove-b@x.com");
+  press("dialog-confirm");
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("removeGcloudAccount")) == 1; }));
+  closeDialog();
+  ASSERT_FALSE(dialogShown());
+
+  ASSERT_TRUE(core().releaseOne(op("removeGcloudAccount")));
+  waitUntilLoaded();
+  EXPECT_EQ(accounts().accountCount(), 1u);
+  EXPECT_EQ(snackbar(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, AccountDialogClosing,
+    ::testing::Values(CloseCase{"CloseButton", &AccountDialogTest::closeWithButton},
+                      CloseCase{"Escape", &AccountDialogTest::closeWithEscape},
+                      CloseCase{"FromCode", &AccountDialogTest::closeFromCode}),
+    [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
+
+}  // namespace
+}  // namespace torvane::app::testing

@@ -1,0 +1,162 @@
+// What the account dialog shows for each account state: rows, the loading form, the empty list,
+// the error box, the tunnel note, and its texts in both languages.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "platform/ui/texts.h"
+#include "tests/ui/accounts/account_dialog_fixture.h"
+
+namespace torvane::app::testing {
+namespace {
+
+TEST_F(AccountDialogTest, OnlyTheExactlyActiveAccountIsMarkedAndHasNoSwitchButton) {
+  signIn({{"a@x.com", "inactive"}, {"b@x.com", "ACTIVE"}, {"c@x.com", "active"}});
+  openDialog();
+  for (const char* email : {"a@x.com", "b@x.com", "c@x.com"}) {
+    EXPECT_NE(byName(std::string("account-row-") + email), nullptr) << email;
+    EXPECT_NE(byName(std::string("remove-") + email), nullptr) << email;
+  }
+  EXPECT_EQ(byName("switch-b@x.com"), nullptr);
+  EXPECT_NE(byName("switch-a@x.com"), nullptr);
+  EXPECT_NE(byName("switch-c@x.com"), nullptr) << "the status must be upper case exactly";
+  ASSERT_NE(byText("ACTIVE"), nullptr);
+  EXPECT_TRUE(byText("ACTIVE")->is_ancestor(*byName("account-row-b@x.com")));
+  EXPECT_EQ(byText("Remove account"), nullptr) << "the delete button shows its words as a tooltip";
+  EXPECT_EQ(byName("remove-a@x.com")->get_tooltip_text(), "Remove account");
+}
+
+TEST_F(AccountDialogTest, WhileLoadingTheSpinnerShowsAndOnlyCloseStaysUsable) {
+  signIn({{"a@x.com", "ACTIVE"}, {"b@x.com", "inactive"}});
+  openDialog();
+  EXPECT_EQ(byName("accounts-loading"), nullptr);
+  core().hold(op("listGcloudAccounts"));
+  press("refresh-accounts-button");
+
+  EXPECT_NE(byName("accounts-loading"), nullptr);
+  for (const char* name : {"add-account-button", "refresh-accounts-button", "switch-b@x.com",
+                           "remove-a@x.com", "remove-b@x.com"}) {
+    EXPECT_FALSE(sensitive(name)) << name;
+  }
+  EXPECT_TRUE(sensitive("close-button"));
+  EXPECT_NE(byName("account-row-a@x.com"), nullptr) << "the list stays while it reloads";
+
+  ASSERT_TRUE(core().releaseOne(op("listGcloudAccounts")));
+  waitUntilLoaded();
+  EXPECT_EQ(byName("accounts-loading"), nullptr);
+  for (const char* name :
+       {"add-account-button", "refresh-accounts-button", "switch-b@x.com", "remove-a@x.com"}) {
+    EXPECT_TRUE(sensitive(name)) << name;
+  }
+}
+
+TEST_F(AccountDialogTest, NoAccountsShowsTheEmptyTextOnlyWhenNotLoading) {
+  signIn({});
+  openDialog();
+  EXPECT_NE(byText("No authenticated accounts found."), nullptr);
+  EXPECT_EQ(byName("accounts-loading"), nullptr);
+
+  AccountState loading;
+  loading.isLoading = true;
+  setAccountState(loading);
+  EXPECT_EQ(byText("No authenticated accounts found."), nullptr);
+  EXPECT_NE(byName("accounts-loading"), nullptr);
+  EXPECT_EQ(byName("remove-a@x.com"), nullptr);
+}
+
+struct ErrorCase {
+  const char* name;
+  std::optional<GcpErrorType> type;
+  std::string shown;
+};
+
+// Names the case in test listings.
+void PrintTo(const ErrorCase& value, std::ostream* out) {
+  *out << value.name;
+}
+
+class AccountErrorBox : public AccountDialogTest,
+                        public ::testing::WithParamInterface<ErrorCase> {};
+
+TEST_P(AccountErrorBox, ShowsTheTypesMessageOrElseTheRawText) {
+  signIn({{"a@x.com", "ACTIVE"}});
+  openDialog();
+  EXPECT_EQ(byName("accounts-error"), nullptr);
+
+  AccountState failed = accounts();
+  failed.error = "NativeError(raw failure text)";
+  failed.errorType = GetParam().type;
+  setAccountState(failed);
+  EXPECT_EQ(errorText(), GetParam().shown);
+
+  setAccountState(accounts().copyWith());
+  EXPECT_EQ(byName("accounts-error"), nullptr) << "a cleared error hides the box";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ByType, AccountErrorBox,
+    ::testing::Values(
+        ErrorCase{"PermissionDenied", GcpErrorType::permissionDenied,
+                  "Access denied. Check your GCP permissions."},
+        ErrorCase{"NotFound", GcpErrorType::notFound, "Resource not found."},
+        ErrorCase{"Unauthenticated", GcpErrorType::unauthenticated,
+                  "Authentication required. Please re-login."},
+        ErrorCase{"QuotaExceeded", GcpErrorType::quotaExceeded, "GCP quota exceeded."},
+        ErrorCase{"Network", GcpErrorType::network, "Network error. Check your connection."},
+        ErrorCase{"Unknown", GcpErrorType::unknown,
+                  "An error occurred. Please check your configuration."},
+        ErrorCase{"NoType", std::nullopt, "NativeError(raw failure text)"}),
+    [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
+
+TEST_F(AccountDialogTest, TheTunnelNoteFollowsWhetherSomeTunnelIsConnected) {
+  signIn({{"a@x.com", "ACTIVE"}});
+  openDialog();
+  const char* note = "Active tunnels will be disconnected when switching accounts.";
+  EXPECT_EQ(byText(note), nullptr);
+
+  core().hold(op("startConnection"));
+  async::spawn(container()
+                   .notifier(activeConnectionsProvider)
+                   .connect("alpha-project", "us-central1-a", "web-1", 22),
+               "test tunnel");
+  settle();
+  ASSERT_EQ(tunnels().find("web-1:22")->status, "connecting");
+  EXPECT_EQ(byText(note), nullptr) << "a tunnel that is still opening does not count";
+
+  core().replyValue(op("startConnection"), uint16_t{40001});
+  ASSERT_TRUE(core().releaseOne(op("startConnection")));
+  ASSERT_TRUE(pumpUntil([&] { return tunnels().find("web-1:22")->status == "connected"; }));
+  settle();
+  EXPECT_NE(byText(note), nullptr);
+
+  core().replyUnit(op("stopConnection"));
+  async::spawn(container().notifier(activeConnectionsProvider).disconnect("web-1", 22), "close");
+  ASSERT_TRUE(pumpUntil([&] { return tunnels().empty(); }));
+  settle();
+  EXPECT_EQ(byText(note), nullptr);
+}
+
+TEST_F(AccountDialogTest, SpeaksSpanishWhenSpanishIsActive) {
+  useSpanish(true);
+  signIn({{"a@x.com", "ACTIVE"}, {"b@x.com", "inactive"}});
+  openDialog();
+  for (const char* text :
+       {"Gestionar cuentas", "ACTIVA", "Cambiar", "Añadir cuenta", "Actualizar", "Cerrar"}) {
+    EXPECT_NE(byText(text), nullptr) << text;
+  }
+  EXPECT_EQ(byName("remove-a@x.com")->get_tooltip_text(), "Eliminar cuenta");
+
+  AccountState failed = accounts();
+  failed.error = "NativeError(x)";
+  failed.errorType = GcpErrorType::network;
+  setAccountState(failed);
+  EXPECT_EQ(errorText(), "Error de red. Verifique su conexión.");
+
+  setAccountState(AccountState{});
+  EXPECT_NE(byText("No se encontraron cuentas autenticadas."), nullptr);
+}
+
+}  // namespace
+}  // namespace torvane::app::testing
