@@ -1,9 +1,455 @@
 #include "app/src/features/settings/settings_dialog.h"
 
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+#include <gtkmm/radiobutton.h>
+#include <gtkmm/separator.h>
+#include <gtkmm/window.h>
+
+#include <array>
+#include <chrono>
+#include <optional>
+#include <utility>
+
+#include "app/l10n/gen/app_localizations.h"
+#include "app/src/features/gcloud_provider/client_availability_providers.h"
+#include "app/src/features/settings/about_block.h"
+#include "app/src/features/settings/client_selector_block.h"
+#include "app/src/features/settings/custom_seconds.h"
+#include "app/src/features/settings/dependency_status_block.h"
+#include "app/src/features/settings/settings_rows.h"
+#include "app/src/features/settings/settings_texts.h"
+#include "app/src/features/settings_provider/auto_refresh_setting_providers.h"
+#include "app/src/features/settings_provider/client_preference_providers.h"
+#include "app/src/features/settings_provider/locale_provider.h"
+#include "app/src/features/settings_provider/notifications_enabled_provider.h"
+#include "app/src/features/settings_provider/theme_mode_provider.h"
+#include "platform/async/microtask.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/decorations.h"
+#include "platform/ui/dialog_host.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+#include "platform/ui/widget_search.h"
+
 namespace torvane::app {
 
-async::Future<void> showSettingsDialog(BuildContext) {
-  co_return;
+using ui::tr;
+
+namespace {
+
+constexpr char kCardName[] = "settings-dialog";
+constexpr char kCloseName[] = "settings-close";
+constexpr std::chrono::milliseconds kClientSnackbarDuration{2000};
+
+std::string titleText() {
+  return tr("Settings", "Configuración");
+}
+
+std::string closeText() {
+  return tr("Close", "Cerrar");
+}
+
+std::string themeIconName(AppThemeMode mode) {
+  switch (mode) {
+    case AppThemeMode::light:
+      return "weather-clear-symbolic";
+    case AppThemeMode::dark:
+      return "weather-clear-night-symbolic";
+    case AppThemeMode::system:
+      return "display-brightness-symbolic";
+  }
+  return {};
+}
+
+// The value's own name, e.g. "medium60s".
+std::string intervalName(RefreshInterval interval) {
+  const std::string printed = toString(interval);
+  return printed.substr(printed.find('.') + 1);
+}
+
+Gtk::Label& makeSubheading(const std::string& text) {
+  auto& label = *Gtk::manage(new Gtk::Label(text));
+  label.set_xalign(0);
+  ui::styleWidget(label, "font-size: 14px; font-weight: 500;");
+  return label;
+}
+
+Gtk::Box& makeSection(const std::string& heading, Gtk::Widget& content) {
+  auto& section = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
+  section.pack_start(makeSectionHeading(heading), Gtk::PACK_SHRINK);
+  section.pack_start(content, Gtk::PACK_SHRINK);
+  return section;
+}
+
+}  // namespace
+
+async::Future<void> showSettingsDialog(BuildContext context) {
+  ui::DialogSpec<bool> spec;
+  spec.frame.name = kCardName;
+  spec.frame.title = titleText();
+  spec.frame.iconName = "emblem-system-symbolic";
+  spec.frame.content = Gtk::manage(new SettingsDialog(context));
+  spec.buttons.push_back(ui::DialogButton<bool>{closeText(), true, ui::Accent::none, kCloseName});
+  async::Future<std::optional<bool>> closed = ui::showDialog(context.root, std::move(spec));
+  co_await closed;
+}
+
+template <class P>
+void SettingsDialog::follow(const P& provider) {
+  subscriptions_.push_back(
+      context_.container.watch(provider, [this](const typename P::Value&) { scheduleRender(); }));
+}
+
+SettingsDialog::SettingsDialog(BuildContext context)
+    : context_(context),
+      customIntervalController_(Gtk::EntryBuffer::create()),
+      customIntervalField_(customIntervalController_) {
+  set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  set_size_request(500, -1);
+  set_propagate_natural_height(true);
+  set_max_content_height(520);
+  column_.set_spacing(16);
+  column_.set_margin_end(12);
+  add(column_);
+
+  ui::named(customIntervalField_, "settings-custom-seconds");
+  customIntervalField_.set_placeholder_text("30");
+  customIntervalField_.set_input_purpose(Gtk::INPUT_PURPOSE_DIGITS);
+  customIntervalField_.set_width_chars(8);
+  digitsFilter_ = customIntervalField_.signal_insert_text().connect(
+      sigc::mem_fun(*this, &SettingsDialog::keepDigitsOnly), false);
+
+  follow(themeModeProvider);
+  follow(localeProvider);
+  follow(autoRefreshEnabledProvider);
+  follow(autoRefreshIntervalProvider);
+  follow(notificationsEnabledProvider);
+  follow(rdpClientProvider);
+  follow(vncClientProvider);
+  follow(availableRdpClientsProvider);
+  follow(availableVncClientsProvider);
+  follow(dependencyStatusProvider);
+  render();
+}
+
+void SettingsDialog::scheduleRender() {
+  if (renderPosted_) return;
+  renderPosted_ = true;
+  async::postMicrotask([this, alive = alive_.token()] {
+    if (!ui::isAlive(alive)) return;
+    renderPosted_ = false;
+    render();
+  });
+}
+
+Gtk::Widget* SettingsDialog::focusedWidget() {
+  auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+  if (window == nullptr) return nullptr;
+  Gtk::Widget* focus = window->get_focus();
+  return focus != nullptr && focus->is_ancestor(*this) ? focus : nullptr;
+}
+
+void SettingsDialog::render() {
+  // The focus moves to the rebuilt widget of the same name, so the keyboard keeps its place.
+  Gtk::Widget* focus = focusedWidget();
+  const std::string focusName = focus != nullptr ? std::string(focus->get_name()) : std::string();
+
+  if (Gtk::Container* holder = customIntervalField_.get_parent()) {
+    holder->remove(customIntervalField_);
+  }
+  // The sections are managed: taken out, they are gone.
+  for (Gtk::Widget* child : column_.get_children()) column_.remove(*child);
+
+  const std::array<std::pair<std::string, Gtk::Widget*>, 8> sections{{
+      {tr("Appearance", "Apariencia"), &buildThemeSelector()},
+      {tr("Language", "Idioma"), &buildLanguageSelector()},
+      {tr("Auto-Refresh", "Actualización automática"), &buildAutoRefresh()},
+      {tr("Notifications", "Notificaciones"), &buildNotifications()},
+      {tr("System Dependencies", "Dependencias del sistema"),
+       &buildDependencyStatus(context_.container.read(dependencyStatusProvider))},
+      {tr("RDP Client", "Cliente RDP"), &buildRdpClientSelector()},
+      {tr("VNC Client", "Cliente VNC"), &buildVncClientSelector()},
+      {tr("About", "Acerca de"), &buildAboutBlock()},
+  }};
+  bool first = true;
+  for (const auto& [heading, content] : sections) {
+    if (!first) column_.pack_start(*Gtk::manage(new Gtk::Separator()), Gtk::PACK_SHRINK);
+    first = false;
+    column_.pack_start(makeSection(heading, *content), Gtk::PACK_SHRINK);
+  }
+  column_.show_all();
+  retranslateFrame();
+
+  if (focusName.empty()) return;
+  Gtk::Widget* again = ui::findByName(column_, focusName);
+  if (again == &customIntervalField_) {
+    customIntervalField_.grab_focus_without_selecting();
+  } else if (again != nullptr) {
+    again->grab_focus();
+  }
+}
+
+// The frame's title and button were made in the language of the moment the dialog opened.
+void SettingsDialog::retranslateFrame() {
+  Gtk::Widget* card = get_parent();
+  while (card != nullptr && card->get_name() != kCardName) card = card->get_parent();
+  if (card == nullptr) return;
+  if (auto* title = dynamic_cast<Gtk::Label*>(ui::findByName(*card, "dialog-title"))) {
+    title->set_text(titleText());
+  }
+  if (auto* close = dynamic_cast<Gtk::Button*>(ui::findByName(*card, kCloseName))) {
+    close->set_label(closeText());
+  }
+}
+
+Gtk::Widget& SettingsDialog::buildThemeSelector() {
+  const AppThemeMode current = context_.container.read(themeModeProvider);
+  auto& block = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+  block.pack_start(makeHint(tr("Choose your preferred theme:", "Elija su tema preferido:")),
+                   Gtk::PACK_SHRINK);
+  RadioGroup group(block);
+  std::vector<std::pair<Gtk::RadioButton*, AppThemeMode>> radios;
+  for (AppThemeMode mode : {AppThemeMode::light, AppThemeMode::dark, AppThemeMode::system}) {
+    const std::string name = "settings-theme-" + storedText(mode);
+    auto& body = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
+    Gtk::Image& icon = mode == current ? ui::makeIcon(themeIconName(mode), 20)
+                                       : ui::makeIcon(themeIconName(mode), 20, ui::palette::grey);
+    if (mode == current) icon.get_style_context()->add_class("accent-primary");
+    body.pack_start(ui::named(icon, name + "-icon"), Gtk::PACK_SHRINK);
+    body.pack_start(makeTitleBlock(getThemeLabel(mode), getThemeDescription(mode), nullptr, 11),
+                    Gtk::PACK_EXPAND_WIDGET);
+    Gtk::RadioButton& radio = group.add(name, body);
+    radio.set_active(mode == current);
+    block.pack_start(radio, Gtk::PACK_SHRINK);
+    radios.emplace_back(&radio, mode);
+  }
+  for (const auto& [radio, mode] : radios) {
+    onChosen(*radio, [this, mode = mode] {
+      async::spawn(context_.container.notifier(themeModeProvider).setTheme(mode), "theme setting");
+    });
+  }
+  return block;
+}
+
+Gtk::Widget& SettingsDialog::buildLanguageSelector() {
+  const std::optional<std::string> locale = context_.container.read(localeProvider);
+  const std::string selected = locale ? languageCodeOf(*locale) : std::string("system");
+  auto& block = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+  RadioGroup group(block);
+  const std::array<std::pair<std::string, std::string>, 3> languages{{
+      {"system", tr("System default", "Idioma del sistema")},
+      {"en", "English"},
+      {"es", "Español"},
+  }};
+  std::vector<std::pair<Gtk::RadioButton*, std::string>> radios;
+  for (const auto& [code, label] : languages) {
+    auto& text = *Gtk::manage(new Gtk::Label(label));
+    text.set_xalign(0);
+    Gtk::RadioButton& radio = group.add("settings-language-" + code, text);
+    // A language the dialog does not offer leaves every radio clear.
+    radio.set_active(code == selected);
+    block.pack_start(radio, Gtk::PACK_SHRINK);
+    radios.emplace_back(&radio, code);
+  }
+  for (const auto& [radio, code] : radios) {
+    onChosen(*radio, [this, code = code] {
+      std::optional<std::string> chosen;
+      if (code != "system") chosen = code;
+      async::spawn(context_.container.notifier(localeProvider).setLocale(std::move(chosen)),
+                   "language setting");
+    });
+  }
+  return block;
+}
+
+Gtk::Widget& SettingsDialog::buildAutoRefresh() {
+  const bool enabled = context_.container.read(autoRefreshEnabledProvider);
+  auto& block = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+  block.pack_start(
+      makeSwitchRow("settings-auto-refresh-switch",
+                    tr("Enable Auto-Refresh", "Habilitar actualización automática"),
+                    tr("Automatically refresh instance list",
+                       "Actualizar automáticamente la lista de instancias"),
+                    enabled,
+                    [this](bool on) {
+                      async::spawn(
+                          context_.container.notifier(autoRefreshEnabledProvider).setEnabled(on),
+                          "auto-refresh setting");
+                    }),
+      Gtk::PACK_SHRINK);
+  if (!enabled) return block;
+
+  const RefreshInterval current = context_.container.read(autoRefreshIntervalProvider);
+  const bool customShown = showCustomInterval_ || current == RefreshInterval::custom;
+  auto& subheading = makeSubheading(tr("Refresh Interval", "Intervalo de actualización"));
+  subheading.set_margin_top(8);
+  block.pack_start(subheading, Gtk::PACK_SHRINK);
+
+  RadioGroup group(block);
+  std::vector<std::pair<Gtk::RadioButton*, RefreshInterval>> radios;
+  for (RefreshInterval interval :
+       {RefreshInterval::disabled, RefreshInterval::fast10s, RefreshInterval::default30s,
+        RefreshInterval::medium60s, RefreshInterval::slow120s, RefreshInterval::verySlow300s}) {
+    const std::string n = std::to_string(seconds(interval));
+    const std::string subtitle = seconds(interval) > 0 ? tr("Update every " + n + " seconds",
+                                                            "Actualizar cada " + n + " segundos")
+                                                       : std::string();
+    Gtk::RadioButton& radio = group.add("settings-interval-" + intervalName(interval),
+                                        makeTitleBlock(getIntervalLabel(interval), subtitle));
+    radio.set_active(!customShown && interval == current);
+    block.pack_start(radio, Gtk::PACK_SHRINK);
+    radios.emplace_back(&radio, interval);
+  }
+  const std::string customSubtitle = showCustomInterval_
+                                         ? std::string()
+                                         : tr("Specify a custom interval (5-600s)",
+                                              "Especifique un intervalo personalizado (5-600 s)");
+  Gtk::RadioButton& custom =
+      group.add("settings-interval-custom",
+                makeTitleBlock(getIntervalLabel(RefreshInterval::custom), customSubtitle));
+  custom.set_active(customShown);
+  block.pack_start(custom, Gtk::PACK_SHRINK);
+
+  for (const auto& [radio, interval] : radios) {
+    onChosen(*radio, [this, interval = interval] {
+      showCustomInterval_ = false;
+      async::spawn(context_.container.notifier(autoRefreshIntervalProvider).setInterval(interval),
+                   "refresh interval setting");
+      scheduleRender();
+    });
+  }
+  onChosen(custom, [this] {
+    showCustomInterval_ = true;
+    scheduleRender();
+  });
+  if (customShown) block.pack_start(buildCustomIntervalRow(), Gtk::PACK_SHRINK);
+  return block;
+}
+
+Gtk::Widget& SettingsDialog::buildCustomIntervalRow() {
+  auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
+  row.set_margin_start(32);
+  row.set_margin_top(4);
+  auto& field = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
+  auto& label = *Gtk::manage(new Gtk::Label(tr("Seconds", "Segundos")));
+  label.set_xalign(0);
+  ui::styleWidget(label, "font-size: 12px;");
+  field.pack_start(label, Gtk::PACK_SHRINK);
+  field.pack_start(customIntervalField_, Gtk::PACK_SHRINK);
+  field.pack_start(makeHint(tr("Min: 5, Max: 600", "Mín.: 5, Máx.: 600"), 11), Gtk::PACK_SHRINK);
+  row.pack_start(field, Gtk::PACK_SHRINK);
+
+  auto& set =
+      ui::named(*Gtk::manage(new Gtk::Button(tr("Set", "Establecer"))), "settings-custom-set");
+  set.get_style_context()->add_class("torvane-filled");
+  set.get_style_context()->add_class(ui::styleClassOf(ui::Accent::primary));
+  set.set_valign(Gtk::ALIGN_CENTER);
+  set.signal_clicked().connect(sigc::mem_fun(*this, &SettingsDialog::applyCustomInterval));
+  row.pack_start(set, Gtk::PACK_SHRINK);
+  return row;
+}
+
+void SettingsDialog::keepDigitsOnly(const Glib::ustring& text, int* position) {
+  Glib::ustring digits;
+  for (gunichar c : text) {
+    if (c >= '0' && c <= '9') digits += c;
+  }
+  if (digits.size() == text.size()) return;
+  customIntervalField_.signal_insert_text().emission_stop();
+  if (digits.empty()) return;
+  digitsFilter_.block();
+  customIntervalField_.insert_text(digits, static_cast<int>(digits.bytes()), *position);
+  digitsFilter_.unblock();
+}
+
+void SettingsDialog::applyCustomInterval() {
+  const std::optional<std::int64_t> parsed =
+      parseCustomSeconds(std::string(customIntervalController_->get_text()));
+  if (!parsed) {
+    showSnackbar(tr("Please enter a valid number", "Introduzca un número válido"));
+    return;
+  }
+  if (*parsed < AutoRefreshIntervalNotifier::kMinCustomSeconds ||
+      *parsed > AutoRefreshIntervalNotifier::kMaxCustomSeconds) {
+    showSnackbar(tr("Interval must be between 5 and 600 seconds",
+                    "El intervalo debe estar entre 5 y 600 segundos"));
+    return;
+  }
+  async::spawn(context_.container.notifier(autoRefreshIntervalProvider).setCustomInterval(*parsed),
+               "refresh interval setting");
+  const std::string n = std::to_string(*parsed);
+  showSnackbar(tr("Refresh interval set to " + n + " seconds",
+                  "Intervalo de actualización establecido en " + n + " segundos"));
+}
+
+Gtk::Widget& SettingsDialog::buildNotifications() {
+  const bool enabled = context_.container.read(notificationsEnabledProvider);
+  auto& block = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+  block.pack_start(
+      makeSwitchRow("settings-notifications-switch",
+                    tr("Enable Desktop Notifications", "Habilitar notificaciones de escritorio"),
+                    tr("Get notified about VM state changes and events",
+                       "Reciba notificaciones sobre cambios de estado de la VM y eventos"),
+                    enabled,
+                    [this](bool on) {
+                      async::spawn(
+                          context_.container.notifier(notificationsEnabledProvider).setEnabled(on),
+                          "notifications setting");
+                    }),
+      Gtk::PACK_SHRINK);
+  if (!enabled) return block;
+
+  auto& note = ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2)),
+                         "settings-notifications-note");
+  note.set_margin_start(16);
+  note.pack_start(makeHint(tr("You will be notified about:", "Se le notificará sobre:"), 12),
+                  Gtk::PACK_SHRINK);
+  for (const std::string& line :
+       {tr("• VM state changes (RUNNING ↔ STOPPED)",
+           "• Cambios de estado de la VM (RUNNING ↔ STOPPED)"),
+        tr("• IAP tunnel failures", "• Fallos del túnel IAP"),
+        tr("• Lifecycle operation results (start/stop/reset)",
+           "• Resultados de operaciones de ciclo de vida (iniciar/detener/reiniciar)")}) {
+    note.pack_start(makeHint(line, 12), Gtk::PACK_SHRINK);
+  }
+  block.pack_start(note, Gtk::PACK_SHRINK);
+  return block;
+}
+
+Gtk::Widget& SettingsDialog::buildRdpClientSelector() {
+  return app::buildRdpClientSelector(context_.container.read(availableRdpClientsProvider),
+                                     context_.container.read(rdpClientProvider),
+                                     [this](RdpClientType client) { chooseRdpClient(client); });
+}
+
+Gtk::Widget& SettingsDialog::buildVncClientSelector() {
+  return app::buildVncClientSelector(context_.container.read(availableVncClientsProvider),
+                                     context_.container.read(vncClientProvider),
+                                     [this](VncClientType client) { chooseVncClient(client); });
+}
+
+void SettingsDialog::chooseRdpClient(RdpClientType client) {
+  async::spawn(context_.container.notifier(rdpClientProvider).setClient(client),
+               "RDP client setting");
+  const std::string label = rdpClientLabel(client);
+  showSnackbar(tr("RDP client set to " + label, "Cliente RDP establecido en " + label),
+               kClientSnackbarDuration);
+}
+
+void SettingsDialog::chooseVncClient(VncClientType client) {
+  async::spawn(context_.container.notifier(vncClientProvider).setClient(client),
+               "VNC client setting");
+  const std::string label = vncClientLabel(client);
+  showSnackbar(tr("VNC client set to " + label, "Cliente VNC establecido en " + label),
+               kClientSnackbarDuration);
+}
+
+void SettingsDialog::showSnackbar(const std::string& text, std::chrono::milliseconds duration) {
+  ui::SnackbarSpec spec;
+  spec.text = text;
+  spec.duration = duration;
+  context_.root.snackbars().show(std::move(spec));
 }
 
 }  // namespace torvane::app

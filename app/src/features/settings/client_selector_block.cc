@@ -1,0 +1,154 @@
+#include "app/src/features/settings/client_selector_block.h"
+
+#include <gtkmm/box.h>
+#include <gtkmm/eventbox.h>
+#include <gtkmm/label.h>
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <utility>
+
+#include "app/src/features/settings/settings_rows.h"
+#include "app/src/features/settings/settings_texts.h"
+#include "platform/async/failure.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/decorations.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+
+using ui::tr;
+namespace palette = ui::palette;
+
+namespace {
+
+// What differs between the RDP and the VNC section.
+struct ClientKind {
+  std::string namePrefix;
+  std::string failurePrefix;
+  std::string emptyText;
+  std::string hint;
+  std::string iconName;
+  ui::Argb installedColour;
+};
+
+Gtk::Widget& makeNoClientCard(const std::string& name, const std::string& text) {
+  auto& card = ui::named(*Gtk::manage(new Gtk::EventBox()), name);
+  ui::styleWidget(card,
+                  "background-color: " + ui::cssColour(palette::orange) + "; border-radius: 8px;");
+  auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
+  row.set_border_width(12);
+  row.pack_start(ui::makeIcon("dialog-warning-symbolic", 20, palette::white), Gtk::PACK_SHRINK);
+  auto& label = *Gtk::manage(new Gtk::Label(text));
+  label.set_xalign(0);
+  label.set_line_wrap(true);
+  ui::styleWidget(label, "color: " + ui::cssColour(palette::white) + ";");
+  row.pack_start(label, Gtk::PACK_EXPAND_WIDGET);
+  card.add(row);
+  return card;
+}
+
+Gtk::Widget& makeClientBody(const ClientKind& kind, const std::string& name,
+                            const std::string& label, const std::string& description,
+                            bool installed) {
+  auto& body = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
+  body.pack_start(ui::makeIcon(kind.iconName, 20, installed ? kind.installedColour : palette::grey),
+                  Gtk::PACK_SHRINK);
+  Gtk::Widget* chip = nullptr;
+  if (!installed) {
+    chip = &ui::named(ui::makePill(tr("Not Installed", "No instalado"), palette::grey600,
+                                   palette::grey300, false),
+                      name + "-not-installed");
+  }
+  const std::string subtitle =
+      installed ? description
+                : tr("Install this client to use it", "Instale este cliente para usarlo");
+  body.pack_start(makeTitleBlock(label, subtitle, chip), Gtk::PACK_EXPAND_WIDGET);
+  return body;
+}
+
+template <class Client, std::size_t N>
+Gtk::Widget& buildClientSelector(const ClientKind& kind, const std::array<Client, N>& clients,
+                                 const state::AsyncValue<std::vector<Client>>& installed,
+                                 Client preferred, std::string (*labelOf)(Client),
+                                 std::string (*descriptionOf)(Client),
+                                 std::function<void(Client)> choose) {
+  const std::vector<Client>* found = installed.valueOrNull();
+  if (found == nullptr && installed.hasError()) {
+    return makeFailureText(kind.namePrefix + "error",
+                           kind.failurePrefix + async::printedForm(installed.error()));
+  }
+  if (found == nullptr) return makeCentredSpinner(kind.namePrefix + "loading");
+  if (found->empty()) return makeNoClientCard(kind.namePrefix + "none", kind.emptyText);
+
+  auto& block = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+  block.pack_start(makeHint(kind.hint), Gtk::PACK_SHRINK);
+  RadioGroup group(block);
+  std::vector<std::pair<Gtk::RadioButton*, Client>> radios;
+  for (Client client : clients) {
+    const bool isInstalled = std::find(found->begin(), found->end(), client) != found->end();
+    const std::string name = kind.namePrefix + std::string(valueName(client));
+    Gtk::RadioButton& radio = group.add(
+        name, makeClientBody(kind, name, labelOf(client), descriptionOf(client), isInstalled));
+    radio.set_sensitive(isInstalled);
+    if (client == preferred) radio.set_active(true);
+    block.pack_start(radio, Gtk::PACK_SHRINK);
+    radios.emplace_back(&radio, client);
+  }
+  // Connected once the preferred client is shown, so showing it chooses nothing.
+  for (const auto& [radio, client] : radios) {
+    onChosen(*radio, [choose, client = client] { choose(client); });
+  }
+
+  auto& tip = *Gtk::manage(new Gtk::Label(
+      tr("💡 Tip: If your preferred client is unavailable, the app will automatically try other "
+         "installed clients.",
+         "💡 Consejo: si su cliente preferido no está disponible, la aplicación probará "
+         "automáticamente otros clientes instalados.")));
+  tip.set_xalign(0);
+  tip.set_line_wrap(true);
+  ui::styleWidget(
+      tip, "font-style: italic; font-size: 12px; color: " + ui::cssColour(palette::grey600) + ";");
+  tip.set_margin_top(4);
+  block.pack_start(tip, Gtk::PACK_SHRINK);
+  return block;
+}
+
+}  // namespace
+
+Gtk::Widget& buildRdpClientSelector(const state::AsyncValue<std::vector<RdpClientType>>& installed,
+                                    RdpClientType preferred,
+                                    std::function<void(RdpClientType)> choose) {
+  const ClientKind kind{
+      "settings-rdp-",
+      tr("Error detecting RDP clients: ", "Error al detectar clientes RDP: "),
+      tr("No RDP clients detected. Please install one of: Remmina, FreeRDP, KRDC, or GNOME "
+         "Connections.",
+         "No se detectaron clientes RDP. Instale uno de los siguientes: Remmina, FreeRDP, KRDC o "
+         "GNOME Connections."),
+      tr("Select your preferred RDP client:", "Seleccione su cliente RDP preferido:"),
+      "preferences-desktop-remote-desktop-symbolic",
+      palette::blue};
+  return buildClientSelector(kind, kRdpClientTypeValues, installed, preferred, rdpClientLabel,
+                             getClientDescription, std::move(choose));
+}
+
+Gtk::Widget& buildVncClientSelector(const state::AsyncValue<std::vector<VncClientType>>& installed,
+                                    VncClientType preferred,
+                                    std::function<void(VncClientType)> choose) {
+  const ClientKind kind{
+      "settings-vnc-",
+      tr("Error detecting VNC clients: ", "Error al detectar clientes VNC: "),
+      tr("No VNC clients detected. Please install one of: Remmina, TigerVNC, KRDC, or Vinagre.",
+         "No se detectaron clientes VNC. Instale uno de los siguientes: Remmina, TigerVNC, KRDC o "
+         "Vinagre."),
+      tr("Select your preferred VNC client:", "Seleccione su cliente VNC preferido:"),
+      "video-display-symbolic",
+      palette::green};
+  return buildClientSelector(kind, kVncClientTypeValues, installed, preferred, vncClientLabel,
+                             getVncClientDescription, std::move(choose));
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,90 @@
+#include "app/src/features/settings/dependency_status_block.h"
+
+#include <gtkmm/label.h>
+#include <gtkmm/separator.h>
+
+#include "app/src/features/settings/settings_rows.h"
+#include "platform/async/failure.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/decorations.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+
+using ui::tr;
+namespace palette = ui::palette;
+
+namespace {
+
+std::string statusText(bool installed, std::optional<std::size_t> count) {
+  if (!installed) return tr("Not Found", "No encontrado");
+  if (!count) return tr("Installed", "Instalado");
+  const std::string n = std::to_string(*count);
+  return tr(n + " Installed", n + " instalado(s)");
+}
+
+}  // namespace
+
+Gtk::Box& depRow(const std::string& key, const std::string& label, bool installed,
+                 std::optional<std::size_t> count, bool required) {
+  const std::string name = "settings-dependency-" + key;
+  auto& row = ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10)), name);
+  row.set_margin_top(2);
+  row.set_margin_bottom(2);
+
+  const ui::Argb markColour =
+      installed ? palette::green : (required ? palette::red : palette::grey);
+  auto& mark =
+      ui::makeIcon(installed ? "emblem-ok-symbolic" : "process-stop-symbolic", 18, markColour);
+  row.pack_start(ui::named(mark, name + "-mark"), Gtk::PACK_SHRINK);
+
+  auto& text = *Gtk::manage(new Gtk::Label(label));
+  text.set_xalign(0);
+  ui::styleWidget(text, "font-size: 13px;");
+  row.pack_start(text, Gtk::PACK_SHRINK);
+  if (required) {
+    auto& pill = ui::makePill(tr("Required", "Obligatorio"), palette::white, palette::blue);
+    row.pack_start(ui::named(pill, name + "-required"), Gtk::PACK_SHRINK);
+  }
+
+  auto& status = ui::makePill(statusText(installed, count), palette::white,
+                              installed ? palette::green : palette::grey);
+  row.pack_end(ui::named(status, name + "-status"), Gtk::PACK_SHRINK);
+  return row;
+}
+
+Gtk::Widget& buildDependencyStatus(const state::AsyncValue<DependencyStatus>& status) {
+  const DependencyStatus* value = status.valueOrNull();
+  if (value == nullptr && status.hasError()) {
+    return makeFailureText("settings-dependencies-error", tr("Error checking dependencies: ",
+                                                             "Error al comprobar dependencias: ") +
+                                                              async::printedForm(status.error()));
+  }
+  if (value == nullptr) return makeCentredSpinner("settings-dependencies-loading");
+
+  auto& rows =
+      ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4)), "settings-dependencies");
+  rows.pack_start(makeHint(tr("Status of tools used by the application:",
+                              "Estado de las herramientas utilizadas por la aplicación:")),
+                  Gtk::PACK_SHRINK);
+  rows.pack_start(depRow("gcloud", "gcloud CLI", value->gcloudInstalled, std::nullopt, true),
+                  Gtk::PACK_SHRINK);
+  auto& divider = *Gtk::manage(new Gtk::Separator());
+  divider.set_margin_start(28);
+  divider.set_margin_end(28);
+  rows.pack_start(divider, Gtk::PACK_SHRINK);
+  rows.pack_start(depRow("rdp", tr("RDP Clients", "Clientes RDP"), value->rdpClientCount > 0,
+                         value->rdpClientCount),
+                  Gtk::PACK_SHRINK);
+  rows.pack_start(depRow("vnc", tr("VNC Clients", "Clientes VNC"), value->vncClientCount > 0,
+                         value->vncClientCount),
+                  Gtk::PACK_SHRINK);
+  rows.pack_start(depRow("sql", tr("SQL Clients", "Clientes SQL"), value->dbClientCount > 0,
+                         value->dbClientCount),
+                  Gtk::PACK_SHRINK);
+  rows.pack_start(depRow("sshfs", "SSHFS", value->sshfsAvailable), Gtk::PACK_SHRINK);
+  return rows;
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,98 @@
+#include "app/src/features/settings/settings_rows.h"
+
+#include <gtkmm/spinner.h>
+
+#include <utility>
+
+#include "platform/ui/colour.h"
+#include "platform/ui/decorations.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+
+Gtk::Label& makeSectionHeading(const std::string& text) {
+  auto& heading = *Gtk::manage(new Gtk::Label(text));
+  heading.set_xalign(0);
+  ui::styleWidget(heading, "font-weight: bold; font-size: 16px;");
+  return heading;
+}
+
+Gtk::Label& makeHint(const std::string& text, int pixels) {
+  auto& hint = *Gtk::manage(new Gtk::Label(text));
+  hint.set_xalign(0);
+  hint.set_line_wrap(true);
+  hint.get_style_context()->add_class("torvane-secondary-text");
+  ui::styleWidget(hint, "font-size: " + std::to_string(pixels) + "px;");
+  return hint;
+}
+
+Gtk::Widget& makeCentredSpinner(const std::string& name) {
+  auto& spinner = ui::named(*Gtk::manage(new Gtk::Spinner()), name);
+  spinner.set_halign(Gtk::ALIGN_CENTER);
+  spinner.set_size_request(24, 24);
+  spinner.start();
+  return spinner;
+}
+
+Gtk::Label& makeFailureText(const std::string& name, const std::string& text) {
+  auto& failure = ui::named(*Gtk::manage(new Gtk::Label(text)), name);
+  failure.set_xalign(0);
+  failure.set_line_wrap(true);
+  ui::styleWidget(failure, "font-size: 12px;");
+  return failure;
+}
+
+Gtk::Box& makeTitleBlock(const std::string& title, const std::string& subtitle,
+                         Gtk::Widget* afterTitle, int subtitlePixels) {
+  auto& block = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
+  auto& titleLine = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  auto& titleLabel = *Gtk::manage(new Gtk::Label(title));
+  titleLabel.set_xalign(0);
+  titleLine.pack_start(titleLabel, Gtk::PACK_SHRINK);
+  if (afterTitle != nullptr) titleLine.pack_start(*afterTitle, Gtk::PACK_SHRINK);
+  block.pack_start(titleLine, Gtk::PACK_SHRINK);
+  if (!subtitle.empty()) {
+    auto& subtitleLabel = *Gtk::manage(new Gtk::Label(subtitle));
+    subtitleLabel.set_xalign(0);
+    subtitleLabel.set_line_wrap(true);
+    ui::styleWidget(subtitleLabel, "font-size: " + std::to_string(subtitlePixels) +
+                                       "px; color: " + ui::cssColour(ui::palette::grey600) + ";");
+    block.pack_start(subtitleLabel, Gtk::PACK_SHRINK);
+  }
+  return block;
+}
+
+RadioGroup::RadioGroup(Gtk::Box& holder) : none_(Gtk::manage(new Gtk::RadioButton(group_))) {
+  none_->set_no_show_all(true);
+  none_->hide();
+  holder.pack_start(*none_, Gtk::PACK_SHRINK);
+}
+
+Gtk::RadioButton& RadioGroup::add(const std::string& name, Gtk::Widget& body) {
+  auto& radio = ui::named(*Gtk::manage(new Gtk::RadioButton(group_)), name);
+  radio.add(body);
+  return radio;
+}
+
+void onChosen(Gtk::RadioButton& radio, std::function<void()> chosen) {
+  radio.signal_toggled().connect([&radio, chosen = std::move(chosen)] {
+    if (radio.get_active()) chosen();
+  });
+}
+
+Gtk::Box& makeSwitchRow(const std::string& name, const std::string& title,
+                        const std::string& subtitle, bool active,
+                        std::function<void(bool)> onToggled) {
+  auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
+  row.pack_start(makeTitleBlock(title, subtitle), Gtk::PACK_EXPAND_WIDGET);
+  auto& toggle = ui::named(*Gtk::manage(new Gtk::Switch()), name);
+  toggle.set_valign(Gtk::ALIGN_CENTER);
+  toggle.set_active(active);
+  // Connected after the value is shown, so showing it calls nothing.
+  toggle.property_active().signal_changed().connect(
+      [&toggle, onToggled = std::move(onToggled)] { onToggled(toggle.get_active()); });
+  row.pack_end(toggle, Gtk::PACK_SHRINK);
+  return row;
+}
+
+}  // namespace torvane::app

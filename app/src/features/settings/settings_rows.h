@@ -1,0 +1,55 @@
+// The building blocks of the settings dialog's sections: headings, hints, titled radios and
+// switch rows. Every widget returned is managed.
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/label.h>
+#include <gtkmm/radiobutton.h>
+#include <gtkmm/switch.h>
+
+#include <functional>
+#include <string>
+
+namespace torvane::app {
+
+// Bold, 16 px.
+Gtk::Label& makeSectionHeading(const std::string& text);
+// A wrapping line of grey text of `pixels`.
+Gtk::Label& makeHint(const std::string& text, int pixels = 13);
+
+// A running spinner, centred, named `name`.
+Gtk::Widget& makeCentredSpinner(const std::string& name);
+// A failure shown in place of a section's content, 12 px, named `name`.
+Gtk::Label& makeFailureText(const std::string& name, const std::string& text);
+
+// A title over a smaller grey subtitle; without a subtitle when it is empty. `title` may be
+// followed on its line by `afterTitle`.
+Gtk::Box& makeTitleBlock(const std::string& title, const std::string& subtitle,
+                         Gtk::Widget* afterTitle = nullptr, int subtitlePixels = 12);
+
+// Radios of one group, any of which code may select, or none: a hidden member of the group takes
+// the selection then. The radios are packed by the caller.
+class RadioGroup {
+ public:
+  // The hidden member goes into `holder`.
+  explicit RadioGroup(Gtk::Box& holder);
+
+  // A radio named `name` whose label is `body`.
+  Gtk::RadioButton& add(const std::string& name, Gtk::Widget& body);
+  void selectNone() { none_->set_active(true); }
+
+ private:
+  Gtk::RadioButton::Group group_;
+  Gtk::RadioButton* none_;
+};
+
+// Calls `onChosen` each time the user makes the radio the selected one of its group.
+void onChosen(Gtk::RadioButton& radio, std::function<void()> onChosen);
+
+// A title and subtitle with a switch at the end named `name`, showing `active`; `onToggled`
+// gets each value the user gives it.
+Gtk::Box& makeSwitchRow(const std::string& name, const std::string& title,
+                        const std::string& subtitle, bool active,
+                        std::function<void(bool)> onToggled);
+
+}  // namespace torvane::app

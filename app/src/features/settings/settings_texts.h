@@ -1,0 +1,23 @@
+// The labels and descriptions the settings dialog shows for each choice, in the active language.
+#pragma once
+
+#include <string>
+
+#include "app/src/features/settings_provider/app_theme_mode.h"
+#include "app/src/features/settings_provider/refresh_interval.h"
+#include "torvane/schema/records_rdp_client.h"
+#include "torvane/schema/records_vnc_client.h"
+
+namespace torvane::app {
+
+std::string getThemeLabel(AppThemeMode mode);
+std::string getThemeDescription(AppThemeMode mode);
+std::string getIntervalLabel(RefreshInterval interval);
+
+// Client names read the same in both languages.
+std::string rdpClientLabel(RdpClientType client);
+std::string getClientDescription(RdpClientType client);
+std::string vncClientLabel(VncClientType client);
+std::string getVncClientDescription(VncClientType client);
+
+}  // namespace torvane::app

@@ -1,0 +1,140 @@
+// The RDP and VNC client sections: installed and missing clients, the preferred one, and
+// choosing another.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "app/src/features/gcloud_provider/client_availability_providers.h"
+#include "app/src/features/settings_provider/client_preference_providers.h"
+#include "app/src/services/preference_keys.h"
+#include "tests/ui/settings/settings_dialog_fixture.h"
+
+namespace torvane::app::testing {
+namespace {
+
+namespace keys = preference_keys;
+using namespace std::chrono_literals;
+
+using ClientSectionsTest = SettingsDialogTest;
+
+const char* const kRdpRadios[] = {"settings-rdp-remmina", "settings-rdp-freeRdp",
+                                  "settings-rdp-krdc", "settings-rdp-gnomeConnections",
+                                  "settings-rdp-mstsc"};
+
+TEST_F(ClientSectionsTest, NoInstalledRdpClientShowsOnlyTheWarningCard) {
+  InstalledTools tools;
+  tools.rdp = {};
+  install(tools);
+  open();
+  EXPECT_EQ(textsIn("settings-rdp-none"),
+            (std::vector<std::string>{"No RDP clients detected. Please install one of: Remmina, "
+                                      "FreeRDP, KRDC, or GNOME Connections."}));
+  for (const char* name : kRdpRadios) EXPECT_EQ(byName(name), nullptr) << name;
+  EXPECT_EQ(byText("Select your preferred RDP client:"), nullptr);
+  // The VNC section is not affected.
+  EXPECT_NE(byName("settings-vnc-remmina"), nullptr);
+}
+
+TEST_F(ClientSectionsTest, OnlyFreeRdpInstalledLeavesTheOthersDisabled) {
+  InstalledTools tools;
+  tools.rdp = {RdpClientType::freeRdp};
+  install(tools);
+  fromCode(container().notifier(rdpClientProvider).setClient(RdpClientType::freeRdp));
+  open();
+  EXPECT_NE(byText("Select your preferred RDP client:"), nullptr);
+  EXPECT_TRUE(radio("settings-rdp-freeRdp").get_sensitive());
+  EXPECT_TRUE(selected("settings-rdp-freeRdp"));
+  EXPECT_EQ(textsIn("settings-rdp-freeRdp"),
+            (std::vector<std::string>{"FreeRDP (xfreerdp)", "CLI-based, widely available"}));
+  EXPECT_EQ(byName("settings-rdp-freeRdp-not-installed"), nullptr);
+  for (const char* name : {"settings-rdp-remmina", "settings-rdp-krdc",
+                           "settings-rdp-gnomeConnections", "settings-rdp-mstsc"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(radio(name).get_sensitive());
+    EXPECT_FALSE(selected(name));
+    EXPECT_NE(byName(std::string(name) + "-not-installed"), nullptr);
+    EXPECT_EQ(textsIn(name).at(1), "Not Installed");
+    EXPECT_EQ(textsIn(name).at(2), "Install this client to use it");
+  }
+}
+
+TEST_F(ClientSectionsTest, AnUninstalledPreferredClientShowsSelectedButDisabled) {
+  InstalledTools tools;
+  tools.rdp = {RdpClientType::freeRdp};
+  tools.vnc = {VncClientType::tigerVnc};
+  install(tools);
+  open();
+  EXPECT_TRUE(selected("settings-rdp-remmina"));
+  EXPECT_FALSE(radio("settings-rdp-remmina").get_sensitive());
+  EXPECT_TRUE(selected("settings-vnc-remmina"));
+  EXPECT_FALSE(radio("settings-vnc-remmina").get_sensitive());
+  EXPECT_TRUE(radio("settings-vnc-tigerVnc").get_sensitive());
+}
+
+TEST_F(ClientSectionsTest, ChoosingAClientStoresItAndAnnouncesItForTwoSeconds) {
+  struct Case {
+    const char* radio;
+    const char* key;
+    const char* stored;
+    const char* snackbar;
+  };
+  const Case cases[] = {
+      {"settings-rdp-gnomeConnections", keys::kRdpClient, "gnome_connections",
+       "RDP client set to GNOME Connections"},
+      {"settings-vnc-tigerVnc", keys::kVncClient, "tigervnc", "VNC client set to TigerVNC"},
+  };
+  InstalledTools tools;
+  tools.rdp = {RdpClientType::remmina, RdpClientType::gnomeConnections};
+  tools.vnc = {VncClientType::remmina, VncClientType::tigerVnc};
+  install(tools);
+  open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.radio);
+    choose(c.radio);
+    EXPECT_EQ(storedText(c.key), c.stored);
+    EXPECT_TRUE(selected(c.radio));
+    EXPECT_EQ(snackbar(), c.snackbar);
+    clock_.advance(1900ms);
+    settle();
+    EXPECT_EQ(snackbar(), c.snackbar);
+    clock_.advance(200ms);
+    settle();
+    EXPECT_EQ(snackbar(), "");
+  }
+  EXPECT_EQ(container().read(rdpClientProvider), RdpClientType::gnomeConnections);
+  EXPECT_EQ(container().read(vncClientProvider), VncClientType::tigerVnc);
+}
+
+TEST_F(ClientSectionsTest, NoInstalledVncClientShowsOnlyTheWarningCard) {
+  InstalledTools tools;
+  tools.vnc = {};
+  install(tools);
+  open();
+  EXPECT_EQ(textsIn("settings-vnc-none"),
+            (std::vector<std::string>{"No VNC clients detected. Please install one of: Remmina, "
+                                      "TigerVNC, KRDC, or Vinagre."}));
+  EXPECT_EQ(byName("settings-vnc-remmina"), nullptr);
+}
+
+TEST_F(ClientSectionsTest, SpanishTexts) {
+  InstalledTools tools;
+  tools.vnc = {VncClientType::krdc};
+  install(tools);
+  useSpanish(true);
+  open();
+  EXPECT_NE(byText("Seleccione su cliente RDP preferido:"), nullptr);
+  EXPECT_NE(byText("💡 Consejo: si su cliente preferido no está disponible, la aplicación probará "
+                   "automáticamente otros clientes instalados."),
+            nullptr);
+  EXPECT_NE(byText("Seleccione su cliente VNC preferido:"), nullptr);
+  EXPECT_EQ(textsIn("settings-vnc-krdc"),
+            (std::vector<std::string>{"KRDC", "Cliente VNC y RDP de KDE"}));
+  EXPECT_EQ(
+      textsIn("settings-vnc-vinagre"),
+      (std::vector<std::string>{"Vinagre", "No instalado", "Instale este cliente para usarlo"}));
+  choose("settings-vnc-krdc");
+  EXPECT_EQ(snackbar(), "Cliente VNC establecido en KRDC");
+}
+
+}  // namespace
+}  // namespace torvane::app::testing

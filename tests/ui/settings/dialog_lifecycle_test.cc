@@ -1,0 +1,130 @@
+// Opening and closing the dialog, and re-renders that only show what the holders hold.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+
+#include "app/src/features/settings_provider/auto_refresh_setting_providers.h"
+#include "app/src/features/settings_provider/client_preference_providers.h"
+#include "app/src/features/settings_provider/locale_provider.h"
+#include "app/src/features/settings_provider/notifications_enabled_provider.h"
+#include "app/src/features/settings_provider/theme_mode_provider.h"
+#include "app/src/services/preference_keys.h"
+#include "tests/ui/settings/settings_dialog_fixture.h"
+#include "tests/unit/ui_platform/ui_test_support.h"
+
+namespace torvane::app::testing {
+namespace {
+
+namespace keys = preference_keys;
+
+using SettingsLifecycleTest = SettingsDialogTest;
+
+TEST_F(SettingsLifecycleTest, EveryWayOfClosingCompletesTheCall) {
+  enum class Way { closeButton, escape, outsideClick, fromCode };
+  for (Way way : {Way::closeButton, Way::escape, Way::outsideClick, Way::fromCode}) {
+    SCOPED_TRACE(static_cast<int>(way));
+    open();
+    ASSERT_TRUE(dialogShown());
+    EXPECT_FALSE(closed());
+    switch (way) {
+      case Way::closeButton:
+        EXPECT_NE(byText("Close"), nullptr);
+        press("settings-close");
+        break;
+      case Way::escape:
+        ui::testing::pressKey(*byName("settings-dialog"), GDK_KEY_Escape);
+        break;
+      case Way::outsideClick:
+        ui::testing::clickOn(*byName("dialog-scrim"));
+        break;
+      case Way::fromCode:
+        root().cancelAllDialogs();
+        break;
+    }
+    settle();
+    EXPECT_TRUE(closed());
+    EXPECT_FALSE(dialogShown());
+    EXPECT_EQ(root().openDialogCount(), 0u);
+  }
+}
+
+TEST_F(SettingsLifecycleTest, OpeningStoresNothing) {
+  open();
+  EXPECT_EQ(store_.writes(), 0);
+  EXPECT_NE(byText("Settings"), nullptr);
+}
+
+TEST_F(SettingsLifecycleTest, ChangesMadeElsewhereAreShownWithoutBeingStoredAgain) {
+  InstalledTools tools;
+  tools.rdp = {RdpClientType::remmina, RdpClientType::krdc};
+  tools.vnc = {VncClientType::remmina, VncClientType::vinagre};
+  install(tools);
+  open();
+  const int before = store_.writes();
+  fromCode(container().notifier(themeModeProvider).setTheme(AppThemeMode::light));
+  fromCode(container().notifier(localeProvider).setLocale(std::string("en")));
+  fromCode(
+      container().notifier(autoRefreshIntervalProvider).setInterval(RefreshInterval::medium60s));
+  fromCode(container().notifier(notificationsEnabledProvider).setEnabled(false));
+  fromCode(container().notifier(rdpClientProvider).setClient(RdpClientType::krdc));
+  fromCode(container().notifier(vncClientProvider).setClient(VncClientType::vinagre));
+  fromCode(container().notifier(autoRefreshEnabledProvider).setEnabled(false));
+  EXPECT_EQ(store_.writes(), before + 7);
+
+  EXPECT_TRUE(selected("settings-theme-light"));
+  EXPECT_TRUE(selected("settings-language-en"));
+  EXPECT_FALSE(toggle("settings-notifications-switch").get_active());
+  EXPECT_TRUE(selected("settings-rdp-krdc"));
+  EXPECT_TRUE(selected("settings-vnc-vinagre"));
+  EXPECT_FALSE(toggle("settings-auto-refresh-switch").get_active());
+  EXPECT_EQ(container().read(notificationsEnabledProvider), false);
+  EXPECT_EQ(container().read(autoRefreshEnabledProvider), false);
+  EXPECT_EQ(snackbar(), "") << "no client was chosen in the dialog";
+
+  fromCode(container().notifier(autoRefreshEnabledProvider).setEnabled(true));
+  EXPECT_TRUE(selected("settings-interval-medium60s"));
+  EXPECT_EQ(store_.writes(), before + 8);
+  EXPECT_EQ(storedText(keys::kThemeMode), "light");
+  EXPECT_EQ(storedInt(keys::kAutoRefreshInterval), 60);
+}
+
+TEST_F(SettingsLifecycleTest, TheKeyboardFocusStaysOnTheControlJustUsed) {
+  open();
+  Gtk::RadioButton& dark = radio("settings-theme-dark");
+  dark.grab_focus();
+  choose("settings-theme-dark");
+  Gtk::RadioButton& rebuilt = radio("settings-theme-dark");
+  EXPECT_NE(&rebuilt, &dark) << "the section was rebuilt";
+  EXPECT_TRUE(rebuilt.is_focus());
+}
+
+TEST_F(SettingsLifecycleTest, TheNotificationsSwitchStoresItsValueAndShowsTheNoteWhileOn) {
+  open();
+  EXPECT_TRUE(toggle("settings-notifications-switch").get_active());
+  EXPECT_EQ(textsIn("settings-notifications-note"),
+            (std::vector<std::string>{
+                "You will be notified about:", "• VM state changes (RUNNING ↔ STOPPED)",
+                "• IAP tunnel failures", "• Lifecycle operation results (start/stop/reset)"}));
+  flip("settings-notifications-switch", false);
+  EXPECT_EQ(store_.stored(keys::kNotificationsEnabled), Preferences::Value(false));
+  EXPECT_FALSE(container().read(notificationsEnabledProvider));
+  EXPECT_EQ(byName("settings-notifications-note"), nullptr);
+  flip("settings-notifications-switch", true);
+  EXPECT_EQ(store_.stored(keys::kNotificationsEnabled), Preferences::Value(true));
+  EXPECT_NE(byName("settings-notifications-note"), nullptr);
+}
+
+TEST_F(SettingsLifecycleTest, LookUpsEndingAfterTheDialogClosedChangeNothing) {
+  core().hold(op("getAvailableRdpClients"));
+  open();
+  EXPECT_NE(byName("settings-rdp-loading"), nullptr);
+  press("settings-close");
+  ASSERT_TRUE(closed());
+  while (core().releaseOne(op("getAvailableRdpClients"))) {
+  }
+  settle();
+  EXPECT_EQ(root().openDialogCount(), 0u);
+  EXPECT_EQ(snackbar(), "");
+}
+
+}  // namespace
+}  // namespace torvane::app::testing
