@@ -1,7 +1,275 @@
 #include "app/src/features/tunnel_manager/tunnel_manager_dialog.h"
 
-namespace torvane::app {
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/flowbox.h>
+#include <gtkmm/label.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/separator.h>
+#include <gtkmm/spinner.h>
 
-void showTunnelManagerDialog(BuildContext) {}
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "app/src/bridge/api/api.h"
+#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/features/gcloud_provider/tunnel_stats.h"
+#include "app/src/features/tunnel_manager/tunnel_badges.h"
+#include "app/src/features/tunnel_manager/tunnel_card.h"
+#include "platform/async/failure.h"
+#include "platform/async/microtask.h"
+#include "platform/state/subscription.h"
+#include "platform/ui/alive_token.h"
+#include "platform/ui/confirm_dialog.h"
+#include "platform/ui/decorations.h"
+#include "platform/ui/dialog_host.h"
+#include "platform/ui/snackbar_host.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+using Control = ui::DialogControl<bool>;
+using ui::tr;
+
+// The theme's seed colour.
+constexpr ui::Argb kPrimary = ui::palette::blue;
+
+Gtk::Button& makeFooterButton(Gtk::Widget& leading, const std::string& text,
+                              std::optional<ui::Argb> colour, const std::string& name) {
+  auto& button = *Gtk::manage(new Gtk::Button());
+  auto& content = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
+  content.pack_start(leading, Gtk::PACK_SHRINK);
+  auto& label = *Gtk::manage(new Gtk::Label(text));
+  content.pack_start(label, Gtk::PACK_SHRINK);
+  button.add(content);
+  if (colour) {
+    ui::styleWidget(label, "color: " + ui::cssColour(*colour) + ";");
+    ui::styleWidget(button, "border: 1px solid " + ui::cssColour(*colour) + ";");
+  }
+  ui::named(button, name);
+  return button;
+}
+
+class TunnelManagerDialog : public Gtk::Box {
+ public:
+  TunnelManagerDialog(BuildContext context, std::shared_ptr<Control> control)
+      : Gtk::Box(Gtk::ORIENTATION_VERTICAL), context_(context), control_(std::move(control)) {
+    set_size_request(560, -1);
+    // Every change of the tunnel table redraws the dialog, a turn later, so a control whose
+    // handler changed the table is never destroyed inside that handler.
+    subscription_ = context_.container.watch(tunnelStatsProvider,
+                                             [this](const TunnelStats&) { scheduleRender(); });
+    render();
+  }
+
+ private:
+  void scheduleRender() {
+    if (renderQueued_) return;
+    renderQueued_ = true;
+    async::postMicrotask([this, alive = alive_.token()] {
+      if (!ui::isAlive(alive)) return;
+      renderQueued_ = false;
+      render();
+    });
+  }
+
+  void render() {
+    stats_ = context_.container.read(tunnelStatsProvider);
+    if (page_) remove(*page_);
+    page_ = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 16);
+    buildHeader(*page_);
+    if (stats_.total > 0) {
+      buildSummary(*page_);
+      buildCards(*page_);
+      page_->pack_start(*Gtk::manage(new Gtk::Separator()), Gtk::PACK_SHRINK);
+      buildFooter(*page_);
+    } else {
+      buildEmptyState(*page_);
+    }
+    pack_start(*page_, Gtk::PACK_EXPAND_WIDGET);
+    page_->show_all();
+  }
+
+  void buildHeader(Gtk::Box& page) {
+    auto& header = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
+    header.pack_start(ui::makeIcon("network-wired-symbolic", 24, kPrimary), Gtk::PACK_SHRINK);
+    auto& title = *Gtk::manage(new Gtk::Label(tr("Tunnel Manager", "Gestor de túneles")));
+    ui::named(title, "tunnel-manager-title");
+    ui::styleWidget(title, "font-size: 18px; font-weight: bold;");
+    header.pack_start(title, Gtk::PACK_SHRINK);
+    if (stats_.total > 0) {
+      auto& badge = ui::makePill(std::to_string(stats_.total), ui::palette::white, kPrimary);
+      ui::named(badge, "tunnel-count-badge");
+      header.pack_start(badge, Gtk::PACK_SHRINK);
+    }
+    auto& close = *Gtk::manage(new Gtk::Button());
+    close.set_relief(Gtk::RELIEF_NONE);
+    close.set_image(ui::makeIcon("window-close-symbolic", 16));
+    ui::named(close, "tunnel-manager-close");
+    close.signal_clicked().connect([this] { control_->cancel(); });
+    header.pack_end(close, Gtk::PACK_SHRINK);
+    page.pack_start(header, Gtk::PACK_SHRINK);
+  }
+
+  void buildSummary(Gtk::Box& page) {
+    auto& chips = *Gtk::manage(new Gtk::FlowBox());
+    chips.set_selection_mode(Gtk::SELECTION_NONE);
+    chips.set_column_spacing(8);
+    chips.set_row_spacing(8);
+    chips.set_homogeneous(false);
+    chips.add(makeSummaryChip(std::to_string(stats_.total) + tr(" Total", " Total"), kPrimary,
+                              "network-wired-symbolic", "summary-total"));
+    chips.add(makeSummaryChip(std::to_string(stats_.connected) + tr(" Healthy", " Saludables"),
+                              ui::palette::green, "object-select-symbolic", "summary-healthy"));
+    if (stats_.errors > 0) {
+      chips.add(makeSummaryChip(std::to_string(stats_.errors) + tr(" Error", " Con error"),
+                                ui::palette::red, "dialog-error-symbolic", "summary-errors"));
+    }
+    if (stats_.reconnecting > 0) {
+      chips.add(makeSummaryChip(
+          std::to_string(stats_.reconnecting) + tr(" Reconnecting", " Reconectando"),
+          ui::palette::orange, "view-refresh-symbolic", "summary-reconnecting"));
+    }
+    page.pack_start(chips, Gtk::PACK_SHRINK);
+    page.pack_start(*Gtk::manage(new Gtk::Separator()), Gtk::PACK_SHRINK);
+  }
+
+  void buildCards(Gtk::Box& page) {
+    auto& scroller = *Gtk::manage(new Gtk::ScrolledWindow());
+    scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    scroller.set_propagate_natural_height(true);
+    scroller.set_max_content_height(360);
+    auto& cards = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
+    const TimePoint now = context_.container.clock().now();
+    for (const auto& [key, state] : stats_.entries) {
+      cards.pack_start(*Gtk::manage(new TunnelCard(context_, key, *state, now)), Gtk::PACK_SHRINK);
+    }
+    scroller.add(cards);
+    page.pack_start(scroller, Gtk::PACK_EXPAND_WIDGET);
+  }
+
+  void buildEmptyState(Gtk::Box& page) {
+    auto& empty = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
+    ui::named(empty, "tunnel-manager-empty");
+    empty.set_halign(Gtk::ALIGN_CENTER);
+    empty.set_valign(Gtk::ALIGN_CENTER);
+    empty.set_margin_top(32);
+    empty.set_margin_bottom(32);
+    empty.pack_start(ui::makeIcon("network-wired-symbolic", 64, ui::palette::grey300),
+                     Gtk::PACK_SHRINK);
+    auto& heading = *Gtk::manage(new Gtk::Label(tr("No active tunnels", "No hay túneles activos")));
+    ui::styleWidget(heading,
+                    "font-size: 16px; color: " + ui::cssColour(ui::palette::grey600) + ";");
+    empty.pack_start(heading, Gtk::PACK_SHRINK);
+    auto& hint = *Gtk::manage(new Gtk::Label(tr("Connect to an instance to create a tunnel",
+                                                "Conéctese a una instancia para crear un túnel")));
+    ui::styleWidget(hint, "font-size: 12px; color: " + ui::cssColour(ui::palette::grey) + ";");
+    empty.pack_start(hint, Gtk::PACK_SHRINK);
+    page.pack_start(empty, Gtk::PACK_EXPAND_WIDGET);
+  }
+
+  void buildFooter(Gtk::Box& page) {
+    auto& footer = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+    auto& disconnectAll = makeFooterButton(
+        ui::makeIcon("system-shutdown-symbolic", 16, ui::palette::red),
+        tr("Disconnect All", "Desconectar todo"), ui::palette::red, "disconnect-all-button");
+    disconnectAll.signal_clicked().connect([this] {
+      async::spawn(disconnectAllAfterConfirmation(context_, control_, stats_.total),
+                   "disconnect all tunnels");
+    });
+    footer.pack_start(disconnectAll, Gtk::PACK_SHRINK);
+
+    Gtk::Widget* leading = nullptr;
+    if (cleaningUp_) {
+      auto& spinner = *Gtk::manage(new Gtk::Spinner());
+      spinner.set_size_request(18, 18);
+      spinner.start();
+      ui::named(spinner, "cleanup-zombies-spinner");
+      leading = &spinner;
+    } else {
+      leading = &ui::makeIcon("edit-clear-all-symbolic", 16);
+    }
+    auto& cleanup = makeFooterButton(*leading, tr("Cleanup Zombies", "Limpiar túneles zombis"),
+                                     std::nullopt, "cleanup-zombies-button");
+    cleanup.set_sensitive(!cleaningUp_);
+    cleanup.signal_clicked().connect([this] { async::spawn(cleanUpZombies(), "zombie cleanup"); });
+    footer.pack_start(cleanup, Gtk::PACK_SHRINK);
+
+    auto& close = *Gtk::manage(new Gtk::Button(tr("Close", "Cerrar")));
+    ui::named(close, "tunnel-manager-close-footer");
+    close.signal_clicked().connect([this] { control_->cancel(); });
+    footer.pack_end(close, Gtk::PACK_SHRINK);
+    page.pack_start(footer, Gtk::PACK_SHRINK);
+  }
+
+  // A free-standing coroutine: it holds only what it was given, so the dialog may go while it
+  // waits.
+  static async::Future<void> disconnectAllAfterConfirmation(BuildContext context,
+                                                            std::shared_ptr<Control> control,
+                                                            int total) {
+    const std::string title = tr("Disconnect All Tunnels?", "¿Desconectar todos los túneles?");
+    const std::string text = tr("This will close all ", "Esto cerrará los ") +
+                             std::to_string(total) +
+                             tr(" active tunnel(s).", " túnel(es) activo(s).");
+    const bool confirmed =
+        co_await ui::confirm(context.root, title, text, tr("Cancel", "Cancelar"),
+                             tr("Disconnect All", "Desconectar todo"), ui::Accent::error);
+    if (!confirmed || !control->isOpen()) co_return;
+    co_await context.container.notifier(activeConnectionsProvider).disconnectAll();
+  }
+
+  async::Future<void> cleanUpZombies() {
+    const ui::AliveToken alive = alive_.token();
+    const std::shared_ptr<Control> control = control_;
+    ui::RootLayer& root = context_.root;
+    cleaningUp_ = true;
+    scheduleRender();
+
+    std::string message;
+    ui::Tone tone = ui::Tone::success;
+    try {
+      const wire::List<std::string> removed = co_await bridge::cleanupDeadConnections();
+      const std::size_t count = removed ? removed->size() : 0;
+      if (count == 0) {
+        message = tr("No zombie tunnels found", "No se encontraron túneles zombis");
+        tone = ui::Tone::neutral;
+      } else {
+        message = tr("Cleaned up ", "Se limpiaron ") + std::to_string(count) +
+                  tr(" zombie tunnel(s)", " túnel(es) zombi(s)");
+      }
+    } catch (...) {
+      message = tr("Cleanup failed: ", "Error en la limpieza: ") +
+                async::printedForm(std::current_exception());
+      tone = ui::Tone::error;
+    }
+    if (!ui::isAlive(alive) || !control->isOpen()) co_return;
+    ui::showSnackbar(root, message, tone);
+    cleaningUp_ = false;
+    scheduleRender();
+  }
+
+  BuildContext context_;
+  std::shared_ptr<Control> control_;
+  ui::AliveFlag alive_;
+  state::Subscription subscription_;
+  std::unique_ptr<Gtk::Box> page_;
+  TunnelStats stats_;
+  bool cleaningUp_ = false;
+  bool renderQueued_ = false;
+};
+
+}  // namespace
+
+void showTunnelManagerDialog(BuildContext context) {
+  auto control = std::make_shared<Control>();
+  ui::DialogSpec<bool> spec;
+  spec.frame.name = "tunnel-manager-dialog";
+  spec.frame.content = Gtk::manage(new TunnelManagerDialog(context, control));
+  spec.control = control;
+  async::spawn(ui::showDialog(context.root, std::move(spec)), "tunnel manager dialog");
+}
 
 }  // namespace torvane::app

@@ -1,0 +1,31 @@
+// Looks one instance up by project, zone and name: the REST variant first, the command-line one
+// when that fails.
+#pragma once
+
+#include <exception>
+#include <string>
+
+#include "platform/async/future.h"
+#include "torvane/schema/records_gcloud.h"
+#include "torvane/schema/records_gcp_rest_client.h"
+
+namespace torvane::app {
+
+struct FoundInstance {
+  GcpInstanceClientLib instance;
+  // "REST API" or "gcloud CLI".
+  std::string source;
+};
+
+// Fails with the command-line variant's failure when both fail; the REST failure is only logged.
+async::Future<FoundInstance> lookUpInstance(std::string projectId, std::string zone,
+                                            std::string instanceName);
+
+// The command line reports neither labels nor the Windows and OS Login facts reliably, so the
+// instance counts as having none of them.
+GcpInstanceClientLib instanceFromCli(const GcpInstance& instance);
+
+// The failure's printed form without the "NativeError(" wrapper and without any ")".
+std::string lookupFailureText(const std::exception_ptr& failure);
+
+}  // namespace torvane::app

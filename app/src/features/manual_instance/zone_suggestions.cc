@@ -1,0 +1,31 @@
+#include "app/src/features/manual_instance/zone_suggestions.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace torvane::app {
+namespace {
+
+std::string lowerCased(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return lower;
+}
+
+}  // namespace
+
+bool zoneMatches(std::string_view zone, std::string_view typed) {
+  if (typed.empty()) return true;
+  return lowerCased(zone).find(lowerCased(typed)) != std::string::npos;
+}
+
+std::vector<std::string> zoneSuggestions(std::string_view typed) {
+  std::vector<std::string> offered;
+  for (std::string_view zone : kSuggestedZones) {
+    if (zoneMatches(zone, typed)) offered.emplace_back(zone);
+  }
+  return offered;
+}
+
+}  // namespace torvane::app

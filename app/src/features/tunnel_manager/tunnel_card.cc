@@ -1,0 +1,174 @@
+#include "app/src/features/tunnel_manager/tunnel_card.h"
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/flowbox.h>
+#include <gtkmm/label.h>
+#include <gtkmm/switch.h>
+
+#include <utility>
+
+#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/features/gcloud_provider/tunnel_key.h"
+#include "app/src/features/tunnel_manager/tunnel_badges.h"
+#include "app/src/features/tunnel_manager/tunnel_error_message.h"
+#include "app/src/features/tunnel_manager/tunnel_look.h"
+#include "platform/ui/decorations.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+Gtk::Button& makeTextButton(const std::string& iconName, const std::string& text,
+                            std::optional<ui::Argb> colour, const std::string& name) {
+  auto& button = *Gtk::manage(new Gtk::Button());
+  button.set_relief(Gtk::RELIEF_NONE);
+  auto& content = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
+  content.pack_start(ui::makeIcon(iconName, 16, colour), Gtk::PACK_SHRINK);
+  auto& label = *Gtk::manage(new Gtk::Label(text));
+  if (colour) ui::styleWidget(label, "color: " + ui::cssColour(*colour) + ";");
+  content.pack_start(label, Gtk::PACK_SHRINK);
+  button.add(content);
+  ui::named(button, name);
+  return button;
+}
+
+}  // namespace
+
+TunnelCard::TunnelCard(BuildContext context, std::string tunnelKey, const TunnelState& state,
+                       TimePoint now)
+    : context_(context), tunnelKey_(std::move(tunnelKey)) {
+  const std::string& key = tunnelKey_;
+  ui::named(*this, "tunnel-card-" + key);
+  const std::optional<TunnelKeyParts> parts = parseTunnelKey(key);
+  const TunnelStatusLook look = tunnelStatusLook(state);
+  const bool spanish = ui::spanishActive();
+  ui::styleWidget(*this, "border: 1px solid " + ui::cssColour(ui::withOpacity(look.colour, 0.3)) +
+                             "; border-radius: 10px; box-shadow: 0 1px 2px " +
+                             ui::cssColour(ui::withOpacity(0xFF000000, 0.2)) + ";");
+
+  auto& column = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
+  column.set_margin_start(12);
+  column.set_margin_end(12);
+  column.set_margin_top(12);
+  column.set_margin_bottom(12);
+
+  auto& titleRow = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
+  titleRow.pack_start(ui::makeIcon(look.iconName, 22, look.colour), Gtk::PACK_SHRINK);
+  auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
+  auto& title = *Gtk::manage(new Gtk::Label(parts ? parts->instanceName : key));
+  ui::named(title, "tunnel-title-" + key);
+  title.set_xalign(0);
+  title.set_ellipsize(Pango::ELLIPSIZE_END);
+  ui::styleWidget(title, "font-size: 14px; font-weight: bold;");
+  const std::string localPort = state.localPort ? std::to_string(*state.localPort) : "?";
+  auto& ports = *Gtk::manage(
+      new Gtk::Label(":" + std::to_string(parts ? parts->port : 0) + " -> localhost:" + localPort));
+  ui::named(ports, "tunnel-ports-" + key);
+  ports.set_xalign(0);
+  ui::styleWidget(ports, "font-size: 12px; font-family: monospace; color: " +
+                             ui::cssColour(ui::palette::grey600) + ";");
+  titles.pack_start(title, Gtk::PACK_SHRINK);
+  titles.pack_start(ports, Gtk::PACK_SHRINK);
+  titleRow.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
+  auto& badge = *Gtk::manage(new Gtk::Label(look.badgeText));
+  ui::named(badge, "tunnel-badge-" + key);
+  badge.set_valign(Gtk::ALIGN_CENTER);
+  ui::styleWidget(badge, "color: white; background-color: " + ui::cssColour(look.colour) +
+                             "; font-size: 11px; font-weight: bold; border-radius: 6px;"
+                             " padding: 2px 8px;");
+  titleRow.pack_end(badge, Gtk::PACK_SHRINK);
+  column.pack_start(titleRow, Gtk::PACK_SHRINK);
+
+  auto& metrics = *Gtk::manage(new Gtk::FlowBox());
+  metrics.set_selection_mode(Gtk::SELECTION_NONE);
+  metrics.set_column_spacing(16);
+  metrics.set_row_spacing(4);
+  metrics.set_homogeneous(false);
+  metrics.set_max_children_per_line(8);
+  if (state.latencyMs) {
+    metrics.add(makeMiniMetric("power-profile-performance-symbolic",
+                               std::to_string(*state.latencyMs) + "ms",
+                               latencyColour(*state.latencyMs), "tunnel-latency-" + key));
+  }
+  metrics.add(makeMiniMetric("document-open-recent-symbolic", state.uptime(now, spanish),
+                             ui::palette::grey600, "tunnel-uptime-" + key));
+  metrics.add(makeMiniMetric("emblem-ok-symbolic", state.lastCheckRelative(now, spanish),
+                             ui::palette::grey600, "tunnel-last-check-" + key));
+  if (state.status == "reconnecting") {
+    metrics.add(makeMiniMetric(
+        "media-playlist-repeat-symbolic",
+        std::to_string(state.reconnectAttempts) + "/" + std::to_string(state.maxReconnectAttempts),
+        ui::palette::orange, "tunnel-attempts-" + key));
+  }
+  column.pack_start(metrics, Gtk::PACK_SHRINK);
+
+  const bool failed = state.status == "error";
+  if (failed) {
+    auto& explanation =
+        *Gtk::manage(new Gtk::Label(tunnelErrorMessage(state.errorCode.value_or(""))));
+    ui::named(explanation, "tunnel-error-" + key);
+    explanation.set_xalign(0);
+    explanation.set_line_wrap(true);
+    ui::styleWidget(explanation, "color: " + ui::cssColour(ui::palette::red) +
+                                     "; font-size: 12px; font-weight: 500;");
+    column.pack_start(explanation, Gtk::PACK_SHRINK);
+    if (state.errorMessage && !state.errorMessage->empty()) {
+      auto& detail = *Gtk::manage(new Gtk::Label(*state.errorMessage));
+      ui::named(detail, "tunnel-error-detail-" + key);
+      detail.set_xalign(0);
+      detail.set_line_wrap(true);
+      detail.set_lines(2);
+      detail.set_ellipsize(Pango::ELLIPSIZE_END);
+      ui::styleWidget(detail,
+                      "color: " + ui::cssColour(ui::palette::grey600) + "; font-size: 10px;");
+      column.pack_start(detail, Gtk::PACK_SHRINK);
+    }
+  }
+
+  auto& actions = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  actions.pack_start(
+      *Gtk::manage(new Gtk::Label(ui::tr("Auto-reconnect", "Reconexión automática"))),
+      Gtk::PACK_SHRINK);
+  auto& autoReconnect = *Gtk::manage(new Gtk::Switch());
+  ui::named(autoReconnect, "auto-reconnect-" + key);
+  autoReconnect.set_valign(Gtk::ALIGN_CENTER);
+  // Shown before the handler is connected, so drawing the state never reports a change.
+  autoReconnect.set_active(state.autoReconnect);
+  autoReconnect.property_active().signal_changed().connect(
+      [this, &autoReconnect] { onAutoReconnectChanged(autoReconnect.get_active()); });
+  actions.pack_start(autoReconnect, Gtk::PACK_SHRINK);
+  auto& disconnect = makeTextButton("window-close-symbolic", ui::tr("Disconnect", "Desconectar"),
+                                    ui::palette::red, "disconnect-" + key);
+  disconnect.signal_clicked().connect([this] { onDisconnect(); });
+  actions.pack_end(disconnect, Gtk::PACK_SHRINK);
+  if (failed) {
+    auto& retry = makeTextButton("view-refresh-symbolic", ui::tr("Retry Now", "Reintentar ahora"),
+                                 std::nullopt, "retry-" + key);
+    retry.signal_clicked().connect([this] { onRetry(); });
+    actions.pack_end(retry, Gtk::PACK_SHRINK);
+  }
+  column.pack_start(actions, Gtk::PACK_SHRINK);
+
+  add(column);
+}
+
+void TunnelCard::onAutoReconnectChanged(bool enabled) const {
+  context_.container.notifier(activeConnectionsProvider).setAutoReconnect(tunnelKey_, enabled);
+}
+
+void TunnelCard::onRetry() const {
+  async::spawn(context_.container.notifier(activeConnectionsProvider).retryConnection(tunnelKey_),
+               "tunnel retry");
+}
+
+void TunnelCard::onDisconnect() const {
+  const std::optional<TunnelKeyParts> parts = parseTunnelKey(tunnelKey_);
+  if (!parts) return;
+  async::spawn(context_.container.notifier(activeConnectionsProvider)
+                   .disconnect(parts->instanceName, parts->port),
+               "tunnel disconnect");
+}
+
+}  // namespace torvane::app

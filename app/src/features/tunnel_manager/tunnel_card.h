@@ -1,0 +1,27 @@
+// One tunnel of the manager: title and ports, health, failure explanation and its actions.
+#pragma once
+
+#include <gtkmm/eventbox.h>
+
+#include <string>
+
+#include "app/src/features/build_context.h"
+#include "app/src/features/gcloud_provider/tunnel_state.h"
+
+namespace torvane::app {
+
+// Built anew on every change of the table; it reaches the state only from its controls.
+class TunnelCard : public Gtk::EventBox {
+ public:
+  TunnelCard(BuildContext context, std::string tunnelKey, const TunnelState& state, TimePoint now);
+
+ private:
+  void onAutoReconnectChanged(bool enabled) const;
+  void onRetry() const;
+  void onDisconnect() const;
+
+  BuildContext context_;
+  std::string tunnelKey_;
+};
+
+}  // namespace torvane::app

@@ -1,0 +1,25 @@
+// How a tunnel's health is drawn: its status class and its latency colour.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/src/features/gcloud_provider/tunnel_state.h"
+#include "platform/ui/colour.h"
+
+namespace torvane::app {
+
+struct TunnelStatusLook {
+  // In the active language, or the stored status when the state fits no class.
+  std::string badgeText;
+  std::string iconName;
+  ui::Argb colour;
+};
+
+// A "connected" entry that carries an error text is not healthy: it falls to the raw status.
+TunnelStatusLook tunnelStatusLook(const TunnelState& state);
+
+// Below 50 ms green, up to 199 ms orange, from 200 ms red.
+ui::Argb latencyColour(std::int64_t latencyMs);
+
+}  // namespace torvane::app

@@ -1,0 +1,161 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <ostream>
+
+#include "tests/ui/tunnel_manager/tunnel_manager_fixture.h"
+
+namespace torvane::app::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST_F(TunnelManagerTest, ACardShowsTheInstancePortsAndTimes) {
+  TunnelState state = connected(51234, 3389);
+  state.connectedAt = clock_.now() - 65s;
+  state.lastHealthCheck = clock_.now();
+  setTable({{"web-1:3389", state}});
+  open();
+
+  EXPECT_EQ(textOf("tunnel-title-web-1:3389"), "web-1");
+  EXPECT_EQ(textOf("tunnel-ports-web-1:3389"), ":3389 -> localhost:51234");
+  EXPECT_EQ(textOf("tunnel-badge-web-1:3389"), "Healthy");
+  EXPECT_EQ(textOf("tunnel-uptime-web-1:3389"), "1m 5s");
+  EXPECT_EQ(textOf("tunnel-last-check-web-1:3389"), "Just now");
+  EXPECT_EQ(byName("tunnel-latency-web-1:3389"), nullptr) << "no latency measured yet";
+  EXPECT_EQ(byName("tunnel-attempts-web-1:3389"), nullptr);
+  EXPECT_EQ(byName("tunnel-error-web-1:3389"), nullptr);
+  EXPECT_EQ(byName("retry-web-1:3389"), nullptr);
+  EXPECT_NE(byName("disconnect-web-1:3389"), nullptr);
+  EXPECT_NE(byName("auto-reconnect-web-1:3389"), nullptr);
+}
+
+TEST_F(TunnelManagerTest, AConnectingCardWaitsForItsLocalPort) {
+  TunnelState connecting;
+  connecting.status = "connecting";
+  setTable({{"web-1:3389", connecting}});
+  open();
+  EXPECT_EQ(textOf("tunnel-badge-web-1:3389"), "connecting");
+  EXPECT_EQ(textOf("tunnel-ports-web-1:3389"), ":3389 -> localhost:?");
+  EXPECT_EQ(textOf("tunnel-uptime-web-1:3389"), "N/A");
+  EXPECT_EQ(textOf("tunnel-last-check-web-1:3389"), "Never");
+}
+
+TEST_F(TunnelManagerTest, AConnectedEntryWithAnErrorTextShowsItsRawStatusAndNoErrorLines) {
+  TunnelState state = connected(5000);
+  state.errorMessage = "health check slow";
+  setTable({{"web-1:3389", state}});
+  open();
+  EXPECT_EQ(textOf("tunnel-badge-web-1:3389"), "connected");
+  EXPECT_EQ(textOf("summary-healthy"), "1 Healthy");
+  EXPECT_EQ(byName("tunnel-error-web-1:3389"), nullptr);
+  EXPECT_EQ(byText("health check slow"), nullptr);
+}
+
+struct LatencyCase {
+  std::int64_t ms;
+  std::string text;
+  ui::Argb colour;
+};
+
+void PrintTo(const LatencyCase& c, std::ostream* os) {
+  *os << c.text;
+}
+
+class TunnelCardLatency : public TunnelManagerTest,
+                          public ::testing::WithParamInterface<LatencyCase> {};
+
+TEST_P(TunnelCardLatency, IsShownInItsColour) {
+  TunnelState state = connected(5000);
+  state.latencyMs = GetParam().ms;
+  setTable({{"web-1:3389", state}});
+  open();
+  EXPECT_EQ(textOf("tunnel-latency-web-1:3389"), GetParam().text);
+  EXPECT_EQ(colourOf("tunnel-latency-web-1:3389"), GetParam().colour);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundaries, TunnelCardLatency,
+                         ::testing::Values(LatencyCase{49, "49ms", ui::palette::green},
+                                           LatencyCase{50, "50ms", ui::palette::orange},
+                                           LatencyCase{199, "199ms", ui::palette::orange},
+                                           LatencyCase{200, "200ms", ui::palette::red}));
+
+struct FailedCase {
+  std::optional<std::string> code;
+  std::optional<std::string> raw;
+  std::string explanation;
+  bool rawShown;
+};
+
+void PrintTo(const FailedCase& c, std::ostream* os) {
+  *os << c.code.value_or("no kind") << (c.rawShown ? " with raw text" : " alone");
+}
+
+class TunnelCardFailure : public TunnelManagerTest,
+                          public ::testing::WithParamInterface<FailedCase> {};
+
+TEST_P(TunnelCardFailure, ExplainsTheKindAndShowsTheRawTextUnderIt) {
+  TunnelState state = connected(5000);
+  state.status = "error";
+  state.errorCode = GetParam().code;
+  state.errorMessage = GetParam().raw;
+  setTable({{"web-1:3389", state}});
+  open();
+  EXPECT_EQ(textOf("tunnel-badge-web-1:3389"), "Error");
+  EXPECT_EQ(textOf("tunnel-error-web-1:3389"), GetParam().explanation);
+  EXPECT_EQ(byName("tunnel-error-detail-web-1:3389") != nullptr, GetParam().rawShown);
+  if (GetParam().rawShown) {
+    EXPECT_EQ(textOf("tunnel-error-detail-web-1:3389"), *GetParam().raw);
+  }
+  EXPECT_NE(byName("retry-web-1:3389"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Failures, TunnelCardFailure,
+    ::testing::Values(
+        FailedCase{std::nullopt, "gcloud exited with 1", "The tunnel could not be established.",
+                   true},
+        FailedCase{std::nullopt, "", "The tunnel could not be established.", false},
+        FailedCase{"instance_not_running", std::nullopt, "The instance is not running.", false},
+        FailedCase{"permission_denied", "403",
+                   "Permission denied. The account needs the IAP-secured Tunnel User role.",
+                   true}));
+
+TEST_F(TunnelManagerTest, AFirewallFailureIsExplainedInSpanish) {
+  useSpanish(true);
+  TunnelState state = connected(5000);
+  state.status = "error";
+  state.errorCode = "firewall_blocked";
+  setTable({{"web-1:3389", state}});
+  open();
+  EXPECT_EQ(textOf("tunnel-error-web-1:3389"),
+            "Una regla de firewall está bloqueando IAP. Permita el tráfico de entrada desde "
+            "35.235.240.0/20.");
+  EXPECT_EQ(textOf("tunnel-badge-web-1:3389"), "Error");
+}
+
+TEST_F(TunnelManagerTest, AReconnectingCardShowsItsAttemptsButNoErrorLinesNorRetry) {
+  TunnelState state = connected(5000);
+  state.status = "reconnecting";
+  state.reconnectAttempts = 2;
+  state.errorMessage = "Reconnecting (attempt 2/5)...";
+  state.errorCode = "relay_unreachable";
+  setTable({{"web-1:3389", state}});
+  open();
+  EXPECT_EQ(textOf("tunnel-badge-web-1:3389"), "Reconnecting");
+  EXPECT_EQ(textOf("tunnel-attempts-web-1:3389"), "2/5");
+  EXPECT_EQ(colourOf("tunnel-attempts-web-1:3389"), ui::palette::orange);
+  EXPECT_EQ(byName("tunnel-error-web-1:3389"), nullptr);
+  EXPECT_EQ(byText("Reconnecting (attempt 2/5)..."), nullptr);
+  EXPECT_EQ(byName("retry-web-1:3389"), nullptr);
+}
+
+TEST_F(TunnelManagerTest, AKeyThatDoesNotParseIsShownWhole) {
+  setTable({{"odd-key", connected(5000)}});
+  open();
+  EXPECT_EQ(textOf("tunnel-title-odd-key"), "odd-key");
+  EXPECT_EQ(textOf("tunnel-ports-odd-key"), ":0 -> localhost:5000");
+}
+
+}  // namespace
+}  // namespace torvane::app::testing

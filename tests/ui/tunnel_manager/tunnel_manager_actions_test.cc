@@ -1,0 +1,255 @@
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <gtkmm/switch.h>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/ui/tunnel_manager/tunnel_manager_fixture.h"
+#include "tests/unit/ui_platform/ui_test_support.h"
+#include "torvane/schema/codec.h"
+
+namespace torvane::app::testing {
+namespace {
+
+struct StopArguments {
+  std::string instanceName;
+  int port;
+  bool operator==(const StopArguments&) const = default;
+};
+
+class TunnelManagerActions : public TunnelManagerTest {
+ protected:
+  StopArguments stopSent(int index) {
+    const torvane::testing::Bytes bytes = core().callArguments(op("stopConnection"), index);
+    wire::WireReader reader(bytes.data(), bytes.size());
+    StopArguments sent;
+    sent.instanceName = wire::readValue(reader, wire::Tag<std::string>{});
+    sent.port = wire::readValue(reader, wire::Tag<uint16_t>{});
+    return sent;
+  }
+
+  Gtk::Switch* autoReconnectSwitch(const std::string& key) {
+    return dynamic_cast<Gtk::Switch*>(byName("auto-reconnect-" + key));
+  }
+};
+
+TEST_F(TunnelManagerActions, DisconnectStopsTheTunnelAndItsCardGoes) {
+  core().replyUnit(op("stopConnection"));
+  setTable({{"web-1:3389", connected(5000)}, {"db:22", connected(5001, 22)}});
+  open();
+  press("disconnect-db:22");
+  ASSERT_TRUE(pumpUntil([&] { return table().size() == 1; }));
+  settle();
+  EXPECT_EQ(stopSent(0), (StopArguments{"db", 22}));
+  EXPECT_EQ(byName("tunnel-card-db:22"), nullptr);
+  EXPECT_NE(byName("tunnel-card-web-1:3389"), nullptr);
+}
+
+TEST_F(TunnelManagerActions, DisconnectOfAKeyThatDoesNotParseDoesNothing) {
+  core().replyUnit(op("stopConnection"));
+  setTable({{"odd-key", connected(5000)}});
+  open();
+  press("disconnect-odd-key");
+  EXPECT_EQ(core().callCount(op("stopConnection")), 0);
+  EXPECT_NE(table().find("odd-key"), nullptr);
+  EXPECT_NE(byName("tunnel-card-odd-key"), nullptr);
+}
+
+TEST_F(TunnelManagerActions, RetryNowStartsAReconnection) {
+  core().replyValue(op("startConnection"), static_cast<uint16_t>(5005));
+  TunnelState failed = connected(5000);
+  failed.status = "error";
+  setTable({{"web-1:3389", failed}});
+  open();
+  press("retry-web-1:3389");
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }));
+  const torvane::testing::Bytes bytes = core().callArguments(op("startConnection"));
+  wire::WireReader reader(bytes.data(), bytes.size());
+  EXPECT_EQ(wire::readValue(reader, wire::Tag<std::string>{}), "proj-a");
+  EXPECT_EQ(wire::readValue(reader, wire::Tag<std::string>{}), "zone-a");
+  EXPECT_EQ(wire::readValue(reader, wire::Tag<std::string>{}), "web-1");
+}
+
+TEST_F(TunnelManagerActions, TheSwitchShowsTheStateAndRedrawingItNeverCallsTheSetter) {
+  TunnelState manual = connected(5000);
+  manual.autoReconnect = false;
+  setTable({{"a:22", manual}, {"b:22", connected(5001)}});
+  open();
+  ASSERT_NE(autoReconnectSwitch("a:22"), nullptr);
+  EXPECT_FALSE(autoReconnectSwitch("a:22")->get_active());
+  EXPECT_TRUE(autoReconnectSwitch("b:22")->get_active());
+  const TunnelStatePtr before = table().find("a:22");
+
+  // Another entry changes: every card is drawn again, and "a" must be left as it is.
+  TunnelState measured = connected(5001);
+  measured.latencyMs = 12;
+  tunnels().setState(table().with("b:22", measured));
+  settle();
+  ASSERT_EQ(textOf("tunnel-latency-b:22"), "12ms");
+  EXPECT_EQ(table().find("a:22"), before) << "a redraw wrote the entry";
+  EXPECT_FALSE(autoReconnectSwitch("a:22")->get_active());
+}
+
+TEST_F(TunnelManagerActions, TogglingTheSwitchSetsAutoReconnectOfThatTunnelOnly) {
+  setTable({{"a:22", connected(5000)}, {"b:22", connected(5001)}});
+  open();
+  const TunnelStatePtr other = table().find("b:22");
+  autoReconnectSwitch("a:22")->set_active(false);
+  settle();
+  EXPECT_FALSE(table().find("a:22")->autoReconnect);
+  EXPECT_EQ(table().find("b:22"), other);
+  ASSERT_NE(autoReconnectSwitch("a:22"), nullptr);
+  EXPECT_FALSE(autoReconnectSwitch("a:22")->get_active());
+}
+
+enum class Answer { cancel, escape, confirm };
+
+void PrintTo(Answer answer, std::ostream* os) {
+  static const char* const names[] = {"cancel", "escape", "confirm"};
+  *os << names[static_cast<int>(answer)];
+}
+
+class DisconnectAll : public TunnelManagerActions, public ::testing::WithParamInterface<Answer> {};
+
+TEST_P(DisconnectAll, StopsEveryTunnelOnlyWhenConfirmed) {
+  core().replyUnit(op("stopConnection"));
+  setTable({{"web-1:3389", connected(5000)}, {"db:22", connected(5001, 22)}});
+  open();
+  press("disconnect-all-button");
+  ASSERT_NE(byName("confirm-dialog"), nullptr);
+  EXPECT_NE(byText("Disconnect All Tunnels?"), nullptr);
+  EXPECT_NE(byText("This will close all 2 active tunnel(s)."), nullptr);
+
+  switch (GetParam()) {
+    case Answer::cancel:
+      press("dialog-cancel");
+      break;
+    case Answer::escape:
+      ui::testing::pressKey(*byName("dialog-confirm"), GDK_KEY_Escape);
+      break;
+    case Answer::confirm:
+      press("dialog-confirm");
+      break;
+  }
+  settle();
+  EXPECT_EQ(byName("confirm-dialog"), nullptr);
+  ASSERT_NE(byName("tunnel-manager-dialog"), nullptr) << "only the confirmation closes";
+
+  if (GetParam() == Answer::confirm) {
+    ASSERT_TRUE(pumpUntil([&] { return table().empty(); }));
+    settle();
+    EXPECT_EQ(core().callCount(op("stopConnection")), 2);
+    EXPECT_NE(byText("No active tunnels"), nullptr);
+    EXPECT_EQ(snackbar(), "") << "no message follows";
+  } else {
+    EXPECT_EQ(core().callCount(op("stopConnection")), 0);
+    EXPECT_EQ(table().size(), 2u);
+    EXPECT_NE(byName("tunnel-card-db:22"), nullptr);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DisconnectAll,
+                         ::testing::Values(Answer::cancel, Answer::escape, Answer::confirm));
+
+TEST_F(TunnelManagerActions, TheConfirmationSpeaksSpanish) {
+  useSpanish(true);
+  setTable({{"web-1:3389", connected(5000)}});
+  open();
+  press("disconnect-all-button");
+  EXPECT_NE(byText("¿Desconectar todos los túneles?"), nullptr);
+  EXPECT_NE(byText("Esto cerrará los 1 túnel(es) activo(s)."), nullptr);
+  EXPECT_EQ(ui::textOf(*byName("dialog-cancel")), "Cancelar");
+  EXPECT_EQ(ui::textOf(*byName("dialog-confirm")), "Desconectar todo");
+}
+
+struct CleanupCase {
+  std::vector<std::string> removed;
+  bool spanish;
+  std::string snackbar;
+};
+
+void PrintTo(const CleanupCase& c, std::ostream* os) {
+  *os << c.removed.size() << " removed" << (c.spanish ? " es" : " en");
+}
+
+class ZombieCleanup : public TunnelManagerActions,
+                      public ::testing::WithParamInterface<CleanupCase> {};
+
+TEST_P(ZombieCleanup, ReportsWhatWasRemovedAndLeavesTheCards) {
+  useSpanish(GetParam().spanish);
+  const wire::List<std::string> removed =
+      std::make_shared<const std::vector<std::string>>(GetParam().removed);
+  core().replyValue(op("cleanupDeadConnections"), removed);
+  setTable({{"web-1:3389", connected(5000)}, {"db:22", connected(5001, 22)}});
+  open();
+  press("cleanup-zombies-button");
+  ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); }));
+  settle();
+  EXPECT_EQ(snackbar(), GetParam().snackbar);
+  EXPECT_NE(byName("tunnel-card-web-1:3389"), nullptr);
+  EXPECT_NE(byName("tunnel-card-db:22"), nullptr);
+  EXPECT_TRUE(byName("cleanup-zombies-button")->get_sensitive());
+  EXPECT_EQ(byName("cleanup-zombies-spinner"), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Results, ZombieCleanup,
+    ::testing::Values(CleanupCase{{}, false, "No zombie tunnels found"},
+                      CleanupCase{{"a:22", "b:22", "c:22"}, false, "Cleaned up 3 zombie tunnel(s)"},
+                      CleanupCase{{}, true, "No se encontraron túneles zombis"},
+                      CleanupCase{
+                          {"a:22", "b:22", "c:22"}, true, "Se limpiaron 3 túnel(es) zombi(s)"}));
+
+TEST_F(TunnelManagerActions, AFailedCleanupShowsThePrintedFailure) {
+  core().replyNativeError(op("cleanupDeadConnections"), "ps not found");
+  setTable({{"web-1:3389", connected(5000)}});
+  open();
+  press("cleanup-zombies-button");
+  ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); }));
+  settle();
+  EXPECT_EQ(snackbar(), "Cleanup failed: NativeError(ps not found)");
+  EXPECT_TRUE(byName("cleanup-zombies-button")->get_sensitive());
+}
+
+TEST_F(TunnelManagerActions, WhileCleaningOnlyTheCleanupButtonIsDisabled) {
+  core().hold(op("cleanupDeadConnections"));
+  core().replyValue(op("cleanupDeadConnections"),
+                    std::make_shared<const std::vector<std::string>>());
+  setTable({{"web-1:3389", connected(5000)}});
+  open();
+  press("cleanup-zombies-button");
+  EXPECT_FALSE(byName("cleanup-zombies-button")->get_sensitive());
+  EXPECT_NE(byName("cleanup-zombies-spinner"), nullptr);
+  EXPECT_TRUE(byName("disconnect-all-button")->get_sensitive());
+  EXPECT_TRUE(byName("disconnect-web-1:3389")->get_sensitive());
+
+  // A change of the table while the cleanup runs keeps the spinner.
+  setTable({{"web-1:3389", connected(5000)}, {"db:22", connected(5001, 22)}});
+  EXPECT_NE(byName("cleanup-zombies-spinner"), nullptr);
+
+  ASSERT_TRUE(core().releaseOne(op("cleanupDeadConnections")));
+  ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); }));
+  settle();
+  EXPECT_TRUE(byName("cleanup-zombies-button")->get_sensitive());
+}
+
+TEST_F(TunnelManagerActions, ACleanupEndingAfterTheDialogClosedShowsNothing) {
+  core().hold(op("cleanupDeadConnections"));
+  core().replyValue(op("cleanupDeadConnections"), std::make_shared<const std::vector<std::string>>(
+                                                      std::vector<std::string>{"a:22"}));
+  setTable({{"web-1:3389", connected(5000)}});
+  open();
+  press("cleanup-zombies-button");
+  press("tunnel-manager-close");
+  ASSERT_EQ(root().openDialogCount(), 0u);
+
+  ASSERT_TRUE(core().releaseOne(op("cleanupDeadConnections")));
+  settle();
+  EXPECT_EQ(snackbar(), "");
+  EXPECT_EQ(root().openDialogCount(), 0u);
+}
+
+}  // namespace
+}  // namespace torvane::app::testing

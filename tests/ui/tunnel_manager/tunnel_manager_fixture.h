@@ -1,0 +1,71 @@
+// Opens the tunnel manager over a tunnel table the test writes directly into the holder.
+#pragma once
+
+#include <gtkmm/box.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/features/tunnel_manager/tunnel_manager_dialog.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/widget_search.h"
+#include "tests/fixtures/screen_harness/screen_test.h"
+
+namespace torvane::app::testing {
+
+class TunnelManagerTest : public ScreenTest {
+ protected:
+  TunnelManagerTest() {
+    root().setContent(page_);
+    page_.show_all();
+  }
+
+  ConnectionsNotifier& tunnels() { return container().notifier(activeConnectionsProvider); }
+  TunnelTable table() { return container().read(activeConnectionsProvider); }
+
+  // A "connected" tunnel with its ports, project and zone known.
+  static TunnelState connected(int localPort, int remotePort = 3389) {
+    TunnelState state;
+    state.status = "connected";
+    state.localPort = localPort;
+    state.remotePort = remotePort;
+    state.projectId = "proj-a";
+    state.zone = "zone-a";
+    return state;
+  }
+
+  void setTable(const std::vector<std::pair<std::string, TunnelState>>& entries) {
+    TunnelTable next;
+    for (const auto& [key, state] : entries) next = next.with(key, state);
+    tunnels().setState(next);
+    settle();
+  }
+
+  void open() {
+    showTunnelManagerDialog(context());
+    settle();
+  }
+
+  std::string textOf(const std::string& name) {
+    Gtk::Widget* widget = byName(name);
+    return widget ? ui::textOf(*widget) : "<absent " + name + ">";
+  }
+
+  // The text colour the widget is drawn with, opaque.
+  ui::Argb colourOf(const std::string& name) {
+    Gtk::Widget* widget = byName(name);
+    if (widget == nullptr) return 0;
+    const Gdk::RGBA rgba = widget->get_style_context()->get_color(widget->get_state_flags());
+    auto channel = [](double value) {
+      return static_cast<ui::Argb>(value * 255.0 + 0.5);
+    };
+    return 0xFF000000 | (channel(rgba.get_red()) << 16) | (channel(rgba.get_green()) << 8) |
+           channel(rgba.get_blue());
+  }
+
+  Gtk::Box page_;
+};
+
+}  // namespace torvane::app::testing
