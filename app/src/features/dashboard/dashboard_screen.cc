@@ -1,11 +1,190 @@
 #include "app/src/features/dashboard/dashboard_screen.h"
 
-namespace torvane::app {
+#include <gtkmm/label.h>
+#include <gtkmm/separator.h>
+#include <gtkmm/spinner.h>
 
-DashboardScreen::DashboardScreen(BuildContext) : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
+#include <utility>
+
+#include "app/src/features/common/app_logo.h"
+#include "app/src/features/dashboard/about_dialog.h"
+#include "app/src/features/dashboard/account_chip.h"
+#include "app/src/features/dashboard/auto_refresh_toggle.h"
+#include "app/src/features/dashboard/log_export.h"
+#include "app/src/features/dashboard/login_view.h"
+#include "app/src/features/dashboard/logout_flow.h"
+#include "app/src/features/dashboard/manual_add_flow.h"
+#include "app/src/features/dashboard/tunnel_manager_button.h"
+#include "app/src/features/history/connection_history_dialog.h"
+#include "app/src/features/resource_tree/resource_tree.h"
+#include "app/src/features/settings/settings_dialog.h"
+#include "app/src/features/workspace/workspace_panel.h"
+#include "platform/async/failure.h"
+#include "platform/ui/decorations.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+using ui::tr;
+
+constexpr int kLogoPixels = 40;
+constexpr int kResourceTreeWidth = 300;
+
+Gtk::Widget& makeWorkingArea(BuildContext context) {
+  auto& area = ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL)), "working-area");
+  auto& tree = *Gtk::manage(new ResourceTree(context));
+  tree.set_size_request(kResourceTreeWidth, -1);
+  tree.set_hexpand(false);
+  area.pack_start(tree, Gtk::PACK_SHRINK);
+  area.pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_VERTICAL)), Gtk::PACK_SHRINK);
+  area.pack_start(*Gtk::manage(new WorkspacePanel(context.container)), Gtk::PACK_EXPAND_WIDGET);
+  return area;
+}
+
+}  // namespace
+
+DashboardScreen::DashboardScreen(BuildContext context, UrlOpener openUrl)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), context_(context), openUrl_(std::move(openUrl)) {
   set_name("dashboard");
   set_hexpand(true);
   set_vexpand(true);
+  alive_ = ui::aliveWhileExists(*this);
+  pack_start(buildTitleBar(), Gtk::PACK_SHRINK);
+  pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), Gtk::PACK_SHRINK);
+  statusSubscription_ = context_.container.watch(
+      gcloudStatusProvider,
+      [this](const state::AsyncValue<GcloudStatus>& status) { onStatus(status); });
+  onStatus(context_.container.read(gcloudStatusProvider));
+}
+
+Gtk::Widget& DashboardScreen::buildTitleBar() {
+  auto& bar = ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL)), "title-bar");
+  bar.set_border_width(6);
+  auto& title = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
+  title.pack_start(makeAppLogo(kLogoPixels), Gtk::PACK_SHRINK);
+  auto& name = ui::named(*Gtk::manage(new Gtk::Label("Torvane")), "app-name");
+  ui::styleWidget(name, "font-size: 18px; font-weight: bold;");
+  title.pack_start(name, Gtk::PACK_SHRINK);
+  bar.pack_start(title, Gtk::PACK_SHRINK);
+
+  actions_.set_margin_end(8);
+  bar.pack_end(actions_, Gtk::PACK_SHRINK);
+  actions_.pack_start(*Gtk::manage(new TunnelManagerButton(context_)), Gtk::PACK_SHRINK);
+  actions_.pack_start(*Gtk::manage(new AutoRefreshToggle(context_)), Gtk::PACK_SHRINK);
+  addAction("action-history", "document-open-recent-symbolic",
+            tr("Connection History", "Historial de conexiones"))
+      .signal_clicked()
+      .connect([this] { showConnectionHistoryDialog(context_); });
+  addAction("action-export-logs", "folder-download-symbolic",
+            tr("Export Logs", "Exportar registros"))
+      .signal_clicked()
+      .connect([this] { async::spawn(exportLogs(context_, alive_), "log export"); });
+  addAction("action-settings", "emblem-system-symbolic", tr("Settings", "Configuración"))
+      .signal_clicked()
+      .connect([this] { async::spawn(showSettingsDialog(context_), "settings dialog"); });
+  addAction("action-add-instance", "list-add-symbolic",
+            tr("Add Instance Manually", "Añadir instancia manualmente"))
+      .signal_clicked()
+      .connect([this] { async::spawn(addInstanceManually(context_, alive_), "manual add"); });
+  addAction("action-about", "help-about-symbolic", tr("About", "Acerca de"))
+      .signal_clicked()
+      .connect([this] { showAboutDialog(context_); });
+  return bar;
+}
+
+Gtk::Button& DashboardScreen::addAction(const std::string& name, const std::string& iconName,
+                                        const std::string& tooltip) {
+  auto& button = ui::named(*Gtk::manage(new Gtk::Button()), name);
+  button.set_relief(Gtk::RELIEF_NONE);
+  button.set_valign(Gtk::ALIGN_CENTER);
+  button.set_tooltip_text(tooltip);
+  button.add(ui::makeIcon(iconName, 16));
+  actions_.pack_start(button, Gtk::PACK_SHRINK);
+  return button;
+}
+
+void DashboardScreen::showSignedInActions(bool shown) {
+  if (shown == (accountChip_ != nullptr)) return;
+  if (!shown) {
+    accountChip_.reset();
+    logout_.reset();
+    return;
+  }
+  accountChip_ = std::make_unique<AccountChip>(context_);
+  logout_ = std::make_unique<Gtk::Button>();
+  ui::named(*logout_, "action-logout");
+  logout_->set_relief(Gtk::RELIEF_NONE);
+  logout_->set_valign(Gtk::ALIGN_CENTER);
+  logout_->set_tooltip_text(tr("Logout", "Cerrar sesión"));
+  logout_->add(ui::makeIcon("system-log-out-symbolic", 16));
+  logout_->signal_clicked().connect(
+      [this] { async::spawn(showLogoutDialog(context_, alive_), "logout"); });
+  actions_.pack_start(*accountChip_, Gtk::PACK_SHRINK);
+  actions_.reorder_child(*accountChip_, 0);
+  actions_.pack_start(*logout_, Gtk::PACK_SHRINK);
+  actions_.reorder_child(*logout_, 1);
+  accountChip_->show_all();
+  logout_->show_all();
+}
+
+void DashboardScreen::onStatus(const state::AsyncValue<GcloudStatus>& status) {
+  // A holder being recomputed still carries its previous result: that body stays meanwhile.
+  Body body = Body::progress;
+  std::string failure;
+  if (const GcloudStatus* known = status.valueOrNull()) {
+    body = !known->installed      ? Body::cliMissing
+           : known->authenticated ? Body::workingArea
+                                  : Body::login;
+  } else if (status.hasError()) {
+    body = Body::failure;
+    failure = async::printedForm(status.error());
+  }
+  showSignedInActions(body == Body::workingArea);
+  if (shownBody_ == body && shownFailure_ == failure) return;
+  shownBody_ = body;
+  shownFailure_ = failure;
+  if (body_) remove(*body_);
+  body_ = makeBody(body, failure);
+  pack_start(*body_, Gtk::PACK_EXPAND_WIDGET);
+  body_->show_all();
+}
+
+std::unique_ptr<Gtk::Widget> DashboardScreen::makeBody(Body body, const std::string& failure) {
+  // Each body is a box of its own, so that it can be taken out whole when the status changes.
+  auto holder = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  switch (body) {
+    case Body::progress: {
+      auto& spinner = ui::named(*Gtk::manage(new Gtk::Spinner()), "status-progress");
+      spinner.set_size_request(32, 32);
+      spinner.set_halign(Gtk::ALIGN_CENTER);
+      spinner.set_valign(Gtk::ALIGN_CENTER);
+      spinner.start();
+      holder->pack_start(spinner, Gtk::PACK_EXPAND_WIDGET);
+      break;
+    }
+    case Body::failure: {
+      auto& text = ui::named(*Gtk::manage(new Gtk::Label("Error: " + failure)), "status-error");
+      text.set_line_wrap(true);
+      text.set_justify(Gtk::JUSTIFY_CENTER);
+      text.set_halign(Gtk::ALIGN_CENTER);
+      text.set_valign(Gtk::ALIGN_CENTER);
+      holder->pack_start(text, Gtk::PACK_EXPAND_WIDGET);
+      break;
+    }
+    case Body::cliMissing:
+      holder->pack_start(*Gtk::manage(new CliMissingCard(context_, openUrl_)),
+                         Gtk::PACK_EXPAND_WIDGET);
+      break;
+    case Body::login:
+      holder->pack_start(*Gtk::manage(new LoginView(context_, alive_)), Gtk::PACK_EXPAND_WIDGET);
+      break;
+    case Body::workingArea:
+      holder->pack_start(makeWorkingArea(context_), Gtk::PACK_EXPAND_WIDGET);
+      break;
+  }
+  return holder;
 }
 
 }  // namespace torvane::app

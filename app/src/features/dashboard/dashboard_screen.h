@@ -3,14 +3,48 @@
 #pragma once
 
 #include <gtkmm/box.h>
+#include <gtkmm/button.h>
+
+#include <memory>
+#include <optional>
+#include <string>
 
 #include "app/src/features/build_context.h"
+#include "app/src/features/dashboard/cli_missing_card.h"
+#include "app/src/features/gcloud_provider/gcloud_status_provider.h"
+#include "platform/state/async_value.h"
+#include "platform/state/subscription.h"
+#include "platform/ui/alive_token.h"
 
 namespace torvane::app {
 
+// Named "dashboard". The body is "working-area", "login-screen", "cli-missing-card",
+// "status-error" or "status-progress".
 class DashboardScreen : public Gtk::Box {
  public:
-  explicit DashboardScreen(BuildContext context);
+  explicit DashboardScreen(BuildContext context, UrlOpener openUrl = openInBrowser);
+
+ private:
+  enum class Body { progress, failure, cliMissing, login, workingArea };
+
+  Gtk::Widget& buildTitleBar();
+  Gtk::Button& addAction(const std::string& name, const std::string& iconName,
+                         const std::string& tooltip);
+  void onStatus(const state::AsyncValue<GcloudStatus>& status);
+  void showSignedInActions(bool shown);
+  std::unique_ptr<Gtk::Widget> makeBody(Body body, const std::string& failure);
+
+  BuildContext context_;
+  UrlOpener openUrl_;
+  ui::AliveToken alive_;
+  Gtk::Box actions_{Gtk::ORIENTATION_HORIZONTAL, 2};
+  // The account chip and Logout exist only while signed in.
+  std::unique_ptr<Gtk::Widget> accountChip_;
+  std::unique_ptr<Gtk::Button> logout_;
+  std::unique_ptr<Gtk::Widget> body_;
+  std::optional<Body> shownBody_;
+  std::string shownFailure_;
+  state::Subscription statusSubscription_;
 };
 
 }  // namespace torvane::app

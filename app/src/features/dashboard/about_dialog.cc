@@ -1,0 +1,144 @@
+#include "app/src/features/dashboard/about_dialog.h"
+
+#include <glibmm/markup.h>
+#include <gtkmm/box.h>
+#include <gtkmm/scrolledwindow.h>
+
+#include "app/src/features/common/app_logo.h"
+#include "app/src/features/dashboard/edition_texts.h"
+#include "platform/async/future.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/decorations.h"
+#include "platform/ui/dialog_host.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+using ui::tr;
+
+constexpr int kContentWidth = 460;
+constexpr int kLogoPixels = 52;
+constexpr int kMaxContentHeight = 520;
+
+Gtk::Label& makeText(const std::string& text, const std::string& style = {}) {
+  auto& label = *Gtk::manage(new Gtk::Label(text));
+  label.set_xalign(0);
+  label.set_line_wrap(true);
+  label.set_max_width_chars(60);
+  if (!style.empty()) ui::styleWidget(label, style);
+  return label;
+}
+
+Gtk::Widget& makeHeader() {
+  auto& header = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 14));
+  header.pack_start(makeAppLogo(kLogoPixels), Gtk::PACK_SHRINK);
+  auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+  titles.set_valign(Gtk::ALIGN_CENTER);
+  titles.pack_start(
+      ui::named(makeText("Torvane", "font-size: 22px; font-weight: bold;"), "about-product-name"),
+      Gtk::PACK_SHRINK);
+  auto& versions = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  versions.pack_start(editionChip(editionText()), Gtk::PACK_SHRINK);
+  auto& build = makeText(buildText(), "font-family: monospace; font-size: 11px; color: " +
+                                          ui::cssColour(ui::palette::grey600) + ";");
+  build.set_line_wrap(false);
+  versions.pack_start(ui::named(build, "about-build"), Gtk::PACK_SHRINK);
+  titles.pack_start(versions, Gtk::PACK_SHRINK);
+  header.pack_start(titles, Gtk::PACK_SHRINK);
+  return header;
+}
+
+Gtk::Widget& makeEditionsBox() {
+  auto& box = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6));
+  ui::styleWidget(box, "background-color: " + ui::cssColour(ui::palette::blue50) +
+                           "; border: 1px solid " + ui::cssColour(ui::palette::blue100) +
+                           "; border-radius: 8px; padding: 12px;");
+  auto& heading = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
+  heading.pack_start(ui::makeIcon("x-office-calendar-symbolic", 16, ui::palette::blue800),
+                     Gtk::PACK_SHRINK);
+  heading.pack_start(
+      makeText(tr("TRV Editions — CalVer", "Ediciones de TRV — CalVer"),
+               "font-weight: bold; color: " + ui::cssColour(ui::palette::blue800) + ";"),
+      Gtk::PACK_SHRINK);
+  box.pack_start(heading, Gtk::PACK_SHRINK);
+  const std::string scheme =
+      tr("Editions follow a half-year cadence (YYH#):\n"
+         "  • 26H1 — First half of 2026\n"
+         "  • 26H2 — Second half of 2026 (current)\n"
+         "Builds provide continuous fixes between editions.",
+         "Las ediciones siguen un ciclo semestral (AAHn):\n"
+         "  • 26H1 — Primer semestre de 2026\n"
+         "  • 26H2 — Segundo semestre de 2026 (actual)\n"
+         "Las compilaciones aportan correcciones continuas entre ediciones.");
+  auto& lines = ui::named(makeText(scheme, "font-size: 12px;"), "about-editions");
+  // Half a line between lines, as a line height of 1.5 would give.
+  lines.set_markup("<span line_height=\"1.5\">" + Glib::Markup::escape_text(scheme) + "</span>");
+  box.pack_start(lines, Gtk::PACK_SHRINK);
+  return box;
+}
+
+Gtk::Widget& makeNews() {
+  auto& news = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+  news.pack_start(makeText(tr("What's new in Edition 26H2:", "Novedades de la edición 26H2:"),
+                           "font-weight: bold;"),
+                  Gtk::PACK_SHRINK);
+  const std::string lines[] = {
+      tr("• VM Labels display & label-based search",
+         "• Visualización de etiquetas de VM y búsqueda por etiquetas"),
+      tr("• Suspend/Resume VM state", "• Estado de VM Suspender/Reanudar"),
+      tr("• OS Login & Windows VM auto-detection",
+         "• OS Login y detección automática de VM Windows"),
+      tr("• Global Tunnel Manager + Auto-Reconnect",
+         "• Gestor global de túneles + reconexión automática"),
+      tr("• Multi-account & Project Explorer", "• Multicuenta y explorador de proyectos"),
+      tr("• Connectivity Doctor (10 diagnostic checks)",
+         "• Diagnóstico de conectividad (10 comprobaciones)"),
+      tr("• SSHFS Mount, Database Clients, Windows Credentials",
+         "• Montaje SSHFS, clientes de bases de datos, credenciales de Windows"),
+  };
+  for (const std::string& line : lines) news.pack_start(makeText(line), Gtk::PACK_SHRINK);
+  return news;
+}
+
+}  // namespace
+
+Gtk::Label& editionChip(const std::string& text) {
+  auto& chip = ui::named(*Gtk::manage(new Gtk::Label(text)), "edition-chip");
+  chip.set_valign(Gtk::ALIGN_CENTER);
+  ui::styleWidget(chip, "font-family: monospace; font-weight: bold; font-size: 11px; color: " +
+                            ui::cssColour(ui::palette::blueAccent) + "; background-color: " +
+                            ui::cssColour(ui::withOpacity(ui::palette::blueAccent, 0.1)) +
+                            "; border: 1px solid " +
+                            ui::cssColour(ui::withOpacity(ui::palette::blueAccent, 0.4)) +
+                            "; border-radius: 6px; padding: 1px 6px;");
+  return chip;
+}
+
+void showAboutDialog(BuildContext context) {
+  auto& column = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16));
+  column.set_size_request(kContentWidth, -1);
+  column.pack_start(makeHeader(), Gtk::PACK_SHRINK);
+  column.pack_start(
+      makeText(tr("A native tool to simplify Google Cloud IAP connections on Linux.",
+                  "Una herramienta nativa para simplificar las conexiones IAP de Google Cloud en "
+                  "Linux.")),
+      Gtk::PACK_SHRINK);
+  column.pack_start(makeEditionsBox(), Gtk::PACK_SHRINK);
+  column.pack_start(makeNews(), Gtk::PACK_SHRINK);
+
+  auto& scroller = *Gtk::manage(new Gtk::ScrolledWindow());
+  scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  scroller.set_propagate_natural_height(true);
+  scroller.set_max_content_height(kMaxContentHeight);
+  scroller.add(column);
+
+  ui::DialogSpec<bool> spec;
+  spec.frame.name = "about-dialog";
+  spec.frame.content = &scroller;
+  spec.buttons.push_back({tr("Close", "Cerrar"), true, ui::Accent::none, "about-close"});
+  async::spawn(ui::showDialog(context.root, std::move(spec)), "about dialog");
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,71 @@
+#include "app/src/features/dashboard/account_chip.h"
+
+#include <gtkmm/box.h>
+#include <gtkmm/label.h>
+#include <gtkmm/stylecontext.h>
+
+#include "app/src/features/accounts/account_management_dialog.h"
+#include "app/src/features/gcloud_provider/account_notifier.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/decorations.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+constexpr size_t kLongestShownEmail = 25;
+constexpr size_t kShortenedEmailKept = 23;
+constexpr char kPersonIcon[] = "avatar-default-symbolic";
+
+}  // namespace
+
+std::string shortenedEmail(const std::string& email) {
+  if (email.size() <= kLongestShownEmail) return email;
+  return email.substr(0, kShortenedEmailKept) + "...";
+}
+
+AccountChip::AccountChip(BuildContext context) : context_(context) {
+  ui::named(*this, "action-account");
+  set_relief(Gtk::RELIEF_NONE);
+  set_valign(Gtk::ALIGN_CENTER);
+  signal_clicked().connect([this] { showAccountManagementDialog(context_); });
+  accountsSubscription_ = context_.container.watch(
+      accountProvider, [this](const AccountState& accounts) { render(accounts); });
+  render(context_.container.read(accountProvider));
+}
+
+void AccountChip::render(const AccountState& accounts) {
+  if (content_) remove();
+  content_ = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
+  Gtk::Box* row = content_.get();
+  add(*row);
+  if (!accounts.activeAccount) {
+    set_tooltip_text(accounts.isLoading ? ui::tr("Loading accounts…", "Cargando cuentas…")
+                                        : ui::tr("Manage Accounts", "Gestionar cuentas"));
+    row->pack_start(ui::named(ui::makeIcon(kPersonIcon, 16), "account-chip-icon"),
+                    Gtk::PACK_SHRINK);
+    show_all();
+    return;
+  }
+  set_has_tooltip(false);
+  const bool several = accounts.isMultiAccount();
+  auto& icon =
+      ui::named(ui::makeIcon(kPersonIcon, 18,
+                             several ? std::optional<ui::Argb>(ui::palette::blue) : std::nullopt),
+                "account-chip-icon");
+  if (several) icon.get_style_context()->add_class("several-accounts");
+  row->pack_start(icon, Gtk::PACK_SHRINK);
+  auto& email = ui::named(*Gtk::manage(new Gtk::Label(shortenedEmail(*accounts.activeAccount))),
+                          "account-chip-email");
+  ui::styleWidget(email, "font-size: 11px;");
+  row->pack_start(email, Gtk::PACK_SHRINK);
+  if (several) {
+    auto& pill = ui::makePill("+" + std::to_string(accounts.accountCount() - 1),
+                              ui::palette::blue800, ui::palette::blue100);
+    row->pack_start(ui::named(pill, "account-count-pill"), Gtk::PACK_SHRINK);
+  }
+  show_all();
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,33 @@
+// The title bar's account button: the active account's e-mail and how many others there are.
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+
+#include <memory>
+
+#include <string>
+
+#include "app/src/features/build_context.h"
+#include "app/src/features/gcloud_provider/account_state.h"
+#include "platform/state/subscription.h"
+
+namespace torvane::app {
+
+// Longer e-mails are cut to fit the title bar.
+std::string shortenedEmail(const std::string& email);
+
+// Named "action-account"; opens the account management dialog.
+class AccountChip : public Gtk::Button {
+ public:
+  explicit AccountChip(BuildContext context);
+
+ private:
+  void render(const AccountState& accounts);
+
+  BuildContext context_;
+  std::unique_ptr<Gtk::Box> content_;
+  state::Subscription accountsSubscription_;
+};
+
+}  // namespace torvane::app

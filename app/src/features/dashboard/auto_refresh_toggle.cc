@@ -1,0 +1,77 @@
+#include "app/src/features/dashboard/auto_refresh_toggle.h"
+
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/stylecontext.h>
+
+#include <chrono>
+
+#include "platform/ui/colour.h"
+#include "platform/ui/snackbar_host.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+using ui::tr;
+
+constexpr char kOnClass[] = "auto-refresh-on";
+constexpr std::chrono::milliseconds kAnnouncementDuration{2000};
+
+}  // namespace
+
+AutoRefreshToggle::AutoRefreshToggle(BuildContext context) : context_(context) {
+  ui::named(*this, "action-auto-refresh");
+  set_relief(Gtk::RELIEF_NONE);
+  set_valign(Gtk::ALIGN_CENTER);
+  icon_.set_pixel_size(16);
+  ui::named(icon_, "auto-refresh-icon");
+  // Only the on state is coloured; the default colour comes from the theme.
+  auto onColour = Gtk::CssProvider::create();
+  onColour->load_from_data("." + std::string(kOnClass) +
+                           " { color: " + ui::cssColour(ui::palette::green) + "; }");
+  icon_.get_style_context()->add_provider(onColour, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+  add(icon_);
+  signal_clicked().connect([this] { onPressed(); });
+  autoRefreshSubscription_ = context_.container.watch(
+      autoRefreshProvider, [this](const AutoRefreshState& autoRefresh) { render(autoRefresh); });
+  render(context_.container.read(autoRefreshProvider));
+}
+
+void AutoRefreshToggle::render(const AutoRefreshState& autoRefresh) {
+  drawnEnabled_ = autoRefresh.enabled;
+  auto iconStyle = icon_.get_style_context();
+  auto style = get_style_context();
+  if (drawnEnabled_) {
+    icon_.set_from_icon_name("emblem-synchronizing-symbolic", Gtk::ICON_SIZE_BUTTON);
+    iconStyle->add_class(kOnClass);
+    style->add_class(kOnClass);
+    set_tooltip_text(tr("Auto-refresh enabled (30s)", "Actualización automática activada (30s)"));
+  } else {
+    icon_.set_from_icon_name("view-refresh-symbolic", Gtk::ICON_SIZE_BUTTON);
+    iconStyle->remove_class(kOnClass);
+    style->remove_class(kOnClass);
+    set_tooltip_text(tr("Enable auto-refresh", "Habilitar actualización automática"));
+  }
+  icon_.set_pixel_size(16);
+}
+
+void AutoRefreshToggle::onPressed() {
+  const bool wasEnabled = drawnEnabled_;
+  context_.container.notifier(autoRefreshProvider).toggle();
+  ui::SnackbarSpec announcement;
+  announcement.duration = kAnnouncementDuration;
+  if (wasEnabled) {
+    announcement.text = tr("Auto-refresh disabled", "Actualización automática desactivada");
+    announcement.iconName = "media-playback-pause-symbolic";
+    announcement.tone = ui::Tone::warning;
+  } else {
+    announcement.text = tr("Auto-refresh enabled (30s interval)",
+                           "Actualización automática activada (intervalo de 30s)");
+    announcement.iconName = "media-playback-start-symbolic";
+    announcement.tone = ui::Tone::success;
+  }
+  ui::showSnackbar(context_.root, std::move(announcement));
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,29 @@
+// The title bar's auto-refresh button: shows whether auto-refresh is on and switches it.
+#pragma once
+
+#include <gtkmm/button.h>
+#include <gtkmm/image.h>
+
+#include "app/src/features/build_context.h"
+#include "app/src/features/gcloud_provider/auto_refresh.h"
+#include "platform/state/subscription.h"
+
+namespace torvane::app {
+
+// Named "action-auto-refresh"; style class "auto-refresh-on" while enabled.
+class AutoRefreshToggle : public Gtk::Button {
+ public:
+  explicit AutoRefreshToggle(BuildContext context);
+
+ private:
+  void render(const AutoRefreshState& autoRefresh);
+  void onPressed();
+
+  BuildContext context_;
+  Gtk::Image icon_;
+  // The state the button was drawn with, which the press announces the end of.
+  bool drawnEnabled_ = false;
+  state::Subscription autoRefreshSubscription_;
+};
+
+}  // namespace torvane::app

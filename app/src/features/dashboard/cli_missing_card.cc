@@ -1,0 +1,119 @@
+#include "app/src/features/dashboard/cli_missing_card.h"
+
+#include <glibmm/spawn.h>
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/frame.h>
+#include <gtkmm/label.h>
+#include <gtkmm/stylecontext.h>
+
+#include <vector>
+
+#include "app/src/features/gcloud_provider/gcloud_status_provider.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/decorations.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+using ui::tr;
+
+constexpr int kCardWidth = 520;
+constexpr int kMargin = 32;
+
+Gtk::Label& makeText(const std::string& text, const std::string& style = {}) {
+  auto& label = *Gtk::manage(new Gtk::Label(text));
+  label.set_line_wrap(true);
+  label.set_max_width_chars(60);
+  label.set_justify(Gtk::JUSTIFY_CENTER);
+  if (!style.empty()) ui::styleWidget(label, style);
+  return label;
+}
+
+Gtk::Button& makeButton(const std::string& text, const std::string& iconName,
+                        const std::string& name) {
+  auto& button = ui::named(*Gtk::manage(new Gtk::Button(text)), name);
+  button.set_image(ui::makeIcon(iconName, 16));
+  button.set_always_show_image(true);
+  return button;
+}
+
+Gtk::Widget& makeInstructions() {
+  auto& frame = *Gtk::manage(new Gtk::Frame());
+  auto& box = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
+  box.set_border_width(16);
+  box.pack_start(makeText(tr("Installation Instructions", "Instrucciones de instalación"),
+                          "font-weight: bold;"),
+                 Gtk::PACK_SHRINK);
+  box.pack_start(makeText(tr("Please go to the following site and follow the instructions to "
+                             "install the Google Cloud SDK for your operating system:",
+                             "Vaya al siguiente sitio y siga las instrucciones para instalar "
+                             "Google Cloud SDK para el sistema operativo correspondiente:")),
+                 Gtk::PACK_SHRINK);
+  auto& address =
+      ui::named(makeText(kCliInstallPage,
+                         "font-weight: bold; color: " + ui::cssColour(ui::palette::blue800) + ";"),
+                "cli-install-address");
+  address.set_selectable(true);
+  box.pack_start(address, Gtk::PACK_SHRINK);
+  frame.add(box);
+  return frame;
+}
+
+}  // namespace
+
+void openInBrowser(const std::string& url) {
+  try {
+    Glib::spawn_async(
+        {}, std::vector<std::string>{"xdg-open", url},
+        Glib::SPAWN_SEARCH_PATH | Glib::SPAWN_STDOUT_TO_DEV_NULL | Glib::SPAWN_STDERR_TO_DEV_NULL);
+  } catch (const Glib::Error&) {
+    // Nothing is shown when the browser cannot be started: the address stays on the card.
+  }
+}
+
+CliMissingCard::CliMissingCard(BuildContext context, UrlOpener openUrl) {
+  ui::named(*this, "cli-missing-card");
+  set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  auto& column = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16));
+  column.set_halign(Gtk::ALIGN_CENTER);
+  column.set_valign(Gtk::ALIGN_CENTER);
+  column.set_margin_top(kMargin);
+  column.set_margin_bottom(kMargin);
+  column.set_margin_start(kMargin);
+  column.set_margin_end(kMargin);
+  column.set_size_request(kCardWidth - 2 * kMargin, -1);
+
+  column.pack_start(ui::makeIcon("network-offline-symbolic", 72, ui::palette::blueGrey),
+                    Gtk::PACK_SHRINK);
+  column.pack_start(makeText(tr("Google Cloud CLI Required", "Se requiere Google Cloud CLI"),
+                             "font-weight: bold; font-size: 18px;"),
+                    Gtk::PACK_SHRINK);
+  column.pack_start(
+      makeText(tr("Torvane requires the Google Cloud CLI (gcloud) to connect to your GCP "
+                  "resources.",
+                  "Torvane requiere Google Cloud CLI (gcloud) para conectarse a los recursos de "
+                  "GCP."),
+               "color: " + ui::cssColour(ui::palette::grey600) + ";"),
+      Gtk::PACK_SHRINK);
+  column.pack_start(makeInstructions(), Gtk::PACK_SHRINK);
+
+  auto& buttons = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
+  buttons.set_halign(Gtk::ALIGN_CENTER);
+  auto& open = makeButton(tr("Open Instructions in Browser", "Abrir instrucciones en el navegador"),
+                          "window-new-symbolic", "open-instructions-button");
+  open.signal_clicked().connect([openUrl = std::move(openUrl)] { openUrl(kCliInstallPage); });
+  auto& checkAgain = makeButton(tr("Check Again", "Comprobar de nuevo"), "view-refresh-symbolic",
+                                "check-again-button");
+  checkAgain.get_style_context()->add_class("suggested-action");
+  checkAgain.signal_clicked().connect(
+      [&container = context.container] { container.invalidate(gcloudStatusProvider); });
+  buttons.pack_start(open, Gtk::PACK_SHRINK);
+  buttons.pack_start(checkAgain, Gtk::PACK_SHRINK);
+  column.pack_start(buttons, Gtk::PACK_SHRINK);
+  add(column);
+}
+
+}  // namespace torvane::app

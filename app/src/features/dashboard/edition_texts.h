@@ -1,0 +1,18 @@
+// The edition and build of this release, as the About dialog shows them.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/texts.h"
+
+namespace torvane::app {
+
+inline std::string editionText() {
+  return ui::tr("Edition 26H2", "Edición 26H2");
+}
+
+inline std::string buildText() {
+  return ui::tr("Build 20260715.1", "Compilación 20260715.1");
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,86 @@
+#include "app/src/features/dashboard/log_export.h"
+
+#include <gtkmm/box.h>
+#include <gtkmm/label.h>
+
+#include <chrono>
+#include <string>
+
+#include "app/src/bridge/api/api.h"
+#include "platform/async/failure.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/decorations.h"
+#include "platform/ui/dialog_host.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+using ui::tr;
+
+constexpr std::chrono::milliseconds kAnnouncementDuration{2000};
+
+Gtk::Label& makeText(const std::string& text) {
+  auto& label = *Gtk::manage(new Gtk::Label(text));
+  label.set_xalign(0);
+  label.set_line_wrap(true);
+  label.set_max_width_chars(60);
+  return label;
+}
+
+void showExportedPath(ui::RootLayer& root, const std::string& path) {
+  auto& content = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12));
+  content.pack_start(makeText(tr("All logs have been consolidated and exported to:",
+                                 "Todos los registros se han consolidado y exportado a:")),
+                     Gtk::PACK_SHRINK);
+  // The path is shown whole and selectable, so it can be copied as it is.
+  auto& pathLabel = ui::named(makeText(path), "exported-log-path");
+  pathLabel.set_selectable(true);
+  pathLabel.set_line_wrap_mode(Pango::WRAP_CHAR);
+  ui::styleWidget(pathLabel, "font-family: monospace; background-color: " +
+                                 ui::cssColour(ui::palette::grey300) +
+                                 "; border-radius: 6px; padding: 8px;");
+  content.pack_start(pathLabel, Gtk::PACK_SHRINK);
+  auto& note = makeText(tr("You can share this file for troubleshooting.",
+                           "Este archivo se puede compartir para tareas de resolución de "
+                           "problemas."));
+  ui::styleWidget(note, "font-size: 11px; color: " + ui::cssColour(ui::palette::grey600) + ";");
+  content.pack_start(note, Gtk::PACK_SHRINK);
+
+  ui::DialogSpec<bool> spec;
+  spec.frame.name = "logs-exported-dialog";
+  spec.frame.title = tr("Logs Exported Successfully", "Registros exportados correctamente");
+  spec.frame.iconName = "object-select-symbolic";
+  spec.frame.iconAccent = ui::Accent::success;
+  spec.frame.content = &content;
+  spec.buttons.push_back({tr("Close", "Cerrar"), true, ui::Accent::none, "logs-exported-close"});
+  async::spawn(ui::showDialog(root, std::move(spec)), "exported logs dialog");
+}
+
+}  // namespace
+
+async::Future<void> exportLogs(BuildContext context, ui::AliveToken screen) {
+  if (ui::isAlive(screen)) {
+    ui::SnackbarSpec announcement;
+    announcement.text = tr("Exporting logs…", "Exportando registros…");
+    announcement.duration = kAnnouncementDuration;
+    announcement.spinner = true;
+    ui::showSnackbar(context.root, std::move(announcement));
+  }
+  std::string path;
+  try {
+    path = co_await bridge::exportLogsToFile();
+  } catch (...) {
+    if (ui::isAlive(screen)) {
+      ui::showSnackbar(context.root,
+                       tr("Failed to export logs: ", "Error al exportar registros: ") +
+                           async::printedForm(std::current_exception()),
+                       ui::Tone::error);
+    }
+    co_return;
+  }
+  if (ui::isAlive(screen)) showExportedPath(context.root, path);
+}
+
+}  // namespace torvane::app

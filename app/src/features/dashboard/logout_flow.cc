@@ -1,0 +1,153 @@
+#include "app/src/features/dashboard/logout_flow.h"
+
+#include <gtkmm/box.h>
+#include <gtkmm/label.h>
+
+#include <optional>
+#include <string>
+
+#include "app/src/bridge/api/api.h"
+#include "app/src/features/gcloud_provider/account_notifier.h"
+#include "app/src/features/gcloud_provider/app_state_services.h"
+#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/features/gcloud_provider/gcloud_status_provider.h"
+#include "app/src/features/gcloud_provider/instances_provider.h"
+#include "app/src/features/gcloud_provider/multi_project_notifier.h"
+#include "app/src/features/gcloud_provider/projects_provider.h"
+#include "app/src/features/gcloud_provider/selected_project_provider.h"
+#include "platform/async/failure.h"
+#include "platform/ui/decorations.h"
+#include "platform/ui/dialog_host.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+using ui::tr;
+
+constexpr char kCancel[] = "cancel";
+constexpr char kThisAccount[] = "this";
+constexpr char kAllAccounts[] = "all";
+
+Gtk::Label& makeText(const std::string& text, const std::string& name) {
+  auto& label = ui::named(*Gtk::manage(new Gtk::Label(text)), name);
+  label.set_xalign(0);
+  label.set_line_wrap(true);
+  label.set_max_width_chars(60);
+  return label;
+}
+
+async::Future<std::optional<std::string>> askWhichLogout(ui::RootLayer& root, size_t accountCount,
+                                                         const std::string& account) {
+  const std::string count = std::to_string(accountCount);
+  auto& content = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12));
+  content.pack_start(makeText(tr("You have " + count + " authenticated accounts.",
+                                 "Hay " + count + " cuentas autenticadas."),
+                              "logout-account-count"),
+                     Gtk::PACK_SHRINK);
+  auto& active = makeText(tr("Active: " + account, "Activa: " + account), "logout-active-account");
+  ui::styleWidget(active, "font-weight: bold;");
+  content.pack_start(active, Gtk::PACK_SHRINK);
+
+  ui::DialogSpec<std::string> spec;
+  spec.frame.name = "logout-dialog";
+  spec.frame.title = tr("Logout", "Cerrar sesión");
+  spec.frame.content = &content;
+  spec.buttons.push_back({tr("Cancel", "Cancelar"), kCancel, ui::Accent::none, "logout-cancel"});
+  spec.buttons.push_back({tr("Logout " + account, "Cerrar sesión de " + account), kThisAccount,
+                          ui::Accent::warning, "logout-this"});
+  spec.buttons.push_back(
+      {tr("Logout All", "Cerrar sesión de todas"), kAllAccounts, ui::Accent::error, "logout-all"});
+  return ui::showDialog(root, std::move(spec));
+}
+
+async::Future<std::optional<bool>> confirmLogout(ui::RootLayer& root) {
+  ui::DialogSpec<bool> spec;
+  spec.frame.name = "logout-dialog";
+  spec.frame.title = tr("Logout", "Cerrar sesión");
+  spec.frame.content = &makeText(
+      tr("This will revoke your Google Cloud credentials from this machine. Are you sure?",
+         "Esto revocará las credenciales de Google Cloud en este equipo. ¿Confirma que desea "
+         "continuar?"),
+      "dialog-text");
+  spec.buttons.push_back({tr("Cancel", "Cancelar"), false, ui::Accent::none, "dialog-cancel"});
+  spec.buttons.push_back(
+      {tr("Logout", "Cerrar sesión"), true, ui::Accent::error, "dialog-confirm"});
+  return ui::showDialog(root, std::move(spec));
+}
+
+void showLogoutError(ui::RootLayer& root, const ui::AliveToken& screen, const std::string& why) {
+  if (!ui::isAlive(screen)) return;
+  ui::showSnackbar(root, tr("Logout Error: ", "Error al cerrar sesión: ") + why, ui::Tone::error);
+}
+
+}  // namespace
+
+async::Future<void> showLogoutDialog(BuildContext context, ui::AliveToken screen) {
+  const AccountState accounts = context.container.read(accountProvider);
+  const std::string account = accounts.activeAccount.value_or("current account");
+  if (accounts.isMultiAccount()) {
+    const std::optional<std::string> choice =
+        co_await askWhichLogout(context.root, accounts.accountCount(), account);
+    if (!ui::isAlive(screen)) co_return;
+    if (choice == kThisAccount) co_await performAccountLogout(context, screen, account);
+    if (choice == kAllAccounts) co_await performFullLogout(context, screen);
+    co_return;
+  }
+  const std::optional<bool> confirmed = co_await confirmLogout(context.root);
+  if (ui::isAlive(screen) && confirmed.value_or(false)) co_await performFullLogout(context, screen);
+}
+
+async::Future<void> performAccountLogout(BuildContext context, ui::AliveToken screen,
+                                         std::string account) {
+  state::ProviderContainer& container = context.container;
+  try {
+    // The table is recomputed empty after an account change, which stops no native tunnel.
+    co_await container.notifier(activeConnectionsProvider).disconnectAll();
+    co_await container.notifier(accountProvider).removeAccount(account);
+    // The holder keeps a failed removal in its state rather than raising it.
+    if (const std::optional<std::string> error = container.read(accountProvider).error) {
+      showLogoutError(context.root, screen, *error);
+      co_return;
+    }
+    co_await appStateServices().storage().clearSessionData();
+    container.invalidate(gcloudStatusProvider);
+    container.invalidate(projectsProvider);
+    container.invalidate(selectedProjectProvider);
+    container.invalidate(instancesProvider);
+    container.invalidate(multiProjectProvider);
+  } catch (...) {
+    showLogoutError(context.root, screen, async::printedForm(std::current_exception()));
+    co_return;
+  }
+  if (!ui::isAlive(screen)) co_return;
+  ui::showSnackbar(context.root,
+                   tr("Logged out " + account + ".", "Sesión cerrada para " + account + "."));
+}
+
+async::Future<void> performFullLogout(BuildContext context, ui::AliveToken screen) {
+  state::ProviderContainer& container = context.container;
+  try {
+    // Signing out leaves the tunnel processes running unless they are stopped first.
+    co_await container.notifier(activeConnectionsProvider).disconnectAll();
+    co_await bridge::gcloudLogout();
+    co_await appStateServices().storage().clearSessionData();
+    container.invalidate(gcloudStatusProvider);
+    container.invalidate(activeConnectionsProvider);
+    container.invalidate(projectsProvider);
+    container.invalidate(selectedProjectProvider);
+    container.invalidate(instancesProvider);
+    container.invalidate(multiProjectProvider);
+    container.invalidate(accountProvider);
+  } catch (...) {
+    showLogoutError(context.root, screen, async::printedForm(std::current_exception()));
+    co_return;
+  }
+  if (!ui::isAlive(screen)) co_return;
+  ui::showSnackbar(context.root, tr("Logged out successfully. All cached data cleared.",
+                                    "Sesión cerrada correctamente. Se borraron todos los datos "
+                                    "en caché."));
+}
+
+}  // namespace torvane::app

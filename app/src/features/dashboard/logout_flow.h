@@ -1,0 +1,23 @@
+// Signing out from the title bar: the active account alone, or every account of the CLI.
+#pragma once
+
+#include <string>
+
+#include "app/src/features/build_context.h"
+#include "platform/async/future.h"
+#include "platform/ui/alive_token.h"
+
+namespace torvane::app {
+
+// Asks which log-out to run (card "logout-dialog") and runs it. Messages are shown only while
+// `screen` is alive.
+async::Future<void> showLogoutDialog(BuildContext context, ui::AliveToken screen);
+
+// Stops every tunnel, signs the CLI out and recomputes what depended on the sign-in.
+async::Future<void> performFullLogout(BuildContext context, ui::AliveToken screen);
+
+// Stops every tunnel and removes the active account (`account`) from the CLI.
+async::Future<void> performAccountLogout(BuildContext context, ui::AliveToken screen,
+                                         std::string account);
+
+}  // namespace torvane::app

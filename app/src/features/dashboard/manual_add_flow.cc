@@ -1,0 +1,22 @@
+#include "app/src/features/dashboard/manual_add_flow.h"
+
+#include <optional>
+
+#include "app/src/features/gcloud_provider/manual_instances_notifier.h"
+#include "app/src/features/manual_instance/manual_instance_dialog.h"
+#include "platform/ui/snackbar_host.h"
+#include "platform/ui/texts.h"
+
+namespace torvane::app {
+
+async::Future<void> addInstanceManually(BuildContext context, ui::AliveToken screen) {
+  const std::optional<ManualInstanceResult> result = co_await showManualInstanceDialog(context);
+  if (!result || !ui::isAlive(screen)) co_return;
+  context.container.notifier(manualInstancesProvider)
+      .addInstance(result->projectId, result->instance);
+  ui::showSnackbar(context.root,
+                   ui::tr("Added instance: ", "Instancia añadida: ") + result->instance.name,
+                   ui::Tone::success);
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,14 @@
+// Adding an instance by hand from the title bar.
+#pragma once
+
+#include "app/src/features/build_context.h"
+#include "platform/async/future.h"
+#include "platform/ui/alive_token.h"
+
+namespace torvane::app {
+
+// Opens the manual-instance dialog; an instance it found is added to the stored list and
+// announced while `screen` is alive. A dialog closed without a result changes nothing.
+async::Future<void> addInstanceManually(BuildContext context, ui::AliveToken screen);
+
+}  // namespace torvane::app

@@ -1,0 +1,63 @@
+#include "app/src/features/dashboard/tunnel_manager_button.h"
+
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/stylecontext.h>
+
+#include <string>
+
+#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/features/tunnel_manager/tunnel_manager_dialog.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/decorations.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+constexpr char kOkClass[] = "badge-ok";
+constexpr char kErrorClass[] = "badge-error";
+
+void styleBadge(Gtk::Label& badge) {
+  auto provider = Gtk::CssProvider::create();
+  const std::string shape =
+      " color: white; font-size: 9px; font-weight: bold; border-radius: 8px;"
+      " padding: 0 4px; min-width: 8px; }";
+  provider->load_from_data(
+      ".badge-ok { background-color: " + ui::cssColour(ui::palette::blue) + ";" + shape +
+      " .badge-error { background-color: " + ui::cssColour(ui::palette::red) + ";" + shape);
+  badge.get_style_context()->add_provider(provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+}
+
+}  // namespace
+
+TunnelManagerButton::TunnelManagerButton(BuildContext context) : context_(context) {
+  ui::named(*this, "action-tunnel-manager");
+  set_relief(Gtk::RELIEF_NONE);
+  set_valign(Gtk::ALIGN_CENTER);
+  set_tooltip_text(ui::tr("Tunnel Manager", "Gestor de túneles"));
+  overlay_.add(ui::makeIcon("network-wired-symbolic", 16));
+  ui::named(badge_, "tunnel-badge");
+  badge_.set_halign(Gtk::ALIGN_END);
+  badge_.set_valign(Gtk::ALIGN_START);
+  // Shown only while the table holds a tunnel, whatever show_all() does to the button.
+  badge_.set_no_show_all(true);
+  styleBadge(badge_);
+  overlay_.add_overlay(badge_);
+  add(overlay_);
+  signal_clicked().connect([this] { showTunnelManagerDialog(context_); });
+  statsSubscription_ = context_.container.watch(
+      tunnelStatsProvider, [this](const TunnelStats& stats) { render(stats); });
+  render(context_.container.read(tunnelStatsProvider));
+}
+
+void TunnelManagerButton::render(const TunnelStats& stats) {
+  badge_.set_text(std::to_string(stats.total));
+  auto style = badge_.get_style_context();
+  const bool failing = stats.errors > 0;
+  style->remove_class(failing ? kOkClass : kErrorClass);
+  style->add_class(failing ? kErrorClass : kOkClass);
+  badge_.set_visible(stats.total > 0);
+}
+
+}  // namespace torvane::app

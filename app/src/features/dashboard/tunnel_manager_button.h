@@ -1,0 +1,29 @@
+// The title bar's tunnel manager button, with a badge counting the tunnels of the table.
+#pragma once
+
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+#include <gtkmm/overlay.h>
+
+#include "app/src/features/build_context.h"
+#include "app/src/features/gcloud_provider/tunnel_stats.h"
+#include "platform/state/subscription.h"
+
+namespace torvane::app {
+
+// Named "action-tunnel-manager"; its badge is "tunnel-badge", style class "badge-error" while
+// any tunnel failed and "badge-ok" otherwise.
+class TunnelManagerButton : public Gtk::Button {
+ public:
+  explicit TunnelManagerButton(BuildContext context);
+
+ private:
+  void render(const TunnelStats& stats);
+
+  BuildContext context_;
+  Gtk::Overlay overlay_;
+  Gtk::Label badge_;
+  state::Subscription statsSubscription_;
+};
+
+}  // namespace torvane::app

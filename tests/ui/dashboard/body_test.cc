@@ -1,0 +1,162 @@
+// The dashboard's body follows the CLI status: progress, failure, CLI-missing card, login screen
+// or working area, keeping the previous body while the status is found again.
+#include <gtest/gtest.h>
+#include <gtkmm/label.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/src/features/gcloud_provider/gcloud_status_provider.h"
+#include "tests/ui/dashboard/dashboard_fixture.h"
+
+namespace torvane::app::testing {
+namespace {
+
+const std::vector<std::string> kBodies = {"status-progress", "status-error", "cli-missing-card",
+                                          "login-screen", "working-area"};
+
+struct StatusCase {
+  const char* label;
+  bool installed;
+  bool authenticated;
+  const char* body;
+};
+
+void PrintTo(const StatusCase& value, std::ostream* out) {
+  *out << value.label;
+}
+
+class BodyByStatus : public DashboardTest, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(BodyByStatus, ShowsOnlyTheBodyOfTheLoadedStatus) {
+  programStatus({GetParam().installed}, {GetParam().authenticated});
+  programAccounts({"a@x.com"});
+  showDashboard();
+  ASSERT_TRUE(waitFor(GetParam().body));
+  for (const std::string& body : kBodies) {
+    EXPECT_EQ(shown(body), body == GetParam().body) << body;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Statuses, BodyByStatus,
+    ::testing::Values(StatusCase{"NotInstalled", false, false, "cli-missing-card"},
+                      StatusCase{"InstalledSignedOut", true, false, "login-screen"},
+                      StatusCase{"SignedIn", true, true, "working-area"}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(DashboardTest, ShowsProgressOnlyUntilTheStatusFirstArrives) {
+  core().hold(op("checkGcloudInstalled"));
+  programStatus({false}, {false});
+  showDashboard();
+  EXPECT_TRUE(shown("status-progress"));
+  ASSERT_TRUE(core().releaseOne(op("checkGcloudInstalled")));
+  ASSERT_TRUE(waitFor("cli-missing-card"));
+  EXPECT_FALSE(shown("status-progress"));
+}
+
+TEST_F(DashboardTest, AFailedStatusShowsErrorAndTheFailure) {
+  showFailedStatus();
+  EXPECT_EQ(textOf("status-error"), "Error: NativeFault(no CLI)");
+  for (const char* body : {"status-progress", "cli-missing-card", "login-screen", "working-area"}) {
+    EXPECT_FALSE(shown(body)) << body;
+  }
+}
+
+TEST_F(DashboardTest, TheWorkingAreaHoldsTheTreeAtItsWidthBesideTheWorkspace) {
+  programStatus({true}, {true});
+  programAccounts({"a@x.com"});
+  showDashboard();
+  ASSERT_TRUE(waitFor("working-area"));
+  EXPECT_TRUE(shown("workspace-panel"));
+  EXPECT_EQ(textOf("workspace-empty"), "Select a VM to get started");
+}
+
+TEST_F(DashboardTest, CheckAgainKeepsTheCardUntilTheNewStatusArrives) {
+  programStatus({false, true}, {false});
+  showDashboard();
+  ASSERT_TRUE(waitFor("cli-missing-card"));
+  core().hold(op("checkGcloudInstalled"));
+  press("check-again-button");
+  EXPECT_EQ(core().callCount(op("checkGcloudInstalled")), 2);
+  EXPECT_TRUE(shown("cli-missing-card"));
+  EXPECT_FALSE(shown("status-progress"));
+  ASSERT_TRUE(core().releaseOne(op("checkGcloudInstalled")));
+  ASSERT_TRUE(waitFor("login-screen"));
+  EXPECT_FALSE(shown("cli-missing-card"));
+}
+
+TEST_F(DashboardTest, TheCliMissingCardOpensTheInstallPageInTheBrowser) {
+  programStatus({false}, {false});
+  showDashboard();
+  ASSERT_TRUE(waitFor("cli-missing-card"));
+  EXPECT_EQ(textOf("cli-install-address"), "https://cloud.google.com/sdk/docs/install");
+  press("Open Instructions in Browser");
+  EXPECT_EQ(openedUrls_, std::vector<std::string>{"https://cloud.google.com/sdk/docs/install"});
+  EXPECT_TRUE(shown("cli-missing-card"));
+}
+
+TEST_F(DashboardTest, TheCliMissingCardSpeaksSpanish) {
+  useSpanish(true);
+  programStatus({false}, {false});
+  showDashboard();
+  ASSERT_TRUE(waitFor("cli-missing-card"));
+  EXPECT_TRUE(byText("Se requiere Google Cloud CLI"));
+  EXPECT_TRUE(byText("Comprobar de nuevo"));
+  EXPECT_TRUE(byText("Abrir instrucciones en el navegador"));
+}
+
+TEST_F(DashboardTest, ASuccessfulLoginFindsTheStatusAgainAndShowsTheWorkingArea) {
+  programStatus({true}, {false, true});
+  programAccounts({"a@x.com"});
+  core().hold(op("gcloudLogin"));
+  showDashboard();
+  ASSERT_TRUE(waitFor("login-screen"));
+  press("login-button");
+  EXPECT_EQ(snackbar(), "Launching browser for login…");
+  core().replyUnit(op("gcloudLogin"));
+  ASSERT_TRUE(core().releaseOne(op("gcloudLogin")));
+  ASSERT_TRUE(waitFor("working-area"));
+  EXPECT_TRUE(waitFor("action-account"));
+  EXPECT_TRUE(shown("action-logout"));
+  EXPECT_EQ(snackbar(), "Launching browser for login…");
+}
+
+TEST_F(DashboardTest, AFailedLoginIsShownAndTheLoginScreenStays) {
+  programStatus({true}, {false});
+  core().replyNativeError(op("gcloudLogin"), "browser closed");
+  showDashboard();
+  ASSERT_TRUE(waitFor("login-screen"));
+  press("login-button");
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Login Failed: NativeError(browser closed)"; }));
+  EXPECT_TRUE(shown("login-screen"));
+  EXPECT_EQ(core().callCount(op("checkGcloudAuth")), 1);
+}
+
+TEST_F(DashboardTest, ALoginFailureAfterTheDashboardWentAwayShowsNothing) {
+  programStatus({true}, {false});
+  core().replyNativeError(op("gcloudLogin"), "browser closed");
+  core().hold(op("gcloudLogin"));
+  showDashboard();
+  ASSERT_TRUE(waitFor("login-screen"));
+  press("login-button");
+  removeDashboard();
+  ASSERT_TRUE(core().releaseOne(op("gcloudLogin")));
+  settle();
+  EXPECT_EQ(snackbar().find("Login Failed"), std::string::npos);
+}
+
+TEST_F(DashboardTest, TheLoginScreenSpeaksSpanish) {
+  useSpanish(true);
+  programStatus({true}, {false});
+  core().replyNativeError(op("gcloudLogin"), "x");
+  showDashboard();
+  ASSERT_TRUE(waitFor("login-screen"));
+  EXPECT_EQ(textOf("login-button"), "Iniciar sesión en Google Cloud");
+  press("login-button");
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Error al iniciar sesión: NativeError(x)"; }));
+}
+
+}  // namespace
+}  // namespace torvane::app::testing

@@ -1,0 +1,221 @@
+// Logging out from the title bar: the dialog for one or several accounts, what each choice runs
+// and in which order, and the messages.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "app/src/features/gcloud_provider/account_notifier.h"
+#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "tests/ui/dashboard/dashboard_fixture.h"
+#include "tests/unit/ui_platform/ui_test_support.h"
+
+namespace torvane::app::testing {
+namespace {
+
+class LogoutTest : public DashboardTest {
+ protected:
+  int tunnelsInTable() { return container().read(tunnelStatsProvider).total; }
+};
+
+TEST_F(LogoutTest, OneAccountAsksForConfirmation) {
+  showSignedIn({"a@x.com"});
+  press("action-logout");
+  ASSERT_TRUE(shown("logout-dialog"));
+  EXPECT_TRUE(byText("Logout"));
+  EXPECT_EQ(textOf("dialog-text"),
+            "This will revoke your Google Cloud credentials from this machine. Are you sure?");
+  EXPECT_EQ(textOf("dialog-cancel"), "Cancel");
+  EXPECT_EQ(textOf("dialog-confirm"), "Logout");
+  EXPECT_FALSE(shown("logout-all"));
+}
+
+TEST_F(LogoutTest, SeveralAccountsOfferThisAccountOrAll) {
+  showSignedIn({"a@x.com", "b@x.com"}, 1);
+  press("action-logout");
+  ASSERT_TRUE(shown("logout-dialog"));
+  EXPECT_EQ(textOf("logout-account-count"), "You have 2 authenticated accounts.");
+  EXPECT_EQ(textOf("logout-active-account"), "Active: b@x.com");
+  EXPECT_EQ(textOf("logout-cancel"), "Cancel");
+  EXPECT_EQ(textOf("logout-this"), "Logout b@x.com");
+  EXPECT_EQ(textOf("logout-all"), "Logout All");
+}
+
+TEST_F(LogoutTest, TheDialogsSpeakSpanish) {
+  useSpanish(true);
+  showSignedIn({"a@x.com", "b@x.com", "c@x.com"});
+  press("action-logout");
+  EXPECT_EQ(textOf("logout-account-count"), "Hay 3 cuentas autenticadas.");
+  EXPECT_EQ(textOf("logout-active-account"), "Activa: a@x.com");
+  EXPECT_EQ(textOf("logout-this"), "Cerrar sesión de a@x.com");
+  EXPECT_EQ(textOf("logout-all"), "Cerrar sesión de todas");
+}
+
+// Each way of closing either dialog without choosing a log-out.
+enum class CloseBy { cancelButton, escape, code };
+
+struct CloseCase {
+  const char* label;
+  int accounts;
+  CloseBy closeBy;
+};
+
+void PrintTo(const CloseCase& value, std::ostream* out) {
+  *out << value.label;
+}
+
+class ClosingTheLogoutDialog : public LogoutTest,
+                               public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ClosingTheLogoutDialog, ChangesNothing) {
+  std::vector<std::string> accounts = {"a@x.com", "b@x.com"};
+  accounts.resize(static_cast<size_t>(GetParam().accounts));
+  showSignedIn(accounts);
+  openTunnels({{"web-1", 40001}});
+  press("action-logout");
+  ASSERT_TRUE(shown("logout-dialog"));
+  switch (GetParam().closeBy) {
+    case CloseBy::cancelButton:
+      press(GetParam().accounts > 1 ? "logout-cancel" : "dialog-cancel");
+      break;
+    case CloseBy::escape:
+      ui::testing::pressKey(*byName("logout-dialog"), GDK_KEY_Escape);
+      break;
+    case CloseBy::code:
+      root().cancelAllDialogs();
+      break;
+  }
+  settle();
+  EXPECT_FALSE(shown("logout-dialog"));
+  EXPECT_EQ(core().callCount(op("gcloudLogout")), 0);
+  EXPECT_EQ(core().callCount(op("removeGcloudAccount")), 0);
+  EXPECT_EQ(core().callCount(op("stopConnection")), 0);
+  EXPECT_EQ(tunnelsInTable(), 1);
+  EXPECT_EQ(snackbar(), "");
+  EXPECT_TRUE(shown("working-area"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, ClosingTheLogoutDialog,
+                         ::testing::Values(CloseCase{"OneAccountCancel", 1, CloseBy::cancelButton},
+                                           CloseCase{"OneAccountEscape", 1, CloseBy::escape},
+                                           CloseCase{"OneAccountFromCode", 1, CloseBy::code},
+                                           CloseCase{"SeveralCancel", 2, CloseBy::cancelButton},
+                                           CloseCase{"SeveralEscape", 2, CloseBy::escape},
+                                           CloseCase{"SeveralFromCode", 2, CloseBy::code}),
+                         [](const auto& info) { return std::string(info.param.label); });
+
+TEST_F(LogoutTest, AFullLogoutStopsEveryTunnelBeforeSigningOut) {
+  showSignedIn({"a@x.com"});
+  openTunnels({{"web-1", 40001}, {"web-2", 40002}});
+  core().replyUnit(op("stopConnection"));
+  core().hold(op("stopConnection"));
+  core().replyUnit(op("gcloudLogout"));
+  storeLegacyProject("legacy-project");
+  press("action-logout");
+  press("dialog-confirm");
+  EXPECT_EQ(core().callCount(op("stopConnection")), 1);
+  EXPECT_EQ(core().callCount(op("gcloudLogout")), 0);
+  ASSERT_TRUE(core().releaseOne(op("stopConnection")));
+  settle();
+  EXPECT_EQ(core().callCount(op("gcloudLogout")), 0);
+  ASSERT_TRUE(core().releaseOne(op("stopConnection")));
+  ASSERT_TRUE(
+      pumpUntil([&] { return snackbar() == "Logged out successfully. All cached data cleared."; }));
+  EXPECT_EQ(core().callCount(op("gcloudLogout")), 1);
+  EXPECT_EQ(tunnelsInTable(), 0);
+  EXPECT_FALSE(shown("tunnel-badge"));
+  EXPECT_FALSE(storage().getLastProject());
+}
+
+TEST_F(LogoutTest, AFullLogoutShowsTheLoginScreenOnceTheStatusSaysSignedOut) {
+  programStatus({true}, {true, false});
+  programAccounts({"a@x.com"});
+  core().replyUnit(op("gcloudLogout"));
+  showDashboard();
+  ASSERT_TRUE(waitFor("action-logout"));
+  press("action-logout");
+  press("dialog-confirm");
+  ASSERT_TRUE(waitFor("login-screen"));
+  EXPECT_FALSE(shown("action-account"));
+  EXPECT_FALSE(shown("action-logout"));
+}
+
+TEST_F(LogoutTest, AFailedSignOutIsReportedInsteadOfSuccess) {
+  showSignedIn({"a@x.com"});
+  core().replyNativeError(op("gcloudLogout"), "offline");
+  const int statusChecks = core().callCount(op("checkGcloudInstalled"));
+  press("action-logout");
+  press("dialog-confirm");
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Logout Error: NativeError(offline)"; }));
+  EXPECT_EQ(core().callCount(op("checkGcloudInstalled")), statusChecks);
+  EXPECT_TRUE(shown("working-area"));
+}
+
+TEST_F(LogoutTest, LoggingOutThisAccountStopsTheTunnelsThenRemovesIt) {
+  showSignedIn({"a@x.com", "b@x.com"});
+  openTunnels({{"web-1", 40001}});
+  core().replyUnit(op("stopConnection"));
+  core().hold(op("stopConnection"));
+  core().replyUnit(op("removeGcloudAccount"));
+  programAccounts({"b@x.com"});
+  press("action-logout");
+  press("logout-this");
+  EXPECT_EQ(core().callCount(op("removeGcloudAccount")), 0);
+  ASSERT_TRUE(core().releaseOne(op("stopConnection")));
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Logged out a@x.com."; }));
+  ASSERT_EQ(core().callCount(op("removeGcloudAccount")), 1);
+  EXPECT_EQ(firstTextArgument(core().callArguments(op("removeGcloudAccount"))), "a@x.com");
+  EXPECT_EQ(core().callCount(op("gcloudLogout")), 0);
+  EXPECT_EQ(tunnelsInTable(), 0);
+}
+
+TEST_F(LogoutTest, WithoutAnActiveAccountTheCurrentAccountIsRemoved) {
+  showSignedIn({"a@x.com", "b@x.com"}, std::nullopt);
+  core().replyUnit(op("removeGcloudAccount"));
+  press("action-logout");
+  EXPECT_EQ(textOf("logout-active-account"), "Active: current account");
+  EXPECT_EQ(textOf("logout-this"), "Logout current account");
+  press("logout-this");
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Logged out current account."; }));
+  EXPECT_EQ(firstTextArgument(core().callArguments(op("removeGcloudAccount"))), "current account");
+}
+
+TEST_F(LogoutTest, AFailedRemovalIsReportedAndTheLaterStepsAreSkipped) {
+  showSignedIn({"a@x.com", "b@x.com"});
+  core().replyNativeError(op("removeGcloudAccount"), "permission denied");
+  storeLegacyProject("legacy-project");
+  const int statusChecks = core().callCount(op("checkGcloudInstalled"));
+  press("action-logout");
+  press("logout-this");
+  ASSERT_TRUE(
+      pumpUntil([&] { return snackbar() == "Logout Error: NativeError(permission denied)"; }));
+  EXPECT_EQ(core().callCount(op("checkGcloudInstalled")), statusChecks);
+  EXPECT_EQ(storage().getLastProject(), "legacy-project");
+}
+
+TEST_F(LogoutTest, LoggingOutAllAccountsRunsTheFullLogout) {
+  showSignedIn({"a@x.com", "b@x.com"});
+  core().replyUnit(op("gcloudLogout"));
+  press("action-logout");
+  press("logout-all");
+  ASSERT_TRUE(
+      pumpUntil([&] { return snackbar() == "Logged out successfully. All cached data cleared."; }));
+  EXPECT_EQ(core().callCount(op("gcloudLogout")), 1);
+  EXPECT_EQ(core().callCount(op("removeGcloudAccount")), 0);
+}
+
+TEST_F(LogoutTest, AChoiceMadeAfterTheDashboardWentAwayRunsNothing) {
+  showSignedIn({"a@x.com"});
+  core().replyUnit(op("gcloudLogout"));
+  press("action-logout");
+  removeDashboard();
+  ASSERT_TRUE(shown("logout-dialog"));
+  press("dialog-confirm");
+  settle();
+  EXPECT_EQ(core().callCount(op("gcloudLogout")), 0);
+  EXPECT_EQ(snackbar(), "");
+}
+
+}  // namespace
+}  // namespace torvane::app::testing
