@@ -89,7 +89,7 @@ TEST_F(InstanceContextMenuTest, LabelsFollowTheLanguage) {
 }
 
 TEST_F(InstanceContextMenuTest, AnInstanceThatOffersNothingGetsNoMenu) {
-  EXPECT_EQ(open(webInstance("TERMINATED")), nullptr);
+  EXPECT_EQ(open(webInstance("STAGING")), nullptr);
   EXPECT_TRUE(menus().empty());
 }
 

@@ -34,7 +34,7 @@ TEST(InstanceMenuEntriesTest, FollowTheStatusAndTheOperatingSystem) {
       {"stopped", "STOPPED", false, {"start"}},
       {"stopped Windows", "STOPPED", true, {"start"}},
       {"suspended", "SUSPENDED", false, {"resume"}},
-      {"terminated", "TERMINATED", false, {}},
+      {"terminated, as the cloud reports a stopped VM", "TERMINATED", false, {"start"}},
       {"staging", "STAGING", true, {}},
       {"status compared exactly", "running", false, {}},
       {"no status", "", false, {}},

@@ -1,5 +1,7 @@
 #include "app/src/features/instance_menu/instance_menu_entries.h"
 
+#include "app/src/features/gcloud_provider/instance_status.h"
+
 namespace torvane::app {
 namespace {
 
@@ -36,7 +38,7 @@ std::vector<InstanceMenuEntry> instanceMenuEntries(const GcpInstance& instance) 
                             ui::palette::amber));
     entries.push_back(
         entry("reset", "Reset", "Reiniciar", "system-reboot-symbolic", ui::palette::red));
-  } else if (instance.status == "STOPPED") {
+  } else if (isStoppedStatus(instance.status)) {
     entries.push_back(resumeOrStart("start", "Start", "Iniciar"));
   } else if (instance.status == "SUSPENDED") {
     entries.push_back(resumeOrStart("resume", "Resume", "Reanudar"));

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "app/src/features/gcloud_provider/instance_status.h"
+
 namespace torvane::app {
 
 namespace {
@@ -42,7 +44,10 @@ InstanceMatcher::InstanceMatcher(const InstanceFilter& filter)
 bool InstanceMatcher::matches(const ProjectAwareInstance& candidate) const {
   if (projectFilter_ && *projectFilter_ != candidate.projectId) return false;
   const GcpInstance& instance = candidate.instance;
-  if (statusFilter_ != kAllStatuses && instance.status != statusFilter_) return false;
+  if (statusFilter_ != kAllStatuses && instance.status != statusFilter_ &&
+      !(statusFilter_ == "STOPPED" && isStoppedStatus(instance.status))) {
+    return false;
+  }
   if (containsLowerCased(instance.name, query_)) return true;
   if (!instance.labels) return false;
   return std::any_of(instance.labels->begin(), instance.labels->end(), [this](const auto& label) {
