@@ -1,0 +1,16 @@
+// The texts a tree view shows: every text column of every row of its model, expanded or not.
+#pragma once
+
+#include <gtkmm/treeview.h>
+
+#include <string>
+#include <vector>
+
+namespace torvane::app::testing {
+
+std::vector<std::string> treeTexts(Gtk::TreeView& tree);
+
+// Whether some text of the tree contains `text`.
+bool treeShows(Gtk::TreeView& tree, const std::string& text);
+
+}  // namespace torvane::app::testing
