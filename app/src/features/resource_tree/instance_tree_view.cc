@@ -14,6 +14,8 @@ namespace torvane::app {
 
 namespace {
 
+constexpr int kMarkCellWidth = 16;
+
 constexpr int kStarColumnWidth = 36;
 constexpr int kRowPadding = 8;
 constexpr double kHighlightOpacity = 0.1;
@@ -34,8 +36,15 @@ std::string escaped(const std::string& text) {
 
 std::string rowMarkup(const TreeRow& row) {
   switch (row.kind) {
-    case TreeRowKind::favoritesGroup:
     case TreeRowKind::accountGroup:
+      if (row.activeAccount) {
+        // A span background covers the word only, so it reads as a small pill.
+        return "<b>" + escaped(row.title) + "</b>  <small><span background=\"" + kActiveGreenCss +
+               "\" foreground=\"white\" weight=\"bold\"> " + escaped(ui::tr("ACTIVE", "ACTIVA")) +
+               " </span></small>";
+      }
+      return "<b>" + escaped(row.title) + "</b>";
+    case TreeRowKind::favoritesGroup:
     case TreeRowKind::projectGroup:
       return "<b>" + escaped(row.title) + "</b>";
     case TreeRowKind::zoneGroup:
@@ -66,13 +75,14 @@ InstanceTreeView::InstanceTreeView() : store_(createTreeStore()) {
   mainColumn_.pack_start(leadingCell_, false);
   mainColumn_.pack_start(markCell_, false);
   mainColumn_.pack_start(textCell_, true);
-  mainColumn_.pack_start(pillCell_, false);
   mainColumn_.set_cell_data_func(leadingCell_,
                                  sigc::mem_fun(*this, &InstanceTreeView::drawLeading));
   mainColumn_.set_cell_data_func(markCell_, sigc::mem_fun(*this, &InstanceTreeView::drawMark));
   mainColumn_.set_cell_data_func(textCell_, sigc::mem_fun(*this, &InstanceTreeView::drawText));
-  mainColumn_.set_cell_data_func(pillCell_, sigc::mem_fun(*this, &InstanceTreeView::drawPill));
   textCell_.property_ellipsize() = Pango::ELLIPSIZE_END;
+  // The view measures one row only and gives every row that row's cell widths, so the mark cell
+  // keeps one width and stays shown on every row, drawing nothing where a row has no mark.
+  markCell_.set_fixed_size(kMarkCellWidth, -1);
   // Every column has a fixed size so the view never measures all rows: it stays quick with
   // thousands of them.
   mainColumn_.set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
@@ -315,7 +325,6 @@ void InstanceTreeView::drawMark(Gtk::CellRenderer* cell, const Gtk::TreeModel::i
   } else if (row->kind == TreeRowKind::favorite) {
     picture = pictures_.dot(8, row->colour, false);
   }
-  pixbufCell.property_visible() = static_cast<bool>(picture);
   pixbufCell.property_pixbuf() = picture;
   highlight(*cell, *row);
 }
@@ -323,20 +332,11 @@ void InstanceTreeView::drawMark(Gtk::CellRenderer* cell, const Gtk::TreeModel::i
 void InstanceTreeView::drawText(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter) {
   const TreeRow* row = rowOf(iter);
   if (!row) return;
-  static_cast<Gtk::CellRendererText&>(*cell).property_markup() = rowMarkup(*row);
-  highlight(*cell, *row);
-}
-
-void InstanceTreeView::drawPill(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter) {
-  const TreeRow* row = rowOf(iter);
-  if (!row) return;
   auto& text = static_cast<Gtk::CellRendererText&>(*cell);
-  text.property_visible() = row->activeAccount;
-  if (!row->activeAccount) return;
-  // A span background covers the word only, so it reads as a small pill.
-  text.property_markup() = std::string("<small><span background=\"") + kActiveGreenCss +
-                           "\" foreground=\"white\" weight=\"bold\"> " +
-                           escaped(ui::tr("ACTIVE", "ACTIVA")) + " </span></small>";
+  text.property_markup() = rowMarkup(*row);
+  // A long account text gives way in its middle, so the pill at its end stays readable.
+  text.property_ellipsize() = row->activeAccount ? Pango::ELLIPSIZE_MIDDLE : Pango::ELLIPSIZE_END;
+  highlight(*cell, *row);
 }
 
 void InstanceTreeView::drawStar(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter) {

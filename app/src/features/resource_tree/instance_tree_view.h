@@ -73,7 +73,6 @@ class InstanceTreeView : public Gtk::TreeView {
   void drawLeading(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter);
   void drawMark(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter);
   void drawText(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter);
-  void drawPill(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter);
   void drawStar(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter);
   void highlight(Gtk::CellRenderer& cell, const TreeRow& row) const;
 
@@ -91,7 +90,6 @@ class InstanceTreeView : public Gtk::TreeView {
   Gtk::CellRendererPixbuf leadingCell_;
   Gtk::CellRendererPixbuf markCell_;
   Gtk::CellRendererText textCell_;
-  Gtk::CellRendererText pillCell_;
   Gtk::CellRendererPixbuf starCell_;
 
   sigc::signal<void(ProjectAwareInstance)> instanceChosen_;

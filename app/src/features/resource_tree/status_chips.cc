@@ -1,6 +1,7 @@
 #include "app/src/features/resource_tree/status_chips.h"
 
 #include "app/src/features/resource_tree/instance_match.h"
+#include "platform/ui/decorations.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -16,6 +17,8 @@ StatusChips::StatusChips() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4), selected_
     auto& button = ui::named(*Gtk::manage(new Gtk::ToggleButton(label)), "status-chip-" + value);
     button.get_style_context()->add_class("chip");
     button.set_relief(Gtk::RELIEF_NONE);
+    // Compact, so that the four chips fit the tree's width in both languages.
+    ui::styleWidget(button, "padding: 2px 6px; min-height: 0; font-size: 11px;");
     pack_start(button, Gtk::PACK_SHRINK);
     Chip chip{value, &button, {}};
     chip.toggled = button.signal_toggled().connect([this, value] { onToggled(value); });
