@@ -15,6 +15,7 @@
 #include "platform/async/microtask.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/decorations.h"
+#include "platform/ui/focus_keeper.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 #include "platform/ui/widget_search.h"
@@ -45,13 +46,6 @@ void setUpIconButton(Gtk::Button& button, const std::string& name, const std::st
   button.set_label(label);
   button.set_image(ui::makeIcon(iconName, 16));
   button.set_always_show_image(true);
-}
-
-// The focused widget when the focus lies inside `area`, else nullptr.
-Gtk::Widget* focusWithin(Gtk::Widget& area) {
-  auto* window = dynamic_cast<Gtk::Window*>(area.get_toplevel());
-  Gtk::Widget* focus = window != nullptr ? window->get_focus() : nullptr;
-  return focus != nullptr && focus->is_ancestor(area) ? focus : nullptr;
 }
 
 }  // namespace
@@ -143,21 +137,11 @@ AccountManagementDialog::AccountManagementDialog(BuildContext context,
   buttonRow_.pack_end(closeButton_, Gtk::PACK_SHRINK);
   pack_start(buttonRow_, Gtk::PACK_SHRINK);
 
-  accountWatch_ =
-      context_.container.watch(accountProvider, [this](const AccountState&) { renderSoon(); });
+  accountWatch_ = context_.container.watch(accountProvider,
+                                           [this](const AccountState&) { renderer_.request(); });
   tunnelWatch_ = context_.container.watch(activeConnectionsProvider,
-                                          [this](const TunnelTable&) { renderSoon(); });
+                                          [this](const TunnelTable&) { renderer_.request(); });
   render();
-}
-
-void AccountManagementDialog::renderSoon() {
-  if (renderPending_) return;
-  renderPending_ = true;
-  async::postMicrotask([this, shown = alive_.token()] {
-    if (!ui::isAlive(shown)) return;
-    renderPending_ = false;
-    render();
-  });
 }
 
 bool AccountManagementDialog::someTunnelConnected() {
@@ -170,8 +154,8 @@ bool AccountManagementDialog::someTunnelConnected() {
 
 void AccountManagementDialog::render() {
   // A rebuilt row or a disabled button would take the focus out of the dialog, and Escape with it.
-  const Gtk::Widget* focused = focusWithin(*this);
-  const std::string focusedName = focused != nullptr ? focused->get_name() : "";
+  const bool hadFocus = ui::focusWithin(*this) != nullptr;
+  const std::string focusedName = ui::focusedNameWithin(*this);
   const AccountState accounts = context_.container.read(accountProvider);
   spinner_.set_visible(accounts.isLoading);
   if (accounts.isLoading) {
@@ -189,14 +173,7 @@ void AccountManagementDialog::render() {
   renderList(accounts);
   addButton_.set_sensitive(!accounts.isLoading);
   refreshButton_.set_sensitive(!accounts.isLoading);
-  if (focused != nullptr && focusWithin(*this) == nullptr) restoreFocus(focusedName);
-}
-
-void AccountManagementDialog::restoreFocus(const std::string& name) {
-  Gtk::Widget* again = ui::findByName(*this, name);
-  if (again != nullptr && again->is_sensitive() && again->get_can_focus()) {
-    again->grab_focus();
-  } else {
+  if (hadFocus && ui::focusWithin(*this) == nullptr && !ui::refocusByName(*this, focusedName)) {
     closeButton_.grab_focus();
   }
 }

@@ -14,6 +14,7 @@
 #include "app/src/features/gcloud_provider/account_state.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/alive_token.h"
+#include "platform/ui/deferred_render.h"
 #include "platform/ui/dialog_host.h"
 
 namespace torvane::app {
@@ -28,19 +29,18 @@ class AccountManagementDialog : public Gtk::Box {
   AccountManagementDialog(BuildContext context, std::shared_ptr<ui::DialogControl<bool>> control);
 
  private:
-  // A change can arrive while one of the list's own buttons is being handled; the list is
-  // rebuilt afterwards, once per burst of changes.
-  void renderSoon();
   void render();
   void renderList(const AccountState& accounts);
-  // Gives the focus back to the widget of that name, or else to "Close".
-  void restoreFocus(const std::string& name);
   bool someTunnelConnected();
 
   BuildContext context_;
   std::shared_ptr<ui::DialogControl<bool>> control_;
   ui::AliveFlag alive_;
-  bool renderPending_ = false;
+  // A change can arrive while one of the list's own buttons is being handled; the list is
+  // rebuilt afterwards, once per burst of changes.
+  ui::DeferredRender renderer_{[this] {
+    render();
+  }};
 
   Gtk::Box titleRow_{Gtk::ORIENTATION_HORIZONTAL, 12};
   Gtk::Label title_;

@@ -5,7 +5,7 @@
 #include <gtkmm/scrolledwindow.h>
 
 #include "app/src/features/common/app_logo.h"
-#include "app/src/features/dashboard/edition_texts.h"
+#include "app/src/features/common/edition_texts.h"
 #include "platform/async/future.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/decorations.h"

@@ -14,6 +14,7 @@
 #include "platform/ui/colour.h"
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/decorations.h"
+#include "platform/ui/focus_keeper.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 #include "platform/ui/widget_search.h"
@@ -34,13 +35,6 @@ async::Future<void> clearAfterConfirmation(BuildContext context,
                   std::move(control));
   if (!co_await confirmed) co_return;
   co_await context.container.notifier(connectionHistoryProvider).clearHistory();
-}
-
-// The focused widget when the focus lies inside `area`, else nullptr.
-Gtk::Widget* focusWithin(Gtk::Widget& area) {
-  auto* window = dynamic_cast<Gtk::Window*>(area.get_toplevel());
-  Gtk::Widget* focus = window != nullptr ? window->get_focus() : nullptr;
-  return focus != nullptr && focus->is_ancestor(area) ? focus : nullptr;
 }
 
 Gtk::Label& greyText(const std::string& text, const std::string& size) {
@@ -114,26 +108,16 @@ ConnectionHistoryDialog::ConnectionHistoryDialog(BuildContext context,
 
   historyWatch_ = context_.container.watch(
       connectionHistoryProvider,
-      [this](const std::vector<ConnectionHistoryEntry>&) { renderSoon(); });
-  projectsWatch_ = context_.container.watch(multiProjectProvider,
-                                            [this](const MultiProjectState&) { renderSoon(); });
+      [this](const std::vector<ConnectionHistoryEntry>&) { renderer_.request(); });
+  projectsWatch_ = context_.container.watch(
+      multiProjectProvider, [this](const MultiProjectState&) { renderer_.request(); });
   render();
-}
-
-void ConnectionHistoryDialog::renderSoon() {
-  if (renderPending_) return;
-  renderPending_ = true;
-  async::postMicrotask([this, shown = alive_.token()] {
-    if (!ui::isAlive(shown)) return;
-    renderPending_ = false;
-    render();
-  });
 }
 
 void ConnectionHistoryDialog::render() {
   // Rebuilt rows and a hidden "Clear" would take the focus out of the dialog, and Escape with it.
-  const Gtk::Widget* focused = focusWithin(*this);
-  const std::string focusedName = focused != nullptr ? focused->get_name() : "";
+  const bool hadFocus = ui::focusWithin(*this) != nullptr;
+  const std::string focusedName = ui::focusedNameWithin(*this);
   const std::vector<ConnectionHistoryEntry> history =
       context_.container.read(connectionHistoryProvider);
   const std::vector<ProjectAwareInstance> loaded =
@@ -159,16 +143,11 @@ void ConnectionHistoryDialog::render() {
         *Gtk::manage(new HistoryRow(entry, found, now, [this, key] { connectAgain(key); })));
   }
   list_.show_all();
-  if (focused != nullptr && focusWithin(*this) == nullptr) restoreFocus(focusedName);
-}
-
-void ConnectionHistoryDialog::restoreFocus(const std::string& name) {
-  Gtk::Widget* again = ui::findByName(*this, name);
   // Else the dialog's own Close button, beside this content.
-  if (again == nullptr && get_parent() != nullptr) {
-    again = ui::findByName(*get_parent(), "close-button");
+  if (hadFocus && ui::focusWithin(*this) == nullptr && !ui::refocusByName(*this, focusedName) &&
+      get_parent() != nullptr) {
+    ui::refocusByName(*get_parent(), "close-button");
   }
-  if (again != nullptr && again->get_can_focus()) again->grab_focus();
 }
 
 void ConnectionHistoryDialog::connectAgain(const std::string& instanceKey) {

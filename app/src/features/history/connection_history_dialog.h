@@ -12,6 +12,7 @@
 #include "app/src/features/build_context.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/alive_token.h"
+#include "platform/ui/deferred_render.h"
 #include "platform/ui/dialog_host.h"
 
 namespace torvane::app {
@@ -26,11 +27,7 @@ class ConnectionHistoryDialog : public Gtk::Box {
   ConnectionHistoryDialog(BuildContext context, std::shared_ptr<ui::DialogControl<bool>> control);
 
  private:
-  // Changes are drawn once per burst, never while a handler of a row is running.
-  void renderSoon();
   void render();
-  // Gives the focus back to the widget of that name, or else to "Close".
-  void restoreFocus(const std::string& name);
   // Selects the first loaded instance with that key and closes the dialog.
   void connectAgain(const std::string& instanceKey);
   void confirmClear();
@@ -38,7 +35,10 @@ class ConnectionHistoryDialog : public Gtk::Box {
   BuildContext context_;
   std::shared_ptr<ui::DialogControl<bool>> control_;
   ui::AliveFlag alive_;
-  bool renderPending_ = false;
+  // Changes are drawn once per burst, never while a handler of a row is running.
+  ui::DeferredRender renderer_{[this] {
+    render();
+  }};
 
   Gtk::Box titleRow_{Gtk::ORIENTATION_HORIZONTAL, 12};
   Gtk::Button clearButton_;

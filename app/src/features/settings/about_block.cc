@@ -4,6 +4,7 @@
 #include <gtkmm/eventbox.h>
 
 #include "app/src/features/common/app_logo.h"
+#include "app/src/features/common/edition_texts.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/decorations.h"
 #include "platform/ui/texts.h"
@@ -40,10 +41,9 @@ Gtk::Widget& buildAboutBlock() {
   column.pack_start(product, Gtk::PACK_SHRINK);
 
   auto& versions = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-  versions.pack_start(
-      ui::named(buildEditionChip(tr("Edition 26H2", "Edición 26H2")), "settings-edition"),
-      Gtk::PACK_SHRINK);
-  auto& build = *Gtk::manage(new Gtk::Label(tr("Build 20260715.1", "Compilación 20260715.1")));
+  versions.pack_start(ui::named(buildEditionChip(editionText()), "settings-edition"),
+                      Gtk::PACK_SHRINK);
+  auto& build = *Gtk::manage(new Gtk::Label(buildText()));
   ui::styleWidget(build, "color: " + ui::cssColour(palette::grey600) +
                              "; font-family: monospace; font-size: 11px;");
   versions.pack_start(build, Gtk::PACK_SHRINK);

@@ -24,10 +24,10 @@
 #include "app/src/features/settings_provider/locale_provider.h"
 #include "app/src/features/settings_provider/notifications_enabled_provider.h"
 #include "app/src/features/settings_provider/theme_mode_provider.h"
-#include "platform/async/microtask.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/decorations.h"
 #include "platform/ui/dialog_host.h"
+#include "platform/ui/focus_keeper.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 #include "platform/ui/widget_search.h"
@@ -97,8 +97,8 @@ async::Future<void> showSettingsDialog(BuildContext context) {
 
 template <class P>
 void SettingsDialog::follow(const P& provider) {
-  subscriptions_.push_back(
-      context_.container.watch(provider, [this](const typename P::Value&) { scheduleRender(); }));
+  subscriptions_.push_back(context_.container.watch(
+      provider, [this](const typename P::Value&) { renderer_.request(); }));
 }
 
 SettingsDialog::SettingsDialog(BuildContext context)
@@ -133,27 +133,9 @@ SettingsDialog::SettingsDialog(BuildContext context)
   render();
 }
 
-void SettingsDialog::scheduleRender() {
-  if (renderPosted_) return;
-  renderPosted_ = true;
-  async::postMicrotask([this, alive = alive_.token()] {
-    if (!ui::isAlive(alive)) return;
-    renderPosted_ = false;
-    render();
-  });
-}
-
-Gtk::Widget* SettingsDialog::focusedWidget() {
-  auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
-  if (window == nullptr) return nullptr;
-  Gtk::Widget* focus = window->get_focus();
-  return focus != nullptr && focus->is_ancestor(*this) ? focus : nullptr;
-}
-
 void SettingsDialog::render() {
   // The focus moves to the rebuilt widget of the same name, so the keyboard keeps its place.
-  Gtk::Widget* focus = focusedWidget();
-  const std::string focusName = focus != nullptr ? std::string(focus->get_name()) : std::string();
+  const std::string focusName = ui::focusedNameWithin(*this);
 
   if (Gtk::Container* holder = customIntervalField_.get_parent()) {
     holder->remove(customIntervalField_);
@@ -316,12 +298,12 @@ Gtk::Widget& SettingsDialog::buildAutoRefresh() {
       showCustomInterval_ = false;
       async::spawn(context_.container.notifier(autoRefreshIntervalProvider).setInterval(interval),
                    "refresh interval setting");
-      scheduleRender();
+      renderer_.request();
     });
   }
   onChosen(custom, [this] {
     showCustomInterval_ = true;
-    scheduleRender();
+    renderer_.request();
   });
   if (customShown) block.pack_start(buildCustomIntervalRow(), Gtk::PACK_SHRINK);
   return block;

@@ -14,7 +14,7 @@
 #include "app/src/features/build_context.h"
 #include "platform/async/future.h"
 #include "platform/state/subscription.h"
-#include "platform/ui/alive_token.h"
+#include "platform/ui/deferred_render.h"
 #include "platform/ui/snackbar_host.h"
 #include "torvane/schema/records_rdp_client.h"
 #include "torvane/schema/records_vnc_client.h"
@@ -37,12 +37,8 @@ class SettingsDialog : public Gtk::ScrolledWindow {
  private:
   template <class P>
   void follow(const P& provider);
-  // Rebuilds once, in a later turn: a change often comes from inside a handler of the very
-  // widget a rebuild replaces.
-  void scheduleRender();
   void render();
   void retranslateFrame();
-  Gtk::Widget* focusedWidget();
 
   Gtk::Widget& buildThemeSelector();
   Gtk::Widget& buildLanguageSelector();
@@ -68,8 +64,11 @@ class SettingsDialog : public Gtk::ScrolledWindow {
   // True once "Custom Interval" was chosen, until a fixed interval is.
   bool showCustomInterval_ = false;
   std::vector<state::Subscription> subscriptions_;
-  bool renderPosted_ = false;
-  ui::AliveFlag alive_;
+  // Rebuilds once, in a later turn: a change often comes from inside a handler of the very
+  // widget a rebuild replaces.
+  ui::DeferredRender renderer_{[this] {
+    render();
+  }};
 };
 
 }  // namespace torvane::app

@@ -18,11 +18,11 @@
 #include "app/src/features/tunnel_manager/tunnel_badges.h"
 #include "app/src/features/tunnel_manager/tunnel_card.h"
 #include "platform/async/failure.h"
-#include "platform/async/microtask.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/decorations.h"
+#include "platform/ui/deferred_render.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"
@@ -61,21 +61,11 @@ class TunnelManagerDialog : public Gtk::Box {
     // Every change of the tunnel table redraws the dialog, a turn later, so a control whose
     // handler changed the table is never destroyed inside that handler.
     subscription_ = context_.container.watch(tunnelStatsProvider,
-                                             [this](const TunnelStats&) { scheduleRender(); });
+                                             [this](const TunnelStats&) { renderer_.request(); });
     render();
   }
 
  private:
-  void scheduleRender() {
-    if (renderQueued_) return;
-    renderQueued_ = true;
-    async::postMicrotask([this, alive = alive_.token()] {
-      if (!ui::isAlive(alive)) return;
-      renderQueued_ = false;
-      render();
-    });
-  }
-
   void render() {
     stats_ = context_.container.read(tunnelStatsProvider);
     if (page_) remove(*page_);
@@ -226,7 +216,7 @@ class TunnelManagerDialog : public Gtk::Box {
     const std::shared_ptr<Control> control = control_;
     ui::RootLayer& root = context_.root;
     cleaningUp_ = true;
-    scheduleRender();
+    renderer_.request();
 
     std::string message;
     ui::Tone tone = ui::Tone::success;
@@ -248,7 +238,7 @@ class TunnelManagerDialog : public Gtk::Box {
     if (!ui::isAlive(alive) || !control->isOpen()) co_return;
     ui::showSnackbar(root, message, tone);
     cleaningUp_ = false;
-    scheduleRender();
+    renderer_.request();
   }
 
   BuildContext context_;
@@ -258,7 +248,9 @@ class TunnelManagerDialog : public Gtk::Box {
   std::unique_ptr<Gtk::Box> page_;
   TunnelStats stats_;
   bool cleaningUp_ = false;
-  bool renderQueued_ = false;
+  ui::DeferredRender renderer_{[this] {
+    render();
+  }};
 };
 
 }  // namespace

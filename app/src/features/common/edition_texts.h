@@ -1,4 +1,4 @@
-// The edition and build of this release, as the About dialog shows them.
+// The edition and build of this release, as the About dialog and the settings show them.
 #pragma once
 
 #include <string>
