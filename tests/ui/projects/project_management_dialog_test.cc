@@ -185,7 +185,8 @@ TEST_F(ProjectDialogTest, TheSearchFindsByIdAndByNameInTheListedOrder) {
     EXPECT_EQ(rows, c.rows);
     EXPECT_EQ(text("projects-empty"), c.rows.empty() ? "No matching projects" : "(not shown)");
     EXPECT_EQ(shown<Gtk::Entry>("project-search"), entry) << "the entry is never rebuilt";
-    EXPECT_TRUE(entry->has_focus());
+    // The window's own focus: the display's input focus may be another test's window.
+    EXPECT_TRUE(entry->is_focus());
   }
 }
 

@@ -11,7 +11,14 @@ int main(int argc, char** argv) {
   testing::InitGoogleTest(&argc, argv);
   // Listing the tests (as the build does) needs no display.
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-  if (!gtk_init_check(&argc, &argv)) {
+  // A display busy with many test programs at once may turn a connection away now and then: a few
+  // more tries before giving up.
+  bool initialised = gtk_init_check(&argc, &argv);
+  for (int attempt = 0; !initialised && attempt < 20; ++attempt) {
+    g_usleep(250 * 1000);
+    initialised = gtk_init_check(&argc, &argv);
+  }
+  if (!initialised) {
     std::fprintf(stderr, "These tests need a display (run them under xvfb-run).\n");
     return 1;
   }
