@@ -164,6 +164,14 @@ TEST(ShortenedEmail, KeepsTwentyFiveCharactersAndCutsLongerToTwentyThree) {
   EXPECT_EQ(shortenedEmail(""), "");
 }
 
+TEST(ShortenedEmail, CountsCharactersNotBytes) {
+  // 25 characters, 28 bytes: shown whole.
+  const std::string accented = "jos\u00e9.mu\u00f1oz.gr@\u00e9xample.com";
+  EXPECT_EQ(shortenedEmail(accented), accented);
+  // 26 characters: the first 23 whole characters are kept.
+  EXPECT_EQ(shortenedEmail("\u00e9" + accented), "\u00e9jos\u00e9.mu\u00f1oz.gr@\u00e9xample....");
+}
+
 TEST_F(DashboardTest, WithoutAnActiveAccountTheChipIsAnIconWithALoadingOrManageTooltip) {
   programStatus({true}, {true});
   programAccounts({"a@x.com", "b@x.com"}, std::nullopt);

@@ -148,14 +148,14 @@ TEST_P(ManualInstanceValidation, BlankFieldsShowTheirMessagesAndNothingIsLookedU
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, ManualInstanceValidation,
-    ::testing::Values(BlankFields{"",
-                                  "",
-                                  "",
-                                  {"Project ID is required", "Zone is required",
-                                   "Instance name is required"}},
-                      BlankFields{"  ", "us-east1-b", "vm", {"Project ID is required"}},
-                      BlankFields{"p", "\t", "vm", {"Zone is required"}},
-                      BlankFields{"p", "us-east1-b", " ", {"Instance name is required"}}));
+    ::testing::Values(
+        BlankFields{"",
+                    "",
+                    "",
+                    {"Project ID is required", "Zone is required", "Instance name is required"}},
+        BlankFields{"  ", "us-east1-b", "vm", {"Project ID is required"}},
+        BlankFields{"p", "\t", "vm", {"Zone is required"}},
+        BlankFields{"p", "us-east1-b", " \u00a0\u3000", {"Instance name is required"}}));
 
 TEST_F(ManualInstanceDialogTest, AMessageGoesOnceTheFieldIsFilledAndSearchedAgain) {
   open();
@@ -171,7 +171,7 @@ TEST_F(ManualInstanceDialogTest, AMessageGoesOnceTheFieldIsFilledAndSearchedAgai
 TEST_F(ManualInstanceDialogTest, RestFindsTheInstanceWithTrimmedTextsAndAddReturnsIt) {
   Outcome outcome = open();
   core().replyValue(op("getInstanceClientLib"), restInstance("vm-1"));
-  fill("  my-project  ", " us-east1-b ", "\tvm-1 ");
+  fill("  my-project\u00a0", " us-east1-b ", "\tvm-1\u2003");
   press("manual-instance-search");
 
   EXPECT_EQ(sentArguments(core().callArguments(op("getInstanceClientLib"))),

@@ -1,5 +1,6 @@
 #include "app/src/features/dashboard/account_chip.h"
 
+#include <glibmm/ustring.h>
 #include <gtkmm/box.h>
 #include <gtkmm/label.h>
 #include <gtkmm/stylecontext.h>
@@ -21,8 +22,10 @@ constexpr char kPersonIcon[] = "avatar-default-symbolic";
 }  // namespace
 
 std::string shortenedEmail(const std::string& email) {
-  if (email.size() <= kLongestShownEmail) return email;
-  return email.substr(0, kShortenedEmailKept) + "...";
+  // Counted in characters: cutting a byte count could split a character in two.
+  const Glib::ustring characters(email);
+  if (characters.size() <= kLongestShownEmail) return email;
+  return characters.substr(0, kShortenedEmailKept).raw() + "...";
 }
 
 AccountChip::AccountChip(BuildContext context) : context_(context) {
