@@ -65,6 +65,26 @@ TEST_F(ResourceTreeFilters, OffersTheProjectDropdownOnlyWithSeveralProjects) {
   EXPECT_EQ(filter->get_active_row_number(), 0);
 }
 
+TEST_F(ResourceTreeFilters, EveryDropdownEntryGivesItsDotTheSameWidth) {
+  // The shown entry is drawn with the widths its cells asked for across all entries: a dot cell
+  // that is narrower on "All Projects" than on the projects cuts that text short.
+  showTwoProjects();
+  Gtk::ComboBox& combo = *dropdown();
+  GtkCellArea* area = gtk_cell_layout_get_area(GTK_CELL_LAYOUT(combo.gobj()));
+  Gtk::CellRenderer* dot = combo.get_cells().front();
+  std::vector<int> widths;
+  for (Gtk::TreeModel::iterator entry : combo.get_model()->children()) {
+    gtk_cell_area_apply_attributes(area, combo.get_model()->gobj(), entry.gobj(), FALSE, FALSE);
+    int minimum = 0;
+    int natural = 0;
+    dot->get_preferred_width(combo, minimum, natural);
+    widths.push_back(natural);
+  }
+  ASSERT_EQ(widths.size(), 3u);
+  EXPECT_GT(widths[1], 0);
+  EXPECT_THAT(widths, ElementsAre(widths[1], widths[1], widths[1]));
+}
+
 TEST_F(ResourceTreeFilters, TheProjectFilterNarrowsTheTreeAndOutlivesTheDropdown) {
   showTwoProjects();
   dropdown()->set_active(2);

@@ -84,14 +84,24 @@ void pressRow(InstanceTreeView& view, const std::string& key, RowPart part, guin
   const std::optional<Gtk::TreePath> path = view.pathOf(key);
   if (!path) throw std::runtime_error("no row " + key);
   view.scroll_to_row(*path);
-  const bool viewable = torvane::testing::pumpUntil([&view] {
-    const Glib::RefPtr<Gdk::Window> bin = view.get_bin_window();
-    return bin && gdk_window_is_viewable(bin->gobj());
-  });
-  if (!viewable) throw std::runtime_error("the tree never appeared");
-  Gdk::Rectangle cell;
   Gtk::TreeViewColumn* column = part == RowPart::star ? &view.starColumn() : view.get_column(0);
-  view.get_cell_area(*path, *column, cell);
+  // A view shown a moment ago may still be settling its column widths: press only once the
+  // middle of the cell is where the view itself finds that row and column.
+  Gdk::Rectangle cell;
+  const bool placed = torvane::testing::pumpUntil([&] {
+    const Glib::RefPtr<Gdk::Window> bin = view.get_bin_window();
+    if (!bin || !gdk_window_is_viewable(bin->gobj())) return false;
+    view.get_cell_area(*path, *column, cell);
+    Gtk::TreePath found;
+    Gtk::TreeViewColumn* foundColumn = nullptr;
+    int cellX = 0;
+    int cellY = 0;
+    return view.get_path_at_pos(cell.get_x() + cell.get_width() / 2,
+                                cell.get_y() + cell.get_height() / 2, found, foundColumn, cellX,
+                                cellY) &&
+           found == *path && foundColumn == column;
+  });
+  if (!placed) throw std::runtime_error("the row " + key + " never settled on screen");
   GdkEvent* event = gdk_event_new(release ? GDK_BUTTON_RELEASE : GDK_BUTTON_PRESS);
   GdkWindow* bin = view.get_bin_window()->gobj();
   event->button.window = GDK_WINDOW(g_object_ref(bin));

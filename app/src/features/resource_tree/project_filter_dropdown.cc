@@ -9,12 +9,17 @@ namespace torvane::app {
 
 namespace {
 constexpr int kDotPixels = 8;
+constexpr int kDotCellWidth = kDotPixels + 4;
 }  // namespace
 
 ProjectFilterDropdown::ProjectFilterDropdown() : entries_(Gtk::ListStore::create(columns_)) {
   ui::named(*this, "project-filter");
   set_model(entries_);
-  pack_start(columns_.dot, false);
+  pack_start(dotCell_, false);
+  add_attribute(dotCell_.property_pixbuf(), columns_.dot);
+  // "All Projects" has no dot: the cell keeps its width there too, or the shown entry is given
+  // the width its own row asked for and the dot of the other rows cuts its text short.
+  dotCell_.set_fixed_size(kDotCellWidth, -1);
   pack_start(columns_.label, true);
   changed_ = signal_changed().connect(sigc::mem_fun(*this, &ProjectFilterDropdown::onChanged));
   display({}, std::nullopt);

@@ -1,6 +1,7 @@
 // The compact dropdown that narrows the tree to one of the selected projects.
 #pragma once
 
+#include <gtkmm/cellrendererpixbuf.h>
 #include <gtkmm/combobox.h>
 #include <gtkmm/liststore.h>
 
@@ -47,6 +48,7 @@ class ProjectFilterDropdown : public Gtk::ComboBox {
 
   Columns columns_;
   Glib::RefPtr<Gtk::ListStore> entries_;
+  Gtk::CellRendererPixbuf dotCell_;
   std::vector<std::string> listedIds_;
   bool listed_ = false;
   RowPictures pictures_;
