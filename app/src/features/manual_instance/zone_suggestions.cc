@@ -1,20 +1,8 @@
 #include "app/src/features/manual_instance/zone_suggestions.h"
 
-#include <algorithm>
-#include <cctype>
+#include "app/src/features/common/lower_cased.h"
 
 namespace torvane::app {
-namespace {
-
-std::string lowerCased(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return lower;
-}
-
-}  // namespace
-
 bool zoneMatches(std::string_view zone, std::string_view typed) {
   if (typed.empty()) return true;
   return lowerCased(zone).find(lowerCased(typed)) != std::string::npos;

@@ -1,19 +1,13 @@
 #include "app/src/features/resource_tree/instance_match.h"
 
-#include <glib.h>
-
 #include <algorithm>
 
+#include "app/src/features/common/lower_cased.h"
 #include "app/src/features/gcloud_provider/instance_status.h"
 
 namespace torvane::app {
 
 namespace {
-
-bool isAscii(std::string_view text) {
-  return std::all_of(text.begin(), text.end(),
-                     [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
 
 bool containsLowerCased(std::string_view text, std::string_view query) {
   if (query.empty()) return true;
@@ -21,20 +15,6 @@ bool containsLowerCased(std::string_view text, std::string_view query) {
 }
 
 }  // namespace
-
-std::string lowerCased(std::string_view text) {
-  if (isAscii(text)) {
-    std::string lower(text);
-    for (char& c : lower) {
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-  }
-  gchar* folded = g_utf8_strdown(text.data(), static_cast<gssize>(text.size()));
-  std::string lower(folded);
-  g_free(folded);
-  return lower;
-}
 
 InstanceMatcher::InstanceMatcher(const InstanceFilter& filter)
     : query_(lowerCased(filter.searchText)),

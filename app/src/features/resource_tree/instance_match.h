@@ -20,9 +20,6 @@ struct InstanceFilter {
   std::optional<std::string> projectFilter;
 };
 
-// Lower case for any script; ASCII text takes a fast path.
-std::string lowerCased(std::string_view text);
-
 // Matches one instance against a filter whose search text is already lower-cased.
 class InstanceMatcher {
  public:
