@@ -13,6 +13,7 @@
 #include "app/src/services/window_control.h"
 #include "platform/sys/channel_client.h"
 #include "platform/sys/debug_log.h"
+#include "platform/ui/texts.h"
 #include "torvane/engine/app_abi.h"
 #include "torvane/engine/callback_guard.h"
 
@@ -35,6 +36,7 @@ async::Future<void> startUp(const TorvaneHost* host) {
   Application& app = application();
   app.window = std::make_unique<WindowControl>(host->messenger(host->view));
   if (const char* assets = host->assets_path(host->view)) setAssetsDirectory(assets);
+  if (const char* catalogues = host->locale_path(host->view)) ui::setCatalogueDirectory(catalogues);
   // A failure of any of these four ends start-up: no screen is ever shown.
   co_await app.window->ensureInitialized();
   co_await app.window->setPreventClose(true);

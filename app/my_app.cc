@@ -50,9 +50,7 @@ void MyApp::applyTheme() {
 }
 
 void MyApp::applyLocale() {
-  const std::string locale =
-      resolveLocale(container_.read(localeProvider), desktopPreferredLocales());
-  ui::setSpanishActive(languageCodeOf(locale) == "es");
+  ui::setActiveLanguage(resolveLocale(container_.read(localeProvider), desktopPreferredLocales()));
 }
 
 // The home screen is rebuilt so that every text follows the language just chosen.

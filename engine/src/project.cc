@@ -4,6 +4,7 @@ struct _TorvaneProject {
   GObject parent_instance;
   gchar* app_library_path;
   gchar* assets_path;
+  gchar* locale_path;
   gchar** entrypoint_arguments;
 };
 
@@ -22,6 +23,7 @@ void torvane_project_finalize(GObject* object) {
   auto* self = TORVANE_PROJECT(object);
   g_free(self->app_library_path);
   g_free(self->assets_path);
+  g_free(self->locale_path);
   g_strfreev(self->entrypoint_arguments);
   G_OBJECT_CLASS(torvane_project_parent_class)->finalize(object);
 }
@@ -39,6 +41,7 @@ static void torvane_project_init(TorvaneProject* self) {
                                ? g_strdup(library_override)
                                : g_build_filename(directory, "lib", "libtorvane_app.so", nullptr);
   self->assets_path = g_build_filename(directory, "data", "assets", nullptr);
+  self->locale_path = g_build_filename(directory, "data", "locale", nullptr);
   self->entrypoint_arguments = g_new0(gchar*, 1);
 }
 
@@ -65,4 +68,9 @@ const gchar* torvane_project_get_app_library_path(TorvaneProject* project) {
 const gchar* torvane_project_get_assets_path(TorvaneProject* project) {
   g_return_val_if_fail(TORVANE_IS_PROJECT(project), nullptr);
   return project->assets_path;
+}
+
+const gchar* torvane_project_get_locale_path(TorvaneProject* project) {
+  g_return_val_if_fail(TORVANE_IS_PROJECT(project), nullptr);
+  return project->locale_path;
 }

@@ -145,6 +145,11 @@ const char* host_assets_path(void* view) {
   return self != nullptr ? torvane_project_get_assets_path(self->project) : nullptr;
 }
 
+const char* host_locale_path(void* view) {
+  TorvaneView* self = host_view(view);
+  return self != nullptr ? torvane_project_get_locale_path(self->project) : nullptr;
+}
+
 TorvaneMessenger* host_messenger(void* view) {
   TorvaneView* self = host_view(view);
   return self != nullptr ? self->messenger : nullptr;
@@ -293,10 +298,10 @@ static void torvane_view_init(TorvaneView* self) {
   self->messenger = torvane_messenger_new();
   self->shutdown_hooks = new torvane::engine::ShutdownHooks();
   self->background = GdkRGBA{0.0, 0.0, 0.0, 1.0};
-  self->host = TorvaneHost{TORVANE_HOST_ABI_VERSION, self,
-                           host_attach_root,         host_toplevel,
-                           host_assets_path,         host_messenger,
-                           host_add_shutdown_hook,   host_report_startup_failure};
+  self->host = TorvaneHost{
+      TORVANE_HOST_ABI_VERSION, self,           host_attach_root,       host_toplevel,
+      host_assets_path,         host_messenger, host_add_shutdown_hook, host_report_startup_failure,
+      host_locale_path};
 }
 
 TorvaneView* torvane_view_new(TorvaneProject* project) {

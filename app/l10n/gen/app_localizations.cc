@@ -8,6 +8,7 @@
 
 #include "app/l10n/gen/app_localizations_en.h"
 #include "app/l10n/gen/app_localizations_es.h"
+#include "platform/ui/texts.h"
 
 namespace torvane::app {
 
@@ -23,6 +24,16 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 6> kReplaced
     {"tl", "fil"},
 }};
 
+// The country of a locale name, upper case ("es_mx.UTF-8" gives "MX"); empty without one.
+std::string countryCodeOf(std::string_view locale) {
+  const std::size_t start = locale.find_first_of("-_");
+  if (start == std::string_view::npos) return {};
+  std::string code(locale.substr(start + 1, locale.find_first_of(".@", start) - start - 1));
+  std::transform(code.begin(), code.end(), code.begin(),
+                 [](unsigned char c) { return static_cast<char>(g_ascii_toupper(c)); });
+  return code;
+}
+
 }  // namespace
 
 std::string languageCodeOf(std::string_view locale) {
@@ -36,15 +47,24 @@ std::string languageCodeOf(std::string_view locale) {
   return code;
 }
 
-const std::vector<std::string>& AppLocalizations::supportedLocales() {
-  static const std::vector<std::string> locales{"en", "es"};
+std::vector<std::string> AppLocalizations::supportedLocales() {
+  std::vector<std::string> locales{std::string(ui::kSourceLanguage)};
+  for (std::string& language : ui::catalogueLanguages()) {
+    if (language != ui::kSourceLanguage) locales.push_back(std::move(language));
+  }
   return locales;
 }
 
-bool AppLocalizations::isSupported(std::string_view locale) {
+std::optional<std::string> AppLocalizations::supportedLocaleOf(std::string_view locale) {
   const std::string language = languageCodeOf(locale);
-  const auto& supported = supportedLocales();
-  return std::find(supported.begin(), supported.end(), language) != supported.end();
+  const std::vector<std::string> supported = supportedLocales();
+  const auto offered = [&](const std::string& code) {
+    return std::find(supported.begin(), supported.end(), code) != supported.end();
+  };
+  const std::string country = countryCodeOf(locale);
+  if (!country.empty() && offered(language + "_" + country)) return language + "_" + country;
+  if (offered(language)) return language;
+  return std::nullopt;
 }
 
 UnsupportedLocaleError::UnsupportedLocaleError(std::string_view locale)
@@ -52,18 +72,21 @@ UnsupportedLocaleError::UnsupportedLocaleError(std::string_view locale)
                        std::string(locale) + "\".") {}
 
 std::unique_ptr<AppLocalizations> lookupAppLocalizations(std::string_view locale) {
-  const std::string language = languageCodeOf(locale);
-  if (language == "en") return std::make_unique<AppLocalizationsEn>();
-  if (language == "es") return std::make_unique<AppLocalizationsEs>();
-  throw UnsupportedLocaleError(locale);
+  const std::optional<std::string> supported = AppLocalizations::supportedLocaleOf(locale);
+  if (!supported) throw UnsupportedLocaleError(locale);
+  if (*supported == "en") return std::make_unique<AppLocalizationsEn>();
+  if (*supported == "es") return std::make_unique<AppLocalizationsEs>();
+  return std::make_unique<AppLocalizations>(*supported);
 }
 
 std::string resolveLocale(const std::optional<std::string>& chosen,
                           const std::vector<std::string>& preferred) {
-  const std::string fallback = AppLocalizations::supportedLocales().front();
-  if (chosen) return AppLocalizations::isSupported(*chosen) ? languageCodeOf(*chosen) : fallback;
+  const std::string fallback(ui::kSourceLanguage);
+  if (chosen) return AppLocalizations::supportedLocaleOf(*chosen).value_or(fallback);
   for (const std::string& locale : preferred) {
-    if (AppLocalizations::isSupported(locale)) return languageCodeOf(locale);
+    if (std::optional<std::string> supported = AppLocalizations::supportedLocaleOf(locale)) {
+      return *supported;
+    }
   }
   return fallback;
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The application's localisations. Screen texts are English/Spanish pairs at their place of use;
-// these objects only tell which of the two the active locale asks for.
+// The application's localisations. The texts are not here: screens name them by their English
+// message ids (ui::tr), and every other language's texts are in its message catalogue
+// (po/<language>.po). These objects tell which language the active locale asks for.
 
 #include <memory>
 #include <optional>
@@ -15,17 +16,19 @@ namespace torvane::app {
 
 class AppLocalizations {
  public:
+  // Any language with a catalogue; English and Spanish have classes of their own.
+  explicit AppLocalizations(std::string localeName) : localeName_(std::move(localeName)) {}
   virtual ~AppLocalizations() = default;
   const std::string& localeName() const { return localeName_; }
 
-  // True when the locale's language (its current code, country and script aside) is "en" or
-  // "es".
-  static bool isSupported(std::string_view locale);
-  // "en", then "es": the first is the fallback.
-  static const std::vector<std::string>& supportedLocales();
-
- protected:
-  explicit AppLocalizations(std::string localeName) : localeName_(std::move(localeName)) {}
+  // "en", the language of the message ids and so the fallback, then every language with a
+  // message catalogue ("es"…), sorted.
+  static std::vector<std::string> supportedLocales();
+  // The supported locale a locale asks for, its country and script aside: "es-MX" gives "es".
+  // A catalogue of a language and country ("pt_BR") is taken before its language's ("pt").
+  // Nothing when neither is supported.
+  static std::optional<std::string> supportedLocaleOf(std::string_view locale);
+  static bool isSupported(std::string_view locale) { return supportedLocaleOf(locale).has_value(); }
 
  private:
   std::string localeName_;
@@ -47,7 +50,7 @@ std::unique_ptr<AppLocalizations> lookupAppLocalizations(std::string_view locale
 std::string languageCodeOf(std::string_view locale);
 
 // The supported locale the application shows: a chosen locale wins; else the first of the
-// desktop's preferred locales whose language is supported; else English.
+// desktop's preferred locales that is supported; else English.
 std::string resolveLocale(const std::optional<std::string>& chosen,
                           const std::vector<std::string>& preferred);
 

@@ -112,6 +112,8 @@ TEST_F(ViewTest, RegistersPluginsThenRunsMainWithTheEntryPointArguments) {
   EXPECT_EQ(report_.values("arg"), (std::vector<std::string>{"--help", "second value"}));
   ASSERT_EQ(report_.values("assets").size(), 1u);
   EXPECT_TRUE(g_str_has_suffix(report_.values("assets")[0].c_str(), "/data/assets"));
+  ASSERT_EQ(report_.values("locale").size(), 1u);
+  EXPECT_TRUE(g_str_has_suffix(report_.values("locale")[0].c_str(), "/data/locale"));
 }
 
 TEST_F(ViewTest, ApplicationReachesPluginChannelsThroughTheHostMessenger) {
@@ -193,10 +195,12 @@ TEST(ProjectTest, DefaultsLieBesideTheProgramUnlessTheLibraryIsOverridden) {
   g_autofree gchar* directory = g_path_get_dirname(program);
   g_autofree gchar* library = g_build_filename(directory, "lib", "libtorvane_app.so", nullptr);
   g_autofree gchar* assets = g_build_filename(directory, "data", "assets", nullptr);
+  g_autofree gchar* locale = g_build_filename(directory, "data", "locale", nullptr);
 
   TorvaneProject* project = torvane_project_new();
   EXPECT_STREQ(torvane_project_get_app_library_path(project), library);
   EXPECT_STREQ(torvane_project_get_assets_path(project), assets);
+  EXPECT_STREQ(torvane_project_get_locale_path(project), locale);
   EXPECT_EQ(torvane_project_get_entrypoint_arguments(project)[0], nullptr);
   g_object_unref(project);
 

@@ -3,9 +3,17 @@
 #include "app/l10n/gen/app_localizations.h"
 #include "app/l10n/gen/app_localizations_en.h"
 #include "app/l10n/gen/app_localizations_es.h"
+#include "platform/ui/texts.h"
 
 namespace torvane::app {
 namespace {
+
+// The locales follow the catalogues present: the bundle's, or the tests' with a third language.
+class CataloguesTest : public ::testing::Test {
+ protected:
+  CataloguesTest() { ui::setCatalogueDirectory(TORVANE_LOCALE_DIR); }
+  ~CataloguesTest() override { ui::setCatalogueDirectory(TORVANE_LOCALE_DIR); }
+};
 
 struct ResolutionCase {
   const char* name;
@@ -18,7 +26,8 @@ void PrintTo(const ResolutionCase& c, std::ostream* os) {
   *os << c.name;
 }
 
-class LocaleResolutionTest : public ::testing::TestWithParam<ResolutionCase> {};
+class LocaleResolutionTest : public ::testing::WithParamInterface<ResolutionCase>,
+                             public CataloguesTest {};
 
 TEST_P(LocaleResolutionTest, Resolves) {
   EXPECT_EQ(resolveLocale(GetParam().chosen, GetParam().preferred), GetParam().expected);
@@ -41,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         ResolutionCase{"ModifierAndCase", std::nullopt, {"ES_es.utf8@euro"}, "es"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(AppLocalizationsTest, LoadsSupportedLanguagesWhateverTheCountry) {
+TEST_F(CataloguesTest, LoadsSupportedLanguagesWhateverTheCountry) {
   EXPECT_NE(dynamic_cast<AppLocalizationsEs*>(lookupAppLocalizations("es-MX").get()), nullptr);
   EXPECT_NE(dynamic_cast<AppLocalizationsEs*>(lookupAppLocalizations("es_AR").get()), nullptr);
   EXPECT_NE(dynamic_cast<AppLocalizationsEn*>(lookupAppLocalizations("en").get()), nullptr);
@@ -49,7 +58,7 @@ TEST(AppLocalizationsTest, LoadsSupportedLanguagesWhateverTheCountry) {
   EXPECT_EQ(lookupAppLocalizations("en_US")->localeName(), "en");
 }
 
-TEST(AppLocalizationsTest, AnUnsupportedLocaleFailsWithItsName) {
+TEST_F(CataloguesTest, AnUnsupportedLocaleFailsWithItsName) {
   EXPECT_FALSE(AppLocalizations::isSupported("pt-BR"));
   try {
     lookupAppLocalizations("pt-BR");
@@ -61,12 +70,36 @@ TEST(AppLocalizationsTest, AnUnsupportedLocaleFailsWithItsName) {
   }
 }
 
-TEST(AppLocalizationsTest, DeprecatedLanguageCodesAreJudgedByTheirCurrentCode) {
+TEST_F(CataloguesTest, DeprecatedLanguageCodesAreJudgedByTheirCurrentCode) {
   EXPECT_EQ(languageCodeOf("iw_IL.UTF-8"), "he");
   EXPECT_EQ(languageCodeOf("in"), "id");
   EXPECT_EQ(languageCodeOf("es-419"), "es");
   EXPECT_FALSE(AppLocalizations::isSupported("iw"));
   EXPECT_EQ(AppLocalizations::supportedLocales(), (std::vector<std::string>{"en", "es"}));
+}
+
+TEST_F(CataloguesTest, ACatalogueAddedIsALanguageOfItsOwn) {
+  ui::setCatalogueDirectory(TORVANE_TEST_LOCALE_DIR);
+  EXPECT_EQ(AppLocalizations::supportedLocales(),
+            (std::vector<std::string>{"en", "es", "pl", "pt_BR"}));
+  EXPECT_EQ(resolveLocale(std::nullopt, {"pl_PL.UTF-8", "es"}), "pl");
+  EXPECT_EQ(resolveLocale("pl", {}), "pl");
+  EXPECT_EQ(lookupAppLocalizations("pl-PL")->localeName(), "pl");
+  // Without its catalogue, the language is unknown again.
+  ui::setCatalogueDirectory(TORVANE_LOCALE_DIR);
+  EXPECT_EQ(resolveLocale(std::nullopt, {"pl_PL.UTF-8", "es"}), "es");
+}
+
+TEST_F(CataloguesTest, ACountrysCatalogueServesThatCountryOnly) {
+  ui::setCatalogueDirectory(TORVANE_TEST_LOCALE_DIR);
+  EXPECT_EQ(AppLocalizations::supportedLocaleOf("pt_BR.UTF-8"), "pt_BR");
+  EXPECT_EQ(AppLocalizations::supportedLocaleOf("pt-br"), "pt_BR");
+  EXPECT_EQ(AppLocalizations::supportedLocaleOf("pt_PT"), std::nullopt);
+  EXPECT_EQ(AppLocalizations::supportedLocaleOf("pt"), std::nullopt);
+  // Any Spanish is the language's one catalogue.
+  EXPECT_EQ(AppLocalizations::supportedLocaleOf("es_MX.UTF-8"), "es");
+  EXPECT_EQ(AppLocalizations::supportedLocaleOf("en_GB"), "en");
+  EXPECT_EQ(AppLocalizations::supportedLocaleOf("sr@latin"), std::nullopt);
 }
 
 }  // namespace

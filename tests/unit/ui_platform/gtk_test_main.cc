@@ -5,9 +5,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/ui/texts.h"
+
 int main(int argc, char** argv) {
   // Settings stay in memory, so no test reads or changes the desktop's.
   setenv("GSETTINGS_BACKEND", "memory", 1);
+  torvane::ui::setCatalogueDirectory(TORVANE_LOCALE_DIR);
   testing::InitGoogleTest(&argc, argv);
   // Listing the tests (as the build does) needs no display.
   if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();

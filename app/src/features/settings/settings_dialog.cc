@@ -216,20 +216,22 @@ Gtk::Widget& SettingsDialog::buildThemeSelector() {
 
 Gtk::Widget& SettingsDialog::buildLanguageSelector() {
   const std::optional<std::string> locale = context_.container.read(localeProvider);
-  const std::string selected = locale ? languageCodeOf(*locale) : std::string("system");
+  // A language the dialog does not offer leaves every radio clear.
+  const std::string selected =
+      locale ? AppLocalizations::supportedLocaleOf(*locale).value_or("") : std::string("system");
   auto& block = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
   RadioGroup group(block);
-  const std::array<std::pair<std::string, std::string>, 3> languages{{
-      {"system", tr("System default", "Idioma del sistema")},
-      {"en", "English"},
-      {"es", "Español"},
-  }};
+  // Every language under the name it gives itself, whatever the active one.
+  std::vector<std::pair<std::string, std::string>> languages{
+      {"system", tr("System default", "Idioma del sistema")}};
+  for (const std::string& code : AppLocalizations::supportedLocales()) {
+    languages.emplace_back(code, ui::languageName(code));
+  }
   std::vector<std::pair<Gtk::RadioButton*, std::string>> radios;
   for (const auto& [code, label] : languages) {
     auto& text = *Gtk::manage(new Gtk::Label(label));
     text.set_xalign(0);
     Gtk::RadioButton& radio = group.add("settings-language-" + code, text);
-    // A language the dialog does not offer leaves every radio clear.
     radio.set_active(code == selected);
     block.pack_start(radio, Gtk::PACK_SHRINK);
     radios.emplace_back(&radio, code);

@@ -39,6 +39,8 @@ typedef struct TorvaneHost {
   // Reports that start-up cannot complete. Before a root is attached this ends the process
   // with exit status 1; afterwards it is only logged.
   void (*report_startup_failure)(void* view, const char* message);
+  // Directory of the application's compiled message catalogues (<language>/LC_MESSAGES/).
+  const char* (*locale_path)(void* view);
 } TorvaneHost;
 
 #define TORVANE_APP_REGISTER_PLUGINS_SYMBOL "torvane_app_register_plugins"

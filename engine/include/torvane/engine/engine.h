@@ -17,7 +17,8 @@ G_DECLARE_FINAL_TYPE(TorvaneProject, torvane_project, TORVANE, PROJECT, GObject)
 #define TORVANE_APP_LIBRARY_ENV "TORVANE_APP_LIBRARY"
 
 // Defaults: application library `<program dir>/lib/libtorvane_app.so` (or $TORVANE_APP_LIBRARY),
-// assets `<program dir>/data/assets`, no entry-point arguments.
+// assets `<program dir>/data/assets`, message catalogues `<program dir>/data/locale`, no
+// entry-point arguments.
 TorvaneProject* torvane_project_new(void);
 // Copies `argv` (NULL-terminated, without the program name); NULL means none.
 void torvane_project_set_entrypoint_arguments(TorvaneProject* project, char** argv);
@@ -25,6 +26,7 @@ void torvane_project_set_entrypoint_arguments(TorvaneProject* project, char** ar
 const gchar* const* torvane_project_get_entrypoint_arguments(TorvaneProject* project);
 const gchar* torvane_project_get_app_library_path(TorvaneProject* project);
 const gchar* torvane_project_get_assets_path(TorvaneProject* project);
+const gchar* torvane_project_get_locale_path(TorvaneProject* project);
 
 // Hands out one registrar per native plug-in.
 #define TORVANE_TYPE_PLUGIN_REGISTRY (torvane_plugin_registry_get_type())
