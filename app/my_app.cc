@@ -66,13 +66,15 @@ async::Future<void> MyApp::onWindowClose() {
   WorkspaceNotifier& workspace = container_.notifier(workspaceProvider);
   const bool placed = root_.get_toplevel() && root_.get_toplevel()->get_is_toplevel();
   if (workspace.hasLiveSessions() && placed) {
-    const std::string n = std::to_string(workspace.liveSessionCount());
-    const bool closeAnyway = co_await ui::confirm(
-        root_, ui::tr("Close app?", "¿Cerrar la aplicación?"),
-        ui::tr("You have " + n + " active session(s). Close anyway?",
-               "Tienes " + n + " sesión(es) activa(s). ¿Cerrar de todos modos?"),
-        ui::tr("Cancel", "Cancelar"), ui::tr("Close anyway", "Cerrar de todos modos"),
-        ui::Accent::error);
+    const std::size_t count = workspace.liveSessionCount();
+    // The English text has one form for every count.
+    const std::string question =
+        ui::compose(ui::trn("You have %1 active session(s). Close anyway?",
+                            "You have %1 active session(s). Close anyway?", count),
+                    {std::to_string(count)});
+    const bool closeAnyway =
+        co_await ui::confirm(root_, ui::tr("Close app?"), question, ui::tr("Cancel"),
+                             ui::tr("Close anyway"), ui::Accent::error);
     if (!*alive || !closeAnyway) co_return;
   }
   co_await window_.destroy();

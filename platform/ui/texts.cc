@@ -161,18 +161,6 @@ std::string compose(std::string_view text, std::initializer_list<std::string_vie
   return composed;
 }
 
-std::string tr(std::string_view en, std::string_view es) {
-  return std::string(spanishActive() ? es : en);
-}
-
-void setSpanishActive(bool active) {
-  setActiveLanguage(active ? "es" : kSourceLanguage);
-}
-
-bool spanishActive() {
-  return activeLanguage() == "es";
-}
-
 sigc::signal<void()>& signalLanguageChanged() {
   static auto* signal = new sigc::signal<void()>();
   return *signal;

@@ -42,10 +42,4 @@ constexpr const char* N_(const char* msgid) {
   return msgid;
 }
 
-// Until every screen names its texts by their English message ids: the English or the Spanish
-// text of a pair, by the active language.
-std::string tr(std::string_view en, std::string_view es);
-void setSpanishActive(bool active);
-bool spanishActive();
-
 }  // namespace torvane::ui

@@ -42,14 +42,14 @@ class TimeAgo : public ::testing::TestWithParam<AgoCase> {
     setenv("TZ", "UTC", 1);
     tzset();
   }
-  void TearDown() override { ui::setSpanishActive(false); }
+  void TearDown() override { ui::setActiveLanguage(ui::kSourceLanguage); }
 };
 
 TEST_P(TimeAgo, CutsToWholeUnitsTowardsZero) {
   const auto stamp = now() - GetParam().age;
-  ui::setSpanishActive(false);
+  ui::setActiveLanguage(ui::kSourceLanguage);
   EXPECT_EQ(formatTimeAgo(stamp, now()), GetParam().english);
-  ui::setSpanishActive(true);
+  ui::setActiveLanguage("es");
   EXPECT_EQ(formatTimeAgo(stamp, now()), GetParam().spanish);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/src/features/instance_menu/instance_menu_entries.h"
+#include "platform/ui/texts.h"
 #include "tests/ui/instance_menu/menu_test_support.h"
 
 namespace torvane::app::testing {
@@ -51,6 +52,7 @@ struct LabelCase {
   const char* es;
 };
 
+// Each label in English and, through the catalogue, in Spanish.
 TEST(InstanceMenuEntriesTest, EveryEntryHasItsLabelsAndAnIcon) {
   const std::vector<LabelCase> cases = {
       {"rdp", "RDP", "RDP"},
@@ -75,8 +77,10 @@ TEST(InstanceMenuEntriesTest, EveryEntryHasItsLabelsAndAnIcon) {
     const auto found = std::find_if(offered.begin(), offered.end(),
                                     [&](const InstanceMenuEntry& e) { return e.value == c.value; });
     ASSERT_NE(found, offered.end());
-    EXPECT_EQ(found->labelEn, c.en);
-    EXPECT_EQ(found->labelEs, c.es);
+    EXPECT_EQ(found->label, c.en);
+    ui::setActiveLanguage("es");
+    EXPECT_EQ(ui::tr(found->label), c.es);
+    ui::setActiveLanguage(ui::kSourceLanguage);
     EXPECT_FALSE(found->iconName.empty());
   }
 }

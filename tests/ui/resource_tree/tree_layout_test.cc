@@ -16,7 +16,7 @@ std::string describe(const TreeRow& row) {
 
 class TreeLayoutTest : public ::testing::Test {
  protected:
-  ~TreeLayoutTest() override { ui::setSpanishActive(false); }
+  ~TreeLayoutTest() override { ui::setActiveLanguage(ui::kSourceLanguage); }
 
   std::vector<TreeRow> layout(std::vector<ProjectAwareInstance> matches) {
     const TreeLayoutContext context{favorites, tunnels, selectedKey, activeAccount,
@@ -140,7 +140,7 @@ TEST_F(TreeLayoutTest, DescribesEachInstanceByItsTunnelAndStatus) {
 }
 
 TEST_F(TreeLayoutTest, SpeaksSpanish) {
-  ui::setSpanishActive(true);
+  ui::setActiveLanguage("es");
   TunnelState connected;
   connected.status = "connected";
   tunnels = TunnelTable().with("web:22", connected);

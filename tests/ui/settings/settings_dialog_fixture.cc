@@ -13,9 +13,10 @@ namespace torvane::app::testing {
 SettingsDialogTest::SettingsDialogTest() {
   show(content_);
   // The application root switches the language when the setting changes; these tests have none.
-  languageFollower_ = container().watch(
-      localeProvider,
-      [](const std::optional<std::string>& language) { ui::setSpanishActive(language == "es"); });
+  languageFollower_ =
+      container().watch(localeProvider, [](const std::optional<std::string>& language) {
+        ui::setActiveLanguage(language.value_or(std::string(ui::kSourceLanguage)));
+      });
 }
 
 void SettingsDialogTest::install(const InstalledTools& tools) {

@@ -81,13 +81,13 @@ void PrintTo(const ErrorCase& c, std::ostream* os) {
 
 class TunnelErrorMessage : public ::testing::TestWithParam<ErrorCase> {
  protected:
-  ~TunnelErrorMessage() override { ui::setSpanishActive(false); }
+  ~TunnelErrorMessage() override { ui::setActiveLanguage(ui::kSourceLanguage); }
 };
 
 TEST_P(TunnelErrorMessage, ExplainsTheKindInBothLanguages) {
-  ui::setSpanishActive(false);
+  ui::setActiveLanguage(ui::kSourceLanguage);
   EXPECT_EQ(tunnelErrorMessage(GetParam().code), GetParam().english);
-  ui::setSpanishActive(true);
+  ui::setActiveLanguage("es");
   EXPECT_EQ(tunnelErrorMessage(GetParam().code), GetParam().spanish);
 }
 

@@ -1,8 +1,12 @@
-// The tunnel table's values: keys, back-off, the texts of uptime and last check, the table and its counts.
+// The tunnel table's values: keys, back-off, the texts of uptime and last check, the table and its
+// counts.
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include "app/src/features/gcloud_provider/tunnel_key.h"
 #include "app/src/features/gcloud_provider/tunnel_stats.h"
+#include "platform/ui/texts.h"
 
 namespace torvane::app {
 namespace {
@@ -47,28 +51,41 @@ TEST(TunnelState, BackoffDoublesUpToThirtyTwoSeconds) {
   }
 }
 
+// The text as the Spanish catalogue gives it.
+template <typename Text>
+std::string inSpanish(Text text) {
+  ui::setCatalogueDirectory(TORVANE_LOCALE_DIR);
+  ui::setActiveLanguage("es");
+  std::string shown = text();
+  ui::setActiveLanguage(ui::kSourceLanguage);
+  return shown;
+}
+
 TEST(TunnelState, UptimeTexts) {
   const TimePoint start{};
   const TunnelState s = connectedAt(start);
-  EXPECT_EQ(s.uptime(start + seconds(45), false), "45s");
-  EXPECT_EQ(s.uptime(start + seconds(61), false), "1m 1s");
-  EXPECT_EQ(s.uptime(start + seconds(3725), true), "1h 2m");
-  EXPECT_EQ(withStatus("error").uptime(start, false), "N/A");
-  EXPECT_EQ(withStatus("error").uptime(start, true), "N/D");
+  EXPECT_EQ(s.uptime(start + seconds(45)), "45s");
+  EXPECT_EQ(s.uptime(start + seconds(61)), "1m 1s");
+  EXPECT_EQ(inSpanish([&] { return s.uptime(start + seconds(3725)); }), "1h 2m");
+  EXPECT_EQ(withStatus("error").uptime(start), "N/A");
+  EXPECT_EQ(inSpanish([&] { return withStatus("error").uptime(start); }), "N/D");
 }
 
 TEST(TunnelState, LastCheckTexts) {
   const TimePoint check{};
   TunnelState s = withStatus("connected");
   s.lastHealthCheck = check;
-  EXPECT_EQ(s.lastCheckRelative(check + seconds(59), false), "Just now");
-  EXPECT_EQ(s.lastCheckRelative(check + seconds(59), true), "Ahora mismo");
-  EXPECT_EQ(s.lastCheckRelative(check + std::chrono::minutes(5), false), "5m ago");
-  EXPECT_EQ(s.lastCheckRelative(check + std::chrono::minutes(5), true), "hace 5 min");
-  EXPECT_EQ(s.lastCheckRelative(check + std::chrono::hours(2), false), "2h ago");
-  EXPECT_EQ(s.lastCheckRelative(check + std::chrono::hours(2), true), "hace 2 h");
-  EXPECT_EQ(withStatus("error").lastCheckRelative(check, false), "Never");
-  EXPECT_EQ(withStatus("error").lastCheckRelative(check, true), "Nunca");
+  const std::vector<std::tuple<TimePoint, const char*, const char*>> cases{
+      {check + seconds(59), "Just now", "Ahora mismo"},
+      {check + std::chrono::minutes(5), "5m ago", "hace 5 min"},
+      {check + std::chrono::hours(2), "2h ago", "hace 2 h"},
+  };
+  for (const auto& [now, english, spanish] : cases) {
+    EXPECT_EQ(s.lastCheckRelative(now), english);
+    EXPECT_EQ(inSpanish([&, now = now] { return s.lastCheckRelative(now); }), spanish);
+  }
+  EXPECT_EQ(withStatus("error").lastCheckRelative(check), "Never");
+  EXPECT_EQ(inSpanish([&] { return withStatus("error").lastCheckRelative(check); }), "Nunca");
 }
 
 TEST(TunnelTable, ReplacesInPlaceAndAppendsARemovedKeyAtTheEnd) {

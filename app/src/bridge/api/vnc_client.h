@@ -2,31 +2,39 @@
 #pragma once
 
 #include <string>
-#include <utility>
 
+#include "platform/ui/texts.h"
 #include "torvane/schema/records_vnc_client.h"
 
 namespace torvane::bridge {
 
 inline std::string vncClientLabel(VncClientType client) {
   switch (client) {
-    case VncClientType::remmina: return "Remmina";
-    case VncClientType::tigerVnc: return "TigerVNC";
-    case VncClientType::krdc: return "KRDC";
-    case VncClientType::vinagre: return "Vinagre";
+    case VncClientType::remmina:
+      return "Remmina";
+    case VncClientType::tigerVnc:
+      return "TigerVNC";
+    case VncClientType::krdc:
+      return "KRDC";
+    case VncClientType::vinagre:
+      return "Vinagre";
   }
   return {};
 }
 
-// English first, Spanish second.
-inline std::pair<std::string, std::string> vncQualityLabel(VncQuality quality) {
+// The English message id; screens show it through ui::tr.
+inline const char* vncQualityLabel(VncQuality quality) {
   switch (quality) {
-    case VncQuality::high: return {"High Quality", "Alta calidad"};
-    case VncQuality::medium: return {"Medium Quality", "Calidad media"};
-    case VncQuality::low: return {"Low Quality (Faster)", "Baja calidad (más rápido)"};
-    case VncQuality::auto_: return {"Auto (Recommended)", "Automática (recomendado)"};
+    case VncQuality::high:
+      return ui::N_("High Quality");
+    case VncQuality::medium:
+      return ui::N_("Medium Quality");
+    case VncQuality::low:
+      return ui::N_("Low Quality (Faster)");
+    case VncQuality::auto_:
+      return ui::N_("Auto (Recommended)");
   }
-  return {};
+  return "";
 }
 
 }  // namespace torvane::bridge

@@ -32,8 +32,7 @@ Gtk::Widget& activeAccountWarning() {
   box.pack_start(ui::makeIcon("dialog-warning-symbolic", 20, ui::palette::orange700),
                  Gtk::PACK_SHRINK);
   auto& text = *Gtk::manage(
-      new Gtk::Label(ui::tr("This is the active account. All tunnels will be disconnected.",
-                            "Esta es la cuenta activa. Todos los túneles se desconectarán.")));
+      new Gtk::Label(ui::tr("This is the active account. All tunnels will be disconnected.")));
   text.set_line_wrap(true);
   text.set_xalign(0);
   ui::styleWidget(text, "color: " + ui::cssColour(ui::palette::orange700) + ";");
@@ -43,8 +42,8 @@ Gtk::Widget& activeAccountWarning() {
 
 ui::DialogSpec<bool> removalConfirmation(const std::string& account, bool isActive) {
   auto& content = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12));
-  auto& question = *Gtk::manage(new Gtk::Label(
-      ui::tr("Revoke credentials for ", "¿Revocar credenciales de ") + account + "?"));
+  auto& question =
+      *Gtk::manage(new Gtk::Label(ui::compose(ui::tr("Revoke credentials for %1?"), {account})));
   ui::named(question, "dialog-text");
   question.set_line_wrap(true);
   question.set_xalign(0);
@@ -54,10 +53,10 @@ ui::DialogSpec<bool> removalConfirmation(const std::string& account, bool isActi
 
   ui::DialogSpec<bool> spec;
   spec.frame.name = "remove-account-dialog";
-  spec.frame.title = ui::tr("Remove Account", "Eliminar cuenta");
+  spec.frame.title = ui::tr("Remove Account");
   spec.frame.content = &content;
-  spec.buttons.push_back({ui::tr("Cancel", "Cancelar"), false, ui::Accent::none, "dialog-cancel"});
-  spec.buttons.push_back({ui::tr("Remove", "Quitar"), true, ui::Accent::error, "dialog-confirm"});
+  spec.buttons.push_back({ui::tr("Cancel"), false, ui::Accent::none, "dialog-cancel"});
+  spec.buttons.push_back({ui::tr("Remove"), true, ui::Accent::error, "dialog-confirm"});
   return spec;
 }
 
@@ -74,8 +73,7 @@ async::Future<void> removeAfterConfirmation(BuildContext context, ui::AliveToken
   if (isActive) co_await context.container.notifier(activeConnectionsProvider).disconnectAll();
   co_await context.container.notifier(accountProvider).removeAccount(account);
   if (!ui::isAlive(dialogShown) || lastOperationFailed(context)) co_return;
-  ui::showSnackbar(context.root,
-                   ui::tr("Account ", "Cuenta ") + account + ui::tr(" removed", " eliminada"));
+  ui::showSnackbar(context.root, ui::compose(ui::tr("Account %1 removed"), {account}));
 }
 
 }  // namespace
@@ -84,7 +82,7 @@ async::Future<void> switchAccountAndReport(BuildContext context, ui::AliveToken 
                                            std::string account) {
   co_await context.container.notifier(accountProvider).switchAccount(account);
   if (!ui::isAlive(dialogShown) || lastOperationFailed(context)) co_return;
-  ui::showSnackbar(context.root, ui::tr("Switched to ", "Cambiado a ") + account);
+  ui::showSnackbar(context.root, ui::compose(ui::tr("Switched to %1"), {account}));
 }
 
 void confirmRemoveAccount(BuildContext context, Gtk::Widget& dialog, std::string account,

@@ -66,7 +66,7 @@ AccountManagementDialog::AccountManagementDialog(BuildContext context,
 
   titleRow_.pack_start(ui::makeIcon("avatar-default-symbolic", 28), Gtk::PACK_SHRINK);
   ui::named(title_, "dialog-title");
-  title_.set_text(ui::tr("Manage Accounts", "Gestionar cuentas"));
+  title_.set_text(ui::tr("Manage Accounts"));
   title_.set_xalign(0);
   title_.get_style_context()->add_class("torvane-dialog-title");
   titleRow_.pack_start(title_, Gtk::PACK_EXPAND_WIDGET);
@@ -94,8 +94,7 @@ AccountManagementDialog::AccountManagementDialog(BuildContext context,
   tunnelNote_.pack_start(ui::makeIcon("dialog-warning-symbolic", 20, ui::palette::orange700),
                          Gtk::PACK_SHRINK);
   tunnelNote_.pack_start(
-      noteText(ui::tr("Active tunnels will be disconnected when switching accounts.",
-                      "Los túneles activos se desconectarán al cambiar de cuenta.")),
+      noteText(ui::tr("Active tunnels will be disconnected when switching accounts.")),
       Gtk::PACK_EXPAND_WIDGET);
   tunnelNote_.set_no_show_all(true);
   tunnelNote_.show_all_children();
@@ -109,26 +108,24 @@ AccountManagementDialog::AccountManagementDialog(BuildContext context,
   listScroll_.set_no_show_all(true);
   pack_start(listScroll_, Gtk::PACK_EXPAND_WIDGET);
 
-  noAccounts_.set_text(
-      ui::tr("No authenticated accounts found.", "No se encontraron cuentas autenticadas."));
+  noAccounts_.set_text(ui::tr("No authenticated accounts found."));
   noAccounts_.set_halign(Gtk::ALIGN_CENTER);
   noAccounts_.set_margin_top(24);
   noAccounts_.set_margin_bottom(24);
   noAccounts_.set_no_show_all(true);
   pack_start(noAccounts_, Gtk::PACK_SHRINK);
 
-  setUpIconButton(addButton_, "add-account-button", ui::tr("Add Account", "Añadir cuenta"),
-                  "contact-new-symbolic");
+  setUpIconButton(addButton_, "add-account-button", ui::tr("Add Account"), "contact-new-symbolic");
   addButton_.signal_clicked().connect([this] {
     async::spawn(context_.container.notifier(accountProvider).addAccount(), "account add");
   });
-  setUpIconButton(refreshButton_, "refresh-accounts-button", ui::tr("Refresh", "Actualizar"),
+  setUpIconButton(refreshButton_, "refresh-accounts-button", ui::tr("Refresh"),
                   "view-refresh-symbolic");
   refreshButton_.signal_clicked().connect([this] {
     async::spawn(context_.container.notifier(accountProvider).refresh(), "account refresh");
   });
   ui::named(closeButton_, "close-button");
-  closeButton_.set_label(ui::tr("Close", "Cerrar"));
+  closeButton_.set_label(ui::tr("Close"));
   // Closing destroys this content, so it waits until the button's handler has returned.
   closeButton_.signal_clicked().connect(
       [this] { async::postMicrotask([control = control_] { control->answer(true); }); });

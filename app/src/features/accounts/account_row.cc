@@ -36,15 +36,14 @@ Gtk::Widget& title(const GcloudAccount& account, bool active) {
   if (active) ui::styleWidget(email, "font-weight: bold;");
   box.pack_start(email, Gtk::PACK_SHRINK);
   if (active) {
-    box.pack_start(
-        ui::makePill(ui::tr("ACTIVE", "ACTIVA"), ui::palette::green800, ui::palette::green100),
-        Gtk::PACK_SHRINK);
+    box.pack_start(ui::makePill(ui::tr("ACTIVE"), ui::palette::green800, ui::palette::green100),
+                   Gtk::PACK_SHRINK);
   }
   return box;
 }
 
 Gtk::Button& switchButton(const GcloudAccount& account, std::function<void()> onSwitch) {
-  auto& button = *Gtk::manage(new Gtk::Button(ui::tr("Switch", "Cambiar")));
+  auto& button = *Gtk::manage(new Gtk::Button(ui::tr("Switch")));
   ui::named(button, "switch-" + account.account);
   button.set_image(ui::makeIcon("system-switch-user-symbolic", 16));
   button.set_always_show_image(true);
@@ -58,7 +57,7 @@ Gtk::Button& removeButton(const GcloudAccount& account, std::function<void()> on
   ui::named(button, "remove-" + account.account);
   button.set_image(ui::makeIcon("edit-delete-symbolic", 18, ui::palette::red));
   button.set_relief(Gtk::RELIEF_NONE);
-  button.set_tooltip_text(ui::tr("Remove account", "Eliminar cuenta"));
+  button.set_tooltip_text(ui::tr("Remove account"));
   button.set_valign(Gtk::ALIGN_CENTER);
   button.signal_clicked().connect(std::move(onRemove));
   return button;

@@ -8,23 +8,19 @@ std::optional<std::string> gcpErrorMessage(std::optional<GcpErrorType> errorType
   if (!errorType) return std::nullopt;
   switch (*errorType) {
     case GcpErrorType::permissionDenied:
-      return ui::tr("Access denied. Check your GCP permissions.",
-                    "Acceso denegado. Verifique sus permisos de GCP.");
+      return ui::tr("Access denied. Check your GCP permissions.");
     case GcpErrorType::notFound:
-      return ui::tr("Resource not found.", "Recurso no encontrado.");
+      return ui::tr("Resource not found.");
     case GcpErrorType::unauthenticated:
-      return ui::tr("Authentication required. Please re-login.",
-                    "Se requiere autenticación. Vuelva a iniciar sesión.");
+      return ui::tr("Authentication required. Please re-login.");
     case GcpErrorType::quotaExceeded:
-      return ui::tr("GCP quota exceeded.", "Cuota de GCP excedida.");
+      return ui::tr("GCP quota exceeded.");
     case GcpErrorType::network:
-      return ui::tr("Network error. Check your connection.",
-                    "Error de red. Verifique su conexión.");
+      return ui::tr("Network error. Check your connection.");
     case GcpErrorType::unknown:
       break;
   }
-  return ui::tr("An error occurred. Please check your configuration.",
-                "Se produjo un error. Verifique su configuración.");
+  return ui::tr("An error occurred. Please check your configuration.");
 }
 
 }  // namespace torvane::app

@@ -8,11 +8,11 @@
 namespace torvane::app {
 
 inline std::string editionText() {
-  return ui::tr("Edition 26H2", "Edición 26H2");
+  return ui::tr("Edition 26H2");
 }
 
 inline std::string buildText() {
-  return ui::tr("Build 20260715.1", "Compilación 20260715.1");
+  return ui::tr("Build 20260715.1");
 }
 
 }  // namespace torvane::app

@@ -59,19 +59,13 @@ Gtk::Widget& makeEditionsBox() {
   heading.pack_start(ui::makeIcon("x-office-calendar-symbolic", 16, ui::palette::blue800),
                      Gtk::PACK_SHRINK);
   heading.pack_start(
-      makeText(tr("TRV Editions — CalVer", "Ediciones de TRV — CalVer"),
+      makeText(tr("TRV Editions — CalVer"),
                "font-weight: bold; color: " + ui::cssColour(ui::palette::blue800) + ";"),
       Gtk::PACK_SHRINK);
   box.pack_start(heading, Gtk::PACK_SHRINK);
   const std::string scheme =
-      tr("Editions follow a half-year cadence (YYH#):\n"
-         "  • 26H1 — First half of 2026\n"
-         "  • 26H2 — Second half of 2026 (current)\n"
-         "Builds provide continuous fixes between editions.",
-         "Las ediciones siguen un ciclo semestral (AAHn):\n"
-         "  • 26H1 — Primer semestre de 2026\n"
-         "  • 26H2 — Segundo semestre de 2026 (actual)\n"
-         "Las compilaciones aportan correcciones continuas entre ediciones.");
+      tr("Editions follow a half-year cadence (YYH#):\n  • 26H1 — First half of 2026\n  • 26H2 — "
+         "Second half of 2026 (current)\nBuilds provide continuous fixes between editions.");
   auto& lines = ui::named(makeText(scheme, "font-size: 12px;"), "about-editions");
   // Half a line between lines, as a line height of 1.5 would give.
   lines.set_markup("<span line_height=\"1.5\">" + Glib::Markup::escape_text(scheme) + "</span>");
@@ -81,22 +75,16 @@ Gtk::Widget& makeEditionsBox() {
 
 Gtk::Widget& makeNews() {
   auto& news = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
-  news.pack_start(makeText(tr("What's new in Edition 26H2:", "Novedades de la edición 26H2:"),
-                           "font-weight: bold;"),
+  news.pack_start(makeText(tr("What's new in Edition 26H2:"), "font-weight: bold;"),
                   Gtk::PACK_SHRINK);
   const std::string lines[] = {
-      tr("• VM Labels display & label-based search",
-         "• Visualización de etiquetas de VM y búsqueda por etiquetas"),
-      tr("• Suspend/Resume VM state", "• Estado de VM Suspender/Reanudar"),
-      tr("• OS Login & Windows VM auto-detection",
-         "• OS Login y detección automática de VM Windows"),
-      tr("• Global Tunnel Manager + Auto-Reconnect",
-         "• Gestor global de túneles + reconexión automática"),
-      tr("• Multi-account & Project Explorer", "• Multicuenta y explorador de proyectos"),
-      tr("• Connectivity Doctor (10 diagnostic checks)",
-         "• Diagnóstico de conectividad (10 comprobaciones)"),
-      tr("• SSHFS Mount, Database Clients, Windows Credentials",
-         "• Montaje SSHFS, clientes de bases de datos, credenciales de Windows"),
+      tr("• VM Labels display & label-based search"),
+      tr("• Suspend/Resume VM state"),
+      tr("• OS Login & Windows VM auto-detection"),
+      tr("• Global Tunnel Manager + Auto-Reconnect"),
+      tr("• Multi-account & Project Explorer"),
+      tr("• Connectivity Doctor (10 diagnostic checks)"),
+      tr("• SSHFS Mount, Database Clients, Windows Credentials"),
   };
   for (const std::string& line : lines) news.pack_start(makeText(line), Gtk::PACK_SHRINK);
   return news;
@@ -121,9 +109,7 @@ void showAboutDialog(BuildContext context) {
   column.set_size_request(kContentWidth, -1);
   column.pack_start(makeHeader(), Gtk::PACK_SHRINK);
   column.pack_start(
-      makeText(tr("A native tool to simplify Google Cloud IAP connections on Linux.",
-                  "Una herramienta nativa para simplificar las conexiones IAP de Google Cloud en "
-                  "Linux.")),
+      makeText(tr("A native tool to simplify Google Cloud IAP connections on Linux.")),
       Gtk::PACK_SHRINK);
   column.pack_start(makeEditionsBox(), Gtk::PACK_SHRINK);
   column.pack_start(makeNews(), Gtk::PACK_SHRINK);
@@ -137,7 +123,7 @@ void showAboutDialog(BuildContext context) {
   ui::DialogSpec<bool> spec;
   spec.frame.name = "about-dialog";
   spec.frame.content = &scroller;
-  spec.buttons.push_back({tr("Close", "Cerrar"), true, ui::Accent::none, "about-close"});
+  spec.buttons.push_back({tr("Close"), true, ui::Accent::none, "about-close"});
   async::spawn(ui::showDialog(context.root, std::move(spec)), "about dialog");
 }
 

@@ -44,8 +44,7 @@ void AccountChip::render(const AccountState& accounts) {
   Gtk::Box* row = content_.get();
   add(*row);
   if (!accounts.activeAccount) {
-    set_tooltip_text(accounts.isLoading ? ui::tr("Loading accounts…", "Cargando cuentas…")
-                                        : ui::tr("Manage Accounts", "Gestionar cuentas"));
+    set_tooltip_text(accounts.isLoading ? ui::tr("Loading accounts…") : ui::tr("Manage Accounts"));
     row->pack_start(ui::named(ui::makeIcon(kPersonIcon, 16), "account-chip-icon"),
                     Gtk::PACK_SHRINK);
     show_all();

@@ -46,12 +46,12 @@ void AutoRefreshToggle::render(const AutoRefreshState& autoRefresh) {
     icon_.set_from_icon_name("emblem-synchronizing-symbolic", Gtk::ICON_SIZE_BUTTON);
     iconStyle->add_class(kOnClass);
     style->add_class(kOnClass);
-    set_tooltip_text(tr("Auto-refresh enabled (30s)", "Actualización automática activada (30s)"));
+    set_tooltip_text(tr("Auto-refresh enabled (30s)"));
   } else {
     icon_.set_from_icon_name("view-refresh-symbolic", Gtk::ICON_SIZE_BUTTON);
     iconStyle->remove_class(kOnClass);
     style->remove_class(kOnClass);
-    set_tooltip_text(tr("Enable auto-refresh", "Habilitar actualización automática"));
+    set_tooltip_text(tr("Enable auto-refresh"));
   }
   icon_.set_pixel_size(16);
 }
@@ -62,12 +62,11 @@ void AutoRefreshToggle::onPressed() {
   ui::SnackbarSpec announcement;
   announcement.duration = kAnnouncementDuration;
   if (wasEnabled) {
-    announcement.text = tr("Auto-refresh disabled", "Actualización automática desactivada");
+    announcement.text = tr("Auto-refresh disabled");
     announcement.iconName = "media-playback-pause-symbolic";
     announcement.tone = ui::Tone::warning;
   } else {
-    announcement.text = tr("Auto-refresh enabled (30s interval)",
-                           "Actualización automática activada (intervalo de 30s)");
+    announcement.text = tr("Auto-refresh enabled (30s interval)");
     announcement.iconName = "media-playback-start-symbolic";
     announcement.tone = ui::Tone::success;
   }

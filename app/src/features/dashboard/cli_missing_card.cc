@@ -44,13 +44,9 @@ Gtk::Widget& makeInstructions() {
   auto& frame = *Gtk::manage(new Gtk::Frame());
   auto& box = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
   box.set_border_width(16);
-  box.pack_start(makeText(tr("Installation Instructions", "Instrucciones de instalación"),
-                          "font-weight: bold;"),
-                 Gtk::PACK_SHRINK);
+  box.pack_start(makeText(tr("Installation Instructions"), "font-weight: bold;"), Gtk::PACK_SHRINK);
   box.pack_start(makeText(tr("Please go to the following site and follow the instructions to "
-                             "install the Google Cloud SDK for your operating system:",
-                             "Vaya al siguiente sitio y siga las instrucciones para instalar "
-                             "Google Cloud SDK para el sistema operativo correspondiente:")),
+                             "install the Google Cloud SDK for your operating system:")),
                  Gtk::PACK_SHRINK);
   auto& address =
       ui::named(makeText(kCliInstallPage,
@@ -88,25 +84,22 @@ CliMissingCard::CliMissingCard(BuildContext context, UrlOpener openUrl) {
 
   column.pack_start(ui::makeIcon("network-offline-symbolic", 72, ui::palette::blueGrey),
                     Gtk::PACK_SHRINK);
-  column.pack_start(makeText(tr("Google Cloud CLI Required", "Se requiere Google Cloud CLI"),
-                             "font-weight: bold; font-size: 18px;"),
-                    Gtk::PACK_SHRINK);
   column.pack_start(
-      makeText(tr("Torvane requires the Google Cloud CLI (gcloud) to connect to your GCP "
-                  "resources.",
-                  "Torvane requiere Google Cloud CLI (gcloud) para conectarse a los recursos de "
-                  "GCP."),
-               "color: " + ui::cssColour(ui::palette::grey600) + ";"),
+      makeText(tr("Google Cloud CLI Required"), "font-weight: bold; font-size: 18px;"),
+      Gtk::PACK_SHRINK);
+  column.pack_start(
+      makeText(
+          tr("Torvane requires the Google Cloud CLI (gcloud) to connect to your GCP resources."),
+          "color: " + ui::cssColour(ui::palette::grey600) + ";"),
       Gtk::PACK_SHRINK);
   column.pack_start(makeInstructions(), Gtk::PACK_SHRINK);
 
   auto& buttons = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
   buttons.set_halign(Gtk::ALIGN_CENTER);
-  auto& open = makeButton(tr("Open Instructions in Browser", "Abrir instrucciones en el navegador"),
-                          "window-new-symbolic", "open-instructions-button");
+  auto& open = makeButton(tr("Open Instructions in Browser"), "window-new-symbolic",
+                          "open-instructions-button");
   open.signal_clicked().connect([openUrl = std::move(openUrl)] { openUrl(kCliInstallPage); });
-  auto& checkAgain = makeButton(tr("Check Again", "Comprobar de nuevo"), "view-refresh-symbolic",
-                                "check-again-button");
+  auto& checkAgain = makeButton(tr("Check Again"), "view-refresh-symbolic", "check-again-button");
   checkAgain.get_style_context()->add_class("suggested-action");
   checkAgain.signal_clicked().connect(
       [&container = context.container] { container.invalidate(gcloudStatusProvider); });

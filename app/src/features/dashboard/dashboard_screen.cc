@@ -73,24 +73,21 @@ Gtk::Widget& DashboardScreen::buildTitleBar() {
   bar.pack_end(actions_, Gtk::PACK_SHRINK);
   actions_.pack_start(*Gtk::manage(new TunnelManagerButton(context_)), Gtk::PACK_SHRINK);
   actions_.pack_start(*Gtk::manage(new AutoRefreshToggle(context_)), Gtk::PACK_SHRINK);
-  addAction("action-history", "document-open-recent-symbolic",
-            tr("Connection History", "Historial de conexiones"))
+  addAction("action-history", "document-open-recent-symbolic", tr("Connection History"))
       .signal_clicked()
       .connect([this] { showConnectionHistoryDialog(context_); });
-  addAction("action-export-logs", "folder-download-symbolic",
-            tr("Export Logs", "Exportar registros"))
+  addAction("action-export-logs", "folder-download-symbolic", tr("Export Logs"))
       .signal_clicked()
       .connect([this] { async::spawn(exportLogs(context_, alive_), "log export"); });
-  addAction("action-settings", "emblem-system-symbolic", tr("Settings", "Configuración"))
+  addAction("action-settings", "emblem-system-symbolic", tr("Settings"))
       .signal_clicked()
       .connect([this] { async::spawn(showSettingsDialog(context_), "settings dialog"); });
-  addAction("action-add-instance", "list-add-symbolic",
-            tr("Add Instance Manually", "Añadir instancia manualmente"))
+  addAction("action-add-instance", "list-add-symbolic", tr("Add Instance Manually"))
       .signal_clicked()
       .connect([this] { async::spawn(addInstanceManually(context_, alive_), "manual add"); });
-  addAction("action-about", "help-about-symbolic", tr("About", "Acerca de"))
-      .signal_clicked()
-      .connect([this] { showAboutDialog(context_); });
+  addAction("action-about", "help-about-symbolic", tr("About")).signal_clicked().connect([this] {
+    showAboutDialog(context_);
+  });
   return bar;
 }
 
@@ -117,7 +114,7 @@ void DashboardScreen::showSignedInActions(bool shown) {
   ui::named(*logout_, "action-logout");
   logout_->set_relief(Gtk::RELIEF_NONE);
   logout_->set_valign(Gtk::ALIGN_CENTER);
-  logout_->set_tooltip_text(tr("Logout", "Cerrar sesión"));
+  logout_->set_tooltip_text(tr("Logout"));
   logout_->add(ui::makeIcon("system-log-out-symbolic", 16));
   logout_->signal_clicked().connect(
       [this] { async::spawn(showLogoutDialog(context_, alive_), "logout"); });

@@ -31,8 +31,7 @@ Gtk::Label& makeText(const std::string& text) {
 
 void showExportedPath(ui::RootLayer& root, const std::string& path) {
   auto& content = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12));
-  content.pack_start(makeText(tr("All logs have been consolidated and exported to:",
-                                 "Todos los registros se han consolidado y exportado a:")),
+  content.pack_start(makeText(tr("All logs have been consolidated and exported to:")),
                      Gtk::PACK_SHRINK);
   // The path is shown whole and selectable, so it can be copied as it is.
   auto& pathLabel = ui::named(makeText(path), "exported-log-path");
@@ -42,19 +41,17 @@ void showExportedPath(ui::RootLayer& root, const std::string& path) {
                                  ui::cssColour(ui::palette::grey300) +
                                  "; border-radius: 6px; padding: 8px;");
   content.pack_start(pathLabel, Gtk::PACK_SHRINK);
-  auto& note = makeText(tr("You can share this file for troubleshooting.",
-                           "Este archivo se puede compartir para tareas de resolución de "
-                           "problemas."));
+  auto& note = makeText(tr("You can share this file for troubleshooting."));
   ui::styleWidget(note, "font-size: 11px; color: " + ui::cssColour(ui::palette::grey600) + ";");
   content.pack_start(note, Gtk::PACK_SHRINK);
 
   ui::DialogSpec<bool> spec;
   spec.frame.name = "logs-exported-dialog";
-  spec.frame.title = tr("Logs Exported Successfully", "Registros exportados correctamente");
+  spec.frame.title = tr("Logs Exported Successfully");
   spec.frame.iconName = "object-select-symbolic";
   spec.frame.iconAccent = ui::Accent::success;
   spec.frame.content = &content;
-  spec.buttons.push_back({tr("Close", "Cerrar"), true, ui::Accent::none, "logs-exported-close"});
+  spec.buttons.push_back({tr("Close"), true, ui::Accent::none, "logs-exported-close"});
   async::spawn(ui::showDialog(root, std::move(spec)), "exported logs dialog");
 }
 
@@ -63,7 +60,7 @@ void showExportedPath(ui::RootLayer& root, const std::string& path) {
 async::Future<void> exportLogs(BuildContext context, ui::AliveToken screen) {
   if (ui::isAlive(screen)) {
     ui::SnackbarSpec announcement;
-    announcement.text = tr("Exporting logs…", "Exportando registros…");
+    announcement.text = tr("Exporting logs…");
     announcement.duration = kAnnouncementDuration;
     announcement.spinner = true;
     ui::showSnackbar(context.root, std::move(announcement));
@@ -74,8 +71,8 @@ async::Future<void> exportLogs(BuildContext context, ui::AliveToken screen) {
   } catch (...) {
     if (ui::isAlive(screen)) {
       ui::showSnackbar(context.root,
-                       tr("Failed to export logs: ", "Error al exportar registros: ") +
-                           async::printedForm(std::current_exception()),
+                       ui::compose(tr("Failed to export logs: %1"),
+                                   {async::printedForm(std::current_exception())}),
                        ui::Tone::error);
     }
     co_return;

@@ -16,14 +16,13 @@ namespace torvane::app {
 using ui::tr;
 
 async::Future<void> loginToGoogleCloud(BuildContext context, ui::AliveToken screen) {
-  ui::showSnackbar(context.root, tr("Launching browser for login…",
-                                    "Abriendo el navegador para iniciar sesión…"));
+  ui::showSnackbar(context.root, tr("Launching browser for login…"));
   try {
     co_await bridge::gcloudLogin();
   } catch (...) {
     if (ui::isAlive(screen)) {
-      ui::showSnackbar(context.root, tr("Login Failed: ", "Error al iniciar sesión: ") +
-                                         async::printedForm(std::current_exception()));
+      ui::showSnackbar(context.root, ui::compose(tr("Login Failed: %1"),
+                                                 {async::printedForm(std::current_exception())}));
     }
     co_return;
   }
@@ -34,9 +33,8 @@ async::Future<void> loginToGoogleCloud(BuildContext context, ui::AliveToken scre
 LoginView::LoginView(BuildContext context, ui::AliveToken screen)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
   set_name("login-screen");
-  auto& button = ui::named(
-      *Gtk::manage(new Gtk::Button(tr("Login to Google Cloud", "Iniciar sesión en Google Cloud"))),
-      "login-button");
+  auto& button =
+      ui::named(*Gtk::manage(new Gtk::Button(tr("Login to Google Cloud"))), "login-button");
   button.set_image(ui::makeIcon("go-next-symbolic", 16));
   button.set_always_show_image(true);
   button.get_style_context()->add_class("suggested-action");

@@ -40,46 +40,42 @@ Gtk::Label& makeText(const std::string& text, const std::string& name) {
 
 async::Future<std::optional<std::string>> askWhichLogout(ui::RootLayer& root, size_t accountCount,
                                                          const std::string& account) {
-  const std::string count = std::to_string(accountCount);
   auto& content = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12));
-  content.pack_start(makeText(tr("You have " + count + " authenticated accounts.",
-                                 "Hay " + count + " cuentas autenticadas."),
-                              "logout-account-count"),
-                     Gtk::PACK_SHRINK);
-  auto& active = makeText(tr("Active: " + account, "Activa: " + account), "logout-active-account");
+  const std::string count =
+      ui::compose(ui::trn("You have %1 authenticated accounts.",
+                          "You have %1 authenticated accounts.", accountCount),
+                  {std::to_string(accountCount)});
+  content.pack_start(makeText(count, "logout-account-count"), Gtk::PACK_SHRINK);
+  auto& active = makeText(ui::compose(tr("Active: %1"), {account}), "logout-active-account");
   ui::styleWidget(active, "font-weight: bold;");
   content.pack_start(active, Gtk::PACK_SHRINK);
 
   ui::DialogSpec<std::string> spec;
   spec.frame.name = "logout-dialog";
-  spec.frame.title = tr("Logout", "Cerrar sesión");
+  spec.frame.title = tr("Logout");
   spec.frame.content = &content;
-  spec.buttons.push_back({tr("Cancel", "Cancelar"), kCancel, ui::Accent::none, "logout-cancel"});
-  spec.buttons.push_back({tr("Logout " + account, "Cerrar sesión de " + account), kThisAccount,
-                          ui::Accent::warning, "logout-this"});
+  spec.buttons.push_back({tr("Cancel"), kCancel, ui::Accent::none, "logout-cancel"});
   spec.buttons.push_back(
-      {tr("Logout All", "Cerrar sesión de todas"), kAllAccounts, ui::Accent::error, "logout-all"});
+      {ui::compose(tr("Logout %1"), {account}), kThisAccount, ui::Accent::warning, "logout-this"});
+  spec.buttons.push_back({tr("Logout All"), kAllAccounts, ui::Accent::error, "logout-all"});
   return ui::showDialog(root, std::move(spec));
 }
 
 async::Future<std::optional<bool>> confirmLogout(ui::RootLayer& root) {
   ui::DialogSpec<bool> spec;
   spec.frame.name = "logout-dialog";
-  spec.frame.title = tr("Logout", "Cerrar sesión");
+  spec.frame.title = tr("Logout");
   spec.frame.content = &makeText(
-      tr("This will revoke your Google Cloud credentials from this machine. Are you sure?",
-         "Esto revocará las credenciales de Google Cloud en este equipo. ¿Confirma que desea "
-         "continuar?"),
+      tr("This will revoke your Google Cloud credentials from this machine. Are you sure?"),
       "dialog-text");
-  spec.buttons.push_back({tr("Cancel", "Cancelar"), false, ui::Accent::none, "dialog-cancel"});
-  spec.buttons.push_back(
-      {tr("Logout", "Cerrar sesión"), true, ui::Accent::error, "dialog-confirm"});
+  spec.buttons.push_back({tr("Cancel"), false, ui::Accent::none, "dialog-cancel"});
+  spec.buttons.push_back({tr("Logout"), true, ui::Accent::error, "dialog-confirm"});
   return ui::showDialog(root, std::move(spec));
 }
 
 void showLogoutError(ui::RootLayer& root, const ui::AliveToken& screen, const std::string& why) {
   if (!ui::isAlive(screen)) return;
-  ui::showSnackbar(root, tr("Logout Error: ", "Error al cerrar sesión: ") + why, ui::Tone::error);
+  ui::showSnackbar(root, ui::compose(tr("Logout Error: %1"), {why}), ui::Tone::error);
 }
 
 }  // namespace
@@ -122,8 +118,7 @@ async::Future<void> performAccountLogout(BuildContext context, ui::AliveToken sc
     co_return;
   }
   if (!ui::isAlive(screen)) co_return;
-  ui::showSnackbar(context.root,
-                   tr("Logged out " + account + ".", "Sesión cerrada para " + account + "."));
+  ui::showSnackbar(context.root, ui::compose(tr("Logged out %1."), {account}));
 }
 
 async::Future<void> performFullLogout(BuildContext context, ui::AliveToken screen) {
@@ -145,9 +140,7 @@ async::Future<void> performFullLogout(BuildContext context, ui::AliveToken scree
     co_return;
   }
   if (!ui::isAlive(screen)) co_return;
-  ui::showSnackbar(context.root, tr("Logged out successfully. All cached data cleared.",
-                                    "Sesión cerrada correctamente. Se borraron todos los datos "
-                                    "en caché."));
+  ui::showSnackbar(context.root, tr("Logged out successfully. All cached data cleared."));
 }
 
 }  // namespace torvane::app

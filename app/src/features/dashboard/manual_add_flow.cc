@@ -14,8 +14,7 @@ async::Future<void> addInstanceManually(BuildContext context, ui::AliveToken scr
   if (!result || !ui::isAlive(screen)) co_return;
   context.container.notifier(manualInstancesProvider)
       .addInstance(result->projectId, result->instance);
-  ui::showSnackbar(context.root,
-                   ui::tr("Added instance: ", "Instancia añadida: ") + result->instance.name,
+  ui::showSnackbar(context.root, ui::compose(ui::tr("Added instance: %1"), {result->instance.name}),
                    ui::Tone::success);
 }
 

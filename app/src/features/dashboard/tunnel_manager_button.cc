@@ -35,7 +35,7 @@ TunnelManagerButton::TunnelManagerButton(BuildContext context) : context_(contex
   ui::named(*this, "action-tunnel-manager");
   set_relief(Gtk::RELIEF_NONE);
   set_valign(Gtk::ALIGN_CENTER);
-  set_tooltip_text(ui::tr("Tunnel Manager", "Gestor de túneles"));
+  set_tooltip_text(ui::tr("Tunnel Manager"));
   overlay_.add(ui::makeIcon("network-wired-symbolic", 16));
   ui::named(badge_, "tunnel-badge");
   badge_.set_halign(Gtk::ALIGN_END);

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/texts.h"
+
 namespace torvane::app {
 
 std::chrono::seconds TunnelState::nextBackoffDelay() const {
@@ -9,8 +11,8 @@ std::chrono::seconds TunnelState::nextBackoffDelay() const {
   return std::chrono::seconds(std::min(1 << exponent, 32));
 }
 
-std::string TunnelState::uptime(TimePoint now, bool spanish) const {
-  if (!connectedAt) return spanish ? "N/D" : "N/A";
+std::string TunnelState::uptime(TimePoint now) const {
+  if (!connectedAt) return ui::tr("N/A");
   const auto s = std::chrono::duration_cast<std::chrono::seconds>(now - *connectedAt).count();
   const auto m = s / 60;
   const auto h = m / 60;
@@ -19,13 +21,13 @@ std::string TunnelState::uptime(TimePoint now, bool spanish) const {
   return std::to_string(m) + "m " + std::to_string(s - 60 * m) + "s";
 }
 
-std::string TunnelState::lastCheckRelative(TimePoint now, bool spanish) const {
-  if (!lastHealthCheck) return spanish ? "Nunca" : "Never";
+std::string TunnelState::lastCheckRelative(TimePoint now) const {
+  if (!lastHealthCheck) return ui::tr("Never");
   const auto m = std::chrono::duration_cast<std::chrono::minutes>(now - *lastHealthCheck).count();
   const auto h = m / 60;
-  if (m < 1) return spanish ? "Ahora mismo" : "Just now";
-  if (h >= 1) return spanish ? "hace " + std::to_string(h) + " h" : std::to_string(h) + "h ago";
-  return spanish ? "hace " + std::to_string(m) + " min" : std::to_string(m) + "m ago";
+  if (m < 1) return ui::tr("Just now");
+  if (h >= 1) return ui::compose(ui::tr("%1h ago"), {std::to_string(h)});
+  return ui::compose(ui::tr("%1m ago"), {std::to_string(m)});
 }
 
 }  // namespace torvane::app

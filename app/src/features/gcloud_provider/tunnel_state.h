@@ -31,9 +31,9 @@ struct TunnelState {
   // min(2^(attempts + 1), 32) seconds.
   std::chrono::seconds nextBackoffDelay() const;
   // Time since connectedAt, such as "1h 2m", "1m 1s" or "45s"; "N/A" (Spanish "N/D") without it.
-  std::string uptime(TimePoint now, bool spanish) const;
+  std::string uptime(TimePoint now) const;
   // Time since lastHealthCheck: "Just now", "5m ago", "2h ago", or "Never".
-  std::string lastCheckRelative(TimePoint now, bool spanish) const;
+  std::string lastCheckRelative(TimePoint now) const;
 };
 
 using TunnelStatePtr = std::shared_ptr<const TunnelState>;

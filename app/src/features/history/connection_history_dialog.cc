@@ -28,11 +28,9 @@ constexpr int kContentHeight = 400;
 async::Future<void> clearAfterConfirmation(BuildContext context,
                                            std::shared_ptr<ui::DialogControl<bool>> control) {
   const async::Future<bool> confirmed =
-      ui::confirm(context.root, ui::tr("Clear History", "Borrar historial"),
-                  ui::tr("Are you sure you want to clear all connection history?",
-                         "¿Confirma que desea borrar todo el historial de conexiones?"),
-                  ui::tr("Cancel", "Cancelar"), ui::tr("Clear", "Borrar"), ui::Accent::error,
-                  std::move(control));
+      ui::confirm(context.root, ui::tr("Clear History"),
+                  ui::tr("Are you sure you want to clear all connection history?"),
+                  ui::tr("Cancel"), ui::tr("Clear"), ui::Accent::error, std::move(control));
   if (!co_await confirmed) co_return;
   co_await context.container.notifier(connectionHistoryProvider).clearHistory();
 }
@@ -52,7 +50,7 @@ void showConnectionHistoryDialog(BuildContext context) {
   ui::DialogSpec<bool> spec;
   spec.frame.name = "connection-history-dialog";
   spec.frame.content = Gtk::manage(new ConnectionHistoryDialog(context, control));
-  spec.buttons.push_back({ui::tr("Close", "Cerrar"), true, ui::Accent::none, "close-button"});
+  spec.buttons.push_back({ui::tr("Close"), true, ui::Accent::none, "close-button"});
   spec.control = control;
   async::spawn(ui::showDialog(context.root, std::move(spec)), "connection history dialog");
 }
@@ -61,14 +59,13 @@ ConnectionHistoryDialog::ConnectionHistoryDialog(BuildContext context,
                                                  std::shared_ptr<ui::DialogControl<bool>> control)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16), context_(context), control_(std::move(control)) {
   titleRow_.pack_start(ui::makeIcon("document-open-recent-symbolic", 28), Gtk::PACK_SHRINK);
-  auto& title =
-      *Gtk::manage(new Gtk::Label(ui::tr("Connection History", "Historial de conexiones")));
+  auto& title = *Gtk::manage(new Gtk::Label(ui::tr("Connection History")));
   ui::named(title, "dialog-title");
   title.set_xalign(0);
   title.get_style_context()->add_class("torvane-dialog-title");
   titleRow_.pack_start(title, Gtk::PACK_EXPAND_WIDGET);
   ui::named(clearButton_, "clear-history-button");
-  clearButton_.set_label(ui::tr("Clear", "Borrar"));
+  clearButton_.set_label(ui::tr("Clear"));
   clearButton_.set_image(ui::makeIcon("edit-delete-symbolic", 16));
   clearButton_.set_always_show_image(true);
   clearButton_.set_relief(Gtk::RELIEF_NONE);
@@ -84,12 +81,8 @@ ConnectionHistoryDialog::ConnectionHistoryDialog(BuildContext context,
   emptyState_.set_halign(Gtk::ALIGN_CENTER);
   emptyState_.pack_start(ui::makeIcon("document-open-recent-symbolic", 64, ui::palette::grey),
                          Gtk::PACK_SHRINK);
-  emptyState_.pack_start(
-      greyText(ui::tr("No connection history", "Sin historial de conexiones"), "medium"),
-      Gtk::PACK_SHRINK);
-  emptyState_.pack_start(greyText(ui::tr("Your recent connections will appear here",
-                                         "Las conexiones recientes aparecerán aquí"),
-                                  "small"),
+  emptyState_.pack_start(greyText(ui::tr("No connection history"), "medium"), Gtk::PACK_SHRINK);
+  emptyState_.pack_start(greyText(ui::tr("Your recent connections will appear here"), "small"),
                          Gtk::PACK_SHRINK);
   emptyState_.set_no_show_all(true);
   emptyState_.show_all_children();

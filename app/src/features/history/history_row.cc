@@ -83,15 +83,14 @@ HistoryRow::HistoryRow(const ConnectionHistoryEntry& entry, bool found,
     ui::named(play, "connect-again-" + key);
     play.set_image(ui::makeIcon("media-playback-start-symbolic", 18));
     play.set_relief(Gtk::RELIEF_NONE);
-    play.set_tooltip_text(ui::tr("Connect again", "Conectar de nuevo"));
+    play.set_tooltip_text(ui::tr("Connect again"));
     play.set_valign(Gtk::ALIGN_CENTER);
     play.signal_clicked().connect([this] { connectAgain(); });
     row.pack_end(play, Gtk::PACK_SHRINK);
   } else {
     Gtk::Image& missing = ui::makeIcon("dialog-error-symbolic", 18, ui::palette::grey300);
     ui::named(missing, "not-found-" + key);
-    missing.set_tooltip_text(
-        ui::tr("VM not found in current projects", "VM no encontrada en los proyectos actuales"));
+    missing.set_tooltip_text(ui::tr("VM not found in current projects"));
     missing.set_valign(Gtk::ALIGN_CENTER);
     row.pack_end(missing, Gtk::PACK_SHRINK);
   }

@@ -22,20 +22,20 @@ std::string formatTimeAgo(std::chrono::system_clock::time_point timestamp,
   using std::chrono::duration_cast;
   const auto difference = now - timestamp;
   const auto minutes = duration_cast<std::chrono::minutes>(difference).count();
-  if (minutes < 1) return ui::tr("Just now", "Ahora mismo");
+  if (minutes < 1) return ui::tr("Just now");
   if (minutes < 60) {
     const std::string count = std::to_string(minutes);
-    return ui::tr(count + "m ago", "hace " + count + " min");
+    return ui::compose(ui::tr("%1m ago"), {count});
   }
   const auto hours = duration_cast<std::chrono::hours>(difference).count();
   if (hours < 24) {
     const std::string count = std::to_string(hours);
-    return ui::tr(count + "h ago", "hace " + count + " h");
+    return ui::compose(ui::tr("%1h ago"), {count});
   }
   const auto days = hours / 24;
   if (days < 7) {
     const std::string count = std::to_string(days);
-    return ui::tr(count + "d ago", "hace " + count + " d");
+    return ui::compose(ui::tr("%1d ago"), {count});
   }
   return localDate(timestamp);
 }

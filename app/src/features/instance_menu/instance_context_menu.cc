@@ -30,7 +30,7 @@ Gtk::MenuItem& makeEntryItem(const InstanceMenuEntry& entry) {
   item.set_size_request(-1, kEntryHeight);
   auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
   row.pack_start(ui::makeIcon(entry.iconName, kIconPixels, entry.iconColour), Gtk::PACK_SHRINK);
-  auto& label = *Gtk::manage(new Gtk::Label(ui::tr(entry.labelEn, entry.labelEs)));
+  auto& label = *Gtk::manage(new Gtk::Label(ui::tr(entry.label)));
   label.set_xalign(0);
   row.pack_start(label, Gtk::PACK_EXPAND_WIDGET);
   item.add(row);

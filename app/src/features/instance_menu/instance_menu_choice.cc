@@ -55,26 +55,26 @@ async::Future<void> handleInstanceMenuChoice(BuildContext context, std::string v
   } else if (value == "vnc") {
     async::spawn(connections.launchVNC(projectId, zone, name), "VNC launch");
   } else if (value == "sftp") {
-    ui::showSnackbar(context.root, ui::tr("Opening SFTP…", "Abriendo SFTP…"));
+    ui::showSnackbar(context.root, ui::tr("Opening SFTP…"));
     context.container.notifier(workspaceProvider).openSftp(instance);
   } else if (value == "start") {
-    ui::showSnackbar(context.root, ui::tr("Starting instance…", "Iniciando instancia…"));
+    ui::showSnackbar(context.root, ui::tr("Starting instance…"));
     startLifecycle(context, instance, &ConnectionsNotifier::startInstanceWithMethod,
                    "instance start");
   } else if (value == "suspend") {
-    ui::showSnackbar(context.root, ui::tr("Suspending instance…", "Suspendiendo instancia…"));
+    ui::showSnackbar(context.root, ui::tr("Suspending instance…"));
     startLifecycle(context, instance, &ConnectionsNotifier::suspendInstanceWithMethod,
                    "instance suspension");
   } else if (value == "resume") {
-    ui::showSnackbar(context.root, ui::tr("Resuming instance…", "Reanudando instancia…"));
+    ui::showSnackbar(context.root, ui::tr("Resuming instance…"));
     startLifecycle(context, instance, &ConnectionsNotifier::resumeInstanceWithMethod,
                    "instance resumption");
   } else if (value == "stop") {
-    const std::string text = ui::tr("Stopping instance…", "Deteniendo instancia…");
+    const std::string text = ui::tr("Stopping instance…");
     co_await closeTunnelsThenRun(context, instance, shown, closeTunnels, text,
                                  &ConnectionsNotifier::stopInstanceWithMethod, "instance stop");
   } else if (value == "reset") {
-    const std::string text = ui::tr("Resetting instance…", "Reiniciando instancia…");
+    const std::string text = ui::tr("Resetting instance…");
     co_await closeTunnelsThenRun(context, instance, shown, closeTunnels, text,
                                  &ConnectionsNotifier::resetInstanceWithMethod, "instance reset");
   }

@@ -13,8 +13,8 @@ namespace torvane::app {
 struct InstanceMenuEntry {
   // What the chosen entry hands to the handling; empty for a divider.
   std::string value;
-  std::string labelEn;
-  std::string labelEs;
+  // The English message id; the menu shows it through ui::tr.
+  std::string label;
   std::string iconName;
   std::optional<ui::Argb> iconColour;
 

@@ -87,24 +87,19 @@ class ManualInstanceDialog : public Gtk::Box {
     set_spacing(12);
     set_size_request(450, -1);
 
-    note_.set_text(ui::tr("Add an instance when you have view permission but not list permission.",
-                          "Añada una instancia cuando disponga de permiso de visualización pero no "
-                          "de permiso de lista."));
+    note_.set_text(
+        ui::tr("Add an instance when you have view permission but not list permission."));
     note_.set_xalign(0);
     note_.set_line_wrap(true);
     ui::styleWidget(note_, "color: " + ui::cssColour(ui::palette::grey600) + "; font-size: 11px;");
     pack_start(note_, Gtk::PACK_SHRINK);
 
-    project_.build(ui::tr("Project ID", "ID del proyecto"),
-                   ui::tr("e.g., my-project-123", "p. ej., my-project-123"),
-                   ui::tr("Project ID is required", "El ID del proyecto es obligatorio"),
-                   "manual-instance-project");
-    zone_.build(ui::tr("Zone", "Zona"), ui::tr("e.g., us-central1-a", "p. ej., us-central1-a"),
-                ui::tr("Zone is required", "La zona es obligatoria"), "manual-instance-zone");
-    name_.build(ui::tr("Instance Name", "Nombre de la instancia"),
-                ui::tr("e.g., my-vm-instance", "p. ej., my-vm-instance"),
-                ui::tr("Instance name is required", "El nombre de la instancia es obligatorio"),
-                "manual-instance-name");
+    project_.build(ui::tr("Project ID"), ui::tr("e.g., my-project-123"),
+                   ui::tr("Project ID is required"), "manual-instance-project");
+    zone_.build(ui::tr("Zone"), ui::tr("e.g., us-central1-a"), ui::tr("Zone is required"),
+                "manual-instance-zone");
+    name_.build(ui::tr("Instance Name"), ui::tr("e.g., my-vm-instance"),
+                ui::tr("Instance name is required"), "manual-instance-name");
     offerZoneSuggestions();
     pack_start(project_.column, Gtk::PACK_SHRINK);
     pack_start(zone_.column, Gtk::PACK_SHRINK);
@@ -179,7 +174,7 @@ class ManualInstanceDialog : public Gtk::Box {
     auto& heading = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
     heading.pack_start(ui::makeIcon("object-select-symbolic", 16, ui::palette::green),
                        Gtk::PACK_SHRINK);
-    auto& title = *Gtk::manage(new Gtk::Label(ui::tr("Instance Found!", "¡Instancia encontrada!")));
+    auto& title = *Gtk::manage(new Gtk::Label(ui::tr("Instance Found!")));
     ui::styleWidget(title,
                     "color: " + ui::cssColour(ui::palette::green800) + "; font-weight: bold;");
     heading.pack_start(title, Gtk::PACK_SHRINK);
@@ -188,11 +183,10 @@ class ManualInstanceDialog : public Gtk::Box {
     sourcePill_->set_no_show_all(true);
     heading.pack_end(*sourcePill_, Gtk::PACK_SHRINK);
     foundBox_.pack_start(heading, Gtk::PACK_SHRINK);
-    nameValue_ = &addInfoRow(ui::tr("Name", "Nombre"), "manual-instance-found-name");
-    statusValue_ = &addInfoRow(ui::tr("Status", "Estado"), "manual-instance-found-status");
-    zoneValue_ = &addInfoRow(ui::tr("Zone", "Zona"), "manual-instance-found-zone");
-    machineTypeValue_ = &addInfoRow(ui::tr("Machine Type", "Tipo de máquina"),
-                                    "manual-instance-found-machine-type");
+    nameValue_ = &addInfoRow(ui::tr("Name"), "manual-instance-found-name");
+    statusValue_ = &addInfoRow(ui::tr("Status"), "manual-instance-found-status");
+    zoneValue_ = &addInfoRow(ui::tr("Zone"), "manual-instance-found-zone");
+    machineTypeValue_ = &addInfoRow(ui::tr("Machine Type"), "manual-instance-found-machine-type");
     foundBox_.set_no_show_all(true);
     foundBox_.show_all_children();
     pack_start(foundBox_, Gtk::PACK_SHRINK);
@@ -218,14 +212,13 @@ class ManualInstanceDialog : public Gtk::Box {
   void buildActions() {
     actions_.set_spacing(8);
     actions_.set_halign(Gtk::ALIGN_END);
-    cancel_.set_label(ui::tr("Cancel", "Cancelar"));
+    cancel_.set_label(ui::tr("Cancel"));
     cancel_.set_relief(Gtk::RELIEF_NONE);
     ui::named(cancel_, "manual-instance-cancel");
     cancel_.signal_clicked().connect([this] { control_->cancel(); });
     auto& addContent = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
     addContent.pack_start(ui::makeIcon("list-add-symbolic", 16), Gtk::PACK_SHRINK);
-    addContent.pack_start(*Gtk::manage(new Gtk::Label(ui::tr("Add Instance", "Añadir instancia"))),
-                          Gtk::PACK_SHRINK);
+    addContent.pack_start(*Gtk::manage(new Gtk::Label(ui::tr("Add Instance"))), Gtk::PACK_SHRINK);
     add_.add(addContent);
     ui::named(add_, "manual-instance-add");
     add_.get_style_context()->add_class(ui::styleClassOf(ui::Accent::success));
@@ -247,8 +240,7 @@ class ManualInstanceDialog : public Gtk::Box {
       searchSpinner_.stop();
     }
     searchIcon_.set_visible(!searching_);
-    searchLabel_.set_text(searching_ ? ui::tr("Searching…", "Buscando…")
-                                     : ui::tr("Search Instance", "Buscar instancia"));
+    searchLabel_.set_text(searching_ ? ui::tr("Searching…") : ui::tr("Search Instance"));
 
     errorBox_.set_visible(error_.has_value());
     errorText_.set_text(error_.value_or(""));
@@ -260,7 +252,7 @@ class ManualInstanceDialog : public Gtk::Box {
       zoneValue_->set_text(found_->zone);
       machineTypeValue_->set_text(found_->machineType);
     }
-    sourcePill_->set_text(ui::tr("via ", "vía ") + source_);
+    sourcePill_->set_text(ui::compose(ui::tr("via %1"), {source_}));
     sourcePill_->set_visible(found_.has_value() && !source_.empty());
     add_.set_visible(found_.has_value());
   }
@@ -354,7 +346,7 @@ async::Future<std::optional<ManualInstanceResult>> showManualInstanceDialog(Buil
   auto control = std::make_shared<Control>();
   ui::DialogSpec<ManualInstanceResult> spec;
   spec.frame.name = "manual-instance-dialog";
-  spec.frame.title = ui::tr("Add Instance Manually", "Añadir instancia manualmente");
+  spec.frame.title = ui::tr("Add Instance Manually");
   spec.frame.iconName = "list-add-symbolic";
   spec.frame.iconAccent = ui::Accent::primary;
   spec.frame.content = Gtk::manage(new ManualInstanceDialog(control));

@@ -19,13 +19,10 @@ const std::string kErrorsClass = "project-errors";
 
 std::string selectionLabel(const MultiProjectState& state) {
   const std::size_t selected = state.selectedProjectIds.size();
-  if (selected == 0) return ui::tr("Select Projects", "Seleccionar proyectos");
-  const std::string n = std::to_string(selected);
-  const std::string total = std::to_string(state.totalInstances());
+  if (selected == 0) return ui::tr("Select Projects");
   // The VM count keeps its plural form, whatever the number.
-  return selected == 1
-             ? ui::tr(n + " Project (" + total + " VMs)", n + " proyecto (" + total + " VM)")
-             : ui::tr(n + " Projects (" + total + " VMs)", n + " proyectos (" + total + " VM)");
+  return ui::compose(ui::trn("%1 Project (%2 VMs)", "%1 Projects (%2 VMs)", selected),
+                     {std::to_string(selected), std::to_string(state.totalInstances())});
 }
 
 }  // namespace
@@ -81,10 +78,10 @@ void MultiProjectSelectorButton::render(const MultiProjectState& state) {
   label_.set_text(selectionLabel(state));
   setStyleClass(*this, kErrorsClass, errors > 0);
   warning_.set_visible(errors > 0);
-  const std::string count = std::to_string(errors);
-  warning_.set_tooltip_text(
-      errors > 0 ? ui::tr(count + " project(s) with errors", count + " proyecto(s) con errores")
-                 : "");
+  warning_.set_tooltip_text(errors > 0 ? ui::compose(ui::trn("%1 project(s) with errors",
+                                                             "%1 project(s) with errors", errors),
+                                                     {std::to_string(errors)})
+                                       : "");
 }
 
 }  // namespace torvane::app

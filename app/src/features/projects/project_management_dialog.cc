@@ -31,7 +31,7 @@ ProjectManagementDialog::ProjectManagementDialog(BuildContext context,
   buildTitleRow();
 
   ui::named(search_, "project-search");
-  search_.set_placeholder_text(ui::tr("Search projects…", "Buscar proyectos…"));
+  search_.set_placeholder_text(ui::tr("Search projects…"));
   search_.set_icon_from_icon_name("edit-find-symbolic", Gtk::ENTRY_ICON_PRIMARY);
   search_.signal_changed().connect([this] { applySearch(); });
   pack_start(search_, Gtk::PACK_SHRINK);
@@ -52,14 +52,14 @@ ProjectManagementDialog::ProjectManagementDialog(BuildContext context,
 void ProjectManagementDialog::buildTitleRow() {
   auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
   row.pack_start(ui::makeIcon("folder-symbolic", 24, ui::palette::blue), Gtk::PACK_SHRINK);
-  auto& title = *Gtk::manage(new Gtk::Label(ui::tr("Manage Projects", "Administrar proyectos")));
+  auto& title = *Gtk::manage(new Gtk::Label(ui::tr("Manage Projects")));
   title.set_xalign(0);
   title.get_style_context()->add_class("torvane-dialog-title");
   row.pack_start(title, Gtk::PACK_EXPAND_WIDGET);
 
   ui::named(refresh_, "refresh-projects-button");
   refresh_.set_relief(Gtk::RELIEF_NONE);
-  refresh_.set_tooltip_text(ui::tr("Refresh all projects", "Actualizar todos los proyectos"));
+  refresh_.set_tooltip_text(ui::tr("Refresh all projects"));
   refreshIcon_.set_from_icon_name("view-refresh-symbolic", Gtk::ICON_SIZE_BUTTON);
   ui::named(refreshSpinner_, "refresh-projects-spinner");
   refreshSpinner_.set_size_request(kRefreshSpinnerPixels, kRefreshSpinnerPixels);
@@ -133,13 +133,12 @@ void ProjectManagementDialog::buildActionRow() {
   auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   row.set_halign(Gtk::ALIGN_END);
   ui::named(clearAll_, "clear-all-button");
-  clearAll_.set_label(ui::tr("Clear All", "Borrar todo"));
+  clearAll_.set_label(ui::tr("Clear All"));
   clearAll_.set_relief(Gtk::RELIEF_NONE);
   clearAll_.signal_clicked().connect(
       [this] { async::spawn(projects(context_).clearAll(), "clearing the project selection"); });
   row.pack_start(clearAll_, Gtk::PACK_SHRINK);
-  auto& done =
-      ui::named(*Gtk::manage(new Gtk::Button(ui::tr("Done", "Hecho"))), "project-dialog-done");
+  auto& done = ui::named(*Gtk::manage(new Gtk::Button(ui::tr("Done"))), "project-dialog-done");
   done.get_style_context()->add_class(ui::styleClassOf(ui::Accent::primary));
   done.get_style_context()->add_class("torvane-filled");
   done.signal_clicked().connect([this] { control_->answer(true); });
@@ -153,8 +152,8 @@ void ProjectManagementDialog::renderProjects(
   loading_.set_visible(!listed && !projects.hasError());
   loadError_.set_visible(!listed && projects.hasError());
   if (!listed && projects.hasError()) {
-    loadErrorText_.set_text(ui::tr("Error loading projects: ", "Error al cargar proyectos: ") +
-                            async::printedForm(projects.error()));
+    loadErrorText_.set_text(
+        ui::compose(ui::tr("Error loading projects: %1"), {async::printedForm(projects.error())}));
   }
   if (!listed) {
     listed_.reset();
@@ -195,8 +194,7 @@ void ProjectManagementDialog::applySearch() {
   }
   scroller_.set_visible(anyShown);
   empty_.set_visible(!anyShown);
-  empty_.set_text(query.empty() ? ui::tr("No projects available", "No hay proyectos disponibles")
-                                : ui::tr("No matching projects", "No hay proyectos coincidentes"));
+  empty_.set_text(query.empty() ? ui::tr("No projects available") : ui::tr("No matching projects"));
 }
 
 void ProjectManagementDialog::renderSelection(const MultiProjectState& state) {
@@ -209,11 +207,11 @@ void ProjectManagementDialog::renderSelection(const MultiProjectState& state) {
   const std::string limit = std::to_string(MultiProjectNotifier::kMaxProjects);
   summary_.set_markup(
       "<b>" +
-      Glib::Markup::escape_text(ui::tr(n + " of " + limit + " projects selected",
-                                       n + " de " + limit + " proyectos seleccionados")) +
+      Glib::Markup::escape_text(ui::compose(ui::tr("%1 of %2 projects selected"), {n, limit})) +
       "</b>");
-  const std::string total = std::to_string(state.allInstances().size());
-  totalVms_.set_text(ui::tr(total + " total VMs", total + " VM en total"));
+  const std::size_t total = state.allInstances().size();
+  totalVms_.set_text(
+      ui::compose(ui::trn("%1 total VMs", "%1 total VMs", total), {std::to_string(total)}));
   clearAll_.set_sensitive(!state.selectedProjectIds.empty());
   for (ProjectRow* row : rows_) row->render(state);
 }

@@ -99,9 +99,11 @@ void ProjectRow::decorate(const Look& look) {
     icon.set_tooltip_text(firstLine(*look.error));
     statusSlot_.pack_start(ui::named(icon, "project-error-" + id), Gtk::PACK_SHRINK);
   } else if (look.selected && look.instanceCount > 0) {
-    const std::string count = std::to_string(look.instanceCount);
-    Gtk::Label& pill = ui::makePill(ui::tr(count + " VMs", count + " VM"), ui::shade700(colour),
-                                    ui::withOpacity(colour, kPillOpacity));
+    // "VMs" whatever the count, in English.
+    const std::string count = ui::compose(ui::trn("%1 VMs", "%1 VMs", look.instanceCount),
+                                          {std::to_string(look.instanceCount)});
+    Gtk::Label& pill =
+        ui::makePill(count, ui::shade700(colour), ui::withOpacity(colour, kPillOpacity));
     statusSlot_.pack_start(ui::named(pill, "project-count-" + id), Gtk::PACK_SHRINK);
   }
   dotSlot_.show_all();

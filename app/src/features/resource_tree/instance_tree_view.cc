@@ -40,7 +40,7 @@ std::string rowMarkup(const TreeRow& row) {
       if (row.activeAccount) {
         // A span background covers the word only, so it reads as a small pill.
         return "<b>" + escaped(row.title) + "</b>  <small><span background=\"" + kActiveGreenCss +
-               "\" foreground=\"white\" weight=\"bold\"> " + escaped(ui::tr("ACTIVE", "ACTIVA")) +
+               "\" foreground=\"white\" weight=\"bold\"> " + escaped(ui::tr("ACTIVE")) +
                " </span></small>";
       }
       return "<b>" + escaped(row.title) + "</b>";

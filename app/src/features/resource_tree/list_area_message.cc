@@ -41,12 +41,10 @@ void ListAreaMessage::display(const ListArea& area) {
       addErrors(area.errors);
       break;
     case ListAreaKind::noInstances:
-      addLine(ui::tr("No instances found in selected projects.",
-                     "No se encontraron instancias en los proyectos seleccionados."),
-              "tree-no-instances");
+      addLine(ui::tr("No instances found in selected projects."), "tree-no-instances");
       break;
     case ListAreaKind::noMatch:
-      addLine(ui::tr("No matching instances.", "No hay instancias coincidentes."), "tree-no-match");
+      addLine(ui::tr("No matching instances."), "tree-no-match");
       break;
     case ListAreaKind::tree:
       break;
@@ -58,11 +56,8 @@ void ListAreaMessage::addNoProjects() {
   auto& block =
       ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8)), "tree-no-projects");
   block.pack_start(ui::makeIcon("folder-symbolic", 48, ui::palette::grey), Gtk::PACK_SHRINK);
-  block.pack_start(wrappedLabel(ui::tr("No projects selected", "No hay proyectos seleccionados")),
-                   Gtk::PACK_SHRINK);
-  auto& hint =
-      wrappedLabel(ui::tr("Click \"Select Projects\" above to choose GCP projects",
-                          "Pulse \"Seleccionar proyectos\" arriba para elegir proyectos de GCP"));
+  block.pack_start(wrappedLabel(ui::tr("No projects selected")), Gtk::PACK_SHRINK);
+  auto& hint = wrappedLabel(ui::tr("Click \"Select Projects\" above to choose GCP projects"));
   ui::styleWidget(hint, "color: " + ui::cssColour(ui::palette::grey600) + "; font-size: smaller;");
   block.pack_start(hint, Gtk::PACK_SHRINK);
   pack_start(block, Gtk::PACK_SHRINK);
@@ -79,8 +74,7 @@ void ListAreaMessage::addErrors(const std::vector<ProjectErrorLine>& errors) {
   auto& block = ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6)), "tree-errors");
   block.pack_start(ui::makeIcon("dialog-warning-symbolic", 40, ui::palette::orange),
                    Gtk::PACK_SHRINK);
-  auto& title =
-      wrappedLabel(ui::tr("Some projects had errors", "Algunos proyectos tuvieron errores"));
+  auto& title = wrappedLabel(ui::tr("Some projects had errors"));
   ui::styleWidget(title, "font-weight: bold;");
   block.pack_start(title, Gtk::PACK_SHRINK);
   for (const ProjectErrorLine& error : errors) {
@@ -91,8 +85,7 @@ void ListAreaMessage::addErrors(const std::vector<ProjectErrorLine>& errors) {
     id.set_ellipsize(Pango::ELLIPSIZE_END);
     row.pack_start(id, Gtk::PACK_SHRINK);
     auto& reason = *Gtk::manage(
-        new Gtk::Label(error.permissionDenied ? ui::tr("(Permission denied)", "(Permiso denegado)")
-                                              : ui::tr("(Error)", "(Error)")));
+        new Gtk::Label(error.permissionDenied ? ui::tr("(Permission denied)") : ui::tr("(Error)")));
     ui::styleWidget(reason, "color: " + ui::cssColour(ui::palette::grey600) + ";");
     row.pack_start(reason, Gtk::PACK_SHRINK);
     block.pack_start(row, Gtk::PACK_SHRINK);

@@ -36,7 +36,7 @@ void ProjectFilterDropdown::display(const std::vector<std::string>& projectIds,
 void ProjectFilterDropdown::rebuildEntries(const std::vector<std::string>& projectIds) {
   entries_->clear();
   Gtk::TreeModel::Row all = *entries_->append();
-  all[columns_.label] = ui::tr("All Projects", "Todos los proyectos");
+  all[columns_.label] = ui::tr("All Projects");
   all[columns_.isAll] = true;
   for (const std::string& projectId : projectIds) {
     Gtk::TreeModel::Row row = *entries_->append();

@@ -36,7 +36,7 @@ ResourceTree::ResourceTree(BuildContext context)
   pack_start(selector_, Gtk::PACK_SHRINK);
 
   ui::named(search_, "resource-search");
-  search_.set_placeholder_text(ui::tr("Search instances…", "Buscar instancias…"));
+  search_.set_placeholder_text(ui::tr("Search instances…"));
   search_.set_icon_from_icon_name("edit-find-symbolic", Gtk::ENTRY_ICON_PRIMARY);
   search_.signal_changed().connect([this] { renderList(); });
   pack_start(search_, Gtk::PACK_SHRINK);

@@ -9,7 +9,7 @@ namespace torvane::app {
 
 StatusChips::StatusChips() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4), selected_(kAllStatuses) {
   const std::string all(kAllStatuses);
-  const std::pair<std::string, std::string> chips[] = {{all, ui::tr("All", "Todas")},
+  const std::pair<std::string, std::string> chips[] = {{all, ui::tr("All")},
                                                        {"RUNNING", "RUNNING"},
                                                        {"STOPPED", "STOPPED"},
                                                        {"SUSPENDED", "SUSPENDED"}};

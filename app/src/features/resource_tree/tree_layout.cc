@@ -35,7 +35,7 @@ class LayoutWriter {
     TreeRow group;
     group.kind = TreeRowKind::favoritesGroup;
     group.key = "favorites";
-    group.title = ui::tr("Favorites (", "Favoritos (") + std::to_string(favourites.size()) + ")";
+    group.title = ui::compose(ui::tr("Favorites (%1)"), {std::to_string(favourites.size())});
     layout_.rows.push_back(std::move(group));
     for (std::size_t index : favourites) {
       TreeRow row = instanceRow(index, TreeRowKind::favorite, 1);
@@ -73,10 +73,9 @@ class LayoutWriter {
       for (std::size_t index : indexes) {
         TreeRow row = instanceRow(index, TreeRowKind::instance, depth + 2);
         const GcpInstance& instance = layout_.instances[index].instance;
-        row.subtitle = row.tunnelled
-                           ? ui::tr("RUNNING • Tunnel Active • ", "RUNNING • Túnel activo • ") +
-                                 instance.machineType
-                           : instance.status + kSeparator + instance.machineType;
+        row.subtitle = row.tunnelled ? ui::compose(ui::tr("RUNNING • Tunnel Active • %1"),
+                                                   {instance.machineType})
+                                     : instance.status + kSeparator + instance.machineType;
         layout_.rows.push_back(std::move(row));
       }
     }
@@ -157,8 +156,7 @@ TreeLayout buildTreeLayout(std::vector<ProjectAwareInstance> matches,
 }
 
 std::string starTooltip(bool favourite) {
-  return favourite ? ui::tr("Remove from favorites", "Quitar de favoritos")
-                   : ui::tr("Add to favorites", "Añadir a favoritos");
+  return favourite ? ui::tr("Remove from favorites") : ui::tr("Add to favorites");
 }
 
 }  // namespace torvane::app

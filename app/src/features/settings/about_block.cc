@@ -52,11 +52,9 @@ Gtk::Widget& buildAboutBlock() {
   auto& note = *Gtk::manage(new Gtk::EventBox());
   ui::styleWidget(note, "background-color: " + ui::cssColour(ui::withOpacity(palette::blue, 0.08)) +
                             "; border-radius: 8px;");
-  auto& noteText = *Gtk::manage(new Gtk::Label(
-      tr("Editions follow a half-year cadence (YYH#). 26H2 covers the second half of 2026. "
-         "Builds deliver continuous fixes between editions.",
-         "Las ediciones siguen un ciclo semestral (AAH#). 26H2 corresponde al segundo semestre de "
-         "2026. Las compilaciones aportan correcciones continuas entre ediciones.")));
+  auto& noteText = *Gtk::manage(
+      new Gtk::Label(tr("Editions follow a half-year cadence (YYH#). 26H2 covers the second half "
+                        "of 2026. Builds deliver continuous fixes between editions.")));
   noteText.set_xalign(0);
   noteText.set_line_wrap(true);
   noteText.set_max_width_chars(48);

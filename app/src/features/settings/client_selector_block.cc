@@ -58,13 +58,10 @@ Gtk::Widget& makeClientBody(const ClientKind& kind, const std::string& name,
                   Gtk::PACK_SHRINK);
   Gtk::Widget* chip = nullptr;
   if (!installed) {
-    chip = &ui::named(ui::makePill(tr("Not Installed", "No instalado"), palette::grey600,
-                                   palette::grey300, false),
+    chip = &ui::named(ui::makePill(tr("Not Installed"), palette::grey600, palette::grey300, false),
                       name + "-not-installed");
   }
-  const std::string subtitle =
-      installed ? description
-                : tr("Install this client to use it", "Instale este cliente para usarlo");
+  const std::string subtitle = installed ? description : tr("Install this client to use it");
   body.pack_start(makeTitleBlock(label, subtitle, chip), Gtk::PACK_EXPAND_WIDGET);
   return body;
 }
@@ -102,11 +99,9 @@ Gtk::Widget& buildClientSelector(const ClientKind& kind, const std::array<Client
     onChosen(*radio, [choose, client = client] { choose(client); });
   }
 
-  auto& tip = *Gtk::manage(new Gtk::Label(
-      tr("💡 Tip: If your preferred client is unavailable, the app will automatically try other "
-         "installed clients.",
-         "💡 Consejo: si su cliente preferido no está disponible, la aplicación probará "
-         "automáticamente otros clientes instalados.")));
+  auto& tip =
+      *Gtk::manage(new Gtk::Label(tr("💡 Tip: If your preferred client is unavailable, the app will "
+                                     "automatically try other installed clients.")));
   tip.set_xalign(0);
   tip.set_line_wrap(true);
   ui::styleWidget(
@@ -121,16 +116,13 @@ Gtk::Widget& buildClientSelector(const ClientKind& kind, const std::array<Client
 Gtk::Widget& buildRdpClientSelector(const state::AsyncValue<std::vector<RdpClientType>>& installed,
                                     RdpClientType preferred,
                                     std::function<void(RdpClientType)> choose) {
-  const ClientKind kind{
-      "settings-rdp-",
-      tr("Error detecting RDP clients: ", "Error al detectar clientes RDP: "),
-      tr("No RDP clients detected. Please install one of: Remmina, FreeRDP, KRDC, or GNOME "
-         "Connections.",
-         "No se detectaron clientes RDP. Instale uno de los siguientes: Remmina, FreeRDP, KRDC o "
-         "GNOME Connections."),
-      tr("Select your preferred RDP client:", "Seleccione su cliente RDP preferido:"),
-      "preferences-desktop-remote-desktop-symbolic",
-      palette::blue};
+  const ClientKind kind{"settings-rdp-",
+                        tr("Error detecting RDP clients: "),
+                        tr("No RDP clients detected. Please install one of: Remmina, FreeRDP, "
+                           "KRDC, or GNOME Connections."),
+                        tr("Select your preferred RDP client:"),
+                        "preferences-desktop-remote-desktop-symbolic",
+                        palette::blue};
   return buildClientSelector(kind, kRdpClientTypeValues, installed, preferred, rdpClientLabel,
                              getClientDescription, std::move(choose));
 }
@@ -140,11 +132,9 @@ Gtk::Widget& buildVncClientSelector(const state::AsyncValue<std::vector<VncClien
                                     std::function<void(VncClientType)> choose) {
   const ClientKind kind{
       "settings-vnc-",
-      tr("Error detecting VNC clients: ", "Error al detectar clientes VNC: "),
-      tr("No VNC clients detected. Please install one of: Remmina, TigerVNC, KRDC, or Vinagre.",
-         "No se detectaron clientes VNC. Instale uno de los siguientes: Remmina, TigerVNC, KRDC o "
-         "Vinagre."),
-      tr("Select your preferred VNC client:", "Seleccione su cliente VNC preferido:"),
+      tr("Error detecting VNC clients: "),
+      tr("No VNC clients detected. Please install one of: Remmina, TigerVNC, KRDC, or Vinagre."),
+      tr("Select your preferred VNC client:"),
       "video-display-symbolic",
       palette::green};
   return buildClientSelector(kind, kVncClientTypeValues, installed, preferred, vncClientLabel,

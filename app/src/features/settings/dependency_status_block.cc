@@ -18,10 +18,9 @@ namespace palette = ui::palette;
 namespace {
 
 std::string statusText(bool installed, std::optional<std::size_t> count) {
-  if (!installed) return tr("Not Found", "No encontrado");
-  if (!count) return tr("Installed", "Instalado");
-  const std::string n = std::to_string(*count);
-  return tr(n + " Installed", n + " instalado(s)");
+  if (!installed) return tr("Not Found");
+  if (!count) return tr("Installed");
+  return ui::compose(ui::trn("%1 Installed", "%1 Installed", *count), {std::to_string(*count)});
 }
 
 }  // namespace
@@ -44,7 +43,7 @@ Gtk::Box& depRow(const std::string& key, const std::string& label, bool installe
   ui::styleWidget(text, "font-size: 13px;");
   row.pack_start(text, Gtk::PACK_SHRINK);
   if (required) {
-    auto& pill = ui::makePill(tr("Required", "Obligatorio"), palette::white, palette::blue);
+    auto& pill = ui::makePill(tr("Required"), palette::white, palette::blue);
     row.pack_start(ui::named(pill, name + "-required"), Gtk::PACK_SHRINK);
   }
 
@@ -57,31 +56,28 @@ Gtk::Box& depRow(const std::string& key, const std::string& label, bool installe
 Gtk::Widget& buildDependencyStatus(const state::AsyncValue<DependencyStatus>& status) {
   const DependencyStatus* value = status.valueOrNull();
   if (value == nullptr && status.hasError()) {
-    return makeFailureText("settings-dependencies-error", tr("Error checking dependencies: ",
-                                                             "Error al comprobar dependencias: ") +
-                                                              async::printedForm(status.error()));
+    return makeFailureText(
+        "settings-dependencies-error",
+        ui::compose(tr("Error checking dependencies: %1"), {async::printedForm(status.error())}));
   }
   if (value == nullptr) return makeCentredSpinner("settings-dependencies-loading");
 
   auto& rows =
       ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4)), "settings-dependencies");
-  rows.pack_start(makeHint(tr("Status of tools used by the application:",
-                              "Estado de las herramientas utilizadas por la aplicación:")),
-                  Gtk::PACK_SHRINK);
+  rows.pack_start(makeHint(tr("Status of tools used by the application:")), Gtk::PACK_SHRINK);
   rows.pack_start(depRow("gcloud", "gcloud CLI", value->gcloudInstalled, std::nullopt, true),
                   Gtk::PACK_SHRINK);
   auto& divider = *Gtk::manage(new Gtk::Separator());
   divider.set_margin_start(28);
   divider.set_margin_end(28);
   rows.pack_start(divider, Gtk::PACK_SHRINK);
-  rows.pack_start(depRow("rdp", tr("RDP Clients", "Clientes RDP"), value->rdpClientCount > 0,
-                         value->rdpClientCount),
-                  Gtk::PACK_SHRINK);
-  rows.pack_start(depRow("vnc", tr("VNC Clients", "Clientes VNC"), value->vncClientCount > 0,
-                         value->vncClientCount),
-                  Gtk::PACK_SHRINK);
-  rows.pack_start(depRow("sql", tr("SQL Clients", "Clientes SQL"), value->dbClientCount > 0,
-                         value->dbClientCount),
+  rows.pack_start(
+      depRow("rdp", tr("RDP Clients"), value->rdpClientCount > 0, value->rdpClientCount),
+      Gtk::PACK_SHRINK);
+  rows.pack_start(
+      depRow("vnc", tr("VNC Clients"), value->vncClientCount > 0, value->vncClientCount),
+      Gtk::PACK_SHRINK);
+  rows.pack_start(depRow("sql", tr("SQL Clients"), value->dbClientCount > 0, value->dbClientCount),
                   Gtk::PACK_SHRINK);
   rows.pack_start(depRow("sshfs", "SSHFS", value->sshfsAvailable), Gtk::PACK_SHRINK);
   return rows;

@@ -43,11 +43,11 @@ constexpr char kCloseName[] = "settings-close";
 constexpr std::chrono::milliseconds kClientSnackbarDuration{2000};
 
 std::string titleText() {
-  return tr("Settings", "Configuración");
+  return tr("Settings");
 }
 
 std::string closeText() {
-  return tr("Close", "Cerrar");
+  return tr("Close");
 }
 
 std::string themeIconName(AppThemeMode mode) {
@@ -144,15 +144,15 @@ void SettingsDialog::render() {
   for (Gtk::Widget* child : column_.get_children()) column_.remove(*child);
 
   const std::array<std::pair<std::string, Gtk::Widget*>, 8> sections{{
-      {tr("Appearance", "Apariencia"), &buildThemeSelector()},
-      {tr("Language", "Idioma"), &buildLanguageSelector()},
-      {tr("Auto-Refresh", "Actualización automática"), &buildAutoRefresh()},
-      {tr("Notifications", "Notificaciones"), &buildNotifications()},
-      {tr("System Dependencies", "Dependencias del sistema"),
+      {tr("Appearance"), &buildThemeSelector()},
+      {tr("Language"), &buildLanguageSelector()},
+      {tr("Auto-Refresh"), &buildAutoRefresh()},
+      {tr("Notifications"), &buildNotifications()},
+      {tr("System Dependencies"),
        &buildDependencyStatus(context_.container.read(dependencyStatusProvider))},
-      {tr("RDP Client", "Cliente RDP"), &buildRdpClientSelector()},
-      {tr("VNC Client", "Cliente VNC"), &buildVncClientSelector()},
-      {tr("About", "Acerca de"), &buildAboutBlock()},
+      {tr("RDP Client"), &buildRdpClientSelector()},
+      {tr("VNC Client"), &buildVncClientSelector()},
+      {tr("About"), &buildAboutBlock()},
   }};
   bool first = true;
   for (const auto& [heading, content] : sections) {
@@ -188,8 +188,7 @@ void SettingsDialog::retranslateFrame() {
 Gtk::Widget& SettingsDialog::buildThemeSelector() {
   const AppThemeMode current = context_.container.read(themeModeProvider);
   auto& block = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
-  block.pack_start(makeHint(tr("Choose your preferred theme:", "Elija su tema preferido:")),
-                   Gtk::PACK_SHRINK);
+  block.pack_start(makeHint(tr("Choose your preferred theme:")), Gtk::PACK_SHRINK);
   RadioGroup group(block);
   std::vector<std::pair<Gtk::RadioButton*, AppThemeMode>> radios;
   for (AppThemeMode mode : {AppThemeMode::light, AppThemeMode::dark, AppThemeMode::system}) {
@@ -222,8 +221,7 @@ Gtk::Widget& SettingsDialog::buildLanguageSelector() {
   auto& block = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
   RadioGroup group(block);
   // Every language under the name it gives itself, whatever the active one.
-  std::vector<std::pair<std::string, std::string>> languages{
-      {"system", tr("System default", "Idioma del sistema")}};
+  std::vector<std::pair<std::string, std::string>> languages{{"system", tr("System default")}};
   for (const std::string& code : AppLocalizations::supportedLocales()) {
     languages.emplace_back(code, ui::languageName(code));
   }
@@ -251,11 +249,8 @@ Gtk::Widget& SettingsDialog::buildAutoRefresh() {
   const bool enabled = context_.container.read(autoRefreshEnabledProvider);
   auto& block = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
   block.pack_start(
-      makeSwitchRow("settings-auto-refresh-switch",
-                    tr("Enable Auto-Refresh", "Habilitar actualización automática"),
-                    tr("Automatically refresh instance list",
-                       "Actualizar automáticamente la lista de instancias"),
-                    enabled,
+      makeSwitchRow("settings-auto-refresh-switch", tr("Enable Auto-Refresh"),
+                    tr("Automatically refresh instance list"), enabled,
                     [this](bool on) {
                       async::spawn(
                           context_.container.notifier(autoRefreshEnabledProvider).setEnabled(on),
@@ -266,7 +261,7 @@ Gtk::Widget& SettingsDialog::buildAutoRefresh() {
 
   const RefreshInterval current = context_.container.read(autoRefreshIntervalProvider);
   const bool customShown = showCustomInterval_ || current == RefreshInterval::custom;
-  auto& subheading = makeSubheading(tr("Refresh Interval", "Intervalo de actualización"));
+  auto& subheading = makeSubheading(tr("Refresh Interval"));
   subheading.set_margin_top(8);
   block.pack_start(subheading, Gtk::PACK_SHRINK);
 
@@ -275,20 +270,19 @@ Gtk::Widget& SettingsDialog::buildAutoRefresh() {
   for (RefreshInterval interval :
        {RefreshInterval::disabled, RefreshInterval::fast10s, RefreshInterval::default30s,
         RefreshInterval::medium60s, RefreshInterval::slow120s, RefreshInterval::verySlow300s}) {
-    const std::string n = std::to_string(seconds(interval));
-    const std::string subtitle = seconds(interval) > 0 ? tr("Update every " + n + " seconds",
-                                                            "Actualizar cada " + n + " segundos")
-                                                       : std::string();
+    const auto n = static_cast<unsigned long>(seconds(interval));
+    const std::string subtitle =
+        n > 0 ? ui::compose(ui::trn("Update every %1 seconds", "Update every %1 seconds", n),
+                            {std::to_string(n)})
+              : std::string();
     Gtk::RadioButton& radio = group.add("settings-interval-" + intervalName(interval),
                                         makeTitleBlock(getIntervalLabel(interval), subtitle));
     radio.set_active(!customShown && interval == current);
     block.pack_start(radio, Gtk::PACK_SHRINK);
     radios.emplace_back(&radio, interval);
   }
-  const std::string customSubtitle = showCustomInterval_
-                                         ? std::string()
-                                         : tr("Specify a custom interval (5-600s)",
-                                              "Especifique un intervalo personalizado (5-600 s)");
+  const std::string customSubtitle =
+      showCustomInterval_ ? std::string() : tr("Specify a custom interval (5-600s)");
   Gtk::RadioButton& custom =
       group.add("settings-interval-custom",
                 makeTitleBlock(getIntervalLabel(RefreshInterval::custom), customSubtitle));
@@ -316,16 +310,15 @@ Gtk::Widget& SettingsDialog::buildCustomIntervalRow() {
   row.set_margin_start(32);
   row.set_margin_top(4);
   auto& field = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-  auto& label = *Gtk::manage(new Gtk::Label(tr("Seconds", "Segundos")));
+  auto& label = *Gtk::manage(new Gtk::Label(tr("Seconds")));
   label.set_xalign(0);
   ui::styleWidget(label, "font-size: 12px;");
   field.pack_start(label, Gtk::PACK_SHRINK);
   field.pack_start(customIntervalField_, Gtk::PACK_SHRINK);
-  field.pack_start(makeHint(tr("Min: 5, Max: 600", "Mín.: 5, Máx.: 600"), 11), Gtk::PACK_SHRINK);
+  field.pack_start(makeHint(tr("Min: 5, Max: 600"), 11), Gtk::PACK_SHRINK);
   row.pack_start(field, Gtk::PACK_SHRINK);
 
-  auto& set =
-      ui::named(*Gtk::manage(new Gtk::Button(tr("Set", "Establecer"))), "settings-custom-set");
+  auto& set = ui::named(*Gtk::manage(new Gtk::Button(tr("Set"))), "settings-custom-set");
   set.get_style_context()->add_class("torvane-filled");
   set.get_style_context()->add_class(ui::styleClassOf(ui::Accent::primary));
   set.set_valign(Gtk::ALIGN_CENTER);
@@ -351,31 +344,28 @@ void SettingsDialog::applyCustomInterval() {
   const std::optional<std::int64_t> parsed =
       parseCustomSeconds(std::string(customIntervalController_->get_text()));
   if (!parsed) {
-    showSnackbar(tr("Please enter a valid number", "Introduzca un número válido"));
+    showSnackbar(tr("Please enter a valid number"));
     return;
   }
   if (*parsed < AutoRefreshIntervalNotifier::kMinCustomSeconds ||
       *parsed > AutoRefreshIntervalNotifier::kMaxCustomSeconds) {
-    showSnackbar(tr("Interval must be between 5 and 600 seconds",
-                    "El intervalo debe estar entre 5 y 600 segundos"));
+    showSnackbar(tr("Interval must be between 5 and 600 seconds"));
     return;
   }
   async::spawn(context_.container.notifier(autoRefreshIntervalProvider).setCustomInterval(*parsed),
                "refresh interval setting");
-  const std::string n = std::to_string(*parsed);
-  showSnackbar(tr("Refresh interval set to " + n + " seconds",
-                  "Intervalo de actualización establecido en " + n + " segundos"));
+  const auto n = static_cast<unsigned long>(*parsed);
+  showSnackbar(ui::compose(
+      ui::trn("Refresh interval set to %1 seconds", "Refresh interval set to %1 seconds", n),
+      {std::to_string(n)}));
 }
 
 Gtk::Widget& SettingsDialog::buildNotifications() {
   const bool enabled = context_.container.read(notificationsEnabledProvider);
   auto& block = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
   block.pack_start(
-      makeSwitchRow("settings-notifications-switch",
-                    tr("Enable Desktop Notifications", "Habilitar notificaciones de escritorio"),
-                    tr("Get notified about VM state changes and events",
-                       "Reciba notificaciones sobre cambios de estado de la VM y eventos"),
-                    enabled,
+      makeSwitchRow("settings-notifications-switch", tr("Enable Desktop Notifications"),
+                    tr("Get notified about VM state changes and events"), enabled,
                     [this](bool on) {
                       async::spawn(
                           context_.container.notifier(notificationsEnabledProvider).setEnabled(on),
@@ -387,14 +377,10 @@ Gtk::Widget& SettingsDialog::buildNotifications() {
   auto& note = ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2)),
                          "settings-notifications-note");
   note.set_margin_start(16);
-  note.pack_start(makeHint(tr("You will be notified about:", "Se le notificará sobre:"), 12),
-                  Gtk::PACK_SHRINK);
+  note.pack_start(makeHint(tr("You will be notified about:"), 12), Gtk::PACK_SHRINK);
   for (const std::string& line :
-       {tr("• VM state changes (RUNNING ↔ STOPPED)",
-           "• Cambios de estado de la VM (RUNNING ↔ STOPPED)"),
-        tr("• IAP tunnel failures", "• Fallos del túnel IAP"),
-        tr("• Lifecycle operation results (start/stop/reset)",
-           "• Resultados de operaciones de ciclo de vida (iniciar/detener/reiniciar)")}) {
+       {tr("• VM state changes (RUNNING ↔ STOPPED)"), tr("• IAP tunnel failures"),
+        tr("• Lifecycle operation results (start/stop/reset)")}) {
     note.pack_start(makeHint(line, 12), Gtk::PACK_SHRINK);
   }
   block.pack_start(note, Gtk::PACK_SHRINK);
@@ -417,16 +403,14 @@ void SettingsDialog::chooseRdpClient(RdpClientType client) {
   async::spawn(context_.container.notifier(rdpClientProvider).setClient(client),
                "RDP client setting");
   const std::string label = rdpClientLabel(client);
-  showSnackbar(tr("RDP client set to " + label, "Cliente RDP establecido en " + label),
-               kClientSnackbarDuration);
+  showSnackbar(ui::compose(tr("RDP client set to %1"), {label}), kClientSnackbarDuration);
 }
 
 void SettingsDialog::chooseVncClient(VncClientType client) {
   async::spawn(context_.container.notifier(vncClientProvider).setClient(client),
                "VNC client setting");
   const std::string label = vncClientLabel(client);
-  showSnackbar(tr("VNC client set to " + label, "Cliente VNC establecido en " + label),
-               kClientSnackbarDuration);
+  showSnackbar(ui::compose(tr("VNC client set to %1"), {label}), kClientSnackbarDuration);
 }
 
 void SettingsDialog::showSnackbar(const std::string& text, std::chrono::milliseconds duration) {

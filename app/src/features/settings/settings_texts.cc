@@ -9,11 +9,11 @@ using ui::tr;
 std::string getThemeLabel(AppThemeMode mode) {
   switch (mode) {
     case AppThemeMode::light:
-      return tr("Light", "Claro");
+      return tr("Light");
     case AppThemeMode::dark:
-      return tr("Dark", "Oscuro");
+      return tr("Dark");
     case AppThemeMode::system:
-      return tr("System (Auto)", "Sistema (automático)");
+      return tr("System (Auto)");
   }
   return {};
 }
@@ -21,11 +21,11 @@ std::string getThemeLabel(AppThemeMode mode) {
 std::string getThemeDescription(AppThemeMode mode) {
   switch (mode) {
     case AppThemeMode::light:
-      return tr("Always use light theme", "Usar siempre el tema claro");
+      return tr("Always use light theme");
     case AppThemeMode::dark:
-      return tr("Always use dark theme", "Usar siempre el tema oscuro");
+      return tr("Always use dark theme");
     case AppThemeMode::system:
-      return tr("Follow your system preference", "Seguir la preferencia del sistema");
+      return tr("Follow your system preference");
   }
   return {};
 }
@@ -33,19 +33,19 @@ std::string getThemeDescription(AppThemeMode mode) {
 std::string getIntervalLabel(RefreshInterval interval) {
   switch (interval) {
     case RefreshInterval::disabled:
-      return tr("Disabled", "Deshabilitado");
+      return tr("Disabled");
     case RefreshInterval::fast10s:
-      return tr("10 seconds", "10 segundos");
+      return tr("10 seconds");
     case RefreshInterval::default30s:
-      return tr("30 seconds", "30 segundos");
+      return tr("30 seconds");
     case RefreshInterval::medium60s:
-      return tr("1 minute", "1 minuto");
+      return tr("1 minute");
     case RefreshInterval::slow120s:
-      return tr("2 minutes", "2 minutos");
+      return tr("2 minutes");
     case RefreshInterval::verySlow300s:
-      return tr("5 minutes", "5 minutos");
+      return tr("5 minutes");
     case RefreshInterval::custom:
-      return tr("Custom Interval", "Intervalo personalizado");
+      return tr("Custom Interval");
   }
   return {};
 }
@@ -69,20 +69,15 @@ std::string rdpClientLabel(RdpClientType client) {
 std::string getClientDescription(RdpClientType client) {
   switch (client) {
     case RdpClientType::remmina:
-      return tr("Feature-rich, supports config files",
-                "Completo, admite archivos de configuración");
+      return tr("Feature-rich, supports config files");
     case RdpClientType::freeRdp:
-      return tr("CLI-based, widely available",
-                "Basado en línea de comandos, ampliamente disponible");
+      return tr("CLI-based, widely available");
     case RdpClientType::krdc:
-      return tr("KDE default remote desktop client",
-                "Cliente de escritorio remoto predeterminado de KDE");
+      return tr("KDE default remote desktop client");
     case RdpClientType::gnomeConnections:
-      return tr("Modern GNOME remote desktop app",
-                "Aplicación moderna de escritorio remoto de GNOME");
+      return tr("Modern GNOME remote desktop app");
     case RdpClientType::mstsc:
-      return tr("Windows native remote desktop client",
-                "Cliente de escritorio remoto nativo de Windows");
+      return tr("Windows native remote desktop client");
   }
   return {};
 }
@@ -104,13 +99,13 @@ std::string vncClientLabel(VncClientType client) {
 std::string getVncClientDescription(VncClientType client) {
   switch (client) {
     case VncClientType::remmina:
-      return tr("Feature-rich, supports both RDP and VNC", "Completo, admite RDP y VNC");
+      return tr("Feature-rich, supports both RDP and VNC");
     case VncClientType::tigerVnc:
-      return tr("High-performance VNC viewer", "Visor VNC de alto rendimiento");
+      return tr("High-performance VNC viewer");
     case VncClientType::krdc:
-      return tr("KDE VNC and RDP client", "Cliente VNC y RDP de KDE");
+      return tr("KDE VNC and RDP client");
     case VncClientType::vinagre:
-      return tr("GNOME VNC viewer", "Visor VNC de GNOME");
+      return tr("GNOME VNC viewer");
   }
   return {};
 }

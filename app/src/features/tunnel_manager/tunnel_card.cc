@@ -43,7 +43,6 @@ TunnelCard::TunnelCard(BuildContext context, std::string tunnelKey, const Tunnel
   ui::named(*this, "tunnel-card-" + key);
   const std::optional<TunnelKeyParts> parts = parseTunnelKey(key);
   const TunnelStatusLook look = tunnelStatusLook(state);
-  const bool spanish = ui::spanishActive();
   ui::styleWidget(*this, "border: 1px solid " + ui::cssColour(ui::withOpacity(look.colour, 0.3)) +
                              "; border-radius: 10px; box-shadow: 0 1px 2px " +
                              ui::cssColour(ui::withOpacity(0xFF000000, 0.2)) + ";");
@@ -92,9 +91,9 @@ TunnelCard::TunnelCard(BuildContext context, std::string tunnelKey, const Tunnel
                                std::to_string(*state.latencyMs) + "ms",
                                latencyColour(*state.latencyMs), "tunnel-latency-" + key));
   }
-  metrics.add(makeMiniMetric("document-open-recent-symbolic", state.uptime(now, spanish),
+  metrics.add(makeMiniMetric("document-open-recent-symbolic", state.uptime(now),
                              ui::palette::grey600, "tunnel-uptime-" + key));
-  metrics.add(makeMiniMetric("emblem-ok-symbolic", state.lastCheckRelative(now, spanish),
+  metrics.add(makeMiniMetric("emblem-ok-symbolic", state.lastCheckRelative(now),
                              ui::palette::grey600, "tunnel-last-check-" + key));
   if (state.status == "reconnecting") {
     metrics.add(makeMiniMetric(
@@ -128,9 +127,7 @@ TunnelCard::TunnelCard(BuildContext context, std::string tunnelKey, const Tunnel
   }
 
   auto& actions = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-  actions.pack_start(
-      *Gtk::manage(new Gtk::Label(ui::tr("Auto-reconnect", "Reconexión automática"))),
-      Gtk::PACK_SHRINK);
+  actions.pack_start(*Gtk::manage(new Gtk::Label(ui::tr("Auto-reconnect"))), Gtk::PACK_SHRINK);
   auto& autoReconnect = *Gtk::manage(new Gtk::Switch());
   ui::named(autoReconnect, "auto-reconnect-" + key);
   autoReconnect.set_valign(Gtk::ALIGN_CENTER);
@@ -139,13 +136,13 @@ TunnelCard::TunnelCard(BuildContext context, std::string tunnelKey, const Tunnel
   autoReconnect.property_active().signal_changed().connect(
       [this, &autoReconnect] { onAutoReconnectChanged(autoReconnect.get_active()); });
   actions.pack_start(autoReconnect, Gtk::PACK_SHRINK);
-  auto& disconnect = makeTextButton("window-close-symbolic", ui::tr("Disconnect", "Desconectar"),
-                                    ui::palette::red, "disconnect-" + key);
+  auto& disconnect = makeTextButton("window-close-symbolic", ui::tr("Disconnect"), ui::palette::red,
+                                    "disconnect-" + key);
   disconnect.signal_clicked().connect([this] { onDisconnect(); });
   actions.pack_end(disconnect, Gtk::PACK_SHRINK);
   if (failed) {
-    auto& retry = makeTextButton("view-refresh-symbolic", ui::tr("Retry Now", "Reintentar ahora"),
-                                 std::nullopt, "retry-" + key);
+    auto& retry =
+        makeTextButton("view-refresh-symbolic", ui::tr("Retry Now"), std::nullopt, "retry-" + key);
     retry.signal_clicked().connect([this] { onRetry(); });
     actions.pack_end(retry, Gtk::PACK_SHRINK);
   }

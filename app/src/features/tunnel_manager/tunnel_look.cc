@@ -6,13 +6,13 @@ namespace torvane::app {
 
 TunnelStatusLook tunnelStatusLook(const TunnelState& state) {
   if (state.status == "reconnecting") {
-    return {ui::tr("Reconnecting", "Reconectando"), "view-refresh-symbolic", ui::palette::orange};
+    return {ui::tr("Reconnecting"), "view-refresh-symbolic", ui::palette::orange};
   }
   if (state.status == "error") {
-    return {ui::tr("Error", "Error"), "dialog-error-symbolic", ui::palette::red};
+    return {ui::tr("Error"), "dialog-error-symbolic", ui::palette::red};
   }
   if (state.status == "connected" && !state.errorMessage) {
-    return {ui::tr("Healthy", "Saludable"), "object-select-symbolic", ui::palette::green};
+    return {ui::tr("Healthy"), "object-select-symbolic", ui::palette::green};
   }
   return {state.status, "dialog-question-symbolic", ui::palette::grey};
 }

@@ -86,7 +86,7 @@ class TunnelManagerDialog : public Gtk::Box {
   void buildHeader(Gtk::Box& page) {
     auto& header = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
     header.pack_start(ui::makeIcon("network-wired-symbolic", 24, kPrimary), Gtk::PACK_SHRINK);
-    auto& title = *Gtk::manage(new Gtk::Label(tr("Tunnel Manager", "Gestor de túneles")));
+    auto& title = *Gtk::manage(new Gtk::Label(tr("Tunnel Manager")));
     ui::named(title, "tunnel-manager-title");
     ui::styleWidget(title, "font-size: 18px; font-weight: bold;");
     header.pack_start(title, Gtk::PACK_SHRINK);
@@ -110,17 +110,21 @@ class TunnelManagerDialog : public Gtk::Box {
     chips.set_column_spacing(8);
     chips.set_row_spacing(8);
     chips.set_homogeneous(false);
-    chips.add(makeSummaryChip(std::to_string(stats_.total) + tr(" Total", " Total"), kPrimary,
-                              "network-wired-symbolic", "summary-total"));
-    chips.add(makeSummaryChip(std::to_string(stats_.connected) + tr(" Healthy", " Saludables"),
+    chips.add(makeSummaryChip(
+        ui::compose(ui::trn("%1 Total", "%1 Total", stats_.total), {std::to_string(stats_.total)}),
+        kPrimary, "network-wired-symbolic", "summary-total"));
+    chips.add(makeSummaryChip(ui::compose(ui::trn("%1 Healthy", "%1 Healthy", stats_.connected),
+                                          {std::to_string(stats_.connected)}),
                               ui::palette::green, "object-select-symbolic", "summary-healthy"));
     if (stats_.errors > 0) {
-      chips.add(makeSummaryChip(std::to_string(stats_.errors) + tr(" Error", " Con error"),
+      chips.add(makeSummaryChip(ui::compose(ui::trn("%1 Error", "%1 Error", stats_.errors),
+                                            {std::to_string(stats_.errors)}),
                                 ui::palette::red, "dialog-error-symbolic", "summary-errors"));
     }
     if (stats_.reconnecting > 0) {
       chips.add(makeSummaryChip(
-          std::to_string(stats_.reconnecting) + tr(" Reconnecting", " Reconectando"),
+          ui::compose(ui::trn("%1 Reconnecting", "%1 Reconnecting", stats_.reconnecting),
+                      {std::to_string(stats_.reconnecting)}),
           ui::palette::orange, "view-refresh-symbolic", "summary-reconnecting"));
     }
     page.pack_start(chips, Gtk::PACK_SHRINK);
@@ -150,12 +154,11 @@ class TunnelManagerDialog : public Gtk::Box {
     empty.set_margin_bottom(32);
     empty.pack_start(ui::makeIcon("network-wired-symbolic", 64, ui::palette::grey300),
                      Gtk::PACK_SHRINK);
-    auto& heading = *Gtk::manage(new Gtk::Label(tr("No active tunnels", "No hay túneles activos")));
+    auto& heading = *Gtk::manage(new Gtk::Label(tr("No active tunnels")));
     ui::styleWidget(heading,
                     "font-size: 16px; color: " + ui::cssColour(ui::palette::grey600) + ";");
     empty.pack_start(heading, Gtk::PACK_SHRINK);
-    auto& hint = *Gtk::manage(new Gtk::Label(tr("Connect to an instance to create a tunnel",
-                                                "Conéctese a una instancia para crear un túnel")));
+    auto& hint = *Gtk::manage(new Gtk::Label(tr("Connect to an instance to create a tunnel")));
     ui::styleWidget(hint, "font-size: 12px; color: " + ui::cssColour(ui::palette::grey) + ";");
     empty.pack_start(hint, Gtk::PACK_SHRINK);
     page.pack_start(empty, Gtk::PACK_EXPAND_WIDGET);
@@ -163,9 +166,9 @@ class TunnelManagerDialog : public Gtk::Box {
 
   void buildFooter(Gtk::Box& page) {
     auto& footer = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-    auto& disconnectAll = makeFooterButton(
-        ui::makeIcon("system-shutdown-symbolic", 16, ui::palette::red),
-        tr("Disconnect All", "Desconectar todo"), ui::palette::red, "disconnect-all-button");
+    auto& disconnectAll =
+        makeFooterButton(ui::makeIcon("system-shutdown-symbolic", 16, ui::palette::red),
+                         tr("Disconnect All"), ui::palette::red, "disconnect-all-button");
     disconnectAll.signal_clicked().connect([this] {
       async::spawn(disconnectAllAfterConfirmation(context_, control_, stats_.total),
                    "disconnect all tunnels");
@@ -182,13 +185,13 @@ class TunnelManagerDialog : public Gtk::Box {
     } else {
       leading = &ui::makeIcon("edit-clear-all-symbolic", 16);
     }
-    auto& cleanup = makeFooterButton(*leading, tr("Cleanup Zombies", "Limpiar túneles zombis"),
-                                     std::nullopt, "cleanup-zombies-button");
+    auto& cleanup =
+        makeFooterButton(*leading, tr("Cleanup Zombies"), std::nullopt, "cleanup-zombies-button");
     cleanup.set_sensitive(!cleaningUp_);
     cleanup.signal_clicked().connect([this] { async::spawn(cleanUpZombies(), "zombie cleanup"); });
     footer.pack_start(cleanup, Gtk::PACK_SHRINK);
 
-    auto& close = *Gtk::manage(new Gtk::Button(tr("Close", "Cerrar")));
+    auto& close = *Gtk::manage(new Gtk::Button(tr("Close")));
     ui::named(close, "tunnel-manager-close-footer");
     close.signal_clicked().connect([this] { control_->cancel(); });
     footer.pack_end(close, Gtk::PACK_SHRINK);
@@ -200,13 +203,12 @@ class TunnelManagerDialog : public Gtk::Box {
   static async::Future<void> disconnectAllAfterConfirmation(BuildContext context,
                                                             std::shared_ptr<Control> control,
                                                             int total) {
-    const std::string title = tr("Disconnect All Tunnels?", "¿Desconectar todos los túneles?");
-    const std::string text = tr("This will close all ", "Esto cerrará los ") +
-                             std::to_string(total) +
-                             tr(" active tunnel(s).", " túnel(es) activo(s).");
-    const bool confirmed =
-        co_await ui::confirm(context.root, title, text, tr("Cancel", "Cancelar"),
-                             tr("Disconnect All", "Desconectar todo"), ui::Accent::error);
+    const std::string title = tr("Disconnect All Tunnels?");
+    const std::string text = ui::compose(ui::trn("This will close all %1 active tunnel(s).",
+                                                 "This will close all %1 active tunnel(s).", total),
+                                         {std::to_string(total)});
+    const bool confirmed = co_await ui::confirm(context.root, title, text, tr("Cancel"),
+                                                tr("Disconnect All"), ui::Accent::error);
     if (!confirmed || !control->isOpen()) co_return;
     co_await context.container.notifier(activeConnectionsProvider).disconnectAll();
   }
@@ -224,15 +226,16 @@ class TunnelManagerDialog : public Gtk::Box {
       const wire::List<std::string> removed = co_await bridge::cleanupDeadConnections();
       const std::size_t count = removed ? removed->size() : 0;
       if (count == 0) {
-        message = tr("No zombie tunnels found", "No se encontraron túneles zombis");
+        message = tr("No zombie tunnels found");
         tone = ui::Tone::neutral;
       } else {
-        message = tr("Cleaned up ", "Se limpiaron ") + std::to_string(count) +
-                  tr(" zombie tunnel(s)", " túnel(es) zombi(s)");
+        message = ui::compose(
+            ui::trn("Cleaned up %1 zombie tunnel(s)", "Cleaned up %1 zombie tunnel(s)", count),
+            {std::to_string(count)});
       }
     } catch (...) {
-      message = tr("Cleanup failed: ", "Error en la limpieza: ") +
-                async::printedForm(std::current_exception());
+      message =
+          ui::compose(tr("Cleanup failed: %1"), {async::printedForm(std::current_exception())});
       tone = ui::Tone::error;
     }
     if (!ui::isAlive(alive) || !control->isOpen()) co_return;

@@ -58,8 +58,7 @@ WorkspacePanel::WorkspacePanel(state::ProviderContainer& container)
 void WorkspacePanel::render(const WorkspaceState& workspace) {
   if (shown_) remove(*shown_);
   if (workspace.sessions.empty()) {
-    auto hint = std::make_unique<Gtk::Label>(
-        ui::tr("Select a VM to get started", "Selecciona una VM para empezar"));
+    auto hint = std::make_unique<Gtk::Label>(ui::tr("Select a VM to get started"));
     ui::named(*hint, "workspace-empty");
     hint->set_halign(Gtk::ALIGN_CENTER);
     hint->set_valign(Gtk::ALIGN_CENTER);

@@ -55,19 +55,32 @@ TEST_F(TextsTest, WithoutATranslationTheMessageIdShows) {
 
 struct PluralCase {
   const char* language;
+  const char* singular;
+  const char* plural;
   unsigned long n;
   const char* expected;
 };
 
 TEST_F(TextsTest, CountedTextsTakeTheFormOfEachLanguagesRule) {
+  constexpr char kProjects[] = "%1 Project (%2 VMs)";
+  constexpr char kProjectsPlural[] = "%1 Projects (%2 VMs)";
   const std::vector<PluralCase> cases{
-      {"en", 1, "%1 VM"},      {"en", 0, "%1 VMs"},      {"en", 2, "%1 VMs"},
-      {"pl", 1, "%1 maszyna"}, {"pl", 3, "%1 maszyny"},  {"pl", 5, "%1 maszyn"},
-      {"pl", 12, "%1 maszyn"}, {"pl", 22, "%1 maszyny"}, {"pl", 0, "%1 maszyn"},
+      {"en", kProjects, kProjectsPlural, 1, "%1 Project (%2 VMs)"},
+      {"en", kProjects, kProjectsPlural, 0, "%1 Projects (%2 VMs)"},
+      {"en", kProjects, kProjectsPlural, 2, "%1 Projects (%2 VMs)"},
+      {"es", kProjects, kProjectsPlural, 1, "%1 proyecto (%2 VM)"},
+      {"es", kProjects, kProjectsPlural, 0, "%1 proyectos (%2 VM)"},
+      {"es", kProjects, kProjectsPlural, 7, "%1 proyectos (%2 VM)"},
+      {"pl", "%1 VM", "%1 VMs", 1, "%1 maszyna"},
+      {"pl", "%1 VM", "%1 VMs", 3, "%1 maszyny"},
+      {"pl", "%1 VM", "%1 VMs", 5, "%1 maszyn"},
+      {"pl", "%1 VM", "%1 VMs", 12, "%1 maszyn"},
+      {"pl", "%1 VM", "%1 VMs", 22, "%1 maszyny"},
+      {"pl", "%1 VM", "%1 VMs", 0, "%1 maszyn"},
   };
   for (const PluralCase& c : cases) {
     setActiveLanguage(c.language);
-    EXPECT_EQ(trn("%1 VM", "%1 VMs", c.n), c.expected) << c.language << " " << c.n;
+    EXPECT_EQ(trn(c.singular, c.plural, c.n), c.expected) << c.language << " " << c.n;
   }
 }
 
