@@ -30,10 +30,9 @@ MyApp::MyApp(state::ProviderContainer& container, WindowControl& window)
   root_.set_name("app-root");
   themeSubscription_ =
       container_.watch(themeModeProvider, [this](const AppThemeMode&) { applyTheme(); });
-  localeSubscription_ = container_.watch(localeProvider, [this](const std::optional<std::string>&) {
-    applyLocale();
-    build();
-  });
+  // A change of language re-words the screens in place (ui::signalLanguageChanged).
+  localeSubscription_ = container_.watch(
+      localeProvider, [this](const std::optional<std::string>&) { applyLocale(); });
   applyTheme();
   applyLocale();
   build();
@@ -53,7 +52,6 @@ void MyApp::applyLocale() {
   ui::setActiveLanguage(resolveLocale(container_.read(localeProvider), desktopPreferredLocales()));
 }
 
-// The home screen is rebuilt so that every text follows the language just chosen.
 void MyApp::build() {
   auto home = std::make_unique<DashboardScreen>(BuildContext{root_, container_});
   root_.setContent(*home);

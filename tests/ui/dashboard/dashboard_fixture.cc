@@ -102,6 +102,14 @@ void DashboardTest::openTunnels(const std::vector<Tunnel>& tunnels) {
   settle();
 }
 
+ProjectAwareInstance instanceNamed(const std::string& name) {
+  ProjectAwareInstance instance;
+  instance.projectId = "proj-a";
+  instance.instance.name = name;
+  instance.instance.zone = "zone-a";
+  return instance;
+}
+
 std::string firstTextArgument(const torvane::testing::Bytes& arguments) {
   if (arguments.size() < 4) return {};
   uint32_t length = 0;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/src/features/dashboard/dashboard_screen.h"
+#include "app/src/features/gcloud_provider/project_aware_instance.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
 
 namespace torvane::app::testing {
@@ -52,6 +53,9 @@ class DashboardTest : public ScreenTest {
   std::vector<std::string> openedUrls_;
   Gtk::Label placeholder_{"gone"};
 };
+
+// An instance of project "proj-a" in zone "zone-a".
+ProjectAwareInstance instanceNamed(const std::string& name);
 
 // The text at the start of a recorded argument buffer.
 std::string firstTextArgument(const torvane::testing::Bytes& arguments);

@@ -8,18 +8,10 @@
 #include "app/src/features/workspace/workspace_panel.h"
 #include "app/src/features/workspace/workspace_provider.h"
 #include "platform/ui/widget_search.h"
-#include "tests/fixtures/screen_harness/screen_test.h"
+#include "tests/ui/dashboard/dashboard_fixture.h"
 
 namespace torvane::app::testing {
 namespace {
-
-ProjectAwareInstance instanceNamed(const std::string& name) {
-  ProjectAwareInstance instance;
-  instance.projectId = "proj-a";
-  instance.instance.name = name;
-  instance.instance.zone = "zone-a";
-  return instance;
-}
 
 class WorkspacePanelTest : public ScreenTest {
  protected:

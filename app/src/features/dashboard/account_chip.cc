@@ -9,6 +9,7 @@
 #include "app/src/features/gcloud_provider/account_notifier.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/decorations.h"
+#include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -36,6 +37,7 @@ AccountChip::AccountChip(BuildContext context) : context_(context) {
   accountsSubscription_ = context_.container.watch(
       accountProvider, [this](const AccountState& accounts) { render(accounts); });
   render(context_.container.read(accountProvider));
+  ui::onLanguageChanged(*this, [this] { render(context_.container.read(accountProvider)); });
 }
 
 void AccountChip::render(const AccountState& accounts) {

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "platform/ui/colour.h"
+#include "platform/ui/language_change.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
@@ -36,6 +37,7 @@ AutoRefreshToggle::AutoRefreshToggle(BuildContext context) : context_(context) {
   autoRefreshSubscription_ = context_.container.watch(
       autoRefreshProvider, [this](const AutoRefreshState& autoRefresh) { render(autoRefresh); });
   render(context_.container.read(autoRefreshProvider));
+  ui::onLanguageChanged(*this, [this] { render(context_.container.read(autoRefreshProvider)); });
 }
 
 void AutoRefreshToggle::render(const AutoRefreshState& autoRefresh) {

@@ -21,12 +21,14 @@
 #include "app/src/features/workspace/workspace_panel.h"
 #include "platform/async/failure.h"
 #include "platform/ui/decorations.h"
+#include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
 namespace {
 
+using ui::N_;
 using ui::tr;
 
 constexpr int kLogoPixels = 40;
@@ -57,6 +59,14 @@ DashboardScreen::DashboardScreen(BuildContext context, UrlOpener openUrl)
       gcloudStatusProvider,
       [this](const state::AsyncValue<GcloudStatus>& status) { onStatus(status); });
   onStatus(context_.container.read(gcloudStatusProvider));
+  ui::onLanguageChanged(*this, [this] { relabel(); });
+}
+
+void DashboardScreen::relabel() {
+  for (const auto& [button, tooltip] : actionTooltips_) button->set_tooltip_text(tr(tooltip));
+  if (logout_) logout_->set_tooltip_text(tr("Logout"));
+  // The other bodies hold nothing but their texts; the working area re-words itself.
+  if (shownBody_ && *shownBody_ != Body::workingArea) showBody(*shownBody_, shownFailure_);
 }
 
 Gtk::Widget& DashboardScreen::buildTitleBar() {
@@ -73,30 +83,31 @@ Gtk::Widget& DashboardScreen::buildTitleBar() {
   bar.pack_end(actions_, Gtk::PACK_SHRINK);
   actions_.pack_start(*Gtk::manage(new TunnelManagerButton(context_)), Gtk::PACK_SHRINK);
   actions_.pack_start(*Gtk::manage(new AutoRefreshToggle(context_)), Gtk::PACK_SHRINK);
-  addAction("action-history", "document-open-recent-symbolic", tr("Connection History"))
+  addAction("action-history", "document-open-recent-symbolic", N_("Connection History"))
       .signal_clicked()
       .connect([this] { showConnectionHistoryDialog(context_); });
-  addAction("action-export-logs", "folder-download-symbolic", tr("Export Logs"))
+  addAction("action-export-logs", "folder-download-symbolic", N_("Export Logs"))
       .signal_clicked()
       .connect([this] { async::spawn(exportLogs(context_, alive_), "log export"); });
-  addAction("action-settings", "emblem-system-symbolic", tr("Settings"))
+  addAction("action-settings", "emblem-system-symbolic", N_("Settings"))
       .signal_clicked()
       .connect([this] { async::spawn(showSettingsDialog(context_), "settings dialog"); });
-  addAction("action-add-instance", "list-add-symbolic", tr("Add Instance Manually"))
+  addAction("action-add-instance", "list-add-symbolic", N_("Add Instance Manually"))
       .signal_clicked()
       .connect([this] { async::spawn(addInstanceManually(context_, alive_), "manual add"); });
-  addAction("action-about", "help-about-symbolic", tr("About")).signal_clicked().connect([this] {
+  addAction("action-about", "help-about-symbolic", N_("About")).signal_clicked().connect([this] {
     showAboutDialog(context_);
   });
   return bar;
 }
 
 Gtk::Button& DashboardScreen::addAction(const std::string& name, const std::string& iconName,
-                                        const std::string& tooltip) {
+                                        const char* tooltip) {
   auto& button = ui::named(*Gtk::manage(new Gtk::Button()), name);
   button.set_relief(Gtk::RELIEF_NONE);
   button.set_valign(Gtk::ALIGN_CENTER);
-  button.set_tooltip_text(tooltip);
+  button.set_tooltip_text(tr(tooltip));
+  actionTooltips_.emplace_back(&button, tooltip);
   button.add(ui::makeIcon(iconName, 16));
   actions_.pack_start(button, Gtk::PACK_SHRINK);
   return button;
@@ -140,6 +151,10 @@ void DashboardScreen::onStatus(const state::AsyncValue<GcloudStatus>& status) {
   }
   showSignedInActions(body == Body::workingArea);
   if (shownBody_ == body && shownFailure_ == failure) return;
+  showBody(body, failure);
+}
+
+void DashboardScreen::showBody(Body body, const std::string& failure) {
   shownBody_ = body;
   shownFailure_ = failure;
   if (body_) remove(*body_);

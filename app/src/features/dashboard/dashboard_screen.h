@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/src/features/build_context.h"
 #include "app/src/features/dashboard/cli_missing_card.h"
@@ -28,16 +30,19 @@ class DashboardScreen : public Gtk::Box {
   enum class Body { progress, failure, cliMissing, login, workingArea };
 
   Gtk::Widget& buildTitleBar();
-  Gtk::Button& addAction(const std::string& name, const std::string& iconName,
-                         const std::string& tooltip);
+  // The tooltip is an English message id, shown through ui::tr.
+  Gtk::Button& addAction(const std::string& name, const std::string& iconName, const char* tooltip);
+  void relabel();
   void onStatus(const state::AsyncValue<GcloudStatus>& status);
   void showSignedInActions(bool shown);
+  void showBody(Body body, const std::string& failure);
   std::unique_ptr<Gtk::Widget> makeBody(Body body, const std::string& failure);
 
   BuildContext context_;
   UrlOpener openUrl_;
   ui::AliveToken alive_;
   Gtk::Box actions_{Gtk::ORIENTATION_HORIZONTAL, 2};
+  std::vector<std::pair<Gtk::Button*, const char*>> actionTooltips_;
   // The account chip and Logout exist only while signed in.
   std::unique_ptr<Gtk::Widget> accountChip_;
   std::unique_ptr<Gtk::Button> logout_;

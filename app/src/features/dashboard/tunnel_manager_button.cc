@@ -9,6 +9,7 @@
 #include "app/src/features/tunnel_manager/tunnel_manager_dialog.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/decorations.h"
+#include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -36,6 +37,7 @@ TunnelManagerButton::TunnelManagerButton(BuildContext context) : context_(contex
   set_relief(Gtk::RELIEF_NONE);
   set_valign(Gtk::ALIGN_CENTER);
   set_tooltip_text(ui::tr("Tunnel Manager"));
+  ui::onLanguageChanged(*this, [this] { set_tooltip_text(ui::tr("Tunnel Manager")); });
   overlay_.add(ui::makeIcon("network-wired-symbolic", 16));
   ui::named(badge_, "tunnel-badge");
   badge_.set_halign(Gtk::ALIGN_END);

@@ -7,6 +7,7 @@
 #include "app/src/features/projects/project_management_dialog.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/decorations.h"
+#include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -66,6 +67,7 @@ MultiProjectSelectorButton::MultiProjectSelectorButton(BuildContext context) : c
   subscription_ = context_.container.watch(
       multiProjectProvider, [this](const MultiProjectState& state) { render(state); });
   render(context_.container.read(multiProjectProvider));
+  ui::onLanguageChanged(*this, [this] { render(context_.container.read(multiProjectProvider)); });
 }
 
 void MultiProjectSelectorButton::render(const MultiProjectState& state) {

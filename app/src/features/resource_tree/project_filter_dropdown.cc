@@ -2,6 +2,7 @@
 
 #include "app/src/features/gcloud_provider/resource_colors.h"
 #include "app/src/features/resource_tree/project_filter_label.h"
+#include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -23,6 +24,8 @@ ProjectFilterDropdown::ProjectFilterDropdown() : entries_(Gtk::ListStore::create
   pack_start(columns_.label, true);
   changed_ = signal_changed().connect(sigc::mem_fun(*this, &ProjectFilterDropdown::onChanged));
   display({}, std::nullopt);
+  ui::onLanguageChanged(
+      *this, [this] { (*entries_->children().begin())[columns_.label] = ui::tr("All Projects"); });
 }
 
 void ProjectFilterDropdown::display(const std::vector<std::string>& projectIds,

@@ -13,6 +13,7 @@
 #include "app/src/features/resource_tree/tree_layout.h"
 #include "app/src/features/workspace/workspace_provider.h"
 #include "platform/async/future.h"
+#include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -121,6 +122,15 @@ ResourceTree::ResourceTree(BuildContext context)
 
   renderFilters();
   renderList();
+  ui::onLanguageChanged(*this, [this] { relabel(); });
+}
+
+void ResourceTree::relabel() {
+  search_.set_placeholder_text(ui::tr("Search instances…"));
+  // The message and the rows are worded anew; the search, the filters and the rows' places stay.
+  areaShown_ = false;
+  renderList();
+  view_.queue_draw();
 }
 
 void ResourceTree::takeProjects(MultiProjectState projects) {

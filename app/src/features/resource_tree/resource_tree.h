@@ -45,6 +45,7 @@ class ResourceTree : public Gtk::Box {
   void takeProjects(MultiProjectState projects);
   void renderFilters();
   void renderList();
+  void relabel();
   void chooseInstance(const ProjectAwareInstance& instance);
   void toggleFavourite(const std::string& instanceKey);
 

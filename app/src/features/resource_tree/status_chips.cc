@@ -2,6 +2,7 @@
 
 #include "app/src/features/resource_tree/instance_match.h"
 #include "platform/ui/decorations.h"
+#include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -25,6 +26,7 @@ StatusChips::StatusChips() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4), selected_
     chips_.push_back(std::move(chip));
   }
   select(selected_);
+  ui::onLanguageChanged(*this, [this] { chips_.front().button->set_label(ui::tr("All")); });
 }
 
 void StatusChips::select(const std::string& value) {

@@ -10,6 +10,7 @@
 #include "app/src/features/workspace/workspace_provider.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/decorations.h"
+#include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -26,6 +27,10 @@ const char* iconOf(SessionType type) {
       return "folder-symbolic";
   }
   return "computer-symbolic";
+}
+
+std::string emptyHint() {
+  return ui::tr("Select a VM to get started");
 }
 
 Gtk::Button& makeTab(const WorkspaceSession& session, bool active) {
@@ -53,12 +58,16 @@ WorkspacePanel::WorkspacePanel(state::ProviderContainer& container)
   workspaceSubscription_ = container_.watch(
       workspaceProvider, [this](const WorkspaceState& workspace) { render(workspace); });
   render(container_.read(workspaceProvider));
+  // Re-worded in place: the tabs and their bodies stay as they are.
+  ui::onLanguageChanged(*this, [this] {
+    if (auto* hint = dynamic_cast<Gtk::Label*>(shown_.get())) hint->set_text(emptyHint());
+  });
 }
 
 void WorkspacePanel::render(const WorkspaceState& workspace) {
   if (shown_) remove(*shown_);
   if (workspace.sessions.empty()) {
-    auto hint = std::make_unique<Gtk::Label>(ui::tr("Select a VM to get started"));
+    auto hint = std::make_unique<Gtk::Label>(emptyHint());
     ui::named(*hint, "workspace-empty");
     hint->set_halign(Gtk::ALIGN_CENTER);
     hint->set_valign(Gtk::ALIGN_CENTER);
