@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "app/src/bridge/api/rdp_client.h"
+#include "app/src/bridge/api/vnc_client.h"
 #include "app/src/features/settings/settings_rows.h"
 #include "app/src/features/settings/settings_texts.h"
 #include "platform/async/failure.h"
@@ -123,8 +125,8 @@ Gtk::Widget& buildRdpClientSelector(const state::AsyncValue<std::vector<RdpClien
                         tr("Select your preferred RDP client:"),
                         "preferences-desktop-remote-desktop-symbolic",
                         palette::blue};
-  return buildClientSelector(kind, kRdpClientTypeValues, installed, preferred, rdpClientLabel,
-                             getClientDescription, std::move(choose));
+  return buildClientSelector(kind, kRdpClientTypeValues, installed, preferred,
+                             bridge::rdpClientLabel, getClientDescription, std::move(choose));
 }
 
 Gtk::Widget& buildVncClientSelector(const state::AsyncValue<std::vector<VncClientType>>& installed,
@@ -137,8 +139,8 @@ Gtk::Widget& buildVncClientSelector(const state::AsyncValue<std::vector<VncClien
       tr("Select your preferred VNC client:"),
       "video-display-symbolic",
       palette::green};
-  return buildClientSelector(kind, kVncClientTypeValues, installed, preferred, vncClientLabel,
-                             getVncClientDescription, std::move(choose));
+  return buildClientSelector(kind, kVncClientTypeValues, installed, preferred,
+                             bridge::vncClientLabel, getVncClientDescription, std::move(choose));
 }
 
 }  // namespace torvane::app

@@ -12,6 +12,8 @@
 #include <utility>
 
 #include "app/l10n/gen/app_localizations.h"
+#include "app/src/bridge/api/rdp_client.h"
+#include "app/src/bridge/api/vnc_client.h"
 #include "app/src/features/gcloud_provider/client_availability_providers.h"
 #include "app/src/features/settings/about_block.h"
 #include "app/src/features/settings/client_selector_block.h"
@@ -402,14 +404,14 @@ Gtk::Widget& SettingsDialog::buildVncClientSelector() {
 void SettingsDialog::chooseRdpClient(RdpClientType client) {
   async::spawn(context_.container.notifier(rdpClientProvider).setClient(client),
                "RDP client setting");
-  const std::string label = rdpClientLabel(client);
+  const std::string label = bridge::rdpClientLabel(client);
   showSnackbar(ui::compose(tr("RDP client set to %1"), {label}), kClientSnackbarDuration);
 }
 
 void SettingsDialog::chooseVncClient(VncClientType client) {
   async::spawn(context_.container.notifier(vncClientProvider).setClient(client),
                "VNC client setting");
-  const std::string label = vncClientLabel(client);
+  const std::string label = bridge::vncClientLabel(client);
   showSnackbar(ui::compose(tr("VNC client set to %1"), {label}), kClientSnackbarDuration);
 }
 

@@ -50,22 +50,6 @@ std::string getIntervalLabel(RefreshInterval interval) {
   return {};
 }
 
-std::string rdpClientLabel(RdpClientType client) {
-  switch (client) {
-    case RdpClientType::remmina:
-      return "Remmina";
-    case RdpClientType::freeRdp:
-      return "FreeRDP (xfreerdp)";
-    case RdpClientType::krdc:
-      return "KRDC";
-    case RdpClientType::gnomeConnections:
-      return "GNOME Connections";
-    case RdpClientType::mstsc:
-      return "Windows Remote Desktop";
-  }
-  return {};
-}
-
 std::string getClientDescription(RdpClientType client) {
   switch (client) {
     case RdpClientType::remmina:
@@ -78,20 +62,6 @@ std::string getClientDescription(RdpClientType client) {
       return tr("Modern GNOME remote desktop app");
     case RdpClientType::mstsc:
       return tr("Windows native remote desktop client");
-  }
-  return {};
-}
-
-std::string vncClientLabel(VncClientType client) {
-  switch (client) {
-    case VncClientType::remmina:
-      return "Remmina";
-    case VncClientType::tigerVnc:
-      return "TigerVNC";
-    case VncClientType::krdc:
-      return "KRDC";
-    case VncClientType::vinagre:
-      return "Vinagre";
   }
   return {};
 }

@@ -14,10 +14,9 @@ std::string getThemeLabel(AppThemeMode mode);
 std::string getThemeDescription(AppThemeMode mode);
 std::string getIntervalLabel(RefreshInterval interval);
 
-// Client names read the same in both languages.
-std::string rdpClientLabel(RdpClientType client);
+// The client names (bridge::rdpClientLabel, bridge::vncClientLabel) read the same in every
+// language; their descriptions are translated.
 std::string getClientDescription(RdpClientType client);
-std::string vncClientLabel(VncClientType client);
 std::string getVncClientDescription(VncClientType client);
 
 }  // namespace torvane::app
