@@ -83,6 +83,7 @@ void LocalPartFile::commit(mode_t mode) {
 
 RemotePartFile::RemotePartFile(SftpSession& session, std::string target)
     : session_(session), target_(std::move(target)) {
+  const auto waiting = session_.waitForServer();
   const std::string directory = remoteDirectoryOf(target_);
   const std::string name = remoteNameOf(target_);
   sftp_file file = nullptr;
@@ -100,12 +101,14 @@ RemotePartFile::RemotePartFile(SftpSession& session, std::string target)
 
 RemotePartFile::~RemotePartFile() {
   if (committed_ || !session_.connected()) return;
+  const auto waiting = session_.waitForServer();
   if (sftp_unlink(session_.sftp(), path_.c_str()) != SSH_OK) {
     logWarning("Could not remove the unfinished upload " + path_);
   }
 }
 
 void RemotePartFile::commit(mode_t mode) {
+  const auto waiting = session_.waitForServer();
   if (sftp_chmod(session_.sftp(), path_.c_str(), mode & 0777) != SSH_OK) {
     throw NativeErrorException(session_.failure("Cannot set the mode of " + target_));
   }

@@ -74,6 +74,7 @@ void deleteDirectoryTree(SftpSession& session, const std::string& path) {
 }  // namespace
 
 std::vector<RemoteFileEntry> listRemoteDirectory(SftpSession& session, const std::string& path) {
+  const auto waiting = session.waitForServer();
   std::vector<RemoteFileEntry> listing;
   readEntries(session, path, &listing);
   std::stable_sort(listing.begin(), listing.end(), [](const auto& a, const auto& b) {
@@ -84,6 +85,7 @@ std::vector<RemoteFileEntry> listRemoteDirectory(SftpSession& session, const std
 }
 
 void makeRemoteDirectory(SftpSession& session, const std::string& path) {
+  const auto waiting = session.waitForServer();
   if (sftp_mkdir(session.sftp(), path.c_str(), 0755) != SSH_OK) {
     throw NativeErrorException(session.failure("Cannot create the remote directory " + path));
   }
@@ -92,6 +94,7 @@ void makeRemoteDirectory(SftpSession& session, const std::string& path) {
 void deleteRemote(SftpSession& session, const std::string& path, bool isDir) {
   if (remoteNameOf(path).empty())
     throw NativeErrorException("Refusing to delete the root directory");
+  const auto waiting = session.waitForServer();
   Attributes attributes(sftp_lstat(session.sftp(), path.c_str()), &sftp_attributes_free);
   if (!attributes) throw NativeErrorException(session.failure("Cannot delete " + path));
   const bool directory = attributes->type == SSH_FILEXFER_TYPE_DIRECTORY;

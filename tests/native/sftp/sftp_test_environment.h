@@ -22,6 +22,8 @@ class SftpTestEnvironment {
   // Opens the tunnel to port 22 of `instance`, relayed to `sshd` (the suite's unless given).
   uint16_t openTunnel(const std::string& instance);
   void relayTo(const fixtures::SshdServer& sshd);
+  // Tunnels opened from now on relay to this loopback port (a proxy in front of the sshd).
+  void relayToPort(uint16_t port);
   const std::string& user() const { return sshd_.userName(); }
   fixtures::IsolatedEnvironment& env() { return env_; }
 
