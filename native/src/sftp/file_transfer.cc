@@ -288,7 +288,7 @@ void copyRanges(const TransferRequest& request, const TunnelOwner& tunnel, uint6
 }  // namespace
 
 uint64_t downloadFile(const TransferRequest& request) {
-  requireRemotePath(request.source);
+  const std::string source = serverPath(request.source);
   requireLocalPath(request.destination);
   TransferControl control(request.cancelled);
   SftpLease lease = SftpConnectionPool::shared().acquire(request.host, request.port, request.user,
@@ -296,7 +296,7 @@ uint64_t downloadFile(const TransferRequest& request) {
   sftp_attributes attributes = nullptr;
   {
     const auto waiting = lease.session().waitForServer();
-    attributes = sftp_stat(lease.sftp(), request.source.c_str());
+    attributes = sftp_stat(lease.sftp(), source.c_str());
   }
   if (!attributes)
     throw NativeErrorException(lease.session().failure("Cannot read " + request.source));
@@ -313,8 +313,8 @@ uint64_t downloadFile(const TransferRequest& request) {
   progress.begin();
   copyRanges(request, lease.tunnel(), size, lease.session(), control,
              [&](SftpSession& session, const ByteRange& range) {
-               downloadRange(session, request.source, range, part.fd(), request.destination,
-                             progress, control);
+               downloadRange(session, source, range, part.fd(), request.destination, progress,
+                             control);
              });
   part.commit(mode);
   progress.finish();
@@ -323,7 +323,7 @@ uint64_t downloadFile(const TransferRequest& request) {
 
 uint64_t uploadFile(const TransferRequest& request) {
   requireLocalPath(request.source);
-  requireRemotePath(request.destination);
+  const std::string destination = serverPath(request.destination);
   TransferControl control(request.cancelled);
   const LocalFile source(request.source);
   struct stat st {};
@@ -333,7 +333,7 @@ uint64_t uploadFile(const TransferRequest& request) {
   const auto size = static_cast<uint64_t>(st.st_size);
   SftpLease lease = SftpConnectionPool::shared().acquire(request.host, request.port, request.user,
                                                          request.cancelled);
-  RemotePartFile part(lease.session(), request.destination);
+  RemotePartFile part(lease.session(), destination);
   TransferProgress progress(request.progress, size);
   progress.begin();
   copyRanges(request, lease.tunnel(), size, lease.session(), control,

@@ -3,12 +3,16 @@
 #include <cstring>
 
 #include "native/src/core/native_errors.h"
+#include "native/src/sftp/answer_reader.h"
 
 namespace torvane::native {
 namespace {
 
 constexpr uint8_t kRead = 5;
 constexpr uint8_t kWrite = 6;
+constexpr uint8_t kReaddir = 12;
+constexpr uint8_t kName = 104;
+constexpr uint8_t kExtended = 200;
 constexpr uint8_t kStatus = 101;
 constexpr uint8_t kData = 103;
 // Far above what a server sends (OpenSSH's limit is 256 KiB): a larger length is garbage.
@@ -23,66 +27,66 @@ void putU64(std::vector<char>& out, uint64_t value) {
   putU32(out, static_cast<uint32_t>(value));
 }
 
-uint32_t bigEndianU32(const char* data) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(data);
-  return (uint32_t{bytes[0]} << 24) | (uint32_t{bytes[1]} << 16) | (uint32_t{bytes[2]} << 8) |
-         bytes[3];
+void putString(std::vector<char>& out, std::string_view text) {
+  putU32(out, static_cast<uint32_t>(text.size()));
+  out.insert(out.end(), text.begin(), text.end());
 }
-
-// Reads the big-endian fields of one answer, refusing to go past its end.
-class AnswerReader {
- public:
-  AnswerReader(const char* data, size_t length) : data_(data), length_(length) {}
-  uint8_t u8() { return static_cast<uint8_t>(*take(1)); }
-  uint32_t u32() { return bigEndianU32(take(4)); }
-  std::string_view string() {
-    const uint32_t length = u32();
-    return {take(length), length};
-  }
-  bool atEnd() const { return at_ == length_; }
-
- private:
-  const char* take(size_t count) {
-    if (length_ - at_ < count)
-      throw NativeErrorException("The SFTP server sent a malformed answer");
-    const char* here = data_ + at_;
-    at_ += count;
-    return here;
-  }
-  const char* data_;
-  size_t length_;
-  size_t at_ = 0;
-};
 
 }  // namespace
 
-SftpPipeline::SftpPipeline(SftpSession& session, sftp_file file, size_t receiveWindow)
+SftpPipeline::SftpPipeline(SftpSession& session, ssh_string handle, size_t receiveWindow)
     : session_(session),
       sftp_(session.sftp()),
-      handle_(static_cast<const char*>(ssh_string_data(file->handle)),
-              ssh_string_len(file->handle)),
+      handle_(static_cast<const char*>(ssh_string_data(handle)), ssh_string_len(handle)),
       in_(receiveWindow) {}
 
+SftpPipeline::SftpPipeline(SftpSession& session, sftp_file file, size_t receiveWindow)
+    : SftpPipeline(session, file->handle, receiveWindow) {}
+
+SftpPipeline::SftpPipeline(SftpSession& session, sftp_dir directory, size_t receiveWindow)
+    : SftpPipeline(session, directory->handle, receiveWindow) {}
+
+SftpPipeline::SftpPipeline(SftpSession& session, size_t receiveWindow)
+    : session_(session), sftp_(session.sftp()), in_(receiveWindow) {}
+
 uint32_t SftpPipeline::sendRead(uint64_t offset, uint32_t length) {
-  return send(kRead, offset, length, nullptr);
+  return send(kRead, [&](std::vector<char>& out) {
+    putString(out, handle_);
+    putU64(out, offset);
+    putU32(out, length);
+  });
 }
 
 uint32_t SftpPipeline::sendWrite(uint64_t offset, const char* data, uint32_t length) {
-  return send(kWrite, offset, length, data);
+  return send(kWrite, [&](std::vector<char>& out) {
+    putString(out, handle_);
+    putU64(out, offset);
+    putU32(out, length);
+    out.insert(out.end(), data, data + length);
+  });
 }
 
-uint32_t SftpPipeline::send(uint8_t type, uint64_t offset, uint32_t length, const char* data) {
+uint32_t SftpPipeline::sendReaddir() {
+  return send(kReaddir, [&](std::vector<char>& out) { putString(out, handle_); });
+}
+
+uint32_t SftpPipeline::sendPosixRename(const std::string& from, const std::string& to) {
+  return send(kExtended, [&](std::vector<char>& out) {
+    putString(out, "posix-rename@openssh.com");
+    putString(out, from);
+    putString(out, to);
+  });
+}
+
+template <class Fields>
+uint32_t SftpPipeline::send(uint8_t type, const Fields& fields) {
   // The ids continue libssh's own numbering, so that they never meet one of its requests.
   const uint32_t id = ++sftp_->id_counter;
   out_.clear();
   putU32(out_, 0);  // the length, set below
   out_.push_back(static_cast<char>(type));
   putU32(out_, id);
-  putU32(out_, static_cast<uint32_t>(handle_.size()));
-  out_.insert(out_.end(), handle_.begin(), handle_.end());
-  putU64(out_, offset);
-  putU32(out_, length);
-  if (data) out_.insert(out_.end(), data, data + length);
+  fields(out_);
   const auto total = static_cast<uint32_t>(out_.size() - 4);
   for (int i = 0; i < 4; ++i) out_[i] = static_cast<char>(total >> (24 - 8 * i));
   if (ssh_channel_write(sftp_->channel, out_.data(), static_cast<uint32_t>(out_.size())) !=
@@ -104,12 +108,16 @@ SftpPipeline::Reply SftpPipeline::nextReply() {
   if (in_.size() < length + 4) in_.resize(length + 4);
   while (buffered() < length + 4) receive();
 
-  AnswerReader answer(in_.data() + begin_ + 4, length);
+  AnswerReader answer(std::string_view(in_.data() + begin_ + 4, length));
   begin_ += 4 + length;
   Reply reply;
   const uint8_t type = answer.u8();
+  reply.type = type;
   reply.id = answer.u32();
-  if (type == kData) {
+  reply.body = std::string_view(in_.data() + begin_ - length + 5, length - 5);
+  if (type == kName) {
+    // Read by the caller from the body.
+  } else if (type == kData) {
     reply.isData = true;
     reply.data = answer.string();
   } else if (type == kStatus) {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/fixtures/support/file_text.h"
 #include "tests/fixtures/support/test_env.h"
@@ -32,6 +34,17 @@ class SftpTestEnvironment {
   fixtures::IsolatedEnvironment env_;
   std::vector<std::string> instances_;
 };
+
+// The failure text of a call that must fail, or "(it succeeded)".
+template <class Call>
+std::string failureOf(const Call& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(it succeeded)";
+}
 
 using fixtures::readFile;
 using fixtures::writeFile;
