@@ -98,7 +98,7 @@ bool dueForClearing(const std::string& directory) {
 
 // ".<name><marker><16 hex digits>", the name cut so that the whole fits in a file name.
 std::string hiddenName(const std::string& directory, const std::string& name,
-                              std::string_view marker) {
+                       std::string_view marker) {
   size_t keep = std::min(name.size(), kLongestFileName - 1 - marker.size() - kSuffixLength);
   // Not inside a UTF-8 sequence.
   while (keep > 0 && keep < name.size() &&
