@@ -6,8 +6,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -17,6 +17,7 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/sftp/part_files.h"
 #include "native/src/sftp/sftp_connection_pool.h"
+#include "native/src/sftp/sftp_pipeline.h"
 #include "native/src/sftp/transfer_paths.h"
 #include "native/src/sftp/transfer_progress.h"
 #include "native/src/sftp/transfer_ranges.h"
@@ -24,11 +25,18 @@
 namespace torvane::native {
 namespace {
 
-constexpr uint32_t kReadChunk = 32 * 1024;
-// Read requests in flight per stream: the round trip through the tunnel is paid once per window.
-constexpr size_t kReadsInFlight = 16;
-// Well below the 256 KiB message limit of OpenSSH's SFTP server.
+// Requests in flight per stream: the round trip through the tunnel is paid once per window, so
+// 4 MiB in flight carry about 80 MB/s per stream over a 50 ms round trip. Chunks stay well below
+// the 256 KiB message limit of OpenSSH's SFTP server; a server that answers a read with less
+// is asked again for the rest.
+constexpr uint32_t kReadChunk = 64 * 1024;
+constexpr size_t kReadsInFlight = 64;
 constexpr size_t kWriteChunk = 64 * 1024;
+constexpr size_t kWritesInFlight = 64;
+// Room for every read answer in flight, which is also the channel window offered to the server.
+constexpr size_t kReceiveWindow = kReadsInFlight * (kReadChunk + 64) + (256 << 10);
+// Write answers are small.
+constexpr size_t kAnswerBuffer = 64 << 10;
 // Streams are worth their connection only for parts at least this large.
 constexpr uint64_t kMinimumStreamPart = 1024 * 1024;
 
@@ -125,80 +133,135 @@ void runStreams(const std::vector<ByteRange>& ranges, TransferControl& control,
   for (auto& t : threads) t.join();
 }
 
-// Reads [range] of the remote file into the local file with several read requests in flight.
-void downloadRange(SftpSession& session, const std::string& remotePath, const ByteRange& range,
-                   int localFd, const std::string& localPath, TransferProgress& progress,
-                   TransferControl& control) {
-  RemoteFile file(session, remotePath, O_RDONLY);
-  struct Request {
-    int id;
+// Copies [range] with many requests in flight. A failure in an answer stops new requests; the
+// ones in flight are answered before it is thrown, so that the session stays in step. A failure
+// of the connection itself is thrown at once.
+class RangeCopy {
+ public:
+  RangeCopy(SftpSession& session, sftp_file file, size_t receiveWindow, TransferControl& control)
+      : pipeline_(session, file, receiveWindow), control_(control) {}
+
+  bool mayIssue() const { return !failure_ && !control_.stopping(); }
+  void issued(uint32_t id, uint64_t offset, uint32_t length) { pending_[id] = {offset, length}; }
+  size_t inFlight() const { return pending_.size(); }
+  void fail(std::string text) {
+    if (!failure_) failure_ = std::move(text);
+  }
+  SftpPipeline& pipeline() { return pipeline_; }
+
+  struct Answer {
+    SftpPipeline::Reply reply;
     uint64_t offset;
     uint32_t length;
   };
-  std::deque<Request> inFlight;
+  Answer next() {
+    auto reply = pipeline_.nextReply();
+    const auto it = pending_.find(reply.id);
+    if (it == pending_.end()) {
+      throw NativeErrorException("The SFTP server answered a request that was not made");
+    }
+    const Answer answer{std::move(reply), it->second.offset, it->second.length};
+    pending_.erase(it);
+    return answer;
+  }
+  // Throws what ended the copy, if anything did, once nothing is in flight.
+  void finish() {
+    if (failure_) throw NativeErrorException(*failure_);
+    control_.checkpoint();
+  }
+
+ private:
+  struct Piece {
+    uint64_t offset;
+    uint32_t length;
+  };
+  SftpPipeline pipeline_;
+  TransferControl& control_;
+  std::map<uint32_t, Piece> pending_;
+  std::optional<std::string> failure_;
+};
+
+std::string statusFailure(const std::string& what, const SftpPipeline::Reply& reply) {
+  if (!reply.message.empty()) return what + ": " + reply.message;
+  return what + ": the server reported status " + std::to_string(reply.status);
+}
+
+// Reads [range] of the remote file into the local file.
+void downloadRange(SftpSession& session, const std::string& remotePath, const ByteRange& range,
+                   int localFd, const std::string& localPath, TransferProgress& progress,
+                   TransferControl& control) {
+  const auto waiting = session.waitForServer();
+  RemoteFile file(session, remotePath, O_RDONLY);
+  RangeCopy copy(session, file.get(), kReceiveWindow, control);
   uint64_t next = range.offset;
   const uint64_t end = range.offset + range.length;
-  std::vector<char> buffer(kReadChunk);
-  const auto fail = [&](const std::string& what) {
-    throw NativeErrorException(session.failure(what));
-  };
-  if (sftp_seek64(file.get(), next) != 0) fail("Cannot read " + remotePath);
-  while (!inFlight.empty() || next < end) {
-    while (inFlight.size() < kReadsInFlight && next < end) {
+  while (true) {
+    while (copy.mayIssue() && copy.inFlight() < kReadsInFlight && next < end) {
       const auto length = static_cast<uint32_t>(std::min<uint64_t>(kReadChunk, end - next));
-      const int id = sftp_async_read_begin(file.get(), length);
-      if (id < 0) fail("Cannot read " + remotePath);
-      inFlight.push_back({id, next, length});
+      copy.issued(copy.pipeline().sendRead(next, length), next, length);
       next += length;
     }
-    const Request request = inFlight.front();
-    inFlight.pop_front();
-    const int got = sftp_async_read(file.get(), buffer.data(), request.length,
-                                    static_cast<uint32_t>(request.id));
-    if (got < 0) fail("Cannot read " + remotePath);
-    if (got == 0) throw NativeErrorException(remotePath + " became shorter while it was copied");
-    writeAllAt(localFd, buffer.data(), static_cast<size_t>(got), request.offset, localPath);
-    progress.add(static_cast<uint64_t>(got));
-    // A short answer: the rest of that request is read on its own, then requests go on.
-    for (uint64_t at = request.offset + static_cast<uint64_t>(got);
-         at < request.offset + request.length;) {
-      if (sftp_seek64(file.get(), at) != 0) fail("Cannot read " + remotePath);
-      const auto want = static_cast<size_t>(request.offset + request.length - at);
-      const ssize_t n = sftp_read(file.get(), buffer.data(), std::min(want, buffer.size()));
-      if (n < 0) fail("Cannot read " + remotePath);
-      if (n == 0) throw NativeErrorException(remotePath + " became shorter while it was copied");
-      writeAllAt(localFd, buffer.data(), static_cast<size_t>(n), at, localPath);
-      progress.add(static_cast<uint64_t>(n));
-      at += static_cast<uint64_t>(n);
-      if (sftp_seek64(file.get(), next) != 0) fail("Cannot read " + remotePath);
+    if (copy.inFlight() == 0) break;
+    const auto answer = copy.next();
+    if (!answer.reply.isData) {
+      copy.fail(answer.reply.status == SSH_FX_EOF
+                    ? remotePath + " became shorter while it was copied"
+                    : statusFailure("Cannot read " + remotePath, answer.reply));
+      continue;
     }
-    // Leaving with requests unanswered spoils the session; the exception keeps it from reuse.
-    control.checkpoint();
+    const auto got = static_cast<uint32_t>(answer.reply.data.size());
+    if (got == 0 || got > answer.length) {
+      copy.fail("The SFTP server sent a wrong amount of " + remotePath);
+      continue;
+    }
+    try {
+      writeAllAt(localFd, answer.reply.data.data(), got, answer.offset, localPath);
+    } catch (const NativeErrorException& e) {
+      copy.fail(e.what());
+      continue;
+    }
+    progress.add(got);
+    // A short answer: the rest of that piece is asked for again.
+    if (got < answer.length && copy.mayIssue()) {
+      const uint64_t rest = answer.offset + got;
+      copy.issued(copy.pipeline().sendRead(rest, answer.length - got), rest, answer.length - got);
+    }
   }
+  copy.finish();
 }
 
 void uploadRange(SftpSession& session, const std::string& remotePath, const ByteRange& range,
                  int localFd, const std::string& localPath, TransferProgress& progress,
                  TransferControl& control) {
+  const auto waiting = session.waitForServer();
   RemoteFile file(session, remotePath, O_WRONLY);
-  if (sftp_seek64(file.get(), range.offset) != 0) {
-    throw NativeErrorException(session.failure("Cannot write " + remotePath));
-  }
+  RangeCopy copy(session, file.get(), kAnswerBuffer, control);
   std::vector<char> buffer(kWriteChunk);
-  for (uint64_t at = range.offset; at < range.offset + range.length;) {
-    control.checkpoint();
-    const auto want =
-        static_cast<size_t>(std::min<uint64_t>(buffer.size(), range.offset + range.length - at));
-    const ssize_t n = ::pread(localFd, buffer.data(), want, static_cast<off_t>(at));
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) throw NativeErrorException("Cannot read " + localPath + ": " + std::strerror(errno));
-    if (n == 0) throw NativeErrorException(localPath + " became shorter while it was copied");
-    if (sftp_write(file.get(), buffer.data(), static_cast<size_t>(n)) != n) {
-      throw NativeErrorException(session.failure("Cannot write " + remotePath));
+  uint64_t next = range.offset;
+  const uint64_t end = range.offset + range.length;
+  while (true) {
+    while (copy.mayIssue() && copy.inFlight() < kWritesInFlight && next < end) {
+      const auto want = static_cast<size_t>(std::min<uint64_t>(buffer.size(), end - next));
+      const ssize_t n = ::pread(localFd, buffer.data(), want, static_cast<off_t>(next));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        copy.fail(n < 0 ? "Cannot read " + localPath + ": " + std::strerror(errno)
+                        : localPath + " became shorter while it was copied");
+        break;
+      }
+      const auto length = static_cast<uint32_t>(n);
+      copy.issued(copy.pipeline().sendWrite(next, buffer.data(), length), next, length);
+      next += length;
     }
-    progress.add(static_cast<uint64_t>(n));
-    at += static_cast<uint64_t>(n);
+    if (copy.inFlight() == 0) break;
+    const auto answer = copy.next();
+    if (answer.reply.isData || answer.reply.status != SSH_FX_OK) {
+      copy.fail(statusFailure("Cannot write " + remotePath, answer.reply));
+      continue;
+    }
+    progress.add(answer.length);
   }
+  copy.finish();
 }
 
 // Runs `copy` for every range: the first with `session`, the others with sessions of their own.
@@ -214,7 +277,8 @@ void copyRanges(const TransferRequest& request, const TunnelOwner& tunnel, uint6
           return;
         }
         control.checkpoint();
-        SftpLease lease = SftpConnectionPool::shared().acquire(tunnel, request.user);
+        SftpLease lease =
+            SftpConnectionPool::shared().acquire(tunnel, request.user, request.cancelled);
         copy(lease.session(), range);
       },
       session);
@@ -224,11 +288,16 @@ void copyRanges(const TransferRequest& request, const TunnelOwner& tunnel, uint6
 }  // namespace
 
 uint64_t downloadFile(const TransferRequest& request) {
-  requireRemotePath(request.source);
+  const std::string source = serverPath(request.source);
   requireLocalPath(request.destination);
   TransferControl control(request.cancelled);
-  SftpLease lease = SftpConnectionPool::shared().acquire(request.host, request.port, request.user);
-  sftp_attributes attributes = sftp_stat(lease.sftp(), request.source.c_str());
+  SftpLease lease = SftpConnectionPool::shared().acquire(request.host, request.port, request.user,
+                                                         request.cancelled);
+  sftp_attributes attributes = nullptr;
+  {
+    const auto waiting = lease.session().waitForServer();
+    attributes = sftp_stat(lease.sftp(), source.c_str());
+  }
   if (!attributes)
     throw NativeErrorException(lease.session().failure("Cannot read " + request.source));
   const bool regular = attributes->type == SSH_FILEXFER_TYPE_REGULAR;
@@ -244,8 +313,8 @@ uint64_t downloadFile(const TransferRequest& request) {
   progress.begin();
   copyRanges(request, lease.tunnel(), size, lease.session(), control,
              [&](SftpSession& session, const ByteRange& range) {
-               downloadRange(session, request.source, range, part.fd(), request.destination,
-                             progress, control);
+               downloadRange(session, source, range, part.fd(), request.destination, progress,
+                             control);
              });
   part.commit(mode);
   progress.finish();
@@ -254,7 +323,7 @@ uint64_t downloadFile(const TransferRequest& request) {
 
 uint64_t uploadFile(const TransferRequest& request) {
   requireLocalPath(request.source);
-  requireRemotePath(request.destination);
+  const std::string destination = serverPath(request.destination);
   TransferControl control(request.cancelled);
   const LocalFile source(request.source);
   struct stat st {};
@@ -262,8 +331,9 @@ uint64_t uploadFile(const TransferRequest& request) {
     throw NativeErrorException("Cannot upload " + request.source + ": it is not a regular file");
   }
   const auto size = static_cast<uint64_t>(st.st_size);
-  SftpLease lease = SftpConnectionPool::shared().acquire(request.host, request.port, request.user);
-  RemotePartFile part(lease.session(), request.destination);
+  SftpLease lease = SftpConnectionPool::shared().acquire(request.host, request.port, request.user,
+                                                         request.cancelled);
+  RemotePartFile part(lease.session(), destination);
   TransferProgress progress(request.progress, size);
   progress.begin();
   copyRanges(request, lease.tunnel(), size, lease.session(), control,

@@ -1,10 +1,13 @@
 #include "native/src/sftp/host_key_pins.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -33,15 +36,44 @@ std::optional<PublicKey> findPin(const std::string& alias) {
   return std::nullopt;
 }
 
-// Appends through a new file renamed over the old one, so that a crash never leaves half a file.
+// Held across reading the pins and writing them back, so that two instances of the application
+// pinning at once keep each other's pins. The lock lives in a file of its own: the pins file is
+// replaced on every change.
+class PinsFileLock {
+ public:
+  explicit PinsFileLock(const fs::path& file) {
+    const std::string path = file.string() + ".lock";
+    fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0) throw NativeErrorException("Cannot open " + path + ": " + std::strerror(errno));
+    while (::flock(fd_, LOCK_EX) != 0) {
+      if (errno != EINTR) {
+        const int error = errno;
+        ::close(fd_);
+        throw NativeErrorException("Cannot lock " + path + ": " + std::strerror(error));
+      }
+    }
+  }
+  ~PinsFileLock() { ::close(fd_); }
+  PinsFileLock(const PinsFileLock&) = delete;
+  PinsFileLock& operator=(const PinsFileLock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+fs::path pinsDirectory() {
+  const fs::path directory = pinnedHostKeysFile().parent_path();
+  std::error_code ec;
+  fs::create_directories(directory, ec);
+  if (ec) throw NativeErrorException("Cannot create " + directory.string() + ": " + ec.message());
+  ::chmod(directory.c_str(), 0700);
+  return directory;
+}
+
+// Appends through a new file of a unique name, renamed over the old one, so that a crash never
+// leaves half a file. The caller holds the lock.
 void appendPin(const std::string& alias, const PublicKey& key) {
   const fs::path file = pinnedHostKeysFile();
-  std::error_code ec;
-  fs::create_directories(file.parent_path(), ec);
-  if (ec)
-    throw NativeErrorException("Cannot create " + file.parent_path().string() + ": " +
-                               ec.message());
-  ::chmod(file.parent_path().c_str(), 0700);
   std::string content;
   {
     std::ifstream in(file);
@@ -51,14 +83,15 @@ void appendPin(const std::string& alias, const PublicKey& key) {
   }
   if (!content.empty() && content.back() != '\n') content += '\n';
   content += alias + " " + key.type + " " + key.blob + "\n";
-  const fs::path temporary = file.string() + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) throw NativeErrorException("Cannot write " + temporary.string());
+  std::string temporary = file.string() + ".XXXXXX";
+  const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+  if (fd < 0) throw NativeErrorException("Cannot write in " + file.parent_path().string());
   const bool written =
-      ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
-  const bool synced = ::fsync(fd) == 0;
+      ::fchmod(fd, 0600) == 0 &&
+      ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) &&
+      ::fsync(fd) == 0;
   ::close(fd);
-  if (!written || !synced || ::rename(temporary.c_str(), file.c_str()) != 0) {
+  if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {
     ::unlink(temporary.c_str());
     throw NativeErrorException("Cannot write " + file.string());
   }
@@ -84,6 +117,8 @@ std::optional<PublicKey> pinnedHostKey(const std::string& alias) {
 
 void verifyHostKey(const std::string& alias, const PublicKey& offered) {
   std::lock_guard lock(pinsMutex);
+  pinsDirectory();
+  const PinsFileLock fileLock(pinnedHostKeysFile());
   const auto pinned = findPin(alias);
   if (!pinned) {
     appendPin(alias, offered);

@@ -4,16 +4,25 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <random>
 
 #include "native/src/core/native_errors.h"
 #include "native/src/logging/native_log.h"
+#include "native/src/sftp/remote_directory.h"
+#include "native/src/sftp/remote_names.h"
+#include "native/src/sftp/sftp_pipeline.h"
 #include "native/src/sftp/transfer_paths.h"
 
 namespace torvane::native {
@@ -43,10 +52,77 @@ std::string localDirectoryOf(const std::string& path) {
   return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+constexpr size_t kLongestFileName = 255;
+constexpr std::string_view kMarker = ".torvane-";
+constexpr size_t kSuffixLength = 16;
+// The name a replaced file has while it is moved aside: not a part file's, so that a copy left
+// there when the connection ends halfway is never taken for a stale part file.
+constexpr std::string_view kAsideMarker = ".torvane-old-";
+
+// Removes the stale part files in a local directory, except `own`.
+void removeStaleLocalPartFiles(const std::string& directory, const std::string& own) {
+  struct Closer {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+  };
+  const std::unique_ptr<DIR, Closer> dir(::opendir(directory.c_str()));
+  if (!dir) return;
+  const auto now = std::time(nullptr);
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string name = entry->d_name;
+    if (!isPartFileName(name) || name == own) continue;
+    const std::string path = joinRemotePath(directory, name);
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        now - st.st_mtime < kStalePartFileSeconds) {
+      continue;
+    }
+    if (::unlink(path.c_str()) == 0) logInfo("Removed the unfinished download " + path);
+  }
+}
+
+// When each remote directory was last cleared of stale part files.
+std::mutex clearedMutex;
+std::map<std::string, std::chrono::steady_clock::time_point> cleared;
+constexpr auto kClearAgainAfter = std::chrono::minutes(10);
+
+bool dueForClearing(const std::string& directory) {
+  std::lock_guard lock(clearedMutex);
+  const auto now = std::chrono::steady_clock::now();
+  auto& last = cleared[directory];
+  if (last != std::chrono::steady_clock::time_point{} && now - last < kClearAgainAfter) {
+    return false;
+  }
+  last = now;
+  return true;
+}
+
+// ".<name><marker><16 hex digits>", the name cut so that the whole fits in a file name.
+std::string hiddenName(const std::string& directory, const std::string& name,
+                       std::string_view marker) {
+  size_t keep = std::min(name.size(), kLongestFileName - 1 - marker.size() - kSuffixLength);
+  // Not inside a UTF-8 sequence.
+  while (keep > 0 && keep < name.size() &&
+         (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) {
+    --keep;
+  }
+  return joinRemotePath(directory,
+                        "." + name.substr(0, keep) + std::string(marker) + randomSuffix());
+}
+
 }  // namespace
 
 std::string partFileName(const std::string& directory, const std::string& name) {
-  return joinRemotePath(directory, "." + name + ".torvane-" + randomSuffix());
+  return hiddenName(directory, name, kMarker);
+}
+
+bool isPartFileName(std::string_view name) {
+  if (name.size() < 1 + kMarker.size() + kSuffixLength || name.front() != '.') return false;
+  const auto suffix = name.substr(name.size() - kSuffixLength);
+  const bool hex = std::all_of(suffix.begin(), suffix.end(), [](char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+  });
+  return hex &&
+         name.substr(name.size() - kSuffixLength - kMarker.size(), kMarker.size()) == kMarker;
 }
 
 LocalPartFile::LocalPartFile(std::string target) : target_(std::move(target)) {
@@ -64,6 +140,7 @@ LocalPartFile::LocalPartFile(std::string target) : target_(std::move(target)) {
   if (fd_ < 0) {
     throw NativeErrorException("Cannot write in " + directory + ": " + std::strerror(errno));
   }
+  removeStaleLocalPartFiles(directory, path_.substr(path_.rfind('/') + 1));
 }
 
 LocalPartFile::~LocalPartFile() {
@@ -83,6 +160,7 @@ void LocalPartFile::commit(mode_t mode) {
 
 RemotePartFile::RemotePartFile(SftpSession& session, std::string target)
     : session_(session), target_(std::move(target)) {
+  const auto waiting = session_.waitForServer();
   const std::string directory = remoteDirectoryOf(target_);
   const std::string name = remoteNameOf(target_);
   sftp_file file = nullptr;
@@ -96,18 +174,59 @@ RemotePartFile::RemotePartFile(SftpSession& session, std::string target)
   }
   if (!file) throw NativeErrorException(session_.failure("Cannot write in " + directory));
   sftp_close(file);
+  if (dueForClearing(directory)) removeStaleNeighbours();
+}
+
+// Stale by the server's clock: the part file just made tells what time it is there.
+void RemotePartFile::removeStaleNeighbours() {
+  const std::string directory = remoteDirectoryOf(path_);
+  const std::string own = remoteNameOf(path_);
+  try {
+    const std::unique_ptr<sftp_attributes_struct, decltype(&sftp_attributes_free)> made(
+        sftp_lstat(session_.sftp(), path_.c_str()), &sftp_attributes_free);
+    if (!made || !(made->flags & SSH_FILEXFER_ATTR_ACMODTIME)) return;
+    const int64_t now = made->mtime;
+    for (const auto& entry : readServerEntries(session_, directory, displayName(directory))) {
+      if (!isPartFileName(entry.name) || entry.name == own || entry.isDirectory() ||
+          entry.isLink() || !entry.modified ||
+          now - static_cast<int64_t>(*entry.modified) < kStalePartFileSeconds) {
+        continue;
+      }
+      const std::string stale = joinRemotePath(directory, entry.name);
+      if (sftp_unlink(session_.sftp(), stale.c_str()) == SSH_OK) {
+        logInfo("Removed the unfinished upload " + displayName(stale));
+      }
+    }
+  } catch (const NativeErrorException& e) {
+    logWarning("Could not look for unfinished uploads in " + displayName(directory) + ": " +
+               e.what());
+  }
 }
 
 RemotePartFile::~RemotePartFile() {
   if (committed_ || !session_.connected()) return;
+  const auto waiting = session_.waitForServer();
   if (sftp_unlink(session_.sftp(), path_.c_str()) != SSH_OK) {
-    logWarning("Could not remove the unfinished upload " + path_);
+    logWarning("Could not remove the unfinished upload " + displayName(path_));
   }
 }
 
 void RemotePartFile::commit(mode_t mode) {
+  const auto waiting = session_.waitForServer();
   if (sftp_chmod(session_.sftp(), path_.c_str(), mode & 0777) != SSH_OK) {
     throw NativeErrorException(session_.failure("Cannot set the mode of " + target_));
+  }
+  if (sftp_extension_supported(session_.sftp(), "posix-rename@openssh.com", "1")) {
+    SftpPipeline pipeline(session_, 4096);
+    const uint32_t id = pipeline.sendPosixRename(path_, target_);
+    const auto reply = pipeline.nextReply();
+    if (reply.id != id) throw NativeErrorException("The SFTP server answered out of turn");
+    if (reply.isData || reply.isName() || reply.status != SSH_FX_OK) {
+      throw NativeErrorException("Cannot replace " + target_ +
+                                 (reply.message.empty() ? "" : ": " + reply.message));
+    }
+    committed_ = true;
+    return;
   }
   if (sftp_rename(session_.sftp(), path_.c_str(), target_.c_str()) == SSH_OK) {
     committed_ = true;
@@ -118,7 +237,8 @@ void RemotePartFile::commit(mode_t mode) {
   const bool isDirectory = existing->type == SSH_FILEXFER_TYPE_DIRECTORY;
   sftp_attributes_free(existing);
   if (isDirectory) throw NativeErrorException("Cannot write " + target_ + ": it is a directory");
-  const std::string aside = path_ + ".old";
+  const std::string aside =
+      hiddenName(remoteDirectoryOf(target_), remoteNameOf(target_), kAsideMarker);
   if (sftp_rename(session_.sftp(), target_.c_str(), aside.c_str()) != SSH_OK) {
     throw NativeErrorException(session_.failure("Cannot replace " + target_));
   }
@@ -129,7 +249,7 @@ void RemotePartFile::commit(mode_t mode) {
   }
   committed_ = true;
   if (sftp_unlink(session_.sftp(), aside.c_str()) != SSH_OK) {
-    logWarning("Could not remove the replaced file " + aside);
+    logWarning("Could not remove the replaced file " + displayName(aside));
   }
 }
 

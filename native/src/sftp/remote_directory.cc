@@ -3,51 +3,65 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <set>
 
 #include "native/src/core/native_errors.h"
+#include "native/src/logging/native_log.h"
+#include "native/src/sftp/name_reply.h"
+#include "native/src/sftp/remote_names.h"
+#include "native/src/sftp/sftp_pipeline.h"
 #include "native/src/sftp/transfer_paths.h"
 
 namespace torvane::native {
 namespace {
 
 using Attributes = std::unique_ptr<sftp_attributes_struct, decltype(&sftp_attributes_free)>;
+using OpenDirectory = std::unique_ptr<sftp_dir_struct, decltype(&sftp_closedir)>;
 
-struct DirectoryEntry {
-  std::string name;
-  uint8_t type;
-};
+// Room for a directory answer; a larger one grows the buffer.
+constexpr size_t kAnswerRoom = 256 << 10;
+// Deeper folders than this are taken for a loop on the server.
+constexpr int kDeepestDelete = 256;
 
-std::vector<DirectoryEntry> readEntries(SftpSession& session, const std::string& path,
-                                        std::vector<RemoteFileEntry>* listing) {
-  sftp_dir dir = sftp_opendir(session.sftp(), path.c_str());
-  if (!dir) throw NativeErrorException(session.failure("Cannot open the remote directory " + path));
-  std::vector<DirectoryEntry> entries;
+}  // namespace
+
+// Directory reads go through the pipeline, which keeps names whole (libssh cuts them at a NUL).
+std::vector<ServerEntry> readServerEntries(SftpSession& session, const std::string& raw,
+                                           const std::string& shown) {
+  OpenDirectory dir(sftp_opendir(session.sftp(), raw.c_str()), &sftp_closedir);
+  if (!dir)
+    throw NativeErrorException(session.failure("Cannot open the remote directory " + shown));
+  SftpPipeline pipeline(session, dir.get(), kAnswerRoom);
+  std::vector<ServerEntry> entries;
   while (true) {
-    Attributes attributes(sftp_readdir(session.sftp(), dir), &sftp_attributes_free);
-    if (!attributes) break;
-    const std::string name = attributes->name ? attributes->name : "";
-    if (name.empty() || name == "." || name == "..") continue;
-    entries.push_back({name, attributes->type});
-    if (listing) {
-      RemoteFileEntry entry;
-      entry.name = name;
-      entry.path = joinRemotePath(path, name);
-      entry.isDir = attributes->type == SSH_FILEXFER_TYPE_DIRECTORY;
-      entry.size = attributes->size;
-      if (attributes->flags & SSH_FILEXFER_ATTR_ACMODTIME) {
-        entry.extraNumberA = static_cast<int64_t>(attributes->mtime);
+    const uint32_t id = pipeline.sendReaddir();
+    const auto reply = pipeline.nextReply();
+    if (reply.id != id) throw NativeErrorException("The SFTP server answered out of turn");
+    if (reply.isName()) {
+      for (auto& entry : parseNameReply(reply.body)) {
+        if (acceptableRemoteName(entry.name)) {
+          entries.push_back(std::move(entry));
+        } else if (entry.name != "." && entry.name != "..") {
+          logWarning("Left a name that cannot be a child out of the listing of " + shown + ": " +
+                     displayName(entry.name));
+        }
       }
-      if (attributes->flags & SSH_FILEXFER_ATTR_PERMISSIONS) {
-        entry.extraNumberB = attributes->permissions;
-      }
-      listing->push_back(std::move(entry));
+    } else if (reply.status == SSH_FX_EOF) {
+      return entries;
+    } else {
+      throw NativeErrorException("Cannot read the remote directory " + shown + ": " +
+                                 (reply.message.empty()
+                                      ? "the server reported status " + std::to_string(reply.status)
+                                      : displayableText(reply.message)));
     }
   }
-  const bool complete = sftp_dir_eof(dir);
-  sftp_closedir(dir);
-  if (!complete)
-    throw NativeErrorException(session.failure("Cannot read the remote directory " + path));
-  return entries;
+}
+
+namespace {
+
+bool isDirectoryBehindLink(SftpSession& session, const std::string& raw) {
+  const Attributes target(sftp_stat(session.sftp(), raw.c_str()), &sftp_attributes_free);
+  return target && target->type == SSH_FILEXFER_TYPE_DIRECTORY;
 }
 
 std::string lowered(std::string text) {
@@ -56,26 +70,80 @@ std::string lowered(std::string text) {
   return text;
 }
 
-void deleteDirectoryTree(SftpSession& session, const std::string& path) {
-  for (const auto& entry : readEntries(session, path, nullptr)) {
-    const std::string child = joinRemotePath(path, entry.name);
-    // The listing's types are those of the entries themselves: a link to a directory is a link.
-    if (entry.type == SSH_FILEXFER_TYPE_DIRECTORY) {
-      deleteDirectoryTree(session, child);
-    } else if (sftp_unlink(session.sftp(), child.c_str()) != SSH_OK) {
-      throw NativeErrorException(session.failure("Cannot delete " + child));
+// Refuses the root and any path with a "." or ".." segment, which could name another folder.
+void requireDeletablePath(const std::string& raw, const std::string& shown) {
+  bool anySegment = false;
+  for (size_t at = 0; at <= raw.size();) {
+    const size_t slash = std::min(raw.find('/', at), raw.size());
+    const std::string segment = raw.substr(at, slash - at);
+    if (segment == "." || segment == "..") {
+      throw NativeErrorException("Refusing to delete " + shown +
+                                 ": a path with \".\" or \"..\" in it may name another folder");
+    }
+    anySegment = anySegment || !segment.empty();
+    at = slash + 1;
+  }
+  if (!anySegment) throw NativeErrorException("Refusing to delete the root directory");
+}
+
+class TreeDeletion {
+ public:
+  TreeDeletion(SftpSession& session, std::string shownTop)
+      : session_(session), shownTop_(std::move(shownTop)) {}
+
+  void remove(const std::string& raw, int depth) {
+    if (depth > kDeepestDelete) {
+      throw NativeErrorException("Refusing to delete " + shownTop_ +
+                                 ": its folders go deeper than " + std::to_string(kDeepestDelete) +
+                                 " levels");
+    }
+    // The server's own name for the folder tells a folder that contains itself.
+    char* canonical = sftp_canonicalize_path(session_.sftp(), raw.c_str());
+    const std::string key = canonical ? canonical : raw;
+    ssh_string_free_char(canonical);
+    if (!visited_.insert(key).second) {
+      throw NativeErrorException("Refusing to delete " + shownTop_ + ": the folder " +
+                                 displayName(raw) + " contains itself");
+    }
+    for (const auto& entry : readServerEntries(session_, raw, displayName(raw))) {
+      const std::string child = joinRemotePath(raw, entry.name);
+      // The listing's types are those of the entries themselves: a link to a directory is a link.
+      if (entry.isDirectory()) {
+        remove(child, depth + 1);
+      } else if (sftp_unlink(session_.sftp(), child.c_str()) != SSH_OK) {
+        throw NativeErrorException(session_.failure("Cannot delete " + displayName(child)));
+      }
+    }
+    if (sftp_rmdir(session_.sftp(), raw.c_str()) != SSH_OK) {
+      throw NativeErrorException(
+          session_.failure("Cannot delete the directory " + displayName(raw)));
     }
   }
-  if (sftp_rmdir(session.sftp(), path.c_str()) != SSH_OK) {
-    throw NativeErrorException(session.failure("Cannot delete the directory " + path));
-  }
-}
+
+ private:
+  SftpSession& session_;
+  std::string shownTop_;
+  std::set<std::string> visited_;
+};
 
 }  // namespace
 
 std::vector<RemoteFileEntry> listRemoteDirectory(SftpSession& session, const std::string& path) {
+  const std::string raw = serverPath(path);
+  const auto waiting = session.waitForServer();
   std::vector<RemoteFileEntry> listing;
-  readEntries(session, path, &listing);
+  for (const auto& found : readServerEntries(session, raw, path)) {
+    RemoteFileEntry entry;
+    entry.name = displayName(found.name);
+    entry.path = joinRemotePath(path, entry.name);
+    entry.isDir =
+        found.isDirectory() ||
+        (found.isLink() && isDirectoryBehindLink(session, joinRemotePath(raw, found.name)));
+    entry.size = found.size.value_or(0);
+    if (found.modified) entry.extraNumberA = static_cast<int64_t>(*found.modified);
+    if (found.permissions) entry.extraNumberB = *found.permissions;
+    listing.push_back(std::move(entry));
+  }
   std::stable_sort(listing.begin(), listing.end(), [](const auto& a, const auto& b) {
     if (a.isDir != b.isDir) return a.isDir;
     return lowered(a.name) < lowered(b.name);
@@ -84,25 +152,28 @@ std::vector<RemoteFileEntry> listRemoteDirectory(SftpSession& session, const std
 }
 
 void makeRemoteDirectory(SftpSession& session, const std::string& path) {
-  if (sftp_mkdir(session.sftp(), path.c_str(), 0755) != SSH_OK) {
+  const std::string raw = serverPath(path);
+  const auto waiting = session.waitForServer();
+  if (sftp_mkdir(session.sftp(), raw.c_str(), 0755) != SSH_OK) {
     throw NativeErrorException(session.failure("Cannot create the remote directory " + path));
   }
 }
 
 void deleteRemote(SftpSession& session, const std::string& path, bool isDir) {
-  if (remoteNameOf(path).empty())
-    throw NativeErrorException("Refusing to delete the root directory");
-  Attributes attributes(sftp_lstat(session.sftp(), path.c_str()), &sftp_attributes_free);
+  const std::string raw = serverPath(path);
+  requireDeletablePath(raw, path);
+  const auto waiting = session.waitForServer();
+  Attributes attributes(sftp_lstat(session.sftp(), raw.c_str()), &sftp_attributes_free);
   if (!attributes) throw NativeErrorException(session.failure("Cannot delete " + path));
   const bool directory = attributes->type == SSH_FILEXFER_TYPE_DIRECTORY;
   if (directory && isDir) {
-    deleteDirectoryTree(session, path);
+    TreeDeletion(session, path).remove(raw, 0);
     return;
   }
   if (directory) {
     throw NativeErrorException("Cannot delete " + path + ": it is a directory");
   }
-  if (sftp_unlink(session.sftp(), path.c_str()) != SSH_OK) {
+  if (sftp_unlink(session.sftp(), raw.c_str()) != SSH_OK) {
     throw NativeErrorException(session.failure("Cannot delete " + path));
   }
 }

@@ -4,19 +4,29 @@
 #include <string>
 #include <vector>
 
+#include "native/src/sftp/name_reply.h"
 #include "native/src/sftp/sftp_session.h"
 #include "torvane/schema/records.h"
 
 namespace torvane::native {
 
-// The entries of a directory without "." and "..", directories first, then by name. A symbolic
-// link is listed as what it is (not a directory), so that a walk never follows it.
+// Remote paths here are as the application has them (see remote_names.h).
+
+// The entries of a directory, directories first, then by name. Names that cannot be a child's
+// ("." and "..", names with "/" or NUL) are left out; each entry's path is the listed folder's
+// path and the displayable name. A link to a directory is listed as a directory.
 std::vector<RemoteFileEntry> listRemoteDirectory(SftpSession& session, const std::string& path);
+
+// The entries of directory `raw` (the server's bytes; `shown` in messages) as the server sent
+// them, without the names that cannot be a child's.
+std::vector<ServerEntry> readServerEntries(SftpSession& session, const std::string& raw,
+                                           const std::string& shown);
 
 void makeRemoteDirectory(SftpSession& session, const std::string& path);
 
 // Deletes a file or link, or with `isDir` a directory and everything below it. Links are removed
-// themselves, never followed.
+// themselves, never followed. The root and paths with "." or ".." segments are refused, and so
+// is a tree that is too deep or contains itself.
 void deleteRemote(SftpSession& session, const std::string& path, bool isDir);
 
 }  // namespace torvane::native

@@ -17,15 +17,18 @@ constexpr size_t kIdlePerKey = 8;
 }  // namespace
 
 SftpLease::SftpLease(SftpConnectionPool& pool, TunnelOwner tunnel, std::string user,
-                     std::unique_ptr<SftpSession> session)
+                     std::unique_ptr<SftpSession> session, const std::atomic<bool>* cancelled)
     : pool_(&pool),
       tunnel_(std::move(tunnel)),
       user_(std::move(user)),
       session_(std::move(session)),
-      exceptionsAtStart_(std::uncaught_exceptions()) {}
+      exceptionsAtStart_(std::uncaught_exceptions()) {
+  session_->setCancellation(cancelled);
+}
 
 SftpLease::~SftpLease() {
   if (!session_) return;
+  session_->setCancellation(nullptr);
   if (std::uncaught_exceptions() > exceptionsAtStart_ || !session_->connected()) return;
   pool_->giveBack(tunnel_, user_, std::move(session_));
 }
@@ -36,7 +39,7 @@ SftpConnectionPool& SftpConnectionPool::shared() {
 }
 
 SftpLease SftpConnectionPool::acquire(const std::string& host, uint16_t port,
-                                      const std::string& user) {
+                                      const std::string& user, const std::atomic<bool>* cancelled) {
   if (host != "localhost" && host != "127.0.0.1" && host != "::1") {
     throw NativeErrorException(
         "SFTP goes only through this application's tunnels: the host must be "
@@ -49,10 +52,11 @@ SftpLease SftpConnectionPool::acquire(const std::string& host, uint16_t port,
     throw NativeErrorException("No tunnel of this application listens on local port " +
                                std::to_string(port));
   }
-  return acquire(*tunnel, user);
+  return acquire(*tunnel, user, cancelled);
 }
 
-SftpLease SftpConnectionPool::acquire(const TunnelOwner& tunnel, const std::string& user) {
+SftpLease SftpConnectionPool::acquire(const TunnelOwner& tunnel, const std::string& user,
+                                      const std::atomic<bool>* cancelled) {
   const Key key{tunnel.generation, user};
   {
     std::lock_guard lock(mutex_);
@@ -63,12 +67,13 @@ SftpLease SftpConnectionPool::acquire(const TunnelOwner& tunnel, const std::stri
       Idle idle = std::move(sessions.back());
       sessions.pop_back();
       if (now - idle.since < kIdleLimit && idle.session->connected()) {
-        return SftpLease(*this, tunnel, user, std::move(idle.session));
+        return SftpLease(*this, tunnel, user, std::move(idle.session), cancelled);
       }
     }
   }
   const std::string problem = authorize(tunnel, user);
-  return SftpLease(*this, tunnel, user, SftpSession::open(tunnel, user, problem));
+  return SftpLease(*this, tunnel, user, SftpSession::open(tunnel, user, problem, cancelled),
+                   cancelled);
 }
 
 std::string SftpConnectionPool::authorize(const TunnelOwner& tunnel, const std::string& user) {

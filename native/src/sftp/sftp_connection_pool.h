@@ -21,11 +21,12 @@ namespace torvane::native {
 class SftpConnectionPool;
 
 // A session on loan. It goes back to the pool when the lease ends, unless the lease ended by an
-// exception or the session lost its connection: then it is closed.
+// exception or the session lost its connection: then it is closed. While on loan, a cancel of the
+// lease's transfer (if any) ends the session's waits.
 class SftpLease {
  public:
   SftpLease(SftpConnectionPool& pool, TunnelOwner tunnel, std::string user,
-            std::unique_ptr<SftpSession> session);
+            std::unique_ptr<SftpSession> session, const std::atomic<bool>* cancelled);
   ~SftpLease();
   SftpLease(SftpLease&&) = default;
   SftpLease(const SftpLease&) = delete;
@@ -47,10 +48,13 @@ class SftpConnectionPool {
  public:
   static SftpConnectionPool& shared();
 
-  // A session through the tunnel on `port` as `user`. Throws NativeErrorException.
-  SftpLease acquire(const std::string& host, uint16_t port, const std::string& user);
+  // A session through the tunnel on `port` as `user`, for the transfer whose cancel flag is
+  // `cancelled` (null: none). Throws NativeErrorException.
+  SftpLease acquire(const std::string& host, uint16_t port, const std::string& user,
+                    const std::atomic<bool>* cancelled = nullptr);
   // As above, for a tunnel already looked up.
-  SftpLease acquire(const TunnelOwner& tunnel, const std::string& user);
+  SftpLease acquire(const TunnelOwner& tunnel, const std::string& user,
+                    const std::atomic<bool>* cancelled = nullptr);
 
  private:
   friend class SftpLease;

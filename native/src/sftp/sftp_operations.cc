@@ -2,8 +2,10 @@
 #include <algorithm>
 
 #include "native/generated/handlers.h"
+#include "native/src/core/native_errors.h"
 #include "native/src/sftp/file_transfer.h"
 #include "native/src/sftp/remote_directory.h"
+#include "native/src/sftp/remote_names.h"
 #include "native/src/sftp/sftp_connection_pool.h"
 #include "native/src/sftp/transfer_cancellation.h"
 #include "native/src/sftp/transfer_paths.h"
@@ -20,38 +22,58 @@ unsigned streamCount(const std::optional<uint8_t>& concurrency) {
   return std::min<unsigned>(*concurrency, kMostStreams);
 }
 
+// Failure texts may quote a server's words and names: they reach the application as valid UTF-8.
+template <class Call>
+auto displayableFailures(const Call& call) -> decltype(call()) {
+  try {
+    return call();
+  } catch (const NativeErrorException& e) {
+    throw NativeErrorException(displayableText(e.what()));
+  }
+}
+
 }  // namespace
 
 wire::List<RemoteFileEntry> sftpListDir(const std::string& host, uint16_t port,
                                         const std::string& username,
                                         const std::string& remotePath) {
-  requireRemotePath(remotePath);
-  SftpLease lease = SftpConnectionPool::shared().acquire(host, port, username);
-  return wire::makeList(listRemoteDirectory(lease.session(), remotePath));
+  return displayableFailures([&] {
+    serverPath(remotePath);
+    SftpLease lease = SftpConnectionPool::shared().acquire(host, port, username);
+    return wire::makeList(listRemoteDirectory(lease.session(), remotePath));
+  });
 }
 
 void sftpMkdir(const std::string& host, uint16_t port, const std::string& username,
                const std::string& remotePath) {
-  requireRemotePath(remotePath);
-  SftpLease lease = SftpConnectionPool::shared().acquire(host, port, username);
-  makeRemoteDirectory(lease.session(), remotePath);
+  displayableFailures([&] {
+    serverPath(remotePath);
+    SftpLease lease = SftpConnectionPool::shared().acquire(host, port, username);
+    makeRemoteDirectory(lease.session(), remotePath);
+  });
 }
 
 void sftpDelete(const std::string& host, uint16_t port, const std::string& username,
                 const std::string& remotePath, bool isDir) {
-  requireRemotePath(remotePath);
-  SftpLease lease = SftpConnectionPool::shared().acquire(host, port, username);
-  deleteRemote(lease.session(), remotePath, isDir);
+  displayableFailures([&] {
+    serverPath(remotePath);
+    SftpLease lease = SftpConnectionPool::shared().acquire(host, port, username);
+    deleteRemote(lease.session(), remotePath, isDir);
+  });
 }
 
 uint64_t sftpDownload(const std::string& host, uint16_t port, const std::string& username,
                       const std::string& remotePath, const std::string& localPath) {
-  return downloadFile({host, port, username, remotePath, localPath, 1, nullptr, nullptr});
+  return displayableFailures([&] {
+    return downloadFile({host, port, username, remotePath, localPath, 1, nullptr, nullptr});
+  });
 }
 
 uint64_t sftpUpload(const std::string& host, uint16_t port, const std::string& username,
                     const std::string& localPath, const std::string& remotePath) {
-  return uploadFile({host, port, username, localPath, remotePath, 1, nullptr, nullptr});
+  return displayableFailures([&] {
+    return uploadFile({host, port, username, localPath, remotePath, 1, nullptr, nullptr});
+  });
 }
 
 void sftpDownloadParallel(const std::string& host, uint16_t port, const std::string& username,
@@ -59,8 +81,10 @@ void sftpDownloadParallel(const std::string& host, uint16_t port, const std::str
                           const std::optional<uint8_t>& concurrency, uint32_t transferId,
                           ProgressSink<SftpProgress>& progress) {
   const RunningTransfer running(transferId);
-  downloadFile({host, port, username, remotePath, localPath, streamCount(concurrency), &progress,
-                &running.cancelled()});
+  displayableFailures([&] {
+    downloadFile({host, port, username, remotePath, localPath, streamCount(concurrency), &progress,
+                  &running.cancelled()});
+  });
 }
 
 void sftpUploadParallel(const std::string& host, uint16_t port, const std::string& username,
@@ -68,8 +92,10 @@ void sftpUploadParallel(const std::string& host, uint16_t port, const std::strin
                         const std::optional<uint8_t>& concurrency, uint32_t transferId,
                         ProgressSink<SftpProgress>& progress) {
   const RunningTransfer running(transferId);
-  uploadFile({host, port, username, localPath, remotePath, streamCount(concurrency), &progress,
-              &running.cancelled()});
+  displayableFailures([&] {
+    uploadFile({host, port, username, localPath, remotePath, streamCount(concurrency), &progress,
+                &running.cancelled()});
+  });
 }
 
 void sftpCancelTransfer(uint32_t transferId) {

@@ -1,7 +1,16 @@
 #include "native/src/sftp/sftp_session.h"
 
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <vector>
@@ -71,18 +80,55 @@ std::string sftpStatusText(int code) {
   }
 }
 
+// A connected TCP socket to the tunnel's local port, close-on-exec and without Nagle's delay (an
+// SFTP request would otherwise wait for the acknowledgement of the one before). Returns -1 with
+// errno set when it fails.
+int connectToTunnel(const TunnelOwner& tunnel) {
+  addrinfo hints{};
+  hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* found = nullptr;
+  if (::getaddrinfo(tunnel.loopbackAddress.c_str(), std::to_string(tunnel.localPort).c_str(),
+                    &hints, &found) != 0 ||
+      !found) {
+    errno = EINVAL;
+    return -1;
+  }
+  const int fd = ::socket(found->ai_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  const bool connected = fd >= 0 && ::connect(fd, found->ai_addr, found->ai_addrlen) == 0;
+  const int error = errno;
+  ::freeaddrinfo(found);
+  if (!connected) {
+    if (fd >= 0) ::close(fd);
+    errno = error;
+    return -1;
+  }
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  return fd;
+}
+
 }  // namespace
 
 std::unique_ptr<SftpSession> SftpSession::open(const TunnelOwner& tunnel, const std::string& user,
-                                               const std::string& authorizationProblem) {
+                                               const std::string& authorizationProblem,
+                                               const std::atomic<bool>* cancelled) {
   std::unique_ptr<SftpSession> session(new SftpSession());
-  session->connect(tunnel, user);
+  session->configure(tunnel, user);
+  session->setCancellation(cancelled);
+  const auto waiting = session->waitForServer();
+  if (ssh_connect(session->ssh_) != SSH_OK) {
+    throw NativeErrorException(session->failure("Could not connect to " + tunnel.instanceName +
+                                                " through the tunnel on local port " +
+                                                std::to_string(tunnel.localPort)));
+  }
   session->checkHostKey(tunnel);
   session->authenticate(user, tunnel.instanceName, authorizationProblem);
   session->sftp_ = sftp_new(session->ssh_);
   if (!session->sftp_ || sftp_init(session->sftp_) != SSH_OK) {
     throw NativeErrorException(session->failure("Could not start SFTP on " + tunnel.instanceName));
   }
+  session->setCancellation(nullptr);
   return session;
 }
 
@@ -99,6 +145,7 @@ bool SftpSession::connected() const {
 }
 
 std::string SftpSession::failure(const std::string& what) const {
+  if (const std::string cut = breakReason(); !cut.empty()) return what + ": " + cut;
   std::string reason;
   if (sftp_) reason = sftpStatusText(sftp_get_error(sftp_));
   if (reason.empty() || !connected()) {
@@ -108,34 +155,49 @@ std::string SftpSession::failure(const std::string& what) const {
   return reason.empty() ? what : what + ": " + reason;
 }
 
-void SftpSession::connect(const TunnelOwner& tunnel, const std::string& user) {
+void SftpSession::configure(const TunnelOwner& tunnel, const std::string& user) {
   ssh_ = ssh_new();
   if (!ssh_) throw NativeErrorException("Could not create an SSH session");
   const std::string sshDir = (userHome() / ".ssh").string();
   const auto pinned =
       pinnedHostKey(hostKeyAlias(tunnel.projectId, tunnel.zone, tunnel.instanceName));
   const std::string hostKeys = hostKeyPreference(pinned);
-  const unsigned int port = tunnel.localPort;
+  const int fd = connectToTunnel(tunnel);
+  if (fd < 0) {
+    throw NativeErrorException("Could not connect to " + tunnel.instanceName +
+                               " through the tunnel on local port " +
+                               std::to_string(tunnel.localPort) + ": " + std::strerror(errno));
+  }
+  // libssh closes its descriptor when it sees the connection end; the watchdog keeps its own.
+  const int watched = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (watched < 0) {
+    const int error = errno;
+    ::close(fd);
+    throw NativeErrorException(std::string("Could not watch the SSH connection: ") +
+                               std::strerror(error));
+  }
+  socket_ = std::make_unique<WatchedSocket>(watched);
+  socket_t sshFd = fd;
   const long timeout = kTimeoutSeconds;
   const int no = 0;
+  const int yes = 1;
   // Only what is set here counts: no ssh configuration files, no known-hosts files (the pins
   // are checked below), the keys of this user's home (which libssh would take from the password
   // database instead of $HOME).
   const bool configured =
       ssh_options_set(ssh_, SSH_OPTIONS_PROCESS_CONFIG, &no) == SSH_OK &&
       ssh_options_set(ssh_, SSH_OPTIONS_HOST, tunnel.loopbackAddress.c_str()) == SSH_OK &&
-      ssh_options_set(ssh_, SSH_OPTIONS_PORT, &port) == SSH_OK &&
+      ssh_options_set(ssh_, SSH_OPTIONS_NODELAY, &yes) == SSH_OK &&
       ssh_options_set(ssh_, SSH_OPTIONS_USER, user.c_str()) == SSH_OK &&
       ssh_options_set(ssh_, SSH_OPTIONS_SSH_DIR, sshDir.c_str()) == SSH_OK &&
       ssh_options_set(ssh_, SSH_OPTIONS_KNOWNHOSTS, "/dev/null") == SSH_OK &&
       ssh_options_set(ssh_, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null") == SSH_OK &&
       ssh_options_set(ssh_, SSH_OPTIONS_HOSTKEYS, hostKeys.c_str()) == SSH_OK &&
       ssh_options_set(ssh_, SSH_OPTIONS_TIMEOUT, &timeout) == SSH_OK;
-  if (!configured) throw NativeErrorException(failure("Could not configure the SSH session"));
-  if (ssh_connect(ssh_) != SSH_OK) {
-    throw NativeErrorException(failure("Could not connect to " + tunnel.instanceName +
-                                       " through the tunnel on local port " +
-                                       std::to_string(tunnel.localPort)));
+  // From here on libssh owns `fd`.
+  if (!configured || ssh_options_set(ssh_, SSH_OPTIONS_FD, &sshFd) != SSH_OK) {
+    ::close(fd);
+    throw NativeErrorException(failure("Could not configure the SSH session"));
   }
 }
 
@@ -174,6 +236,11 @@ void SftpSession::authenticate(const std::string& user, const std::string& insta
   if (ssh_is_connected(ssh_) &&
       ssh_userauth_publickey_auto(ssh_, nullptr, nullptr) == SSH_AUTH_SUCCESS) {
     return;
+  }
+  // The connection ended on the way: that is the reason, not the keys.
+  if (!ssh_is_connected(ssh_) || !breakReason().empty()) {
+    throw NativeErrorException(
+        failure("Authentication as " + user + " on " + instanceName + " could not finish"));
   }
   std::string text = "Authentication as " + user + " on " + instanceName +
                      " failed: the server accepted none of the keys offered (the SSH agent, " +

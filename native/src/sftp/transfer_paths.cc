@@ -1,6 +1,7 @@
 #include "native/src/sftp/transfer_paths.h"
 
 #include "native/src/core/native_errors.h"
+#include "native/src/sftp/remote_names.h"
 
 namespace torvane::native {
 namespace {
@@ -8,7 +9,8 @@ namespace {
 void requireAbsolute(const std::string& what, const std::string& path) {
   if (path.empty() || path.front() != '/' ||
       path.find_first_of(std::string("\0\n\r", 3)) != std::string::npos) {
-    throw NativeErrorException("Invalid " + what + " '" + path + "': an absolute path is needed");
+    throw NativeErrorException("Invalid " + what + " '" + displayName(path) +
+                               "': an absolute path is needed");
   }
 }
 
@@ -20,8 +22,13 @@ std::string withoutTrailingSlashes(const std::string& path) {
 
 }  // namespace
 
-void requireRemotePath(const std::string& path) {
-  requireAbsolute("remote path", path);
+std::string serverPath(const std::string& shown) {
+  std::string raw = rawRemotePath(shown);
+  if (raw.empty() || raw.front() != '/' || raw.find('\0') != std::string::npos) {
+    throw NativeErrorException("Invalid remote path '" + displayableText(shown) +
+                               "': an absolute path is needed");
+  }
+  return raw;
 }
 void requireLocalPath(const std::string& path) {
   requireAbsolute("local path", path);

@@ -6,8 +6,10 @@
 
 namespace torvane::native {
 
+// The server's bytes of a remote path the application sent (see remote_names.h). Throws
+// NativeErrorException unless it is absolute and holds no NUL.
+std::string serverPath(const std::string& shown);
 // Throws NativeErrorException unless `path` is absolute and holds no NUL or line break.
-void requireRemotePath(const std::string& path);
 void requireLocalPath(const std::string& path);
 
 // "/a/b" + "c" = "/a/b/c"; "/" + "c" = "/c".

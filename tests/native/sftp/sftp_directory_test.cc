@@ -36,18 +36,21 @@ TEST_F(SftpDirectoryTest, ListsEntriesWithoutTheDotEntriesDirectoriesFirst) {
   writeFile(remoteRoot / "b.txt", "hello");
   fs::create_directory(remoteRoot / "sub");
   fs::create_directory_symlink(remoteRoot / "sub", remoteRoot / "a-link");
+  fs::create_symlink(remoteRoot / "missing", remoteRoot / "broken-link");
 
   const auto entries = ops::sftpListDir("localhost", port, sftp.user(), remoteRoot.path().string());
 
-  ASSERT_EQ(entries->size(), 3u);
-  EXPECT_EQ((*entries)[0].name, "sub");
-  EXPECT_TRUE((*entries)[0].isDir);
-  EXPECT_EQ((*entries)[0].path, remote("sub"));
-  EXPECT_EQ((*entries)[1].name, "a-link");
-  EXPECT_FALSE((*entries)[1].isDir) << "a link is never walked into";
+  ASSERT_EQ(entries->size(), 4u);
+  EXPECT_EQ((*entries)[0].name, "a-link");
+  EXPECT_TRUE((*entries)[0].isDir) << "a link to a folder opens as the folder";
+  EXPECT_EQ((*entries)[1].name, "sub");
+  EXPECT_TRUE((*entries)[1].isDir);
+  EXPECT_EQ((*entries)[1].path, remote("sub"));
   EXPECT_EQ((*entries)[2].name, "b.txt");
   EXPECT_EQ((*entries)[2].size, 5u);
   EXPECT_FALSE((*entries)[2].isDir);
+  EXPECT_EQ((*entries)[3].name, "broken-link");
+  EXPECT_FALSE((*entries)[3].isDir);
 }
 
 TEST_F(SftpDirectoryTest, AnEmptyDirectoryListsNothing) {
@@ -82,6 +85,24 @@ TEST_F(SftpDirectoryTest, DeletingADirectoryRemovesItsTreeButNeverFollowsLinks) 
 
   EXPECT_FALSE(fs::exists(remoteRoot / "victim"));
   EXPECT_EQ(testing::readFile(outside / "keep.txt"), "precious");
+}
+
+TEST_F(SftpDirectoryTest, ADeletionThatCouldReachAnotherFolderIsRefused) {
+  fs::create_directories(remoteRoot / "victim/inner");
+  writeFile(remoteRoot / "victim/inner/f", "kept");
+  for (const std::string& path :
+       {remote("victim/inner/.."), remote("victim/./inner"), remote("victim/inner/../inner"),
+        remote("victim/inner/."), std::string("/.."), std::string("/"), std::string("//"),
+        std::string("/./"), remote("victim") + "/\\x2E\\x2E"}) {
+    SCOPED_TRACE(path);
+    try {
+      ops::sftpDelete("localhost", port, sftp.user(), path, true);
+      ADD_FAILURE() << "the deletion was made";
+    } catch (const NativeErrorException& e) {
+      EXPECT_NE(std::string(e.what()).find("Refusing to delete"), std::string::npos) << e.what();
+    }
+  }
+  EXPECT_EQ(testing::readFile(remoteRoot / "victim/inner/f"), "kept");
 }
 
 TEST_F(SftpDirectoryTest, DeletingAFileRemovesOnlyIt) {

@@ -1,6 +1,10 @@
 // Host keys are pinned per VM: a VM that shows another key than the first time is refused.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 
 #include "native/generated/handlers.h"
@@ -67,6 +71,49 @@ TEST_F(SftpHostKeyTest, EachVmHasItsOwnPin) {
   sftp.relayTo(*other);
 
   EXPECT_NO_THROW(ops::sftpListDir("localhost", sftp.openTunnel("vm-second"), sftp.user(), "/"));
+}
+
+TEST(HostKeyPinsTest, InstancesPinningAtTheSameTimeKeepEachOthersPins) {
+  fixtures::IsolatedEnvironment env;
+  const PublicKey key{"ssh-ed25519",
+                      "AAAAC3NzaC1lZDI1NTE5AAAAIIPd8lonG772FzWJzuVeNoQ3rTk/3Pipu9A60NqpHFXQ"};
+  const auto alias = [](int instance, int vm) {
+    return "project/zone/vm-" + std::to_string(instance) + "-" + std::to_string(vm);
+  };
+  constexpr int kInstances = 6;
+  constexpr int kVmsEach = 15;
+  std::vector<pid_t> instances;
+  for (int instance = 0; instance < kInstances; ++instance) {
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      try {
+        for (int vm = 0; vm < kVmsEach; ++vm) verifyHostKey(alias(instance, vm), key);
+      } catch (...) {
+        ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    instances.push_back(pid);
+  }
+  for (const pid_t pid : instances) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+
+  for (int instance = 0; instance < kInstances; ++instance) {
+    for (int vm = 0; vm < kVmsEach; ++vm) {
+      EXPECT_TRUE(pinnedHostKey(alias(instance, vm)).has_value()) << alias(instance, vm);
+    }
+  }
+  const auto file = pinnedHostKeysFile();
+  EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
+    const std::string name = entry.path().filename();
+    EXPECT_TRUE(name == "sftp_known_hosts" || name == "sftp_known_hosts.lock") << name;
+  }
 }
 
 }  // namespace

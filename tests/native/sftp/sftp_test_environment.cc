@@ -21,13 +21,17 @@ SftpTestEnvironment::~SftpTestEnvironment() {
 }
 
 void SftpTestEnvironment::relayTo(const fixtures::SshdServer& sshd) {
+  relayToPort(sshd.port());
+}
+
+void SftpTestEnvironment::relayToPort(uint16_t port) {
   std::istringstream key(readFile(sshd_.userPublicKey()));
   std::string type, blob;
   key >> type >> blob;
   const std::string entry = user() + ":" + type + " " + blob + " " + user();
   env_.writeScenario(
       {{"rules",
-        {{{"match", {"compute", "start-iap-tunnel"}}, {"tunnel", {{"target_port", sshd.port()}}}},
+        {{{"match", {"compute", "start-iap-tunnel"}}, {"tunnel", {{"target_port", port}}}},
          {{"match", {"compute", "instances", "describe"}},
           {"stdout", {{"metadata", {{"items", {{{"key", "ssh-keys"}, {"value", entry}}}}}}}}}}}});
 }

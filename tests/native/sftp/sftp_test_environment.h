@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/fixtures/support/file_text.h"
 #include "tests/fixtures/support/test_env.h"
@@ -22,6 +24,8 @@ class SftpTestEnvironment {
   // Opens the tunnel to port 22 of `instance`, relayed to `sshd` (the suite's unless given).
   uint16_t openTunnel(const std::string& instance);
   void relayTo(const fixtures::SshdServer& sshd);
+  // Tunnels opened from now on relay to this loopback port (a proxy in front of the sshd).
+  void relayToPort(uint16_t port);
   const std::string& user() const { return sshd_.userName(); }
   fixtures::IsolatedEnvironment& env() { return env_; }
 
@@ -30,6 +34,17 @@ class SftpTestEnvironment {
   fixtures::IsolatedEnvironment env_;
   std::vector<std::string> instances_;
 };
+
+// The failure text of a call that must fail, or "(it succeeded)".
+template <class Call>
+std::string failureOf(const Call& call) {
+  try {
+    call();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(it succeeded)";
+}
 
 using fixtures::readFile;
 using fixtures::writeFile;

@@ -1,7 +1,9 @@
 // Copies in both directions, single and parallel, with progress, cancel and failure.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 
 #include "native/generated/handlers.h"
 #include "native/src/core/native_errors.h"
@@ -12,6 +14,7 @@ namespace torvane::native {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::failureOf;
 using testing::partFilesIn;
 using testing::randomBytes;
 using testing::readFile;
@@ -30,17 +33,6 @@ class SftpTransferTest : public ::testing::Test {
 
   std::string remote(const std::string& name) const { return (remoteDir / name).string(); }
   std::string local(const std::string& name) const { return (localDir / name).string(); }
-
-  // The failure text of a call that must fail.
-  template <class Call>
-  static std::string failureOf(Call call) {
-    try {
-      call();
-    } catch (const NativeErrorException& e) {
-      return e.what();
-    }
-    return "(it succeeded)";
-  }
 
   // Logins the test sshd has accepted so far.
   static size_t acceptedLogins() {
@@ -191,6 +183,50 @@ TEST_F(SftpTransferTest, ATransferCutOffMidwayLeavesTheOldFileInPlace) {
   EXPECT_NE(failure, "Transfer cancelled");
   EXPECT_EQ(readFile(local("big.bin")), "the good old file");
   EXPECT_TRUE(partFilesIn(localDir.path()).empty());
+}
+
+TEST_F(SftpTransferTest, StalePartFilesOfOursAreRemovedByTheNextTransferIntoTheirFolder) {
+  writeFile(remote("down.bin"), "downloaded");
+  writeFile(local("up.bin"), "uploaded");
+  const auto hourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+  const std::vector<std::pair<std::string, bool>> leftovers{
+      {".up.bin.torvane-0123456789abcdef", true},       // stale and ours
+      {".other.torvane-00000000deadbeef", true},        // stale and ours, of another file
+      {".up.bin.torvane-fedcba9876543210", false},      // ours but recent: maybe running
+      {".up.bin.torvane-notours", false},               // not our pattern
+      {"up.bin.torvane-0123456789abcdef", false},       // not hidden: not ours
+      {".up.bin.torvane-old-0123456789abcdef", false},  // a replaced file moved aside
+  };
+  struct Case {
+    const char* name;
+    fs::path dir;
+    std::function<void()> transfer;
+  };
+  const std::vector<Case> cases{
+      {"upload", remoteDir.path(),
+       [&] {
+         ops::sftpUpload("localhost", port, sftp.user(), local("up.bin"), remote("up.bin"));
+       }},
+      {"download", localDir.path(),
+       [&] {
+         ops::sftpDownload("localhost", port, sftp.user(), remote("down.bin"), local("down.bin"));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [name, stale] : leftovers) {
+      writeFile(c.dir / name, "left over");
+      if (stale || name != ".up.bin.torvane-fedcba9876543210") {
+        fs::last_write_time(c.dir / name, hourAgo);
+      }
+    }
+
+    c.transfer();
+
+    for (const auto& [name, stale] : leftovers) {
+      EXPECT_EQ(fs::exists(c.dir / name), !stale) << name;
+    }
+  }
 }
 
 TEST_F(SftpTransferTest, AMissingSourceFailsWithoutTouchingTheTarget) {

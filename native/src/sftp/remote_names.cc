@@ -1,0 +1,136 @@
+#include "native/src/sftp/remote_names.h"
+
+#include <cstdint>
+
+namespace torvane::native {
+namespace {
+
+// The length of the valid UTF-8 sequence at `at`, or 0 when the bytes there are not one.
+size_t sequenceLength(std::string_view text, size_t at) {
+  const auto byte = [&](size_t i) {
+    return static_cast<uint8_t>(text[i]);
+  };
+  const uint8_t first = byte(at);
+  if (first < 0x80) return 1;
+  size_t length = 0;
+  uint32_t lowest = 0;
+  uint32_t code = 0;
+  if ((first & 0xE0) == 0xC0) {
+    length = 2, lowest = 0x80, code = first & 0x1F;
+  } else if ((first & 0xF0) == 0xE0) {
+    length = 3, lowest = 0x800, code = first & 0x0F;
+  } else if ((first & 0xF8) == 0xF0) {
+    length = 4, lowest = 0x10000, code = first & 0x07;
+  } else {
+    return 0;
+  }
+  if (text.size() - at < length) return 0;
+  for (size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(at + i) & 0x3F);
+  }
+  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
+  return code < lowest || code > 0x10FFFF || surrogate ? 0 : length;
+}
+
+bool isControl(std::string_view text, size_t at, size_t length) {
+  const auto first = static_cast<uint8_t>(text[at]);
+  if (length == 1) return first < 0x20 || first == 0x7F;
+  // U+0080 to U+009F.
+  return length == 2 && first == 0xC2 && static_cast<uint8_t>(text[at + 1]) < 0xA0;
+}
+
+void appendEscaped(std::string& out, uint8_t byte) {
+  static const char kHex[] = "0123456789ABCDEF";
+  out += "\\x";
+  out += kHex[byte >> 4];
+  out += kHex[byte & 0xF];
+}
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Whether the name can be shown as it is.
+bool plain(std::string_view raw) {
+  for (size_t at = 0; at < raw.size();) {
+    const size_t length = sequenceLength(raw, at);
+    if (length == 0 || raw[at] == '\\' || isControl(raw, at, length)) return false;
+    at += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool isValidUtf8(std::string_view text) {
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = sequenceLength(text, at);
+    if (length == 0) return false;
+    at += length;
+  }
+  return true;
+}
+
+std::string displayName(std::string_view raw) {
+  if (plain(raw)) return std::string(raw);
+  std::string out;
+  for (size_t at = 0; at < raw.size();) {
+    const size_t length = sequenceLength(raw, at);
+    if (length == 0 || isControl(raw, at, length)) {
+      const size_t count = length == 0 ? 1 : length;
+      for (size_t i = 0; i < count; ++i) appendEscaped(out, static_cast<uint8_t>(raw[at + i]));
+      at += count;
+    } else if (raw[at] == '\\') {
+      out += "\\\\";
+      ++at;
+    } else {
+      out.append(raw.substr(at, length));
+      at += length;
+    }
+  }
+  return out;
+}
+
+std::string rawRemotePath(std::string_view shown) {
+  std::string raw;
+  raw.reserve(shown.size());
+  for (size_t at = 0; at < shown.size();) {
+    if (shown[at] == '\\' && at + 1 < shown.size() && shown[at + 1] == '\\') {
+      raw += '\\';
+      at += 2;
+    } else if (shown[at] == '\\' && at + 3 < shown.size() && shown[at + 1] == 'x' &&
+               hexValue(shown[at + 2]) >= 0 && hexValue(shown[at + 3]) >= 0) {
+      raw += static_cast<char>(hexValue(shown[at + 2]) * 16 + hexValue(shown[at + 3]));
+      at += 4;
+    } else {
+      raw += shown[at++];
+    }
+  }
+  return raw;
+}
+
+std::string displayableText(std::string_view text) {
+  if (isValidUtf8(text)) return std::string(text);
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = sequenceLength(text, at);
+    if (length == 0) {
+      appendEscaped(out, static_cast<uint8_t>(text[at++]));
+    } else {
+      out.append(text.substr(at, length));
+      at += length;
+    }
+  }
+  return out;
+}
+
+bool acceptableRemoteName(std::string_view raw) {
+  return !raw.empty() && raw != "." && raw != ".." && raw.find('/') == std::string_view::npos &&
+         raw.find('\0') == std::string_view::npos;
+}
+
+}  // namespace torvane::native

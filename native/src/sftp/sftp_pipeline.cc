@@ -1,0 +1,151 @@
+#include "native/src/sftp/sftp_pipeline.h"
+
+#include <cstring>
+
+#include "native/src/core/native_errors.h"
+#include "native/src/sftp/answer_reader.h"
+
+namespace torvane::native {
+namespace {
+
+constexpr uint8_t kRead = 5;
+constexpr uint8_t kWrite = 6;
+constexpr uint8_t kReaddir = 12;
+constexpr uint8_t kName = 104;
+constexpr uint8_t kExtended = 200;
+constexpr uint8_t kStatus = 101;
+constexpr uint8_t kData = 103;
+// Far above what a server sends (OpenSSH's limit is 256 KiB): a larger length is garbage.
+constexpr uint32_t kLargestAnswer = 4 << 20;
+
+void putU32(std::vector<char>& out, uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<char>(value >> shift));
+}
+
+void putU64(std::vector<char>& out, uint64_t value) {
+  putU32(out, static_cast<uint32_t>(value >> 32));
+  putU32(out, static_cast<uint32_t>(value));
+}
+
+void putString(std::vector<char>& out, std::string_view text) {
+  putU32(out, static_cast<uint32_t>(text.size()));
+  out.insert(out.end(), text.begin(), text.end());
+}
+
+}  // namespace
+
+SftpPipeline::SftpPipeline(SftpSession& session, ssh_string handle, size_t receiveWindow)
+    : session_(session),
+      sftp_(session.sftp()),
+      handle_(static_cast<const char*>(ssh_string_data(handle)), ssh_string_len(handle)),
+      in_(receiveWindow) {}
+
+SftpPipeline::SftpPipeline(SftpSession& session, sftp_file file, size_t receiveWindow)
+    : SftpPipeline(session, file->handle, receiveWindow) {}
+
+SftpPipeline::SftpPipeline(SftpSession& session, sftp_dir directory, size_t receiveWindow)
+    : SftpPipeline(session, directory->handle, receiveWindow) {}
+
+SftpPipeline::SftpPipeline(SftpSession& session, size_t receiveWindow)
+    : session_(session), sftp_(session.sftp()), in_(receiveWindow) {}
+
+uint32_t SftpPipeline::sendRead(uint64_t offset, uint32_t length) {
+  return send(kRead, [&](std::vector<char>& out) {
+    putString(out, handle_);
+    putU64(out, offset);
+    putU32(out, length);
+  });
+}
+
+uint32_t SftpPipeline::sendWrite(uint64_t offset, const char* data, uint32_t length) {
+  return send(kWrite, [&](std::vector<char>& out) {
+    putString(out, handle_);
+    putU64(out, offset);
+    putU32(out, length);
+    out.insert(out.end(), data, data + length);
+  });
+}
+
+uint32_t SftpPipeline::sendReaddir() {
+  return send(kReaddir, [&](std::vector<char>& out) { putString(out, handle_); });
+}
+
+uint32_t SftpPipeline::sendPosixRename(const std::string& from, const std::string& to) {
+  return send(kExtended, [&](std::vector<char>& out) {
+    putString(out, "posix-rename@openssh.com");
+    putString(out, from);
+    putString(out, to);
+  });
+}
+
+template <class Fields>
+uint32_t SftpPipeline::send(uint8_t type, const Fields& fields) {
+  // The ids continue libssh's own numbering, so that they never meet one of its requests.
+  const uint32_t id = ++sftp_->id_counter;
+  out_.clear();
+  putU32(out_, 0);  // the length, set below
+  out_.push_back(static_cast<char>(type));
+  putU32(out_, id);
+  fields(out_);
+  const auto total = static_cast<uint32_t>(out_.size() - 4);
+  for (int i = 0; i < 4; ++i) out_[i] = static_cast<char>(total >> (24 - 8 * i));
+  if (ssh_channel_write(sftp_->channel, out_.data(), static_cast<uint32_t>(out_.size())) !=
+      static_cast<int>(out_.size())) {
+    throw NativeErrorException(session_.failure("The SFTP request could not be sent"));
+  }
+  return id;
+}
+
+SftpPipeline::Reply SftpPipeline::nextReply() {
+  const auto buffered = [this] {
+    return end_ - begin_;
+  };
+  while (buffered() < 4) receive();
+  const uint32_t length = bigEndianU32(in_.data() + begin_);
+  if (length == 0 || length > kLargestAnswer) {
+    throw NativeErrorException("The SFTP server sent a malformed answer");
+  }
+  if (in_.size() < length + 4) in_.resize(length + 4);
+  while (buffered() < length + 4) receive();
+
+  AnswerReader answer(std::string_view(in_.data() + begin_ + 4, length));
+  begin_ += 4 + length;
+  Reply reply;
+  const uint8_t type = answer.u8();
+  reply.type = type;
+  reply.id = answer.u32();
+  reply.body = std::string_view(in_.data() + begin_ - length + 5, length - 5);
+  if (type == kName) {
+    // Read by the caller from the body.
+  } else if (type == kData) {
+    reply.isData = true;
+    reply.data = answer.string();
+  } else if (type == kStatus) {
+    reply.status = answer.u32();
+    // Version 3 servers may leave out the message and its language tag.
+    if (!answer.atEnd()) reply.message = std::string(answer.string());
+  } else {
+    throw NativeErrorException("The SFTP server sent an answer of an unexpected kind (" +
+                               std::to_string(type) + ")");
+  }
+  return reply;
+}
+
+// Reads what the channel has into the free part of the buffer. Asking for as much as there is
+// room for also lets libssh widen the channel's window to that size.
+void SftpPipeline::receive() {
+  if (begin_ > 0) {
+    std::memmove(in_.data(), in_.data() + begin_, end_ - begin_);
+    end_ -= begin_;
+    begin_ = 0;
+  }
+  const auto room = static_cast<uint32_t>(in_.size() - end_);
+  const int got = ssh_channel_read(sftp_->channel, in_.data() + end_, room, 0);
+  if (got < 0) throw NativeErrorException(session_.failure("The SFTP answer could not be read"));
+  if (got == 0 && (ssh_channel_is_eof(sftp_->channel) || !ssh_channel_is_open(sftp_->channel))) {
+    throw NativeErrorException(session_.failure("The server closed the SFTP channel"));
+  }
+  end_ += static_cast<size_t>(got);
+}
+
+}  // namespace torvane::native

@@ -1,0 +1,64 @@
+// Many reads or writes of one open remote file (or reads of one open directory) in flight at once,
+// sent and answered on the SFTP channel directly. libssh 0.10 has no asynchronous write (each
+// sftp_write waits for its answer, one round trip per chunk), and its reads keep to a channel
+// window smaller than a slow tunnel needs; its directory reads cut names at a NUL, and its renames
+// cannot replace a file. The requests are SFTP version 3 messages, on the handles libssh opened.
+// While a pipeline runs nothing else reads from its session, and the session is used again only
+// once every request has been answered, so that libssh's own reading stays in step.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "native/src/sftp/sftp_session.h"
+
+namespace torvane::native {
+
+class SftpPipeline {
+ public:
+  struct Reply {
+    uint32_t id = 0;
+    uint8_t type = 0;
+    std::string_view body;  // what follows the id; valid until the next call
+    bool isData = false;
+    std::string_view data;  // of a DATA answer; valid until the next call
+    uint32_t status = 0;    // of a STATUS answer
+    std::string message;    // of a STATUS answer: the server's words, maybe empty
+    bool isName() const { return type == 104; }
+  };
+
+  // `receiveWindow`: the bytes of answers the server may send ahead of their reading.
+  SftpPipeline(SftpSession& session, sftp_file file, size_t receiveWindow);
+  SftpPipeline(SftpSession& session, sftp_dir directory, size_t receiveWindow);
+  // For requests on names rather than a handle.
+  SftpPipeline(SftpSession& session, size_t receiveWindow);
+
+  // Both return the request's id. Throw NativeErrorException when the connection fails.
+  uint32_t sendRead(uint64_t offset, uint32_t length);
+  uint32_t sendWrite(uint64_t offset, const char* data, uint32_t length);
+  uint32_t sendReaddir();
+  // Renames over an existing `to` in one step (the OpenSSH extension; ask whether it is offered).
+  uint32_t sendPosixRename(const std::string& from, const std::string& to);
+  // The next answer, to any request. Throws NativeErrorException when the connection fails or
+  // the answer is malformed.
+  Reply nextReply();
+
+ private:
+  SftpPipeline(SftpSession& session, ssh_string handle, size_t receiveWindow);
+  // Sends a request; `fields` puts what follows its id.
+  template <class Fields>
+  uint32_t send(uint8_t type, const Fields& fields);
+  void receive();
+
+  SftpSession& session_;
+  sftp_session sftp_;
+  std::string handle_;
+  std::vector<char> out_;
+  std::vector<char> in_;
+  size_t begin_ = 0;  // the unread answers are in_[begin_, end_)
+  size_t end_ = 0;
+};
+
+}  // namespace torvane::native

@@ -1,0 +1,185 @@
+// Against a hostile SFTP server: names that are no child's, names that are not UTF-8 or hold
+// line breaks, long names, links to folders, a folder that contains itself, a server that stops
+// answering, and how a file is put over an existing one.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <future>
+
+#include "native/generated/handlers.h"
+#include "native/src/core/native_errors.h"
+#include "native/src/sftp/connection_watchdog.h"
+#include "native/src/sftp/remote_names.h"
+#include "tests/fixtures/hostile_sftp/hostile_sftp_server.h"
+#include "tests/native/sftp/sftp_test_environment.h"
+
+namespace torvane::native {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using testing::failureOf;
+using testing::partFilesIn;
+using testing::readFile;
+using testing::writeFile;
+
+class SftpHostileServerTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { server = new fixtures::HostileSftpServer(); }
+  static void TearDownTestSuite() {
+    delete server;
+    server = nullptr;
+  }
+
+  void SetUp() override {
+    fs::create_directory(remoteRoot / "loop");
+    configure(json::object());
+  }
+
+  // Takes effect for the tunnel opened next (each new session starts the server anew).
+  void configure(json extra) {
+    json config = {
+        {"extra_names", {{root(), {"../../escape.txt", "/etc/passwd", "a/b", ".", "..", "/"}}}},
+        {"loop_dirs", {root() + "/loop"}}};
+    config.update(extra);
+    server->configure(config);
+    port = sftp.openTunnel("vm-hostile-" + std::to_string(++tunnels));
+  }
+
+  std::string root() const { return remoteRoot.path().string(); }
+
+  std::vector<RemoteFileEntry> listing() const {
+    const auto entries = ops::sftpListDir("localhost", port, sftp.user(), root());
+    return {entries->begin(), entries->end()};
+  }
+
+  std::optional<RemoteFileEntry> listed(const std::string& name) const {
+    for (const auto& entry : listing()) {
+      if (entry.name == name) return entry;
+    }
+    return std::nullopt;
+  }
+
+  static fixtures::HostileSftpServer* server;
+  testing::SftpTestEnvironment sftp{server->sshd()};
+  fixtures::TempDir remoteRoot{"torvane-remote"};
+  fixtures::TempDir localDir{"torvane-local"};
+  uint16_t port = 0;
+  int tunnels = 0;
+};
+
+fixtures::HostileSftpServer* SftpHostileServerTest::server = nullptr;
+
+TEST_F(SftpHostileServerTest, NamesThatCannotBeAChildAreLeftOut) {
+  writeFile(remoteRoot / "plain.txt", "plain");
+
+  const auto entries = listing();
+
+  std::vector<std::string> names;
+  for (const auto& entry : entries) {
+    names.push_back(entry.name);
+    EXPECT_EQ(entry.path, root() + "/" + entry.name);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"loop", "plain.txt"}));
+}
+
+TEST_F(SftpHostileServerTest, AnOddNameIsShownEscapedAndItsPathReachesTheServersFile) {
+  const std::string longName = std::string(240, 'n') + ".txt";
+  struct Case {
+    std::string raw;
+    std::string shown;
+  };
+  const std::vector<Case> cases{
+      {"caf\xE9.txt", "caf\\xE9.txt"},
+      {"line\nbreak", "line\\x0Abreak"},
+      {"back\\slash", "back\\\\slash"},
+      {"caf\xC3\xA9 ok.txt", "caf\xC3\xA9 ok.txt"},
+      {longName, longName},
+  };
+  for (const auto& c : cases) writeFile(remoteRoot / c.raw, "content of " + c.shown);
+
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    const auto entry = listed(c.shown);
+    ASSERT_TRUE(entry.has_value());
+    EXPECT_TRUE(isValidUtf8(entry->name));
+    EXPECT_EQ(entry->path, root() + "/" + c.shown);
+
+    const fs::path local = localDir / entry->name;
+    ops::sftpDownload("localhost", port, sftp.user(), entry->path, local.string());
+    EXPECT_EQ(readFile(local), "content of " + c.shown);
+    ops::sftpUpload("localhost", port, sftp.user(), local.string(), entry->path);
+    EXPECT_EQ(readFile(remoteRoot / c.raw), "content of " + c.shown);
+    ops::sftpDelete("localhost", port, sftp.user(), entry->path, false);
+    EXPECT_FALSE(fs::exists(remoteRoot / c.raw));
+  }
+  EXPECT_TRUE(partFilesIn(remoteRoot.path()).empty());
+  EXPECT_TRUE(partFilesIn(localDir.path()).empty());
+}
+
+TEST_F(SftpHostileServerTest, ALinkToAFolderIsListedAsAFolder) {
+  fs::create_directory(remoteRoot / "real");
+  fs::create_directory_symlink(remoteRoot / "real", remoteRoot / "to-real");
+  writeFile(remoteRoot / "file", "x");
+  fs::create_symlink(remoteRoot / "file", remoteRoot / "to-file");
+
+  EXPECT_TRUE(listed("to-real")->isDir);
+  EXPECT_FALSE(listed("to-file")->isDir);
+}
+
+TEST_F(SftpHostileServerTest, DeletingAFolderThatContainsItselfStops) {
+  const std::string failure =
+      failureOf([&] { ops::sftpDelete("localhost", port, sftp.user(), root() + "/loop", true); });
+
+  EXPECT_NE(failure.find("contains itself"), std::string::npos) << failure;
+}
+
+TEST_F(SftpHostileServerTest, AServerThatStopsAnsweringFailsTheCall) {
+  fs::create_directory(remoteRoot / "slow");
+  const auto saved = sftpNoProgressLimit();
+  setSftpNoProgressLimit(std::chrono::milliseconds(500));
+  configure({{"stall_paths", {root() + "/slow"}}});
+
+  auto listing = std::async(std::launch::async, [&] {
+    return failureOf([&] { ops::sftpListDir("localhost", port, sftp.user(), root() + "/slow"); });
+  });
+  const bool ended = listing.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  setSftpNoProgressLimit(saved);
+
+  ASSERT_TRUE(ended) << "the listing waited on the silent server without end";
+  const std::string failure = listing.get();
+  EXPECT_NE(failure.find("the connection stalled"), std::string::npos) << failure;
+}
+
+TEST_F(SftpHostileServerTest, AnUploadOverAFileReplacesItInOneStepWhereTheServerCan) {
+  for (const bool offered : {true, false}) {
+    SCOPED_TRACE(offered ? "posix-rename offered" : "plain renames only");
+    configure({{"posix_rename", offered}});
+    writeFile(remoteRoot / "same.txt", "old");
+    writeFile(localDir / "same.txt", "new");
+    server->forgetRequests();
+
+    ops::sftpUpload("localhost", port, sftp.user(), (localDir / "same.txt").string(),
+                    root() + "/same.txt");
+
+    EXPECT_EQ(readFile(remoteRoot / "same.txt"), "new");
+    std::vector<std::string> moves;
+    for (const auto& request : server->requests()) {
+      const std::string op = request["op"];
+      if (op == "rename" || op == "posix-rename") moves.push_back(op);
+    }
+    if (offered) {
+      EXPECT_EQ(moves, std::vector<std::string>{"posix-rename"});
+    } else {
+      EXPECT_EQ(moves, (std::vector<std::string>{"rename", "rename", "rename"}))
+          << "a first try, the old file aside, the new one in place";
+    }
+    EXPECT_TRUE(partFilesIn(remoteRoot.path()).empty());
+  }
+}
+
+}  // namespace
+}  // namespace torvane::native
