@@ -86,6 +86,19 @@ TEST_F(AutoRefreshTest, StartsOffWithThirtySecondsAndNoStatuses) {
   EXPECT_EQ(clock.pendingTimers(), 0u);
 }
 
+TEST_F(AutoRefreshTest, ReloadsEveryThirtySecondsOnceSwitchedOn) {
+  refresher().enable();
+  clock.advance(std::chrono::seconds(29));
+  pumpPending();
+  EXPECT_EQ(invalidations, 0);
+  clock.advance(std::chrono::seconds(1));
+  pumpPending();
+  EXPECT_EQ(invalidations, 1);
+  clock.advance(std::chrono::seconds(30));
+  pumpPending();
+  EXPECT_EQ(invalidations, 2);
+}
+
 TEST_F(AutoRefreshTest, EachChangedStatusIsAnnouncedOnce) {
   reloadsAnswer({instance("vm-1", "RUNNING"), instance("vm-2", "RUNNING")});
   reloadsAnswer({instance("vm-1", "STOPPING"), instance("vm-2", "RUNNING")});
