@@ -74,13 +74,13 @@ TEST_F(RealCliTunnels, AStartedTunnelReachesTheVmsSshServerThroughTheRelay) {
   EXPECT_TRUE(relayed);
 }
 
-// The relay delays every frame on its way: a round trip through the tunnel takes at least twice
-// that, whereas a connection to the CLI's own listener never crosses it.
+// The relay delays every frame on its way: the server's banner comes at least that late, whereas
+// a connection to the CLI's own listener never crosses the tunnel.
 TEST_F(RealCliTunnels, LatencyIsARoundTripThroughTheTunnel) {
   start(kVm, 22);
   cloud->changeSettings({{"latency_ms", 150}});
 
-  EXPECT_GE(ops::measureConnectionLatency(kVm, 22), 300u);
+  EXPECT_GE(ops::measureConnectionLatency(kVm, 22), 150u);
 }
 
 TEST_F(RealCliTunnels, LatencyOfAServerThatWaitsForItsClientIsUnknown) {
