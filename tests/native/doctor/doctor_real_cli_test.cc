@@ -44,7 +44,9 @@ TEST(DoctorRealCli, AStoppedVmFailsWithTheStartFixWhichStartsIt) {
   const auto report = ops::runDoctor(kProject, kZone, "batch-worker");
   EXPECT_EQ(statuses(report).at("vm_running"), DoctorCheckStatus::fail);
   for (const auto& check : *report.checks) {
-    if (check.id == "vm_running") EXPECT_EQ(check.fixAction, "start_vm");
+    if (check.id == "vm_running") {
+      EXPECT_EQ(check.fixAction, "start_vm");
+    }
   }
 
   ops::executeDoctorFix("start_vm", kProject, kZone, "batch-worker");
