@@ -38,6 +38,16 @@ class AsyncElement : public ValueElement<AsyncValue<T>> {
     return waiting_.back().future();
   }
 
+  // The outcome of the current computation's next attempt: its result, or its failure even
+  // when a retry will follow. For readers that act on a failure at once.
+  async::Future<T> nextOutcome() {
+    this->ensureFresh();
+    const AsyncValue<T>& value = *this->current();
+    if (!value.isLoading()) return futureValue();
+    attemptWaiting_.emplace_back();
+    return attemptWaiting_.back().future();
+  }
+
   void assign(AsyncValue<T> next) override {
     const bool settled = !next.isLoading();
     this->setValue(next);
@@ -85,6 +95,8 @@ class AsyncElement : public ValueElement<AsyncValue<T>> {
   void onDisposed() override {
     std::vector<async::Completer<T>> waiting = std::move(waiting_);
     waiting_.clear();
+    waiting.insert(waiting.end(), attemptWaiting_.begin(), attemptWaiting_.end());
+    attemptWaiting_.clear();
     const auto error =
         std::make_exception_ptr(async::StateError("Provider " + this->name() + " was disposed"));
     for (const async::Completer<T>& completer : waiting) completer.completeError(error);
@@ -108,6 +120,7 @@ class AsyncElement : public ValueElement<AsyncValue<T>> {
   }
 
   void handleFailure(std::exception_ptr error, std::uint64_t generation) {
+    failAttemptWaiting(error);
     if (!async::isProgrammingError(error) && retriesSoFar_ < kMaxRetries) {
       const auto delay = retryDelay(retriesSoFar_++);
       showLoading();
@@ -129,9 +142,17 @@ class AsyncElement : public ValueElement<AsyncValue<T>> {
     settleWaiting(value);
   }
 
+  void failAttemptWaiting(const std::exception_ptr& error) {
+    std::vector<async::Completer<T>> waiting = std::move(attemptWaiting_);
+    attemptWaiting_.clear();
+    for (const async::Completer<T>& completer : waiting) completer.completeError(error);
+  }
+
   void settleWaiting(const AsyncValue<T>& value) {
     std::vector<async::Completer<T>> waiting = std::move(waiting_);
     waiting_.clear();
+    waiting.insert(waiting.end(), attemptWaiting_.begin(), attemptWaiting_.end());
+    attemptWaiting_.clear();
     for (const async::Completer<T>& completer : waiting) {
       if (value.hasError()) {
         completer.completeError(value.error());
@@ -145,6 +166,7 @@ class AsyncElement : public ValueElement<AsyncValue<T>> {
   int retriesSoFar_ = 0;
   bool retrying_ = false;
   std::vector<async::Completer<T>> waiting_;
+  std::vector<async::Completer<T>> attemptWaiting_;
 };
 
 }  // namespace torvane::state::detail

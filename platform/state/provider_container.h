@@ -63,6 +63,13 @@ class ProviderContainer {
     return elementFor(provider).futureValue();
   }
 
+  // The outcome of the provider's next attempt: its result, or the failure of that attempt even
+  // when the provider retries it.
+  template <class P>
+  async::Future<typename P::Result> readNextOutcome(const P& provider) {
+    return elementFor(provider).nextOutcome();
+  }
+
   // Does nothing for a provider this container has not computed.
   void invalidate(const ProviderBase& provider);
 

@@ -54,6 +54,12 @@ class Ref {
   }
 
   template <class P>
+  async::Future<typename P::Result> readNextOutcome(const P& provider) {
+    requireMounted();
+    return container_.readNextOutcome(provider);
+  }
+
+  template <class P>
   typename P::NotifierType& notifier(const P& provider) {
     requireMounted();
     return container_.notifier(provider);

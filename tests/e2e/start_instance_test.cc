@@ -1,5 +1,5 @@
-// The real torvane-desktop, started from its bundle under the test display against the fake gcloud
-// and the Compute REST fake, driven through the accessibility bus as a user drives it: choose
+// The real torvane-desktop, started from its bundle under the test display against the real gcloud
+// CLI and the local cloud, driven through the accessibility bus as a user drives it: choose
 // projects, search, right-click a stopped instance and start it.
 #include <gtest/gtest.h>
 
@@ -8,17 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/cloud_scenario.h"
-#include "tests/fixtures/compute_rest_fake/compute_rest_fake.h"
+#include "tests/fixtures/local_cloud/local_cloud.h"
 #include "tests/fixtures/support/test_env.h"
 
 namespace torvane::e2e {
 namespace {
 
 using fixtures::ChildProcess;
-using fixtures::ComputeRestFake;
 using fixtures::ExitStatus;
 using fixtures::IsolatedEnvironment;
+using fixtures::LocalCloud;
 using fixtures::waitUntil;
 
 constexpr auto kDriverLimit = std::chrono::seconds(90);
@@ -26,14 +25,11 @@ constexpr auto kDriverLimit = std::chrono::seconds(90);
 class DesktopSession : public ::testing::Test {
  protected:
   void SetUp() override {
-    environment_.setVariable("CLOUDSDK_API_ENDPOINT_OVERRIDES_COMPUTE", rest_.baseUrl());
     environment_.setVariable("TORVANE_NATIVE_DIR", TORVANE_BUNDLE_LIB_DIR);
     environment_.setVariable("GSETTINGS_BACKEND", "memory");
     // The toolkit publishes its widgets on the accessibility bus only without this.
     environment_.unsetVariable("NO_AT_BRIDGE");
     environment_.unsetVariable("TORVANE_APP_LIBRARY");
-    environment_.writeScenario(gcloudScenario());
-    rest_.writeScenario(computeRestScenario());
   }
 
   // Runs the driver with `steps` against the started program, reading both programs' output
@@ -58,49 +54,48 @@ class DesktopSession : public ::testing::Test {
            "\nprogram stderr:\n" + program_->stderrText();
   }
 
-  bool restReceived(const std::string& requestLine) const {
-    for (const auto& request : rest_.requests()) {
-      if (request["method"].get<std::string>() + " " + request["path"].get<std::string>() ==
-          requestLine) {
-        return true;
-      }
-    }
-    return false;
+  bool cloudReceived(const std::string& requestLine) const {
+    const auto lines = cloud_.requestLines();
+    return std::find(lines.begin(), lines.end(), requestLine) != lines.end();
   }
 
   bool gcloudWasAsked(const std::vector<std::string>& argv) const {
-    const auto calls = environment_.recordedCalls();
+    const auto calls = cloud_.cliCalls();
     return std::find(calls.begin(), calls.end(), argv) != calls.end();
   }
 
   IsolatedEnvironment environment_;
-  ComputeRestFake rest_;
+  LocalCloud cloud_{environment_};
   std::unique_ptr<ChildProcess> program_;
 };
 
 TEST_F(DesktopSession, StartingAStoppedInstanceFromItsMenuReachesTheCloud) {
-  const FakeInstance& target = fakeInstances()[1];
-  ASSERT_EQ(target.status, "STOPPED");
+  const std::string project = "alpha-project";
+  const std::string zone = "europe-west1-b";
+  const std::string target = "batch-worker";
+  ASSERT_EQ(cloud_.instance(project, zone, target)["status"], "TERMINATED");
   program_ = std::make_unique<ChildProcess>(std::vector<std::string>{TORVANE_DESKTOP_PROGRAM});
 
+  const std::vector<std::pair<std::string, std::string>> projects{
+      {"alpha-project", "Alpha"}, {"beta-project", "Beta"}, {"gamma-project", "Gamma"}};
   std::vector<std::string> steps{"dashboard", "open-projects"};
-  for (const FakeProject& project : fakeProjects()) steps.push_back("tick:" + project.name);
-  steps.insert(steps.end(), {"done", "search:batch-w", "row:" + target.name, "no-row:batch-nightly",
-                             "no-row:web-frontend", "menu:" + target.name, "choose:Start"});
+  for (const auto& [id, name] : projects) steps.push_back("tick:" + name);
+  steps.insert(steps.end(), {"done", "search:batch-w", "row:" + target, "no-row:batch-nightly",
+                             "no-row:web-frontend", "menu:" + target, "choose:Start"});
   ASSERT_NO_FATAL_FAILURE(drive(steps));
 
-  for (const FakeProject& project : fakeProjects()) {
+  for (const auto& [id, name] : projects) {
     EXPECT_TRUE(gcloudWasAsked(
-        {"compute", "instances", "list", "--project=" + project.id, "--format=json", "--quiet"}))
-        << "ticking " << project.id << " loads its instances";
+        {"compute", "instances", "list", "--project=" + id, "--format=json", "--quiet"}))
+        << "ticking " << id << " loads its instances";
   }
-  // The REST variant is tried first; it is done once its zone operation has been waited for.
-  const std::string start = powerChangeRequest(target, "start");
-  const std::string operationWait = operationWaitRequest(target, "start");
+  // The REST variant is tried first; the instance runs once its operation is done.
+  const std::string start =
+      "POST /compute/v1/projects/" + project + "/zones/" + zone + "/instances/" + target + "/start";
   EXPECT_TRUE(waitUntil([&] {
     program_->readStderrLine(std::chrono::milliseconds(5));
-    return restReceived(start) && restReceived(operationWait);
-  })) << "the start never reached the Compute API\nprogram stderr:\n"
+    return cloudReceived(start) && cloud_.instance(project, zone, target)["status"] == "RUNNING";
+  })) << "the start never reached the cloud\nprogram stderr:\n"
       << program_->stderrText();
 }
 

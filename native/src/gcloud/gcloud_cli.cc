@@ -1,5 +1,7 @@
 #include "native/src/gcloud/gcloud_cli.h"
 
+#include <cctype>
+
 #include "native/src/core/native_errors.h"
 #include "native/src/logging/native_log.h"
 
@@ -22,6 +24,43 @@ std::string commandName(const std::vector<std::string>& args) {
   return name;
 }
 
+// The code that the classifiers of the application look for, named from the cloud's words:
+// the CLI prints only the message of each request that failed.
+std::string codeOfPartialFailure(const std::string& lines) {
+  std::string lowered = lines;
+  for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const auto says = [&](const char* words) {
+    return lowered.find(words) != std::string::npos;
+  };
+  if (says("permission") || says("forbidden") || says("has not been used") || says("is disabled")) {
+    return "PERMISSION_DENIED (403): ";
+  }
+  if (says("not found")) return "NOT_FOUND (404): ";
+  if (says("credentials") || says("unauthenticated")) return "UNAUTHENTICATED (401): ";
+  return {};
+}
+
+// A list command whose requests partly failed still exits 0 and prints what it got, with the
+// failures as a warning on stderr: "WARNING: Some requests did not succeed." and one " - "
+// line per failed request. That is a failure, not a short list.
+void throwOnPartialFailure(const std::vector<std::string>& args, const ProcessResult& result) {
+  const std::string marker = "Some requests did not succeed";
+  const auto at = result.errorOutput.find(marker);
+  if (at == std::string::npos) return;
+  std::string reasons;
+  size_t lineStart = result.errorOutput.find('\n', at);
+  while (lineStart != std::string::npos && lineStart + 1 < result.errorOutput.size()) {
+    const size_t lineEnd = result.errorOutput.find('\n', lineStart + 1);
+    const std::string line = trimmed(result.errorOutput.substr(
+        lineStart + 1, lineEnd == std::string::npos ? std::string::npos : lineEnd - lineStart - 1));
+    if (line.rfind("- ", 0) == 0) reasons += (reasons.empty() ? "" : "; ") + line.substr(2);
+    lineStart = lineEnd;
+  }
+  if (reasons.empty()) reasons = trimmed(result.errorOutput.substr(at));
+  throw NativeErrorException(codeOfPartialFailure(reasons) + commandName(args) + ": " + marker +
+                             ": " + reasons);
+}
+
 }  // namespace
 
 ProcessResult runGcloud(std::vector<std::string> args, std::chrono::milliseconds timeout) {
@@ -37,11 +76,13 @@ ProcessResult runGcloud(std::vector<std::string> args, std::chrono::milliseconds
 }
 
 std::string gcloudFailureText(const std::vector<std::string>& args, const ProcessResult& result) {
-  if (!result.started) return "The Google Cloud CLI (gcloud) could not be started: " + result.errorOutput;
+  if (!result.started)
+    return "The Google Cloud CLI (gcloud) could not be started: " + result.errorOutput;
   if (result.timedOut) return commandName(args) + " timed out";
   std::string text = trimmed(result.errorOutput);
   if (text.empty()) text = trimmed(result.output);
-  if (text.empty()) text = commandName(args) + " failed with exit status " + std::to_string(result.exitCode);
+  if (text.empty())
+    text = commandName(args) + " failed with exit status " + std::to_string(result.exitCode);
   return text;
 }
 
@@ -49,6 +90,7 @@ nlohmann::json gcloudJson(std::vector<std::string> args, std::chrono::millisecon
   args.push_back("--format=json");
   const auto result = runGcloud(args, timeout);
   if (!result.succeeded()) throw NativeErrorException(gcloudFailureText(args, result));
+  throwOnPartialFailure(args, result);
   const std::string out = trimmed(result.output);
   if (out.empty()) return nlohmann::json();
   try {
@@ -61,6 +103,7 @@ nlohmann::json gcloudJson(std::vector<std::string> args, std::chrono::millisecon
 std::string gcloudText(std::vector<std::string> args, std::chrono::milliseconds timeout) {
   const auto result = runGcloud(args, timeout);
   if (!result.succeeded()) throw NativeErrorException(gcloudFailureText(args, result));
+  throwOnPartialFailure(args, result);
   return trimmed(result.output);
 }
 

@@ -12,14 +12,21 @@
 namespace torvane::native {
 
 // Runs `gcloud ARGS... --quiet` with CLOUDSDK_CORE_DISABLE_PROMPTS=1; never throws.
-ProcessResult runGcloud(std::vector<std::string> args, std::chrono::milliseconds timeout = std::chrono::seconds(120));
+ProcessResult runGcloud(std::vector<std::string> args,
+                        std::chrono::milliseconds timeout = std::chrono::seconds(120));
 
 // Runs `gcloud ARGS... --format=json --quiet` and parses what it prints. A failure throws
-// NativeErrorException with the CLI's own error text, so its codes (PERMISSION_DENIED, NOT_FOUND, ...) remain.
-nlohmann::json gcloudJson(std::vector<std::string> args, std::chrono::milliseconds timeout = std::chrono::seconds(120));
+// NativeErrorException with the CLI's own error text, so its codes (PERMISSION_DENIED, NOT_FOUND,
+// ...) remain. So does a run that exits 0 but warns that some of its requests did not succeed: the
+// text keeps the CLI's words and names the code (PERMISSION_DENIED (403), NOT_FOUND (404)) they
+// report.
+nlohmann::json gcloudJson(std::vector<std::string> args,
+                          std::chrono::milliseconds timeout = std::chrono::seconds(120));
 
-// Like gcloudJson for commands that print plain text; returns it with surrounding white space removed.
-std::string gcloudText(std::vector<std::string> args, std::chrono::milliseconds timeout = std::chrono::seconds(120));
+// Like gcloudJson for commands that print plain text; returns it with surrounding white space
+// removed.
+std::string gcloudText(std::vector<std::string> args,
+                       std::chrono::milliseconds timeout = std::chrono::seconds(120));
 
 // The error text of a failed run, as the user should read it.
 std::string gcloudFailureText(const std::vector<std::string>& args, const ProcessResult& result);

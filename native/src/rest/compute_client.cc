@@ -32,15 +32,17 @@ std::string percentEncoded(const std::string& value) {
 ComputeClient::ComputeClient() : baseUrl_(computeBaseUrl()), token_(cliAccessToken()) {}
 
 nlohmann::json ComputeClient::get(const std::string& path, const QueryParameters& query) const {
-  return send("GET", path, query, nullptr);
+  return send("GET", path, query, nullptr, kRequestTimeout);
 }
 
-nlohmann::json ComputeClient::post(const std::string& path, const nlohmann::json& body) const {
-  return send("POST", path, {}, body);
+nlohmann::json ComputeClient::post(const std::string& path, const nlohmann::json& body,
+                                   std::chrono::seconds timeout) const {
+  return send("POST", path, {}, body, timeout);
 }
 
 nlohmann::json ComputeClient::send(const std::string& method, const std::string& path,
-                                   const QueryParameters& query, const nlohmann::json& body) const {
+                                   const QueryParameters& query, const nlohmann::json& body,
+                                   std::chrono::seconds timeout) const {
   HttpRequest request;
   request.method = method;
   request.url = baseUrl_ + path;
@@ -49,6 +51,7 @@ nlohmann::json ComputeClient::send(const std::string& method, const std::string&
                    percentEncoded(query[i].second);
   }
   request.bearerToken = token_;
+  request.timeout = timeout;
   if (!body.is_null()) request.jsonBody = body.dump();
   logInfo("Compute API " + method + " " + path);
   const auto response = performHttpRequest(request);

@@ -1,6 +1,7 @@
 // The Compute Engine v1 REST API with the CLI's credentials.
 #pragma once
 
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <utility>
@@ -19,11 +20,15 @@ class ComputeClient {
   // must already be validated names. A non-2xx answer throws NativeErrorException with
   // apiErrorText.
   nlohmann::json get(const std::string& path, const QueryParameters& query = {}) const;
-  nlohmann::json post(const std::string& path, const nlohmann::json& body = nullptr) const;
+  nlohmann::json post(const std::string& path, const nlohmann::json& body = nullptr,
+                      std::chrono::seconds timeout = kRequestTimeout) const;
+
+  static constexpr std::chrono::seconds kRequestTimeout{60};
 
  private:
   nlohmann::json send(const std::string& method, const std::string& path,
-                      const QueryParameters& query, const nlohmann::json& body) const;
+                      const QueryParameters& query, const nlohmann::json& body,
+                      std::chrono::seconds timeout) const;
 
   std::string baseUrl_;
   std::string token_;

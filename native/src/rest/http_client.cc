@@ -80,8 +80,9 @@ HttpResponse performHttpRequest(const HttpRequest& request) {
   const CURLcode result = curl_easy_perform(handle);
   if (result != CURLE_OK) {
     const std::string reason = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
-    throw NativeErrorException("network error reaching " + withoutQuery(request.url) + ": " +
-                               reason);
+    const std::string text = "network error reaching " + withoutQuery(request.url) + ": " + reason;
+    if (result == CURLE_OPERATION_TIMEDOUT) throw HttpTimeoutException(text);
+    throw NativeErrorException(text);
   }
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
   return response;

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "native/src/core/native_errors.h"
+
 namespace torvane::native {
 
 struct HttpResponse {
@@ -22,8 +24,15 @@ struct HttpRequest {
   std::chrono::seconds timeout{60};
 };
 
+// A request that got no whole answer within its time-out.
+class HttpTimeoutException : public NativeErrorException {
+ public:
+  using NativeErrorException::NativeErrorException;
+};
+
 // Performs the request. Any HTTP status is a response; only a transport failure (no connection,
-// time-out, TLS) throws NativeErrorException, whose text says "network error".
+// time-out, TLS) throws NativeErrorException, whose text says "network error"; a time-out throws
+// HttpTimeoutException.
 HttpResponse performHttpRequest(const HttpRequest& request);
 
 }  // namespace torvane::native

@@ -5,6 +5,7 @@
 
 #include "native/src/core/native_errors.h"
 #include "native/src/gcloud/json_fields.h"
+#include "native/src/rest/http_client.h"
 
 namespace torvane::native {
 namespace {
@@ -39,7 +40,8 @@ std::string operationErrorText(const nlohmann::json& operation) {
 
 void waitForZoneOperation(const ComputeClient& client, const std::string& projectId,
                           const std::string& zone, nlohmann::json operation,
-                          const std::string& what, std::chrono::seconds limit) {
+                          const std::string& what, std::chrono::seconds limit,
+                          std::chrono::seconds requestTimeout) {
   const auto deadline = Clock::now() + limit;
   while (textOr(operation, "status") != "DONE") {
     if (Clock::now() >= deadline) {
@@ -49,8 +51,14 @@ void waitForZoneOperation(const ComputeClient& client, const std::string& projec
     const auto name = textOr(operation, "name");
     requireOperationName(name);
     const auto asked = Clock::now();
-    operation =
-        client.post("projects/" + projectId + "/zones/" + zone + "/operations/" + name + "/wait");
+    try {
+      operation =
+          client.post("projects/" + projectId + "/zones/" + zone + "/operations/" + name + "/wait",
+                      nullptr, requestTimeout);
+    } catch (const HttpTimeoutException&) {
+      // No answer yet is no failure: the operation still runs, so it is asked about again.
+      continue;
+    }
     if (textOr(operation, "status") != "DONE" && Clock::now() - asked < kPauseBetweenQuestions) {
       std::this_thread::sleep_for(kPauseBetweenQuestions);
     }

@@ -39,10 +39,11 @@ wire::List<GcpSnapshot> listSnapshots(const std::string& projectId, const std::s
   }
   std::vector<GcpSnapshot> snapshots;
   if (diskPaths.empty()) return wire::makeList(std::move(snapshots));
-  // The filter only trims what the CLI prints; the match on the disk's full path below decides,
-  // so that a disk of the same name in another zone does not count.
+  // Quoted: unquoted, the CLI's filter language reads the parentheses as its own and matches
+  // nothing. The filter only trims what the CLI prints; the match on the disk's full path below
+  // decides, so that a disk of the same name in another zone does not count.
   const auto listed = gcloudJson({"compute", "snapshots", "list", "--project=" + projectId,
-                                  "--filter=sourceDisk~/disks/(" + diskAlternatives + ")$"});
+                                  "--filter=sourceDisk~\"/disks/(" + diskAlternatives + ")$\""});
   if (listed.is_array()) {
     for (const auto& snapshot : listed) {
       if (diskPaths.contains(resourcePath(textOr(snapshot, "sourceDisk")))) {

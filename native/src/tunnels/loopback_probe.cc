@@ -36,17 +36,15 @@ bool socketAddress(const std::string& address, uint16_t port, sockaddr_storage& 
   return false;
 }
 
-// Connects without blocking past the limit; true when the connection was accepted.
-bool connectWithin(const std::string& address, uint16_t port, int limitMs) {
+// Connects without blocking past the limit; the connected socket, or -1 when it was not accepted.
+int connectedSocket(const std::string& address, uint16_t port, int limitMs) {
   sockaddr_storage storage;
   socklen_t length = 0;
-  if (port == 0 || !socketAddress(address, port, storage, length)) return false;
+  if (port == 0 || !socketAddress(address, port, storage, length)) return -1;
   const int fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd < 0) return false;
-  bool accepted = false;
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&storage), length) == 0) {
-    accepted = true;
-  } else if (errno == EINPROGRESS) {
+  if (fd < 0) return -1;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&storage), length) == 0) return fd;
+  if (errno == EINPROGRESS) {
     pollfd pending{fd, POLLOUT, 0};
     int ready;
     do {
@@ -54,17 +52,46 @@ bool connectWithin(const std::string& address, uint16_t port, int limitMs) {
     } while (ready < 0 && errno == EINTR);
     int error = 0;
     socklen_t errorLength = sizeof error;
-    accepted = ready == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &errorLength) == 0 &&
-               error == 0;
+    if (ready == 1 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &errorLength) == 0 &&
+        error == 0) {
+      return fd;
+    }
   }
   ::close(fd);
-  return accepted;
+  return -1;
 }
 
 }  // namespace
 
+std::optional<std::chrono::microseconds> firstByteDuration(const std::string& address,
+                                                           uint16_t port, int limitMs) {
+  const auto begin = std::chrono::steady_clock::now();
+  const int fd = connectedSocket(address, port, limitMs);
+  if (fd < 0) return std::nullopt;
+  std::optional<std::chrono::microseconds> duration;
+  for (;;) {
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - begin);
+    if (spent.count() >= limitMs) break;
+    pollfd readable{fd, POLLIN, 0};
+    const int ready = ::poll(&readable, 1, limitMs - static_cast<int>(spent.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    char byte;
+    if (ready == 1 && ::recv(fd, &byte, 1, MSG_PEEK) == 1) {
+      duration = std::chrono::duration_cast<std::chrono::microseconds>(
+          std::chrono::steady_clock::now() - begin);
+    }
+    break;
+  }
+  ::close(fd);
+  return duration;
+}
+
 bool acceptsConnection(const std::string& address, uint16_t port) {
-  return connectWithin(address, port, kConnectLimitMs);
+  const int fd = connectedSocket(address, port, kConnectLimitMs);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
 }
 
 std::optional<std::string> loopbackAddressAccepting(uint16_t port) {
@@ -72,14 +99,6 @@ std::optional<std::string> loopbackAddressAccepting(uint16_t port) {
     if (acceptsConnection(address, port)) return address;
   }
   return std::nullopt;
-}
-
-std::optional<std::chrono::microseconds> connectDuration(const std::string& address,
-                                                         uint16_t port) {
-  const auto begin = std::chrono::steady_clock::now();
-  if (!connectWithin(address, port, kConnectLimitMs)) return std::nullopt;
-  return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() -
-                                                               begin);
 }
 
 }  // namespace torvane::native

@@ -14,8 +14,10 @@ std::optional<std::string> loopbackAddressAccepting(uint16_t port);
 // Whether `port` accepts a connection on `address` (a numeric loopback address).
 bool acceptsConnection(const std::string& address, uint16_t port);
 
-// How long a TCP connection to `address`:`port` takes to be accepted, measured on the monotonic
-// clock; none when it is refused or takes longer than the limit.
-std::optional<std::chrono::microseconds> connectDuration(const std::string& address, uint16_t port);
+// How long it takes from connecting to `address`:`port` until the server sends its first byte
+// (an SSH server's banner), on the monotonic clock; none when the connection is refused or the
+// server says nothing within `limitMs`.
+std::optional<std::chrono::microseconds> firstByteDuration(const std::string& address,
+                                                           uint16_t port, int limitMs);
 
 }  // namespace torvane::native

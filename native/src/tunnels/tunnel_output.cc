@@ -33,7 +33,7 @@ const std::vector<KindRule>& kindRules() {
        {"401", "4004"}},
       {"permission_denied",
        {"not authorized", "permission_denied", "permission denied", "does not have permission",
-        "iap.tunnelinstances.accessviaiap"},
+        "iap.tunnelinstances.accessviaiap", "' permission for '"},
        {"403", "4033"}},
       {"instance_not_running",
        {"not running", "is stopped", "is terminated", "is suspended", "instance is stopping"},
@@ -86,6 +86,22 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
+// What the CLI prints while it works, and its hint about NumPy: none of it explains an end.
+bool isChatter(const std::string& line) {
+  static const std::vector<std::regex> patterns{
+      std::regex(R"(^\s*Testing if tunnel connection works\.?\s*$)"),
+      std::regex(R"(^\s*Picking local unused port \[\d+\]\.?\s*$)"),
+      std::regex(R"(^\s*Listening on port \[\d+\]\.?\s*$)"),
+      std::regex(R"(^\s*Server shutdown complete\.?\s*$)"),
+      std::regex(R"(^\s*Closed \[\d+\] local connection\(s\)\.?\s*$)"),
+      std::regex(R"(^\s*WARNING:\s*$)"),
+      std::regex(R"(To increase the performance of the tunnel, consider installing NumPy)"),
+      std::regex(R"(^\s*please see https://\S*increasing_the_tcp_upload_bandwidth\s*$)"),
+  };
+  return std::ranges::any_of(
+      patterns, [&](const std::regex& pattern) { return std::regex_search(line, pattern); });
+}
+
 }  // namespace
 
 std::optional<uint16_t> listeningPortIn(std::string_view line) {
@@ -111,15 +127,32 @@ std::string tunnelFailureKind(std::string_view output) {
 }
 
 std::string tunnelFailureText(std::string_view output) {
-  std::istringstream lines{std::string(output)};
+  std::vector<std::string> lines;
+  std::istringstream in{std::string(output)};
+  for (std::string line; std::getline(in, line);) {
+    if (!isChatter(line)) lines.push_back(line);
+  }
+  // The CLI's error, when it printed one, is what explains the failure, up to its end.
+  const auto error = std::ranges::find_if(
+      lines, [](const std::string& line) { return line.starts_with("ERROR:"); });
   std::string kept;
-  for (std::string line; std::getline(lines, line);) {
-    if (line.find("Testing if tunnel connection works") != std::string::npos) continue;
-    if (listeningPortIn(line)) continue;
+  for (auto line = error == lines.end() ? lines.begin() : error; line != lines.end(); ++line) {
     if (!kept.empty()) kept += '\n';
-    kept += line;
+    kept += *line;
   }
   return trimmed(kept);
+}
+
+std::string tunnelEndReason(std::string_view output) {
+  std::string reason;
+  std::istringstream in{tunnelFailureText(output)};
+  for (std::string line; std::getline(in, line);) {
+    const std::string part = trimmed(line);
+    if (part.empty()) continue;
+    if (!reason.empty()) reason += ' ';
+    reason += part;
+  }
+  return reason;
 }
 
 }  // namespace torvane::native

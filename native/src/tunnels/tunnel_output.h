@@ -16,7 +16,11 @@ std::optional<uint16_t> listeningPortIn(std::string_view line);
 // for anything unrecognised, "protocol_error") that the CLI's output reports.
 std::string tunnelFailureKind(std::string_view output);
 
-// The CLI's output as the user should read it: its progress chatter left out, trimmed.
+// The CLI's output as the user should read it: its error when it printed one, else what it said
+// besides its progress chatter and its hints (NumPy), trimmed.
 std::string tunnelFailureText(std::string_view output);
+
+// tunnelFailureText on one line: why a tunnel that ran has ended, as far as the CLI said.
+std::string tunnelEndReason(std::string_view output);
 
 }  // namespace torvane::native

@@ -7,6 +7,8 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/core/shutdown.h"
 #include "native/src/gcloud/cloud_names.h"
+#include "native/src/gcloud/gcloud_cli.h"
+#include "native/src/gcloud/json_fields.h"
 #include "native/src/logging/native_log.h"
 #include "native/src/process/process_runner.h"
 #include "native/src/tunnels/loopback_probe.h"
@@ -22,11 +24,48 @@ constexpr auto kStartLimit = std::chrono::seconds(45);
 constexpr auto kStopGrace = std::chrono::seconds(3);
 constexpr auto kExitGrace = std::chrono::seconds(2);
 constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
+constexpr auto kStatusLimit = std::chrono::seconds(60);
+// The longest wait for a tunnelled server's first byte when timing a round trip.
+constexpr int kFirstByteLimitMs = 5000;
 
 std::atomic<uint64_t> nextGeneration{1};
 
 [[noreturn]] void fail(const std::string& kind, const std::string& message) {
   throw TunnelFailureException(TunnelFailure{kind, message});
+}
+
+// The relay refuses a VM that is not running as it refuses a port that a firewall closes; only
+// the VM's status tells them apart.
+bool mayHideAStoppedVm(const std::string& kind) {
+  return kind == "firewall_blocked" || kind == "protocol_error";
+}
+
+std::optional<std::string> instanceStatus(const std::string& projectId, const std::string& zone,
+                                          const std::string& instanceName) {
+  try {
+    const auto instance = gcloudJson({"compute", "instances", "describe", instanceName,
+                                      "--zone=" + zone, "--project=" + projectId},
+                                     kStatusLimit);
+    const auto status = textOr(instance, "status");
+    return status.empty() ? std::nullopt : std::optional(status);
+  } catch (const NativeErrorException& e) {
+    logWarning(std::string("The status of ") + instanceName + " could not be read: " + e.what());
+    return std::nullopt;
+  }
+}
+
+// Fails with the kind the CLI's words report, or instance_not_running when the VM is not.
+[[noreturn]] void failStart(const std::string& projectId, const std::string& zone,
+                            const std::string& instanceName, const std::string& kind,
+                            const std::string& message) {
+  if (mayHideAStoppedVm(kind)) {
+    const auto status = instanceStatus(projectId, zone, instanceName);
+    if (status && *status != "RUNNING") {
+      fail("instance_not_running",
+           "VM " + instanceName + " is " + *status + ", not RUNNING: " + message);
+    }
+  }
+  fail(kind, message);
 }
 
 std::string keyText(const std::string& instanceName, uint16_t remotePort) {
@@ -76,8 +115,8 @@ void TunnelRegistry::remove(const Key& key, const std::shared_ptr<Tunnel>& tunne
 std::optional<std::string> TunnelRegistry::deathReason(const Tunnel& tunnel) {
   if (!tunnel.process->running()) {
     std::string reason = "the tunnel process ended (" + tunnel.process->exitDescription() + ")";
-    const std::string said = tunnelFailureText(tunnel.process->output());
-    if (!said.empty()) reason += ": " + said.substr(said.rfind('\n') + 1);
+    const std::string said = tunnelEndReason(tunnel.process->output());
+    if (!said.empty()) reason += ": " + said;
     return reason;
   }
   if (!acceptsConnection(tunnel.owner.loopbackAddress, tunnel.owner.localPort)) {
@@ -127,7 +166,7 @@ std::shared_ptr<TunnelRegistry::Tunnel> TunnelRegistry::launch(const std::string
                                                                const std::string& instanceName,
                                                                uint16_t remotePort) {
   const auto gcloud = findOnPath("gcloud");
-  if (!gcloud) fail("protocol_error", "The Google Cloud CLI (gcloud) was not found on PATH");
+  if (!gcloud) fail("gcloud_not_found", "The Google Cloud CLI (gcloud) was not found on PATH");
   std::vector<std::string> argv{*gcloud,
                                 "compute",
                                 "start-iap-tunnel",
@@ -154,10 +193,10 @@ std::shared_ptr<TunnelRegistry::Tunnel> TunnelRegistry::launch(const std::string
     logWarning("The tunnel to " + name +
                " did not start: " + (said.empty() ? "(no output)" : said));
     if (ended) {
-      fail(tunnelFailureKind(said), said.empty()
-                                        ? "gcloud ended (" + tunnel->process->exitDescription() +
-                                              ") without opening the tunnel"
-                                        : said);
+      failStart(projectId, zone, instanceName, tunnelFailureKind(said),
+                said.empty() ? "gcloud ended (" + tunnel->process->exitDescription() +
+                                   ") without opening the tunnel"
+                             : said);
     }
     fail(said.empty() ? "relay_unreachable" : tunnelFailureKind(said),
          "The tunnel did not open within " + std::to_string(kStartLimit.count()) + " seconds" +
@@ -203,14 +242,28 @@ bool TunnelRegistry::healthy(const std::string& instanceName, uint16_t remotePor
   return tunnel && !deathReason(*tunnel);
 }
 
+// A connection to the local port ends at the CLI on this machine; only an answer of the server
+// behind the tunnel has crossed it. So the time to the server's first byte (an SSH server's
+// banner) is measured; a server that waits for its client first cannot be timed this way.
 uint64_t TunnelRegistry::latencyMs(const std::string& instanceName, uint16_t remotePort) {
   const std::string name = keyText(instanceName, remotePort);
   const auto tunnel = find({instanceName, remotePort});
   if (!tunnel) throw NativeErrorException("No tunnel to " + name + " is open");
   if (!tunnel->process->running())
     throw NativeErrorException("The tunnel to " + name + " has ended");
-  const auto duration = connectDuration(tunnel->owner.loopbackAddress, tunnel->owner.localPort);
+  if (tunnel->silent) {
+    throw NativeErrorException("The server behind the tunnel to " + name +
+                               " does not speak first, so no round trip can be timed");
+  }
+  const auto duration =
+      firstByteDuration(tunnel->owner.loopbackAddress, tunnel->owner.localPort, kFirstByteLimitMs);
   if (!duration) {
+    if (acceptsConnection(tunnel->owner.loopbackAddress, tunnel->owner.localPort)) {
+      tunnel->silent = true;
+      throw NativeErrorException(
+          "The server behind the tunnel to " + name + " sent nothing within " +
+          std::to_string(kFirstByteLimitMs / 1000) + " s, so no round trip can be timed");
+    }
     throw NativeErrorException("The tunnel to " + name +
                                " does not accept connections on local port " +
                                std::to_string(tunnel->owner.localPort));

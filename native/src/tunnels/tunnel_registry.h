@@ -2,6 +2,7 @@
 // never interleave; different keys proceed in parallel.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -29,7 +30,8 @@ class TunnelRegistry {
   void stop(const std::string& instanceName, uint16_t remotePort);
   // The child runs and its local port accepts connections.
   bool healthy(const std::string& instanceName, uint16_t remotePort);
-  // Milliseconds a connection to the local port takes. Throws NativeErrorException.
+  // Milliseconds from connecting through the tunnel until the server behind it answers. Throws
+  // NativeErrorException, also for a server that does not speak first.
   uint64_t latencyMs(const std::string& instanceName, uint16_t remotePort);
   // Removes every tunnel that no longer works; one text per removed tunnel.
   std::vector<std::string> removeDead();
@@ -42,6 +44,8 @@ class TunnelRegistry {
   struct Tunnel {
     TunnelOwner owner;
     std::shared_ptr<TunnelProcess> process;
+    // The server behind it sent nothing when a round trip was timed: it waits for its client.
+    std::atomic<bool> silent{false};
   };
 
   TunnelRegistry() = default;

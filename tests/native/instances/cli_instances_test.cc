@@ -1,74 +1,77 @@
-// The CLI variant of the instance reads and power changes: commands sent and answers mapped.
+// The CLI variant of the instance reads and power changes, through the real CLI against the local
+// cloud: commands sent, answers mapped, the cloud's refusals kept as failures.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "native/generated/handlers.h"
 #include "native/src/core/native_errors.h"
+#include "tests/fixtures/local_cloud/local_cloud.h"
 #include "tests/fixtures/support/isolated_environment.h"
-#include "tests/native/instances/instance_resources.h"
 
 namespace torvane::native {
 namespace {
 
 using fixtures::IsolatedEnvironment;
-using instance_fixtures::instanceResource;
+using fixtures::LocalCloud;
 using Args = std::vector<std::string>;
 using Calls = std::vector<Args>;
+using ::testing::AllOf;
 using ::testing::HasSubstr;
 using ::testing::ThrowsMessage;
 
-nlohmann::json rule(Args match, nlohmann::json stdout_) {
-  return {{"match", match}, {"stdout", stdout_}};
+const std::string kZone = "europe-west1-b";
+
+nlohmann::json worldWith(nlohmann::json instances,
+                         nlohmann::json denied = nlohmann::json::array()) {
+  auto world = LocalCloud::defaultWorld();
+  world["projects"].push_back(
+      {{"id", "my-project"}, {"members", {{"ada@example.com", {{"deny", denied}}}}}});
+  for (auto& instance : instances) instance["project"] = "my-project";
+  world["instances"] = instances;
+  return world;
 }
 
-nlohmann::json failing(Args match, const std::string& stderr_) {
-  return {{"match", match}, {"exit", 1}, {"stderr", stderr_}};
+nlohmann::json vm(const std::string& name, const std::string& zone, const std::string& type,
+                  const std::string& status = "RUNNING") {
+  return {{"zone", zone}, {"name", name}, {"machine_type", type}, {"status", status}};
 }
 
-nlohmann::json machineTypes(nlohmann::json entries) {
-  return rule({"compute", "machine-types", "list"}, entries);
-}
-
-TEST(CliInstances, ListMapsInstancesAndLooksTheSizesUpOnce) {
+TEST(CliInstances, ListMapsTheCloudsInstancesAndTheirSizes) {
   IsolatedEnvironment env;
-  auto windows = instanceResource("win-1", "europe-west1-c", "n2-standard-4", "TERMINATED");
-  windows["disks"][0]["guestOsFeatures"] = {{{"type", "WINDOWS"}}};
-  env.writeScenario(
-      {{"rules",
-        {rule({"compute", "instances", "list"},
-              nlohmann::json::array({instanceResource("web-1", "europe-west1-b", "e2-medium"),
-                                     instanceResource("big-1", "europe-west1-b", "custom-4-16384"),
-                                     windows})),
-         machineTypes({{{"name", "e2-medium"},
-                        {"zone", "europe-west1-b"},
-                        {"guestCpus", 2},
-                        {"memoryMb", 4096}},
-                       {{"name", "n2-standard-4"},
-                        {"zone", "europe-west1-c"},
-                        {"guestCpus", 4},
-                        {"memoryMb", 16384}}})}}});
+  auto windows = vm("win-1", "europe-west1-c", "e2-standard-4", "TERMINATED");
+  windows["windows"] = true;
+  windows["disk_gb"] = 50;
+  auto web = vm("web-1", kZone, "e2-medium");
+  web["labels"] = {{"team", "core"}, {"env", "dev"}};
+  web["metadata"] = {{"enable-oslogin", "TRUE"}};
+  LocalCloud cloud(env, worldWith({web, vm("big-1", kZone, "custom-4-16384"), windows}));
 
   const auto instances = ops::listInstances("my-project");
   ASSERT_EQ(instances->size(), 3u);
-  const auto& web = (*instances)[0];
-  EXPECT_EQ(web.name, "web-1");
-  EXPECT_EQ(web.status, "RUNNING");
-  EXPECT_EQ(web.zone, "europe-west1-b");
-  EXPECT_EQ(web.machineType, "e2-medium");
-  EXPECT_EQ(web.cpuCount, 2u);
-  EXPECT_EQ(web.memoryMb, 4096u);
-  EXPECT_EQ(web.diskGb, 20u);
+  const auto& first = (*instances)[0];
+  EXPECT_EQ(first.name, "web-1");
+  EXPECT_EQ(first.status, "RUNNING");
+  EXPECT_EQ(first.zone, kZone);
+  EXPECT_EQ(first.machineType, "e2-medium");
+  EXPECT_EQ(first.cpuCount, 2u);
+  EXPECT_EQ(first.memoryMb, 4096u);
+  EXPECT_EQ(first.diskGb, 10u);
+  EXPECT_TRUE(first.osLogin);
+  EXPECT_FALSE(first.isWindows);
+  EXPECT_EQ(*first.labels,
+            (std::vector<std::pair<std::string, std::string>>{{"env", "dev"}, {"team", "core"}}));
   EXPECT_EQ((*instances)[1].cpuCount, 4u);
   EXPECT_EQ((*instances)[1].memoryMb, 16384u);
   EXPECT_EQ((*instances)[2].cpuCount, 4u);
+  EXPECT_EQ((*instances)[2].diskGb, 50u);
   EXPECT_TRUE((*instances)[2].isWindows);
   EXPECT_EQ((*instances)[2].status, "TERMINATED");
 
   EXPECT_EQ(
-      env.recordedCalls(),
+      cloud.cliCalls(),
       (Calls{{"compute", "instances", "list", "--project=my-project", "--format=json", "--quiet"},
              {"compute", "machine-types", "list", "--project=my-project",
-              "--zones=europe-west1-b,europe-west1-c", "--filter=name=(e2-medium n2-standard-4)",
+              "--zones=europe-west1-b,europe-west1-c", "--filter=name=(e2-medium e2-standard-4)",
               "--format=json", "--quiet"}}));
 }
 
@@ -76,101 +79,111 @@ TEST(CliInstances, AThousandInstancesCostTwoCommands) {
   IsolatedEnvironment env;
   auto many = nlohmann::json::array();
   for (int i = 0; i < 1000; ++i) {
-    many.push_back(instanceResource("vm-" + std::to_string(i), "us-east1-b", "n1-standard-1"));
+    many.push_back(vm("vm-" + std::to_string(i), "us-east1-b", "n1-standard-1"));
   }
-  env.writeScenario(
-      {{"rules",
-        {rule({"compute", "instances", "list"}, many), machineTypes({{{"name", "n1-standard-1"},
-                                                                      {"zone", "us-east1-b"},
-                                                                      {"guestCpus", "1"},
-                                                                      {"memoryMb", "3840"}}})}}});
+  LocalCloud cloud(env, worldWith(many));
   const auto instances = ops::listInstances("my-project");
   ASSERT_EQ(instances->size(), 1000u);
+  EXPECT_EQ(instances->back().name, "vm-999");
   EXPECT_EQ(instances->back().memoryMb, 3840u);
-  EXPECT_EQ(env.recordedCalls().size(), 2u);
+  EXPECT_EQ(cloud.cliCalls().size(), 2u);
 }
 
 TEST(CliInstances, SizesStayAbsentWhenTheLookupFails) {
   IsolatedEnvironment env;
-  env.writeScenario(
-      {{"rules",
-        {rule({"compute", "instances", "list"},
-              nlohmann::json::array({instanceResource("vm", "asia-east1-a", "e2-micro")})),
-         failing({"compute", "machine-types", "list"}, "ERROR: PERMISSION_DENIED\n")}}});
+  LocalCloud cloud(
+      env, worldWith({vm("vm", "asia-east1-a", "e2-micro")}, {"compute.machineTypes.list"}));
   const auto instances = ops::listInstances("my-project");
   ASSERT_EQ(instances->size(), 1u);
+  EXPECT_EQ((*instances)[0].name, "vm");
   EXPECT_FALSE((*instances)[0].cpuCount);
   EXPECT_FALSE((*instances)[0].memoryMb);
 }
 
 TEST(CliInstances, AProjectWithoutInstancesIsAnEmptyList) {
   IsolatedEnvironment env;
-  env.writeScenario({{"rules", {rule({"compute", "instances", "list"}, nlohmann::json::array())}}});
+  LocalCloud cloud(env, worldWith(nlohmann::json::array()));
   EXPECT_TRUE(ops::listInstances("my-project")->empty());
-  EXPECT_EQ(env.recordedCalls().size(), 1u);
+  EXPECT_EQ(cloud.cliCalls().size(), 1u);
 }
 
-TEST(CliInstances, ListFailureKeepsTheCloudsCode) {
+struct RefusedList {
+  std::string project;
+  std::string code;
+  std::string cloudsWords;
+};
+
+// The CLI exits 0 with an empty list and a warning for these; the list is a failure all the same.
+TEST(CliInstances, AListTheCloudRefusesIsAFailureWithTheCloudsCode) {
   IsolatedEnvironment env;
-  env.writeScenario({{"rules",
-                      {failing({"compute", "instances", "list"},
-                               "ERROR: (gcloud.compute.instances.list) Some requests did not "
-                               "succeed:\n - Required 'compute.instances.list' permission for "
-                               "'projects/my-project' (403 PERMISSION_DENIED)\n")}}});
-  EXPECT_THAT([] { ops::listInstances("my-project"); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("PERMISSION_DENIED")));
+  LocalCloud cloud(env);
+  for (const auto& refused : std::vector<RefusedList>{
+           {"restricted-project", "PERMISSION_DENIED (403)",
+            "Required 'compute.instances.list' permission for 'projects/restricted-project'"},
+           {"missing-project", "NOT_FOUND (404)",
+            "The resource 'projects/missing-project' was not found"}}) {
+    SCOPED_TRACE(refused.project);
+    EXPECT_THAT([&] { ops::listInstances(refused.project); },
+                ThrowsMessage<NativeErrorException>(
+                    AllOf(HasSubstr(refused.code), HasSubstr(refused.cloudsWords))));
+  }
 }
 
 TEST(CliInstances, DescribeReadsOneInstance) {
   IsolatedEnvironment env;
-  env.writeScenario(
-      {{"rules",
-        {rule({"compute", "instances", "describe", "db-1"},
-              instanceResource("db-1", "europe-west1-d", "custom-2-8192", "SUSPENDED"))}}});
+  LocalCloud cloud(env, worldWith({vm("db-1", "europe-west1-d", "custom-2-8192", "SUSPENDED")}));
   const auto instance = ops::getInstanceGcloud("my-project", "europe-west1-d", "db-1");
   EXPECT_EQ(instance.name, "db-1");
   EXPECT_EQ(instance.status, "SUSPENDED");
   EXPECT_EQ(instance.memoryMb, 8192u);
-  EXPECT_EQ(env.recordedCalls(),
+  EXPECT_EQ(cloud.cliCalls(),
             (Calls{{"compute", "instances", "describe", "db-1", "--zone=europe-west1-d",
                     "--project=my-project", "--format=json", "--quiet"}}));
 }
 
 TEST(CliInstances, DescribeOfAMissingInstanceIsANotFoundError) {
   IsolatedEnvironment env;
-  env.writeScenario({{"rules",
-                      {failing({"compute", "instances", "describe"},
-                               "ERROR: (gcloud.compute.instances.describe) Could not fetch "
-                               "resource:\n - The resource 'projects/my-project/zones/"
-                               "europe-west1-b/instances/ghost' was not found\n")}}});
-  EXPECT_THAT([] { ops::getInstanceGcloud("my-project", "europe-west1-b", "ghost"); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("was not found")));
+  LocalCloud cloud(env, worldWith(nlohmann::json::array()));
+  EXPECT_THAT([] { ops::getInstanceGcloud("my-project", kZone, "ghost"); },
+              ThrowsMessage<NativeErrorException>(HasSubstr(
+                  "The resource 'projects/my-project/zones/europe-west1-b/instances/ghost' was not "
+                  "found")));
 }
 
-TEST(CliInstances, PowerChangesRunTheirCommand) {
+TEST(CliInstances, PowerChangesReachTheCloudAndWaitForTheirOperation) {
   IsolatedEnvironment env;
-  env.writeScenario({{"rules", nlohmann::json::array()}, {"default", {{"exit", 0}}}});
-  ops::startInstance("my-project", "europe-west1-b", "vm-1");
-  ops::stopInstance("my-project", "europe-west1-b", "vm-1");
-  ops::suspendInstance("my-project", "europe-west1-b", "vm-1");
-  ops::resumeInstance("my-project", "europe-west1-b", "vm-1");
-  ops::resetInstance("my-project", "europe-west1-b", "vm-1");
+  LocalCloud cloud(env, worldWith({vm("vm-1", kZone, "e2-medium")}));
+  const auto status = [&] {
+    return cloud.instance("my-project", kZone, "vm-1")["status"];
+  };
+  ops::stopInstance("my-project", kZone, "vm-1");
+  EXPECT_EQ(status(), "TERMINATED");
+  ops::startInstance("my-project", kZone, "vm-1");
+  EXPECT_EQ(status(), "RUNNING");
+  ops::suspendInstance("my-project", kZone, "vm-1");
+  EXPECT_EQ(status(), "SUSPENDED");
+  ops::resumeInstance("my-project", kZone, "vm-1");
+  EXPECT_EQ(status(), "RUNNING");
+  ops::resetInstance("my-project", kZone, "vm-1");
+  EXPECT_EQ(status(), "RUNNING");
   Calls expected;
-  for (const char* verb : {"start", "stop", "suspend", "resume", "reset"}) {
+  for (const char* verb : {"stop", "start", "suspend", "resume", "reset"}) {
     expected.push_back({"compute", "instances", verb, "vm-1", "--zone=europe-west1-b",
                         "--project=my-project", "--quiet"});
   }
-  EXPECT_EQ(env.recordedCalls(), expected);
+  EXPECT_EQ(cloud.cliCalls(), expected);
 }
 
 TEST(CliInstances, PowerChangeFailureKeepsTheCliText) {
   IsolatedEnvironment env;
-  env.writeScenario({{"rules",
-                      {failing({"compute", "instances", "start"},
-                               "ERROR: (gcloud.compute.instances.start) "
-                               "ZONE_RESOURCE_POOL_EXHAUSTED: no capacity\n")}}});
-  EXPECT_THAT([] { ops::startInstance("my-project", "europe-west1-b", "vm-1"); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("ZONE_RESOURCE_POOL_EXHAUSTED")));
+  LocalCloud cloud(
+      env, worldWith({vm("vm-1", kZone, "e2-medium", "TERMINATED")}, {"compute.instances.start"}));
+  EXPECT_THAT(
+      [] { ops::startInstance("my-project", kZone, "vm-1"); },
+      ThrowsMessage<NativeErrorException>(HasSubstr("Required 'compute.instances.start' "
+                                                    "permission for 'projects/my-project/zones/"
+                                                    "europe-west1-b/instances/vm-1'")));
+  EXPECT_EQ(cloud.instance("my-project", kZone, "vm-1")["status"], "TERMINATED");
 }
 
 struct BadTarget {

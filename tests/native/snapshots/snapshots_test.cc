@@ -71,7 +71,7 @@ TEST(Snapshots, ListsOnlySnapshotsOfTheVmsOwnDisks) {
   EXPECT_EQ(env.recordedCalls(),
             (std::vector<Args>{kDescribe,
                                {"compute", "snapshots", "list", "--project=my-project",
-                                "--filter=sourceDisk~/disks/(vm-1-data|vm-1-boot)$",
+                                "--filter=sourceDisk~\"/disks/(vm-1-data|vm-1-boot)$\"",
                                 "--format=json", "--quiet"}}));
 }
 

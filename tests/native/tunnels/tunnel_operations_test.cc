@@ -166,6 +166,17 @@ TEST_F(TunnelOperationsTest, AnInvalidNameNeverReachesTheCli) {
   EXPECT_EQ(tunnelInvocations(), 0u);
 }
 
+TEST(TunnelWithoutCli, AStartWithoutGcloudOnPathSaysSo) {
+  IsolatedEnvironment env({.onlyPrograms = std::vector<std::string>{}});
+  try {
+    ops::startConnection(kProject, kZone, "vm-nowhere", 22);
+    FAIL() << "the start succeeded";
+  } catch (const TunnelFailureException& e) {
+    EXPECT_EQ(e.failure().kind, "gcloud_not_found");
+    EXPECT_NE(e.failure().message->find("gcloud"), std::string::npos) << *e.failure().message;
+  }
+}
+
 TEST_F(TunnelOperationsTest, AStartForAnAliveTunnelReturnsItsPort) {
   relayScenario();
   const uint16_t first = start("vm-reuse");

@@ -62,11 +62,41 @@ TEST(ListeningPortTest, ReadsThePortOfTheCliLine) {
   EXPECT_EQ(listeningPortIn("Testing if tunnel connection works."), std::nullopt);
 }
 
-TEST(TunnelFailureTextTest, LeavesOutTheProgressChatter) {
-  EXPECT_EQ(
-      tunnelFailureText(kTesting + kPrefix + "Error while connecting [4033: 'not authorized'].\n"),
-      kPrefix + "Error while connecting [4033: 'not authorized'].");
+// What the CLI prints around its error, as version 528 prints it.
+const std::string kChatter =
+    "Picking local unused port [40687].\nWARNING: \n\nTo increase the performance of the tunnel, "
+    "consider installing NumPy. For instructions,\nplease see "
+    "https://cloud.google.com/iap/docs/using-tcp-forwarding#increasing_the_tcp_upload_bandwidth\n"
+    "\n" +
+    kTesting;
+
+struct TextCase {
+  std::string output;
+  std::string failureText;
+  std::string endReason;
+};
+
+class TunnelTextTest : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(TunnelTextTest, KeepsOnlyTheLinesThatExplainTheEnd) {
+  EXPECT_EQ(tunnelFailureText(GetParam().output), GetParam().failureText);
+  EXPECT_EQ(tunnelEndReason(GetParam().output), GetParam().endReason);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    CliOutputs, TunnelTextTest,
+    ::testing::Values(
+        TextCase{kChatter + kPrefix + "Error while connecting [4033: 'not authorized'].\n",
+                 kPrefix + "Error while connecting [4033: 'not authorized'].",
+                 kPrefix + "Error while connecting [4033: 'not authorized']."},
+        TextCase{
+            kChatter + kPrefix + "Could not fetch resource:\n - The resource 'x' was not found\n",
+            kPrefix + "Could not fetch resource:\n - The resource 'x' was not found",
+            kPrefix + "Could not fetch resource: - The resource 'x' was not found"},
+        // Killed after it listened: nothing it said explains the end.
+        TextCase{kChatter + "Listening on port [40687].\n", "", ""},
+        TextCase{"Connection lost.\n", "Connection lost.", "Connection lost."}),
+    [](const auto& info) { return "Output" + std::to_string(info.index); });
 
 }  // namespace
 }  // namespace torvane::native

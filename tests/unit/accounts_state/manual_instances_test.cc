@@ -30,9 +30,11 @@ GcpInstanceClientLib found(std::string name, std::string zone = "us-central1-a")
 class ManualInstancesTest : public StateFixture {
  protected:
   ManualInstancesNotifier& manual() { return container().notifier(manualInstancesProvider); }
-  void add(const std::string& projectId, GcpInstanceClientLib instance) {
-    manual().addInstance(projectId, std::move(instance));
+  // Whether the instance was added.
+  bool add(const std::string& projectId, GcpInstanceClientLib instance) {
+    auto added = manual().addInstance(projectId, std::move(instance));
     await(manual().idle());
+    return await(added);
   }
   Texts stored() {
     const auto value = store_.stored(preference_keys::kManualInstances);
@@ -47,10 +49,10 @@ TEST_F(ManualInstancesTest, AnInstanceIsStoredAsEncodedPairsInFieldOrder) {
 }
 
 TEST_F(ManualInstancesTest, OneEntryPerProjectNameAndZone) {
-  add("alpha-prod", found("web-1"));
-  add("alpha-prod", found("web-1"));
-  add("alpha-prod", found("web-1", "europe-west1-b"));
-  add("beta-prod", found("web-1"));
+  EXPECT_TRUE(add("alpha-prod", found("web-1")));
+  EXPECT_FALSE(add("alpha-prod", found("web-1"))) << "the same instance is not added again";
+  EXPECT_TRUE(add("alpha-prod", found("web-1", "europe-west1-b")));
+  EXPECT_TRUE(add("beta-prod", found("web-1")));
   EXPECT_EQ(container().read(manualInstancesProvider).size(), 3u);
   EXPECT_EQ(stored().size(), 3u);
 }

@@ -104,6 +104,18 @@ TEST_F(ProjectsTest, ALoadThatEndsAfterItsProjectLeftBringsNoStateBack) {
   EXPECT_FALSE(projectState().hasLoadingProjects());
 }
 
+TEST_F(ProjectsTest, AProjectRemovedWhileItsAddIsStoringLeavesNoLoadingBehind) {
+  async::Future<void> adding = projects().addProject("alpha-project");
+  async::Future<void> removing = projects().removeProject("alpha-project");
+  await(adding);
+  await(removing);
+  settle();
+  EXPECT_TRUE(projectState().selectedProjectIds.empty());
+  EXPECT_TRUE(projectState().projectStates.entries().empty());
+  EXPECT_FALSE(projectState().hasLoadingProjects());
+  EXPECT_EQ(core().callCount(op::listInstances), 0);
+}
+
 TEST_F(ProjectsTest, SwitchingToAnAccountWithoutAnEntryGivesAnEmptyStoredSelection) {
   await(projects().addProject("alpha-project"));
   await(projects().switchToAccount("nobody@x.com"));

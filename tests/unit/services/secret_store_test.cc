@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "app/src/services/storage_service.h"
+#include "secret_schema.h"
 #include "secure_storage_channel.h"
 #include "tests/unit/services/storage_service_fixture.h"
 #include "torvane/plugins/secure_storage_plugin.h"
@@ -29,6 +30,18 @@ class SecretStoreTest : public StorageServiceFixture {
            ::testing::UnitTest::GetInstance()->current_test_info()->name();
   }
 
+  // What the keyring holds under `key`, read past the application.
+  static std::optional<std::string> keyringValue(const std::string& key) {
+    GError* error = nullptr;
+    gchar* value = secret_password_lookup_sync(plugins::secure_storage::secret_schema(), nullptr,
+                                               &error, "key", key.c_str(), nullptr);
+    if (error) g_error_free(error);
+    if (!value) return std::nullopt;
+    std::string text = value;
+    secret_password_free(value);
+    return text;
+  }
+
   std::unique_ptr<StorageService> service_;
 };
 
@@ -45,6 +58,10 @@ TEST_F(SecretStoreTest, CredentialsRoundTripAndClear) {
   EXPECT_EQ(awaitFuture(service_->getRdpCredentials(name)).value(),
             (RdpCredentials{"admin", "s3cret pass", "CORP"}));
   EXPECT_FALSE(std::filesystem::exists(file_)) << "secrets never reach the preference file";
+  // The keyring's key names are shared with what earlier versions stored.
+  EXPECT_EQ(keyringValue("rdp_user_" + name), "admin");
+  EXPECT_EQ(keyringValue("rdp_pass_" + name), "s3cret pass");
+  EXPECT_EQ(keyringValue("rdp_domain_" + name), "CORP");
 
   awaitFuture(service_->clearRdpCredentials(name)).value();
   EXPECT_EQ(awaitFuture(service_->getRdpCredentials(name)).value(), RdpCredentials{});

@@ -10,8 +10,11 @@
 
 #include "app/src/bridge/api/api.h"
 #include "app/src/features/gcloud_provider/auto_refresh.h"
+#include "app/src/features/gcloud_provider/cache_expiry.h"
 #include "platform/async/fake_clock.h"
+#include "platform/state/future_provider.h"
 #include "platform/state/provider_container.h"
+#include "platform/state/retry_policy.h"
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/unit/tunnels_state/log_capture.h"
 #include "tests/unit/tunnels_state/recorded_notifications.h"
@@ -81,6 +84,19 @@ TEST_F(AutoRefreshTest, StartsOffWithThirtySecondsAndNoStatuses) {
   EXPECT_EQ(initial.interval, std::chrono::seconds(30));
   EXPECT_TRUE(initial.lastKnownStates.empty());
   EXPECT_EQ(clock.pendingTimers(), 0u);
+}
+
+TEST_F(AutoRefreshTest, ReloadsEveryThirtySecondsOnceSwitchedOn) {
+  refresher().enable();
+  clock.advance(std::chrono::seconds(29));
+  pumpPending();
+  EXPECT_EQ(invalidations, 0);
+  clock.advance(std::chrono::seconds(1));
+  pumpPending();
+  EXPECT_EQ(invalidations, 1);
+  clock.advance(std::chrono::seconds(30));
+  pumpPending();
+  EXPECT_EQ(invalidations, 2);
 }
 
 TEST_F(AutoRefreshTest, EachChangedStatusIsAnnouncedOnce) {
@@ -168,6 +184,51 @@ TEST_F(AutoRefreshTest, AReloadFinishingAfterSwitchingOffRecordsButStaysOff) {
   pumpPending();
   EXPECT_FALSE(current().enabled);
   EXPECT_EQ(current().lastKnownStates.at("vm-1"), "RUNNING");
+}
+
+// The list comes from a holder that keeps its value and retries its failures, as the instances
+// holder does: a
+// project that answers 403 to every listing switches auto-refresh off at the first reload,
+// before the holder's retries would outlast the 30 s tick.
+class AutoRefreshOverARetryingHolder : public AutoRefreshTest {
+ protected:
+  int listings = 0;
+  state::FutureProvider<InstanceList> listing{
+      "instancesProvider",
+      [this](state::Ref& ref) {
+        app::expireAfter(ref, app::kListCacheLifetime);
+        ++listings;
+        return async::Future<InstanceList>::failed(std::make_exception_ptr(bridge::NativeError(
+            "PERMISSION_DENIED (403): Required 'compute.instances.list' permission")));
+      },
+      state::Lifetime::autoDispose};
+  state::NotifierProvider<app::AutoRefreshNotifier> overHolder{
+      "autoRefreshProvider", [this] {
+        return std::make_shared<app::AutoRefreshNotifier>(app::AutoRefreshDependencies{
+            .notifications = [this]() -> app::NotificationService& {
+              return notifications.service();
+            },
+            .selectedProject = [this](state::Ref&) { return selectedProject; },
+            .invalidateInstances = [this](state::Ref& ref) { ref.invalidate(listing); },
+            .instances = [this](state::Ref& ref) { return ref.readNextOutcome(listing); },
+        });
+      }};
+};
+
+TEST_F(AutoRefreshOverARetryingHolder, APermissionFailureSwitchesItOffAtTheFirstReload) {
+  container.notifier(overHolder).enable();
+  reload();
+  EXPECT_FALSE(container.read(overHolder).enabled);
+  EXPECT_TRUE(
+      logs.contains("⚠️ Permission denied during auto-refresh. Disabling auto-refresh to "
+                    "prevent API spam."));
+  // The holder still retries its own failure as every holder does, and then rests.
+  clock.advance(std::chrono::minutes(2));
+  pumpPending();
+  const int listed = listings;
+  EXPECT_LE(listed, 1 + state::detail::kMaxRetries);
+  for (int i = 0; i < 8; ++i) reload();
+  EXPECT_EQ(listings, listed) << "no reload follows once it is off";
 }
 
 }  // namespace

@@ -26,6 +26,23 @@ class HealthTest : public TunnelsTest {
   int starts() { return fakeCore().callCount(op::kStartConnection); }
 };
 
+// The period itself, as a figure: a changed constant must not pass unnoticed.
+TEST_F(HealthTest, TheFirstHealthCheckComesThirtySecondsAfterTheTableIsBuilt) {
+  startsAnswer({40001});
+  open("web-1", 22, 40001);
+  fakeCore().replyValue(op::kCheckConnectionHealth, true);
+  fakeCore().replyValue(op::kMeasureConnectionLatency, uint64_t{5});
+  clock.advance(std::chrono::seconds(29));
+  pumpPending();
+  EXPECT_EQ(fakeCore().callCount(op::kCheckConnectionHealth), 0);
+  clock.advance(std::chrono::seconds(1));
+  pumpPending();
+  EXPECT_EQ(fakeCore().callCount(op::kCheckConnectionHealth), 1);
+  clock.advance(std::chrono::seconds(30));
+  pumpPending();
+  EXPECT_EQ(fakeCore().callCount(op::kCheckConnectionHealth), 2);
+}
+
 TEST_F(HealthTest, AHealthyTunnelGetsItsLatencyAndCheckTime) {
   openWeb();
   fakeCore().replyValue(op::kCheckConnectionHealth, true);

@@ -34,7 +34,8 @@ TEST_F(TunnelsTest, AStartThatSucceedsAfterARebuildIsStoppedAndNotWritten) {
   EXPECT_EQ(fakeCore().callCount(op::kStopConnection), 1);
 }
 
-TEST_F(TunnelsTest, AnOlderStartDoesNotStopTheTunnelOfANewerConnect) {
+// The native core hands overlapping starts of one tunnel the live tunnel: both callers get it.
+TEST_F(TunnelsTest, OverlappingConnectsOfOneTunnelBothGetTheirPortAndTheNewerEntryStays) {
   fakeCore().hold(op::kStartConnection);
   startsAnswer({40001, 40002});
   auto first = tunnels().connect("proj-a", "zone-a", "web-1", 22);
@@ -42,11 +43,60 @@ TEST_F(TunnelsTest, AnOlderStartDoesNotStopTheTunnelOfANewerConnect) {
   pumpPending();
   ASSERT_TRUE(fakeCore().releaseOne(op::kStartConnection));
   ASSERT_TRUE(fakeCore().releaseOne(op::kStartConnection));
-  EXPECT_EQ(result(first), std::nullopt);
+  EXPECT_EQ(result(first), 40001);
   EXPECT_EQ(result(second), 40002);
   pumpPending();
   EXPECT_EQ(entry("web-1:22")->localPort, 40002);
   EXPECT_EQ(fakeCore().callCount(op::kStopConnection), 0);
+}
+
+// In another project the same key is another VM: the newer start replaced the older tunnel.
+TEST_F(TunnelsTest, AnOlderConnectToAnotherPlaceOfTheKeyGetsNoPort) {
+  fakeCore().hold(op::kStartConnection);
+  startsAnswer({40001, 40002});
+  auto first = tunnels().connect("proj-a", "zone-a", "web-1", 22);
+  auto second = tunnels().connect("proj-b", "zone-a", "web-1", 22);
+  pumpPending();
+  ASSERT_TRUE(fakeCore().releaseOne(op::kStartConnection));
+  ASSERT_TRUE(fakeCore().releaseOne(op::kStartConnection));
+  EXPECT_EQ(result(first), std::nullopt);
+  EXPECT_EQ(result(second), 40002);
+  EXPECT_EQ(entry("web-1:22")->projectId, "proj-b");
+}
+
+TEST_F(TunnelsTest, ADisconnectBegunBeforeAConnectDoesNotCancelIt) {
+  startsAnswer({40001, 40002});
+  open("web-1", 22, 40001);
+  fakeCore().hold(op::kStopConnection);
+  fakeCore().replyUnit(op::kStopConnection);
+  auto closing = tunnels().disconnect("web-1", 22);
+  auto opening = tunnels().connect("proj-a", "zone-a", "web-1", 22);
+  pumpPending();
+  EXPECT_EQ(fakeCore().callCount(op::kStartConnection), 1) << "the start waits for the stop";
+  ASSERT_TRUE(fakeCore().releaseOne(op::kStopConnection));
+  finish(closing);
+  EXPECT_EQ(result(opening), 40002);
+  pumpPending();
+  ASSERT_TRUE(entry("web-1:22"));
+  EXPECT_EQ(entry("web-1:22")->status, "connected");
+  EXPECT_EQ(entry("web-1:22")->localPort, 40002);
+  EXPECT_EQ(fakeCore().callCount(op::kStopConnection), 1);
+}
+
+TEST_F(TunnelsTest, AHealthTickDuringADisconnectAnnouncesNoReconnection) {
+  startsAnswer({40001});
+  open("web-1", 22, 40001);
+  fakeCore().hold(op::kStopConnection);
+  fakeCore().replyUnit(op::kStopConnection);
+  fakeCore().replyValue(op::kCheckConnectionHealth, false);
+  auto closing = tunnels().disconnect("web-1", 22);
+  tick();
+  ASSERT_TRUE(fakeCore().releaseOne(op::kStopConnection));
+  finish(closing);
+  pumpPending();
+  EXPECT_FALSE(entry("web-1:22"));
+  EXPECT_TRUE(notifications.shown().empty());
+  EXPECT_EQ(fakeCore().callCount(op::kStartConnection), 1);
 }
 
 TEST_F(TunnelsTest, AHealthResultDoesNotBringBackADisconnectedTunnel) {

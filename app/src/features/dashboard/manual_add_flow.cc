@@ -12,8 +12,9 @@ namespace torvane::app {
 async::Future<void> addInstanceManually(BuildContext context, ui::AliveToken screen) {
   const std::optional<ManualInstanceResult> result = co_await showManualInstanceDialog(context);
   if (!result || !ui::isAlive(screen)) co_return;
-  context.container.notifier(manualInstancesProvider)
-      .addInstance(result->projectId, result->instance);
+  const bool added = co_await context.container.notifier(manualInstancesProvider)
+                         .addInstance(result->projectId, result->instance);
+  if (!added || !ui::isAlive(screen)) co_return;
   ui::showSnackbar(context.root, ui::compose(ui::tr("Added instance: %1"), {result->instance.name}),
                    ui::Tone::success);
 }

@@ -58,10 +58,23 @@ ConnectionsNotifier::Claim ConnectionsNotifier::claimKey(const std::string& key)
   return Claim{generation_, epoch};
 }
 
-ConnectionsNotifier::Claim ConnectionsNotifier::claimKeyToStart(const std::string& key) {
+ConnectionsNotifier::Claim ConnectionsNotifier::claimKeyToStart(const std::string& key,
+                                                                const std::string& place) {
   const Claim claim = claimKey(key);
   startOwners_[key] = claim.epoch;
+  startPlaces_[key] = place;
   return claim;
+}
+
+bool ConnectionsNotifier::supersededByStartOf(const std::string& key, const Claim& claim,
+                                              const std::string& place) const {
+  if (!isCurrent(claim.generation) || state().find(key) == nullptr) return false;
+  const auto owner = startOwners_.find(key);
+  const auto latest = keyEpochs_.find(key);
+  const auto ownerPlace = startPlaces_.find(key);
+  return owner != startOwners_.end() && latest != keyEpochs_.end() &&
+         owner->second == latest->second && owner->second > claim.epoch &&
+         ownerPlace != startPlaces_.end() && ownerPlace->second == place;
 }
 
 ConnectionsNotifier::Claim ConnectionsNotifier::observeKey(const std::string& key) const {
@@ -107,7 +120,8 @@ async::Future<std::optional<int>> ConnectionsNotifier::connect(std::string proje
                                                                int remotePort) {
   const auto self = shared_from_this();
   const std::string key = makeTunnelKey(instanceName, remotePort);
-  const Claim claim = claimKeyToStart(key);
+  const std::string place = projectId + "/" + zone;
+  const Claim claim = claimKeyToStart(key, place);
   TunnelState connecting;
   connecting.status = "connecting";
   writeEntry(key, connecting);
@@ -115,6 +129,12 @@ async::Future<std::optional<int>> ConnectionsNotifier::connect(std::string proje
   std::optional<int> localPort;
   TunnelState failed;
   try {
+    // A stop sent before this connect must not end the tunnel it opens.
+    if (const auto stopping = pendingStops_.find(key); stopping != pendingStops_.end()) {
+      const async::Future<void> stop = stopping->second;
+      co_await stop;
+      if (!stillHolds(key, claim)) co_return std::nullopt;
+    }
     localPort =
         co_await bridge::startConnection(projectId, zone, instanceName, toWirePort(remotePort));
   } catch (const bridge::TunnelFailureError& e) {
@@ -125,6 +145,7 @@ async::Future<std::optional<int>> ConnectionsNotifier::connect(std::string proje
   }
 
   if (!stillHolds(key, claim)) {
+    if (localPort && supersededByStartOf(key, claim, place)) co_return localPort;
     if (localPort) stopOrphanedTunnel(key, claim, instanceName, remotePort);
     co_return std::nullopt;
   }
@@ -157,8 +178,20 @@ async::Future<void> ConnectionsNotifier::disconnect(std::string instanceName, in
   const auto self = shared_from_this();
   const std::string key = makeTunnelKey(instanceName, remotePort);
   const Claim claim = claimKey(key);
-  co_await stopQuietly(instanceName, remotePort);
+  const async::Future<void> stopping = stopQuietly(instanceName, remotePort);
+  pendingStops_.insert_or_assign(key, stopping);
+  ++disconnecting_[key];
+  co_await stopping;
+  if (--disconnecting_[key] == 0) {
+    disconnecting_.erase(key);
+    pendingStops_.erase(key);
+  }
   if (!isCurrent(claim.generation)) co_return;
+  // A connect begun meanwhile started its tunnel after this stop: the key is its own now.
+  if (const auto owner = startOwners_.find(key);
+      owner != startOwners_.end() && owner->second > claim.epoch) {
+    co_return;
+  }
   claimKey(key);
   setState(state().without(key));
 }

@@ -83,8 +83,13 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
   };
 
   Claim claimKey(const std::string& key);
-  // As claimKey, and the caller becomes the owner of the native tunnel it is about to start.
-  Claim claimKeyToStart(const std::string& key);
+  // As claimKey, and the caller becomes the owner of the native tunnel it is about to start in
+  // that project and zone.
+  Claim claimKeyToStart(const std::string& key, const std::string& place);
+  // A newer start of the same tunnel (same project and zone) took the key over: the native core
+  // hands both the live tunnel, so the older one's port is as good.
+  bool supersededByStartOf(const std::string& key, const Claim& claim,
+                           const std::string& place) const;
   Claim observeKey(const std::string& key) const;
   bool stillHolds(const std::string& key, const Claim& claim) const;
   bool isCurrent(std::uint64_t generation) const { return generation == generation_; }
@@ -120,6 +125,11 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
   int tickCount_ = 0;
   std::unordered_map<std::string, std::uint64_t> keyEpochs_;
   std::unordered_map<std::string, std::uint64_t> startOwners_;
+  std::unordered_map<std::string, std::string> startPlaces_;
+  // Keys whose native stop is in flight, with that stop: a connect begun meanwhile starts after
+  // it, and the health tick leaves the key alone.
+  std::unordered_map<std::string, async::Future<void>> pendingStops_;
+  std::unordered_map<std::string, int> disconnecting_;
   // Keys with a reconnection attempt in flight: never two at once for one tunnel.
   std::unordered_set<std::string> attempting_;
 };

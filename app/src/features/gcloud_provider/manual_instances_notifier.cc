@@ -35,25 +35,34 @@ async::Future<void> ManualInstancesNotifier::load(std::uint64_t generation) {
   }
 }
 
-void ManualInstancesNotifier::addInstance(std::string projectId, GcpInstanceClientLib instance) {
-  lastStep_ = add(lastStep_, ManualInstance{std::move(projectId), std::move(instance)});
+async::Future<bool> ManualInstancesNotifier::addInstance(std::string projectId,
+                                                         GcpInstanceClientLib instance) {
+  async::Completer<bool> added;
+  lastStep_ = add(lastStep_, ManualInstance{std::move(projectId), std::move(instance)}, added);
+  return added.future();
 }
 
 async::Future<void> ManualInstancesNotifier::add(async::Future<void> previous,
-                                                 ManualInstance manual) {
+                                                 ManualInstance manual,
+                                                 async::Completer<bool> added) {
   const std::shared_ptr<ManualInstancesNotifier> self = shared_from_this();
   co_await settled(std::move(previous));
   if (loadFailed_) {
     sys::debugLog("Manual instance " + manual.instance.name +
                   " not added: the stored manual instances could not be read");
+    added.complete(false);
     co_return;
   }
   std::vector<ManualInstance> next = state();
   for (const ManualInstance& existing : next) {
-    if (existing.sameInstanceAs(manual)) co_return;
+    if (existing.sameInstanceAs(manual)) {
+      added.complete(false);
+      co_return;
+    }
   }
   next.push_back(std::move(manual));
   setState(next);
+  added.complete(true);
   co_await saveToStorage(std::move(next));
 }
 

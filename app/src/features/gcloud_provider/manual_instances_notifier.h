@@ -19,16 +19,20 @@ class ManualInstancesNotifier : public state::Notifier<std::vector<ManualInstanc
   // Empty at first; the stored list is loaded in the background.
   std::vector<ManualInstance> build() override;
 
-  // Returns at once; applied to the loaded list and saved in the background. While the stored
-  // list could not be read, nothing is added, so the unread entries are never overwritten.
-  void addInstance(std::string projectId, GcpInstanceClientLib instance);
+  // Applied to the loaded list and saved in the background. While the stored list could not be
+  // read, nothing is added, so the unread entries are never overwritten. The result says
+  // whether the instance was added (false: the list already held it, or could not be read);
+  // it arrives before the save has ended.
+  async::Future<bool> addInstance(std::string projectId, GcpInstanceClientLib instance);
 
   // Completes when the adds made so far are applied and their saves have ended.
   async::Future<void> idle() const { return lastStep_; }
 
  private:
   async::Future<void> load(std::uint64_t generation);
-  async::Future<void> add(async::Future<void> previous, ManualInstance manual);
+  // `added` learns whether the instance went into the list.
+  async::Future<void> add(async::Future<void> previous, ManualInstance manual,
+                          async::Completer<bool> added);
   async::Future<void> saveToStorage(std::vector<ManualInstance> list);
 
   std::uint64_t buildGeneration_ = 0;

@@ -103,6 +103,8 @@ async::Future<void> MultiProjectNotifier::loadInstancesForProject(std::string pr
     return generation == buildGeneration_ && epoch == selectionEpochs_[projectId] &&
            state().isSelected(projectId);
   };
+  // A project removed while its add was still storing is not loaded.
+  if (!stillWanted()) co_return;
   {
     MultiProjectState loading = state();
     loading.projectStates = loading.projectStates.with(projectId, ProjectLoadState::loading());

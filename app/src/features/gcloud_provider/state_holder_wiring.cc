@@ -30,7 +30,8 @@ AutoRefreshDependencies processAutoRefreshDependencies() {
       .notifications = processNotifications,
       .selectedProject = [](state::Ref& ref) { return ref.read(selectedProjectProvider); },
       .invalidateInstances = [](state::Ref& ref) { ref.invalidate(instancesProvider); },
-      .instances = [](state::Ref& ref) { return ref.readFuture(instancesProvider); },
+      // The first failure counts: waiting out the holder's retries would outlast the tick.
+      .instances = [](state::Ref& ref) { return ref.readNextOutcome(instancesProvider); },
   };
 }
 

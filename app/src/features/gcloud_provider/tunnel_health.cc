@@ -62,6 +62,8 @@ async::Future<void> ConnectionsNotifier::checkAllTunnels() {
     // Entries changed by earlier steps of this tick are taken as they are now.
     const TunnelStatePtr entry = state().find(key);
     if (!entry || !entry->remotePort) continue;
+    // A tunnel being closed is neither checked nor reconnected.
+    if (disconnecting_.contains(key)) continue;
     if (entry->status == "reconnecting") {
       if (entry->nextRetryAt && *entry->nextRetryAt < tickTime) {
         co_await attemptReconnection(key, entry);
@@ -174,7 +176,7 @@ async::Future<void> ConnectionsNotifier::attemptReconnection(std::string key,
                 std::to_string(maxAttempts) + " for " + key);
   const std::string projectId = *entry->projectId;
   const std::string zone = *entry->zone;
-  const Claim claim = claimKeyToStart(key);
+  const Claim claim = claimKeyToStart(key, projectId + "/" + zone);
 
   std::optional<int> localPort;
   std::exception_ptr failure;

@@ -1,0 +1,57 @@
+// Accounts and projects through the real CLI against the local cloud: two accounts, a switch,
+// a removal, the projects each account sees.
+#include <gtest/gtest.h>
+
+#include "native/generated/handlers.h"
+#include "tests/fixtures/local_cloud/local_cloud.h"
+
+namespace torvane::native {
+namespace {
+
+using fixtures::IsolatedEnvironment;
+using fixtures::LocalCloud;
+
+std::vector<std::pair<std::string, std::string>> accounts() {
+  std::vector<std::pair<std::string, std::string>> listed;
+  const auto all = ops::listGcloudAccounts();
+  for (const auto& account : *all) {
+    listed.emplace_back(account.account, account.status);
+  }
+  return listed;
+}
+
+TEST(AccountsRealCli, TwoAccountsASwitchAndARemoval) {
+  IsolatedEnvironment env;
+  LocalCloud cloud(env);
+  using Listed = std::vector<std::pair<std::string, std::string>>;
+  EXPECT_EQ(accounts(), (Listed{{"ada@example.com", "ACTIVE"}, {"grace@example.com", ""}}));
+  EXPECT_TRUE(ops::checkGcloudAuth());
+
+  ops::switchGcloudAccount("grace@example.com");
+  EXPECT_EQ(accounts(), (Listed{{"ada@example.com", ""}, {"grace@example.com", "ACTIVE"}}));
+  EXPECT_EQ(ops::getGcloudAccountEmail(), "grace@example.com");
+  std::vector<std::string> seen;
+  const auto projects = ops::listProjects();
+  for (const auto& project : *projects) seen.push_back(project.projectId);
+  EXPECT_EQ(seen, std::vector<std::string>{"alpha-project"}) << "grace's projects only";
+
+  ops::switchGcloudAccount("ada@example.com");
+  ops::removeGcloudAccount("grace@example.com");
+  EXPECT_EQ(accounts(), (Listed{{"ada@example.com", "ACTIVE"}}));
+}
+
+TEST(AccountsRealCli, ProjectsOfTheActiveAccountWithTheirNames) {
+  IsolatedEnvironment env;
+  LocalCloud cloud(env);
+  std::vector<std::pair<std::string, std::optional<std::string>>> listed;
+  const auto projects = ops::listProjects();
+  for (const auto& project : *projects) listed.emplace_back(project.projectId, project.name);
+  EXPECT_EQ(listed, (std::vector<std::pair<std::string, std::optional<std::string>>>{
+                        {"alpha-project", "Alpha"},
+                        {"beta-project", "Beta"},
+                        {"gamma-project", "Gamma"},
+                        {"restricted-project", "Restricted"}}));
+}
+
+}  // namespace
+}  // namespace torvane::native
