@@ -28,6 +28,8 @@ const SecretSchema* credentialSchema() {
     s.attributes[0] = {"project", SECRET_SCHEMA_ATTRIBUTE_STRING};
     s.attributes[1] = {"zone", SECRET_SCHEMA_ATTRIBUTE_STRING};
     s.attributes[2] = {"instance", SECRET_SCHEMA_ATTRIBUTE_STRING};
+    // Absent from the items of the older layout, which held one credential per instance.
+    s.attributes[3] = {"user", SECRET_SCHEMA_ATTRIBUTE_STRING};
     return s;
   }();
   return &schema;
@@ -44,6 +46,22 @@ Attributes attributesOf(const std::string& projectId, const std::string& zone,
   g_hash_table_insert(table.get(), g_strdup("project"), g_strdup(projectId.c_str()));
   g_hash_table_insert(table.get(), g_strdup("zone"), g_strdup(zone.c_str()));
   g_hash_table_insert(table.get(), g_strdup("instance"), g_strdup(instanceName.c_str()));
+  return table;
+}
+
+// Windows account names do not depend on case: "Admin" and "admin" are one account.
+std::string accountKey(const std::string& username) {
+  std::string key = username;
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+}
+
+Attributes attributesOf(const WindowsCredential& credential) {
+  Attributes table = attributesOf(credential.projectId, credential.zone, credential.instanceName);
+  g_hash_table_insert(table.get(), g_strdup("user"),
+                      g_strdup(accountKey(credential.username).c_str()));
   return table;
 }
 
@@ -120,6 +138,28 @@ std::optional<WindowsCredential> credentialOf(SecretRetrievable* item,
   return credential;
 }
 
+bool isOlderLayout(SecretRetrievable* item) {
+  Attributes attributes(secret_retrievable_get_attributes(item));
+  return attributes == nullptr || !g_hash_table_contains(attributes.get(), "user");
+}
+
+// An item of the older layout for the same account would list that account twice, once with
+// its old password: the new item supersedes it. Older items of other accounts stay as they are.
+void removeSupersededItems(const WindowsCredential& credential, const KeyringDeadline& deadline) {
+  SecretList found;
+  searchItems(attributesOf(credential.projectId, credential.zone, credential.instanceName).get(),
+              found, deadline);
+  for (GList* entry = found.items; entry != nullptr; entry = entry->next) {
+    auto* item = static_cast<SecretRetrievable*>(entry->data);
+    if (!isOlderLayout(item) || !SECRET_IS_ITEM(item)) continue;
+    const auto stored = credentialOf(item, deadline);
+    if (stored && accountKey(stored->username) != accountKey(credential.username)) continue;
+    GError* error = nullptr;
+    secret_item_delete_sync(SECRET_ITEM(item), deadline.cancellable(), &error);
+    if (error != nullptr) keyringFailure("delete", error);
+  }
+}
+
 }  // namespace
 
 void requireKeyringAvailable() {
@@ -156,16 +196,17 @@ void requireKeyringAvailable() {
 
 void storeCredential(const WindowsCredential& credential) {
   const KeyringDeadline deadline;
-  const auto attributes =
-      attributesOf(credential.projectId, credential.zone, credential.instanceName);
-  const std::string label = "Windows password of " + credential.instanceName + " (" +
-                            credential.projectId + ", " + credential.zone + ")";
+  const auto attributes = attributesOf(credential);
+  const std::string label = "Windows password of " + credential.username + " on " +
+                            credential.instanceName + " (" + credential.projectId + ", " +
+                            credential.zone + ")";
   const std::string secret = credentialToJson(credential);
   GError* error = nullptr;
-  // An item with the same attributes is replaced: one credential per instance.
+  // An item with the same attributes is replaced: one credential per instance and account.
   secret_password_storev_sync(credentialSchema(), attributes.get(), SECRET_COLLECTION_DEFAULT,
                               label.c_str(), secret.c_str(), deadline.cancellable(), &error);
   if (error != nullptr) keyringFailure("store", error);
+  removeSupersededItems(credential, deadline);
 }
 
 std::vector<WindowsCredential> storedCredentials() {
@@ -177,8 +218,11 @@ std::vector<WindowsCredential> storedCredentials() {
     auto credential = credentialOf(static_cast<SecretRetrievable*>(entry->data), deadline);
     if (credential) credentials.push_back(std::move(*credential));
   }
-  std::ranges::sort(credentials, {}, [](const WindowsCredential& c) {
-    return std::tie(c.projectId, c.zone, c.instanceName);
+  // Within one instance the most recently set password comes first: it is the instance's current
+  // one for whoever takes the first.
+  std::ranges::sort(credentials, [](const WindowsCredential& a, const WindowsCredential& b) {
+    return std::tie(a.projectId, a.zone, a.instanceName, b.extraTextA, a.username) <
+           std::tie(b.projectId, b.zone, b.instanceName, a.extraTextA, b.username);
   });
   return credentials;
 }
