@@ -19,6 +19,7 @@ namespace {
 
 // An unlock prompt waits for the user; a keyring that never answers must not hold the reply.
 constexpr auto kKeyringTimeout = std::chrono::minutes(2);
+constexpr const char* kSecretServiceName = "org.freedesktop.secrets";
 
 const SecretSchema* credentialSchema() {
   static const SecretSchema schema = [] {
@@ -109,6 +110,50 @@ class KeyringDeadline {
   throw NativeErrorException(text);
 }
 
+bool busAnswersTrue(GDBusConnection* bus, const char* method, GVariant* arguments,
+                    const GVariantType* reply, const KeyringDeadline& deadline,
+                    bool (*holds)(GVariant*)) {
+  GError* error = nullptr;
+  GVariant* answer = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
+      arguments, reply, G_DBUS_CALL_FLAGS_NONE, -1, deadline.cancellable(), &error);
+  if (error != nullptr) {
+    g_error_free(error);
+    return false;
+  }
+  const bool yes = holds(answer);
+  g_variant_unref(answer);
+  return yes;
+}
+
+// libsecret assumes a Secret Service on the bus and only complains on stderr without one, so
+// that case is told apart first and said plainly.
+void requireSecretServiceOnBus(const KeyringDeadline& deadline) {
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, deadline.cancellable(), &error);
+  if (error != nullptr) keyringFailure("no session bus", error);
+  const bool running = busAnswersTrue(bus, "NameHasOwner", g_variant_new("(s)", kSecretServiceName),
+                                      G_VARIANT_TYPE("(b)"), deadline, [](GVariant* answer) {
+                                        gboolean owned = FALSE;
+                                        g_variant_get(answer, "(b)", &owned);
+                                        return owned == TRUE;
+                                      });
+  const bool startable =
+      running ||
+      busAnswersTrue(bus, "ListActivatableNames", nullptr, G_VARIANT_TYPE("(as)"), deadline,
+                     [](GVariant* answer) {
+                       g_autofree const gchar** names = nullptr;
+                       g_variant_get(answer, "(^a&s)", &names);
+                       return names != nullptr && g_strv_contains(names, kSecretServiceName);
+                     });
+  g_object_unref(bus);
+  if (!startable) {
+    throw NativeErrorException(
+        "The desktop keyring is not available: no Secret Service is running (nothing provides " +
+        std::string(kSecretServiceName) + " on the session bus; start GNOME Keyring or KWallet)");
+  }
+}
+
 struct SecretList {
   GList* items = nullptr;
   ~SecretList() { g_list_free_full(items, g_object_unref); }
@@ -164,6 +209,7 @@ void removeSupersededItems(const WindowsCredential& credential, const KeyringDea
 
 void requireKeyringAvailable() {
   const KeyringDeadline deadline;
+  requireSecretServiceOnBus(deadline);
   GError* error = nullptr;
   SecretService* service =
       secret_service_get_sync(SECRET_SERVICE_LOAD_COLLECTIONS, deadline.cancellable(), &error);
@@ -196,6 +242,7 @@ void requireKeyringAvailable() {
 
 void storeCredential(const WindowsCredential& credential) {
   const KeyringDeadline deadline;
+  requireSecretServiceOnBus(deadline);
   const auto attributes = attributesOf(credential);
   const std::string label = "Windows password of " + credential.username + " on " +
                             credential.instanceName + " (" + credential.projectId + ", " +
@@ -211,6 +258,7 @@ void storeCredential(const WindowsCredential& credential) {
 
 std::vector<WindowsCredential> storedCredentials() {
   const KeyringDeadline deadline;
+  requireSecretServiceOnBus(deadline);
   SecretList found;
   searchItems(noAttributes().get(), found, deadline);
   std::vector<WindowsCredential> credentials;
@@ -230,6 +278,7 @@ std::vector<WindowsCredential> storedCredentials() {
 void deleteCredential(const std::string& projectId, const std::string& zone,
                       const std::string& instanceName) {
   const KeyringDeadline deadline;
+  requireSecretServiceOnBus(deadline);
   GError* error = nullptr;
   secret_password_clearv_sync(credentialSchema(), attributesOf(projectId, zone, instanceName).get(),
                               deadline.cancellable(), &error);
@@ -238,6 +287,7 @@ void deleteCredential(const std::string& projectId, const std::string& zone,
 
 uint32_t deleteAllCredentials() {
   const KeyringDeadline deadline;
+  requireSecretServiceOnBus(deadline);
   SecretList found;
   searchItems(noAttributes().get(), found, deadline);
   const auto count = static_cast<uint32_t>(g_list_length(found.items));
