@@ -75,12 +75,14 @@ TEST_F(NativeCoreInit, AMissingCandidateFallsBackToTheSystemSearch) {
   EXPECT_EXIT(initAndExit({&empty}), ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(NativeCoreInit, WithoutTheVariableTheDevelopmentDirectoryIsUsed) {
+TEST_F(NativeCoreInit, ALibraryPlantedInTheWorkingDirectoryIsNotOpened) {
+  // This program is not part of that "development tree", so its build/native/ is not looked at.
   const TempDir work("native-init");
   fs::create_directories(work / "build" / "native");
   fs::copy_file(FakeNativeCore::directory() + "/libnative.so", work / "build/native/libnative.so");
   fs::current_path(work.path());
-  EXPECT_EXIT(initAndExit({&work}), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(initAndExit({&work}), ::testing::ExitedWithCode(1),
+              "libnative\\.so: cannot open shared object");
 }
 
 TEST_F(NativeCoreInit, WithNothingFoundTheLoadersFailureIsRaisedUnchanged) {
