@@ -70,6 +70,9 @@ async::Future<void> startUp(const TorvaneHost* host) {
   app.container = std::make_unique<state::ProviderContainer>(async::realClock());
   app.root = std::make_unique<MyApp>(*app.container, *app.window);
   host->attach_root(host->view, GTK_WIDGET(app.root->root().gobj()));
+  if (const auto problem = StorageService::instance().takePreferenceLoadProblem()) {
+    app.root->tellPreferenceProblem(*problem);
+  }
 }
 
 async::Future<void> run(const TorvaneHost* host) {

@@ -1,15 +1,20 @@
 #include "app/my_app.h"
 
 #include "app/l10n/gen/app_localizations.h"
+#include "app/src/features/common/preference_problem_text.h"
 #include "app/src/features/dashboard/dashboard_screen.h"
 #include "app/src/features/settings_provider/locale_provider.h"
 #include "app/src/features/settings_provider/theme_mode_provider.h"
 #include "app/src/features/workspace/workspace_provider.h"
 #include "platform/ui/confirm_dialog.h"
+#include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"
 
 namespace torvane::app {
 namespace {
+
+// It names a file, which takes a while to read.
+constexpr std::chrono::seconds kPreferenceProblemDuration{12};
 
 ui::ThemeMode toUiMode(AppThemeMode mode) {
   switch (mode) {
@@ -57,6 +62,14 @@ void MyApp::build() {
   root_.setContent(*home);
   home->show_all();
   home_ = std::move(home);
+}
+
+void MyApp::tellPreferenceProblem(const PreferenceLoadProblem& problem) {
+  ui::SnackbarSpec spec;
+  spec.text = preferenceProblemText(problem);
+  spec.tone = ui::Tone::warning;
+  spec.duration = kPreferenceProblemDuration;
+  ui::showSnackbar(root_, std::move(spec));
 }
 
 async::Future<void> MyApp::onWindowClose() {

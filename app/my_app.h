@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/src/plugins/preference_store/preference_load_problem.h"
 #include "app/src/services/window_control.h"
 #include "platform/async/future.h"
 #include "platform/state/provider_container.h"
@@ -24,6 +25,9 @@ class MyApp {
 
   // The window's close request: closes at once without live sessions, else asks first.
   async::Future<void> onWindowClose();
+
+  // Tells the user, in a snackbar, what went wrong loading the preferences.
+  void tellPreferenceProblem(const PreferenceLoadProblem& problem);
 
  private:
   void applyTheme();

@@ -53,7 +53,8 @@ std::optional<T> typed(const std::map<std::string, Preferences::Value>& values,
   const auto found = values.find(key);
   if (found == values.end()) return std::nullopt;
   if (const T* value = std::get_if<T>(&found->second)) return *value;
-  throw async::GenericFailure("the preference \"" + key + "\" does not hold " + kind);
+  g_warning("The preference \"%s\" does not hold %s; it is taken as not set", key.c_str(), kind);
+  return std::nullopt;
 }
 
 async::Future<void> save(sys::ChannelClient channel, std::string method, std::string key,
@@ -80,7 +81,17 @@ async::Future<std::shared_ptr<Preferences>> loadFrom(sys::ChannelClient channel)
       g_variant_unref(stored);
     }
   }
-  co_return std::make_shared<Preferences>(std::move(channel), std::move(values));
+  std::optional<PreferenceLoadProblem> problem;
+  try {
+    sys::VariantRef told = co_await channel.invoke("takeLoadProblem");
+    problem = loadProblemFromVariant(told.get());
+  } catch (...) {
+    // A store that cannot tell is no reason to start without preferences.
+    g_warning("The preference store did not say how its file loaded: %s",
+              async::printedForm(std::current_exception()).c_str());
+  }
+  co_return std::make_shared<Preferences>(std::move(channel), std::move(values),
+                                          std::move(problem));
 }
 
 }  // namespace
@@ -97,8 +108,15 @@ async::Future<std::shared_ptr<Preferences>> Preferences::instance() {
   return *loading;
 }
 
-Preferences::Preferences(sys::ChannelClient channel, std::map<std::string, Value> values)
-    : channel_(std::move(channel)), values_(std::move(values)) {}
+Preferences::Preferences(sys::ChannelClient channel, std::map<std::string, Value> values,
+                         std::optional<PreferenceLoadProblem> loadProblem)
+    : channel_(std::move(channel)),
+      values_(std::move(values)),
+      loadProblem_(std::move(loadProblem)) {}
+
+std::optional<PreferenceLoadProblem> Preferences::takeLoadProblem() {
+  return std::exchange(loadProblem_, std::nullopt);
+}
 
 bool Preferences::containsKey(const std::string& key) const {
   return values_.contains(key);

@@ -12,8 +12,9 @@
 #include <vector>
 
 #include <glib.h>
-#include "platform/async/future.h"
 
+#include "app/src/plugins/preference_store/preference_load_problem.h"
+#include "platform/async/future.h"
 #include "platform/sys/channel_client.h"
 
 namespace torvane::app {
@@ -27,14 +28,19 @@ class Preferences {
   // The process's one copy, loaded on first use through the default messenger.
   static async::Future<std::shared_ptr<Preferences>> instance();
 
-  Preferences(sys::ChannelClient channel, std::map<std::string, Value> values);
+  Preferences(sys::ChannelClient channel, std::map<std::string, Value> values,
+              std::optional<PreferenceLoadProblem> loadProblem = std::nullopt);
 
   // A value as the store plug-in carries it, and back; none for a kind the store does not keep.
   static std::optional<Value> fromVariant(GVariant* value);
   static GVariant* toVariant(const Value& value);
 
+  // What went wrong when the store loaded its file, for the user to be told once: the first
+  // call hands it over, later ones give none.
+  std::optional<PreferenceLoadProblem> takeLoadProblem();
+
   bool containsKey(const std::string& key) const;
-  // None when the key is missing; a value of another kind fails with a GenericFailure.
+  // None when the key is missing; a value of another kind counts as missing (and is logged).
   std::optional<std::string> getString(const std::string& key) const;
   std::optional<std::vector<std::string>> getStringList(const std::string& key) const;
   std::optional<std::int64_t> getInt(const std::string& key) const;
@@ -53,6 +59,7 @@ class Preferences {
 
   sys::ChannelClient channel_;
   std::map<std::string, Value> values_;
+  std::optional<PreferenceLoadProblem> loadProblem_;
 };
 
 }  // namespace torvane::app

@@ -56,6 +56,10 @@ Preferences& StorageService::preferences() const {
   return *sharedPrefs_;
 }
 
+std::optional<PreferenceLoadProblem> StorageService::takePreferenceLoadProblem() {
+  return preferences().takeLoadProblem();
+}
+
 const sys::ChannelClient& StorageService::secureStorage() const {
   if (!initialised_) throw async::StateError("StorageService is not initialised");
   return *secureStorage_;

@@ -43,6 +43,9 @@ class StorageService {
 
   static bool isValidProjectId(std::string_view id) { return app::isValidProjectId(id); }
 
+  // What went wrong loading the preference file, handed over once (Preferences::takeLoadProblem).
+  std::optional<PreferenceLoadProblem> takePreferenceLoadProblem();
+
   std::vector<std::string> getSelectedProjects() const;
   async::Future<void> saveSelectedProjects(std::vector<std::string> projectIds);
   async::Future<void> clearSelectedProjects();

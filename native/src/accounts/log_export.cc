@@ -10,28 +10,13 @@
 
 #include "native/generated/handlers.h"
 #include "native/src/core/native_errors.h"
+#include "native/src/logging/export_directory.h"
 #include "native/src/logging/native_log.h"
 
 namespace torvane::native::ops {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path exportDirectory() {
-  if (const char* downloads = std::getenv("XDG_DOWNLOAD_DIR"); downloads && *downloads == '/') {
-    std::error_code ec;
-    fs::create_directories(downloads, ec);
-    if (fs::is_directory(downloads, ec)) return downloads;
-  }
-  if (const char* home = std::getenv("HOME"); home && *home == '/') {
-    std::error_code ec;
-    const fs::path downloads = fs::path(home) / "Downloads";
-    if (fs::is_directory(downloads, ec)) return downloads;
-  }
-  std::error_code ec;
-  fs::create_directories(logDirectory(), ec);
-  return logDirectory();
-}
 
 std::string localTime(const char* format) {
   const std::time_t now = std::time(nullptr);
@@ -70,7 +55,7 @@ int createPrivateFile(const fs::path& dir, fs::path& chosen) {
 std::string exportLogsToFile() {
   const auto files = logFiles();
   fs::path target;
-  const int fd = createPrivateFile(exportDirectory(), target);
+  const int fd = createPrivateFile(logExportDirectory(), target);
   try {
     writeAll(fd, "Torvane native core logs, exported " + localTime("%Y-%m-%dT%H:%M:%S%z") + "\n",
              target);

@@ -1,10 +1,5 @@
 #include "native/src/accounts/user_login_name.h"
 
-#include <chrono>
-#include <map>
-#include <mutex>
-#include <optional>
-
 #include "native/src/core/native_errors.h"
 #include "native/src/gcloud/cloud_names.h"
 #include "native/src/gcloud/gcloud_cli.h"
@@ -16,39 +11,81 @@ namespace torvane::native {
 namespace {
 
 constexpr auto kLookupTimeout = std::chrono::seconds(30);
+// Long enough that a machine without network does not wait for the CLI on every connection,
+// short enough that the profile's name is used soon after the network is back.
+constexpr auto kFailureRetention = std::chrono::minutes(1);
 
-std::mutex cacheMutex;
-std::map<std::string, std::string> loginNames;
-
-// The primary POSIX account's name, or the first one's; none when the profile has no usable one.
-std::optional<std::string> posixUserName(const std::string& account) {
+// The primary POSIX account's name, or the first one's.
+ProfileLoginName profileLoginName(const std::string& account) {
+  nlohmann::json profile;
   try {
-    const auto profile = gcloudJson(
-        {"compute", "os-login", "describe-profile", "--account=" + account}, kLookupTimeout);
-    std::optional<std::string> chosen;
-    for (const auto& posix : arrayAt(profile, "posixAccounts")) {
-      auto name = textOr(posix, "username");
-      if (name.empty()) continue;
-      if (!chosen || flag(posix, "primary")) chosen = std::move(name);
-      if (flag(posix, "primary")) break;
-    }
-    if (chosen) requireLoginName(*chosen);
-    return chosen;
+    profile = gcloudJson({"compute", "os-login", "describe-profile", "--account=" + account},
+                         kLookupTimeout);
   } catch (const NativeErrorException& e) {
     logWarning(std::string("No OS Login user name, using the address's local part: ") + e.what());
-    return std::nullopt;
+    return {std::nullopt, true};
   }
+  std::optional<std::string> chosen;
+  for (const auto& posix : arrayAt(profile, "posixAccounts")) {
+    auto name = textOr(posix, "username");
+    if (name.empty()) continue;
+    if (!chosen || flag(posix, "primary")) chosen = std::move(name);
+    if (flag(posix, "primary")) break;
+  }
+  try {
+    if (chosen) requireLoginName(*chosen);
+  } catch (const NativeErrorException& e) {
+    logWarning(std::string("The OS Login user name is not usable: ") + e.what());
+    chosen.reset();
+  }
+  return {chosen, false};
 }
 
 }  // namespace
 
+LoginNameCache::LoginNameCache(Lookup lookup, Now now,
+                               std::chrono::steady_clock::duration failureRetention)
+    : lookup_(std::move(lookup)), now_(std::move(now)), failureRetention_(failureRetention) {}
+
+bool LoginNameCache::isCurrent(const Entry& entry) const {
+  return !entry.settled || !entry.retryAfter || now_() < *entry.retryAfter;
+}
+
+std::string LoginNameCache::nameFor(const std::string& account) {
+  std::shared_future<std::string> pending;
+  std::promise<std::string> answer;
+  {
+    std::lock_guard lock(mutex_);
+    const auto known = entries_.find(account);
+    if (known != entries_.end() && isCurrent(known->second)) {
+      pending = known->second.name;
+    } else {
+      entries_[account] = Entry{answer.get_future().share(), false, std::nullopt};
+    }
+  }
+  // Waits, if need be, for the look-up that another caller runs for this account.
+  if (pending.valid()) return pending.get();
+  ProfileLoginName found;
+  try {
+    found = lookup_(account);
+  } catch (...) {
+    found.failed = true;
+  }
+  const std::string name = found.name.value_or(loginNameForAccount(account));
+  {
+    std::lock_guard lock(mutex_);
+    Entry& entry = entries_.at(account);
+    entry.settled = true;
+    if (found.failed) entry.retryAfter = now_() + failureRetention_;
+  }
+  answer.set_value(name);
+  return name;
+}
+
 std::string userLoginName(const std::string& account) {
   requireAccount(account);
-  std::lock_guard lock(cacheMutex);
-  if (const auto known = loginNames.find(account); known != loginNames.end()) return known->second;
-  auto name = posixUserName(account).value_or(loginNameForAccount(account));
-  loginNames.emplace(account, name);
-  return name;
+  static LoginNameCache names(profileLoginName, std::chrono::steady_clock::now, kFailureRetention);
+  return names.nameFor(account);
 }
 
 }  // namespace torvane::native

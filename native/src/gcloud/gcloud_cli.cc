@@ -1,5 +1,6 @@
 #include "native/src/gcloud/gcloud_cli.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "native/src/core/native_errors.h"
@@ -61,6 +62,27 @@ void throwOnPartialFailure(const std::vector<std::string>& args, const ProcessRe
                              ": " + reasons);
 }
 
+// The CLI copies what a command prints into its own log file under $CLOUDSDK_CONFIG/logs (mode
+// 0644); the commands whose output is a secret run with that file off.
+bool printsASecret(const std::vector<std::string>& args) {
+  static const std::vector<std::vector<std::string>> commands{
+      {"auth", "print-access-token"},
+      {"auth", "print-identity-token"},
+      {"auth", "application-default", "print-access-token"},
+      {"config", "config-helper"},
+      {"compute", "reset-windows-password"},
+  };
+  std::vector<std::string> words;
+  for (const auto& a : args) {
+    if (a.rfind("--", 0) == 0) break;
+    words.push_back(a);
+  }
+  return std::ranges::any_of(commands, [&](const std::vector<std::string>& command) {
+    return words.size() >= command.size() &&
+           std::equal(command.begin(), command.end(), words.begin());
+  });
+}
+
 }  // namespace
 
 ProcessResult runGcloud(std::vector<std::string> args, std::chrono::milliseconds timeout) {
@@ -70,6 +92,8 @@ ProcessResult runGcloud(std::vector<std::string> args, std::chrono::milliseconds
   ProcessOptions options;
   options.timeout = timeout;
   options.environment = {{"CLOUDSDK_CORE_DISABLE_PROMPTS", "1"}};
+  if (printsASecret(args))
+    options.environment.emplace_back("CLOUDSDK_CORE_DISABLE_FILE_LOGGING", "1");
   // Only the command's name is logged: values may be user data.
   logInfo("Running " + commandName(args));
   return runProcess(argv, options);

@@ -11,11 +11,11 @@
 #include <cstring>
 #include <mutex>
 #include <random>
-#include <set>
 #include <thread>
 
 #include "native/src/core/native_errors.h"
 #include "native/src/logging/native_log.h"
+#include "native/src/ownership/run_identity.h"
 #include "native/src/ssh_keys/user_home.h"
 
 namespace fs = std::filesystem;
@@ -25,9 +25,6 @@ namespace {
 
 // A client that has not read its secret by then never will; the file goes anyway.
 constexpr int kSecretLifetimeMs = 60'000;
-
-std::mutex filesMutex;
-std::set<std::string> filesOfThisRun;
 
 std::string randomName() {
   static std::mutex mutex;
@@ -51,6 +48,17 @@ void writePrivateFile(const fs::path& path, const std::string& content) {
     ::unlink(path.c_str());
     throw NativeErrorException("Cannot write " + path.string());
   }
+}
+
+// Every file name begins with the tag of the run that wrote it, so that the cleanup of another
+// window's run can tell the files still in use from those of runs that ended.
+std::string ownedName(const std::string& rest) {
+  return thisRunTag() + "-" + rest;
+}
+
+bool inUseByALiveRun(const std::string& name) {
+  const std::string_view owner = leadingRunTag(name, '-');
+  return !owner.empty() && (owner == thisRunTag() || runIsAlive(owner));
 }
 
 std::string sanitizedStem(const std::string& stem) {
@@ -83,10 +91,8 @@ fs::path connectionFileDirectory() {
 fs::path writeConnectionFile(const std::string& stem, const std::string& suffix,
                              const std::string& content) {
   const fs::path file =
-      connectionFileDirectory() / (sanitizedStem(stem) + "-" + randomName() + suffix);
+      connectionFileDirectory() / ownedName(sanitizedStem(stem) + "-" + randomName() + suffix);
   writePrivateFile(file, content);
-  std::lock_guard lock(filesMutex);
-  filesOfThisRun.insert(file.string());
   return file;
 }
 
@@ -96,27 +102,20 @@ uint32_t removeEarlierConnectionFiles() {
   std::error_code ec;
   for (const auto& entry : fs::directory_iterator(dir, ec)) {
     if (!entry.is_regular_file(ec) && !entry.is_symlink(ec)) continue;
-    {
-      std::lock_guard lock(filesMutex);
-      if (filesOfThisRun.contains(entry.path().string())) continue;
-    }
+    if (inUseByALiveRun(entry.path().filename().string())) continue;
     if (fs::remove(entry.path(), ec)) ++removed;
   }
   return removed;
 }
 
 SecretFile::SecretFile(const std::string& content)
-    : path_(connectionFileDirectory() / ("secret-" + randomName())) {
+    : path_(connectionFileDirectory() / ownedName("secret-" + randomName())) {
   writePrivateFile(path_, content);
   // Watched before any client may open it, so that its reading is never missed.
   watch_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   if (watch_ >= 0 && ::inotify_add_watch(watch_, path_.c_str(), IN_CLOSE_NOWRITE) < 0) {
     ::close(watch_);
     watch_ = -1;
-  }
-  {
-    std::lock_guard lock(filesMutex);
-    filesOfThisRun.insert(path_.string());
   }
 }
 

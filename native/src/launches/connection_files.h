@@ -13,11 +13,12 @@ namespace torvane::native {
 std::filesystem::path connectionFileDirectory();
 
 // Writes a 0600 file there under a fresh name ending in `suffix`; it stays for the client, which
-// may read it again, until a later run's cleanup.
+// may read it again, until a cleanup after this run has ended.
 std::filesystem::path writeConnectionFile(const std::string& stem, const std::string& suffix,
                                           const std::string& content);
 
-// Removes the connection files that earlier runs left; returns how many.
+// Removes the connection files of runs that have ended (and files of no known run); those of
+// this run and of other live runs, such as a second window, stay. Returns how many it removed.
 uint32_t removeEarlierConnectionFiles();
 
 // A 0600 file holding a secret for one client start. It is removed when this object ends,

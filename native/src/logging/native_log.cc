@@ -30,8 +30,8 @@ std::string timestamp(const char* format) {
 }
 
 void writeLine(std::string_view level, std::string_view line) {
-  std::string entry = timestamp("%Y-%m-%dT%H:%M:%S") + " " + std::string(level) + " " +
-                      std::string(line) + "\n";
+  std::string entry =
+      timestamp("%Y-%m-%dT%H:%M:%S") + " " + std::string(level) + " " + std::string(line) + "\n";
   std::lock_guard lock(logMutex);
   if (logFd < 0) {
     std::fputs(entry.c_str(), stderr);
@@ -45,6 +45,17 @@ void writeLine(std::string_view level, std::string_view line) {
     p += n;
     left -= static_cast<size_t>(n);
   }
+}
+
+bool isLogFileName(const std::string& name) {
+  constexpr std::string_view prefix = "native-";
+  constexpr std::string_view suffix = ".log";
+  if (name.size() != prefix.size() + 8 + suffix.size() || !name.starts_with(prefix) ||
+      !name.ends_with(suffix)) {
+    return false;
+  }
+  return std::all_of(name.begin() + prefix.size(), name.end() - suffix.size(),
+                     [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
@@ -65,7 +76,9 @@ void initLogging() {
   const auto dir = logDirectory();
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  if (ec) throw NativeErrorException("Cannot create the log directory " + dir.string() + ": " + ec.message());
+  if (ec)
+    throw NativeErrorException("Cannot create the log directory " + dir.string() + ": " +
+                               ec.message());
   ::chmod(dir.c_str(), 0700);
   const auto file = dir / ("native-" + timestamp("%Y%m%d") + ".log");
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
@@ -83,14 +96,24 @@ std::vector<std::filesystem::path> logFiles() {
   std::vector<std::filesystem::path> files;
   std::error_code ec;
   for (const auto& entry : std::filesystem::directory_iterator(logDirectory(), ec)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".log") files.push_back(entry.path());
+    // Only the daily files: anything else there, such as an export written by an older version,
+    // is not a log.
+    if (entry.is_regular_file() && isLogFileName(entry.path().filename().string())) {
+      files.push_back(entry.path());
+    }
   }
   std::sort(files.begin(), files.end());
   return files;
 }
 
-void logInfo(std::string_view line) { writeLine("INFO", line); }
-void logWarning(std::string_view line) { writeLine("WARN", line); }
-void logError(std::string_view line) { writeLine("ERROR", line); }
+void logInfo(std::string_view line) {
+  writeLine("INFO", line);
+}
+void logWarning(std::string_view line) {
+  writeLine("WARN", line);
+}
+void logError(std::string_view line) {
+  writeLine("ERROR", line);
+}
 
 }  // namespace torvane::native

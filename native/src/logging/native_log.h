@@ -8,10 +8,11 @@
 
 namespace torvane::native {
 
-// Opens today's log file, creating the directory (0700) and the file (0600). Throws NativeErrorException.
+// Opens today's log file, creating the directory (0700) and the file (0600). Throws
+// NativeErrorException.
 void initLogging();
 std::filesystem::path logDirectory();
-// Every log file of the native core, oldest first.
+// Every log file of the native core ("native-YYYYMMDD.log"), oldest first.
 std::vector<std::filesystem::path> logFiles();
 
 void logInfo(std::string_view line);

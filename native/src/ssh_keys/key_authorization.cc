@@ -1,12 +1,6 @@
 #include "native/src/ssh_keys/key_authorization.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -17,10 +11,10 @@
 #include "native/src/gcloud/cloud_names.h"
 #include "native/src/gcloud/gcloud_cli.h"
 #include "native/src/logging/native_log.h"
+#include "native/src/ssh_keys/instance_ssh_keys.h"
 #include "native/src/ssh_keys/login_name.h"
 #include "native/src/ssh_keys/user_key.h"
 
-namespace fs = std::filesystem;
 using nlohmann::json;
 
 namespace torvane::native {
@@ -131,34 +125,6 @@ void authorizeThroughOsLogin(const UserKey& key, const std::string& projectId,
   }
 }
 
-// Writes the value to a private file for --metadata-from-file, removed when done.
-class PrivateValueFile {
- public:
-  explicit PrivateValueFile(const std::string& value) {
-    const char* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp == '/' ? tmp : "/tmp") + "/torvane-keys-XXXXXX";
-    if (!::mkdtemp(pattern.data()))
-      throw NativeErrorException("Cannot create a temporary directory");
-    dir_ = pattern;
-    file_ = dir_ / "ssh-keys";
-    const mode_t previous = ::umask(077);
-    std::ofstream out(file_);
-    out << value;
-    out.close();
-    ::umask(previous);
-    if (!out) throw NativeErrorException("Cannot write " + file_.string());
-  }
-  ~PrivateValueFile() {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  const fs::path& path() const { return file_; }
-
- private:
-  fs::path dir_;
-  fs::path file_;
-};
-
 void authorizeThroughMetadata(const UserKey& key, const std::string& projectId,
                               const std::string& zone, const std::string& instanceName,
                               const std::string& user,
@@ -172,9 +138,7 @@ void authorizeThroughMetadata(const UserKey& key, const std::string& projectId,
     return;
   }
   logInfo("Adding the SSH key of " + user + " to the metadata of " + instanceName);
-  const PrivateValueFile file(sshKeysWith(instanceKeys, user, key.publicKey));
-  gcloudText({"compute", "instances", "add-metadata", instanceName, "--zone=" + zone,
-              "--project=" + projectId, "--metadata-from-file=ssh-keys=" + file.path().string()});
+  addKeyToInstanceMetadata(key.publicKey, projectId, zone, instanceName, user);
 }
 
 }  // namespace

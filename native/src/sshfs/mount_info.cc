@@ -35,9 +35,10 @@ std::vector<MountInfoEntry> parseMountInfo(std::string_view text) {
     // id parent major:minor root mount-point options [optional fields...] - type source options
     size_t separator = 6;
     while (separator < words.size() && words[separator] != "-") ++separator;
-    if (words.size() < 5 || separator + 2 >= words.size()) continue;
-    entries.push_back(
-        {unescaped(words[4]), unescaped(words[separator + 1]), unescaped(words[separator + 2])});
+    if (words.size() < 6 || separator + 2 >= words.size()) continue;
+    entries.push_back({unescaped(words[4]), unescaped(words[separator + 1]),
+                       unescaped(words[separator + 2]), words[5],
+                       separator + 3 < words.size() ? words[separator + 3] : ""});
   }
   return entries;
 }

@@ -11,6 +11,8 @@ struct MountInfoEntry {
   std::string mountPoint;
   std::string fsType;  // such as "fuse.sshfs"
   std::string source;
+  std::string options;       // of the mount point, such as "ro,nosuid,nodev"
+  std::string superOptions;  // of the file system, such as "rw,user_id=1000,group_id=1000"
 
   bool operator==(const MountInfoEntry&) const = default;
 };

@@ -16,6 +16,16 @@ SshfsMount MountTable::add(SshfsMount mount) {
   return mount;
 }
 
+bool MountTable::addUnlessHeld(SshfsMount mount) {
+  std::lock_guard lock(mutex_);
+  for (const auto& held : mounts_) {
+    if (held.localPath == mount.localPath) return false;
+  }
+  mount.id = "sshfs-" + std::to_string(nextId_++);
+  mounts_.push_back(std::move(mount));
+  return true;
+}
+
 std::optional<SshfsMount> MountTable::findById(const std::string& id) {
   std::lock_guard lock(mutex_);
   const auto it =

@@ -16,6 +16,9 @@ class MountTable {
 
   // Records a mount under a new id; returns it as recorded.
   SshfsMount add(SshfsMount mount);
+  // Records it like add() unless the table already holds a mount on its local path; returns
+  // whether it did.
+  bool addUnlessHeld(SshfsMount mount);
   std::optional<SshfsMount> findById(const std::string& id);
   std::optional<SshfsMount> findByLocalPath(const std::string& localPath);
   void removeByLocalPath(const std::string& localPath);

@@ -82,6 +82,8 @@ std::vector<std::string> sshfsArguments(const SshfsCommand& command) {
       "-o",
       "idmap=user",
       "-o",
+      "fsname=" + optionValue(command.source),
+      "-o",
       std::string("Compression=") + (options.compression ? "yes" : "no"),
       "-o",
       std::string("dir_cache=") + (options.cache ? "yes" : "no"),

@@ -20,6 +20,8 @@ struct SshfsCommand {
   std::string identityFile;
   std::string knownHostsFile;
   std::string hostKeyAlias;
+  // The name the mount is listed under (mount_source.h).
+  std::string source;
 };
 
 // Throws NativeErrorException for a user or path that could be read as something else (an

@@ -1,5 +1,7 @@
 #include "native/src/sshfs/sshfs_mounts.h"
 
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <mutex>
@@ -8,6 +10,7 @@
 #include "native/src/core/shutdown.h"
 #include "native/src/gcloud/cloud_names.h"
 #include "native/src/logging/native_log.h"
+#include "native/src/ownership/run_identity.h"
 #include "native/src/process/process_runner.h"
 #include "native/src/sftp/host_key_pins.h"
 #include "native/src/sftp/sftp_connection_pool.h"
@@ -15,6 +18,7 @@
 #include "native/src/sshfs/fuse_unmount.h"
 #include "native/src/sshfs/mount_info.h"
 #include "native/src/sshfs/mount_point.h"
+#include "native/src/sshfs/mount_source.h"
 #include "native/src/sshfs/mount_table.h"
 #include "native/src/sshfs/sshfs_command.h"
 #include "native/src/tunnels/tunnel_owner.h"
@@ -76,22 +80,55 @@ std::string prepareMountPoint(const std::string& localPath) {
   return mountPoint;
 }
 
+bool hasOption(const std::string& options, const std::string& wanted) {
+  size_t start = 0;
+  while (start <= options.size()) {
+    const size_t end = std::min(options.find(',', start), options.size());
+    if (options.compare(start, end - start, wanted) == 0) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// A mount that a run of ours made, as the kernel lists it, when that run has ended.
+std::optional<SshfsMount> leftoverMount(const MountInfoEntry& entry) {
+  if (entry.fsType != "fuse.sshfs") return std::nullopt;
+  const auto source = parseMountSource(entry.source);
+  if (!source || source->runTag == thisRunTag() || runIsAlive(source->runTag)) return std::nullopt;
+  // Another user's mount is not ours to release, whatever its name says.
+  if (!hasOption(entry.superOptions, "user_id=" + std::to_string(::getuid()))) return std::nullopt;
+  SshfsMount mount;
+  mount.projectId = source->projectId;
+  mount.zone = source->zone;
+  mount.instanceName = source->instanceName;
+  mount.remotePath = source->remotePath;
+  mount.localPath = entry.mountPoint;
+  mount.username = source->username;
+  mount.tunnelPort = source->tunnelPort;
+  mount.options.readOnly = hasOption(entry.options, "ro");
+  mount.extraFlag = mount.options.readOnly;
+  return mount;
+}
+
 SshfsMount mount(const SshfsMountRequest& request) {
   requireProjectId(request.projectId);
   requireZone(request.zone);
   requireResourceName("instance name", request.instanceName);
   const auto sshfs = findOnPath("sshfs");
   if (!sshfs) throw NativeErrorException("sshfs is not installed (install the sshfs package)");
-  SshfsCommand command{*sshfs,
-                       request.username,
-                       {},
-                       request.tunnelPort,
-                       request.remotePath,
-                       request.localPath,
-                       request.options,
-                       userKeyFile().string(),
-                       pinnedHostKeysFile().string(),
-                       hostKeyAlias(request.projectId, request.zone, request.instanceName)};
+  SshfsCommand command{
+      *sshfs,
+      request.username,
+      {},
+      request.tunnelPort,
+      request.remotePath,
+      request.localPath,
+      request.options,
+      userKeyFile().string(),
+      pinnedHostKeysFile().string(),
+      hostKeyAlias(request.projectId, request.zone, request.instanceName),
+      formatMountSource({thisRunTag(), request.projectId, request.zone, request.instanceName,
+                         request.tunnelPort, request.username, request.remotePath})};
   requireSshfsValues(command);
   const TunnelOwner tunnel = tunnelFor(request);
   command.address = tunnel.loopbackAddress;
@@ -137,7 +174,17 @@ SshfsMount mount(const SshfsMountRequest& request) {
 
 }  // namespace
 
+void adoptLeftoverMounts() {
+  for (const auto& entry : currentMounts()) {
+    const auto leftover = leftoverMount(entry);
+    if (!leftover || !MountTable::shared().addUnlessHeld(*leftover)) continue;
+    logInfo("Took over the SSHFS mount on " + leftover->localPath + " that an ended run left");
+    unmountAllAtShutdown();
+  }
+}
+
 MountResult mountSshfs(const SshfsMountRequest& request) {
+  adoptLeftoverMounts();
   try {
     const SshfsMount mounted = mount(request);
     return MountResult{true, mounted, std::nullopt, mounted.localPath};
@@ -148,6 +195,7 @@ MountResult mountSshfs(const SshfsMountRequest& request) {
 }
 
 UnmountResult unmountSshfs(const std::string& mountPoint, bool lazy) {
+  adoptLeftoverMounts();
   const std::string normal = normalMountPoint(mountPoint);
   if (!MountTable::shared().findByLocalPath(normal)) {
     return UnmountResult{false, "No SSHFS mount of this application is at " + normal, mountPoint};
@@ -164,6 +212,7 @@ UnmountResult unmountSshfs(const std::string& mountPoint, bool lazy) {
 }
 
 std::vector<SshfsMount> refreshSshfsMounts() {
+  adoptLeftoverMounts();
   std::vector<SshfsMount> current;
   for (const auto& mount : MountTable::shared().all()) {
     if (sshfsMountedAt(mount.localPath)) {

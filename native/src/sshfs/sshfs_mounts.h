@@ -20,6 +20,11 @@ struct SshfsMountRequest {
   SshfsMountOptions options;
 };
 
+// Takes into the table the mounts that runs of ours which have ended (a killed program) left in
+// the kernel's mount list, so that they are listed and can be unmounted. Every operation below
+// does this first.
+void adoptLeftoverMounts();
+
 // Never throws: a failed mount comes back with success false and the reason.
 MountResult mountSshfs(const SshfsMountRequest& request);
 // Only mounts of the table are unmounted. Never throws.

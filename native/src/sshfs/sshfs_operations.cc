@@ -26,6 +26,7 @@ UnmountResult sshfsUnmount(const std::string& mountPoint) {
 }
 
 wire::List<UnmountResult> sshfsUnmountAll() {
+  adoptLeftoverMounts();
   std::vector<UnmountResult> results;
   for (const auto& mount : MountTable::shared().all()) {
     results.push_back(unmountSshfs(mount.localPath, false));

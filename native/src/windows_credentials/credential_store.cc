@@ -19,6 +19,7 @@ namespace {
 
 // An unlock prompt waits for the user; a keyring that never answers must not hold the reply.
 constexpr auto kKeyringTimeout = std::chrono::minutes(2);
+constexpr const char* kSecretServiceName = "org.freedesktop.secrets";
 
 const SecretSchema* credentialSchema() {
   static const SecretSchema schema = [] {
@@ -28,6 +29,8 @@ const SecretSchema* credentialSchema() {
     s.attributes[0] = {"project", SECRET_SCHEMA_ATTRIBUTE_STRING};
     s.attributes[1] = {"zone", SECRET_SCHEMA_ATTRIBUTE_STRING};
     s.attributes[2] = {"instance", SECRET_SCHEMA_ATTRIBUTE_STRING};
+    // Absent from the items of the older layout, which held one credential per instance.
+    s.attributes[3] = {"user", SECRET_SCHEMA_ATTRIBUTE_STRING};
     return s;
   }();
   return &schema;
@@ -44,6 +47,22 @@ Attributes attributesOf(const std::string& projectId, const std::string& zone,
   g_hash_table_insert(table.get(), g_strdup("project"), g_strdup(projectId.c_str()));
   g_hash_table_insert(table.get(), g_strdup("zone"), g_strdup(zone.c_str()));
   g_hash_table_insert(table.get(), g_strdup("instance"), g_strdup(instanceName.c_str()));
+  return table;
+}
+
+// Windows account names do not depend on case: "Admin" and "admin" are one account.
+std::string accountKey(const std::string& username) {
+  std::string key = username;
+  for (char& c : key) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return key;
+}
+
+Attributes attributesOf(const WindowsCredential& credential) {
+  Attributes table = attributesOf(credential.projectId, credential.zone, credential.instanceName);
+  g_hash_table_insert(table.get(), g_strdup("user"),
+                      g_strdup(accountKey(credential.username).c_str()));
   return table;
 }
 
@@ -91,6 +110,50 @@ class KeyringDeadline {
   throw NativeErrorException(text);
 }
 
+bool busAnswersTrue(GDBusConnection* bus, const char* method, GVariant* arguments,
+                    const GVariantType* reply, const KeyringDeadline& deadline,
+                    bool (*holds)(GVariant*)) {
+  GError* error = nullptr;
+  GVariant* answer = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method,
+      arguments, reply, G_DBUS_CALL_FLAGS_NONE, -1, deadline.cancellable(), &error);
+  if (error != nullptr) {
+    g_error_free(error);
+    return false;
+  }
+  const bool yes = holds(answer);
+  g_variant_unref(answer);
+  return yes;
+}
+
+// libsecret assumes a Secret Service on the bus and only complains on stderr without one, so
+// that case is told apart first and said plainly.
+void requireSecretServiceOnBus(const KeyringDeadline& deadline) {
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, deadline.cancellable(), &error);
+  if (error != nullptr) keyringFailure("no session bus", error);
+  const bool running = busAnswersTrue(bus, "NameHasOwner", g_variant_new("(s)", kSecretServiceName),
+                                      G_VARIANT_TYPE("(b)"), deadline, [](GVariant* answer) {
+                                        gboolean owned = FALSE;
+                                        g_variant_get(answer, "(b)", &owned);
+                                        return owned == TRUE;
+                                      });
+  const bool startable =
+      running ||
+      busAnswersTrue(bus, "ListActivatableNames", nullptr, G_VARIANT_TYPE("(as)"), deadline,
+                     [](GVariant* answer) {
+                       g_autofree const gchar** names = nullptr;
+                       g_variant_get(answer, "(^a&s)", &names);
+                       return names != nullptr && g_strv_contains(names, kSecretServiceName);
+                     });
+  g_object_unref(bus);
+  if (!startable) {
+    throw NativeErrorException(
+        "The desktop keyring is not available: no Secret Service is running (nothing provides " +
+        std::string(kSecretServiceName) + " on the session bus; start GNOME Keyring or KWallet)");
+  }
+}
+
 struct SecretList {
   GList* items = nullptr;
   ~SecretList() { g_list_free_full(items, g_object_unref); }
@@ -120,10 +183,33 @@ std::optional<WindowsCredential> credentialOf(SecretRetrievable* item,
   return credential;
 }
 
+bool isOlderLayout(SecretRetrievable* item) {
+  Attributes attributes(secret_retrievable_get_attributes(item));
+  return attributes == nullptr || !g_hash_table_contains(attributes.get(), "user");
+}
+
+// An item of the older layout for the same account would list that account twice, once with
+// its old password: the new item supersedes it. Older items of other accounts stay as they are.
+void removeSupersededItems(const WindowsCredential& credential, const KeyringDeadline& deadline) {
+  SecretList found;
+  searchItems(attributesOf(credential.projectId, credential.zone, credential.instanceName).get(),
+              found, deadline);
+  for (GList* entry = found.items; entry != nullptr; entry = entry->next) {
+    auto* item = static_cast<SecretRetrievable*>(entry->data);
+    if (!isOlderLayout(item) || !SECRET_IS_ITEM(item)) continue;
+    const auto stored = credentialOf(item, deadline);
+    if (stored && accountKey(stored->username) != accountKey(credential.username)) continue;
+    GError* error = nullptr;
+    secret_item_delete_sync(SECRET_ITEM(item), deadline.cancellable(), &error);
+    if (error != nullptr) keyringFailure("delete", error);
+  }
+}
+
 }  // namespace
 
 void requireKeyringAvailable() {
   const KeyringDeadline deadline;
+  requireSecretServiceOnBus(deadline);
   GError* error = nullptr;
   SecretService* service =
       secret_service_get_sync(SECRET_SERVICE_LOAD_COLLECTIONS, deadline.cancellable(), &error);
@@ -156,20 +242,23 @@ void requireKeyringAvailable() {
 
 void storeCredential(const WindowsCredential& credential) {
   const KeyringDeadline deadline;
-  const auto attributes =
-      attributesOf(credential.projectId, credential.zone, credential.instanceName);
-  const std::string label = "Windows password of " + credential.instanceName + " (" +
-                            credential.projectId + ", " + credential.zone + ")";
+  requireSecretServiceOnBus(deadline);
+  const auto attributes = attributesOf(credential);
+  const std::string label = "Windows password of " + credential.username + " on " +
+                            credential.instanceName + " (" + credential.projectId + ", " +
+                            credential.zone + ")";
   const std::string secret = credentialToJson(credential);
   GError* error = nullptr;
-  // An item with the same attributes is replaced: one credential per instance.
+  // An item with the same attributes is replaced: one credential per instance and account.
   secret_password_storev_sync(credentialSchema(), attributes.get(), SECRET_COLLECTION_DEFAULT,
                               label.c_str(), secret.c_str(), deadline.cancellable(), &error);
   if (error != nullptr) keyringFailure("store", error);
+  removeSupersededItems(credential, deadline);
 }
 
 std::vector<WindowsCredential> storedCredentials() {
   const KeyringDeadline deadline;
+  requireSecretServiceOnBus(deadline);
   SecretList found;
   searchItems(noAttributes().get(), found, deadline);
   std::vector<WindowsCredential> credentials;
@@ -177,8 +266,11 @@ std::vector<WindowsCredential> storedCredentials() {
     auto credential = credentialOf(static_cast<SecretRetrievable*>(entry->data), deadline);
     if (credential) credentials.push_back(std::move(*credential));
   }
-  std::ranges::sort(credentials, {}, [](const WindowsCredential& c) {
-    return std::tie(c.projectId, c.zone, c.instanceName);
+  // Within one instance the most recently set password comes first: it is the instance's current
+  // one for whoever takes the first.
+  std::ranges::sort(credentials, [](const WindowsCredential& a, const WindowsCredential& b) {
+    return std::tie(a.projectId, a.zone, a.instanceName, b.extraTextA, a.username) <
+           std::tie(b.projectId, b.zone, b.instanceName, a.extraTextA, b.username);
   });
   return credentials;
 }
@@ -186,6 +278,7 @@ std::vector<WindowsCredential> storedCredentials() {
 void deleteCredential(const std::string& projectId, const std::string& zone,
                       const std::string& instanceName) {
   const KeyringDeadline deadline;
+  requireSecretServiceOnBus(deadline);
   GError* error = nullptr;
   secret_password_clearv_sync(credentialSchema(), attributesOf(projectId, zone, instanceName).get(),
                               deadline.cancellable(), &error);
@@ -194,6 +287,7 @@ void deleteCredential(const std::string& projectId, const std::string& zone,
 
 uint32_t deleteAllCredentials() {
   const KeyringDeadline deadline;
+  requireSecretServiceOnBus(deadline);
   SecretList found;
   searchItems(noAttributes().get(), found, deadline);
   const auto count = static_cast<uint32_t>(g_list_length(found.items));

@@ -1,7 +1,8 @@
 // The Windows credentials in the desktop keyring (Secret Service, through libsecret): one item
-// per instance under the schema "com.torvane.WindowsCredential", attributes project, zone and
-// instance, the secret a JSON text. There is no other store: without a usable keyring every
-// function throws NativeErrorException.
+// per instance and Windows account under the schema "com.torvane.WindowsCredential", attributes
+// project, zone, instance and user (the account name in lower case), the secret a JSON text.
+// Items of the older layout, one per instance without the user attribute, are read as before.
+// There is no other store: without a usable keyring every function throws NativeErrorException.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +16,14 @@ namespace torvane::native {
 // Throws unless the keyring answers and its default collection can be unlocked.
 void requireKeyringAvailable();
 
-// Stores the credential, replacing the one stored for the same instance.
+// Stores the credential, replacing the one stored for the same instance and account.
 void storeCredential(const WindowsCredential& credential);
 
-// Every stored credential, sorted by project, zone and instance.
+// Every stored credential, sorted by project, zone and instance, and within an instance the most
+// recently set first.
 std::vector<WindowsCredential> storedCredentials();
 
+// Removes every credential of the instance, whatever its account.
 void deleteCredential(const std::string& projectId, const std::string& zone,
                       const std::string& instanceName);
 

@@ -27,7 +27,7 @@ void free_channel(gpointer data) {
 }
 
 void respond_failure(TorvaneMethodCall* call, const GError* error) {
-  torvane_method_call_respond_error(call, error_code_for(error), error->message);
+  torvane_method_call_respond_error(call, error_code_for(error), error_message_for(error).c_str());
 }
 
 void on_read_done(GObject*, GAsyncResult* result, gpointer data) {

@@ -3,6 +3,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -48,13 +49,48 @@ TEST(LogExport, TwoExportsNeverShareAFile) {
   EXPECT_NE(ops::exportLogsToFile(), ops::exportLogsToFile());
 }
 
-TEST(LogExport, FallsBackToHomeDownloadsThenToTheLogDirectory) {
+TEST(LogExport, GoesToTheDownloadDirectoryTheDesktopNamesElseHome) {
+  struct Case {
+    const char* name;
+    const char* userDirsLine;       // in ~/.config/user-dirs.dirs, or none
+    std::vector<const char*> made;  // directories under HOME
+    const char* expected;           // under HOME; "" is HOME itself
+  };
+  for (const auto& [name, userDirsLine, made, expected] : std::vector<Case>{
+           {"nothing", nullptr, {}, ""},
+           {"downloads", nullptr, {"Downloads"}, "Downloads"},
+           {"named",
+            "XDG_DOWNLOAD_DIR=\"$HOME/Descargas\"",
+            {"Descargas", "Downloads"},
+            "Descargas"},
+           {"named but missing", "XDG_DOWNLOAD_DIR=\"$HOME/Descargas\"", {}, ""},
+       }) {
+    IsolatedEnvironment env;
+    env.unsetVariable("XDG_DOWNLOAD_DIR");
+    for (const char* dir : made) fs::create_directories(env.home() / dir);
+    if (userDirsLine != nullptr) {
+      fs::create_directories(env.configHome());
+      std::ofstream(env.configHome() / "user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
+                                                         << userDirsLine << "\n";
+    }
+    initLogging();
+    const fs::path want = *expected != '\0' ? env.home() / expected : env.home();
+    EXPECT_EQ(fs::path(ops::exportLogsToFile()).parent_path(), want) << name;
+  }
+}
+
+TEST(LogExport, NeverIncludesAnEarlierExport) {
   IsolatedEnvironment env;
   env.unsetVariable("XDG_DOWNLOAD_DIR");
+  // Where an older version wrote its exports.
+  fs::create_directories(logDirectory());
+  std::ofstream(logDirectory() / "torvane-logs-20200101-000000.log") << "an older export\n";
   initLogging();
-  EXPECT_EQ(fs::path(ops::exportLogsToFile()).parent_path(), logDirectory());
-  fs::create_directories(env.home() / "Downloads");
-  EXPECT_EQ(fs::path(ops::exportLogsToFile()).parent_path(), env.home() / "Downloads");
+  ops::exportLogsToFile();
+  const auto text = fixtures::readFile(ops::exportLogsToFile());
+  EXPECT_EQ(text.find("an older export"), std::string::npos);
+  const std::string header = "Torvane native core logs, exported";
+  EXPECT_EQ(text.find(header, text.find(header) + 1), std::string::npos) << text;
 }
 
 }  // namespace

@@ -1,10 +1,15 @@
 // The signed-in user's address and the login name the application's own connections use.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+
+#include <thread>
 
 #include "native/generated/handlers.h"
+#include "native/src/accounts/user_login_name.h"
 #include "native/src/core/native_errors.h"
 #include "tests/fixtures/support/isolated_environment.h"
+#include "tests/fixtures/support/wait_until.h"
 
 namespace torvane::native {
 namespace {
@@ -84,6 +89,27 @@ TEST(Username, TheFirstAnswerHoldsForTheRun) {
   EXPECT_EQ(ops::getUsername(), "steady_example_com");
   env.writeScenario({{"rules", {accountIs("steady@example.com")}}});
   EXPECT_EQ(ops::getUsername(), "steady_example_com");
+}
+
+TEST(Username, ASlowProfileLookUpHoldsUpNoOtherAccount) {
+  IsolatedEnvironment env;
+  const nlohmann::json describe = {"compute", "os-login", "describe-profile"};
+  env.writeScenario(
+      {{"rules",
+        {{{"match", describe}, {"contains", {"--account=slow@example.com"}}, {"sleep_ms", 600000}},
+         {{"match", describe},
+          {"stdout", {{"posixAccounts", {{{"username", "quick_example_com"}}}}}}}}}});
+  std::string slowName;
+  std::thread slow([&] { slowName = userLoginName("slow@example.com"); });
+  ASSERT_TRUE(fixtures::waitUntil([&] { return !env.recordedInvocations().empty(); }));
+  const pid_t slowLookUp = env.recordedInvocations().front()["pid"].get<pid_t>();
+
+  EXPECT_EQ(userLoginName("quick@example.com"), "quick_example_com");
+  EXPECT_EQ(::kill(slowLookUp, 0), 0) << "the other account waited until the slow look-up ended";
+
+  ::kill(slowLookUp, SIGKILL);
+  slow.join();
+  EXPECT_EQ(slowName, "slow");
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -110,6 +111,48 @@ TEST_F(SshfsMountTest, OnlyTheApplicationsOwnMountsAreUnmounted) {
   EXPECT_FALSE(result.success);
   EXPECT_TRUE(result.error.has_value());
   EXPECT_TRUE(anythingMountedAt("/proc"));
+}
+
+// Releases a mount that a failed test would leave behind.
+struct LazyUnmountAtEnd {
+  ~LazyUnmountAtEnd() {
+    if (sshfsMountedAt(mountPoint)) runProcess({"fusermount3", "-uz", mountPoint});
+  }
+  std::string mountPoint;
+};
+
+TEST_F(SshfsMountTest, TheMountOfAKilledRunIsListedAndUnmountedByTheNextOne) {
+  const std::string mountPoint = (localDir / "left-behind").string();
+  const LazyUnmountAtEnd release{mountPoint};
+  // The mount's name in the kernel's list keeps blanks, commas and colons of the path.
+  const fs::path remote = remoteDir / "shared, with: odd @ names";
+  fs::create_directories(remote);
+  fixtures::ChildProcess otherRun(
+      {MOUNT_AND_WAIT, "vm-left", sftp.user(), remote.string(), mountPoint});
+  const auto said = otherRun.readStdoutLine(std::chrono::seconds(60));
+  ASSERT_TRUE(said && said->starts_with("mounted ")) << said.value_or("") << otherRun.stderrText();
+  const auto otherPort = static_cast<uint16_t>(std::stoi(said->substr(8)));
+  ASSERT_TRUE(sshfsMountedAt(mountPoint));
+  EXPECT_TRUE(ops::refreshSshfsMountStatus()->empty()) << "the other run is alive: not ours";
+
+  otherRun.sendSignal(SIGKILL);
+  ASSERT_TRUE(otherRun.waitForExit(std::chrono::seconds(30)));
+
+  const auto mounts = ops::refreshSshfsMountStatus();
+  ASSERT_EQ(mounts->size(), 1u);
+  const SshfsMount& left = mounts->front();
+  EXPECT_EQ(left.localPath, mountPoint);
+  EXPECT_EQ(left.instanceName, "vm-left");
+  EXPECT_EQ(left.projectId, kProject);
+  EXPECT_EQ(left.zone, kZone);
+  EXPECT_EQ(left.remotePath, remote.string());
+  EXPECT_EQ(left.username, sftp.user());
+  EXPECT_EQ(left.tunnelPort, otherPort);
+
+  const UnmountResult unmounted = ops::sshfsUnmount(mountPoint);
+  EXPECT_TRUE(unmounted.success) << unmounted.error.value_or("");
+  EXPECT_FALSE(anythingMountedAt(mountPoint));
+  EXPECT_TRUE(ops::refreshSshfsMountStatus()->empty());
 }
 
 TEST_F(SshfsMountTest, UnmountAllEndsEveryMount) {

@@ -6,6 +6,7 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/sshfs/mount_info.h"
 #include "native/src/sshfs/mount_point.h"
+#include "native/src/sshfs/mount_source.h"
 #include "native/src/sshfs/sshfs_command.h"
 #include "tests/fixtures/support/test_env.h"
 
@@ -25,6 +26,7 @@ SshfsCommand command() {
   c.identityFile = "/home/me/.ssh/google_compute_engine";
   c.knownHostsFile = "/home/me/.local/share/com.torvane/sftp_known_hosts";
   c.hostKeyAlias = "p1/z1/vm-1";
+  c.source = "torvane:4242.77:p1/z1/vm-1:40022:jane@/home/jane";
   return c;
 }
 
@@ -44,7 +46,8 @@ TEST(SshfsCommandTest, BuildsTheMountFromItsOptions) {
   for (const std::string option :
        {"reconnect", "Compression=yes", "dir_cache=yes", "ServerAliveInterval=15",
         "StrictHostKeyChecking=yes", "HostKeyAlias=p1/z1/vm-1",
-        "IdentityFile=/home/me/.ssh/google_compute_engine", "BatchMode=yes"}) {
+        "IdentityFile=/home/me/.ssh/google_compute_engine", "BatchMode=yes",
+        "fsname=torvane:4242.77:p1/z1/vm-1:40022:jane@/home/jane"}) {
     EXPECT_TRUE(hasOption(argv, option)) << option;
   }
   EXPECT_FALSE(hasOption(argv, "ro"));
@@ -92,6 +95,21 @@ TEST(SshfsCommandTest, RefusesValuesThatCouldBeReadAsSomethingElse) {
   EXPECT_NO_THROW(requireSshfsValues(command()));
 }
 
+TEST(MountSourceTest, NamesTheRunTheVmTheTunnelTheUserAndThePath) {
+  for (const std::string path : {"/home/jane", "/srv/a:b@c, d", "/"}) {
+    const MountSource source{"4242.77", "my-project", "europe-west1-b", "vm-1", 40022,
+                             "jane",    path};
+    EXPECT_EQ(parseMountSource(formatMountSource(source)), source) << path;
+  }
+  for (const char* other :
+       {"jane@127.0.0.1:/home", "torvane:", "torvane:1.2:p/z/vm:22:jane@relative",
+        "torvane:1.2:p/z:22:jane@/home", "torvane:1.2:p/z/vm/x:22:jane@/home",
+        "torvane:1.2:p/z/vm:0:jane@/home", "torvane:1.2:p/z/vm:99999:jane@/home",
+        "torvane:1.2:p/z/vm:22:@/home", "torvane::p/z/vm:22:jane@/home"}) {
+    EXPECT_FALSE(parseMountSource(other)) << other;
+  }
+}
+
 TEST(MountInfoTest, ReadsMountPointsTypesAndSources) {
   const auto entries = parseMountInfo(
       "22 1 0:21 / /proc rw,nosuid shared:5 - proc proc rw\n"
@@ -100,9 +118,10 @@ TEST(MountInfoTest, ReadsMountPointsTypesAndSources) {
       "broken line\n");
 
   ASSERT_EQ(entries.size(), 2u);
-  EXPECT_EQ(entries[0], (MountInfoEntry{"/proc", "proc", "proc"}));
+  EXPECT_EQ(entries[0], (MountInfoEntry{"/proc", "proc", "proc", "rw,nosuid", "rw"}));
   EXPECT_EQ(entries[1],
-            (MountInfoEntry{"/home/me/gcp mounts/vm-1", "fuse.sshfs", "jane@127.0.0.1:/home"}));
+            (MountInfoEntry{"/home/me/gcp mounts/vm-1", "fuse.sshfs", "jane@127.0.0.1:/home",
+                            "rw,nosuid,nodev", "rw,user_id=0"}));
 }
 
 TEST(MountPointTest, DefaultsToAFolderPerInstanceAndPath) {

@@ -2,10 +2,14 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <libsecret/secret.h>
+
+#include <map>
 
 #include "native/generated/handlers.h"
 #include "native/src/core/native_errors.h"
 #include "native/src/logging/native_log.h"
+#include "native/src/windows_credentials/credential_json.h"
 #include "tests/fixtures/support/file_text.h"
 #include "tests/fixtures/support/isolated_environment.h"
 
@@ -24,6 +28,24 @@ nlohmann::json resetAnswer(const std::string& user, const std::string& password)
   return {{"match", {"compute", "reset-windows-password"}},
           {"contains", {"--user=" + user}},
           {"stdout", {{"ip_address", "34.1.2.3"}, {"password", password}, {"username", user}}}};
+}
+
+// An item as the older layout kept it: one per instance, without the account among its attributes.
+void storeInOlderLayout(const WindowsCredential& credential) {
+  static const SecretSchema olderSchema = [] {
+    SecretSchema s{};
+    s.name = "com.torvane.WindowsCredential";
+    s.attributes[0] = {"project", SECRET_SCHEMA_ATTRIBUTE_STRING};
+    s.attributes[1] = {"zone", SECRET_SCHEMA_ATTRIBUTE_STRING};
+    s.attributes[2] = {"instance", SECRET_SCHEMA_ATTRIBUTE_STRING};
+    return s;
+  }();
+  GError* error = nullptr;
+  secret_password_store_sync(&olderSchema, SECRET_COLLECTION_DEFAULT, "older item",
+                             credentialToJson(credential).c_str(), nullptr, &error, "project",
+                             credential.projectId.c_str(), "zone", credential.zone.c_str(),
+                             "instance", credential.instanceName.c_str(), nullptr);
+  ASSERT_EQ(error, nullptr) << error->message;
 }
 
 class WindowsCredentials : public ::testing::Test {
@@ -56,7 +78,7 @@ TEST_F(WindowsCredentials, GenerateSetsThePasswordAndStoresIt) {
   EXPECT_EQ(stored->front(), credential);
 }
 
-TEST_F(WindowsCredentials, ANewPasswordReplacesTheStoredOneOfItsInstance) {
+TEST_F(WindowsCredentials, ANewPasswordReplacesTheStoredOneOfItsInstanceAndAccount) {
   env.writeScenario({{"rules", {resetAnswer("admin", "first-password")}}});
   ops::generateWindowsPassword("my-project", "europe-west1-b", "win-1", "admin", "");
   ops::generateWindowsPassword("my-project", "europe-west1-b", "win-2", "admin", "");
@@ -72,6 +94,46 @@ TEST_F(WindowsCredentials, ANewPasswordReplacesTheStoredOneOfItsInstance) {
   EXPECT_EQ((*stored)[0].password, "second-password");
   EXPECT_EQ((*stored)[1].instanceName, "win-2");
   EXPECT_EQ((*stored)[1].password, "first-password");
+}
+
+TEST_F(WindowsCredentials, EachAccountOfAnInstanceKeepsItsOwnPassword) {
+  env.writeScenario({{"rules", {resetAnswer("admin", "admin-password")}}});
+  ops::generateWindowsPassword("my-project", "europe-west1-b", "win-1", "admin", "");
+  env.writeScenario({{"rules", {resetAnswer("jane", "jane-password")}}});
+  ops::generateWindowsPassword("my-project", "europe-west1-b", "win-1", "jane", "");
+
+  const auto stored = ops::getAllWindowsCredentials();
+  ASSERT_EQ(stored->size(), 2u);
+  std::map<std::string, std::string> passwords;
+  for (const auto& credential : *stored) passwords[credential.username] = credential.password;
+  EXPECT_EQ(passwords, (std::map<std::string, std::string>{{"admin", "admin-password"},
+                                                           {"jane", "jane-password"}}));
+}
+
+TEST_F(WindowsCredentials, TheOlderOneItemPerInstanceLayoutIsReadAndSupersededOnlyForItsAccount) {
+  const WindowsCredential older{"admin",          "older-password",       "win-1",     "my-project",
+                                "europe-west1-b", "2020-01-01T00:00:00Z", std::nullopt};
+  storeInOlderLayout(older);
+  ASSERT_EQ(ops::getAllWindowsCredentials()->size(), 1u);
+  EXPECT_EQ(ops::getAllWindowsCredentials()->front(), older);
+
+  env.writeScenario({{"rules", {resetAnswer("jane", "jane-password")}}});
+  ops::generateWindowsPassword("my-project", "europe-west1-b", "win-1", "jane", "");
+  auto stored = ops::getAllWindowsCredentials();
+  ASSERT_EQ(stored->size(), 2u);
+  EXPECT_EQ((*stored)[0].username, "jane") << "the newest password of the instance comes first";
+  EXPECT_EQ((*stored)[1], older);
+
+  env.writeScenario({{"rules", {resetAnswer("Admin", "new-admin-password")}}});
+  ops::resetWindowsPassword("my-project", "europe-west1-b", "win-1", "Admin", "");
+  stored = ops::getAllWindowsCredentials();
+  ASSERT_EQ(stored->size(), 2u);
+  EXPECT_EQ((*stored)[0].password, "new-admin-password");
+  EXPECT_EQ((*stored)[1].password, "jane-password");
+
+  storeInOlderLayout(older);
+  ops::deleteWindowsCredential("my-project", "europe-west1-b", "win-1");
+  EXPECT_TRUE(ops::getAllWindowsCredentials()->empty());
 }
 
 TEST_F(WindowsCredentials, DeleteRemovesOneAndClearAllCountsTheRest) {

@@ -144,7 +144,8 @@ TEST_F(SecureStorageWithoutServiceTest, EveryMethodAnswersUnavailable) {
         std::pair{"deleteAll", static_cast<GVariant*>(nullptr)}}) {
     const Answer answer = channel_.call(method, args);
     EXPECT_EQ(answer.code, "unavailable") << method;
-    EXPECT_FALSE(answer.message.empty()) << method;
+    EXPECT_NE(answer.message.find("No Secret Service is running"), std::string::npos)
+        << method << ": " << answer.message;
   }
 }
 

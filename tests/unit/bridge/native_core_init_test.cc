@@ -1,5 +1,5 @@
-// Loading the native core: where the library is looked for, the identity check, and the state errors.
-// Each case runs in a child process, since a process initialises the binding at most once.
+// Loading the native core: where the library is looked for, the identity check, and the state
+// errors. Each case runs in a child process, since a process initialises the binding at most once.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,28 +10,31 @@
 #include "app/src/bridge/api/api.h"
 #include "tests/fixtures/fake_native/fake_native_control.h"
 #include "tests/fixtures/main_loop/await_future.h"
+#include "tests/fixtures/support/temp_dir.h"
 #include "torvane/schema/operations.h"
 
 namespace torvane {
 namespace {
 
 namespace fs = std::filesystem;
+using fixtures::TempDir;
 using testing::awaitFuture;
 using testing::FakeNativeCore;
 
 // Runs init in this (child) process and exits 0 when it succeeded, printing the failure otherwise.
-[[noreturn]] void initAndExit() {
+// A death test's child runs the test from its start, so it made directories of its own; it ends
+// without destructors and removes them itself.
+[[noreturn]] void initAndExit(std::initializer_list<const TempDir*> scratch = {}) {
   auto done = awaitFuture(bridge::NativeCore::init());
+  for (const TempDir* dir : scratch) {
+    std::error_code ec;
+    fs::remove_all(dir->path(), ec);
+  }
   if (done.hasError()) {
     std::cerr << async::printedForm(done.error()) << std::endl;
     std::_Exit(1);
   }
   std::_Exit(0);
-}
-
-fs::path emptyDirectory() {
-  char pattern[] = "/tmp/native-init-XXXXXX";
-  return fs::path(mkdtemp(pattern));
 }
 
 class NativeCoreInit : public ::testing::Test {
@@ -55,32 +58,37 @@ TEST_F(NativeCoreInit, AnOperationBeforeInitFailsAtOnceWithAStateError) {
 
 TEST_F(NativeCoreInit, TheVariableReplacesTheDevelopmentDirectory) {
   // A development build in the working directory is ignored once the variable names another place.
-  const fs::path work = emptyDirectory();
+  const TempDir work("native-init");
   fs::create_directories(work / "build" / "native");
   fs::copy_file(FakeNativeCore::directory() + "/libnative.so", work / "build/native/libnative.so");
-  const fs::path elsewhere = emptyDirectory();
-  setenv("TORVANE_NATIVE_DIR", elsewhere.c_str(), 1);
-  fs::current_path(work);
-  EXPECT_EXIT(initAndExit(), ::testing::ExitedWithCode(1), "libnative\\.so: cannot open shared object");
+  const TempDir elsewhere("native-init");
+  setenv("TORVANE_NATIVE_DIR", elsewhere.path().c_str(), 1);
+  fs::current_path(work.path());
+  EXPECT_EXIT(initAndExit({&work, &elsewhere}), ::testing::ExitedWithCode(1),
+              "libnative\\.so: cannot open shared object");
 }
 
 TEST_F(NativeCoreInit, AMissingCandidateFallsBackToTheSystemSearch) {
-  setenv("TORVANE_NATIVE_DIR", emptyDirectory().c_str(), 1);
+  const TempDir empty("native-init");
+  setenv("TORVANE_NATIVE_DIR", empty.path().c_str(), 1);
   setenv("LD_LIBRARY_PATH", FakeNativeCore::directory().c_str(), 1);
-  EXPECT_EXIT(initAndExit(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(initAndExit({&empty}), ::testing::ExitedWithCode(0), "");
 }
 
-TEST_F(NativeCoreInit, WithoutTheVariableTheDevelopmentDirectoryIsUsed) {
-  const fs::path work = emptyDirectory();
+TEST_F(NativeCoreInit, ALibraryPlantedInTheWorkingDirectoryIsNotOpened) {
+  // This program is not part of that "development tree", so its build/native/ is not looked at.
+  const TempDir work("native-init");
   fs::create_directories(work / "build" / "native");
   fs::copy_file(FakeNativeCore::directory() + "/libnative.so", work / "build/native/libnative.so");
-  fs::current_path(work);
-  EXPECT_EXIT(initAndExit(), ::testing::ExitedWithCode(0), "");
+  fs::current_path(work.path());
+  EXPECT_EXIT(initAndExit({&work}), ::testing::ExitedWithCode(1),
+              "libnative\\.so: cannot open shared object");
 }
 
 TEST_F(NativeCoreInit, WithNothingFoundTheLoadersFailureIsRaisedUnchanged) {
-  fs::current_path(emptyDirectory());
-  EXPECT_EXIT(initAndExit(), ::testing::ExitedWithCode(1),
+  const TempDir empty("native-init");
+  fs::current_path(empty.path());
+  EXPECT_EXIT(initAndExit({&empty}), ::testing::ExitedWithCode(1),
               "^Exception: libnative\\.so: cannot open shared object file");
 }
 

@@ -1,4 +1,7 @@
+#include <linux/capability.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -75,12 +78,14 @@ TEST_F(PreferenceStoreTest, ChangesAreSeenAtOnceBeforeTheyAreSaved) {
   EXPECT_EQ(readJson(file_), nlohmann::json::object());
 }
 
-TEST_F(PreferenceStoreTest, AValueOfAnotherKindFailsTheRead) {
+TEST_F(PreferenceStoreTest, AValueOfAnotherKindCountsAsMissing) {
   writeText(file_, R"({"theme_mode": 3, "favorite_vms": "not a list"})");
   auto preferences = loadPreferences();
-  EXPECT_THROW(preferences->getString("theme_mode"), async::GenericFailure);
-  EXPECT_THROW(preferences->getStringList("favorite_vms"), async::GenericFailure);
+  AppLogCapture log;
+  EXPECT_EQ(preferences->getString("theme_mode"), std::nullopt);
+  EXPECT_EQ(preferences->getStringList("favorite_vms"), std::nullopt);
   EXPECT_EQ(preferences->getInt("theme_mode"), 3);
+  EXPECT_EQ(log.lines().size(), 2u);
 }
 
 TEST_F(PreferenceStoreTest, ChangesMadeWithoutWaitingAreSavedInTheOrderMade) {
@@ -97,6 +102,15 @@ TEST_F(PreferenceStoreTest, ChangesMadeWithoutWaitingAreSavedInTheOrderMade) {
   EXPECT_EQ(loadPreferences()->getInt("counter"), 49);
 }
 
+std::string textOf(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+const std::filesystem::path kAside = "preferences.json.broken-20260101T000000Z";
+
 class BrokenPreferenceFileTest : public PreferenceStoreFixture,
                                  public ::testing::WithParamInterface<const char*> {};
 
@@ -106,13 +120,14 @@ TEST_P(BrokenPreferenceFileTest, IsKeptAsideAndTheDefaultsAreUsed) {
   auto preferences = loadPreferences();
   EXPECT_FALSE(preferences->containsKey("theme_mode"));
 
-  const auto aside = file_.parent_path() / "preferences.json.broken-20260101T000000Z";
+  const auto aside = file_.parent_path() / kAside;
   ASSERT_TRUE(std::filesystem::exists(aside));
-  std::ifstream in(aside);
-  std::stringstream kept;
-  kept << in.rdbuf();
-  EXPECT_EQ(kept.str(), GetParam()) << "the broken content is kept as it was";
+  EXPECT_EQ(textOf(aside), GetParam()) << "the broken content is kept as it was";
   EXPECT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(preferences->takeLoadProblem(),
+            (PreferenceLoadProblem{PreferenceLoadProblem::Kind::unusable, file_.string(),
+                                   aside.string(), "it is not a JSON object"}));
+  EXPECT_EQ(preferences->takeLoadProblem(), std::nullopt) << "told once";
 
   awaitFuture(preferences->setString("theme_mode", "light")).value();
   EXPECT_EQ(readJson(file_), nlohmann::json::parse(R"({"theme_mode": "light"})"));
@@ -120,9 +135,80 @@ TEST_P(BrokenPreferenceFileTest, IsKeptAsideAndTheDefaultsAreUsed) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Contents, BrokenPreferenceFileTest,
-                         ::testing::Values("{\"theme_mode\": \"da", "[1, 2]", "",
-                                           "{\"nested\": {\"a\": 1}}", "{\"ratio\": 0.5}",
-                                           "{\"mixed\": [\"a\", 1]}"));
+                         ::testing::Values("{\"theme_mode\": \"da", "[1, 2]", ""));
+
+class UnknownValueKindTest : public PreferenceStoreFixture,
+                             public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(UnknownValueKindTest, DropsOnlyThatValueAndKeepsTheFileAside) {
+  const std::string original =
+      std::string(R"({"theme_mode": "dark", "favorite_vms": ["p:z:a"], )") + GetParam() +
+      R"(, "auto_refresh_interval": 60})";
+  writeText(file_, original);
+  auto preferences = loadPreferences();
+
+  EXPECT_EQ(preferences->getString("theme_mode"), "dark");
+  EXPECT_EQ(preferences->getStringList("favorite_vms"), std::vector<std::string>{"p:z:a"});
+  EXPECT_EQ(preferences->getInt("auto_refresh_interval"), 60);
+  EXPECT_FALSE(preferences->containsKey("broken"));
+  const auto aside = file_.parent_path() / kAside;
+  EXPECT_EQ(textOf(aside), original);
+  EXPECT_EQ(readJson(file_), nlohmann::json::parse(R"({"theme_mode": "dark",
+      "favorite_vms": ["p:z:a"], "auto_refresh_interval": 60})"));
+  const auto problem = preferences->takeLoadProblem();
+  ASSERT_TRUE(problem.has_value());
+  EXPECT_EQ(problem->kind, PreferenceLoadProblem::Kind::valuesDropped);
+  EXPECT_EQ(problem->keptAs, aside.string());
+  EXPECT_NE(problem->reason.find("\"broken\""), std::string::npos) << problem->reason;
+
+  restart();
+  EXPECT_EQ(loadPreferences()->takeLoadProblem(), std::nullopt) << "the next start is clean";
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, UnknownValueKindTest,
+                         ::testing::Values(R"("broken": 1.5)", R"("broken": {"a": 1})",
+                                           R"("broken": ["a", 1])", R"("broken": null)"));
+
+// Reads as an ordinary user does, even as root: without the capabilities that pass over file
+// permissions, for as long as the object lives (this thread only, as capabilities are).
+class WithoutPermissionOverride {
+ public:
+  WithoutPermissionOverride() {
+    header_.version = _LINUX_CAPABILITY_VERSION_3;
+    syscall(SYS_capget, &header_, saved_);
+    __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+    reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    syscall(SYS_capset, &header_, reduced);
+  }
+  ~WithoutPermissionOverride() { syscall(SYS_capset, &header_, saved_); }
+
+ private:
+  __user_cap_header_struct header_{};
+  __user_cap_data_struct saved_[2]{};
+};
+
+TEST_F(PreferenceStoreTest, AFolderThatCannotBeReadIsReportedAndItsFileNeverReplaced) {
+  writeText(file_, R"({"theme_mode": "dark"})");
+  std::filesystem::permissions(file_.parent_path(), std::filesystem::perms::none);
+  std::shared_ptr<Preferences> preferences;
+  std::optional<PreferenceLoadProblem> problem;
+  {
+    const WithoutPermissionOverride asAUser;
+    AppLogCapture log;
+    preferences = loadPreferences();
+    problem = preferences->takeLoadProblem();
+    EXPECT_FALSE(preferences->containsKey("theme_mode"));
+    EXPECT_TRUE(awaitFuture(preferences->setString("theme_mode", "light")).hasError());
+  }
+  std::filesystem::permissions(file_.parent_path(), std::filesystem::perms::owner_all);
+
+  ASSERT_TRUE(problem.has_value());
+  EXPECT_EQ(problem->kind, PreferenceLoadProblem::Kind::unreadable);
+  EXPECT_EQ(problem->file, file_.string());
+  EXPECT_EQ(problem->reason, "Permission denied");
+  EXPECT_EQ(readJson(file_), nlohmann::json::parse(R"({"theme_mode": "dark"})"));
+  EXPECT_EQ(filesIn(file_.parent_path()), std::vector<std::string>{"preferences.json"});
+}
 
 TEST_F(PreferenceStoreTest, TwoBrokenFilesInOneSecondAreBothKept) {
   writeText(file_, "first broken");

@@ -69,11 +69,20 @@ TEST_F(StorageServiceTest, ReadingTheSelectionDropsInvalidIdsButKeepsDuplicatesA
   EXPECT_EQ(service->getSelectedProjects(), expected);
 }
 
-TEST_F(StorageServiceTest, AValueOfTheWrongKindFailsTheRead) {
+TEST_F(StorageServiceTest, AValueOfTheWrongKindCountsAsMissing) {
   store({{"selected_project_ids", "abcdef"}, {"account_project_map", 3}});
   auto service = startedService();
-  EXPECT_THROW(service->getSelectedProjects(), async::GenericFailure);
-  EXPECT_THROW(service->getAccountProjects(), async::GenericFailure);
+  EXPECT_EQ(service->getSelectedProjects(), std::vector<std::string>{});
+  EXPECT_TRUE(service->getAccountProjects().empty());
+}
+
+TEST_F(StorageServiceTest, HandsOverWhatWentWrongLoadingThePreferencesOnce) {
+  store({{"theme_mode", "dark"}, {"ratio", 1.5}});
+  auto service = startedService();
+  const auto problem = service->takePreferenceLoadProblem();
+  ASSERT_TRUE(problem.has_value());
+  EXPECT_EQ(problem->kind, PreferenceLoadProblem::Kind::valuesDropped);
+  EXPECT_EQ(service->takePreferenceLoadProblem(), std::nullopt);
 }
 
 TEST_F(StorageServiceTest, AccountProjectsAreStoredInTheirTextLayout) {

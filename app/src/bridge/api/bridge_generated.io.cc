@@ -5,16 +5,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 
+#include "app/src/bridge/api/native_library_search.h"
 #include "platform/async/failure.h"
 
 namespace torvane::bridge {
 namespace {
-
-constexpr const char* kLibraryName = "libnative.so";
-constexpr const char* kDirectoryVariable = "TORVANE_NATIVE_DIR";
-constexpr const char* kDevelopmentDirectory = "build/native";
 
 std::string stackTrace() {
   void* frames[32];
@@ -29,21 +25,10 @@ std::string stackTrace() {
 }  // namespace
 
 OpenedLibrary openNativeLibrary() {
-  const char* override = std::getenv(kDirectoryVariable);
-  const std::filesystem::path base = override ? std::filesystem::path(override)
-                                              : std::filesystem::current_path() / kDevelopmentDirectory;
-  const std::filesystem::path candidate = base / kLibraryName;
+  const NativeLibraryChoice choice = chooseNativeLibrary(currentNativeLibrarySearch());
   OpenedLibrary library;
-  std::error_code ec;
-  const char* target = kLibraryName;
-  if (std::filesystem::exists(candidate, ec)) {
-    target = candidate.c_str();
-    library.debugDescription = "opened " + candidate.string();
-  } else {
-    library.debugDescription = std::string("opened ") + kLibraryName +
-                               " through the system library search (" + candidate.string() +
-                               " does not exist)";
-  }
+  library.debugDescription = choice.description;
+  const char* target = choice.target.c_str();
   dlerror();
   library.handle = dlopen(target, RTLD_NOW | RTLD_LOCAL);
   if (!library.handle) {

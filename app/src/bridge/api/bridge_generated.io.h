@@ -15,10 +15,9 @@ struct OpenedLibrary {
   std::string debugDescription;
 };
 
-// Where the library is looked for: the directory named by TORVANE_NATIVE_DIR when that variable is set,
-// otherwise the development output directory build/native/ under the working directory; "libnative.so"
-// there when it exists, else the bare name through the system's library search. A loader failure is
-// thrown unchanged (a GenericFailure with the loader's text).
+// Opens the library that chooseNativeLibrary (native_library_search.h) picks, else the bare name
+// through the system's library search. A loader failure is thrown unchanged (a GenericFailure
+// with the loader's text).
 OpenedLibrary openNativeLibrary();
 
 // Each export is looked up by name at its first use.

@@ -54,28 +54,48 @@ bool isPreferenceValue(const nlohmann::json& value) {
 PreferenceFile::PreferenceFile(std::filesystem::path path, async::Clock& clock)
     : path_(std::move(path)), clock_(clock) {}
 
-nlohmann::json PreferenceFile::load() const {
-  std::error_code missing;
-  if (!std::filesystem::exists(path_, missing)) return nlohmann::json::object();
+PreferenceFile::Loaded PreferenceFile::load() const {
+  using Kind = PreferenceLoadProblem::Kind;
+  Loaded loaded;
+  const auto unreadable = [&](const std::string& reason) {
+    g_warning(
+        "The preference file %s cannot be read (%s); the defaults are used and no change "
+        "is saved",
+        path_.c_str(), reason.c_str());
+    loaded.problem = PreferenceLoadProblem{Kind::unreadable, path_.string(), "", reason};
+    loaded.writable = false;
+    return loaded;
+  };
+  std::error_code status;
+  (void)std::filesystem::status(path_, status);
+  if (status == std::errc::no_such_file_or_directory) return loaded;
+  if (status) return unreadable(status.message());
   std::ifstream in(path_, std::ios::binary);
+  if (!in) return unreadable(g_strerror(errno));
   std::stringstream text;
   text << in.rdbuf();
-  if (!in) {
-    moveAside("it cannot be read");
-    return nlohmann::json::object();
-  }
+  if (in.bad()) return unreadable(g_strerror(errno));
+
   nlohmann::json preferences = nlohmann::json::parse(text.str(), nullptr, false);
   if (preferences.is_discarded() || !preferences.is_object()) {
-    moveAside("it is not a JSON object");
-    return nlohmann::json::object();
+    loaded.problem = moveAside("it is not a JSON object");
+    return loaded;
   }
-  for (const auto& [key, value] : preferences.items()) {
-    if (!isPreferenceValue(value)) {
-      moveAside(("\"" + key + "\" holds a value of an unknown kind").c_str());
-      return nlohmann::json::object();
+  std::string dropped;
+  for (auto it = preferences.begin(); it != preferences.end();) {
+    if (isPreferenceValue(it.value())) {
+      ++it;
+      continue;
     }
+    dropped += (dropped.empty() ? "\"" : ", \"") + it.key() + "\"";
+    it = preferences.erase(it);
   }
-  return preferences;
+  loaded.preferences = std::move(preferences);
+  if (!dropped.empty()) {
+    loaded.problem =
+        copyAsideAndClean(loaded.preferences, dropped + " held a value of an unknown kind");
+  }
+  return loaded;
 }
 
 void PreferenceFile::write(const nlohmann::json& preferences) const {
@@ -105,18 +125,52 @@ void PreferenceFile::write(const nlohmann::json& preferences) const {
   }
 }
 
-void PreferenceFile::moveAside(const char* reason) const {
+std::filesystem::path PreferenceFile::asideName() const {
   const std::string base = path_.string() + ".broken-" + utcStamp(clock_.now());
   std::string aside = base;
-  // Two broken files within one second must not overwrite each other.
   for (int n = 2; std::filesystem::exists(aside); ++n) aside = base + "-" + std::to_string(n);
+  return aside;
+}
+
+std::optional<PreferenceLoadProblem> PreferenceFile::moveAside(const std::string& reason) const {
+  const std::filesystem::path aside = asideName();
   if (g_rename(path_.c_str(), aside.c_str()) != 0) {
     g_warning("The preference file %s is unusable (%s) and could not be moved aside: %s",
-              path_.c_str(), reason, g_strerror(errno));
-    return;
+              path_.c_str(), reason.c_str(), g_strerror(errno));
+    return PreferenceLoadProblem{PreferenceLoadProblem::Kind::unusable, path_.string(), "", reason};
   }
   g_warning("The preference file %s is unusable (%s); it was kept as %s and the defaults are used",
-            path_.c_str(), reason, aside.c_str());
+            path_.c_str(), reason.c_str(), aside.c_str());
+  return PreferenceLoadProblem{PreferenceLoadProblem::Kind::unusable, path_.string(),
+                               aside.string(), reason};
+}
+
+std::optional<PreferenceLoadProblem> PreferenceFile::copyAsideAndClean(
+    const nlohmann::json& kept, const std::string& reason) const {
+  const std::filesystem::path aside = asideName();
+  std::error_code copied;
+  std::filesystem::copy_file(path_, aside, copied);
+  if (copied) {
+    // The file stays as it is: nothing of it may be lost.
+    g_warning(
+        "The preference file %s has values of an unknown kind (%s) and could not be copied "
+        "aside (%s); they are ignored",
+        path_.c_str(), reason.c_str(), copied.message().c_str());
+    return PreferenceLoadProblem{PreferenceLoadProblem::Kind::valuesDropped, path_.string(), "",
+                                 reason};
+  }
+  try {
+    write(kept);
+  } catch (const std::system_error& error) {
+    g_warning("The preference file %s could not be rewritten without its broken values: %s",
+              path_.c_str(), error.what());
+  }
+  g_warning(
+      "The preference file %s had values of an unknown kind (%s); it was kept as %s and "
+      "every other value is used",
+      path_.c_str(), reason.c_str(), aside.c_str());
+  return PreferenceLoadProblem{PreferenceLoadProblem::Kind::valuesDropped, path_.string(),
+                               aside.string(), reason};
 }
 
 }  // namespace torvane::app

@@ -21,7 +21,10 @@ struct Store {
 
   nlohmann::json& preferences() {
     if (!loaded) {
-      values = file.load();
+      PreferenceFile::Loaded read = file.load();
+      values = std::move(read.preferences);
+      problem = std::move(read.problem);
+      writable = read.writable;
       loaded = true;
     }
     return values;
@@ -29,10 +32,20 @@ struct Store {
 
   PreferenceFile file;
   nlohmann::json values;
+  std::optional<PreferenceLoadProblem> problem;
+  bool writable = true;
   bool loaded = false;
 };
 
 void respondSaved(Store& store, TorvaneMethodCall* call) {
+  if (!store.writable) {
+    // The change stays in memory; the file that could not be read is not replaced.
+    torvane_method_call_respond_error(call, kWriteFailedError,
+                                      ("the preference file " + store.file.path().string() +
+                                       " could not be read, so it is not replaced")
+                                          .c_str());
+    return;
+  }
   try {
     store.file.write(store.preferences());
     torvane_method_call_respond_success(call, nullptr);
@@ -45,6 +58,12 @@ void respondSaved(Store& store, TorvaneMethodCall* call) {
 void handle(Store& store, const std::string& method, GVariant* args, TorvaneMethodCall* call) {
   if (method == "getAll") {
     torvane_method_call_respond_success(call, preferencesToVariant(store.preferences()));
+    return;
+  }
+  if (method == "takeLoadProblem") {
+    store.preferences();
+    torvane_method_call_respond_success(call, loadProblemToVariant(store.problem));
+    store.problem.reset();
     return;
   }
   if (method == "clear") {

@@ -5,9 +5,12 @@
 //   "set" {"key": s, "value": v}   -> no value; `v` holds `s`, `as`, `x`, `i` or `b`
 //   "remove" {"key": s}            -> no value
 //   "clear"                        -> no value
+//   "takeLoadProblem"              -> `a{sv}`: what went wrong loading the file
+//                                     (preference_load_problem.h), given once; then empty
 // The file is loaded on the first call; every change is written before it is answered, so calls
 // are applied and saved in the order they arrive. Error codes: "invalid_arguments",
-// "write_failed" (the change is kept in memory and saved with the next successful write).
+// "write_failed" (the change is kept in memory and saved with the next successful write; while
+// the file could not be read, no write replaces it).
 
 #include <filesystem>
 

@@ -1,0 +1,35 @@
+#include "app/src/features/common/preference_problem_text.h"
+
+#include "platform/ui/texts.h"
+
+namespace torvane::app {
+
+std::string preferenceProblemText(const PreferenceLoadProblem& problem) {
+  using Kind = PreferenceLoadProblem::Kind;
+  switch (problem.kind) {
+    case Kind::valuesDropped:
+      if (problem.keptAs.empty()) {
+        return ui::compose(ui::tr("Some settings could not be read and are ignored; the "
+                                  "preference file %1 was left as it is"),
+                           {problem.file});
+      }
+      return ui::compose(ui::tr("Some settings could not be read and were dropped; the broken "
+                                "preference file was kept as %1"),
+                         {problem.keptAs});
+    case Kind::unusable:
+      if (problem.keptAs.empty()) {
+        return ui::compose(ui::tr("The preference file %1 is broken and the defaults are used"),
+                           {problem.file});
+      }
+      return ui::compose(
+          ui::tr("The preference file was broken and the defaults are used; it was kept as %1"),
+          {problem.keptAs});
+    case Kind::unreadable:
+      return ui::compose(ui::tr("The preference file %1 cannot be read (%2): the defaults are "
+                                "used and changes are not saved"),
+                         {problem.file, problem.reason});
+  }
+  return {};
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,72 @@
+// What the CLI prints goes into its own log files under $CLOUDSDK_CONFIG/logs, readable by every
+// user: the calls whose output is a secret run with that log off.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "native/generated/handlers.h"
+#include "native/src/gcloud/gcloud_cli.h"
+#include "native/src/rest/access_token.h"
+#include "tests/fixtures/support/file_text.h"
+#include "tests/fixtures/support/isolated_environment.h"
+
+namespace torvane::native {
+namespace {
+
+namespace fs = std::filesystem;
+using fixtures::IsolatedEnvironment;
+
+constexpr const char* kNoFileLog = "CLOUDSDK_CORE_DISABLE_FILE_LOGGING";
+
+// The log files the CLI wrote under `config`, and whether any of them holds `text`.
+struct CliLogs {
+  int files = 0;
+  bool hold = false;
+};
+CliLogs cliLogs(const fs::path& config, const std::string& text) {
+  CliLogs logs;
+  std::error_code ec;
+  for (const auto& entry : fs::recursive_directory_iterator(config / "logs", ec)) {
+    if (!entry.is_regular_file()) continue;
+    ++logs.files;
+    logs.hold = logs.hold || fixtures::readFile(entry.path()).find(text) != std::string::npos;
+  }
+  return logs;
+}
+
+TEST(CliLog, TheRealCliLogsNoAccessTokenItPrints) {
+  IsolatedEnvironment env;
+  env.setVariable("PATH", "/usr/bin:/bin");
+  if (!fs::exists("/usr/bin/gcloud")) GTEST_SKIP() << "the Google Cloud CLI is not installed";
+  const std::string token = "ya29.secret-token-for-the-log-test";
+  env.setVariable("CLOUDSDK_AUTH_ACCESS_TOKEN", token);
+
+  EXPECT_EQ(cliAccessToken(), token);
+  EXPECT_FALSE(cliLogs(env.cloudsdkConfig(), token).hold);
+
+  // Other commands keep the CLI's own log, which holds what they print.
+  ASSERT_TRUE(runGcloud({"config", "get-value", "core/disable_prompts"}).succeeded());
+  EXPECT_GT(cliLogs(env.cloudsdkConfig(), "disable_prompts").files, 0);
+}
+
+TEST(CliLog, ANewWindowsPasswordIsSetWithTheCliLogOff) {
+  IsolatedEnvironment env;
+  env.writeScenario({{"rules",
+                      {{{"match", {"compute", "reset-windows-password"}},
+                        {"stdout", {{"username", "admin"}, {"password", "Xq7#pL2$vN9!log"}}}},
+                       {{"match", {"compute", "instances", "list"}}, {"stdout", "[]\n"}}}}});
+  ops::generateWindowsPassword("my-project", "europe-west1-b", "win-1", "admin", "");
+  ops::listInstances("my-project");
+
+  const auto calls = env.recordedInvocations();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0]["argv"][1], "reset-windows-password");
+  EXPECT_EQ(calls[0]["env"].value(kNoFileLog, ""), "1");
+  EXPECT_EQ(calls[1]["argv"][1], "instances");
+  EXPECT_FALSE(calls[1]["env"].contains(kNoFileLog));
+  ops::clearAllWindowsCredentials();
+}
+
+}  // namespace
+}  // namespace torvane::native

@@ -1,0 +1,60 @@
+// The application root tells the user, in a snackbar, what went wrong loading the preferences.
+#include <gtest/gtest.h>
+
+#include "platform/ui/texts.h"
+#include "tests/ui/app_root/app_root_fixture.h"
+
+namespace torvane::app::testing {
+namespace {
+
+using Kind = PreferenceLoadProblem::Kind;
+
+class PreferenceProblemSnackbar : public AppRootTest {
+ protected:
+  void TearDown() override {
+    AppRootTest::TearDown();
+    ui::setActiveLanguage(ui::kSourceLanguage);
+  }
+
+  std::string told(const PreferenceLoadProblem& problem) {
+    app->tellPreferenceProblem(problem);
+    ui::testing::pumpPending();
+    return app->root().snackbars().currentText();
+  }
+};
+TEST_F(PreferenceProblemSnackbar, SaysWhereTheBrokenFileWasKeptInEitherLanguage) {
+  const std::string file = "/home/jane/.local/share/com.torvane/preferences.json";
+  const std::string aside = file + ".broken-20260101T000000Z";
+  struct Case {
+    PreferenceLoadProblem problem;
+    const char* english;
+    const char* spanish;
+  };
+  for (const auto& [problem, english, spanish] : std::vector<Case>{
+           {{Kind::valuesDropped, file, aside, "\"ratio\" held a value of an unknown kind"},
+            "Some settings could not be read and were dropped; the broken preference file was "
+            "kept as ",
+            "Algunos ajustes no se pudieron leer y se descartaron; el archivo de preferencias "
+            "dañado se guardó como "},
+           {{Kind::unusable, file, aside, "it is not a JSON object"},
+            "The preference file was broken and the defaults are used; it was kept as ",
+            "El archivo de preferencias estaba dañado y se usan los valores predeterminados; se "
+            "guardó como "},
+       }) {
+    ui::setActiveLanguage(ui::kSourceLanguage);
+    EXPECT_EQ(told(problem), english + aside);
+    ui::setActiveLanguage("es");
+    EXPECT_EQ(told(problem), spanish + aside);
+  }
+}
+
+TEST_F(PreferenceProblemSnackbar, AnUnreadableFileIsNamedWithItsReason) {
+  const std::string text =
+      told({Kind::unreadable, "/prefs/preferences.json", "", "Permission denied"});
+  EXPECT_EQ(text,
+            "The preference file /prefs/preferences.json cannot be read (Permission denied): the "
+            "defaults are used and changes are not saved");
+}
+
+}  // namespace
+}  // namespace torvane::app::testing
