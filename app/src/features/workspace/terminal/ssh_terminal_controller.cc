@@ -1,0 +1,129 @@
+#include "app/src/features/workspace/terminal/ssh_terminal_controller.h"
+
+#include <vte/vte.h>
+
+#include "app/src/features/workspace/terminal/ssh_command.h"
+#include "platform/async/failure.h"
+#include "platform/async/unhandled_error.h"
+#include "platform/sys/debug_log.h"
+
+namespace torvane::app {
+
+std::shared_ptr<SshTerminalController> SshTerminalController::create(SshTerminalOptions options) {
+  return std::shared_ptr<SshTerminalController>(new SshTerminalController(std::move(options)));
+}
+
+SshTerminalController::SshTerminalController(SshTerminalOptions options)
+    : options_(std::move(options)), terminal_(vte_terminal_new()) {
+  g_object_ref_sink(terminal_);
+  VteTerminal* vte = VTE_TERMINAL(terminal_);
+  vte_terminal_set_size(vte, kColumns, kRows);
+  vte_terminal_set_scrollback_lines(vte, kScrollbackLines);
+}
+
+SshTerminalController::~SshTerminalController() {
+  dispose();
+  g_object_unref(terminal_);
+}
+
+void SshTerminalController::setPhase(TerminalPhase phase) {
+  if (disposed_) return;
+  phase_ = phase;
+  if (!phaseListener_) return;
+  try {
+    phaseListener_();
+  } catch (...) {
+    async::logUnhandledError("terminal phase", std::current_exception());
+  }
+}
+
+void SshTerminalController::fail(std::string text) {
+  errorText_ = std::move(text);
+  setPhase(TerminalPhase::error);
+}
+
+async::Future<void> SshTerminalController::start() {
+  const auto self = shared_from_this();
+  if (disposed_) co_return;
+  errorText_.reset();
+  setPhase(TerminalPhase::connectingTunnel);
+  if (const auto problem = loginNameProblem(options_.userName)) {
+    fail(*problem);
+    co_return;
+  }
+  try {
+    const std::optional<int> localPort = co_await options_.tunnelProvider();
+    if (disposed_) co_return;
+    if (!localPort) {
+      fail("Tunnel could not be established");
+      co_return;
+    }
+    setPhase(TerminalPhase::launching);
+    try {
+      co_await options_.prepareLogin(*localPort);
+    } catch (...) {
+      sys::debugLog("⚠️ The SSH key could not be made ready for " + options_.hostKeyAlias +
+                    ": " + async::printedForm(std::current_exception()));
+    }
+    if (disposed_) co_return;
+    launch(*localPort);
+    setPhase(TerminalPhase::connected);
+  } catch (...) {
+    if (disposed_) co_return;
+    fail(async::printedForm(std::current_exception()));
+  }
+}
+
+void SshTerminalController::launch(int localPort) {
+  SshDestination destination;
+  destination.localPort = localPort;
+  destination.userName = options_.userName;
+  destination.hostKeyAlias = options_.hostKeyAlias;
+  destination.knownHostsFile = options_.supportDirectory() / "ssh_known_hosts";
+  destination.identityFile = options_.identityFile();
+  std::vector<std::string> argv{"ssh"};
+  for (std::string& arg : sshArguments(destination)) argv.push_back(std::move(arg));
+
+  VteTerminal* vte = VTE_TERMINAL(terminal_);
+  const int columns = static_cast<int>(vte_terminal_get_column_count(vte));
+  const int rows = static_cast<int>(vte_terminal_get_row_count(vte));
+  process_ = PtyChild::spawn(argv, sshEnvironment(processVariable), columns, rows, *options_.clock);
+  std::weak_ptr<SshTerminalController> weak = weak_from_this();
+  std::weak_ptr<PtyChild> child = process_;
+  process_->setExitListener([weak, child] {
+    if (auto self = weak.lock()) self->onProcessExit(child.lock());
+  });
+  // The terminal reads the output and decodes it as it comes, so a character split across two
+  // reads stays one and a malformed byte shows as U+FFFD; it resizes the pseudo-terminal with
+  // the view.
+  vte_terminal_set_pty(vte, process_->pty());
+}
+
+void SshTerminalController::onProcessExit(const std::shared_ptr<PtyChild>& child) {
+  if (disposed_ || !child || child != process_ || phase_ == TerminalPhase::error) return;
+  setPhase(TerminalPhase::disconnected);
+}
+
+void SshTerminalController::stopProcess() {
+  if (!process_) return;
+  process_->setExitListener(nullptr);
+  process_->stop();
+  // The terminal keeps the old pseudo-terminal until the next one replaces it: this terminal
+  // cannot be given none.
+  process_.reset();
+}
+
+void SshTerminalController::reconnect() {
+  if (disposed_) return;
+  stopProcess();
+  async::spawn(start(), "terminal reconnect");
+}
+
+void SshTerminalController::dispose() {
+  if (disposed_) return;
+  disposed_ = true;
+  phaseListener_ = nullptr;
+  stopProcess();
+}
+
+}  // namespace torvane::app

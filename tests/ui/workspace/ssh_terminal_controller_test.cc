@@ -1,0 +1,348 @@
+// The SSH terminal session against a fake ssh client: the exact command line, environment and
+// terminal of the child, the phases, reconnecting below the old output, and stopping and reaping.
+#include <gtest/gtest.h>
+#include <gtkmm/box.h>
+#include <signal.h>
+#include <unistd.h>
+#include <vte/vte.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/src/features/workspace/terminal/ssh_terminal_controller.h"
+#include "tests/fixtures/screen_harness/screen_test.h"
+#include "tests/fixtures/support/temp_dir.h"
+#include "tests/ui/workspace/fake_ssh.h"
+#include "tests/ui/workspace/terminal_text.h"
+
+namespace torvane::app::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using torvane::testing::awaitFuture;
+
+// Variables set around one test and put back afterwards.
+class ScopedVariables {
+ public:
+  explicit ScopedVariables(const std::map<std::string, std::optional<std::string>>& values) {
+    for (const auto& [name, value] : values) {
+      const char* old = std::getenv(name.c_str());
+      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
+  }
+  ~ScopedVariables() {
+    for (const auto& [name, value] : saved_) {
+      if (value)
+        setenv(name.c_str(), value->c_str(), 1);
+      else
+        unsetenv(name.c_str());
+    }
+  }
+
+ private:
+  std::map<std::string, std::optional<std::string>> saved_;
+};
+
+class SshTerminalControllerTest : public ScreenTest {
+ protected:
+  std::shared_ptr<SshTerminalController> makeController(const std::string& user = "jane") {
+    SshTerminalOptions options;
+    options.userName = user;
+    options.hostKeyAlias = "proj/zone-b/web-1";
+    options.tunnelProvider = [this]() -> async::Future<std::optional<int>> {
+      ++tunnelCalls_;
+      if (tunnelReply_) return *tunnelReply_;
+      return async::Future<std::optional<int>>::ready(port_);
+    };
+    options.prepareLogin = [this](int port) {
+      preparedPorts_.push_back(port);
+      startsWhenPrepared_.push_back(ssh_.starts().size());
+      return async::Future<void>::ready();
+    };
+    options.supportDirectory = [this] {
+      return supportDir_;
+    };
+    options.identityFile = [this] {
+      return identity_;
+    };
+    options.clock = &clock_;
+    auto controller = SshTerminalController::create(options);
+    // A terminal is always shown in a window; one that never was warns when it goes.
+    if (!shelf_.get_parent()) show(shelf_);
+    shelf_.pack_start(*Glib::wrap(controller->terminal()), Gtk::PACK_SHRINK);
+    controller->setPhaseListener(
+        [this, raw = controller.get()] { phases_.push_back(raw->phase()); });
+    return controller;
+  }
+
+  bool started(size_t runs) {
+    return pumpUntil([&] { return ssh_.starts().size() >= runs; });
+  }
+  bool shows(SshTerminalController& c, const std::string& text) {
+    return pumpUntil([&] { return terminalText(c.terminal()).find(text) != std::string::npos; });
+  }
+
+  void TearDown() override {
+    for (Gtk::Widget* child : shelf_.get_children()) shelf_.remove(*child);
+  }
+
+  Gtk::Box shelf_;
+  FakeSsh ssh_;
+  fixtures::TempDir support_{"torvane-support"};
+  fs::path supportDir_ = support_.path();
+  std::optional<fs::path> identity_;
+  std::optional<int> port_ = 40022;
+  std::optional<async::Future<std::optional<int>>> tunnelReply_;
+  int tunnelCalls_ = 0;
+  std::vector<int> preparedPorts_;
+  std::vector<size_t> startsWhenPrepared_;
+  std::vector<TerminalPhase> phases_;
+};
+
+std::vector<std::string> strings(const json& array) {
+  return array.get<std::vector<std::string>>();
+}
+
+TEST_F(SshTerminalControllerTest, RunsSshWithOneArgumentEachAndTheDestinationAfterTheOptionsEnd) {
+  struct Case {
+    std::string user;
+    std::string supportDir;
+    std::optional<std::string> identity;
+    std::vector<std::string> expected;
+  };
+  const fs::path base = support_.path();
+  const std::string plain = (base / "plain").string();
+  const std::string spaced = (base / "my data").string();
+  const std::string percent = (base / "100%").string();
+  const std::vector<Case> cases{
+      {"jane",
+       plain,
+       std::nullopt,
+       {"-p", "40022", "-o", "StrictHostKeyChecking=accept-new", "-o",
+        "UserKnownHostsFile=" + plain + "/ssh_known_hosts", "-o", "HostKeyAlias=proj/zone-b/web-1",
+        "--", "jane@localhost"}},
+      {"o'neil\"x",
+       spaced,
+       plain + "/google_compute_engine",
+       {"-p", "40022", "-o", "StrictHostKeyChecking=accept-new", "-o",
+        "UserKnownHostsFile=\"" + spaced + "/ssh_known_hosts\"", "-o",
+        "HostKeyAlias=proj/zone-b/web-1", "-i", plain + "/google_compute_engine", "-o",
+        "IdentitiesOnly=yes", "--", "o'neil\"x@localhost"}},
+      {"jane",
+       percent,
+       percent + "/key",
+       {"-p", "40022", "-o", "StrictHostKeyChecking=accept-new", "-o",
+        "UserKnownHostsFile=" + base.string() + "/100%%/ssh_known_hosts", "-o",
+        "HostKeyAlias=proj/zone-b/web-1", "-i", base.string() + "/100%%/key", "-o",
+        "IdentitiesOnly=yes", "--", "jane@localhost"}},
+  };
+  ssh_.behave({{"exit", 0}});
+  for (size_t i = 0; i < cases.size(); ++i) {
+    supportDir_ = cases[i].supportDir;
+    identity_ = cases[i].identity;
+    auto controller = makeController(cases[i].user);
+    async::spawn(controller->start());
+    ASSERT_TRUE(started(i + 1)) << cases[i].user;
+    EXPECT_EQ(strings(ssh_.starts()[i]["args"]), cases[i].expected) << cases[i].user;
+    pumpUntil([&] { return controller->phase() == TerminalPhase::disconnected; });
+  }
+}
+
+TEST_F(SshTerminalControllerTest, TheChildGetsAnExactEnvironmentATerminalOf80By24AndNoOtherFiles) {
+  ScopedVariables vars({{"TERM", "dumb"},
+                        {"LANG", "C"},
+                        {"LC_ALL", "C"},
+                        {"COLORTERM", "truecolor"},
+                        {"SECRET_TOKEN", "keep-me-here"},
+                        {"LOGNAME", "jane"},
+                        {"USER", std::nullopt},
+                        {"DISPLAY", ":99"},
+                        {"LC_TYPE", std::nullopt},
+                        {"HOME", "/home/jane"},
+                        {"SSH_AUTH_SOCK", "/run/agent.sock"}});
+  const std::string path = std::getenv("PATH");
+  auto controller = makeController();
+  async::spawn(controller->start());
+  ASSERT_TRUE(started(1));
+  const json start = ssh_.starts()[0];
+  EXPECT_EQ(start["env"], (json{{"TERM", "xterm-256color"},
+                                {"LANG", "en_US.UTF-8"},
+                                {"LOGNAME", "jane"},
+                                {"DISPLAY", ":99"},
+                                {"HOME", "/home/jane"},
+                                {"PATH", path},
+                                {"SSH_AUTH_SOCK", "/run/agent.sock"}}));
+  EXPECT_EQ(start["size"], (json{80, 24}));
+  EXPECT_TRUE(start["tty"].get<bool>());
+  for (const auto& [fd, target] : start["fds"].items()) {
+    if (std::stoi(fd) > 2) ADD_FAILURE() << "descriptor " << fd << " left open: " << target;
+  }
+  EXPECT_EQ(start["cwd"], fs::current_path().string());
+  EXPECT_EQ(preparedPorts_, std::vector<int>{40022});
+  EXPECT_EQ(startsWhenPrepared_, std::vector<size_t>{0}) << "the key is made ready before ssh";
+  EXPECT_EQ(controller->phase(), TerminalPhase::connected);
+  EXPECT_EQ(phases_,
+            (std::vector<TerminalPhase>{TerminalPhase::connectingTunnel, TerminalPhase::launching,
+                                        TerminalPhase::connected}));
+  controller->dispose();
+}
+
+TEST_F(SshTerminalControllerTest, RefusesUserNamesThatSshCouldReadAsSomethingElse) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"", "The user name is empty"},
+      {"-oProxyCommand=touch /tmp/x",
+       "The user name \"-oProxyCommand=touch /tmp/x\" starts with \"-\""},
+      {"jane doe", "The user name \"jane doe\" holds a blank"},
+      {"jane\tdoe", "The user name \"jane\tdoe\" holds a blank"},
+      {std::string("jane\x01", 5), "The user name holds a control character"},
+      {"jane\x7f", "The user name holds a control character"},
+  };
+  for (const auto& [user, reason] : cases) {
+    auto controller = makeController(user);
+    awaitFuture(controller->start());
+    EXPECT_EQ(controller->phase(), TerminalPhase::error) << user;
+    EXPECT_EQ(controller->errorText(), reason);
+  }
+  EXPECT_EQ(tunnelCalls_, 0) << "no tunnel is opened for a refused name";
+  settle();
+  EXPECT_TRUE(ssh_.starts().empty());
+}
+
+TEST_F(SshTerminalControllerTest, ATunnelThatDoesNotOpenIsAnErrorWithoutSsh) {
+  port_ = std::nullopt;
+  auto controller = makeController();
+  awaitFuture(controller->start());
+  EXPECT_EQ(controller->phase(), TerminalPhase::error);
+  EXPECT_EQ(controller->errorText(), "Tunnel could not be established");
+  EXPECT_TRUE(preparedPorts_.empty());
+  settle();
+  EXPECT_TRUE(ssh_.starts().empty());
+}
+
+TEST_F(SshTerminalControllerTest, AClientThatCannotStartIsAnErrorWithTheSystemsReason) {
+  fs::remove(ssh_.directory() / "ssh");
+  ScopedVariables vars({{"PATH", ssh_.directory().string()}});
+  auto controller = makeController();
+  awaitFuture(controller->start());
+  EXPECT_EQ(controller->phase(), TerminalPhase::error);
+  ASSERT_TRUE(controller->errorText());
+  EXPECT_EQ(controller->errorText()->rfind("Exception: Failed to create PTY: ", 0), 0u)
+      << *controller->errorText();
+}
+
+TEST_F(SshTerminalControllerTest, AnEndedSessionKeepsItsOutputAndReconnectContinuesBelowIt) {
+  ssh_.behave({{"chunks", {"66697273742073657373696f6e0d0a"}}, {"exit", 0}});  // "first session"
+  auto controller = makeController();
+  async::spawn(controller->start());
+  ASSERT_TRUE(pumpUntil([&] { return controller->phase() == TerminalPhase::disconnected; }));
+  ASSERT_TRUE(shows(*controller, "first session"));
+
+  ssh_.behave({{"chunks", {"7365636f6e642073657373696f6e0d0a"}}});  // "second session"
+  controller->reconnect();
+  ASSERT_TRUE(started(2));
+  ASSERT_TRUE(shows(*controller, "second session"));
+  const std::string text = terminalText(controller->terminal());
+  EXPECT_LT(text.find("first session"), text.find("second session"));
+  EXPECT_EQ(tunnelCalls_, 2) << "every start asks for the tunnel again";
+  EXPECT_EQ(controller->phase(), TerminalPhase::connected);
+  controller->dispose();
+}
+
+TEST_F(SshTerminalControllerTest, OutputIsDecodedAsItComesWithoutChangingThePhase) {
+  // "é" split across two writes, then a malformed byte, then "ok".
+  ssh_.behave({{"chunks", {"c3", "a90d0a", "ff0d0a", "6f6b0d0a"}}, {"pause_ms", 300}});
+  auto controller = makeController();
+  async::spawn(controller->start());
+  ASSERT_TRUE(shows(*controller, "ok"));
+  const std::string text = terminalText(controller->terminal());
+  EXPECT_NE(text.find("\xc3\xa9\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("\xef\xbf\xbd"), std::string::npos) << "U+FFFD for the malformed byte";
+  EXPECT_EQ(controller->phase(), TerminalPhase::connected);
+  controller->dispose();
+}
+
+TEST_F(SshTerminalControllerTest, ClosingWhileTheTunnelOpensStartsNothing) {
+  async::Completer<std::optional<int>> tunnel;
+  tunnelReply_ = tunnel.future();
+  auto controller = makeController();
+  auto start = controller->start();
+  settle();
+  EXPECT_EQ(controller->phase(), TerminalPhase::connectingTunnel);
+  phases_.clear();
+  controller->dispose();
+  tunnel.complete(40022);
+  awaitFuture(start);
+  settle();
+  EXPECT_TRUE(ssh_.starts().empty());
+  EXPECT_TRUE(phases_.empty());
+  EXPECT_EQ(controller->phase(), TerminalPhase::connectingTunnel);
+}
+
+TEST_F(SshTerminalControllerTest, ClosingARunningSessionStopsAndReapsTheClient) {
+  auto controller = makeController();
+  async::spawn(controller->start());
+  ASSERT_TRUE(started(1));
+  const int pid = ssh_.starts()[0]["pid"];
+  phases_.clear();
+  controller->dispose();
+  ASSERT_TRUE(pumpUntil([&] { return !processExists(pid); })) << "the client is reaped";
+  EXPECT_EQ(ssh_.signals(), std::vector<int>{SIGTERM});
+  EXPECT_TRUE(phases_.empty()) << "its exit changes nothing";
+}
+
+TEST_F(SshTerminalControllerTest, AClientThatIgnoresTheStopIsKilledAfterItsGraceAndReaped) {
+  ssh_.behave({{"ignore_term", true}});
+  auto controller = makeController();
+  async::spawn(controller->start());
+  ASSERT_TRUE(started(1));
+  const int pid = ssh_.starts()[0]["pid"];
+  std::weak_ptr<PtyChild> child = controller->process();
+  controller->reconnect();
+  ASSERT_TRUE(pumpUntil([&] { return ssh_.signals().size() == 1; }));
+  ASSERT_TRUE(started(2));
+  clock_.advance(PtyChild::kStopGrace - std::chrono::milliseconds(1));
+  settle();
+  EXPECT_TRUE(processExists(pid) && !isZombie(pid)) << "still in its grace";
+  clock_.advance(std::chrono::milliseconds(1));
+  EXPECT_TRUE(pumpUntil([&] { return !processExists(pid); }));
+  EXPECT_TRUE(pumpUntil([&] { return child.expired(); })) << "nothing is kept once it is reaped";
+  EXPECT_EQ(controller->phase(), TerminalPhase::connected)
+      << "the old client's end changes nothing";
+  ssh_.behave({});
+  const int second = ssh_.starts()[1]["pid"];
+  controller->dispose();
+  ::kill(second, SIGKILL);
+  EXPECT_TRUE(pumpUntil([&] { return !processExists(second); }));
+}
+
+TEST_F(SshTerminalControllerTest, TheTerminalKeepsTenThousandLinesAndResizesTheClientWithTheView) {
+  auto controller = makeController();
+  long scrollback = 0;
+  g_object_get(controller->terminal(), "scrollback-lines", &scrollback, nullptr);
+  EXPECT_EQ(scrollback, 10000);
+  async::spawn(controller->start());
+  ASSERT_TRUE(started(1));
+  EXPECT_EQ(ssh_.starts()[0]["size"], (json{80, 24}));
+  Gtk::Widget& view = *Glib::wrap(controller->terminal());
+  view.set_size_request(1000, 600);
+  view.show();
+  VteTerminal* vte = VTE_TERMINAL(controller->terminal());
+  ASSERT_TRUE(pumpUntil([&] { return !ssh_.resizes().empty(); }));
+  ASSERT_TRUE(pumpUntil([&] {
+    const auto sizes = ssh_.resizes();
+    return sizes.back() == std::vector<int>{static_cast<int>(vte_terminal_get_column_count(vte)),
+                                            static_cast<int>(vte_terminal_get_row_count(vte))};
+  }));
+  EXPECT_GT(ssh_.resizes().back()[0], 80);
+  controller->dispose();
+}
+
+}  // namespace
+}  // namespace torvane::app::testing
