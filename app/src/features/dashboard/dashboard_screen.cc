@@ -41,7 +41,7 @@ Gtk::Widget& makeWorkingArea(BuildContext context) {
   tree.set_hexpand(false);
   area.pack_start(tree, Gtk::PACK_SHRINK);
   area.pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_VERTICAL)), Gtk::PACK_SHRINK);
-  area.pack_start(*Gtk::manage(new WorkspacePanel(context.container)), Gtk::PACK_EXPAND_WIDGET);
+  area.pack_start(*Gtk::manage(new WorkspacePanel(context)), Gtk::PACK_EXPAND_WIDGET);
   return area;
 }
 

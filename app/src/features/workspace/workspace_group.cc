@@ -20,22 +20,22 @@ std::string groupColorName(GroupColor color) {
   return "grey";
 }
 
-std::string groupColorHex(GroupColor color, bool darkTheme) {
+std::uint32_t groupColorArgb(GroupColor color, bool darkTheme) {
   switch (color) {
     case GroupColor::blue:
-      return darkTheme ? "#4C8DFF" : "#2F6FB0";
+      return darkTheme ? 0xFF4C8DFF : 0xFF2F6FB0;
     case GroupColor::purple:
-      return darkTheme ? "#B877D6" : "#A34BA3";
+      return darkTheme ? 0xFFB877D6 : 0xFFA34BA3;
     case GroupColor::green:
-      return darkTheme ? "#4FB06A" : "#3B8D52";
+      return darkTheme ? 0xFF4FB06A : 0xFF3B8D52;
     case GroupColor::amber:
-      return darkTheme ? "#E0A23B" : "#B37F1E";
+      return darkTheme ? 0xFFE0A23B : 0xFFB37F1E;
     case GroupColor::red:
-      return darkTheme ? "#E06A70" : "#C0444B";
+      return darkTheme ? 0xFFE06A70 : 0xFFC0444B;
     case GroupColor::grey:
-      return darkTheme ? "#9AA0A6" : "#6A737D";
+      return darkTheme ? 0xFF9AA0A6 : 0xFF6A737D;
   }
-  return "#9AA0A6";
+  return darkTheme ? 0xFF9AA0A6 : 0xFF6A737D;
 }
 
 }  // namespace torvane::app

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string>
 
 namespace torvane::app {
@@ -15,8 +16,8 @@ inline constexpr std::array<GroupColor, 6> kGroupPalette{GroupColor::blue,  Grou
 
 // The colour's label and identifier, such as "amber".
 std::string groupColorName(GroupColor color);
-// "#RRGGBB" for the dark or the light theme.
-std::string groupColorHex(GroupColor color, bool darkTheme);
+// 0xAARRGGBB, fully opaque, for the dark or the light theme.
+std::uint32_t groupColorArgb(GroupColor color, bool darkTheme);
 
 struct WorkspaceGroup {
   std::string id;

@@ -1,31 +1,49 @@
-// The work area beside the resource tree: the open workspace tabs, or a hint while there is none.
+// The work area beside the resource tree: the tab strip over the body of the active tab, or a hint
+// while there is no tab. Every body is built when its session is added and kept, shown or not,
+// until the session closes or the panel goes.
 #pragma once
 
 #include <gtkmm/box.h>
+#include <gtkmm/label.h>
 #include <gtkmm/separator.h>
+#include <gtkmm/stack.h>
 
+#include <map>
 #include <memory>
+#include <string>
 
+#include "app/src/features/build_context.h"
+#include "app/src/features/workspace/strip/tab_strip.h"
+#include "app/src/features/workspace/tab_body.h"
 #include "app/src/features/workspace/workspace_state.h"
-#include "platform/state/provider_container.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/alive_token.h"
 
 namespace torvane::app {
 
-// Named "workspace-panel": the hint "workspace-empty" without tabs, otherwise the tab strip
-// "workspace-tabs" (one "workspace-tab" button per session, the active one with the style class
-// "active-tab"), a divider and the body.
+// Named "workspace-panel": the hint "workspace-empty" without tabs, otherwise the strip
+// "workspace-tabs", a divider and the bodies in "workspace-body", one page "body-<id>" each.
 class WorkspacePanel : public Gtk::Box {
  public:
-  explicit WorkspacePanel(state::ProviderContainer& container);
+  explicit WorkspacePanel(BuildContext context);
+  ~WorkspacePanel() override;
+
+  // The body of a session, or nullptr; for tests.
+  TabBody* bodyOf(const std::string& sessionId);
+  TabStrip* strip() { return strip_.get(); }
 
  private:
   void render(const WorkspaceState& workspace);
+  void syncBodies(const WorkspaceState& workspace);
 
-  state::ProviderContainer& container_;
-  std::unique_ptr<Gtk::Widget> shown_;
-  ui::AliveToken alive_;
+  BuildContext context_;
+  Gtk::Label hint_;
+  Gtk::Box layout_;
+  std::unique_ptr<TabStrip> strip_;
+  Gtk::Separator divider_;
+  Gtk::Stack bodies_;
+  std::map<std::string, std::unique_ptr<TabBody>> bodyOf_;
+  ui::AliveFlag alive_;
   state::Subscription workspaceSubscription_;
 };
 

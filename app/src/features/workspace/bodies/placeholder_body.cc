@@ -1,0 +1,18 @@
+#include "app/src/features/workspace/bodies/placeholder_body.h"
+
+#include <gtkmm/label.h>
+
+#include "app/src/features/workspace/strip/tab_label.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+
+PlaceholderBody::PlaceholderBody(const WorkspaceSession& session) {
+  ui::named(*this, session.type == SessionType::sftp ? "sftp-body" : "overview-body");
+  auto& label = *Gtk::manage(new Gtk::Label(tabLabel(session)));
+  label.set_halign(Gtk::ALIGN_CENTER);
+  label.set_valign(Gtk::ALIGN_CENTER);
+  pack_start(label, Gtk::PACK_EXPAND_WIDGET);
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,15 @@
+// The body of a tab whose screen is not built yet: the instance overview and the file browser.
+#pragma once
+
+#include "app/src/features/workspace/tab_body.h"
+#include "app/src/features/workspace/workspace_session.h"
+
+namespace torvane::app {
+
+// Named "overview-body" or "sftp-body"; shows the tab's label.
+class PlaceholderBody : public TabBody {
+ public:
+  explicit PlaceholderBody(const WorkspaceSession& session);
+};
+
+}  // namespace torvane::app

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <memory>
+
+#include "app/src/features/build_context.h"
+#include "app/src/features/workspace/tab_body.h"
+#include "app/src/features/workspace/workspace_session.h"
+
+namespace torvane::app {
+
+// The body a session of its type shows.
+std::unique_ptr<TabBody> makeTabBody(BuildContext context, const WorkspaceSession& session);
+
+}  // namespace torvane::app

@@ -1,0 +1,162 @@
+#include "app/src/features/workspace/strip/strip_tabs.h"
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+#include <gtkmm/stylecontext.h>
+
+#include <algorithm>
+
+#include "app/src/features/workspace/strip/draggable_tab.h"
+#include "app/src/features/workspace/strip/tab_label.h"
+#include "app/src/features/workspace/strip/tab_menus.h"
+#include "app/src/features/workspace/strip/width_cap.h"
+#include "app/src/features/workspace/strip/workspace_style.h"
+#include "app/src/features/workspace/workspace_provider.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/decorations.h"
+#include "platform/ui/popup_menu.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+constexpr int kPinnedIconPixels = 16;
+constexpr int kHeaderMaxWidth = 140;
+constexpr int kGroupMenuOffset = 30;
+constexpr double kGroupFillOpacity = 0.15;
+
+const char* iconOf(SessionType type) {
+  switch (type) {
+    case SessionType::overview:
+      return "view-grid-symbolic";
+    case SessionType::ssh:
+      return "utilities-terminal-symbolic";
+    case SessionType::sftp:
+      return "folder-symbolic";
+  }
+  return "view-grid-symbolic";
+}
+
+// Opens a menu on `anchor` by a right-click at the pointer and by the Menu key below it.
+void openMenuOn(Gtk::Widget& anchor, std::function<void(Gtk::Widget&, ui::PopupPlace)> open) {
+  anchor.add_events(Gdk::BUTTON_PRESS_MASK);
+  anchor.signal_button_press_event().connect(
+      [&anchor, open](GdkEventButton* event) {
+        if (event->type != GDK_BUTTON_PRESS || event->button != GDK_BUTTON_SECONDARY) return false;
+        open(anchor, {reinterpret_cast<GdkEvent*>(event), std::nullopt});
+        return true;
+      },
+      false);
+  anchor.signal_popup_menu().connect([&anchor, open] {
+    open(anchor, {});
+    return true;
+  });
+}
+
+void attachTabMenu(const StripData& strip, Gtk::Widget& anchor, const WorkspaceSession& session) {
+  openMenuOn(anchor, [context = strip.context, session, groups = strip.workspace.groups](
+                         Gtk::Widget& on, ui::PopupPlace place) {
+    ui::popupMenu(on, "tab-menu", tabMenuEntries(session, groups), place,
+                  [context, session](const std::string& value) {
+                    applyTabMenuChoice(context.container.notifier(workspaceProvider), session,
+                                       value);
+                  });
+  });
+}
+
+WorkspaceNotifier& workspaceOf(const StripData& strip) {
+  return strip.context.container.notifier(workspaceProvider);
+}
+
+}  // namespace
+
+Gtk::Widget& makeLabelledTab(const StripData& strip, const WorkspaceSession& session) {
+  WorkspaceNotifier& workspace = workspaceOf(strip);
+  const std::string id = session.id;
+  auto& tab = *Gtk::manage(new WorkspaceTab(
+      tabLabel(session), strip.isActive(session), [&workspace, id] { workspace.focus(id); },
+      [&workspace, id] { workspace.close(id); }, ui::tr("Close tab")));
+  makeDraggable(tab, id, [&workspace, id](const std::string& dragged) {
+    workspace.reorderSession(dragged, id);
+  });
+  attachTabMenu(strip, tab.handle(), session);
+  return tab;
+}
+
+Gtk::Widget& makePinnedTab(const StripData& strip, const WorkspaceSession& session) {
+  WorkspaceNotifier& workspace = workspaceOf(strip);
+  auto& tab = ui::named(*Gtk::manage(new Gtk::Button()), "pinned-tab-" + session.id);
+  tab.set_relief(Gtk::RELIEF_NONE);
+  tab.set_focus_on_click(false);
+  tab.get_style_context()->add_class("workspace-tab");
+  if (strip.isActive(session)) tab.get_style_context()->add_class("active-tab");
+  tab.add(ui::makeIcon(iconOf(session.type), kPinnedIconPixels));
+  // Icon only: the label is its tooltip and its accessible name.
+  const std::string label = tabLabel(session);
+  tab.set_tooltip_text(label);
+  tab.get_accessible()->set_name(label);
+  tab.signal_clicked().connect([&tab, &workspace, id = session.id] {
+    runSoon(tab, [&workspace, id] { workspace.focus(id); });
+  });
+  attachTabMenu(strip, tab, session);
+  return tab;
+}
+
+Gtk::Widget& makeGroupChip(const StripData& strip, const std::string& groupId,
+                           const std::vector<WorkspaceSession>& members,
+                           std::map<std::string, Gtk::Widget*>& memberTabs) {
+  const auto& groups = strip.workspace.groups;
+  const auto known = std::find_if(groups.begin(), groups.end(),
+                                  [&](const WorkspaceGroup& g) { return g.id == groupId; });
+  const WorkspaceGroup group =
+      known != groups.end() ? *known : WorkspaceGroup{groupId, "", GroupColor::grey};
+
+  auto& chip = ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 2)), "tab-group");
+  chip.get_style_context()->add_class("tab-group");
+  auto& header = ui::named(*Gtk::manage(new Gtk::Button()), "group-header");
+  header.set_relief(Gtk::RELIEF_NONE);
+  header.set_focus_on_click(false);
+  header.set_valign(Gtk::ALIGN_CENTER);
+  header.get_style_context()->add_class("group-header");
+  auto& label = ui::named(*Gtk::manage(new Gtk::Label(group.label)), "group-header-label");
+  label.set_ellipsize(Pango::ELLIPSIZE_END);
+  label.set_single_line_mode(true);
+  auto& cap = *Gtk::manage(new WidthCap(kHeaderMaxWidth));
+  cap.add(label);
+  header.add(cap);
+  header.get_accessible()->set_name(group.label);
+  chip.pack_start(header, Gtk::PACK_SHRINK);
+  for (const WorkspaceSession& member : members) {
+    Gtk::Widget& tab = makeLabelledTab(strip, member);
+    memberTabs[member.id] = &tab;
+    chip.pack_start(tab, Gtk::PACK_SHRINK);
+  }
+
+  // The group's own colour follows the theme it is shown in.
+  const auto paint = [&chip, &header, &label, colour = group.color] {
+    const bool dark = darkThemeShown(chip);
+    const ui::Argb shown = groupColorArgb(colour, dark);
+    ui::styleWidget(chip, "background-color: " +
+                              ui::cssColour(ui::withOpacity(shown, kGroupFillOpacity)) + ";");
+    ui::styleWidget(header, "background-color: " + ui::cssColour(shown) + ";");
+    ui::styleWidget(label, "color: @torvane_on_primary;");
+  };
+  chip.signal_realize().connect(paint);
+
+  const auto openGroupMenu = [context = strip.context, group, &chip](Gtk::Widget& on,
+                                                                     ui::PopupPlace place) {
+    ui::popupMenu(on, "group-menu", groupMenuEntries(darkThemeShown(chip)), place,
+                  [context, group](const std::string& value) {
+                    applyGroupMenuChoice(context, group, value);
+                  });
+  };
+  openMenuOn(header, openGroupMenu);
+  header.signal_clicked().connect([&chip, openGroupMenu] {
+    openGroupMenu(chip, {nullptr, Gdk::Point(0, kGroupMenuOffset)});
+  });
+  return chip;
+}
+
+}  // namespace torvane::app

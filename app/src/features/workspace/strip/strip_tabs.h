@@ -1,0 +1,36 @@
+// The tabs the strip is made of, each with its right-click menu: labelled tabs that can be
+// dragged, icon-only tabs for pinned sessions, and group chips holding their member tabs.
+#pragma once
+
+#include <gtkmm/widget.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/src/features/build_context.h"
+#include "app/src/features/workspace/workspace_state.h"
+
+namespace torvane::app {
+
+// What every tab of one rendering of the strip reads.
+struct StripData {
+  BuildContext context;
+  WorkspaceState workspace;
+
+  bool isActive(const WorkspaceSession& session) const { return workspace.activeId == session.id; }
+};
+
+// A labelled, draggable tab. Managed.
+Gtk::Widget& makeLabelledTab(const StripData& strip, const WorkspaceSession& session);
+// A pinned session's icon tab, named "pinned-tab-<id>": no label, no close button, no drag.
+// Managed.
+Gtk::Widget& makePinnedTab(const StripData& strip, const WorkspaceSession& session);
+// The chip of a group: a header, named "group-header", in the group's colour with its label and
+// menu, followed by its members' tabs, each put in `memberTabs` by session id. `groupId` may name
+// no group: the chip is grey, unlabelled. Managed.
+Gtk::Widget& makeGroupChip(const StripData& strip, const std::string& groupId,
+                           const std::vector<WorkspaceSession>& members,
+                           std::map<std::string, Gtk::Widget*>& memberTabs);
+
+}  // namespace torvane::app

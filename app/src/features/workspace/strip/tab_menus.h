@@ -1,0 +1,26 @@
+// The right-click menu of a tab and the menu of a group's header: their entries, and what each
+// choice does to the workspace.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/src/features/build_context.h"
+#include "app/src/features/workspace/workspace_provider.h"
+#include "platform/ui/popup_menu.h"
+
+namespace torvane::app {
+
+// "pin", "newgroup", "addto:<group id>" for every group, "groupvm", "close", "others", "right".
+std::vector<ui::PopupEntry> tabMenuEntries(const WorkspaceSession& session,
+                                           const std::vector<WorkspaceGroup>& groups);
+void applyTabMenuChoice(WorkspaceNotifier& workspace, const WorkspaceSession& session,
+                        const std::string& value);
+
+// "rename", "color:<name>" for each colour in palette order, "ungroup", "close".
+std::vector<ui::PopupEntry> groupMenuEntries(bool darkTheme);
+// Renaming asks for the new label first, in a dialog over `context.root`.
+void applyGroupMenuChoice(BuildContext context, const WorkspaceGroup& group,
+                          const std::string& value);
+
+}  // namespace torvane::app

@@ -1,0 +1,36 @@
+#include "app/src/features/workspace/strip/tab_strip.h"
+
+#include <gtkmm/stylecontext.h>
+
+#include "app/src/features/workspace/strip/workspace_style.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+
+TabStrip::TabStrip() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL) {
+  ui::named(*this, "workspace-tabs");
+  set_size_request(-1, kHeight);
+  ui::named(pinned_, "pinned-zone");
+  pinned_.get_style_context()->add_class("pinned-zone");
+  pinned_.set_no_show_all(true);
+  pack_start(pinned_, Gtk::PACK_SHRINK);
+  pack_start(scrollable_, Gtk::PACK_EXPAND_WIDGET);
+  signal_screen_changed().connect(
+      [this](const Glib::RefPtr<Gdk::Screen>&) { ensureWorkspaceStyle(*this); });
+}
+
+void TabStrip::update(const StripData& strip) {
+  ensureWorkspaceStyle(*this);
+  for (Gtk::Widget* child : pinned_.get_children()) delete child;
+  bool anyPinned = false;
+  for (const WorkspaceSession& session : strip.workspace.sessions) {
+    if (!session.pinned) continue;
+    anyPinned = true;
+    pinned_.pack_start(makePinnedTab(strip, session), Gtk::PACK_SHRINK);
+  }
+  pinned_.show_all_children();
+  pinned_.set_visible(anyPinned);
+  scrollable_.update(strip);
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,27 @@
+// The 40-pixel strip over the tab bodies: the pinned zone, when a tab is pinned, then the
+// scrollable zone filling the rest.
+#pragma once
+
+#include <gtkmm/box.h>
+
+#include "app/src/features/workspace/strip/scrollable_tabs.h"
+#include "app/src/features/workspace/strip/strip_tabs.h"
+
+namespace torvane::app {
+
+// Named "workspace-tabs"; the pinned zone is "pinned-zone".
+class TabStrip : public Gtk::Box {
+ public:
+  static constexpr int kHeight = 40;
+
+  TabStrip();
+  void update(const StripData& strip);
+
+  ScrollableTabs& scrollable() { return scrollable_; }
+
+ private:
+  Gtk::Box pinned_;
+  ScrollableTabs scrollable_;
+};
+
+}  // namespace torvane::app

@@ -1,0 +1,103 @@
+// The workspace panel: its hint without tabs, one tab per session, and one body per session that
+// is built once, started after it was built and kept while its session is open.
+#include <gtest/gtest.h>
+#include <gtkmm/button.h>
+#include <gtkmm/stack.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/widget_search.h"
+#include "tests/ui/workspace/workspace_test_support.h"
+
+namespace torvane::app::testing {
+namespace {
+
+std::vector<bool> activeMarks(const std::vector<Gtk::Widget*>& tabs) {
+  std::vector<bool> marks;
+  for (Gtk::Widget* tab : tabs) marks.push_back(tab->get_style_context()->has_class("active-tab"));
+  return marks;
+}
+
+Gtk::Widget* shownBody(WorkspacePanel& panel) {
+  auto* stack = dynamic_cast<Gtk::Stack*>(ui::findByName(panel, "workspace-body"));
+  return stack ? stack->get_visible_child() : nullptr;
+}
+
+TEST_F(WorkspacePanelTest, WithoutSessionsShowsOnlyTheHint) {
+  EXPECT_TRUE(byText("Select a VM to get started"));
+  EXPECT_FALSE(byName("workspace-tabs"));
+  EXPECT_FALSE(byName("workspace-body"));
+}
+
+TEST_F(WorkspacePanelTest, ShowsOneLabelledTabPerSessionAndMarksTheActiveOne) {
+  workspace().openOverview(vm("web-1"));
+  workspace().openSftp(vm("db-1"));
+  workspace().openSsh(vm("db-1"));
+  settle();
+  EXPECT_FALSE(byName("workspace-empty"));
+  EXPECT_EQ(tabTexts(),
+            (std::vector<std::string>{"web-1 · Overview", "db-1 · SFTP", "db-1 · SSH"}));
+  EXPECT_EQ(activeMarks(labelledTabs()), (std::vector<bool>{false, false, true}));
+
+  press("workspace-tab-label");
+  EXPECT_EQ(value().activeId, value().sessions[0].id);
+  EXPECT_EQ(activeMarks(labelledTabs()), (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(shownBody(panel()), panel().bodyOf(value().sessions[0].id));
+}
+
+TEST_F(WorkspacePanelTest, AnActiveIdOfNoSessionShowsTheFirstBodyAndNoActiveTab) {
+  workspace().openOverview(vm("web-1"));
+  workspace().openOverview(vm("web-2"));
+  workspace().focus("session-99");
+  settle();
+  EXPECT_EQ(activeMarks(labelledTabs()), (std::vector<bool>{false, false}));
+  EXPECT_EQ(shownBody(panel()), panel().bodyOf(value().sessions[0].id));
+}
+
+TEST_F(WorkspacePanelTest, EveryBodyIsBuiltOnceAndKeptWhileItsSessionIsOpen) {
+  const std::string a = workspace().openOverview(vm("web-1"));
+  const std::string b = workspace().openSftp(vm("web-1"));
+  const std::string c = workspace().openOverview(vm("web-2"));
+  settle();
+  TabBody* bodyA = panel().bodyOf(a);
+  TabBody* bodyC = panel().bodyOf(c);
+  ASSERT_TRUE(bodyA && bodyC);
+  workspace().focus(a);
+  workspace().reorderSession(c, a);
+  workspace().togglePin(b);
+  workspace().newGroupFromSession(a);
+  settle();
+  EXPECT_EQ(panel().bodyOf(a), bodyA);
+  EXPECT_EQ(panel().bodyOf(c), bodyC);
+  EXPECT_EQ(shownBody(panel()), bodyA);
+
+  const ui::AliveToken closed = ui::aliveWhileExists(*panel().bodyOf(b));
+  workspace().close(b);
+  settle();
+  EXPECT_FALSE(ui::isAlive(closed)) << "the closed tab's body is gone";
+  EXPECT_EQ(panel().bodyOf(a), bodyA);
+  EXPECT_EQ(panel().bodyOf(c), bodyC);
+}
+
+TEST_F(WorkspacePanelTest, AHiddenBodyStartsItsWorkWithoutBeingShown) {
+  core().hold(op("getUsername"));
+  workspace().openSsh(vm("web-1"));
+  workspace().openOverview(vm("web-2"));
+  settle();
+  EXPECT_EQ(core().callCount(op("getUsername")), 1) << "the hidden terminal asked for its user";
+  core().releaseOne(op("getUsername"));
+}
+
+TEST_F(WorkspacePanelTest, ClosingTheLastSessionBringsTheHintBack) {
+  const std::string id = workspace().openOverview(vm("web-1"));
+  settle();
+  press("workspace-tab-close");
+  EXPECT_TRUE(labelledTabs().empty());
+  EXPECT_FALSE(byName("workspace-tabs"));
+  EXPECT_TRUE(byText("Select a VM to get started"));
+  EXPECT_TRUE(value().sessions.empty());
+}
+
+}  // namespace
+}  // namespace torvane::app::testing

@@ -1,0 +1,86 @@
+#include "tests/ui/workspace/workspace_test_support.h"
+
+#include <gtkmm/label.h>
+#include <gtkmm/separatormenuitem.h>
+
+#include "platform/ui/widget_search.h"
+
+namespace torvane::app::testing {
+
+ProjectAwareInstance vm(const std::string& name, const std::string& project) {
+  GcpInstance instance;
+  instance.name = name;
+  instance.status = "RUNNING";
+  instance.zone = "zone-a";
+  instance.labels = wire::makeList<wire::StringPair>();
+  return {project, instance};
+}
+
+WorkspacePanelTest::WorkspacePanelTest() {
+  panel_ = std::make_unique<WorkspacePanel>(context());
+  show(*panel_);
+}
+
+WorkspacePanelTest::~WorkspacePanelTest() {
+  for (Gtk::Menu* menu : menusOf(*panel_)) menu->cancel();
+  settle();
+}
+
+std::vector<std::string> WorkspacePanelTest::order() {
+  std::vector<std::string> ids;
+  for (const auto& s : value().sessions) ids.push_back(s.instance.instance.name);
+  return ids;
+}
+
+std::vector<Gtk::Widget*> WorkspacePanelTest::labelledTabs() {
+  return ui::findAll(*panel_, [](Gtk::Widget& w) { return w.get_name() == "workspace-tab"; });
+}
+
+std::vector<std::string> WorkspacePanelTest::tabTexts() {
+  std::vector<std::string> texts;
+  for (Gtk::Widget* tab : labelledTabs()) {
+    if (Gtk::Widget* text = ui::findByName(*tab, "workspace-tab-text")) {
+      texts.push_back(ui::textOf(*text));
+    }
+  }
+  return texts;
+}
+
+std::vector<Gtk::Menu*> WorkspacePanelTest::menusOf(Gtk::Widget& anchor) {
+  std::vector<Gtk::Menu*> menus;
+  for (Gtk::Widget* widget : ui::findAll(anchor, [](Gtk::Widget&) { return true; })) {
+    for (GList* link = gtk_menu_get_for_attach_widget(GTK_WIDGET(widget->gobj())); link;
+         link = link->next) {
+      Gtk::Menu* menu = Glib::wrap(GTK_MENU(link->data));
+      if (menu->get_visible()) menus.push_back(menu);
+    }
+  }
+  return menus;
+}
+
+std::vector<std::string> WorkspacePanelTest::labelsOf(Gtk::Menu& menu) {
+  std::vector<std::string> labels;
+  for (Gtk::Widget* item : menu.get_children()) {
+    if (dynamic_cast<Gtk::SeparatorMenuItem*>(item)) {
+      labels.push_back("|");
+      continue;
+    }
+    Gtk::Widget* label = ui::findFirst(
+        *item, [](Gtk::Widget& w) { return dynamic_cast<Gtk::Label*>(&w) != nullptr; });
+    labels.push_back(label ? ui::textOf(*label) : "?");
+  }
+  return labels;
+}
+
+void WorkspacePanelTest::layOut() {
+  settle();
+  pumpUntil([this] {
+    for (Gtk::Widget* tab : labelledTabs()) {
+      if (tab->get_allocated_width() <= 1) return false;
+    }
+    return panel_->get_allocated_width() > 1;
+  });
+  settle();
+}
+
+}  // namespace torvane::app::testing

@@ -1,0 +1,42 @@
+// What the workspace screen tests share: instances, and the panel shown in the test window.
+#pragma once
+
+#include <gtkmm/menu.h>
+
+#include <string>
+#include <vector>
+
+#include "app/src/features/workspace/workspace_panel.h"
+#include "app/src/features/workspace/workspace_provider.h"
+#include "tests/fixtures/screen_harness/screen_test.h"
+
+namespace torvane::app::testing {
+
+// A running instance "name" in "zone-a" of `project`.
+ProjectAwareInstance vm(const std::string& name, const std::string& project = "proj-a");
+
+class WorkspacePanelTest : public ScreenTest {
+ protected:
+  WorkspacePanelTest();
+  ~WorkspacePanelTest() override;
+
+  WorkspaceNotifier& workspace() { return container().notifier(workspaceProvider); }
+  WorkspaceState value() { return container().read(workspaceProvider); }
+  std::vector<std::string> order();
+  WorkspacePanel& panel() { return *panel_; }
+
+  // The labelled tabs in the row, in order, and the one of a session.
+  std::vector<Gtk::Widget*> labelledTabs();
+  std::vector<std::string> tabTexts();
+  // The visible menus attached to `anchor`.
+  static std::vector<Gtk::Menu*> menusOf(Gtk::Widget& anchor);
+  // The labels of a menu's entries, "|" for a divider.
+  static std::vector<std::string> labelsOf(Gtk::Menu& menu);
+  // Runs the loop until the window is laid out with the strip's latest content.
+  void layOut();
+
+ private:
+  std::unique_ptr<WorkspacePanel> panel_;
+};
+
+}  // namespace torvane::app::testing
