@@ -1,0 +1,159 @@
+// The SSH tab's body against the fake native core and a fake ssh client: the user name, the
+// tunnel and the key made ready before ssh starts, the screen of each phase, and nothing left
+// running or open once the tab is closed.
+#include <gtest/gtest.h>
+#include <gtkmm/stack.h>
+
+#include <string>
+#include <vector>
+
+#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
+#include "platform/ui/widget_search.h"
+#include "tests/ui/workspace/fake_ssh.h"
+#include "tests/ui/workspace/terminal_text.h"
+#include "tests/ui/workspace/workspace_test_support.h"
+
+namespace torvane::app::testing {
+namespace {
+
+class SshTerminalTabTest : public WorkspacePanelTest {
+ protected:
+  SshTerminalTabTest() { program(); }
+
+  // Replies queue up: a test that wants others starts again from nothing.
+  void program(bool userKnown = true, bool tunnelOpens = true) {
+    core().reset();
+    if (userKnown)
+      core().replyValue(op("getUsername"), std::string("jane"));
+    else
+      core().replyNativeError(op("getUsername"), "No account is active");
+    // The first start fails when asked to; the next ones open.
+    if (!tunnelOpens)
+      core().replyTunnelFailure(op("startConnection"), "permission_denied", "not allowed");
+    core().replyValue(op("startConnection"), uint16_t{40022});
+    core().replyValue(op("sftpListDir"), wire::makeList<RemoteFileEntry>());
+    core().replyUnit(op("stopConnection"));
+  }
+
+  SshTerminalTab* tab(const std::string& id) {
+    return dynamic_cast<SshTerminalTab*>(panel().bodyOf(id));
+  }
+  std::string page(const std::string& id) {
+    auto* stack = dynamic_cast<Gtk::Stack*>(ui::findFirst(
+        *tab(id), [](Gtk::Widget& w) { return dynamic_cast<Gtk::Stack*>(&w) != nullptr; }));
+    return stack ? stack->get_visible_child_name() : "";
+  }
+  std::string errorText(const std::string& id) {
+    Gtk::Widget* text = ui::findByName(*tab(id), "ssh-error-text");
+    return text ? ui::textOf(*text) : "";
+  }
+  bool started(size_t runs) {
+    return pumpUntil([&] { return ssh_.starts().size() >= runs; });
+  }
+  std::string terminalOf(const std::string& id) {
+    return terminalText(tab(id)->controller()->terminal());
+  }
+
+  FakeSsh ssh_;
+};
+
+TEST_F(SshTerminalTabTest, MakesTheKeyReadyOverTheTunnelBeforeSshLogsInThroughIt) {
+  core().hold(op("sftpListDir"));
+  const std::string id = workspace().openSsh(vm("web-1"));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("sftpListDir")) == 1; }));
+  EXPECT_EQ(page(id), "connecting");
+  EXPECT_TRUE(byText("Connecting…"));
+  EXPECT_EQ(core().callCount(op("startConnection")), 1);
+  settle();
+  EXPECT_TRUE(ssh_.starts().empty()) << "ssh waits for the key";
+  core().releaseOne(op("sftpListDir"));
+  ASSERT_TRUE(started(1));
+  const auto args = ssh_.starts()[0]["args"].get<std::vector<std::string>>();
+  const std::vector<std::string> head{"-p", "40022", "-o", "StrictHostKeyChecking=accept-new",
+                                      "-o"};
+  EXPECT_TRUE(std::equal(head.begin(), head.end(), args.begin()));
+  EXPECT_NE(std::find(args.begin(), args.end(), "HostKeyAlias=proj-a/zone-a/web-1"), args.end());
+  EXPECT_EQ(args.back(), "jane@localhost");
+  EXPECT_EQ(args[args.size() - 2], "--");
+  EXPECT_TRUE(pumpUntil([&] { return page(id) == "terminal"; }));
+  workspace().close(id);
+  settle();
+}
+
+TEST_F(SshTerminalTabTest, AUserNameThatCannotBeHadIsShownWithoutAButton) {
+  program(false);
+  const std::string id = workspace().openSsh(vm("web-1"));
+  ASSERT_TRUE(pumpUntil([&] { return page(id) == "failure"; }));
+  EXPECT_EQ(errorText(id), "Could not open the SSH session: NativeError(No account is active)");
+  EXPECT_FALSE(ui::findByName(*tab(id), "ssh-retry"));
+  EXPECT_EQ(core().callCount(op("startConnection")), 0);
+  EXPECT_EQ(tab(id)->controller(), nullptr);
+}
+
+TEST_F(SshTerminalTabTest, ATunnelThatDoesNotOpenOffersRetryWhichAsksForItAgain) {
+  program(true, false);
+  const std::string id = workspace().openSsh(vm("web-1"));
+  ASSERT_TRUE(pumpUntil([&] { return page(id) == "failure"; }));
+  EXPECT_EQ(errorText(id), "Could not open the SSH session: Tunnel could not be established");
+  press("ssh-retry");
+  ASSERT_TRUE(started(1));
+  EXPECT_EQ(core().callCount(op("startConnection")), 2);
+  EXPECT_TRUE(pumpUntil([&] { return page(id) == "terminal"; }));
+  workspace().close(id);
+  settle();
+}
+
+TEST_F(SshTerminalTabTest, AnEndedSessionStaysReadableAboveReconnectWhichContinuesBelowIt) {
+  ssh_.behave({{"chunks", {"66697273742072756e0d0a"}}, {"exit", 0}});  // "first run"
+  const std::string id = workspace().openSsh(vm("web-1"));
+  ASSERT_TRUE(pumpUntil([&] { return byName("ssh-ended") != nullptr; }));
+  EXPECT_EQ(page(id), "terminal");
+  EXPECT_TRUE(byText("Session ended."));
+  ASSERT_TRUE(pumpUntil([&] { return terminalOf(id).find("first run") != std::string::npos; }));
+
+  // Shown again after another tab was, with the same output.
+  const std::string other = workspace().openOverview(vm("web-2"));
+  settle();
+  workspace().focus(id);
+  settle();
+  EXPECT_NE(terminalOf(id).find("first run"), std::string::npos);
+  (void)other;
+
+  ssh_.behave({{"chunks", {"7365636f6e642072756e0d0a"}}});  // "second run"
+  press("ssh-reconnect");
+  ASSERT_TRUE(started(2));
+  ASSERT_TRUE(pumpUntil([&] { return terminalOf(id).find("second run") != std::string::npos; }));
+  EXPECT_LT(terminalOf(id).find("first run"), terminalOf(id).find("second run"));
+  EXPECT_FALSE(byName("ssh-ended"));
+  EXPECT_EQ(core().callCount(op("startConnection")), 2);
+  workspace().close(id);
+  settle();
+}
+
+TEST_F(SshTerminalTabTest, ClosingTheTabWhileItsTunnelOpensLeavesNoTunnelAndNoClient) {
+  core().hold(op("startConnection"));
+  const std::string id = workspace().openSsh(vm("web-1"));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }));
+  workspace().close(id);
+  settle();
+  EXPECT_EQ(core().callCount(op("stopConnection")), 1) << "the last hold went";
+  core().releaseOne(op("startConnection"));
+  EXPECT_TRUE(pumpUntil([&] { return core().callCount(op("stopConnection")) == 2; }))
+      << "the tunnel that opened after all is stopped";
+  settle();
+  EXPECT_TRUE(container().read(activeConnectionsProvider).entries().empty());
+  EXPECT_TRUE(ssh_.starts().empty());
+}
+
+TEST_F(SshTerminalTabTest, ClosingARunningTabStopsItsClient) {
+  const std::string id = workspace().openSsh(vm("web-1"));
+  ASSERT_TRUE(started(1));
+  const int pid = ssh_.starts()[0]["pid"];
+  workspace().close(id);
+  EXPECT_TRUE(pumpUntil([&] { return !processExists(pid); }));
+  EXPECT_EQ(ssh_.signals(), std::vector<int>{SIGTERM});
+}
+
+}  // namespace
+}  // namespace torvane::app::testing
