@@ -79,7 +79,13 @@ void SshTerminalController::launch(int localPort) {
   destination.localPort = localPort;
   destination.userName = options_.userName;
   destination.hostKeyAlias = options_.hostKeyAlias;
-  destination.knownHostsFile = options_.supportDirectory() / "ssh_known_hosts";
+  // ssh records a new host key only where the directory exists.
+  const std::filesystem::path directory = options_.supportDirectory();
+  std::error_code ec;
+  if (std::filesystem::create_directories(directory, ec)) {
+    std::filesystem::permissions(directory, std::filesystem::perms::owner_all, ec);
+  }
+  destination.knownHostsFile = directory / "ssh_known_hosts";
   destination.identityFile = options_.identityFile();
   std::vector<std::string> argv{"ssh"};
   for (std::string& arg : sshArguments(destination)) argv.push_back(std::move(arg));

@@ -1,0 +1,244 @@
+// SSH tabs end to end: the real native core opens the tunnel through the scenario gcloud's IAP
+// relay to the test OpenSSH server and authorises the key, the system ssh runs in the terminal,
+// and what is typed there reaches the remote shell.
+#include <gtest/gtest.h>
+#include <gtkmm/button.h>
+#include <gtkmm/window.h>
+#include <vte/vte.h>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/src/bridge/api/bridge_generated.h"
+#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
+#include "app/src/features/workspace/terminal/ssh_command.h"
+#include "app/src/features/workspace/terminal/ssh_terminal_controller.h"
+#include "app/src/features/workspace/workspace_panel.h"
+#include "app/src/features/workspace/workspace_provider.h"
+#include "platform/ui/root_layer.h"
+#include "platform/ui/widget_search.h"
+#include "tests/fixtures/fake_preference_store/test_app_services.h"
+#include "tests/fixtures/main_loop/await_future.h"
+#include "tests/fixtures/support/file_text.h"
+#include "tests/fixtures/support/test_env.h"
+#include "tests/ui/workspace/terminal_text.h"
+
+namespace torvane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using app::testing::terminalText;
+using nlohmann::json;
+using torvane::testing::pumpUntil;
+
+constexpr char kProject[] = "proj-e2e";
+constexpr char kZone[] = "europe-west1-b";
+
+std::string publicKeyOf(const fixtures::SshdServer& sshd) {
+  std::istringstream key(fixtures::readFile(sshd.userPublicKey()));
+  std::string type, blob;
+  key >> type >> blob;
+  return type + " " + blob;
+}
+
+class SshTabEndToEnd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    environment_ = new fixtures::IsolatedEnvironment();
+    first_ = new fixtures::SshdServer();
+    second_ = new fixtures::SshdServer();
+    first_->installUserKeyAsGoogleComputeEngine(environment_->home());
+    // The second VM knows the same user key, behind a host key of its own.
+    std::ofstream(second_->directory() / "authorized_keys", std::ios::app)
+        << publicKeyOf(*first_) << "\n";
+    environment_->setVariable("TORVANE_NATIVE_DIR", TORVANE_NATIVE_LIB_DIR);
+    environment_->writeScenario(scenario());
+    ASSERT_NO_THROW(torvane::testing::awaitFuture(bridge::NativeCore::init()).value());
+  }
+
+  static json scenario() {
+    const std::string user = first_->userName();
+    return {{"rules",
+             {{{"match", {"config", "get-value", "account"}},
+               {"stdout", "\"" + user + "@example.com\"\n"}},
+              {{"match", {"compute", "os-login", "describe-profile"}},
+               {"stderr", "ERROR: (gcloud.compute.os-login.describe-profile) NOT_FOUND\n"},
+               {"exit", 1}},
+              {{"match", {"compute", "start-iap-tunnel", "vm-two"}},
+               {"tunnel", {{"target_port", second_->port()}}}},
+              {{"match", {"compute", "start-iap-tunnel"}},
+               {"tunnel", {{"target_port", first_->port()}}}},
+              {{"match", {"compute", "instances", "describe"}},
+               {"stdout", {{"name", "vm"}, {"metadata", {{"items", json::array()}}}}}},
+              {{"match", {"compute", "project-info", "describe"}},
+               {"stdout", {{"commonInstanceMetadata", {{"items", json::array()}}}}}},
+              {{"match", {"compute", "instances", "add-metadata"}},
+               {"stderr", "Updated [https://compute.googleapis.com/compute/v1/projects/p].\n"}}}}};
+  }
+
+  void SetUp() override {
+    services_ = std::make_unique<app::testing::TestAppServices>(store_, async::realClock());
+    container_ = std::make_unique<state::ProviderContainer>(async::realClock());
+    window_.set_default_size(1100, 700);
+    window_.add(root_);
+    window_.show_all();
+  }
+
+  void TearDown() override {
+    panel_.reset();
+    window_.remove();
+    for (int i = 0; i < 20; ++i) torvane::testing::pumpPending();
+    container_.reset();
+    services_.reset();
+  }
+
+  app::WorkspacePanel& showPanel() {
+    panel_ = std::make_unique<app::WorkspacePanel>(app::BuildContext{root_, *container_});
+    root_.setContent(*panel_);
+    panel_->show_all();
+    return *panel_;
+  }
+
+  app::ProjectAwareInstance vm(const std::string& name) {
+    GcpInstance instance;
+    instance.name = name;
+    instance.status = "RUNNING";
+    instance.zone = kZone;
+    instance.labels = wire::makeList<wire::StringPair>();
+    return {kProject, instance};
+  }
+
+  static void type(GtkWidget* terminal, const std::string& text) {
+    vte_terminal_feed_child(VTE_TERMINAL(terminal), text.data(), static_cast<gssize>(text.size()));
+  }
+  static bool shows(GtkWidget* terminal, const std::string& text) {
+    return pumpUntil([&] { return terminalText(terminal).find(text) != std::string::npos; });
+  }
+  // Whether the known-hosts file holds the server's host key under `name` (names are hashed).
+  static bool knows(const fs::path& file, const std::string& name,
+                    const fixtures::SshdServer& server) {
+    const auto found = fixtures::runProgram({"ssh-keygen", "-F", name, "-f", file.string()});
+    std::istringstream words(server.hostPublicKey());
+    std::string type, blob;
+    words >> type >> blob;
+    return found.status.exitedWith(0) && found.out.find(type + " " + blob) != std::string::npos;
+  }
+
+  size_t gcloudCalls(const std::vector<std::string>& prefix) {
+    size_t n = 0;
+    for (const auto& argv : environment_->recordedCalls()) {
+      if (argv.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), argv.begin()))
+        ++n;
+    }
+    return n;
+  }
+
+  static fixtures::IsolatedEnvironment* environment_;
+  static fixtures::SshdServer* first_;
+  static fixtures::SshdServer* second_;
+  app::testing::FakePreferenceStore store_;
+  std::unique_ptr<app::testing::TestAppServices> services_;
+  std::unique_ptr<state::ProviderContainer> container_;
+  Gtk::Window window_;
+  ui::RootLayer root_;
+  std::unique_ptr<app::WorkspacePanel> panel_;
+};
+
+fixtures::IsolatedEnvironment* SshTabEndToEnd::environment_ = nullptr;
+fixtures::SshdServer* SshTabEndToEnd::first_ = nullptr;
+fixtures::SshdServer* SshTabEndToEnd::second_ = nullptr;
+
+TEST_F(SshTabEndToEnd, TypedCommandsReachTheRemoteShellAndAnEndedSessionCanReconnect) {
+  app::WorkspacePanel& panel = showPanel();
+  const std::string id = container_->notifier(app::workspaceProvider).openSsh(vm("vm-one"));
+  auto* tab = dynamic_cast<app::SshTerminalTab*>(panel.bodyOf(id));
+  ASSERT_NE(tab, nullptr);
+  ASSERT_TRUE(pumpUntil([&] {
+    return tab->controller() && tab->controller()->phase() == app::TerminalPhase::connected;
+  })) << (tab->controller() ? tab->controller()->errorText().value_or("") : "no controller");
+  EXPECT_EQ(gcloudCalls({"compute", "instances", "add-metadata", "vm-one"}), 1u)
+      << "the key was authorised before ssh logged in";
+  GtkWidget* terminal = tab->controller()->terminal();
+
+  type(terminal, "echo $((6*7))\n");
+  ASSERT_TRUE(shows(terminal, "\n42\n")) << terminalText(terminal);
+  type(terminal, "exit\n");
+  ASSERT_TRUE(pumpUntil([&] { return ui::findByName(*tab, "ssh-ended") != nullptr; }))
+      << terminalText(terminal);
+  EXPECT_TRUE(ui::findByText(*tab, "Session ended."));
+  EXPECT_NE(terminalText(terminal).find("\n42\n"), std::string::npos) << "the output stays";
+
+  const fs::path knownHosts = environment_->dataHome() / "com.torvane" / "ssh_known_hosts";
+  EXPECT_TRUE(knows(knownHosts, app::hostKeyAliasOf(kProject, kZone, "vm-one"), *first_));
+
+  dynamic_cast<Gtk::Button&>(*ui::findByName(*tab, "ssh-reconnect")).clicked();
+  ASSERT_TRUE(pumpUntil([&] { return ui::findByName(*tab, "ssh-ended") == nullptr; }));
+  ASSERT_TRUE(
+      pumpUntil([&] { return tab->controller()->phase() == app::TerminalPhase::connected; }));
+  type(terminal, "echo $((6*8))\n");
+  ASSERT_TRUE(shows(terminal, "\n48\n")) << terminalText(terminal);
+  const std::string text = terminalText(terminal);
+  EXPECT_LT(text.find("\n42\n"), text.find("\n48\n")) << "the new session continues below";
+
+  container_->notifier(app::workspaceProvider).close(id);
+  EXPECT_TRUE(pumpUntil([&] { return container_->read(app::activeConnectionsProvider).empty(); }));
+}
+
+// Local ports are reused: a VM's host key must never vouch for, nor refuse, the next VM on that
+// port.
+TEST_F(SshTabEndToEnd, TwoVmsBehindOneReusedLocalPortBothLogIn) {
+  const uint16_t port = [] {
+    for (uint16_t p = 42022; p < 42122; ++p)
+      if (!fixtures::portAccepts(p)) return p;
+    return uint16_t{0};
+  }();
+  ASSERT_NE(port, 0);
+  Gtk::Box shelf;
+  root_.setContent(shelf);
+  shelf.show();
+  for (const std::string name : {"vm-one", "vm-two"}) {
+    fixtures::ChildProcess relay({"gcloud", "compute", "start-iap-tunnel", name, "22",
+                                  "--local-host-port=localhost:" + std::to_string(port),
+                                  "--zone=" + std::string(kZone),
+                                  "--project=" + std::string(kProject)});
+    ASSERT_TRUE(fixtures::waitUntil([&] { return fixtures::portAccepts(port); })) << name;
+    app::SshTerminalOptions options;
+    options.userName = first_->userName();
+    options.hostKeyAlias = app::hostKeyAliasOf(kProject, kZone, name);
+    options.tunnelProvider = [port] {
+      return async::Future<std::optional<int>>::ready(static_cast<int>(port));
+    };
+    options.prepareLogin = [](int) {
+      return async::Future<void>::ready();
+    };
+    options.supportDirectory = [] {
+      return environment_->path("reused-port");
+    };
+    options.identityFile = [] {
+      return environment_->home() / ".ssh" / "google_compute_engine";
+    };
+    options.clock = &async::realClock();
+    auto controller = app::SshTerminalController::create(options);
+    shelf.pack_start(*Glib::wrap(controller->terminal()), Gtk::PACK_EXPAND_WIDGET);
+    torvane::testing::awaitFuture(controller->start());
+    GtkWidget* terminal = controller->terminal();
+    type(terminal, "echo $((6*7))\n");
+    EXPECT_TRUE(shows(terminal, "\n42\n")) << name << ":\n" << terminalText(terminal);
+    type(terminal, "exit\n");
+    EXPECT_TRUE(pumpUntil([&] { return controller->phase() == app::TerminalPhase::disconnected; }));
+    controller->dispose();
+    shelf.remove(*Glib::wrap(terminal));
+  }
+  const fs::path knownHosts = environment_->path("reused-port") / "ssh_known_hosts";
+  EXPECT_TRUE(knows(knownHosts, app::hostKeyAliasOf(kProject, kZone, "vm-one"), *first_));
+  EXPECT_TRUE(knows(knownHosts, app::hostKeyAliasOf(kProject, kZone, "vm-two"), *second_));
+  EXPECT_FALSE(knows(knownHosts, "[localhost]:" + std::to_string(port), *first_))
+      << "nothing is filed under the reused port";
+}
+
+}  // namespace
+}  // namespace torvane::e2e
