@@ -118,6 +118,23 @@ class SshTabEndToEnd : public ::testing::Test {
   static bool shows(GtkWidget* terminal, const std::string& text) {
     return pumpUntil([&] { return terminalText(terminal).find(text) != std::string::npos; });
   }
+  // The TCP sockets on that local port other than its listener (connections, time-waits).
+  static int socketsOn(uint16_t port) {
+    std::ifstream table("/proc/net/tcp");
+    std::string line;
+    std::getline(table, line);
+    int count = 0;
+    char hex[8];
+    std::snprintf(hex, sizeof hex, ":%04X", port);
+    while (std::getline(table, line)) {
+      std::istringstream fields(line);
+      std::string slot, local, remote, state;
+      fields >> slot >> local >> remote >> state;
+      if (local.size() > 5 && local.substr(local.size() - 5) == hex && state != "0A") ++count;
+    }
+    return count;
+  }
+
   // Whether the known-hosts file holds the server's host key under `name` (names are hashed).
   static bool knows(const fs::path& file, const std::string& name,
                     const fixtures::SshdServer& server) {
@@ -192,7 +209,8 @@ TEST_F(SshTabEndToEnd, TypedCommandsReachTheRemoteShellAndAnEndedSessionCanRecon
 // port.
 TEST_F(SshTabEndToEnd, TwoVmsBehindOneReusedLocalPortBothLogIn) {
   const uint16_t port = [] {
-    for (uint16_t p = 42022; p < 42122; ++p)
+    // Below the range the kernel hands out to outgoing connections.
+    for (uint16_t p = 22022; p < 22122; ++p)
       if (!fixtures::portAccepts(p)) return p;
     return uint16_t{0};
   }();
@@ -228,9 +246,10 @@ TEST_F(SshTabEndToEnd, TwoVmsBehindOneReusedLocalPortBothLogIn) {
     GtkWidget* terminal = controller->terminal();
     type(terminal, "echo $((6*7))\n");
     EXPECT_TRUE(shows(terminal, "\n42\n")) << name << ":\n" << terminalText(terminal);
-    type(terminal, "exit\n");
-    EXPECT_TRUE(pumpUntil([&] { return controller->phase() == app::TerminalPhase::disconnected; }));
+    // Stopping the client makes it close first, so the reused port is left without a
+    // connection waiting to time out, which the next listener could not bind past.
     controller->dispose();
+    EXPECT_TRUE(pumpUntil([&] { return socketsOn(port) == 0; })) << name;
     shelf.remove(*Glib::wrap(terminal));
   }
   const fs::path knownHosts = environment_->path("reused-port") / "ssh_known_hosts";

@@ -6,13 +6,15 @@
 namespace torvane::native {
 namespace {
 
+// Never destroyed: the host's exit handler runs the shutdown after static destructors of work
+// registered later than it may have run.
 std::mutex& shutdownMutex() {
-  static std::mutex m;
-  return m;
+  static auto* m = new std::mutex();
+  return *m;
 }
 std::vector<std::function<void()>>& shutdownWork() {
-  static std::vector<std::function<void()>> work;
-  return work;
+  static auto* work = new std::vector<std::function<void()>>();
+  return *work;
 }
 bool shutDown = false;
 
