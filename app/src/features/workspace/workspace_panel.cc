@@ -6,6 +6,7 @@
 
 #include "app/src/features/workspace/bodies/tab_body_factory.h"
 #include "app/src/features/workspace/workspace_provider.h"
+#include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -20,7 +21,6 @@ WorkspacePanel::WorkspacePanel(BuildContext context)
   set_hexpand(true);
   set_vexpand(true);
   ui::named(hint_, "workspace-empty");
-  hint_.set_text(ui::tr("Select a VM to get started"));
   hint_.set_halign(Gtk::ALIGN_CENTER);
   hint_.set_valign(Gtk::ALIGN_CENTER);
   hint_.set_vexpand(true);
@@ -32,6 +32,8 @@ WorkspacePanel::WorkspacePanel(BuildContext context)
   workspaceSubscription_ = context_.container.watch(
       workspaceProvider, [this](const WorkspaceState& workspace) { render(workspace); });
   render(context_.container.read(workspaceProvider));
+  // Re-worded in place: the bodies and the scroll position stay.
+  ui::onLanguageChanged(*this, [this] { render(context_.container.read(workspaceProvider)); });
 }
 
 // The bodies go before the widgets they are shown in, and each stops its work as it goes.
@@ -47,6 +49,7 @@ TabBody* WorkspacePanel::bodyOf(const std::string& sessionId) {
 }
 
 void WorkspacePanel::render(const WorkspaceState& workspace) {
+  hint_.set_text(ui::tr("Select a VM to get started"));
   syncBodies(workspace);
   if (workspace.sessions.empty()) {
     if (strip_) {

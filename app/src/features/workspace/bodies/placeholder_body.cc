@@ -3,6 +3,7 @@
 #include <gtkmm/label.h>
 
 #include "app/src/features/workspace/strip/tab_label.h"
+#include "platform/ui/language_change.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -13,6 +14,7 @@ PlaceholderBody::PlaceholderBody(const WorkspaceSession& session) {
   label.set_halign(Gtk::ALIGN_CENTER);
   label.set_valign(Gtk::ALIGN_CENTER);
   pack_start(label, Gtk::PACK_EXPAND_WIDGET);
+  ui::onLanguageChanged(*this, [&label, session] { label.set_text(tabLabel(session)); });
 }
 
 }  // namespace torvane::app

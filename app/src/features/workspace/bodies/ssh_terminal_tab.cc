@@ -7,6 +7,7 @@
 #include "app/src/features/workspace/terminal/terminal_look.h"
 #include "app/src/plugins/standard_directories/standard_directories.h"
 #include "platform/async/failure.h"
+#include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -30,20 +31,18 @@ SshTerminalTab::SshTerminalTab(BuildContext context, WorkspaceSession session)
       failurePage_(Gtk::ORIENTATION_VERTICAL, 12) {
   ui::named(*this, "ssh-terminal-tab");
   ui::named(connecting_, "ssh-connecting");
-  connecting_.set_text(ui::tr("Connecting…"));
   centre(connecting_);
   pages_.add(connecting_, "connecting");
 
   ui::named(terminalPage_, "ssh-terminal");
   ui::named(endedBar_, "ssh-ended");
   endedBar_.set_border_width(8);
-  auto& ended = *Gtk::manage(new Gtk::Label(ui::tr("Session ended.")));
-  endedBar_.pack_start(ended, Gtk::PACK_SHRINK);
-  auto& reconnect = ui::named(*Gtk::manage(new Gtk::Button(ui::tr("Reconnect"))), "ssh-reconnect");
-  reconnect.signal_clicked().connect([this] {
+  endedBar_.pack_start(ended_, Gtk::PACK_SHRINK);
+  ui::named(reconnect_, "ssh-reconnect");
+  reconnect_.signal_clicked().connect([this] {
     if (controller_) controller_->reconnect();
   });
-  endedBar_.pack_start(reconnect, Gtk::PACK_SHRINK);
+  endedBar_.pack_start(reconnect_, Gtk::PACK_SHRINK);
   endedBar_.set_no_show_all(true);
   endedBar_.show_all_children();
   pages_.add(terminalPage_, "terminal");
@@ -54,7 +53,6 @@ SshTerminalTab::SshTerminalTab(BuildContext context, WorkspaceSession session)
   failure_.set_selectable(true);
   failure_.set_justify(Gtk::JUSTIFY_CENTER);
   ui::named(retry_, "ssh-retry");
-  retry_.set_label(ui::tr("Retry"));
   retry_.set_halign(Gtk::ALIGN_CENTER);
   retry_.set_no_show_all(true);
   retry_.signal_clicked().connect([this] {
@@ -67,6 +65,16 @@ SshTerminalTab::SshTerminalTab(BuildContext context, WorkspaceSession session)
 
   pages_.set_visible_child("connecting");
   pack_start(pages_, Gtk::PACK_EXPAND_WIDGET);
+  relabel();
+  ui::onLanguageChanged(*this, [this] { relabel(); });
+}
+
+void SshTerminalTab::relabel() {
+  connecting_.set_text(ui::tr("Connecting…"));
+  ended_.set_text(ui::tr("Session ended."));
+  reconnect_.set_label(ui::tr("Reconnect"));
+  retry_.set_label(ui::tr("Retry"));
+  failure_.set_text(ui::tr("Could not open the SSH session: ") + failureReason_);
 }
 
 SshTerminalTab::~SshTerminalTab() {
@@ -143,6 +151,7 @@ void SshTerminalTab::render() {
 }
 
 void SshTerminalTab::showFailure(const std::string& reason, bool retry) {
+  failureReason_ = reason;
   failure_.set_text(ui::tr("Could not open the SSH session: ") + reason);
   retry_.set_visible(retry);
   pages_.set_visible_child("failure");

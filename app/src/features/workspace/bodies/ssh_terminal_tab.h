@@ -35,6 +35,7 @@ class SshTerminalTab : public TabBody {
   void showTerminal();
   void render();
   void showFailure(const std::string& reason, bool retry);
+  void relabel();
 
   BuildContext context_;
   WorkspaceSession session_;
@@ -43,9 +44,12 @@ class SshTerminalTab : public TabBody {
   Gtk::Label connecting_;
   Gtk::Box terminalPage_;
   Gtk::Box endedBar_;
+  Gtk::Label ended_;
+  Gtk::Button reconnect_;
   Gtk::Box failurePage_;
   Gtk::Label failure_;
   Gtk::Button retry_;
+  std::string failureReason_;
   ui::AliveFlag alive_;
 };
 

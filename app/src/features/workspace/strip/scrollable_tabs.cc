@@ -21,14 +21,16 @@ namespace {
 
 constexpr int kChevronPixels = 18;
 
-void makeCompact(Gtk::Button& button, const std::string& name, const std::string& iconName,
-                 const std::string& tooltip) {
+void label(Gtk::Button& button, const std::string& tooltip) {
+  button.set_tooltip_text(tooltip);
+  button.get_accessible()->set_name(tooltip);
+}
+
+void makeCompact(Gtk::Button& button, const std::string& name, const std::string& iconName) {
   ui::named(button, name);
   button.set_relief(Gtk::RELIEF_NONE);
   button.set_valign(Gtk::ALIGN_CENTER);
   button.get_style_context()->add_class("compact-button");
-  button.set_tooltip_text(tooltip);
-  button.get_accessible()->set_name(tooltip);
   button.add(ui::makeIcon(iconName, kChevronPixels));
 }
 
@@ -39,9 +41,9 @@ double easeOut(double t) {
 }  // namespace
 
 ScrollableTabs::ScrollableTabs() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL) {
-  makeCompact(left_, "scroll-left", "go-previous-symbolic", ui::tr("Scroll tabs left"));
-  makeCompact(right_, "scroll-right", "go-next-symbolic", ui::tr("Scroll tabs right"));
-  makeCompact(allTabs_, "all-tabs-menu", "pan-down-symbolic", ui::tr("All tabs"));
+  makeCompact(left_, "scroll-left", "go-previous-symbolic");
+  makeCompact(right_, "scroll-right", "go-next-symbolic");
+  makeCompact(allTabs_, "all-tabs-menu", "pan-down-symbolic");
   left_.signal_clicked().connect([this] { step(-kStepPixels); });
   right_.signal_clicked().connect([this] { step(kStepPixels); });
   allTabs_.signal_clicked().connect([this] { openAllTabsMenu(); });
@@ -73,6 +75,9 @@ ScrollableTabs::~ScrollableTabs() {
 void ScrollableTabs::update(const StripData& strip) {
   if (strip.workspace.activeId != scrolledFor_) scrollPending_ = true;
   strip_.emplace(strip);
+  label(left_, ui::tr("Scroll tabs left"));
+  label(right_, ui::tr("Scroll tabs right"));
+  label(allTabs_, ui::tr("All tabs"));
   for (Gtk::Widget* child : row_.get_children()) delete child;
   tabsInRow_.clear();
   std::set<std::string> metGroups;

@@ -2,9 +2,9 @@
 // the all-tabs menu. The row is refilled on every change; the scroll position stays.
 #pragma once
 
+#include <gtkmm/adjustment.h>
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
-#include <gtkmm/adjustment.h>
 #include <gtkmm/scrolledwindow.h>
 
 #include <cstdint>
