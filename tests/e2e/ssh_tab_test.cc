@@ -20,11 +20,13 @@
 #include "app/src/features/workspace/workspace_panel.h"
 #include "app/src/features/workspace/workspace_provider.h"
 #include "platform/ui/root_layer.h"
+#include "platform/ui/theme_controller.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/fake_preference_store/test_app_services.h"
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/fixtures/support/file_text.h"
 #include "tests/fixtures/support/test_env.h"
+#include "tests/ui/screenshots/window_capture.h"
 #include "tests/ui/workspace/terminal_text.h"
 
 namespace torvane::e2e {
@@ -118,6 +120,11 @@ class SshTabEndToEnd : public ::testing::Test {
   static bool shows(GtkWidget* terminal, const std::string& text) {
     return pumpUntil([&] { return terminalText(terminal).find(text) != std::string::npos; });
   }
+  static bool endsWithPrompt(const std::string& text) {
+    const auto last = text.find_last_not_of("\n ");
+    return last != std::string::npos && (text[last] == '#' || text[last] == '$');
+  }
+
   // The TCP sockets on that local port other than its listener (connections, time-waits).
   static int socketsOn(uint16_t port) {
     std::ifstream table("/proc/net/tcp");
@@ -257,6 +264,46 @@ TEST_F(SshTabEndToEnd, TwoVmsBehindOneReusedLocalPortBothLogIn) {
   EXPECT_TRUE(knows(knownHosts, app::hostKeyAliasOf(kProject, kZone, "vm-two"), *second_));
   EXPECT_FALSE(knows(knownHosts, "[localhost]:" + std::to_string(port), *first_))
       << "nothing is filed under the reused port";
+}
+
+// Pictures for people to look at: an SSH tab with a live prompt beside an overview tab, in both
+// themes.
+TEST_F(SshTabEndToEnd, ScreenshotsOfALiveTerminalInBothThemes) {
+  for (const auto& [mode, file] : {std::pair{ui::ThemeMode::light, "ssh-tab-light.png"},
+                                   std::pair{ui::ThemeMode::dark, "ssh-tab-dark.png"}}) {
+    ui::ThemeController theme(ui::systemColourSchemeSource(), mode);
+    app::WorkspacePanel& panel = showPanel();
+    auto& workspace = container_->notifier(app::workspaceProvider);
+    workspace.openOverview(vm("vm-one"));
+    const std::string id = workspace.openSsh(vm("vm-one"));
+    auto* tab = dynamic_cast<app::SshTerminalTab*>(panel.bodyOf(id));
+    ASSERT_NE(tab, nullptr);
+    ASSERT_TRUE(pumpUntil([&] {
+      return tab->controller() && tab->controller()->phase() == app::TerminalPhase::connected;
+    }));
+    GtkWidget* terminal = tab->controller()->terminal();
+    ASSERT_TRUE(pumpUntil([&] { return endsWithPrompt(terminalText(terminal)); }));
+    type(terminal, "echo $((6*7)); uname -s\n");
+    ASSERT_TRUE(shows(terminal, "\nLinux\n")) << terminalText(terminal);
+    ASSERT_TRUE(pumpUntil([&] { return endsWithPrompt(terminalText(terminal)); }))
+        << "a prompt waits for the next command";
+    // A few frames painted after the prompt came, so the picture shows it.
+    int painted = 0;
+    GdkFrameClock* frames = gdk_window_get_frame_clock(window_.get_window()->gobj());
+    const gulong painting = g_signal_connect_swapped(
+        frames, "after-paint", G_CALLBACK(+[](int* count) { ++*count; }), &painted);
+    ASSERT_TRUE(pumpUntil([&] {
+      window_.queue_draw();
+      return painted >= 3;
+    }));
+    g_signal_handler_disconnect(frames, painting);
+    EXPECT_TRUE(app::testing::writeWindowPng(window_, fs::path(TORVANE_SCREENSHOT_DIR) / file))
+        << file;
+    for (const auto& session : container_->read(app::workspaceProvider).sessions) {
+      workspace.close(session.id);
+    }
+    for (int i = 0; i < 20; ++i) torvane::testing::pumpPending();
+  }
 }
 
 }  // namespace
