@@ -186,7 +186,7 @@ TEST_F(TabMenusTest, RenamingTakesTheTypedTextOnOkOrEnterAndNothingOtherwise) {
     auto* field = dynamic_cast<Gtk::Entry*>(byName("rename-group-field"));
     ASSERT_NE(field, nullptr) << c.how;
     EXPECT_EQ(field->get_text(), value().groups[0].label);
-    EXPECT_TRUE(field->has_focus());
+    EXPECT_TRUE(field->is_focus()) << "the field is focused within its window";
     EXPECT_TRUE(byText("Rename group"));
     field->set_text(c.typed);
     if (c.how == "ok") press("rename-group-ok");
