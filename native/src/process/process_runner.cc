@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
+
+#include "native/src/process/child_launch.h"
 
 extern char** environ;
 
@@ -111,53 +112,18 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
     return result;
   }
 
-  std::vector<char*> args;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  const auto envStrings = environmentWith(options.environment);
-  std::vector<char*> env;
-  for (const auto& e : envStrings) env.push_back(const_cast<char*>(e.c_str()));
-  env.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  if (options.input) {
-    posix_spawn_file_actions_adddup2(&actions, in.read, 0);
-  } else {
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  }
-  posix_spawn_file_actions_adddup2(&actions, out.write, 1);
-  posix_spawn_file_actions_adddup2(&actions, err.write, 2);
-  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  // Its own process group, so that a time-out ends everything it started.
-  posix_spawnattr_setpgroup(&attributes, 0);
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  sigaddset(&defaults, SIGTERM);
-  sigaddset(&defaults, SIGINT);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  sigset_t none;
-  sigemptyset(&none);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setflags(&attributes,
-                           POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
   pid_t pid = -1;
-  const int rc =
-      posix_spawn(&pid, executable->c_str(), &actions, &attributes, args.data(), env.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  try {
+    pid = launchChild(*executable, argv, environmentWith(options.environment),
+                      {options.input ? in.read : -1, out.write, err.write}, ChildTies::ownGroup);
+  } catch (const ChildLaunchError& e) {
+    result.started = false;
+    result.errorOutput = e.what();
+    return result;
+  }
   out.closeWrite();
   err.closeWrite();
   in.closeRead();
-  if (rc != 0) {
-    result.started = false;
-    result.errorOutput = argv[0] + ": " + std::strerror(rc);
-    return result;
-  }
 
   size_t inputSent = 0;
   if (!options.input) in.closeWrite();

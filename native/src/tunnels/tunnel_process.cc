@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include <cstring>
 #include <thread>
 
+#include "native/src/process/child_launch.h"
 #include "native/src/tunnels/tunnel_output.h"
 
 namespace torvane::native {
@@ -27,13 +27,6 @@ constexpr int kExitPollMs = 250;
 void closeIfOpen(int& fd) {
   if (fd >= 0) ::close(fd);
   fd = -1;
-}
-
-std::vector<char*> pointers(std::vector<std::string>& strings) {
-  std::vector<char*> result;
-  for (auto& s : strings) result.push_back(s.data());
-  result.push_back(nullptr);
-  return result;
 }
 
 bool childHasExited(pid_t pid) {
@@ -60,40 +53,18 @@ std::shared_ptr<TunnelProcess> TunnelProcess::start(std::vector<std::string> arg
 void TunnelProcess::run(std::vector<std::string> argv, std::vector<std::string> environment) {
   int out[2] = {-1, -1};
   int err[2] = {-1, -1};
-  int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
-  const bool ready = devNull >= 0 && ::pipe2(out, O_CLOEXEC) == 0 && ::pipe2(err, O_CLOEXEC) == 0;
   pid_t pid = -1;
-  if (ready) {
-    // Everything the child uses is prepared here: after fork only async-signal-safe calls.
-    std::vector<char*> args = pointers(argv);
-    std::vector<char*> envp = pointers(environment);
-    const pid_t parent = ::getpid();
-    sigset_t noSignalsBlocked;
-    sigemptyset(&noSignalsBlocked);
-    struct sigaction defaultAction {};
-    defaultAction.sa_handler = SIG_DFL;
-    sigemptyset(&defaultAction.sa_mask);
-    const int resetSignals[] = {SIGPIPE, SIGTERM, SIGINT, SIGHUP, SIGQUIT, SIGCHLD};
-
-    pid = ::fork();
-    if (pid == 0) {
-      ::setpgid(0, 0);
-      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-      if (::getppid() != parent) ::_exit(127);
-      ::dup2(devNull, 0);
-      ::dup2(out[1], 1);
-      ::dup2(err[1], 2);
-      for (int s : resetSignals) ::sigaction(s, &defaultAction, nullptr);
-      ::sigprocmask(SIG_SETMASK, &noSignalsBlocked, nullptr);
-      ::close_range(3, ~0U, 0);
-      ::execve(args[0], args.data(), envp.data());
-      ::_exit(127);
+  std::string launchError;
+  if (::pipe2(out, O_CLOEXEC) == 0 && ::pipe2(err, O_CLOEXEC) == 0) {
+    try {
+      pid = launchChild(argv[0], argv, environment, {-1, out[1], err[1]},
+                        ChildTies::ownGroupDiesWithUs);
+    } catch (const ChildLaunchError& e) {
+      launchError = e.what();
     }
-    // Also set from this side, so that a signal to the group cannot miss a child not yet there.
-    if (pid > 0) ::setpgid(pid, pid);
+  } else {
+    launchError = std::strerror(errno);
   }
-  const int launchError = errno;
-  closeIfOpen(devNull);
   closeIfOpen(out[1]);
   closeIfOpen(err[1]);
 
@@ -104,7 +75,7 @@ void TunnelProcess::run(std::vector<std::string> argv, std::vector<std::string> 
     launched_ = true;
     exited_ = true;
     exitStatus_ = -1;
-    output_ = std::string("The tunnel process could not be started: ") + std::strerror(launchError);
+    output_ = "The tunnel process could not be started: " + launchError;
     changed_.notify_all();
     return;
   }
