@@ -105,9 +105,10 @@ std::string gcloudFailureText(const std::vector<std::string>& args, const Proces
   if (result.timedOut) return commandName(args) + " timed out";
   std::string text = trimmed(result.errorOutput);
   if (text.empty()) text = trimmed(result.output);
-  if (text.empty())
-    text = commandName(args) + " failed with exit status " + std::to_string(result.exitCode);
-  return text;
+  const std::string end = commandName(args) + " " + result.endDescription();
+  if (text.empty()) return end;
+  // Only a plain failing exit goes without saying.
+  return result.exitCode > 0 ? text : text + "\n(" + end + ")";
 }
 
 nlohmann::json gcloudJson(std::vector<std::string> args, std::chrono::milliseconds timeout) {

@@ -12,8 +12,7 @@ bool checkGcloudInstalled() {
   options.environment = {{"CLOUDSDK_CORE_DISABLE_PROMPTS", "1"}};
   const auto result = runProcess({"gcloud", "--version"}, options);
   if (!result.succeeded()) {
-    logWarning("gcloud is on PATH but 'gcloud --version' failed (exit " +
-               std::to_string(result.exitCode) + (result.timedOut ? ", timed out" : "") + ")");
+    logWarning("gcloud is on PATH but 'gcloud --version' " + result.endDescription());
   }
   return result.succeeded();
 }

@@ -165,7 +165,11 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
   // A program that closed its output may still be running: the deadline holds for it too.
   while (!result.timedOut) {
     const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid || (done < 0 && errno != EINTR)) break;
+    if (done == pid) break;
+    if (done < 0 && errno != EINTR) {
+      result.statusLost = std::strerror(errno);
+      break;
+    }
     if (Clock::now() >= deadline) {
       result.timedOut = true;
       break;
@@ -177,8 +181,18 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  if (!result.timedOut && WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
+  if (!result.timedOut && result.statusLost.empty() && WIFEXITED(status)) {
+    result.exitCode = WEXITSTATUS(status);
+  }
   return result;
+}
+
+std::string ProcessResult::endDescription() const {
+  if (!started) return "could not be started";
+  if (timedOut) return "timed out";
+  if (!statusLost.empty())
+    return "ended, but its exit status could not be read (" + statusLost + ")";
+  return "exited with status " + std::to_string(exitCode);
 }
 
 }  // namespace torvane::native

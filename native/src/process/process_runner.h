@@ -22,10 +22,15 @@ struct ProcessResult {
   int exitCode = -1;  // -1 when the program did not exit normally
   bool timedOut = false;
   bool started = true;  // false when the program could not be started at all
+  // The program ended but its status could not be read (a reaper elsewhere took it): the
+  // system's reason, else empty.
+  std::string statusLost;
   std::string output;
   std::string errorOutput;
 
-  bool succeeded() const { return started && !timedOut && exitCode == 0; }
+  bool succeeded() const { return started && !timedOut && statusLost.empty() && exitCode == 0; }
+  // How it ended, as a sentence's end: "exited with status 1", "timed out", ...
+  std::string endDescription() const;
 };
 
 ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOptions& options = {});
