@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "native/src/process/child_launch.h"
+#include "native/src/process/pipe_write.h"
 
 extern char** environ;
 
@@ -144,8 +145,10 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
       if (!fds[i].revents) continue;
       if (fds[i].fd == in.write) {
         const std::string& data = *options.input;
-        const ssize_t n = ::write(in.write, data.data() + inputSent, data.size() - inputSent);
+        const ssize_t n = writeToPipe(in.write, data.data() + inputSent, data.size() - inputSent);
         if (n > 0) inputSent += static_cast<size_t>(n);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        result.inputRefused = n < 0;
         if (n < 0 || inputSent == data.size()) in.closeWrite();
         continue;
       }
@@ -192,6 +195,7 @@ std::string ProcessResult::endDescription() const {
   if (timedOut) return "timed out";
   if (!statusLost.empty())
     return "ended, but its exit status could not be read (" + statusLost + ")";
+  if (inputRefused && exitCode == 0) return "exited before it had read all of its input";
   return "exited with status " + std::to_string(exitCode);
 }
 

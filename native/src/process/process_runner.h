@@ -25,10 +25,14 @@ struct ProcessResult {
   // The program ended but its status could not be read (a reaper elsewhere took it): the
   // system's reason, else empty.
   std::string statusLost;
+  // It stopped reading its standard input before all of the input was written.
+  bool inputRefused = false;
   std::string output;
   std::string errorOutput;
 
-  bool succeeded() const { return started && !timedOut && statusLost.empty() && exitCode == 0; }
+  bool succeeded() const {
+    return started && !timedOut && statusLost.empty() && !inputRefused && exitCode == 0;
+  }
   // How it ended, as a sentence's end: "exited with status 1", "timed out", ...
   std::string endDescription() const;
 };

@@ -6,12 +6,15 @@
 
 #include "native/generated/handlers.h"
 #include "native/src/core/native_errors.h"
+#include "native/src/process/process_runner.h"
+#include "tests/fixtures/support/file_text.h"
 #include "tests/native/process/scripted_programs.h"
 
 namespace torvane::native {
 namespace {
 
 using ::testing::HasSubstr;
+namespace fs = std::filesystem;
 using testing::ScriptedPrograms;
 using ::testing::ThrowsMessage;
 
@@ -40,6 +43,38 @@ TEST(ProcessState, AStatusTakenByAnotherReaperIsAFailureNeverASuccess) {
   EXPECT_FALSE(ops::checkGcloudInstalled());
   EXPECT_THAT([] { ops::listProjects(); },
               ThrowsMessage<NativeErrorException>(HasSubstr("status")));
+}
+
+TEST(ProcessState, AProgramThatStopsReadingItsInputFailsWithoutTakingUsDown) {
+  ScriptedPrograms programs;
+  programs.install("early-closer", "exec 0<&-\nsleep 1\nexit 3\n");
+  ProcessOptions options;
+  // More than a pipe holds, so that the rest is written after the program closed its end.
+  options.input = std::string(1 << 20, 'x');
+
+  const auto result = runProcess({"early-closer"}, options);
+
+  EXPECT_FALSE(result.succeeded());
+  EXPECT_EQ(result.exitCode, 3);
+  EXPECT_TRUE(result.inputRefused);
+}
+
+TEST(ProcessState, AVncPasswordToolThatStopsReadingLeavesTheViewerToAsk) {
+  ScriptedPrograms programs;
+  programs.install("vncpasswd", "exec 0<&-\nsleep 1\nexit 1\n");
+  programs.install("vncviewer",
+                   "printf '%s\\n' \"$@\" > \"$RECORD.part\"\nmv \"$RECORD.part\" \"$RECORD\"\n");
+  VncSettings settings;
+  settings.password = std::string(1 << 20, 'p');
+  settings.quality = VncQuality::auto_;
+  settings.client = VncClientType::tigerVnc;
+
+  EXPECT_EQ(ops::launchVnc(40900, "vm-vnc", settings),
+            (VncLaunchResult{VncClientType::tigerVnc, false}));
+  ASSERT_TRUE(fixtures::waitUntil([&] { return fs::exists(programs.record("vncviewer")); }));
+  const auto viewerArguments = fixtures::readFile(programs.record("vncviewer"));
+  EXPECT_THAT(viewerArguments, HasSubstr("127.0.0.1::40900"));
+  EXPECT_THAT(viewerArguments, ::testing::Not(HasSubstr("-passwd")));
 }
 
 }  // namespace
