@@ -10,10 +10,13 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <sstream>
 
+#include "native/src/process/child_exit.h"
 #include "native/src/process/child_launch.h"
 #include "native/src/process/pipe_write.h"
+#include "native/src/process/unique_fd.h"
 
 extern char** environ;
 
@@ -22,27 +25,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// What is still in the pipes when the program has ended is read for this long at most: a
+// descendant that holds them (a browser the CLI opened) may keep them open for ever.
+constexpr auto kDrainGrace = std::chrono::milliseconds(200);
+// A program that ran out of time gets this long to end on SIGTERM before its group is killed.
+constexpr auto kTermGrace = std::chrono::seconds(2);
+
 struct Pipe {
-  int read = -1;
-  int write = -1;
-  ~Pipe() {
-    if (read >= 0) ::close(read);
-    if (write >= 0) ::close(write);
-  }
+  UniqueFd read;
+  UniqueFd write;
   bool open() {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return false;
-    read = fds[0];
-    write = fds[1];
+    read.reset(fds[0]);
+    write.reset(fds[1]);
     return true;
-  }
-  void closeWrite() {
-    if (write >= 0) ::close(write);
-    write = -1;
-  }
-  void closeRead() {
-    if (read >= 0) ::close(read);
-    read = -1;
   }
 };
 
@@ -51,15 +48,88 @@ int remainingMs(Clock::time_point deadline) {
   return left.count() < 0 ? 0 : static_cast<int>(std::min<long long>(left.count(), 1000));
 }
 
-// Ends the whole group: a polite signal first, then a forced one.
-void killGroup(pid_t pid) {
-  ::kill(-pid, SIGTERM);
-  for (int i = 0; i < 20; ++i) {
-    if (::waitpid(pid, nullptr, WNOHANG) == pid) return;
-    ::usleep(50'000);
+// The program's standard streams as this side sees them.
+class Exchange {
+ public:
+  Exchange(Pipe& out, Pipe& err, Pipe& in, const std::optional<std::string>& input,
+           ProcessResult& result)
+      : out_(out.read), err_(err.read), in_(in.write), input_(input), result_(result) {
+    if (in_.valid()) ::fcntl(in_.get(), F_SETFL, O_NONBLOCK);
   }
-  ::kill(-pid, SIGKILL);
-}
+
+  // Moves data both ways until the program has ended; false when the deadline came first.
+  bool untilExit(const ChildExit& child, Clock::time_point deadline) {
+    while (Clock::now() < deadline) {
+      pollfd fds[4];
+      nfds_t count = 0;
+      if (out_.valid()) fds[count++] = {out_.get(), POLLIN, 0};
+      if (err_.valid()) fds[count++] = {err_.get(), POLLIN, 0};
+      if (in_.valid()) fds[count++] = {in_.get(), POLLOUT, 0};
+      const nfds_t streams = count;
+      if (child.pollFd() >= 0) fds[count++] = {child.pollFd(), POLLIN, 0};
+      if (::poll(fds, count, child.pollLimitMs(remainingMs(deadline))) < 0 && errno != EINTR) {
+        return child.waitUntil(deadline);
+      }
+      for (nfds_t i = 0; i < streams; ++i) {
+        if (fds[i].revents != 0) transfer(fds[i].fd);
+      }
+      if (child.ended()) return true;
+    }
+    return false;
+  }
+
+  // Reads what the ended program left in the pipes, without waiting for whoever else holds them.
+  void drain() {
+    in_.reset();
+    const auto until = Clock::now() + kDrainGrace;
+    for (UniqueFd* stream : {&out_, &err_}) {
+      if (stream->valid()) ::fcntl(stream->get(), F_SETFL, O_NONBLOCK);
+    }
+    while ((out_.valid() || err_.valid()) && Clock::now() < until) {
+      pollfd fds[2];
+      nfds_t count = 0;
+      if (out_.valid()) fds[count++] = {out_.get(), POLLIN, 0};
+      if (err_.valid()) fds[count++] = {err_.get(), POLLIN, 0};
+      if (::poll(fds, count, remainingMs(until)) <= 0) continue;
+      for (nfds_t i = 0; i < count; ++i) {
+        if (fds[i].revents != 0) transfer(fds[i].fd);
+      }
+    }
+  }
+
+ private:
+  void transfer(int fd) {
+    if (fd == in_.get()) {
+      writeInput();
+      return;
+    }
+    UniqueFd& stream = fd == out_.get() ? out_ : err_;
+    std::string& sink = fd == out_.get() ? result_.output : result_.errorOutput;
+    char buffer[65536];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n > 0) {
+      sink.append(buffer, static_cast<size_t>(n));
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+      stream.reset();
+    }
+  }
+
+  void writeInput() {
+    const std::string& data = *input_;
+    const ssize_t n = writeToPipe(in_.get(), data.data() + inputSent_, data.size() - inputSent_);
+    if (n > 0) inputSent_ += static_cast<size_t>(n);
+    if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+    result_.inputRefused = n < 0;
+    if (n < 0 || inputSent_ == data.size()) in_.reset();
+  }
+
+  UniqueFd& out_;
+  UniqueFd& err_;
+  UniqueFd& in_;
+  const std::optional<std::string>& input_;
+  ProcessResult& result_;
+  size_t inputSent_ = 0;
+};
 
 }  // namespace
 
@@ -116,75 +186,29 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
   pid_t pid = -1;
   try {
     pid = launchChild(*executable, argv, environmentWith(options.environment),
-                      {options.input ? in.read : -1, out.write, err.write}, ChildTies::ownGroup);
+                      {in.read.get(), out.write.get(), err.write.get()}, ChildTies::ownGroup);
   } catch (const ChildLaunchError& e) {
     result.started = false;
     result.errorOutput = e.what();
     return result;
   }
-  out.closeWrite();
-  err.closeWrite();
-  in.closeRead();
+  out.write.reset();
+  err.write.reset();
+  in.read.reset();
 
-  size_t inputSent = 0;
-  if (!options.input) in.closeWrite();
-  if (in.write >= 0) ::fcntl(in.write, F_SETFL, O_NONBLOCK);
-  const auto deadline = Clock::now() + options.timeout;
-  while (out.read >= 0 || err.read >= 0) {
-    if (Clock::now() >= deadline) {
-      result.timedOut = true;
-      break;
-    }
-    pollfd fds[3];
-    nfds_t count = 0;
-    if (out.read >= 0) fds[count++] = {out.read, POLLIN, 0};
-    if (err.read >= 0) fds[count++] = {err.read, POLLIN, 0};
-    if (in.write >= 0) fds[count++] = {in.write, POLLOUT, 0};
-    if (::poll(fds, count, remainingMs(deadline)) < 0 && errno != EINTR) break;
-    for (nfds_t i = 0; i < count; ++i) {
-      if (!fds[i].revents) continue;
-      if (fds[i].fd == in.write) {
-        const std::string& data = *options.input;
-        const ssize_t n = writeToPipe(in.write, data.data() + inputSent, data.size() - inputSent);
-        if (n > 0) inputSent += static_cast<size_t>(n);
-        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
-        result.inputRefused = n < 0;
-        if (n < 0 || inputSent == data.size()) in.closeWrite();
-        continue;
-      }
-      char buffer[65536];
-      const ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
-      std::string& sink = fds[i].fd == out.read ? result.output : result.errorOutput;
-      if (n > 0) {
-        sink.append(buffer, static_cast<size_t>(n));
-      } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-        (fds[i].fd == out.read ? out : err).closeRead();
-      }
-    }
+  // The call ends when the program ends, not when the last holder of its pipes closes them.
+  const ChildExit child(pid);
+  Exchange exchange(out, err, in, options.input, result);
+  if (!exchange.untilExit(child, Clock::now() + options.timeout)) {
+    result.timedOut = true;
+    child.signalGroup(SIGTERM);
+    if (!child.waitUntil(Clock::now() + kTermGrace)) child.signalGroup(SIGKILL);
   }
-  in.closeWrite();
-
-  int status = 0;
-  // A program that closed its output may still be running: the deadline holds for it too.
-  while (!result.timedOut) {
-    const pid_t done = ::waitpid(pid, &status, WNOHANG);
-    if (done == pid) break;
-    if (done < 0 && errno != EINTR) {
-      result.statusLost = std::strerror(errno);
-      break;
-    }
-    if (Clock::now() >= deadline) {
-      result.timedOut = true;
-      break;
-    }
-    ::usleep(10'000);
-  }
-  if (result.timedOut) {
-    killGroup(pid);
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-  }
-  if (!result.timedOut && result.statusLost.empty() && WIFEXITED(status)) {
+  exchange.drain();
+  const int status = child.reap();
+  if (status < 0) {
+    result.statusLost = std::strerror(errno);
+  } else if (!result.timedOut && WIFEXITED(status)) {
     result.exitCode = WEXITSTATUS(status);
   }
   return result;

@@ -38,6 +38,13 @@ std::vector<pid_t> ScriptedPrograms::lingering() const {
   return pids;
 }
 
+bool ScriptedPrograms::running(pid_t pid) {
+  const std::string stat = fixtures::readFile("/proc/" + std::to_string(pid) + "/stat");
+  const auto afterName = stat.rfind(") ");
+  return afterName != std::string::npos && stat.size() > afterName + 2 &&
+         stat[afterName + 2] != 'Z' && stat[afterName + 2] != 'X';
+}
+
 void ScriptedPrograms::killLingering() const {
   for (const pid_t pid : lingering()) ::kill(pid, SIGKILL);
 }

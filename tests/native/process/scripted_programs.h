@@ -29,6 +29,8 @@ class ScriptedPrograms {
 
   // The pids written to $LINGER so far.
   std::vector<pid_t> lingering() const;
+  // Whether the process exists and has not ended (a zombie has ended).
+  static bool running(pid_t pid);
   // Kills every lingering process now.
   void killLingering() const;
   std::filesystem::path record(const std::string& name) const;
