@@ -210,6 +210,8 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
     result.statusLost = std::strerror(errno);
   } else if (!result.timedOut && WIFEXITED(status)) {
     result.exitCode = WEXITSTATUS(status);
+  } else if (!result.timedOut && WIFSIGNALED(status)) {
+    result.signal = WTERMSIG(status);
   }
   return result;
 }
@@ -219,6 +221,12 @@ std::string ProcessResult::endDescription() const {
   if (timedOut) return "timed out";
   if (!statusLost.empty())
     return "ended, but its exit status could not be read (" + statusLost + ")";
+  if (signal != 0) {
+    const char* name = ::sigabbrev_np(signal);
+    const char* meaning = ::sigdescr_np(signal);
+    return "was killed by signal " + (name ? "SIG" + std::string(name) : std::to_string(signal)) +
+           (meaning ? " (" + std::string(meaning) + ")" : "");
+  }
   if (inputRefused && exitCode == 0) return "exited before it had read all of its input";
   return "exited with status " + std::to_string(exitCode);
 }

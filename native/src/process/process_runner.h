@@ -20,6 +20,7 @@ struct ProcessOptions {
 
 struct ProcessResult {
   int exitCode = -1;  // -1 when the program did not exit normally
+  int signal = 0;     // the signal that ended it, else 0
   bool timedOut = false;
   bool started = true;  // false when the program could not be started at all
   // The program ended but its status could not be read (a reaper elsewhere took it): the

@@ -22,9 +22,8 @@ void runKeygen(const std::vector<std::string>& argv, const std::string& purpose)
   const auto result = runProcess(argv);
   if (!result.succeeded()) {
     const std::string said = result.errorOutput.empty() ? result.output : result.errorOutput;
-    throw NativeErrorException(
-        "Could not " + purpose + " with ssh-keygen: " +
-        (said.empty() ? "exit status " + std::to_string(result.exitCode) : said));
+    throw NativeErrorException("Could not " + purpose + " with ssh-keygen: " +
+                               (said.empty() ? "it " + result.endDescription() : said));
   }
 }
 

@@ -22,8 +22,7 @@ std::string fuseUnmount(const std::string& mountPoint, bool lazy) {
   std::string said = result.errorOutput.empty() ? result.output : result.errorOutput;
   while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
   if (result.timedOut) return "fusermount3 did not finish";
-  return said.empty() ? "fusermount3 failed with exit status " + std::to_string(result.exitCode)
-                      : said;
+  return said.empty() ? "fusermount3 " + result.endDescription() : said;
 }
 
 }  // namespace torvane::native

@@ -148,7 +148,7 @@ SshfsMount mount(const SshfsMountRequest& request) {
         trimmed(result.errorOutput.empty() ? result.output : result.errorOutput);
     throw NativeErrorException("sshfs could not mount " + request.remotePath + ": " +
                                (result.timedOut ? "it did not finish in time"
-                                : said.empty()  ? "exit status " + std::to_string(result.exitCode)
+                                : said.empty()  ? "it " + result.endDescription()
                                                 : said));
   }
   if (!sshfsMountedAt(command.localPath)) {

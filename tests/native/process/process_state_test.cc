@@ -13,6 +13,7 @@
 namespace torvane::native {
 namespace {
 
+using ::testing::AllOf;
 using ::testing::HasSubstr;
 namespace fs = std::filesystem;
 using testing::ScriptedPrograms;
@@ -75,6 +76,22 @@ TEST(ProcessState, AVncPasswordToolThatStopsReadingLeavesTheViewerToAsk) {
   const auto viewerArguments = fixtures::readFile(programs.record("vncviewer"));
   EXPECT_THAT(viewerArguments, HasSubstr("127.0.0.1::40900"));
   EXPECT_THAT(viewerArguments, ::testing::Not(HasSubstr("-passwd")));
+}
+
+TEST(ProcessState, ACliKilledByASignalIsReportedByThatSignal) {
+  struct Case {
+    const char* before;  // what the CLI prints before it dies
+    const char* cliText;
+  };
+  for (const Case& c :
+       {Case{"", ""}, Case{"echo 'Fatal Python error' >&2\n", "Fatal Python error"}}) {
+    ScriptedPrograms programs;
+    programs.install("gcloud", std::string(c.before) + "kill -SEGV $$\n");
+    EXPECT_THAT([] { ops::listProjects(); },
+                ThrowsMessage<NativeErrorException>(
+                    AllOf(HasSubstr(c.cliText), HasSubstr("killed by signal SIGSEGV"))))
+        << c.before;
+  }
 }
 
 }  // namespace
