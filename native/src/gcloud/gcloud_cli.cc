@@ -106,7 +106,11 @@ std::string gcloudFailureText(const std::vector<std::string>& args, const Proces
   std::string text = trimmed(result.errorOutput);
   if (text.empty()) text = trimmed(result.output);
   const std::string end = commandName(args) + " " + result.endDescription();
-  if (text.empty()) return end;
+  if (result.outputTooLong || text.empty()) return end;
+  if (result.errorOutputCut) {
+    text = "(only the last " + std::to_string(kErrorOutputKept >> 10) +
+           " KiB of the CLI's error output are kept)\n" + text;
+  }
   // Only a plain failing exit goes without saying.
   return result.exitCode > 0 ? text : text + "\n(" + end + ")";
 }

@@ -9,6 +9,12 @@
 
 namespace torvane::native {
 
+// A program that prints more than this on stdout is stopped: no answer of ours is that large,
+// and keeping it would cost the memory of the whole application.
+constexpr size_t kMostOutput = 64 << 20;
+// Of stderr only the end is kept: it holds the error, the rest is progress and warnings.
+constexpr size_t kErrorOutputKept = 64 << 10;
+
 struct ProcessOptions {
   // The whole process group is killed when this runs out.
   std::chrono::milliseconds timeout{std::chrono::seconds(60)};
@@ -26,13 +32,15 @@ struct ProcessResult {
   // The program ended but its status could not be read (a reaper elsewhere took it): the
   // system's reason, else empty.
   std::string statusLost;
-  // It stopped reading its standard input before all of the input was written.
-  bool inputRefused = false;
+  // It printed more than kMostOutput on stdout and was stopped; `output` is cut there.
+  bool outputTooLong = false;
+  // `errorOutput` is only the last kErrorOutputKept bytes of what it printed on stderr.
+  bool errorOutputCut = false;
   std::string output;
   std::string errorOutput;
 
   bool succeeded() const {
-    return started && !timedOut && statusLost.empty() && !inputRefused && exitCode == 0;
+    return started && !timedOut && !outputTooLong && statusLost.empty() && exitCode == 0;
   }
   // How it ended, as a sentence's end: "exited with status 1", "timed out", ...
   std::string endDescription() const;

@@ -49,7 +49,7 @@ void FakeClients::install(const std::string& program) {
 
 void FakeClients::installPrinting(const std::string& program, const std::string& output) {
   writeProgram(env_.binDir() / program,
-               "#!/bin/sh\ncat > /dev/null\nprintf '%s' '" + output + "'\n");
+               "#!/bin/sh\nPATH=/usr/bin:/bin\ncat > /dev/null\nprintf '%s' '" + output + "'\n");
 }
 
 bool FakeClients::waitForRun(const std::string& program) const {

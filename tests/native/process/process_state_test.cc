@@ -57,7 +57,6 @@ TEST(ProcessState, AProgramThatStopsReadingItsInputFailsWithoutTakingUsDown) {
 
   EXPECT_FALSE(result.succeeded());
   EXPECT_EQ(result.exitCode, 3);
-  EXPECT_TRUE(result.inputRefused);
 }
 
 TEST(ProcessState, AVncPasswordToolThatStopsReadingLeavesTheViewerToAsk) {
