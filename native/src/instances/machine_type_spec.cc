@@ -17,8 +17,9 @@ std::map<MachineTypeKey, std::optional<MachineTypeSpec>> knownSpecs;
 
 std::optional<MachineTypeSpec> customMachineTypeSpec(const std::string& machineType) {
   static const std::regex rule("^(?:[a-z0-9]+-)?custom-([0-9]{1,4})-([0-9]{1,9})(?:-ext)?$");
+  // The length first: the matcher recurses per character. Names have at most 63.
   std::smatch match;
-  if (!std::regex_match(machineType, match, rule)) return std::nullopt;
+  if (machineType.size() > 63 || !std::regex_match(machineType, match, rule)) return std::nullopt;
   return MachineTypeSpec{static_cast<uint32_t>(std::stoul(match[1])),
                          static_cast<uint32_t>(std::stoul(match[2]))};
 }

@@ -21,8 +21,10 @@ void requireSafeEndpoint(const std::string& url) {
   // scheme "://" host [":" port] ["/" path]; no user part, so no credentials in the URL.
   static const std::regex rule(
       "^(https?)://([A-Za-z0-9.-]+|\\[[0-9A-Fa-f:]+\\])(:[0-9]{1,5})?(/[^\\s]*)?$");
+  // The length first: the matcher recurses per character.
+  constexpr size_t kLongestUrl = 2048;
   std::smatch match;
-  if (!std::regex_match(url, match, rule)) {
+  if (url.size() > kLongestUrl || !std::regex_match(url, match, rule)) {
     throw NativeErrorException("Invalid Compute API endpoint '" + url +
                                "': expected https://host[:port]/path");
   }
