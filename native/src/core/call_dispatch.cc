@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "native/src/core/operation_table.h"
@@ -42,9 +43,17 @@ void runCall(int32_t operation, int64_t replyPort, const uint8_t* arguments, siz
   if (!reply.sent()) reply.fault("The operation ended without a reply");
 }
 
-void dispatchCall(int32_t operation, int64_t replyPort, uint8_t* buffer, int32_t,
+void dispatchCall(int32_t operation, int64_t replyPort, uint8_t* buffer, int32_t capacity,
                   int32_t length) {
-  // The buffer is ours from here; keep the bytes and free it at once.
+  // The buffer is ours from here; keep the bytes and free it at once. Bytes past its capacity
+  // are not the caller's to give: such a call is refused before anything is read.
+  if (length < 0 || capacity < 0 || length > capacity || (!buffer && length > 0)) {
+    std::free(buffer);
+    Reply(replyPort).fault("A malformed call to operation " + std::to_string(operation) + ": " +
+                           std::to_string(length) + " argument bytes in a buffer of " +
+                           std::to_string(capacity));
+    return;
+  }
   auto arguments = std::make_shared<std::vector<uint8_t>>();
   if (buffer && length > 0) arguments->assign(buffer, buffer + length);
   std::free(buffer);

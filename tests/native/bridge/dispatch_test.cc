@@ -1,5 +1,5 @@
-// The native dispatcher on its own: every call gets exactly one reply, and calls it cannot carry out
-// get a fault, never a crash.
+// The native dispatcher on its own: every call gets exactly one reply, and calls it cannot carry
+// out get a fault, never a crash.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +9,7 @@
 #include "native/src/core/message_post.h"
 #include "native/src/core/native_errors.h"
 #include "native/src/core/progress_sink.h"
+#include "tests/fixtures/support/wait_until.h"
 
 namespace torvane::native {
 namespace {
@@ -83,6 +84,28 @@ TEST_F(Dispatcher, ARefusedPostIsFreedAndNothingElseHappens) {
   storePostFunction([](int64_t, void*) { return false; });
   runCall(2, 15, nullptr, 0);  // must neither leak nor crash (checked under the sanitizers)
   SUCCEED();
+}
+
+TEST_F(Dispatcher, ALengthBeyondTheBufferIsRefusedAsMalformed) {
+  struct Case {
+    int32_t capacity;
+    int32_t length;
+  };
+  for (const Case c : {Case{8, 4096}, Case{8, -1}, Case{-8, 0}}) {
+    {
+      std::lock_guard lock(postedMutex);
+      posted.clear();
+    }
+    // An operation without arguments, which would otherwise run and succeed.
+    dispatchCall(29, 16, static_cast<uint8_t*>(std::malloc(8)), c.capacity, c.length);
+    ASSERT_TRUE(fixtures::waitUntil([] {
+      std::lock_guard lock(postedMutex);
+      return !posted.empty();
+    }));
+    const auto reply = onlyReply();
+    EXPECT_EQ(reply.bytes[0], 3) << c.capacity << " " << c.length;
+    EXPECT_NE(text(reply).find("malformed"), std::string::npos) << text(reply);
+  }
 }
 
 TEST(ProgressSinkPort, AnythingButDecimalDigitsIsRefused) {
