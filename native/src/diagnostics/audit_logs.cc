@@ -2,6 +2,7 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/diagnostics/audit_log_query.h"
 #include "native/src/diagnostics/error_markers.h"
+#include "native/src/gcloud/bounded_json.h"
 #include "native/src/gcloud/gcloud_cli.h"
 #include "native/src/gcloud/json_fields.h"
 
@@ -36,7 +37,7 @@ AuditLogEntry entryFrom(const nlohmann::json& entry) {
   result.statusMessage = optionalText(status, "message");
   result.resourceName = optionalText(payload, "resourceName");
   if (const auto request = payload.find("request"); request != payload.end()) {
-    result.request = request->dump(2);
+    result.request = shownJson(*request);
   }
   return result;
 }

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "native/src/core/native_errors.h"
+#include "native/src/gcloud/bounded_json.h"
 #include "native/src/logging/native_log.h"
 
 namespace torvane::native {
@@ -123,7 +124,9 @@ nlohmann::json gcloudJson(std::vector<std::string> args, std::chrono::millisecon
   const std::string out = trimmed(result.output);
   if (out.empty()) return nlohmann::json();
   try {
-    return nlohmann::json::parse(out);
+    return parseBoundedJson(out);
+  } catch (const JsonTooDeep& e) {
+    throw NativeErrorException(commandName(args) + " printed " + e.what());
   } catch (const nlohmann::json::exception& e) {
     throw NativeErrorException(commandName(args) + " printed output that is not JSON: " + e.what());
   }

@@ -1,6 +1,7 @@
 #include "native/src/rest/compute_client.h"
 
 #include "native/src/core/native_errors.h"
+#include "native/src/gcloud/bounded_json.h"
 #include "native/src/logging/native_log.h"
 #include "native/src/rest/access_token.h"
 #include "native/src/rest/api_error.h"
@@ -59,12 +60,12 @@ nlohmann::json ComputeClient::send(const std::string& method, const std::string&
     throw NativeErrorException(apiErrorText(response.status, response.body));
   }
   if (response.body.empty()) return nlohmann::json::object();
-  auto parsed = nlohmann::json::parse(response.body, nullptr, false);
-  if (parsed.is_discarded()) {
+  try {
+    return parseBoundedJson(response.body);
+  } catch (const std::exception& e) {
     throw NativeErrorException("The Compute API answered " + method + " " + path +
-                               " with a body that is not JSON");
+                               " with a body that is not JSON we take: " + e.what());
   }
-  return parsed;
 }
 
 }  // namespace torvane::native
