@@ -5,6 +5,7 @@
 #include "native/src/gcloud/cloud_names.h"
 #include "native/src/gcloud/gcloud_cli.h"
 #include "native/src/gcloud/json_fields.h"
+#include "native/src/instances/instance_json.h"
 
 namespace torvane::native::ops {
 namespace {
@@ -48,6 +49,7 @@ VmDiagnostics getInstanceDiagnostics(const std::string& projectId, const std::st
   requireInstance(projectId, zone, instanceName);
   const auto instance = gcloudJson({"compute", "instances", "describe", instanceName,
                                     "--zone=" + zone, "--project=" + projectId});
+  requireInstanceResource(instance, "gcloud compute instances describe");
   VmDiagnostics result;
   result.extraText = textOr(instance, "id");
   result.projectId = projectId;

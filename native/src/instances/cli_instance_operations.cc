@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "native/generated/handlers.h"
+#include "native/src/core/native_errors.h"
 #include "native/src/gcloud/cloud_names.h"
 #include "native/src/gcloud/gcloud_cli.h"
 #include "native/src/instances/cli_machine_types.h"
@@ -27,8 +28,15 @@ void changePowerState(const char* verb, const std::string& projectId, const std:
 wire::List<GcpInstance> listInstances(const std::string& projectId) {
   requireProjectId(projectId);
   const auto listed = gcloudJson({"compute", "instances", "list", "--project=" + projectId});
+  if (!listed.is_null() && !listed.is_array()) {
+    throw NativeErrorException("gcloud compute instances list printed " +
+                               std::string(listed.type_name()) + ", not a list of instances");
+  }
   std::vector<nlohmann::json> resources;
-  if (listed.is_array()) resources.assign(listed.begin(), listed.end());
+  for (const auto& resource : listed) {
+    requireInstanceResource(resource, "gcloud compute instances list");
+    resources.push_back(resource);
+  }
   return wire::makeList(instancesFromJson(projectId, resources, fetchMachineTypesWithCli));
 }
 
@@ -37,6 +45,7 @@ GcpInstance getInstanceGcloud(const std::string& projectId, const std::string& z
   requireInstance(projectId, zone, instanceName);
   const auto resource = gcloudJson({"compute", "instances", "describe", instanceName,
                                     "--zone=" + zone, "--project=" + projectId});
+  requireInstanceResource(resource, "gcloud compute instances describe");
   return instancesFromJson(projectId, {resource}, fetchMachineTypesWithCli).front();
 }
 

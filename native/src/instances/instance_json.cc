@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "native/src/core/native_errors.h"
 #include "native/src/gcloud/json_fields.h"
 
 namespace torvane::native {
@@ -47,6 +48,16 @@ std::optional<uint32_t> bootDiskSizeGb(const nlohmann::json& instance) {
 }
 
 }  // namespace
+
+void requireInstanceResource(const nlohmann::json& resource, const std::string& source) {
+  if (!textOr(resource, "name").empty()) return;
+  // Enough of what came to tell what it was.
+  constexpr size_t kShown = 60;
+  std::string shown = resource.is_null() ? "nothing" : resource.dump();
+  if (shown.size() > kShown) shown = resource.is_object() ? "an object" : resource.type_name();
+  throw NativeErrorException(source + " printed " + shown +
+                             ", which is not an instance (an object with a name)");
+}
 
 MachineTypeKey machineTypeKeyOf(const nlohmann::json& instance) {
   return {lastPathSegment(textOr(instance, "zone")),

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "native/src/instances/machine_type_spec.h"
@@ -13,6 +14,10 @@ namespace torvane::native {
 
 // The (zone, machine type) of an instance resource, both as short names.
 MachineTypeKey machineTypeKeyOf(const nlohmann::json& instance);
+
+// Throws NativeErrorException, a format error naming `source`, unless `resource` is an instance
+// resource: an object with a name.
+void requireInstanceResource(const nlohmann::json& resource, const std::string& source);
 
 // cpuCount and memoryMb come from `spec`; every other field from the resource.
 GcpInstance instanceFromJson(const nlohmann::json& instance,
