@@ -6,6 +6,7 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/gcloud/bounded_json.h"
 #include "native/src/logging/native_log.h"
+#include "native/src/process/process_slots.h"
 
 namespace torvane::native {
 namespace {
@@ -84,7 +85,17 @@ bool printsASecret(const std::vector<std::string>& args) {
   });
 }
 
+// Each CLI process is a Python interpreter of tens of megabytes: a burst of calls queues here
+// instead of starting hundreds of them.
+constexpr size_t kMostCliProcesses = 12;
+
 }  // namespace
+
+ProcessResult runCliProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
+  // Never destroyed: a call may still run while the process exits.
+  static auto* slots = new ProcessSlots(kMostCliProcesses);
+  return slots->run(argv, options);
+}
 
 ProcessResult runGcloud(std::vector<std::string> args, std::chrono::milliseconds timeout) {
   std::vector<std::string> argv{"gcloud"};
@@ -97,7 +108,7 @@ ProcessResult runGcloud(std::vector<std::string> args, std::chrono::milliseconds
     options.environment.emplace_back("CLOUDSDK_CORE_DISABLE_FILE_LOGGING", "1");
   // Only the command's name is logged: values may be user data.
   logInfo("Running " + commandName(args));
-  return runProcess(argv, options);
+  return runCliProcess(argv, options);
 }
 
 std::string gcloudFailureText(const std::vector<std::string>& args, const ProcessResult& result) {

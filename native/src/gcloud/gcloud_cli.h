@@ -11,6 +11,10 @@
 
 namespace torvane::native {
 
+// Runs a gcloud command line as it is (argv[0] "gcloud"). At most a few CLI processes run at
+// once; further calls wait for their turn. Never throws.
+ProcessResult runCliProcess(const std::vector<std::string>& argv, const ProcessOptions& options);
+
 // Runs `gcloud ARGS... --quiet` with CLOUDSDK_CORE_DISABLE_PROMPTS=1; never throws.
 ProcessResult runGcloud(std::vector<std::string> args,
                         std::chrono::milliseconds timeout = std::chrono::seconds(120));

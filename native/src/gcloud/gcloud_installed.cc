@@ -1,4 +1,5 @@
 #include "native/generated/handlers.h"
+#include "native/src/gcloud/gcloud_cli.h"
 #include "native/src/logging/native_log.h"
 #include "native/src/process/process_runner.h"
 
@@ -10,7 +11,7 @@ bool checkGcloudInstalled() {
   ProcessOptions options;
   options.timeout = std::chrono::seconds(60);
   options.environment = {{"CLOUDSDK_CORE_DISABLE_PROMPTS", "1"}};
-  const auto result = runProcess({"gcloud", "--version"}, options);
+  const auto result = runCliProcess({"gcloud", "--version"}, options);
   if (!result.succeeded()) {
     logWarning("gcloud is on PATH but 'gcloud --version' " + result.endDescription());
   }
