@@ -5,8 +5,8 @@
 
 namespace torvane::native {
 
-// Takes ownership of the argument buffer and runs the call on a worker; exactly one reply is posted.
-// A length that does not fit the buffer's capacity is refused with a fault, nothing read.
+// Takes ownership of the argument buffer and runs the call on a worker; exactly one reply is
+// posted. A length that does not fit the buffer's capacity is refused with a fault, nothing read.
 void dispatchCall(int32_t operation, int64_t replyPort, uint8_t* buffer, int32_t capacity,
                   int32_t length);
 

@@ -30,7 +30,9 @@ void storePostFunction(PostFunction post) {
   postingStopped.store(false);
 }
 
-void stopPosting() { postingStopped.store(true); }
+void stopPosting() {
+  postingStopped.store(true);
+}
 
 bool postMessage(int64_t port, Action action,
                  const std::function<void(wire::WireWriter&)>& encode) {

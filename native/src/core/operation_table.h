@@ -9,11 +9,12 @@
 
 namespace torvane::native {
 
-// Decodes the operation's arguments and runs its handler; the handler's result becomes the success reply.
-// Failures are thrown to the caller, which turns them into the error or fault reply.
+// Decodes the operation's arguments and runs its handler; the handler's result becomes the success
+// reply. Failures are thrown to the caller, which turns them into the error or fault reply.
 void runOperation(int32_t operation, wire::WireReader& arguments, Reply& reply);
 
-// Only decodes the arguments (throws on malformed ones): lets the argument decoding be fuzzed alone.
+// Only decodes the arguments (throws on malformed ones): lets the argument decoding be fuzzed
+// alone.
 void decodeArguments(int32_t operation, wire::WireReader& arguments);
 
 }  // namespace torvane::native

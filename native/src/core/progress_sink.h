@@ -1,4 +1,5 @@
-// The native end of a progress stream: items, then the end or one failure, posted to the sink's port.
+// The native end of a progress stream: items, then the end or one failure, posted to the sink's
+// port.
 #pragma once
 
 #include <cstdint>
@@ -26,7 +27,8 @@ class ProgressSink {
   // Safe from several threads; nothing is posted once the stream has ended.
   void add(const T& item) {
     std::lock_guard lock(mutex_);
-    if (!closed_) postMessage(port_, Action::success, [&](wire::WireWriter& w) { wire::writeValue(w, item); });
+    if (!closed_)
+      postMessage(port_, Action::success, [&](wire::WireWriter& w) { wire::writeValue(w, item); });
   }
   void end() {
     std::lock_guard lock(mutex_);

@@ -1,5 +1,10 @@
 #include "native/src/core/shutdown.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -17,6 +22,13 @@ std::vector<std::function<void()>>& shutdownWork() {
   return *work;
 }
 bool shutDown = false;
+std::atomic<bool> requested{false};
+
+int signalFd() {
+  // Made once, kept for the life of the process: a waiter may poll it at any time.
+  static const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  return fd;
+}
 
 }  // namespace
 
@@ -40,6 +52,20 @@ void runShutdown() {
       // Shutdown goes on whatever one step did.
     }
   }
+}
+
+void requestShutdownOfRunningWork() {
+  requested.store(true);
+  const uint64_t one = 1;
+  [[maybe_unused]] const ssize_t ignored = ::write(signalFd(), &one, sizeof one);
+}
+
+bool shutdownRequested() {
+  return requested.load();
+}
+
+int shutdownSignalFd() {
+  return signalFd();
 }
 
 }  // namespace torvane::native

@@ -3,14 +3,14 @@
 namespace torvane::native {
 
 WorkerPool& WorkerPool::shared() {
-  // Never destroyed: workers may still run while the process exits.
+  // Never destroyed: a worker left running at shutdown may still use it while the process exits.
   static auto* pool = new WorkerPool();
   return *pool;
 }
 
 bool WorkerPool::submit(std::function<void()> job) {
   std::lock_guard lock(mutex_);
-  if (stopping_) return false;
+  if (closed_) return false;
   jobs_.push_back(std::move(job));
   if (idle_ >= jobs_.size()) {
     wake_.notify_one();
@@ -24,7 +24,7 @@ bool WorkerPool::submit(std::function<void()> job) {
 void WorkerPool::workerLoop() {
   std::unique_lock lock(mutex_);
   while (true) {
-    while (jobs_.empty() && !stopping_) {
+    while (jobs_.empty() && !closed_) {
       ++idle_;
       wake_.wait(lock);
       --idle_;
@@ -34,23 +34,39 @@ void WorkerPool::workerLoop() {
     jobs_.pop_front();
     lock.unlock();
     job();
+    // The job's captures go before the worker counts as ended.
+    job = nullptr;
     lock.lock();
   }
   --running_;
+  ended_.notify_all();
 }
 
-void WorkerPool::stop() {
-  std::vector<std::thread> threads;
+void WorkerPool::close() {
   {
     std::lock_guard lock(mutex_);
-    if (stopping_) return;
-    stopping_ = true;
+    closed_ = true;
     jobs_.clear();
-    threads.swap(threads_);
   }
   wake_.notify_all();
-  // Idle workers end at once; one busy in a long call finishes it, and its reply is no longer posted.
-  for (auto& t : threads) t.detach();
+}
+
+bool WorkerPool::join(std::chrono::milliseconds limit) {
+  std::vector<std::thread> threads;
+  bool allEnded;
+  {
+    std::unique_lock lock(mutex_);
+    allEnded = ended_.wait_for(lock, limit, [&] { return running_ == 0; });
+    threads.swap(threads_);
+  }
+  for (auto& thread : threads) {
+    if (allEnded) {
+      thread.join();
+    } else {
+      thread.detach();
+    }
+  }
+  return allEnded;
 }
 
 }  // namespace torvane::native

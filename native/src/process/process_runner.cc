@@ -12,6 +12,7 @@
 #include <optional>
 #include <sstream>
 
+#include "native/src/core/shutdown.h"
 #include "native/src/process/child_exit.h"
 #include "native/src/process/child_launch.h"
 #include "native/src/process/stream_exchange.h"
@@ -84,6 +85,13 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
     return result;
   }
 
+  if (shutdownRequested()) {
+    result.started = false;
+    result.stoppedAtShutdown = true;
+    result.errorOutput = argv[0] + ": not started, the native core is shutting down";
+    return result;
+  }
+
   Pipe out, err, in;
   if (!out.open() || !err.open() || (options.input && !in.open())) {
     result.started = false;
@@ -111,6 +119,7 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
   const auto end = exchange.untilExit(child, Clock::now() + options.timeout);
   if (end != StreamExchange::End::exited) {
     result.timedOut = end == StreamExchange::End::deadline;
+    result.stoppedAtShutdown = end == StreamExchange::End::shutdown;
     child.signalGroup(SIGTERM);
     if (!child.waitUntil(Clock::now() + kTermGrace)) child.signalGroup(SIGKILL);
   }
@@ -129,6 +138,7 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
 std::string ProcessResult::endDescription() const {
   if (!started) return "could not be started";
   if (timedOut) return "timed out";
+  if (stoppedAtShutdown) return "was stopped: the native core is shutting down";
   if (outputTooLong) {
     return "printed more than " + std::to_string(kMostOutput >> 20) +
            " MiB on its standard output and was stopped";

@@ -34,13 +34,16 @@ struct ProcessResult {
   std::string statusLost;
   // It printed more than kMostOutput on stdout and was stopped; `output` is cut there.
   bool outputTooLong = false;
+  // The native core's shutdown ended it, or came before it could start.
+  bool stoppedAtShutdown = false;
   // `errorOutput` is only the last kErrorOutputKept bytes of what it printed on stderr.
   bool errorOutputCut = false;
   std::string output;
   std::string errorOutput;
 
   bool succeeded() const {
-    return started && !timedOut && !outputTooLong && statusLost.empty() && exitCode == 0;
+    return started && !timedOut && !outputTooLong && !stoppedAtShutdown && statusLost.empty() &&
+           exitCode == 0;
   }
   // How it ended, as a sentence's end: "exited with status 1", "timed out", ...
   std::string endDescription() const;

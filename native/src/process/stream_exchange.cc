@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "native/src/core/shutdown.h"
 #include "native/src/process/pipe_write.h"
 
 namespace torvane::native {
@@ -36,13 +37,14 @@ StreamExchange::StreamExchange(UniqueFd output, UniqueFd errors, UniqueFd inputP
 
 StreamExchange::End StreamExchange::untilExit(const ChildExit& child, Clock::time_point deadline) {
   while (Clock::now() < deadline) {
-    pollfd fds[4];
+    pollfd fds[5];
     nfds_t count = 0;
     if (out_.valid()) fds[count++] = {out_.get(), POLLIN, 0};
     if (err_.valid()) fds[count++] = {err_.get(), POLLIN, 0};
     if (in_.valid()) fds[count++] = {in_.get(), POLLOUT, 0};
     const nfds_t streams = count;
     if (child.pollFd() >= 0) fds[count++] = {child.pollFd(), POLLIN, 0};
+    if (shutdownSignalFd() >= 0) fds[count++] = {shutdownSignalFd(), POLLIN, 0};
     if (::poll(fds, count, child.pollLimitMs(remainingMs(deadline))) < 0 && errno != EINTR) {
       return child.waitUntil(deadline) ? End::exited : End::deadline;
     }
@@ -51,6 +53,7 @@ StreamExchange::End StreamExchange::untilExit(const ChildExit& child, Clock::tim
     }
     if (result_.outputTooLong) return End::tooMuchOutput;
     if (child.ended()) return End::exited;
+    if (shutdownRequested()) return End::shutdown;
   }
   return End::deadline;
 }

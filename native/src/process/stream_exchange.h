@@ -15,14 +15,15 @@ namespace torvane::native {
 class StreamExchange {
  public:
   using Clock = std::chrono::steady_clock;
-  enum class End { exited, deadline, tooMuchOutput };
+  enum class End { exited, deadline, tooMuchOutput, shutdown };
 
   // Takes the reading ends of the program's stdout and stderr and the writing end of its stdin
   // (invalid when it has none); writes `input` and fills `result`'s output fields.
   StreamExchange(UniqueFd output, UniqueFd errors, UniqueFd inputPipe,
                  const std::optional<std::string>& input, ProcessResult& result);
 
-  // Moves data both ways until the program has ended, the deadline came or it printed too much.
+  // Moves data both ways until the program has ended, the deadline came, it printed too much or
+  // the native core is shutting down.
   End untilExit(const ChildExit& child, Clock::time_point deadline);
   // Reads what the ended program left in the pipes, without waiting for whoever else holds them
   // (a browser the CLI opened may keep them open for ever). Of stderr only the end is left.

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "native/src/core/native_errors.h"
+#include "native/src/core/shutdown.h"
 
 namespace torvane::native {
 namespace {
@@ -16,6 +17,11 @@ constexpr size_t kMaxResponseBytes = 64 * 1024 * 1024;
 void initialiseCurlOnce() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+// A request under way ends when the native core shuts down.
+int abortAtShutdown(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return shutdownRequested() ? 1 : 0;
 }
 
 size_t appendBody(char* data, size_t size, size_t count, void* target) {
@@ -68,6 +74,8 @@ HttpResponse performHttpRequest(const HttpRequest& request) {
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
+  curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, abortAtShutdown);
+  curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
   if (request.method == "POST") {
     const std::string& body = request.jsonBody ? *request.jsonBody : std::string();
     curl_easy_setopt(handle, CURLOPT_POST, 1L);

@@ -39,7 +39,11 @@ TEST(RealNativeCore, MissingGcloudIsReportedAsNotInstalled) {
 
 TEST(RealNativeCore, BrokenGcloudIsReportedAsNotInstalled) {
   fixtures::IsolatedEnvironment env;
-  env.writeScenario({{"rules", {{{"match", nlohmann::json::array()}, {"contains", {"--version"}}, {"stderr", "broken"}, {"exit", 1}}}}});
+  env.writeScenario({{"rules",
+                      {{{"match", nlohmann::json::array()},
+                        {"contains", {"--version"}},
+                        {"stderr", "broken"},
+                        {"exit", 1}}}}});
   EXPECT_FALSE(awaitFuture(bridge::checkGcloudInstalled()).value());
 }
 
