@@ -1,6 +1,7 @@
 #include "native/src/rest/http_client.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <memory>
 #include <mutex>
@@ -22,6 +23,11 @@ void initialiseCurlOnce() {
 // A request under way ends when the native core shuts down.
 int abortAtShutdown(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
   return shutdownRequested() ? 1 : 0;
+}
+
+// libcurl's own sockets would be inherited by programs the application starts.
+curl_socket_t openCloseOnExecSocket(void*, curlsocktype, curl_sockaddr* address) {
+  return ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
 size_t appendBody(char* data, size_t size, size_t count, void* target) {
@@ -74,6 +80,7 @@ HttpResponse performHttpRequest(const HttpRequest& request) {
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, errorBuffer);
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, appendBody);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response.body);
+  curl_easy_setopt(handle, CURLOPT_OPENSOCKETFUNCTION, openCloseOnExecSocket);
   curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, abortAtShutdown);
   curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
   if (request.method == "POST") {
