@@ -1,9 +1,6 @@
 // A burst of CLI calls runs a bounded number of CLI processes at once, the rest in turn, and
 // tunnels do not wait behind them.
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 #include <algorithm>
 #include <future>
@@ -12,12 +9,14 @@
 #include "native/generated/handlers.h"
 #include "native/src/core/native_errors.h"
 #include "tests/fixtures/support/file_text.h"
+#include "tests/native/process/loopback_listener.h"
 #include "tests/native/process/scripted_programs.h"
 
 namespace torvane::native {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::LoopbackListener;
 using testing::ScriptedPrograms;
 
 // Far more calls than CLI processes may run at once.
@@ -46,30 +45,9 @@ TEST(CliConcurrency, ABurstOfCallsRunsABoundedNumberOfCliProcessesAtOnce) {
   EXPECT_LE(*std::ranges::max_element(running), kMostAtOnce);
 }
 
-// A listening socket on 127.0.0.1 for the fake CLI's tunnel to relay to.
-class Listener {
- public:
-  Listener() : fd_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(fd_, 8);
-    socklen_t length = sizeof address;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-  }
-  ~Listener() { ::close(fd_); }
-  uint16_t port() const { return port_; }
-
- private:
-  int fd_;
-  uint16_t port_ = 0;
-};
-
 TEST(CliConcurrency, ATunnelStartsWhileEveryCliSlotIsTaken) {
   fixtures::IsolatedEnvironment env;
-  const Listener target;
+  const LoopbackListener target;
   env.setVariable("FAKE_GCLOUD_TUNNEL_TARGET", "127.0.0.1:" + std::to_string(target.port()));
   env.writeScenario(
       {{"rules", {{{"match", {"projects", "list"}}, {"sleep_ms", 700'000}, {"stdout", "[]"}}}}});
