@@ -2,12 +2,10 @@
 #include <sstream>
 
 #include "native/generated/handlers.h"
-#include "native/src/core/native_errors.h"
-#include "native/src/gcloud/cloud_names.h"
-#include "native/src/launches/client_catalog.h"
 #include "native/src/launches/connection_files.h"
 #include "native/src/launches/detached_launch.h"
 #include "native/src/launches/launch_values.h"
+#include "native/src/launches/remote_desktop_launch.h"
 #include "native/src/logging/native_log.h"
 #include "native/src/process/process_runner.h"
 
@@ -43,18 +41,27 @@ int remminaQuality(VncQuality quality) {
   return 2;
 }
 
-// The password in the VNC password file format, made by TigerVNC's own tool; none without it.
+// The password in the VNC password file format, made by TigerVNC's own tool; none (and a log
+// line saying why) when the tool is missing or fails.
 std::optional<std::string> vncPasswordFileContent(const std::string& password) {
-  if (!findOnPath("vncpasswd")) return std::nullopt;
+  if (!findOnPath("vncpasswd")) {
+    logWarning("vncpasswd is missing: the VNC viewer will ask for the password");
+    return std::nullopt;
+  }
   ProcessOptions options;
   options.input = password + "\n";
   options.timeout = std::chrono::seconds(10);
   const auto result = runProcess({"vncpasswd", "-f"}, options);
-  if (!result.succeeded() || result.output.empty()) return std::nullopt;
+  if (!result.succeeded() || result.output.empty()) {
+    logWarning("vncpasswd " + result.endDescription() +
+               " without a password file: the VNC viewer will ask for the password");
+    return std::nullopt;
+  }
   return result.output;
 }
 
 void launchTigerVnc(const std::string& program, uint16_t port, const VncSettings& settings) {
+  // TigerVNC takes "host::port" for a port number rather than a display.
   std::vector<std::string> argv{program, "127.0.0.1::" + std::to_string(port)};
   for (auto& flag : tigerVncQuality(settings.quality)) argv.push_back(std::move(flag));
   if (settings.fullscreen) argv.push_back("-FullScreen");
@@ -68,22 +75,41 @@ void launchTigerVnc(const std::string& program, uint16_t port, const VncSettings
     if (const auto content = vncPasswordFileContent(*settings.password)) {
       passwordFile.emplace(*content);
       argv.insert(argv.end(), {"-passwd", passwordFile->path().string()});
-    } else {
-      logWarning("vncpasswd is missing: the VNC viewer will ask for the password");
     }
   }
   launchDetached(argv);
   if (passwordFile) passwordFile->removeAfterRead();
 }
 
-std::string remminaFile(uint16_t port, const std::string& instanceName,
-                        const VncSettings& settings) {
+std::string remminaSettings(const VncSettings& settings) {
   std::ostringstream file;
-  file << "[remmina]\nname=" << instanceName << "\nprotocol=VNC\nserver=127.0.0.1:" << port
-       << "\nquality=" << remminaQuality(settings.quality)
+  file << "quality=" << remminaQuality(settings.quality)
        << "\nviewonly=" << (settings.viewOnly ? 1 : 0)
        << "\nviewmode=" << (settings.fullscreen ? 4 : 1) << "\n";
   return file.str();
+}
+
+void startClient(const ClientChoice<VncClientType>& choice, uint16_t port,
+                 const std::string& instanceName, const VncSettings& settings) {
+  const std::string uri = "vnc://" + loopbackEndpoint(port);
+  switch (choice.client) {
+    case VncClientType::remmina:
+      launchRemmina(choice.program, instanceName, "VNC", port, remminaSettings(settings));
+      break;
+    case VncClientType::tigerVnc:
+      launchTigerVnc(choice.program, port, settings);
+      break;
+    case VncClientType::krdc:
+      launchDetached({choice.program, uri});
+      break;
+    case VncClientType::vinagre:
+      if (settings.fullscreen) {
+        launchDetached({choice.program, "-f", uri});
+      } else {
+        launchDetached({choice.program, uri});
+      }
+      break;
+  }
 }
 
 }  // namespace
@@ -92,39 +118,16 @@ namespace ops {
 
 VncLaunchResult launchVnc(uint16_t localPort, const std::string& instanceName,
                           const VncSettings& settings) {
-  requireResourceName("instance name", instanceName);
-  if (localPort == 0) throw NativeErrorException("Invalid local port 0");
   requirePlainValue("password", settings.password);
-  const auto choice = chooseClient(vncClients(), std::optional(settings.client));
-  if (!choice) {
-    throw NativeErrorException(
-        "No VNC viewer is installed: install Remmina, TigerVNC, KRDC or Vinagre");
-  }
-  const std::string uri = "vnc://127.0.0.1:" + std::to_string(localPort);
-  switch (choice->client) {
-    case VncClientType::remmina:
-      launchDetached({choice->program, "-c",
-                      writeConnectionFile(instanceName, ".remmina",
-                                          remminaFile(localPort, instanceName, settings))
-                          .string()});
-      break;
-    case VncClientType::tigerVnc:
-      launchTigerVnc(choice->program, localPort, settings);
-      break;
-    case VncClientType::krdc:
-      launchDetached({choice->program, uri});
-      break;
-    case VncClientType::vinagre:
-      if (settings.fullscreen) {
-        launchDetached({choice->program, "-f", uri});
-      } else {
-        launchDetached({choice->program, uri});
-      }
-      break;
-  }
-  logInfo("Started the VNC viewer " + toString(choice->client) + " for " + instanceName +
-          (choice->usedFallback ? " (fallback)" : ""));
-  return VncLaunchResult{choice->client, choice->usedFallback};
+  const auto choice = launchRemoteDesktop(
+      localPort, instanceName, settings.client,
+      RemoteDesktopProtocol<VncClientType>{
+          "VNC viewer", vncClients(),
+          "No VNC viewer is installed: install Remmina, TigerVNC, KRDC or Vinagre",
+          [&](const auto& chosen) {
+            startClient(chosen, localPort, instanceName, settings);
+          }});
+  return VncLaunchResult{choice.client, choice.usedFallback};
 }
 
 }  // namespace ops
