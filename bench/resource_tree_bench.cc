@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "app/src/features/resource_tree/instance_match.h"
+#include "app/src/features/resource_tree/instance_tree_model.h"
 #include "app/src/features/resource_tree/instance_tree_view.h"
 #include "app/src/features/resource_tree/tree_layout.h"
-#include "app/src/features/resource_tree/tree_store.h"
 
 namespace {
 
@@ -56,10 +56,10 @@ struct Fleet {
     filter.searchText = search;
     const TreeLayoutContext context{favorites, tunnels, std::nullopt, std::string("a@example.com"),
                                     accountProjects};
-    return buildTreeLayout(filterInstances(all, filter), context);
+    return buildTreeLayout(all.instances(), all.matching(filter), context);
   }
 
-  std::vector<ProjectAwareInstance> all;
+  SearchableInstances all;
   std::vector<std::string> favorites = {"project-0:us-central1-a:web-0",
                                         "project-3:us-east1-b:db-1"};
   TunnelTable tunnels;
@@ -69,11 +69,9 @@ struct Fleet {
 
 void BM_LayoutAndFill(benchmark::State& state) {
   const Fleet fleet(static_cast<int>(state.range(0)));
-  const Glib::RefPtr<Gtk::TreeStore> store = createTreeStore();
   for (auto _ : state) {
-    const TreeLayout layout = fleet.layoutFor("");
-    fillTreeStore(store, layout.rows);
-    benchmark::DoNotOptimize(layout.rows.size());
+    InstanceTreeModel model;
+    benchmark::DoNotOptimize(model.apply(model.compare(fleet.layoutFor("").rows), false));
   }
   state.counters["rows"] = static_cast<double>(fleet.layoutFor("").rows.size());
 }
@@ -112,8 +110,6 @@ class ShownTree {
     lastPaint_ = end;
     return end - start;
   }
-
-  std::size_t rows() const { return view_.layout().rows.size(); }
 
  private:
   // The frame clock paints at most once per display refresh: a keystroke right after a frame
@@ -156,7 +152,6 @@ void BM_ClearSearchDrawn(benchmark::State& state) {
     tree.type("web-1");
     state.SetIterationTime(tree.type("").count());
   }
-  state.counters["rows"] = static_cast<double>(tree.rows());
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <numeric>
+
 #include "app/src/features/resource_tree/tree_layout.h"
 #include "platform/ui/texts.h"
 #include "tests/ui/resource_tree/tree_test_support.h"
@@ -21,7 +24,12 @@ class TreeLayoutTest : public ::testing::Test {
   std::vector<TreeRow> layout(std::vector<ProjectAwareInstance> matches) {
     const TreeLayoutContext context{favorites, tunnels, selectedKey, activeAccount,
                                     accountProjects};
-    return buildTreeLayout(std::move(matches), context).rows;
+    std::vector<std::size_t> all(matches.size());
+    std::iota(all.begin(), all.end(), 0);
+    return buildTreeLayout(
+               std::make_shared<const std::vector<ProjectAwareInstance>>(std::move(matches)), all,
+               context)
+        .rows;
   }
   std::vector<std::string> shape(std::vector<ProjectAwareInstance> matches) {
     std::vector<std::string> lines;

@@ -9,41 +9,43 @@ namespace torvane::app {
 
 namespace {
 
-bool containsLowerCased(std::string_view text, std::string_view query) {
-  if (query.empty()) return true;
-  return lowerCased(text).find(query) != std::string::npos;
+bool passesStatus(const std::string& statusFilter, const std::string& status) {
+  return statusFilter == kAllStatuses || status == statusFilter ||
+         (statusFilter == "STOPPED" && isStoppedStatus(status));
 }
 
 }  // namespace
 
-InstanceMatcher::InstanceMatcher(const InstanceFilter& filter)
-    : query_(lowerCased(filter.searchText)),
-      statusFilter_(filter.statusFilter),
-      projectFilter_(filter.projectFilter) {}
-
-bool InstanceMatcher::matches(const ProjectAwareInstance& candidate) const {
-  if (projectFilter_ && *projectFilter_ != candidate.projectId) return false;
-  const GcpInstance& instance = candidate.instance;
-  if (statusFilter_ != kAllStatuses && instance.status != statusFilter_ &&
-      !(statusFilter_ == "STOPPED" && isStoppedStatus(instance.status))) {
-    return false;
+SearchableInstances::SearchableInstances(std::vector<ProjectAwareInstance> instances)
+    : instances_(std::make_shared<const std::vector<ProjectAwareInstance>>(std::move(instances))) {
+  searchedTexts_.reserve(instances_->size());
+  for (const ProjectAwareInstance& candidate : *instances_) {
+    std::vector<std::string>& texts = searchedTexts_.emplace_back();
+    texts.push_back(lowerCased(candidate.instance.name));
+    if (!candidate.instance.labels) continue;
+    for (const auto& [key, value] : *candidate.instance.labels) {
+      texts.push_back(lowerCased(key));
+      texts.push_back(lowerCased(value));
+    }
   }
-  if (containsLowerCased(instance.name, query_)) return true;
-  if (!instance.labels) return false;
-  return std::any_of(instance.labels->begin(), instance.labels->end(), [this](const auto& label) {
-    return containsLowerCased(label.first, query_) || containsLowerCased(label.second, query_);
-  });
 }
 
-std::vector<ProjectAwareInstance> filterInstances(const std::vector<ProjectAwareInstance>& all,
-                                                  const InstanceFilter& filter) {
-  const InstanceMatcher matcher(filter);
-  std::vector<ProjectAwareInstance> matching;
-  matching.reserve(all.size());
-  for (const ProjectAwareInstance& instance : all) {
-    if (matcher.matches(instance)) matching.push_back(instance);
+std::vector<std::size_t> SearchableInstances::matching(const InstanceFilter& filter) const {
+  const std::string query = lowerCased(filter.searchText);
+  std::vector<std::size_t> matches;
+  matches.reserve(instances_->size());
+  for (std::size_t index = 0; index < instances_->size(); ++index) {
+    const ProjectAwareInstance& candidate = (*instances_)[index];
+    if (filter.projectFilter && *filter.projectFilter != candidate.projectId) continue;
+    if (!passesStatus(filter.statusFilter, candidate.instance.status)) continue;
+    const std::vector<std::string>& texts = searchedTexts_[index];
+    if (query.empty() || std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
+          return text.find(query) != std::string::npos;
+        })) {
+      matches.push_back(index);
+    }
   }
-  return matching;
+  return matches;
 }
 
 }  // namespace torvane::app

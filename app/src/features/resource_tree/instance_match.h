@@ -1,6 +1,8 @@
 // Which instances the resource tree shows for the search text, status chip and project filter.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,20 +22,25 @@ struct InstanceFilter {
   std::optional<std::string> projectFilter;
 };
 
-// Matches one instance against a filter whose search text is already lower-cased.
-class InstanceMatcher {
+// The loaded instances with the texts a search looks at lower-cased once, so that a keystroke
+// only compares.
+class SearchableInstances {
  public:
-  explicit InstanceMatcher(const InstanceFilter& filter);
-  bool matches(const ProjectAwareInstance& instance) const;
+  SearchableInstances() : SearchableInstances(std::vector<ProjectAwareInstance>()) {}
+  explicit SearchableInstances(std::vector<ProjectAwareInstance> instances);
+
+  const std::shared_ptr<const std::vector<ProjectAwareInstance>>& instances() const {
+    return instances_;
+  }
+  std::size_t size() const { return instances_->size(); }
+
+  // The places of the matching instances, in order.
+  std::vector<std::size_t> matching(const InstanceFilter& filter) const;
 
  private:
-  std::string query_;
-  std::string statusFilter_;
-  std::optional<std::string> projectFilter_;
+  std::shared_ptr<const std::vector<ProjectAwareInstance>> instances_;
+  // Per instance: its name, then each label's key and value, lower-cased.
+  std::vector<std::vector<std::string>> searchedTexts_;
 };
-
-// The matching instances, in their given order.
-std::vector<ProjectAwareInstance> filterInstances(const std::vector<ProjectAwareInstance>& all,
-                                                  const InstanceFilter& filter);
 
 }  // namespace torvane::app

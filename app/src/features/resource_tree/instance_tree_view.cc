@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/src/features/resource_tree/tree_store.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -15,6 +14,8 @@ namespace torvane::app {
 namespace {
 
 constexpr int kMarkCellWidth = 16;
+// Up to this many changes are always told to the view one by one.
+constexpr std::size_t kTellingLimit = 256;
 
 constexpr int kStarColumnWidth = 36;
 constexpr int kRowPadding = 8;
@@ -63,9 +64,10 @@ std::string rowMarkup(const TreeRow& row) {
 
 }  // namespace
 
-InstanceTreeView::InstanceTreeView() : store_(createTreeStore()) {
+InstanceTreeView::InstanceTreeView()
+    : instances_(std::make_shared<const std::vector<ProjectAwareInstance>>()) {
   ui::named(*this, "instance-tree-view");
-  set_model(store_);
+  set_model(model_.treeModel());
   set_headers_visible(false);
   set_enable_search(false);
   set_has_tooltip(true);
@@ -100,62 +102,70 @@ InstanceTreeView::InstanceTreeView() : store_(createTreeStore()) {
 }
 
 void InstanceTreeView::display(TreeLayout layout) {
-  const bool reshaped = storeFills_ == 0 || !sameShape(layout_.rows, layout.rows);
-  TreeLayout previous = std::exchange(layout_, std::move(layout));
-  if (reshaped) {
-    refill();
-  } else {
-    updateTreeStore(store_, previous.rows, layout_.rows);
+  instances_ = std::move(layout.instances);
+  TreeMerge merge = model_.compare(std::move(layout.rows));
+  // Telling the view of a change costs about what laying out three rows anew does: many changes
+  // are quicker shown by a refill.
+  if (merge.changes() > kTellingLimit && merge.changes() * 3 > merge.rows()) {
+    refill(std::move(merge));
+    return;
   }
+  const std::vector<Gtk::TreePath> newGroups = model_.apply(std::move(merge), true);
+  // Parents come first: expanding one also opens its children the user left open.
+  expandingFromCode_ = true;
+  for (const Gtk::TreePath& path : newGroups) {
+    const TreeRow* row = model_.rowAt(path);
+    if (row && !collapsed_.contains(row->key)) expand_row(path, false);
+  }
+  expandingFromCode_ = false;
 }
 
-void InstanceTreeView::refill() {
+void InstanceTreeView::refill(TreeMerge merge) {
   const Glib::RefPtr<Gtk::Adjustment> scroll = get_vadjustment();
   const double offset = scroll ? scroll->get_value() : 0;
-  // Detached, the store tells no view about each of its thousands of new rows.
+  // A keyboard user keeps the row they are on.
+  std::optional<std::string> cursorKey;
+  if (has_focus()) {
+    Gtk::TreePath cursor;
+    Gtk::TreeViewColumn* column = nullptr;
+    get_cursor(cursor, column);
+    const TreeRow* row = cursor.empty() ? nullptr : model_.rowAt(cursor);
+    if (row) cursorKey = row->key;
+  }
+  // Detached, the model tells no view about each of its changes.
   unset_model();
-  fillTreeStore(store_, layout_.rows);
-  set_model(store_);
+  model_.apply(std::move(merge), false);
+  set_model(model_.treeModel());
   expandingFromCode_ = true;
-  expandChildren(store_->children());
+  expandChildren(nullptr);
   expandingFromCode_ = false;
-  ++storeFills_;
   if (scroll) {
     // Keeps the reader's place; the view trims it once it knows its new height.
     scroll->set_upper(std::max(scroll->get_upper(), offset + scroll->get_page_size()));
     scroll->set_value(offset);
   }
-}
-
-void InstanceTreeView::expandChildren(const Gtk::TreeModel::Children& children) {
-  for (const Gtk::TreeModel::iterator& child : children) {
-    const TreeRow* row = rowOf(child);
-    if (row && row->isGroup() && !collapsed_.contains(row->key)) {
-      expand_row(store_->get_path(child), false);
-    }
+  if (const std::optional<Gtk::TreePath> path = cursorKey ? pathOf(*cursorKey) : std::nullopt) {
+    set_cursor(*path);
   }
 }
 
-std::optional<Gtk::TreePath> InstanceTreeView::pathOf(const std::string& key) const {
-  std::optional<Gtk::TreePath> found;
-  store_->foreach_path([&](const Gtk::TreeModel::Path& path) {
-    const Gtk::TreeModel::iterator iter = store_->get_iter(path);
-    if (iter->get_value(treeStoreColumns().key) != key) return false;
-    found = path;
-    return true;
-  });
-  return found;
+void InstanceTreeView::expandChildren(GtkTreeIter* parent) {
+  GtkTreeModel* model = model_.treeModel()->gobj();
+  GtkTreeIter child;
+  for (bool more = gtk_tree_model_iter_children(model, &child, parent); more;
+       more = gtk_tree_model_iter_next(model, &child)) {
+    const TreeRow* row = model_.rowAt(&child);
+    if (!row || !row->isGroup() || collapsed_.contains(row->key)) continue;
+    expand_row(Gtk::TreePath(gtk_tree_model_get_path(model, &child), false), false);
+  }
 }
 
 const TreeRow* InstanceTreeView::rowOf(const Gtk::TreeModel::const_iterator& iter) const {
-  if (!iter) return nullptr;
-  const int index = iter->get_value(treeStoreColumns().rowIndex);
-  if (index < 0 || static_cast<std::size_t>(index) >= layout_.rows.size()) return nullptr;
-  return &layout_.rows[static_cast<std::size_t>(index)];
+  return iter ? model_.rowAt(iter.gobj()) : nullptr;
 }
 
 const ProjectAwareInstance& InstanceTreeView::instanceOf(const TreeRow& row) const {
-  return layout_.instances.at(row.instanceIndex);
+  return instances_->at(row.instanceIndex);
 }
 
 std::optional<InstanceTreeView::Hit> InstanceTreeView::rowAt(double binX, double binY) {
@@ -167,7 +177,7 @@ std::optional<InstanceTreeView::Hit> InstanceTreeView::rowAt(double binX, double
                        cellY)) {
     return std::nullopt;
   }
-  const TreeRow* row = rowOf(store_->get_iter(path));
+  const TreeRow* row = model_.rowAt(path);
   if (!row) return std::nullopt;
   return Hit{row, path, column == &starColumn_};
 }
@@ -215,7 +225,7 @@ bool InstanceTreeView::on_button_release_event(GdkEventButton* event) {
 }
 
 void InstanceTreeView::on_row_activated(const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn*) {
-  const TreeRow* row = rowOf(store_->get_iter(path));
+  const TreeRow* row = model_.rowAt(path);
   if (!row) return;
   if (row->isGroup()) {
     if (row_expanded(path)) {
@@ -237,7 +247,7 @@ void InstanceTreeView::on_row_expanded(const Gtk::TreeModel::iterator& iter,
   if (!expandingFromCode_) collapsed_.erase(row->key);
   // The toolkit forgets the children's state on collapse: they open as they were left.
   const bool fromCode = std::exchange(expandingFromCode_, true);
-  expandChildren(iter->children());
+  expandChildren(const_cast<GtkTreeIter*>(iter.gobj()));
   expandingFromCode_ = fromCode;
 }
 

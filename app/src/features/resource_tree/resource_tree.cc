@@ -135,7 +135,7 @@ void ResourceTree::relabel() {
 
 void ResourceTree::takeProjects(MultiProjectState projects) {
   projects_ = std::move(projects);
-  loaded_ = projects_.allInstances();
+  loaded_ = SearchableInstances(projects_.allInstances());
 }
 
 void ResourceTree::renderFilters() {
@@ -150,7 +150,7 @@ void ResourceTree::renderList() {
   filter.searchText = search_.get_text().raw();
   filter.statusFilter = statusFilter_;
   filter.projectFilter = projectFilter_;
-  std::vector<ProjectAwareInstance> matches = filterInstances(loaded_, filter);
+  const std::vector<std::size_t> matches = loaded_.matching(filter);
   const ListArea area = decideListArea(projects_, loaded_.size(), matches.size());
 
   if (area.kind == ListAreaKind::tree) {
@@ -159,7 +159,7 @@ void ResourceTree::renderList() {
     if (selected_) selectedKey = selected_->uniqueKey();
     const TreeLayoutContext layoutContext{favorites_, tunnels_, selectedKey, account_.activeAccount,
                                           accountProjects};
-    view_.display(buildTreeLayout(std::move(matches), layoutContext));
+    view_.display(buildTreeLayout(loaded_.instances(), matches, layoutContext));
   }
 
   if (areaShown_ && area == shownArea_) return;

@@ -39,7 +39,7 @@ class LayoutWriter {
     layout_.rows.push_back(std::move(group));
     for (std::size_t index : favourites) {
       TreeRow row = instanceRow(index, TreeRowKind::favorite, 1);
-      const ProjectAwareInstance& instance = layout_.instances[index];
+      const ProjectAwareInstance& instance = (*layout_.instances)[index];
       row.subtitle = instance.projectId + kSeparator + instance.instance.zone;
       layout_.rows.push_back(std::move(row));
     }
@@ -72,7 +72,7 @@ class LayoutWriter {
       layout_.rows.push_back(std::move(zoneRow));
       for (std::size_t index : indexes) {
         TreeRow row = instanceRow(index, TreeRowKind::instance, depth + 2);
-        const GcpInstance& instance = layout_.instances[index].instance;
+        const GcpInstance& instance = (*layout_.instances)[index].instance;
         row.subtitle = row.tunnelled ? ui::compose(ui::tr("RUNNING • Tunnel Active • %1"),
                                                    {instance.machineType})
                                      : instance.status + kSeparator + instance.machineType;
@@ -83,7 +83,7 @@ class LayoutWriter {
 
  private:
   TreeRow instanceRow(std::size_t index, TreeRowKind kind, int depth) const {
-    const ProjectAwareInstance& instance = layout_.instances[index];
+    const ProjectAwareInstance& instance = (*layout_.instances)[index];
     TreeRow row;
     row.kind = kind;
     row.depth = depth;
@@ -108,18 +108,19 @@ class LayoutWriter {
 
 }  // namespace
 
-TreeLayout buildTreeLayout(std::vector<ProjectAwareInstance> matches,
+TreeLayout buildTreeLayout(std::shared_ptr<const std::vector<ProjectAwareInstance>> instances,
+                           const std::vector<std::size_t>& matches,
                            const TreeLayoutContext& context) {
   TreeLayout layout;
-  layout.instances = std::move(matches);
+  layout.instances = std::move(instances);
   // One row per instance and a few group rows: growing the list as it fills costs more.
-  layout.rows.reserve(layout.instances.size() + layout.instances.size() / 8 + 16);
+  layout.rows.reserve(matches.size() + matches.size() / 8 + 16);
   LayoutWriter writer(layout, context);
 
   std::vector<std::size_t> favourites;
   std::map<std::string, ZoneGroups> projects;
-  for (std::size_t index = 0; index < layout.instances.size(); ++index) {
-    const ProjectAwareInstance& instance = layout.instances[index];
+  for (std::size_t index : matches) {
+    const ProjectAwareInstance& instance = (*layout.instances)[index];
     if (writer.isFavourite(instance)) {
       favourites.push_back(index);
     } else {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,7 +42,7 @@ struct TreeRow {
   bool favourite = false;
   bool selected = false;
   bool activeAccount = false;
-  // For instance and favourite rows: the instance in TreeLayout::instances.
+  // For instance and favourite rows: the instance's place in TreeLayout::instances.
   std::size_t instanceIndex = 0;
 
   bool isGroup() const { return kind != TreeRowKind::instance && kind != TreeRowKind::favorite; }
@@ -50,7 +51,8 @@ struct TreeRow {
 
 struct TreeLayout {
   std::vector<TreeRow> rows;
-  std::vector<ProjectAwareInstance> instances;
+  // Every instance the rows were chosen from.
+  std::shared_ptr<const std::vector<ProjectAwareInstance>> instances;
 };
 
 // What a layout depends on beside the matching instances.
@@ -62,7 +64,9 @@ struct TreeLayoutContext {
   const AccountProjects& accountProjects;
 };
 
-TreeLayout buildTreeLayout(std::vector<ProjectAwareInstance> matches,
+// The rows for the instances at the places `matches` (in match order) of `instances`.
+TreeLayout buildTreeLayout(std::shared_ptr<const std::vector<ProjectAwareInstance>> instances,
+                           const std::vector<std::size_t>& matches,
                            const TreeLayoutContext& context);
 
 // The star's tooltip in the active localisation.
