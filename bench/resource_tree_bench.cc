@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/resource_tree/instance_match.h"
 #include "app/src/features/resource_tree/instance_tree_model.h"
 #include "app/src/features/resource_tree/instance_tree_view.h"
+#include "app/src/features/resource_tree/loaded_instances.h"
 #include "app/src/features/resource_tree/tree_layout.h"
 
 namespace {
@@ -56,10 +56,10 @@ struct Fleet {
     filter.searchText = search;
     const TreeLayoutContext context{favorites, tunnels, std::nullopt, std::string("a@example.com"),
                                     accountProjects};
-    return buildTreeLayout(all.instances(), all.matching(filter), context);
+    return buildTreeLayout(all, all.matching(filter), context);
   }
 
-  SearchableInstances all;
+  LoadedInstances all;
   std::vector<std::string> favorites = {"project-0:us-central1-a:web-0",
                                         "project-3:us-east1-b:db-1"};
   TunnelTable tunnels;
@@ -71,7 +71,8 @@ void BM_LayoutAndFill(benchmark::State& state) {
   const Fleet fleet(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     InstanceTreeModel model;
-    benchmark::DoNotOptimize(model.apply(model.compare(fleet.layoutFor("").rows), false));
+    benchmark::DoNotOptimize(
+        model.apply(model.compare(fleet.layoutFor("").rows), Telling::topLevel));
   }
   state.counters["rows"] = static_cast<double>(fleet.layoutFor("").rows.size());
 }

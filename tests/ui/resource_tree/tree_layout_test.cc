@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <numeric>
 
 #include "app/src/features/resource_tree/tree_layout.h"
@@ -26,10 +25,7 @@ class TreeLayoutTest : public ::testing::Test {
                                     accountProjects};
     std::vector<std::size_t> all(matches.size());
     std::iota(all.begin(), all.end(), 0);
-    return buildTreeLayout(
-               std::make_shared<const std::vector<ProjectAwareInstance>>(std::move(matches)), all,
-               context)
-        .rows;
+    return buildTreeLayout(LoadedInstances(std::move(matches)), all, context).rows;
   }
   std::vector<std::string> shape(std::vector<ProjectAwareInstance> matches) {
     std::vector<std::string> lines;

@@ -1,5 +1,9 @@
 #include "app/src/features/resource_tree/instance_tree_model.h"
 
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <unordered_map>
 #include <utility>
 
 namespace torvane::app {
@@ -58,13 +62,37 @@ TreeNode* parentOrRoot(GtkTreeModel* model, GtkTreeIter* parent) {
   return parent ? nodeOf(parent) : self(model)->root;
 }
 
-const TreeNode* findKey(const TreeNode& node, const std::string& key) {
-  for (const std::unique_ptr<TreeNode>& child : node.children) {
-    if (child->row.key == key) return child.get();
-    if (const TreeNode* found = findKey(*child, key)) return found;
+// Looks for the rows of some keys in one walk, stopping at the first key's row.
+class KeySearch {
+ public:
+  explicit KeySearch(const std::vector<std::string>& keys) {
+    for (std::size_t rank = 0; rank < keys.size(); ++rank) ranks_.try_emplace(keys[rank], rank);
   }
-  return nullptr;
-}
+
+  const TreeNode* run(const TreeNode& root) {
+    visit(root);
+    return best_;
+  }
+
+ private:
+  bool visit(const TreeNode& node) {
+    for (const std::unique_ptr<TreeNode>& child : node.children) {
+      const auto found = ranks_.find(child->row.key);
+      if (found != ranks_.end() && found->second < bestRank_) {
+        best_ = child.get();
+        bestRank_ = found->second;
+        if (bestRank_ == 0) return true;
+        ranks_.erase(found);
+      }
+      if (visit(*child)) return true;
+    }
+    return false;
+  }
+
+  std::unordered_map<std::string_view, std::size_t> ranks_;
+  const TreeNode* best_ = nullptr;
+  std::size_t bestRank_ = SIZE_MAX;
+};
 
 GtkTreeModelFlags getFlags(GtkTreeModel*) {
   return GTK_TREE_MODEL_ITERS_PERSIST;
@@ -155,10 +183,9 @@ TreeMerge InstanceTreeModel::compare(std::vector<TreeRow> rows) {
   return TreeMerge(*self(model_->gobj())->root, std::move(rows));
 }
 
-std::vector<Gtk::TreePath> InstanceTreeModel::apply(TreeMerge merge, bool tellViews) {
+std::vector<Gtk::TreePath> InstanceTreeModel::apply(TreeMerge merge, Telling telling) {
   GtkTreeModel* model = model_->gobj();
-  const std::vector<const TreeNode*> groups =
-      merge.apply(tellViews ? model : nullptr, self(model)->stamp);
+  const std::vector<const TreeNode*> groups = merge.apply(model, self(model)->stamp, telling);
   std::vector<Gtk::TreePath> paths;
   paths.reserve(groups.size());
   for (const TreeNode* group : groups) paths.emplace_back(newTreePath(*group), false);
@@ -177,7 +204,12 @@ const TreeRow* InstanceTreeModel::rowAt(const Gtk::TreePath& path) const {
 }
 
 std::optional<Gtk::TreePath> InstanceTreeModel::pathOf(const std::string& key) const {
-  const TreeNode* found = findKey(*self(model_->gobj())->root, key);
+  return firstPathOf({key});
+}
+
+std::optional<Gtk::TreePath> InstanceTreeModel::firstPathOf(
+    const std::vector<std::string>& keys) const {
+  const TreeNode* found = KeySearch(keys).run(*self(model_->gobj())->root);
   if (!found) return std::nullopt;
   return Gtk::TreePath(newTreePath(*found), false);
 }

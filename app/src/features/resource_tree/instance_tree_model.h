@@ -23,16 +23,17 @@ class InstanceTreeModel {
 
   // Compares the shown rows with `rows` (see TreeMerge); apply it before any other change.
   TreeMerge compare(std::vector<TreeRow> rows);
-  // Shows the compared rows, telling the views of each change as it is made or, without
-  // `tellViews`, telling nobody: for a time when no view holds the model. Returns the group rows
+  // Shows the compared rows, telling the views as `telling` says. Returns the group rows
   // inserted, parents first.
-  std::vector<Gtk::TreePath> apply(TreeMerge merge, bool tellViews);
+  std::vector<Gtk::TreePath> apply(TreeMerge merge, Telling telling);
 
   // The row of an iterator or path of this model; nullptr for none.
   const TreeRow* rowAt(const GtkTreeIter* iter) const;
   const TreeRow* rowAt(const Gtk::TreePath& path) const;
   // The path of the first row with that key (a group's or an instance's).
   std::optional<Gtk::TreePath> pathOf(const std::string& key) const;
+  // The path of the row of the first key that has one.
+  std::optional<Gtk::TreePath> firstPathOf(const std::vector<std::string>& keys) const;
 
  private:
   Glib::RefPtr<Gtk::TreeModel> model_;

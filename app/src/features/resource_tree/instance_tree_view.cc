@@ -1,9 +1,7 @@
 #include "app/src/features/resource_tree/instance_tree_view.h"
 
 #include <glibmm/markup.h>
-#include <gtkmm/adjustment.h>
 
-#include <algorithm>
 #include <utility>
 
 #include "platform/ui/texts.h"
@@ -110,7 +108,7 @@ void InstanceTreeView::display(TreeLayout layout) {
     refill(std::move(merge));
     return;
   }
-  const std::vector<Gtk::TreePath> newGroups = model_.apply(std::move(merge), true);
+  const std::vector<Gtk::TreePath> newGroups = model_.apply(std::move(merge), Telling::everyRow);
   // Parents come first: expanding one also opens its children the user left open.
   expandingFromCode_ = true;
   for (const Gtk::TreePath& path : newGroups) {
@@ -121,8 +119,7 @@ void InstanceTreeView::display(TreeLayout layout) {
 }
 
 void InstanceTreeView::refill(TreeMerge merge) {
-  const Glib::RefPtr<Gtk::Adjustment> scroll = get_vadjustment();
-  const double offset = scroll ? scroll->get_value() : 0;
+  const std::vector<std::string> onScreen = keysOnScreen();
   // A keyboard user keeps the row they are on.
   std::optional<std::string> cursorKey;
   if (has_focus()) {
@@ -132,21 +129,45 @@ void InstanceTreeView::refill(TreeMerge merge) {
     const TreeRow* row = cursor.empty() ? nullptr : model_.rowAt(cursor);
     if (row) cursorKey = row->key;
   }
-  // Detached, the model tells no view about each of its changes.
-  unset_model();
-  model_.apply(std::move(merge), false);
-  set_model(model_.treeModel());
+  // With the top-level rows collapsed the view holds no row below them, so the model need not
+  // tell it about each change there; expanding them again lays those rows out in one go.
   expandingFromCode_ = true;
+  collapse_all();
+  model_.apply(std::move(merge), Telling::topLevel);
   expandChildren(nullptr);
   expandingFromCode_ = false;
-  if (scroll) {
-    // Keeps the reader's place; the view trims it once it knows its new height.
-    scroll->set_upper(std::max(scroll->get_upper(), offset + scroll->get_page_size()));
-    scroll->set_value(offset);
-  }
   if (const std::optional<Gtk::TreePath> path = cursorKey ? pathOf(*cursorKey) : std::nullopt) {
     set_cursor(*path);
   }
+  // The reader's place, as when changes are told one by one: the first row on screen that stays
+  // stays on top; with none staying, the tree shows from its start.
+  if (const std::optional<Gtk::TreePath> anchor = model_.firstPathOf(onScreen)) {
+    scroll_to_row(*anchor, 0.0);
+  } else {
+    scroll_to_point(-1, 0);
+  }
+}
+
+std::vector<std::string> InstanceTreeView::keysOnScreen() {
+  std::vector<std::string> keys;
+  Gtk::TreePath path;
+  Gtk::TreePath last;
+  if (!get_visible_range(path, last)) return keys;
+  // From the first row on screen to the last, as the view lays them out.
+  while (const TreeRow* row = model_.rowAt(path)) {
+    keys.push_back(row->key);
+    if (path == last) break;
+    if (row_expanded(path)) {
+      path.down();
+      continue;
+    }
+    path.next();
+    while (!model_.rowAt(path) && path.size() > 1) {
+      path.up();
+      path.next();
+    }
+  }
+  return keys;
 }
 
 void InstanceTreeView::expandChildren(GtkTreeIter* parent) {

@@ -60,8 +60,10 @@ class InstanceTreeView : public Gtk::TreeView {
 
   bool onQueryTooltip(int x, int y, bool keyboardTooltip,
                       const Glib::RefPtr<Gtk::Tooltip>& tooltip);
-  // Shows the merged rows through a detached model, as many changes are quicker shown.
+  // Shows the merged rows laid out anew, as many changes are quicker shown.
   void refill(TreeMerge merge);
+  // The keys of the rows on screen, from the top.
+  std::vector<std::string> keysOnScreen();
   // Expands the group rows among the children of `parent` (the top level for none) that the user
   // did not collapse.
   void expandChildren(GtkTreeIter* parent);

@@ -19,17 +19,23 @@ constexpr char kSeparator[] = " • ";
 // Zone → indexes into the instances, in match order; std::map keeps zones in character order.
 using ZoneGroups = std::map<std::string, std::vector<std::size_t>>;
 
+// `first`, the separator and `second`, made in one allocation.
+std::string separated(const std::string& first, const std::string& second) {
+  std::string text;
+  text.reserve(first.size() + sizeof kSeparator + second.size());
+  return text.append(first).append(kSeparator).append(second);
+}
+
 class LayoutWriter {
  public:
-  LayoutWriter(TreeLayout& layout, const TreeLayoutContext& context)
+  LayoutWriter(TreeLayout& layout, const LoadedInstances& loaded, const TreeLayoutContext& context)
       : layout_(layout),
+        loaded_(loaded),
         context_(context),
         favorites_(context.favorites.begin(), context.favorites.end()),
         tunnelled_(context.tunnels) {}
 
-  bool isFavourite(const ProjectAwareInstance& instance) const {
-    return favorites_.contains(instance.uniqueKey());
-  }
+  bool isFavourite(std::size_t index) const { return favorites_.contains(loaded_.key(index)); }
 
   void favoritesSection(const std::vector<std::size_t>& favourites) {
     TreeRow group;
@@ -38,9 +44,9 @@ class LayoutWriter {
     group.title = ui::compose(ui::tr("Favorites (%1)"), {std::to_string(favourites.size())});
     layout_.rows.push_back(std::move(group));
     for (std::size_t index : favourites) {
-      TreeRow row = instanceRow(index, TreeRowKind::favorite, 1);
-      const ProjectAwareInstance& instance = (*layout_.instances)[index];
-      row.subtitle = instance.projectId + kSeparator + instance.instance.zone;
+      const ProjectAwareInstance& instance = loaded_[index];
+      TreeRow row = instanceRow(index, TreeRowKind::favorite, 1, projectColor(instance.projectId));
+      row.subtitle = separated(instance.projectId, instance.instance.zone);
       layout_.rows.push_back(std::move(row));
     }
   }
@@ -62,6 +68,7 @@ class LayoutWriter {
     group.key = "project:" + projectId;
     group.title = projectId;
     group.colour = projectColor(projectId);
+    const ui::Argb colour = group.colour;
     layout_.rows.push_back(std::move(group));
     for (const auto& [zone, indexes] : zones) {
       TreeRow zoneRow;
@@ -71,61 +78,68 @@ class LayoutWriter {
       zoneRow.title = zone;
       layout_.rows.push_back(std::move(zoneRow));
       for (std::size_t index : indexes) {
-        TreeRow row = instanceRow(index, TreeRowKind::instance, depth + 2);
-        const GcpInstance& instance = (*layout_.instances)[index].instance;
+        TreeRow row = instanceRow(index, TreeRowKind::instance, depth + 2, colour);
+        const GcpInstance& instance = loaded_[index].instance;
         row.subtitle = row.tunnelled ? ui::compose(ui::tr("RUNNING • Tunnel Active • %1"),
                                                    {instance.machineType})
-                                     : instance.status + kSeparator + instance.machineType;
+                                     : separated(instance.status, instance.machineType);
         layout_.rows.push_back(std::move(row));
       }
     }
   }
 
  private:
-  TreeRow instanceRow(std::size_t index, TreeRowKind kind, int depth) const {
-    const ProjectAwareInstance& instance = (*layout_.instances)[index];
+  TreeRow instanceRow(std::size_t index, TreeRowKind kind, int depth, ui::Argb colour) const {
+    const ProjectAwareInstance& instance = loaded_[index];
     TreeRow row;
     row.kind = kind;
     row.depth = depth;
-    row.key = instance.uniqueKey();
+    row.key = loaded_.key(index);
     row.title = instance.instance.name;
-    row.colour = projectColor(instance.projectId);
+    row.colour = colour;
     row.tunnelled = tunnelled_.contains(instance.instance.name);
     row.tone = row.tunnelled                           ? InstanceTone::tunnelled
                : instance.instance.status == "RUNNING" ? InstanceTone::running
                                                        : InstanceTone::idle;
-    row.favourite = kind == TreeRowKind::favorite || isFavourite(instance);
+    row.favourite = kind == TreeRowKind::favorite || isFavourite(index);
     row.selected = context_.selectedKey == row.key;
     row.instanceIndex = index;
     return row;
   }
 
   TreeLayout& layout_;
+  const LoadedInstances& loaded_;
   const TreeLayoutContext& context_;
-  std::unordered_set<std::string> favorites_;
+  std::unordered_set<std::string_view> favorites_;
   ConnectedTunnelNames tunnelled_;
 };
 
 }  // namespace
 
-TreeLayout buildTreeLayout(std::shared_ptr<const std::vector<ProjectAwareInstance>> instances,
-                           const std::vector<std::size_t>& matches,
+TreeLayout buildTreeLayout(const LoadedInstances& loaded, const std::vector<std::size_t>& matches,
                            const TreeLayoutContext& context) {
   TreeLayout layout;
-  layout.instances = std::move(instances);
+  layout.instances = loaded.instances();
   // One row per instance and a few group rows: growing the list as it fills costs more.
   layout.rows.reserve(matches.size() + matches.size() / 8 + 16);
-  LayoutWriter writer(layout, context);
+  LayoutWriter writer(layout, loaded, context);
 
   std::vector<std::size_t> favourites;
   std::map<std::string, ZoneGroups> projects;
+  // A project's instances come one after another: its zones are looked up once for them all.
+  const std::string* lastProject = nullptr;
+  ZoneGroups* zones = nullptr;
   for (std::size_t index : matches) {
-    const ProjectAwareInstance& instance = (*layout.instances)[index];
-    if (writer.isFavourite(instance)) {
+    const ProjectAwareInstance& instance = loaded[index];
+    if (writer.isFavourite(index)) {
       favourites.push_back(index);
-    } else {
-      projects[instance.projectId][instance.instance.zone].push_back(index);
+      continue;
     }
+    if (!lastProject || *lastProject != instance.projectId) {
+      lastProject = &instance.projectId;
+      zones = &projects[instance.projectId];
+    }
+    (*zones)[instance.instance.zone].push_back(index);
   }
   if (!favourites.empty()) writer.favoritesSection(favourites);
 

@@ -10,6 +10,7 @@
 
 #include "app/src/features/gcloud_provider/project_aware_instance.h"
 #include "app/src/features/gcloud_provider/tunnel_table.h"
+#include "app/src/features/resource_tree/loaded_instances.h"
 #include "app/src/services/storage_codecs.h"
 #include "platform/ui/colour.h"
 
@@ -64,9 +65,8 @@ struct TreeLayoutContext {
   const AccountProjects& accountProjects;
 };
 
-// The rows for the instances at the places `matches` (in match order) of `instances`.
-TreeLayout buildTreeLayout(std::shared_ptr<const std::vector<ProjectAwareInstance>> instances,
-                           const std::vector<std::size_t>& matches,
+// The rows for the loaded instances at the places `matches` (in match order).
+TreeLayout buildTreeLayout(const LoadedInstances& loaded, const std::vector<std::size_t>& matches,
                            const TreeLayoutContext& context);
 
 // The star's tooltip in the active localisation.

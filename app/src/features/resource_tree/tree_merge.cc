@@ -101,9 +101,10 @@ void TreeMerge::plan(const TreeNode& parent, std::size_t begin, std::size_t end)
   }
 }
 
-std::vector<const TreeNode*> TreeMerge::apply(GtkTreeModel* model, gint stamp) {
+std::vector<const TreeNode*> TreeMerge::apply(GtkTreeModel* model, gint stamp, Telling telling) {
   model_ = model;
   stamp_ = stamp;
+  telling_ = telling;
   applyChildren(root_);
   return std::move(insertedGroups_);
 }
@@ -154,7 +155,8 @@ TreeNode& TreeMerge::keepNextStale(TreeNode& parent, const Step& step) {
 }
 
 void TreeMerge::dropNextStale(TreeNode& parent) {
-  GtkTreePath* path = model_ ? newTreePath(*parent.stale[parent.staleFrom]) : nullptr;
+  const TreeNode& next = *parent.stale[parent.staleFrom];
+  GtkTreePath* path = tells(next) ? newTreePath(next) : nullptr;
   const std::unique_ptr<TreeNode> gone = std::move(parent.stale[parent.staleFrom++]);
   if (path) {
     gtk_tree_model_row_deleted(model_, path);
@@ -189,9 +191,13 @@ std::unique_ptr<TreeNode> TreeMerge::buildSubtree(std::size_t row) {
   return node;
 }
 
+bool TreeMerge::tells(const TreeNode& node) const {
+  return telling_ == Telling::everyRow || node.parent == &root_;
+}
+
 void TreeMerge::tell(const TreeNode& node,
                      void (*signal)(GtkTreeModel*, GtkTreePath*, GtkTreeIter*)) {
-  if (!model_) return;
+  if (!tells(node)) return;
   GtkTreeIter iter{};
   iter.stamp = stamp_;
   iter.user_data = const_cast<TreeNode*>(&node);

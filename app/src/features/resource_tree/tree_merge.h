@@ -14,6 +14,14 @@
 
 namespace torvane::app {
 
+// Which changes a merge tells the views of.
+enum class Telling {
+  // Each one, as it is made.
+  everyRow,
+  // Only those of the top-level rows: for views that meanwhile show no row below them.
+  topLevel,
+};
+
 class TreeMerge {
  public:
   // `rows` in pre-order; a row's children follow it one step deeper, and a row deeper than its
@@ -26,9 +34,9 @@ class TreeMerge {
   std::size_t changes() const { return changes_; }
   std::size_t rows() const { return rows_.size(); }
 
-  // Makes the changes, each told to the views of `model` (with its iterator stamp), or, without a
-  // model, to nobody. Returns the inserted group rows, parents first.
-  std::vector<const TreeNode*> apply(GtkTreeModel* model, gint stamp);
+  // Makes the changes, telling the views of `model` (with its iterator stamp) as `telling` says.
+  // Returns the inserted group rows, parents first.
+  std::vector<const TreeNode*> apply(GtkTreeModel* model, gint stamp, Telling telling);
 
  private:
   struct Step {
@@ -46,6 +54,7 @@ class TreeMerge {
   void dropNextStale(TreeNode& parent);
   void insertSubtree(TreeNode& parent, std::size_t row);
   std::unique_ptr<TreeNode> buildSubtree(std::size_t row);
+  bool tells(const TreeNode& node) const;
   void tell(const TreeNode& node, void (*signal)(GtkTreeModel*, GtkTreePath*, GtkTreeIter*));
 
   TreeNode& root_;
@@ -59,6 +68,7 @@ class TreeMerge {
 
   GtkTreeModel* model_ = nullptr;
   gint stamp_ = 0;
+  Telling telling_ = Telling::everyRow;
   std::vector<const TreeNode*> insertedGroups_;
 };
 

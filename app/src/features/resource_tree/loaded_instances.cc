@@ -1,4 +1,4 @@
-#include "app/src/features/resource_tree/instance_match.h"
+#include "app/src/features/resource_tree/loaded_instances.h"
 
 #include <algorithm>
 
@@ -16,10 +16,13 @@ bool passesStatus(const std::string& statusFilter, const std::string& status) {
 
 }  // namespace
 
-SearchableInstances::SearchableInstances(std::vector<ProjectAwareInstance> instances)
+LoadedInstances::LoadedInstances(std::vector<ProjectAwareInstance> instances)
     : instances_(std::make_shared<const std::vector<ProjectAwareInstance>>(std::move(instances))) {
+  keyStarts_.reserve(instances_->size() + 1);
   searchedTexts_.reserve(instances_->size());
   for (const ProjectAwareInstance& candidate : *instances_) {
+    keyStarts_.push_back(keys_.size());
+    keys_ += candidate.uniqueKey();
     std::vector<std::string>& texts = searchedTexts_.emplace_back();
     texts.push_back(lowerCased(candidate.instance.name));
     if (!candidate.instance.labels) continue;
@@ -28,9 +31,10 @@ SearchableInstances::SearchableInstances(std::vector<ProjectAwareInstance> insta
       texts.push_back(lowerCased(value));
     }
   }
+  keyStarts_.push_back(keys_.size());
 }
 
-std::vector<std::size_t> SearchableInstances::matching(const InstanceFilter& filter) const {
+std::vector<std::size_t> LoadedInstances::matching(const InstanceFilter& filter) const {
   const std::string query = lowerCased(filter.searchText);
   std::vector<std::size_t> matches;
   matches.reserve(instances_->size());
