@@ -1,7 +1,9 @@
 #include "app/src/features/resource_tree/instance_tree_view.h"
 
 #include <glibmm/markup.h>
+#include <gtkmm/adjustment.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "platform/ui/texts.h"
@@ -101,11 +103,18 @@ InstanceTreeView::InstanceTreeView()
 
 void InstanceTreeView::display(TreeLayout layout) {
   instances_ = std::move(layout.instances);
+  // A keyboard user keeps the row they are on, also when it moves to another group.
+  const std::optional<std::string> cursorKey = is_focus() ? cursorRowKey() : std::nullopt;
+  // A reader at the start of the tree stays there; one further down keeps the row on top.
+  const Glib::RefPtr<Gtk::Adjustment> scroll = get_vadjustment();
+  const std::optional<Gtk::TreePath> top =
+      scroll && scroll->get_value() > 0 ? topRow() : std::nullopt;
+  const std::vector<std::string> onScreen = top ? keysOnScreen(*top) : std::vector<std::string>();
   TreeMerge merge = model_.compare(std::move(layout.rows));
   // Telling the view of a change costs about what laying out three rows anew does: many changes
   // are quicker shown by a refill.
   if (merge.changes() > kTellingLimit && merge.changes() * 3 > merge.rows()) {
-    refill(std::move(merge));
+    refill(std::move(merge), cursorKey, onScreen);
     return;
   }
   const std::vector<Gtk::TreePath> newGroups = model_.apply(std::move(merge), Telling::everyRow);
@@ -116,19 +125,28 @@ void InstanceTreeView::display(TreeLayout layout) {
     if (row && !collapsed_.contains(row->key)) expand_row(path, false);
   }
   expandingFromCode_ = false;
+  keepCursorOn(cursorKey);
+  // Rows that came or went above it moved the row on top.
+  const std::optional<Gtk::TreePath> nowOnTop = topRow();
+  if (top && (!nowOnTop || model_.rowAt(*nowOnTop)->key != onScreen.front())) keepOnTop(onScreen);
 }
 
-void InstanceTreeView::refill(TreeMerge merge) {
-  const std::vector<std::string> onScreen = keysOnScreen();
-  // A keyboard user keeps the row they are on.
-  std::optional<std::string> cursorKey;
-  if (has_focus()) {
-    Gtk::TreePath cursor;
-    Gtk::TreeViewColumn* column = nullptr;
-    get_cursor(cursor, column);
-    const TreeRow* row = cursor.empty() ? nullptr : model_.rowAt(cursor);
-    if (row) cursorKey = row->key;
-  }
+void InstanceTreeView::keepCursorOn(const std::optional<std::string>& key) {
+  if (!key || cursorRowKey() == key) return;
+  if (const std::optional<Gtk::TreePath> path = pathOf(*key)) set_cursor(*path);
+}
+
+std::optional<std::string> InstanceTreeView::cursorRowKey() {
+  Gtk::TreePath cursor;
+  Gtk::TreeViewColumn* column = nullptr;
+  get_cursor(cursor, column);
+  const TreeRow* row = cursor.empty() ? nullptr : model_.rowAt(cursor);
+  if (!row) return std::nullopt;
+  return row->key;
+}
+
+void InstanceTreeView::refill(TreeMerge merge, const std::optional<std::string>& cursorKey,
+                              const std::vector<std::string>& onScreen) {
   // With the top-level rows collapsed the view holds no row below them, so the model need not
   // tell it about each change there; expanding them again lays those rows out in one go.
   expandingFromCode_ = true;
@@ -136,38 +154,60 @@ void InstanceTreeView::refill(TreeMerge merge) {
   model_.apply(std::move(merge), Telling::topLevel);
   expandChildren(nullptr);
   expandingFromCode_ = false;
-  if (const std::optional<Gtk::TreePath> path = cursorKey ? pathOf(*cursorKey) : std::nullopt) {
-    set_cursor(*path);
-  }
-  // The reader's place, as when changes are told one by one: the first row on screen that stays
-  // stays on top; with none staying, the tree shows from its start.
-  if (const std::optional<Gtk::TreePath> anchor = model_.firstPathOf(onScreen)) {
-    scroll_to_row(*anchor, 0.0);
-  } else {
-    scroll_to_point(-1, 0);
-  }
+  keepCursorOn(cursorKey);
+  keepOnTop(onScreen);
 }
 
-std::vector<std::string> InstanceTreeView::keysOnScreen() {
-  std::vector<std::string> keys;
-  Gtk::TreePath path;
-  Gtk::TreePath last;
-  if (!get_visible_range(path, last)) return keys;
-  // From the first row on screen to the last, as the view lays them out.
-  while (const TreeRow* row = model_.rowAt(path)) {
-    keys.push_back(row->key);
-    if (path == last) break;
-    if (row_expanded(path)) {
-      path.down();
-      continue;
-    }
-    path.next();
-    while (!model_.rowAt(path) && path.size() > 1) {
-      path.up();
-      path.next();
-    }
+void InstanceTreeView::keepOnTop(const std::vector<std::string>& onScreen) {
+  const Glib::RefPtr<Gtk::Adjustment> scroll = get_vadjustment();
+  if (!scroll) return;
+  double target = 0;
+  if (const std::optional<Gtk::TreePath> anchor = model_.firstPathOf(onScreen)) {
+    // Rows have one height and are laid out at once: the anchor's place is known already.
+    Gdk::Rectangle area;
+    get_background_area(*anchor, *get_column(0), area);
+    target = scroll->get_value() + area.get_y();
   }
+  // The view trims the end once it knows its new height.
+  scroll->set_upper(std::max(scroll->get_upper(), target + scroll->get_page_size()));
+  scroll->set_value(target);
+}
+
+std::optional<Gtk::TreePath> InstanceTreeView::topRow() {
+  Gtk::TreePath first;
+  Gtk::TreePath last;
+  if (!get_visible_range(first, last)) return std::nullopt;
+  // A row cut by the top edge is not the one the reader sees on top.
+  Gdk::Rectangle area;
+  get_background_area(first, *get_column(0), area);
+  Gtk::TreePath next = first;
+  if (area.get_y() < 0 && first != last && nextShown(next)) return next;
+  return first;
+}
+
+std::vector<std::string> InstanceTreeView::keysOnScreen(Gtk::TreePath path) {
+  std::vector<std::string> keys;
+  Gtk::TreePath first;
+  Gtk::TreePath last;
+  if (!get_visible_range(first, last)) return keys;
+  do {
+    keys.push_back(model_.rowAt(path)->key);
+  } while (path != last && nextShown(path));
   return keys;
+}
+
+bool InstanceTreeView::nextShown(Gtk::TreePath& path) {
+  if (row_expanded(path)) {
+    path.down();
+    return true;
+  }
+  path.next();
+  while (!model_.rowAt(path)) {
+    if (path.size() == 1) return false;
+    path.up();
+    path.next();
+  }
+  return true;
 }
 
 void InstanceTreeView::expandChildren(GtkTreeIter* parent) {

@@ -60,10 +60,21 @@ class InstanceTreeView : public Gtk::TreeView {
 
   bool onQueryTooltip(int x, int y, bool keyboardTooltip,
                       const Glib::RefPtr<Gtk::Tooltip>& tooltip);
+  std::optional<std::string> cursorRowKey();
+  // Puts the cursor back on the row of that key when it left it.
+  void keepCursorOn(const std::optional<std::string>& key);
   // Shows the merged rows laid out anew, as many changes are quicker shown.
-  void refill(TreeMerge merge);
-  // The keys of the rows on screen, from the top.
-  std::vector<std::string> keysOnScreen();
+  void refill(TreeMerge merge, const std::optional<std::string>& cursorKey,
+              const std::vector<std::string>& onScreen);
+  // The reader's place: the first row that was on screen and stays comes to the top; with none
+  // staying, the tree shows from its start.
+  void keepOnTop(const std::vector<std::string>& onScreen);
+  // The first row whose top edge is on screen.
+  std::optional<Gtk::TreePath> topRow();
+  // The keys of the rows on screen, from `path` down.
+  std::vector<std::string> keysOnScreen(Gtk::TreePath path);
+  // Moves to the next row the view lays out; false after the last.
+  bool nextShown(Gtk::TreePath& path);
   // Expands the group rows among the children of `parent` (the top level for none) that the user
   // did not collapse.
   void expandChildren(GtkTreeIter* parent);
