@@ -72,7 +72,7 @@ void BM_LayoutAndFill(benchmark::State& state) {
   for (auto _ : state) {
     InstanceTreeModel model;
     benchmark::DoNotOptimize(
-        model.apply(model.compare(fleet.layoutFor("").rows), Telling::topLevel));
+        model.apply(model.compare(fleet.layoutFor("").rows, false), Telling::topLevel));
   }
   state.counters["rows"] = static_cast<double>(fleet.layoutFor("").rows.size());
 }

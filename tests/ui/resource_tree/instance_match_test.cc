@@ -107,7 +107,7 @@ TEST(LoadedInstances, GiveTheMatchesInTheirOrder) {
   InstanceFilter filter;
   filter.searchText = "web";
   EXPECT_THAT(all.matching(filter), ::testing::ElementsAre(0u, 1u, 3u));
-  EXPECT_EQ((*all.instances())[3].instance.name, "web-1");
+  EXPECT_EQ(all[3].instance.name, "web-1");
 }
 
 TEST(ActiveTunnel, NeedsAConnectedTunnelOfExactlyThatName) {

@@ -57,7 +57,8 @@ void collect(const InstanceTreeModel& model, GtkTreeIter* parent, int depth,
   for (bool more = gtk_tree_model_iter_children(raw, &child, parent); more;
        more = gtk_tree_model_iter_next(raw, &child)) {
     const TreeRow& row = *model.rowAt(&child);
-    rows.push_back({row.kind, row.key, row.title, row.subtitle, depth, row.favourite, row.selected,
+    rows.push_back({row.kind, std::string(row.key), std::string(row.title),
+                    std::string(row.subtitle), depth, row.favourite, row.selected,
                     static_cast<int>(row.tone)});
     collect(model, &child, depth + 1, rows);
   }
@@ -86,11 +87,11 @@ ModelSignals::ModelSignals(InstanceTreeView& view) : view_(view) {
   using RowSignal = void (*)(GtkTreeModel*, GtkTreePath*, GtkTreeIter*, ModelSignals*);
   const RowSignal onInserted = [](GtkTreeModel*, GtkTreePath*, GtkTreeIter* iter,
                                   ModelSignals* self) {
-    self->inserted.push_back(self->view_.model().rowAt(iter)->key);
+    self->inserted.emplace_back(self->view_.model().rowAt(iter)->key);
   };
   const RowSignal onChanged = [](GtkTreeModel*, GtkTreePath*, GtkTreeIter* iter,
                                  ModelSignals* self) {
-    self->changed.push_back(self->view_.model().rowAt(iter)->key);
+    self->changed.emplace_back(self->view_.model().rowAt(iter)->key);
   };
   using DeleteSignal = void (*)(GtkTreeModel*, GtkTreePath*, ModelSignals*);
   const DeleteSignal onDeleted = [](GtkTreeModel*, GtkTreePath*, ModelSignals* self) {

@@ -84,7 +84,7 @@ std::string rowAtTop(InstanceTreeView& view) {
       !view.get_path_at_pos(4, area.get_y() + area.get_height() + 1, path, column, cellX, cellY)) {
     return "";
   }
-  return view.model().rowAt(path)->key;
+  return std::string(view.model().rowAt(path)->key);
 }
 
 bool scrolledToTheEnd(InstanceTreeView& view) {
@@ -97,7 +97,7 @@ std::string cursorRow(InstanceTreeView& view) {
   Gtk::TreeViewColumn* column = nullptr;
   view.get_cursor(path, column);
   const TreeRow* row = path.empty() ? nullptr : view.model().rowAt(path);
-  return row ? row->key : "";
+  return row ? std::string(row->key) : "";
 }
 
 // Lets the view draw two frames, so that all it had put off until it lays itself out is done.

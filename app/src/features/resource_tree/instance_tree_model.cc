@@ -179,8 +179,8 @@ InstanceTreeModel::InstanceTreeModel()
     : model_(Glib::wrap(
           GTK_TREE_MODEL(g_object_new(torvane_instance_tree_model_get_type(), nullptr)), false)) {}
 
-TreeMerge InstanceTreeModel::compare(std::vector<TreeRow> rows) {
-  return TreeMerge(*self(model_->gobj())->root, std::move(rows));
+TreeMerge InstanceTreeModel::compare(std::vector<TreeRow> rows, bool sameInstances) {
+  return TreeMerge(*self(model_->gobj())->root, std::move(rows), sameInstances);
 }
 
 std::vector<Gtk::TreePath> InstanceTreeModel::apply(TreeMerge merge, Telling telling) {

@@ -22,7 +22,7 @@ class InstanceTreeModel {
   const Glib::RefPtr<Gtk::TreeModel>& treeModel() const { return model_; }
 
   // Compares the shown rows with `rows` (see TreeMerge); apply it before any other change.
-  TreeMerge compare(std::vector<TreeRow> rows);
+  TreeMerge compare(std::vector<TreeRow> rows, bool sameInstances);
   // Shows the compared rows, telling the views as `telling` says. Returns the group rows
   // inserted, parents first.
   std::vector<Gtk::TreePath> apply(TreeMerge merge, Telling telling);

@@ -31,8 +31,8 @@ Gdk::RGBA gdkColour(ui::Argb colour) {
   return rgba;
 }
 
-std::string escaped(const std::string& text) {
-  return Glib::Markup::escape_text(text);
+std::string escaped(std::string_view text) {
+  return Glib::Markup::escape_text(std::string(text));
 }
 
 std::string rowMarkup(const TreeRow& row) {
@@ -64,8 +64,7 @@ std::string rowMarkup(const TreeRow& row) {
 
 }  // namespace
 
-InstanceTreeView::InstanceTreeView()
-    : instances_(std::make_shared<const std::vector<ProjectAwareInstance>>()) {
+InstanceTreeView::InstanceTreeView() {
   ui::named(*this, "instance-tree-view");
   set_model(model_.treeModel());
   set_headers_visible(false);
@@ -102,7 +101,7 @@ InstanceTreeView::InstanceTreeView()
 }
 
 void InstanceTreeView::display(TreeLayout layout) {
-  instances_ = std::move(layout.instances);
+  const bool sameInstances = layout.instances.sameLoad(instances_);
   // A keyboard user keeps the row they are on, also when it moves to another group.
   const std::optional<std::string> cursorKey = is_focus() ? cursorRowKey() : std::nullopt;
   // A reader at the start of the tree stays there; one further down keeps the row on top.
@@ -110,13 +109,21 @@ void InstanceTreeView::display(TreeLayout layout) {
   const std::optional<Gtk::TreePath> top =
       scroll && scroll->get_value() > 0 ? topRow() : std::nullopt;
   const std::vector<std::string> onScreen = top ? keysOnScreen(*top) : std::vector<std::string>();
-  TreeMerge merge = model_.compare(std::move(layout.rows));
+  TreeMerge merge = model_.compare(std::move(layout.rows), sameInstances);
   // Telling the view of a change costs about what laying out three rows anew does: many changes
   // are quicker shown by a refill.
   if (merge.changes() > kTellingLimit && merge.changes() * 3 > merge.rows()) {
     refill(std::move(merge), cursorKey, onScreen);
-    return;
+  } else {
+    tell(std::move(merge), cursorKey, onScreen);
   }
+  // The shown rows now view the new layout's texts alone.
+  instances_ = std::move(layout.instances);
+  texts_ = std::move(layout.texts);
+}
+
+void InstanceTreeView::tell(TreeMerge merge, const std::optional<std::string>& cursorKey,
+                            const std::vector<std::string>& onScreen) {
   const std::vector<Gtk::TreePath> newGroups = model_.apply(std::move(merge), Telling::everyRow);
   // Parents come first: expanding one also opens its children the user left open.
   expandingFromCode_ = true;
@@ -128,7 +135,9 @@ void InstanceTreeView::display(TreeLayout layout) {
   keepCursorOn(cursorKey);
   // Rows that came or went above it moved the row on top.
   const std::optional<Gtk::TreePath> nowOnTop = topRow();
-  if (top && (!nowOnTop || model_.rowAt(*nowOnTop)->key != onScreen.front())) keepOnTop(onScreen);
+  if (!onScreen.empty() && (!nowOnTop || model_.rowAt(*nowOnTop)->key != onScreen.front())) {
+    keepOnTop(onScreen);
+  }
 }
 
 void InstanceTreeView::keepCursorOn(const std::optional<std::string>& key) {
@@ -142,7 +151,7 @@ std::optional<std::string> InstanceTreeView::cursorRowKey() {
   get_cursor(cursor, column);
   const TreeRow* row = cursor.empty() ? nullptr : model_.rowAt(cursor);
   if (!row) return std::nullopt;
-  return row->key;
+  return std::string(row->key);
 }
 
 void InstanceTreeView::refill(TreeMerge merge, const std::optional<std::string>& cursorKey,
@@ -191,7 +200,7 @@ std::vector<std::string> InstanceTreeView::keysOnScreen(Gtk::TreePath path) {
   Gtk::TreePath last;
   if (!get_visible_range(first, last)) return keys;
   do {
-    keys.push_back(model_.rowAt(path)->key);
+    keys.emplace_back(model_.rowAt(path)->key);
   } while (path != last && nextShown(path));
   return keys;
 }
@@ -226,7 +235,7 @@ const TreeRow* InstanceTreeView::rowOf(const Gtk::TreeModel::const_iterator& ite
 }
 
 const ProjectAwareInstance& InstanceTreeView::instanceOf(const TreeRow& row) const {
-  return instances_->at(row.instanceIndex);
+  return instances_[row.instanceIndex];
 }
 
 std::optional<InstanceTreeView::Hit> InstanceTreeView::rowAt(double binX, double binY) {
@@ -260,7 +269,7 @@ bool InstanceTreeView::on_button_press_event(GdkEventButton* event) {
     return true;
   }
   if (hit->onStar) {
-    const std::string key = hit->row->key;
+    const std::string key(hit->row->key);
     starPressed_.emit(key);
     return true;
   }
@@ -305,7 +314,7 @@ void InstanceTreeView::on_row_expanded(const Gtk::TreeModel::iterator& iter,
   Gtk::TreeView::on_row_expanded(iter, path);
   const TreeRow* row = rowOf(iter);
   if (!row) return;
-  if (!expandingFromCode_) collapsed_.erase(row->key);
+  if (!expandingFromCode_) collapsed_.erase(std::string(row->key));
   // The toolkit forgets the children's state on collapse: they open as they were left.
   const bool fromCode = std::exchange(expandingFromCode_, true);
   expandChildren(const_cast<GtkTreeIter*>(iter.gobj()));
@@ -316,7 +325,7 @@ void InstanceTreeView::on_row_collapsed(const Gtk::TreeModel::iterator& iter,
                                         const Gtk::TreeModel::Path& path) {
   Gtk::TreeView::on_row_collapsed(iter, path);
   const TreeRow* row = rowOf(iter);
-  if (row && !expandingFromCode_) collapsed_.insert(row->key);
+  if (row && !expandingFromCode_) collapsed_.insert(std::string(row->key));
 }
 
 bool InstanceTreeView::onQueryTooltip(int x, int y, bool keyboardTooltip,

@@ -8,6 +8,8 @@
 #include <gtkmm/treeview.h>
 #include <gtkmm/treeviewcolumn.h>
 
+#include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "app/src/features/resource_tree/instance_tree_model.h"
+#include "app/src/features/resource_tree/loaded_instances.h"
 #include "app/src/features/resource_tree/row_pictures.h"
 #include "app/src/features/resource_tree/tree_layout.h"
 
@@ -63,6 +66,9 @@ class InstanceTreeView : public Gtk::TreeView {
   std::optional<std::string> cursorRowKey();
   // Puts the cursor back on the row of that key when it left it.
   void keepCursorOn(const std::optional<std::string>& key);
+  // Shows the merged rows by telling the view of each change.
+  void tell(TreeMerge merge, const std::optional<std::string>& cursorKey,
+            const std::vector<std::string>& onScreen);
   // Shows the merged rows laid out anew, as many changes are quicker shown.
   void refill(TreeMerge merge, const std::optional<std::string>& cursorKey,
               const std::vector<std::string>& onScreen);
@@ -90,10 +96,11 @@ class InstanceTreeView : public Gtk::TreeView {
   void highlight(Gtk::CellRenderer& cell, const TreeRow& row) const;
 
   InstanceTreeModel model_;
-  // The instances the shown rows point into.
-  std::shared_ptr<const std::vector<ProjectAwareInstance>> instances_;
+  // What the shown rows point into and view.
+  LoadedInstances instances_;
+  std::shared_ptr<const std::deque<std::string>> texts_;
   // Keys of the groups the user collapsed.
-  std::set<std::string> collapsed_;
+  std::set<std::string, std::less<>> collapsed_;
   // Set while the view itself expands rows, so that is not taken for the user's doing.
   bool expandingFromCode_ = false;
 

@@ -16,14 +16,15 @@ bool passesStatus(const std::string& statusFilter, const std::string& status) {
 
 }  // namespace
 
-LoadedInstances::LoadedInstances(std::vector<ProjectAwareInstance> instances)
-    : instances_(std::make_shared<const std::vector<ProjectAwareInstance>>(std::move(instances))) {
-  keyStarts_.reserve(instances_->size() + 1);
-  searchedTexts_.reserve(instances_->size());
-  for (const ProjectAwareInstance& candidate : *instances_) {
-    keyStarts_.push_back(keys_.size());
-    keys_ += candidate.uniqueKey();
-    std::vector<std::string>& texts = searchedTexts_.emplace_back();
+LoadedInstances::LoadedInstances(std::vector<ProjectAwareInstance> instances) {
+  auto load = std::make_shared<Load>();
+  load->instances = std::move(instances);
+  load->searchedTexts.reserve(load->instances.size());
+  for (const ProjectAwareInstance& candidate : load->instances) {
+    load->keys.add(candidate.uniqueKey());
+    load->statusLines.add(candidate.instance.status + std::string(kRowSeparator) +
+                          candidate.instance.machineType);
+    std::vector<std::string>& texts = load->searchedTexts.emplace_back();
     texts.push_back(lowerCased(candidate.instance.name));
     if (!candidate.instance.labels) continue;
     for (const auto& [key, value] : *candidate.instance.labels) {
@@ -31,18 +32,20 @@ LoadedInstances::LoadedInstances(std::vector<ProjectAwareInstance> instances)
       texts.push_back(lowerCased(value));
     }
   }
-  keyStarts_.push_back(keys_.size());
+  load->keys.close();
+  load->statusLines.close();
+  load_ = std::move(load);
 }
 
 std::vector<std::size_t> LoadedInstances::matching(const InstanceFilter& filter) const {
   const std::string query = lowerCased(filter.searchText);
   std::vector<std::size_t> matches;
-  matches.reserve(instances_->size());
-  for (std::size_t index = 0; index < instances_->size(); ++index) {
-    const ProjectAwareInstance& candidate = (*instances_)[index];
+  matches.reserve(size());
+  for (std::size_t index = 0; index < size(); ++index) {
+    const ProjectAwareInstance& candidate = load_->instances[index];
     if (filter.projectFilter && *filter.projectFilter != candidate.projectId) continue;
     if (!passesStatus(filter.statusFilter, candidate.instance.status)) continue;
-    const std::vector<std::string>& texts = searchedTexts_[index];
+    const std::vector<std::string>& texts = load_->searchedTexts[index];
     if (query.empty() || std::any_of(texts.begin(), texts.end(), [&](const std::string& text) {
           return text.find(query) != std::string::npos;
         })) {

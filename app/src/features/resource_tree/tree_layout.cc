@@ -14,26 +14,26 @@ namespace torvane::app {
 
 namespace {
 
-constexpr char kSeparator[] = " • ";
-
 // Zone → indexes into the instances, in match order; std::map keeps zones in character order.
 using ZoneGroups = std::map<std::string, std::vector<std::size_t>>;
 
-// `first`, the separator and `second`, made in one allocation.
-std::string separated(const std::string& first, const std::string& second) {
+std::string separated(std::string_view first, std::string_view second) {
   std::string text;
-  text.reserve(first.size() + sizeof kSeparator + second.size());
-  return text.append(first).append(kSeparator).append(second);
+  text.reserve(first.size() + kRowSeparator.size() + second.size());
+  return text.append(first).append(kRowSeparator).append(second);
 }
 
 class LayoutWriter {
  public:
-  LayoutWriter(TreeLayout& layout, const LoadedInstances& loaded, const TreeLayoutContext& context)
+  LayoutWriter(TreeLayout& layout, const TreeLayoutContext& context)
       : layout_(layout),
-        loaded_(loaded),
+        loaded_(layout.instances),
+        texts_(std::make_shared<std::deque<std::string>>()),
         context_(context),
         favorites_(context.favorites.begin(), context.favorites.end()),
-        tunnelled_(context.tunnels) {}
+        tunnelled_(context.tunnels) {
+    layout_.texts = texts_;
+  }
 
   bool isFavourite(std::size_t index) const { return favorites_.contains(loaded_.key(index)); }
 
@@ -41,49 +41,48 @@ class LayoutWriter {
     TreeRow group;
     group.kind = TreeRowKind::favoritesGroup;
     group.key = "favorites";
-    group.title = ui::compose(ui::tr("Favorites (%1)"), {std::to_string(favourites.size())});
-    layout_.rows.push_back(std::move(group));
+    group.title = keep(ui::compose(ui::tr("Favorites (%1)"), {std::to_string(favourites.size())}));
+    layout_.rows.push_back(group);
     for (std::size_t index : favourites) {
       const ProjectAwareInstance& instance = loaded_[index];
       TreeRow row = instanceRow(index, TreeRowKind::favorite, 1, projectColor(instance.projectId));
-      row.subtitle = separated(instance.projectId, instance.instance.zone);
-      layout_.rows.push_back(std::move(row));
+      row.subtitle = keep(separated(instance.projectId, instance.instance.zone));
+      layout_.rows.push_back(row);
     }
   }
 
   void accountGroup(const std::string& account) {
     TreeRow group;
     group.kind = TreeRowKind::accountGroup;
-    group.key = "account:" + account;
-    group.title = account;
+    group.key = keep("account:" + account);
+    group.title = group.key.substr(group.key.find(':') + 1);
     group.colour = accountColor(account);
     group.activeAccount = context_.activeAccount == account;
-    layout_.rows.push_back(std::move(group));
+    layout_.rows.push_back(group);
   }
 
   void projectGroup(const std::string& projectId, const ZoneGroups& zones, int depth) {
     TreeRow group;
     group.kind = TreeRowKind::projectGroup;
     group.depth = depth;
-    group.key = "project:" + projectId;
-    group.title = projectId;
+    group.key = keep("project:" + projectId);
+    group.title = group.key.substr(group.key.find(':') + 1);
     group.colour = projectColor(projectId);
     const ui::Argb colour = group.colour;
-    layout_.rows.push_back(std::move(group));
+    layout_.rows.push_back(group);
     for (const auto& [zone, indexes] : zones) {
       TreeRow zoneRow;
       zoneRow.kind = TreeRowKind::zoneGroup;
       zoneRow.depth = depth + 1;
-      zoneRow.key = "zone:" + projectId + "/" + zone;
-      zoneRow.title = zone;
-      layout_.rows.push_back(std::move(zoneRow));
+      zoneRow.key = keep("zone:" + projectId + "/" + zone);
+      zoneRow.title = zoneRow.key.substr(zoneRow.key.size() - zone.size());
+      layout_.rows.push_back(zoneRow);
       for (std::size_t index : indexes) {
         TreeRow row = instanceRow(index, TreeRowKind::instance, depth + 2, colour);
-        const GcpInstance& instance = loaded_[index].instance;
-        row.subtitle = row.tunnelled ? ui::compose(ui::tr("RUNNING • Tunnel Active • %1"),
-                                                   {instance.machineType})
-                                     : separated(instance.status, instance.machineType);
-        layout_.rows.push_back(std::move(row));
+        row.subtitle = row.tunnelled ? keep(ui::compose(ui::tr("RUNNING • Tunnel Active • %1"),
+                                                        {loaded_[index].instance.machineType}))
+                                     : loaded_.statusLine(index);
+        layout_.rows.push_back(row);
       }
     }
   }
@@ -107,8 +106,12 @@ class LayoutWriter {
     return row;
   }
 
+  // Keeps a text the layout made for as long as the layout lives.
+  std::string_view keep(std::string text) { return texts_->emplace_back(std::move(text)); }
+
   TreeLayout& layout_;
   const LoadedInstances& loaded_;
+  std::shared_ptr<std::deque<std::string>> texts_;
   const TreeLayoutContext& context_;
   std::unordered_set<std::string_view> favorites_;
   ConnectedTunnelNames tunnelled_;
@@ -119,10 +122,10 @@ class LayoutWriter {
 TreeLayout buildTreeLayout(const LoadedInstances& loaded, const std::vector<std::size_t>& matches,
                            const TreeLayoutContext& context) {
   TreeLayout layout;
-  layout.instances = loaded.instances();
+  layout.instances = loaded;
   // One row per instance and a few group rows: growing the list as it fills costs more.
   layout.rows.reserve(matches.size() + matches.size() / 8 + 16);
-  LayoutWriter writer(layout, loaded, context);
+  LayoutWriter writer(layout, context);
 
   std::vector<std::size_t> favourites;
   std::map<std::string, ZoneGroups> projects;

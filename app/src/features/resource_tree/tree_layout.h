@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/src/features/gcloud_provider/project_aware_instance.h"
@@ -28,14 +30,15 @@ enum class TreeRowKind {
 // The colour of an instance's computer icon.
 enum class InstanceTone { tunnelled, running, idle };
 
+// A row's texts view those of its layout (see TreeLayout), so that making one copies no text.
 struct TreeRow {
   TreeRowKind kind = TreeRowKind::instance;
   // 0 for the top level; a row's children follow it one step deeper.
   int depth = 0;
   // A group's stable key ("project:<id>" ...), or the instance key.
-  std::string key;
-  std::string title;
-  std::string subtitle;
+  std::string_view key;
+  std::string_view title;
+  std::string_view subtitle;
   // The project's colour; the account's for account groups.
   ui::Argb colour = 0;
   InstanceTone tone = InstanceTone::idle;
@@ -52,8 +55,9 @@ struct TreeRow {
 
 struct TreeLayout {
   std::vector<TreeRow> rows;
-  // Every instance the rows were chosen from.
-  std::shared_ptr<const std::vector<ProjectAwareInstance>> instances;
+  // Every instance the rows were chosen from; with `texts`, what the rows' texts view.
+  LoadedInstances instances;
+  std::shared_ptr<const std::deque<std::string>> texts;
 };
 
 // What a layout depends on beside the matching instances.

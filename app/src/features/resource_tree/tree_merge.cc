@@ -62,12 +62,73 @@ class OldChildren {
 
 }  // namespace
 
-TreeMerge::TreeMerge(TreeNode& root, std::vector<TreeRow> rows)
-    : root_(root), rows_(std::move(rows)), ends_(subtreeEnds(rows_)) {
+TreeMerge::TreeMerge(TreeNode& root, std::vector<TreeRow> rows, bool sameInstances)
+    : root_(root),
+      rows_(std::move(rows)),
+      ends_(subtreeEnds(rows_)),
+      sameInstances_(sameInstances) {
   plan(root_, 0, rows_.size());
 }
 
+bool TreeMerge::instancesInOrder(const TreeNode& parent, std::size_t begin, std::size_t end) const {
+  const auto namesInstance = [](const TreeRow& row) {
+    return !row.isGroup();
+  };
+  std::size_t previous = 0;
+  bool first = true;
+  for (const std::unique_ptr<TreeNode>& child : parent.children) {
+    if (!namesInstance(child->row) || (!first && child->row.instanceIndex <= previous)) {
+      return false;
+    }
+    previous = child->row.instanceIndex;
+    first = false;
+  }
+  first = true;
+  for (std::size_t row = begin; row < end; row = ends_[row]) {
+    if (!namesInstance(rows_[row]) || ends_[row] != row + 1 ||
+        (!first && rows_[row].instanceIndex <= previous)) {
+      return false;
+    }
+    previous = rows_[row].instanceIndex;
+    first = false;
+  }
+  return true;
+}
+
+// Both runs in the order of their instances: one pass decides, without looking keys up.
+void TreeMerge::planInstances(const TreeNode& parent, std::size_t begin, std::size_t end) {
+  std::vector<Step>& steps = plans_.emplace_back();
+  const std::vector<std::unique_ptr<TreeNode>>& old = parent.children;
+  std::size_t next = 0;
+  for (std::size_t row = begin; row < end; row = ends_[row]) {
+    TreeRow& wanted = rows_[row];
+    while (next < old.size() && old[next]->row.instanceIndex < wanted.instanceIndex) {
+      steps.push_back({Step::Kind::drop});
+      ++changes_;
+      ++next;
+    }
+    if (next < old.size() && old[next]->row.instanceIndex == wanted.instanceIndex &&
+        sameRow(old[next]->row, wanted)) {
+      const bool restyled = !looksSame(old[next]->row, wanted);
+      steps.push_back({Step::Kind::keep, row, restyled});
+      if (restyled) ++changes_;
+      ++next;
+      continue;
+    }
+    steps.push_back({Step::Kind::insert, row});
+    ++changes_;
+  }
+  for (; next < old.size(); ++next) {
+    steps.push_back({Step::Kind::drop});
+    ++changes_;
+  }
+}
+
 void TreeMerge::plan(const TreeNode& parent, std::size_t begin, std::size_t end) {
+  if (sameInstances_ && instancesInOrder(parent, begin, end)) {
+    planInstances(parent, begin, end);
+    return;
+  }
   const std::size_t planIndex = plans_.size();
   plans_.emplace_back();
   const std::vector<std::unique_ptr<TreeNode>>& old = parent.children;
@@ -144,13 +205,9 @@ TreeNode& TreeMerge::keepNextStale(TreeNode& parent, const Step& step) {
   parent.children.push_back(std::move(slot));
   node.inStale = false;
   node.slot = parent.children.size() - 1;
-  TreeRow& row = rows_[step.row];
-  if (!step.restyled) {
-    node.row.instanceIndex = row.instanceIndex;
-    return node;
-  }
-  node.row = std::move(row);
-  tell(node, gtk_tree_model_row_changed);
+  // The new row's texts are the ones that stay: it is taken whether it looks different or not.
+  node.row = rows_[step.row];
+  if (step.restyled) tell(node, gtk_tree_model_row_changed);
   return node;
 }
 
@@ -180,7 +237,7 @@ void TreeMerge::insertSubtree(TreeNode& parent, std::size_t row) {
 
 std::unique_ptr<TreeNode> TreeMerge::buildSubtree(std::size_t row) {
   auto node = std::make_unique<TreeNode>();
-  node->row = std::move(rows_[row]);
+  node->row = rows_[row];
   if (node->row.isGroup()) insertedGroups_.push_back(node.get());
   for (std::size_t child = row + 1; child < ends_[row]; child = ends_[child]) {
     std::unique_ptr<TreeNode> built = buildSubtree(child);

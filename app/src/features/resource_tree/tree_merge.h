@@ -25,9 +25,10 @@ enum class Telling {
 class TreeMerge {
  public:
   // `rows` in pre-order; a row's children follow it one step deeper, and a row deeper than its
-  // predecessor allows hangs under the deepest row there is. The tree must not change before the
-  // merge is applied.
-  TreeMerge(TreeNode& root, std::vector<TreeRow> rows);
+  // predecessor allows hangs under the deepest row there is. With `sameInstances`, an
+  // instanceIndex names the same instance in the shown rows and the new ones. The tree must not
+  // change before the merge is applied.
+  TreeMerge(TreeNode& root, std::vector<TreeRow> rows, bool sameInstances);
 
   // How many changes telling them takes: one per removed, inserted or restyled row, where an
   // inserted row comes with all its children at once.
@@ -49,6 +50,10 @@ class TreeMerge {
   };
 
   void plan(const TreeNode& parent, std::size_t begin, std::size_t end);
+  // Whether the old and the new children of `parent` are all instance rows without children, each
+  // run in the order of their instances.
+  bool instancesInOrder(const TreeNode& parent, std::size_t begin, std::size_t end) const;
+  void planInstances(const TreeNode& parent, std::size_t begin, std::size_t end);
   void applyChildren(TreeNode& parent);
   TreeNode& keepNextStale(TreeNode& parent, const Step& step);
   void dropNextStale(TreeNode& parent);
@@ -65,6 +70,7 @@ class TreeMerge {
   std::vector<std::vector<Step>> plans_;
   std::size_t nextPlan_ = 0;
   std::size_t changes_ = 0;
+  bool sameInstances_ = false;
 
   GtkTreeModel* model_ = nullptr;
   gint stamp_ = 0;
