@@ -111,6 +111,19 @@ TEST_F(ResourceTreeRows, ReRendersFromTheHoldersCallNoSetter) {
   EXPECT_EQ(row(kWeb)->tone, static_cast<int>(InstanceTone::tunnelled));
 }
 
+TEST_F(ResourceTreeRows, AfterARefreshEachKeptRowStillStandsForItsOwnInstance) {
+  showWebAndDb();
+  // A new instance listed first moves the others in the list the rows point into.
+  setProjects(loadedProjects(
+      {{"p", {makeInstance("api"), makeInstance("web"), makeInstance("db", "STOPPED")}}}));
+  pressRow(view(), kDb, RowPart::body, GDK_BUTTON_PRIMARY);
+  settle();
+  EXPECT_EQ(selectedKey(), kDb);
+  pressRow(view(), kWeb, RowPart::body, GDK_BUTTON_SECONDARY, true);
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_EQ(menus[0].key, kWeb);
+}
+
 TEST_F(ResourceTreeRows, AValueChangeRewritesOnlyThatRowInPlace) {
   showWebAndDb();
   ModelSignals selecting(view());
