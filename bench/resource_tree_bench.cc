@@ -1,19 +1,23 @@
-// The resource tree with 10 projects of 1,000 instances: building the rows and filling the store,
-// and one search keystroke (filter, rows, refill). With a display, also the tree view itself.
+// The resource tree at 1,000, 10,000 and 50,000 instances (10 projects, 4 zones each): building
+// the rows and filling the model, and, with a display, a search keystroke and the clearing of the
+// search, each timed until the window has drawn the frame that shows it.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
+#include <gtkmm/box.h>
+#include <gtkmm/entry.h>
 #include <gtkmm/main.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/window.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "app/src/features/resource_tree/instance_match.h"
+#include "app/src/features/resource_tree/instance_tree_model.h"
 #include "app/src/features/resource_tree/instance_tree_view.h"
+#include "app/src/features/resource_tree/loaded_instances.h"
 #include "app/src/features/resource_tree/tree_layout.h"
-#include "app/src/features/resource_tree/tree_store.h"
 
 namespace {
 
@@ -21,15 +25,15 @@ using namespace torvane;
 using namespace torvane::app;
 
 constexpr int kProjects = 10;
-constexpr int kInstancesPerProject = 1000;
 const char* const kZones[] = {"us-central1-a", "us-east1-b", "europe-west1-c", "asia-east1-a"};
 const char* const kStatuses[] = {"RUNNING", "STOPPED", "RUNNING", "SUSPENDED"};
 
-std::vector<ProjectAwareInstance> fleet() {
+std::vector<ProjectAwareInstance> fleet(int size) {
   std::vector<ProjectAwareInstance> all;
+  const int perProject = size / kProjects;
   for (int p = 0; p < kProjects; ++p) {
     const std::string projectId = "project-" + std::to_string(p);
-    for (int i = 0; i < kInstancesPerProject; ++i) {
+    for (int i = 0; i < perProject; ++i) {
       GcpInstance instance;
       instance.name = (i % 3 == 0 ? "web-" : i % 3 == 1 ? "db-" : "worker-") + std::to_string(i);
       instance.status = kStatuses[i % 4];
@@ -44,64 +48,110 @@ std::vector<ProjectAwareInstance> fleet() {
   return all;
 }
 
-struct Fixture {
-  std::vector<ProjectAwareInstance> all = fleet();
-  std::vector<std::string> favorites = {"project-0:us-central1-a:web-0",
-                                        "project-3:us-east1-b:db-1"};
-  TunnelTable tunnels;
-  AccountProjects accountProjects = {{"a@example.com", {"project-0", "project-1", "project-2"}},
-                                     {"b@example.com", {"project-5"}}};
+struct Fleet {
+  explicit Fleet(int size) : all(fleet(size)) {}
 
   TreeLayout layoutFor(const std::string& search) const {
     InstanceFilter filter;
     filter.searchText = search;
     const TreeLayoutContext context{favorites, tunnels, std::nullopt, std::string("a@example.com"),
                                     accountProjects};
-    return buildTreeLayout(filterInstances(all, filter), context);
+    return buildTreeLayout(all, all.matching(filter), context);
   }
+
+  LoadedInstances all;
+  std::vector<std::string> favorites = {"project-0:us-central1-a:web-0",
+                                        "project-3:us-east1-b:db-1"};
+  TunnelTable tunnels;
+  AccountProjects accountProjects = {{"a@example.com", {"project-0", "project-1", "project-2"}},
+                                     {"b@example.com", {"project-5"}}};
+};
+
+void BM_LayoutAndFill(benchmark::State& state) {
+  const Fleet fleet(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    InstanceTreeModel model;
+    benchmark::DoNotOptimize(
+        model.apply(model.compare(fleet.layoutFor("").rows, false), Telling::topLevel));
+  }
+  state.counters["rows"] = static_cast<double>(fleet.layoutFor("").rows.size());
+}
+BENCHMARK(BM_LayoutAndFill)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// A window like the dashboard's left panel: the search entry over the tree. Each change of the
+// entry's text shows the rows for it, as the panel does.
+class ShownTree {
+ public:
+  explicit ShownTree(const Fleet& fleet) : fleet_(fleet) {
+    window_.set_default_size(300, 800);
+    scroller_.add(view_);
+    box_.pack_start(entry_, Gtk::PACK_SHRINK);
+    box_.pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
+    window_.add(box_);
+    entry_.signal_changed().connect([this] { view_.display(fleet_.layoutFor(entry_.get_text())); });
+    view_.display(fleet_.layoutFor(""));
+    window_.show_all();
+    g_signal_connect(gtk_widget_get_frame_clock(GTK_WIDGET(window_.gobj())), "after-paint",
+                     G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
+                       static_cast<ShownTree*>(self)->painted_ = true;
+                     }),
+                     this);
+    type("");
+  }
+
+  // Sets the search text and returns the time until the window has painted the frame showing
+  // it. The entry's own text changes with every keystroke, so that frame always comes.
+  std::chrono::duration<double> type(const std::string& text) {
+    waitOutFrameInterval();
+    const auto start = std::chrono::steady_clock::now();
+    painted_ = false;
+    entry_.set_text(text);
+    while (!painted_) gtk_main_iteration();
+    const auto end = std::chrono::steady_clock::now();
+    lastPaint_ = end;
+    return end - start;
+  }
+
+ private:
+  // The frame clock paints at most once per display refresh: a keystroke right after a frame
+  // would wait for the next one. A user types slower than that, so each keystroke comes once the
+  // clock is ready to paint at once.
+  void waitOutFrameInterval() {
+    const auto ready = lastPaint_ + std::chrono::milliseconds(20);
+    while (std::chrono::steady_clock::now() < ready) {
+      while (gtk_events_pending()) gtk_main_iteration();
+      g_usleep(500);
+    }
+    while (gtk_events_pending()) gtk_main_iteration();
+  }
+
+  const Fleet& fleet_;
+  Gtk::Window window_;
+  Gtk::Box box_{Gtk::ORIENTATION_VERTICAL};
+  Gtk::Entry entry_;
+  Gtk::ScrolledWindow scroller_;
+  InstanceTreeView view_;
+  bool painted_ = false;
+  std::chrono::steady_clock::time_point lastPaint_;
 };
 
 const char* const kKeystrokes[] = {"w", "we", "web", "web-", "web-1", "web-", "web", "we", "w", ""};
 
-void BM_LayoutAndFillStore(benchmark::State& state) {
-  const Fixture fixture;
-  const Glib::RefPtr<Gtk::TreeStore> store = createTreeStore();
-  for (auto _ : state) {
-    const TreeLayout layout = fixture.layoutFor("");
-    fillTreeStore(store, layout.rows);
-    benchmark::DoNotOptimize(layout.rows.size());
-  }
-  state.counters["rows"] = static_cast<double>(fixture.layoutFor("").rows.size());
-}
-BENCHMARK(BM_LayoutAndFillStore)->Unit(benchmark::kMillisecond);
-
-void BM_SearchKeystroke(benchmark::State& state) {
-  const Fixture fixture;
-  const Glib::RefPtr<Gtk::TreeStore> store = createTreeStore();
+void BM_KeystrokeDrawn(benchmark::State& state) {
+  const Fleet fleet(static_cast<int>(state.range(0)));
+  ShownTree tree(fleet);
   std::size_t next = 0;
   for (auto _ : state) {
-    const TreeLayout layout = fixture.layoutFor(kKeystrokes[next++ % std::size(kKeystrokes)]);
-    fillTreeStore(store, layout.rows);
-    benchmark::DoNotOptimize(layout.rows.size());
+    state.SetIterationTime(tree.type(kKeystrokes[next++ % std::size(kKeystrokes)]).count());
   }
 }
-BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 
-// The same keystroke through the shown tree view: store refill, expansion and one drawn frame.
-void BM_SearchKeystrokeInView(benchmark::State& state) {
-  const Fixture fixture;
-  Gtk::Window window;
-  window.set_default_size(300, 800);
-  auto* scroller = Gtk::manage(new Gtk::ScrolledWindow());
-  auto* view = Gtk::manage(new InstanceTreeView());
-  scroller->add(*view);
-  window.add(*scroller);
-  window.show_all();
-  while (gtk_events_pending()) gtk_main_iteration();
-  std::size_t next = 0;
+void BM_ClearSearchDrawn(benchmark::State& state) {
+  const Fleet fleet(static_cast<int>(state.range(0)));
+  ShownTree tree(fleet);
   for (auto _ : state) {
-    view->display(fixture.layoutFor(kKeystrokes[next++ % std::size(kKeystrokes)]));
-    while (gtk_events_pending()) gtk_main_iteration();
+    tree.type("web-1");
+    state.SetIterationTime(tree.type("").count());
   }
 }
 
@@ -111,8 +161,13 @@ int main(int argc, char** argv) {
   const bool display = gtk_init_check(&argc, &argv);
   Gtk::Main::init_gtkmm_internals();
   if (display) {
-    benchmark::RegisterBenchmark("BM_SearchKeystrokeInView", BM_SearchKeystrokeInView)
-        ->Unit(benchmark::kMillisecond);
+    // Each keystroke waits out a frame interval first: a fixed count keeps the run short.
+    for (benchmark::internal::Benchmark* bench :
+         {benchmark::RegisterBenchmark("BM_KeystrokeDrawn", BM_KeystrokeDrawn)->Iterations(50),
+          benchmark::RegisterBenchmark("BM_ClearSearchDrawn", BM_ClearSearchDrawn)
+              ->Iterations(20)}) {
+      bench->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
+    }
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/src/features/resource_tree/account_grouping.h"
-#include "app/src/features/resource_tree/instance_match.h"
+#include "app/src/features/resource_tree/loaded_instances.h"
 #include "app/src/features/resource_tree/project_filter_label.h"
 #include "app/src/features/resource_tree/tunnel_activity.h"
 #include "tests/ui/resource_tree/tree_test_support.h"
@@ -30,7 +30,8 @@ TEST_P(MatchRule, DecidesWhetherTheInstanceIsShown) {
   filter.searchText = c.search;
   filter.statusFilter = c.status;
   filter.projectFilter = c.project;
-  EXPECT_EQ(InstanceMatcher(filter).matches({"proj-a", c.instance}), c.matches) << c.what;
+  const LoadedInstances one({{"proj-a", c.instance}});
+  EXPECT_EQ(one.matching(filter).size() == 1, c.matches) << c.what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,15 +99,15 @@ INSTANTIATE_TEST_SUITE_P(
                   false}),
     [](const ::testing::TestParamInfo<MatchCase>& info) { return caseName(info.param.what); });
 
-TEST(FilterInstances, KeepsTheGivenOrder) {
-  const std::vector<ProjectAwareInstance> all = {
-      {"p", makeInstance("web-2")}, {"p", makeInstance("db")}, {"q", makeInstance("web-1")}};
+TEST(LoadedInstances, GiveTheMatchesInTheirOrder) {
+  const LoadedInstances all({{"p", makeInstance("web-2")},
+                             {"p", makeInstance("db", "RUNNING", "z", {{"role", "web"}})},
+                             {"q", makeInstance("api")},
+                             {"q", makeInstance("web-1")}});
   InstanceFilter filter;
   filter.searchText = "web";
-  const std::vector<ProjectAwareInstance> shown = filterInstances(all, filter);
-  ASSERT_EQ(shown.size(), 2u);
-  EXPECT_EQ(shown[0].instance.name, "web-2");
-  EXPECT_EQ(shown[1].instance.name, "web-1");
+  EXPECT_THAT(all.matching(filter), ::testing::ElementsAre(0u, 1u, 3u));
+  EXPECT_EQ(all[3].instance.name, "web-1");
 }
 
 TEST(ActiveTunnel, NeedsAConnectedTunnelOfExactlyThatName) {

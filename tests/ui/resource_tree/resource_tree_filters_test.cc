@@ -113,25 +113,38 @@ TEST_F(ResourceTreeFilters, ReRenderingTheDropdownKeepsTheChosenProject) {
   EXPECT_THAT(instanceKeys(view()), ElementsAre("a-proj:us-central1-a:web"));
 }
 
-TEST_F(ResourceTreeFilters, EachKeystrokeRefillsTheStoreOnceAndKeepsTheEntry) {
+TEST_F(ResourceTreeFilters, EachKeystrokeTouchesOnlyTheRowsItChangesAndKeepsTheEntry) {
   setProjects(
       loadedProjects({{"p", {makeInstance("web-1"), makeInstance("web-2"), makeInstance("db")}}}));
   tree();
   Gtk::Entry* entry = &searchEntry();
   entry->grab_focus();
-  const int before = view().storeFills();
-  entry->set_text("w");
-  EXPECT_EQ(view().storeFills(), before + 1);
+  {
+    ModelSignals typing(view());
+    entry->set_text("w");
+    EXPECT_EQ(typing.deleted, 1);
+    EXPECT_TRUE(typing.inserted.empty());
+    EXPECT_TRUE(typing.changed.empty());
+  }
   int position = entry->get_text_length();
   entry->insert_text("eb-2", -1, position);
   EXPECT_THAT(instanceKeys(view()), ElementsAre("p:us-central1-a:web-2"));
   EXPECT_EQ(&searchEntry(), entry);
   EXPECT_TRUE(entry->is_focus());
-  // A holder change that alters nothing shown leaves the store alone.
-  const int fills = view().storeFills();
+  {
+    // Clearing the search brings back the two rows it hid, around the one left.
+    ModelSignals clearing(view());
+    entry->set_text("");
+    EXPECT_THAT(clearing.inserted, ElementsAre("p:us-central1-a:web-1", "p:us-central1-a:db"));
+    EXPECT_EQ(clearing.deleted, 0);
+  }
+  // A holder change that alters nothing shown leaves the model alone.
+  ModelSignals unchanged(view());
   setTunnels(TunnelTable());
   setFavorites({"other:z:x"});
-  EXPECT_EQ(view().storeFills(), fills);
+  EXPECT_TRUE(unchanged.inserted.empty());
+  EXPECT_TRUE(unchanged.changed.empty());
+  EXPECT_EQ(unchanged.deleted, 0);
 }
 
 }  // namespace

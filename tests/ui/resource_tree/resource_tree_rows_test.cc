@@ -33,8 +33,8 @@ class ResourceTreeRows : public ResourceTreeTest {
   std::vector<WorkspaceSession> sessions() {
     return container().notifier(workspaceProvider).state().sessions;
   }
-  std::optional<StoreRow> row(const std::string& key) {
-    for (const StoreRow& r : storeRows(view())) {
+  std::optional<ShownRow> row(const std::string& key) {
+    for (const ShownRow& r : shownRows(view())) {
       if (r.key == key) return r;
     }
     return std::nullopt;
@@ -111,17 +111,37 @@ TEST_F(ResourceTreeRows, ReRendersFromTheHoldersCallNoSetter) {
   EXPECT_EQ(row(kWeb)->tone, static_cast<int>(InstanceTone::tunnelled));
 }
 
-TEST_F(ResourceTreeRows, AValueChangeRewritesRowsInPlace) {
+TEST_F(ResourceTreeRows, AfterARefreshEachKeptRowStillStandsForItsOwnInstance) {
   showWebAndDb();
-  const int fills = view().storeFills();
+  // A new instance listed first moves the others in the list the rows point into.
+  setProjects(loadedProjects(
+      {{"p", {makeInstance("api"), makeInstance("web"), makeInstance("db", "STOPPED")}}}));
+  pressRow(view(), kDb, RowPart::body, GDK_BUTTON_PRIMARY);
+  settle();
+  EXPECT_EQ(selectedKey(), kDb);
+  pressRow(view(), kWeb, RowPart::body, GDK_BUTTON_SECONDARY, true);
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_EQ(menus[0].key, kWeb);
+}
+
+TEST_F(ResourceTreeRows, AValueChangeRewritesOnlyThatRowInPlace) {
+  showWebAndDb();
+  ModelSignals selecting(view());
   container().notifier(multiProjectSelectedInstanceProvider).select({"p", makeInstance("db")});
   settle();
   EXPECT_TRUE(row(kDb)->selected);
+  EXPECT_THAT(selecting.changed, ElementsAre(kDb));
+  EXPECT_TRUE(selecting.inserted.empty());
+  EXPECT_EQ(selecting.deleted, 0);
+
+  ModelSignals connecting(view());
   TunnelState connected;
   connected.status = "connected";
   setTunnels(TunnelTable().with("web:22", connected));
   EXPECT_EQ(row(kWeb)->tone, static_cast<int>(InstanceTone::tunnelled));
-  EXPECT_EQ(view().storeFills(), fills);
+  EXPECT_THAT(connecting.changed, ElementsAre(kWeb));
+  EXPECT_TRUE(connecting.inserted.empty());
+  EXPECT_EQ(connecting.deleted, 0);
 }
 
 TEST_F(ResourceTreeRows, GroupsStartExpandedAndStayAsTheUserLeftThem) {
@@ -136,10 +156,9 @@ TEST_F(ResourceTreeRows, GroupsStartExpandedAndStayAsTheUserLeftThem) {
   pressRow(view(), "project:q", RowPart::body, GDK_BUTTON_PRIMARY);
   EXPECT_FALSE(expanded("project:q"));
 
-  // A new shape refills the store; the collapsed groups stay collapsed.
-  const int fills = view().storeFills();
+  // A new shape keeps the collapsed groups collapsed and opens the new one.
   setFavorites({"p:us-central1-a:web"});
-  ASSERT_GT(view().storeFills(), fills);
+  ASSERT_TRUE(view().pathOf("favorites"));
   EXPECT_FALSE(expanded("zone:p/z2"));
   EXPECT_FALSE(expanded("project:q"));
   EXPECT_TRUE(expanded("project:p"));
@@ -163,7 +182,7 @@ TEST_F(ResourceTreeRows, GroupsProjectsUnderTheirAccountsWithTheActiveOneMarked)
   setProjects(loadedProjects({{"b-proj", {makeInstance("b1")}}, {"a-proj", {makeInstance("a1")}}}));
   tree();
   std::vector<std::string> accountsShown;
-  for (const StoreRow& r : storeRows(view())) {
+  for (const ShownRow& r : shownRows(view())) {
     if (r.kind == TreeRowKind::accountGroup) accountsShown.push_back(r.title);
   }
   EXPECT_THAT(accountsShown, ElementsAre("y@e.com", "x@e.com"));

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include "app/src/features/resource_tree/tree_layout.h"
 #include "platform/ui/texts.h"
 #include "tests/ui/resource_tree/tree_test_support.h"
@@ -11,7 +13,7 @@ namespace {
 std::string describe(const TreeRow& row) {
   const char* kinds[] = {"favorites", "account", "project", "zone", "instance", "favorite"};
   return std::string(kinds[static_cast<int>(row.kind)]) + " " + std::to_string(row.depth) + " " +
-         row.key;
+         std::string(row.key);
 }
 
 class TreeLayoutTest : public ::testing::Test {
@@ -21,7 +23,11 @@ class TreeLayoutTest : public ::testing::Test {
   std::vector<TreeRow> layout(std::vector<ProjectAwareInstance> matches) {
     const TreeLayoutContext context{favorites, tunnels, selectedKey, activeAccount,
                                     accountProjects};
-    return buildTreeLayout(std::move(matches), context).rows;
+    std::vector<std::size_t> all(matches.size());
+    std::iota(all.begin(), all.end(), 0);
+    // The rows view their layout's texts: each layout is kept for the rest of the test.
+    shown_.push_back(buildTreeLayout(LoadedInstances(std::move(matches)), all, context));
+    return shown_.back().rows;
   }
   std::vector<std::string> shape(std::vector<ProjectAwareInstance> matches) {
     std::vector<std::string> lines;
@@ -34,6 +40,9 @@ class TreeLayoutTest : public ::testing::Test {
   std::optional<std::string> selectedKey;
   std::optional<std::string> activeAccount;
   AccountProjects accountProjects;
+
+ private:
+  std::vector<TreeLayout> shown_;
 };
 
 TEST_F(TreeLayoutTest, SortsProjectsAndZonesAndKeepsTheMatchOrderInsideAZone) {

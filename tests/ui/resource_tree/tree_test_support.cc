@@ -8,7 +8,6 @@
 #include "app/src/features/gcloud_provider/connections_notifier.h"
 #include "app/src/features/gcloud_provider/favorites_notifier.h"
 #include "app/src/features/gcloud_provider/multi_project_notifier.h"
-#include "app/src/features/resource_tree/tree_store.h"
 
 namespace torvane::app::testing {
 
@@ -51,32 +50,62 @@ MultiProjectState loadedProjects(
 
 namespace {
 
-void collect(const Gtk::TreeModel::Children& children, int depth, std::vector<StoreRow>& rows) {
-  const TreeStoreColumns& c = treeStoreColumns();
-  for (const Gtk::TreeModel::Row& row : children) {
-    rows.push_back({static_cast<TreeRowKind>(row.get_value(c.kind)), row.get_value(c.key),
-                    row.get_value(c.title), row.get_value(c.subtitle), depth,
-                    row.get_value(c.favourite), row.get_value(c.selected), row.get_value(c.tone)});
-    collect(row.children(), depth + 1, rows);
+void collect(const InstanceTreeModel& model, GtkTreeIter* parent, int depth,
+             std::vector<ShownRow>& rows) {
+  GtkTreeModel* raw = model.treeModel()->gobj();
+  GtkTreeIter child;
+  for (bool more = gtk_tree_model_iter_children(raw, &child, parent); more;
+       more = gtk_tree_model_iter_next(raw, &child)) {
+    const TreeRow& row = *model.rowAt(&child);
+    rows.push_back({row.kind, std::string(row.key), std::string(row.title),
+                    std::string(row.subtitle), depth, row.favourite, row.selected,
+                    static_cast<int>(row.tone)});
+    collect(model, &child, depth + 1, rows);
   }
 }
 
 }  // namespace
 
-std::vector<StoreRow> storeRows(InstanceTreeView& view) {
-  std::vector<StoreRow> rows;
-  collect(view.store()->children(), 0, rows);
+std::vector<ShownRow> shownRows(InstanceTreeView& view) {
+  std::vector<ShownRow> rows;
+  collect(view.model(), nullptr, 0, rows);
   return rows;
 }
 
 std::vector<std::string> instanceKeys(InstanceTreeView& view) {
   std::vector<std::string> keys;
-  for (const StoreRow& row : storeRows(view)) {
+  for (const ShownRow& row : shownRows(view)) {
     if (row.kind == TreeRowKind::instance || row.kind == TreeRowKind::favorite) {
       keys.push_back(row.key);
     }
   }
   return keys;
+}
+
+ModelSignals::ModelSignals(InstanceTreeView& view) : view_(view) {
+  GtkTreeModel* model = view.model().treeModel()->gobj();
+  using RowSignal = void (*)(GtkTreeModel*, GtkTreePath*, GtkTreeIter*, ModelSignals*);
+  const RowSignal onInserted = [](GtkTreeModel*, GtkTreePath*, GtkTreeIter* iter,
+                                  ModelSignals* self) {
+    self->inserted.emplace_back(self->view_.model().rowAt(iter)->key);
+  };
+  const RowSignal onChanged = [](GtkTreeModel*, GtkTreePath*, GtkTreeIter* iter,
+                                 ModelSignals* self) {
+    self->changed.emplace_back(self->view_.model().rowAt(iter)->key);
+  };
+  using DeleteSignal = void (*)(GtkTreeModel*, GtkTreePath*, ModelSignals*);
+  const DeleteSignal onDeleted = [](GtkTreeModel*, GtkTreePath*, ModelSignals* self) {
+    ++self->deleted;
+  };
+  handlers_ = {g_signal_connect(model, "row-inserted", G_CALLBACK(onInserted), this),
+               g_signal_connect(model, "row-changed", G_CALLBACK(onChanged), this),
+               g_signal_connect(model, "row-deleted", G_CALLBACK(onDeleted), this)};
+}
+
+ModelSignals::~ModelSignals() {
+  for (gulong handler : handlers_) {
+    g_signal_handler_disconnect(view_.model().treeModel()->gobj(), handler);
+  }
 }
 
 void pressRow(InstanceTreeView& view, const std::string& key, RowPart part, guint button,

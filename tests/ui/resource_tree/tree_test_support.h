@@ -27,8 +27,8 @@ GcpInstance makeInstance(std::string name, std::string status = "RUNNING",
 MultiProjectState loadedProjects(
     const std::vector<std::pair<std::string, std::vector<GcpInstance>>>& projects);
 
-// The store's rows in pre-order: kind and key, read from its columns.
-struct StoreRow {
+// The model's rows in pre-order, as its iterators reach them.
+struct ShownRow {
   TreeRowKind kind;
   std::string key;
   std::string title;
@@ -38,9 +38,27 @@ struct StoreRow {
   bool selected;
   int tone;
 };
-std::vector<StoreRow> storeRows(InstanceTreeView& view);
-// The keys of the store's instance and favourite rows, in order.
+std::vector<ShownRow> shownRows(InstanceTreeView& view);
+// The keys of the model's instance and favourite rows, in order.
 std::vector<std::string> instanceKeys(InstanceTreeView& view);
+
+// What the view's model tells its views while alive: the keys of the rows inserted and changed,
+// and how many rows were deleted.
+class ModelSignals {
+ public:
+  explicit ModelSignals(InstanceTreeView& view);
+  ~ModelSignals();
+  ModelSignals(const ModelSignals&) = delete;
+  ModelSignals& operator=(const ModelSignals&) = delete;
+
+  std::vector<std::string> inserted;
+  std::vector<std::string> changed;
+  int deleted = 0;
+
+ private:
+  InstanceTreeView& view_;
+  std::vector<gulong> handlers_;
+};
 
 enum class RowPart { body, star };
 // Delivers a button press (or, with `release`, a release) to the middle of the row's cell.

@@ -1,27 +1,34 @@
 #include "tests/ui/screenshots/tree_texts.h"
 
 #include <gtk/gtk.h>
-#include <gtkmm/treemodel.h>
 
 #include <algorithm>
 
 namespace torvane::app::testing {
 namespace {
 
-void collect(const Glib::RefPtr<Gtk::TreeModel>& model, const Gtk::TreeModel::Children& rows,
+void collect(GtkTreeView* tree, GtkTreeModel* model, GtkTreeIter* parent,
              std::vector<std::string>& texts) {
-  const int columns = model->get_n_columns();
-  for (const auto& row : rows) {
-    for (int column = 0; column < columns; ++column) {
-      if (model->get_column_type(column) != G_TYPE_STRING) continue;
-      GValue value = G_VALUE_INIT;
-      gtk_tree_model_get_value(model->gobj(), const_cast<GtkTreeIter*>(row.gobj()), column, &value);
-      if (const gchar* text = g_value_get_string(&value); text != nullptr && *text != '\0') {
-        texts.emplace_back(text);
+  GtkTreeIter row;
+  for (bool more = gtk_tree_model_iter_children(model, &row, parent); more;
+       more = gtk_tree_model_iter_next(model, &row)) {
+    // The cells are given the row's values as for drawing it, then their texts are read.
+    GList* columns = gtk_tree_view_get_columns(tree);
+    for (GList* column = columns; column; column = column->next) {
+      auto* treeColumn = GTK_TREE_VIEW_COLUMN(column->data);
+      gtk_tree_view_column_cell_set_cell_data(treeColumn, model, &row, FALSE, FALSE);
+      GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(treeColumn));
+      for (GList* cell = cells; cell; cell = cell->next) {
+        if (!GTK_IS_CELL_RENDERER_TEXT(cell->data)) continue;
+        gchar* text = nullptr;
+        g_object_get(cell->data, "text", &text, nullptr);
+        if (text != nullptr && *text != '\0') texts.emplace_back(text);
+        g_free(text);
       }
-      g_value_unset(&value);
+      g_list_free(cells);
     }
-    collect(model, row.children(), texts);
+    g_list_free(columns);
+    collect(tree, model, &row, texts);
   }
 }
 
@@ -29,8 +36,9 @@ void collect(const Glib::RefPtr<Gtk::TreeModel>& model, const Gtk::TreeModel::Ch
 
 std::vector<std::string> treeTexts(Gtk::TreeView& tree) {
   std::vector<std::string> texts;
-  const Glib::RefPtr<Gtk::TreeModel> model = tree.get_model();
-  if (model) collect(model, model->children(), texts);
+  if (GtkTreeModel* model = gtk_tree_view_get_model(tree.gobj())) {
+    collect(tree.gobj(), model, nullptr, texts);
+  }
   return texts;
 }
 

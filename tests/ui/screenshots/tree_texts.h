@@ -1,4 +1,5 @@
-// The texts a tree view shows: every text column of every row of its model, expanded or not.
+// The texts a tree view shows: what its text cells draw for every row of its model, expanded or
+// not.
 #pragma once
 
 #include <gtkmm/treeview.h>

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/src/features/resource_tree/tree_store.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -15,6 +14,8 @@ namespace torvane::app {
 namespace {
 
 constexpr int kMarkCellWidth = 16;
+// Up to this many changes are always told to the view one by one.
+constexpr std::size_t kTellingLimit = 256;
 
 constexpr int kStarColumnWidth = 36;
 constexpr int kRowPadding = 8;
@@ -30,8 +31,8 @@ Gdk::RGBA gdkColour(ui::Argb colour) {
   return rgba;
 }
 
-std::string escaped(const std::string& text) {
-  return Glib::Markup::escape_text(text);
+std::string escaped(std::string_view text) {
+  return Glib::Markup::escape_text(std::string(text));
 }
 
 std::string rowMarkup(const TreeRow& row) {
@@ -63,9 +64,9 @@ std::string rowMarkup(const TreeRow& row) {
 
 }  // namespace
 
-InstanceTreeView::InstanceTreeView() : store_(createTreeStore()) {
+InstanceTreeView::InstanceTreeView() {
   ui::named(*this, "instance-tree-view");
-  set_model(store_);
+  set_model(model_.treeModel());
   set_headers_visible(false);
   set_enable_search(false);
   set_has_tooltip(true);
@@ -100,62 +101,141 @@ InstanceTreeView::InstanceTreeView() : store_(createTreeStore()) {
 }
 
 void InstanceTreeView::display(TreeLayout layout) {
-  const bool reshaped = storeFills_ == 0 || !sameShape(layout_.rows, layout.rows);
-  TreeLayout previous = std::exchange(layout_, std::move(layout));
-  if (reshaped) {
-    refill();
-  } else {
-    updateTreeStore(store_, previous.rows, layout_.rows);
-  }
-}
-
-void InstanceTreeView::refill() {
+  const bool sameInstances = layout.instances.sameLoad(instances_);
+  // A keyboard user keeps the row they are on, also when it moves to another group.
+  const std::optional<std::string> cursorKey = is_focus() ? cursorRowKey() : std::nullopt;
+  // A reader at the start of the tree stays there; one further down keeps the row on top.
   const Glib::RefPtr<Gtk::Adjustment> scroll = get_vadjustment();
-  const double offset = scroll ? scroll->get_value() : 0;
-  // Detached, the store tells no view about each of its thousands of new rows.
-  unset_model();
-  fillTreeStore(store_, layout_.rows);
-  set_model(store_);
+  const std::optional<Gtk::TreePath> top =
+      scroll && scroll->get_value() > 0 ? topRow() : std::nullopt;
+  const std::vector<std::string> onScreen = top ? keysOnScreen(*top) : std::vector<std::string>();
+  TreeMerge merge = model_.compare(std::move(layout.rows), sameInstances);
+  // Telling the view of a change costs about what laying out three rows anew does: many changes
+  // are quicker shown by a refill.
+  if (merge.changes() > kTellingLimit && merge.changes() * 3 > merge.rows()) {
+    refill(std::move(merge), cursorKey, onScreen);
+  } else {
+    tell(std::move(merge), cursorKey, onScreen);
+  }
+  // The shown rows now view the new layout's texts alone.
+  instances_ = std::move(layout.instances);
+  texts_ = std::move(layout.texts);
+}
+
+void InstanceTreeView::tell(TreeMerge merge, const std::optional<std::string>& cursorKey,
+                            const std::vector<std::string>& onScreen) {
+  const std::vector<Gtk::TreePath> newGroups = model_.apply(std::move(merge), Telling::everyRow);
+  // Parents come first: expanding one also opens its children the user left open.
   expandingFromCode_ = true;
-  expandChildren(store_->children());
+  for (const Gtk::TreePath& path : newGroups) {
+    const TreeRow* row = model_.rowAt(path);
+    if (row && !collapsed_.contains(row->key)) expand_row(path, false);
+  }
   expandingFromCode_ = false;
-  ++storeFills_;
-  if (scroll) {
-    // Keeps the reader's place; the view trims it once it knows its new height.
-    scroll->set_upper(std::max(scroll->get_upper(), offset + scroll->get_page_size()));
-    scroll->set_value(offset);
+  keepCursorOn(cursorKey);
+  // Rows that came or went above it moved the row on top.
+  const std::optional<Gtk::TreePath> nowOnTop = topRow();
+  if (!onScreen.empty() && (!nowOnTop || model_.rowAt(*nowOnTop)->key != onScreen.front())) {
+    keepOnTop(onScreen);
   }
 }
 
-void InstanceTreeView::expandChildren(const Gtk::TreeModel::Children& children) {
-  for (const Gtk::TreeModel::iterator& child : children) {
-    const TreeRow* row = rowOf(child);
-    if (row && row->isGroup() && !collapsed_.contains(row->key)) {
-      expand_row(store_->get_path(child), false);
-    }
-  }
+void InstanceTreeView::keepCursorOn(const std::optional<std::string>& key) {
+  if (!key || cursorRowKey() == key) return;
+  if (const std::optional<Gtk::TreePath> path = pathOf(*key)) set_cursor(*path);
 }
 
-std::optional<Gtk::TreePath> InstanceTreeView::pathOf(const std::string& key) const {
-  std::optional<Gtk::TreePath> found;
-  store_->foreach_path([&](const Gtk::TreeModel::Path& path) {
-    const Gtk::TreeModel::iterator iter = store_->get_iter(path);
-    if (iter->get_value(treeStoreColumns().key) != key) return false;
-    found = path;
+std::optional<std::string> InstanceTreeView::cursorRowKey() {
+  Gtk::TreePath cursor;
+  Gtk::TreeViewColumn* column = nullptr;
+  get_cursor(cursor, column);
+  const TreeRow* row = cursor.empty() ? nullptr : model_.rowAt(cursor);
+  if (!row) return std::nullopt;
+  return std::string(row->key);
+}
+
+void InstanceTreeView::refill(TreeMerge merge, const std::optional<std::string>& cursorKey,
+                              const std::vector<std::string>& onScreen) {
+  // With the top-level rows collapsed the view holds no row below them, so the model need not
+  // tell it about each change there; expanding them again lays those rows out in one go.
+  expandingFromCode_ = true;
+  collapse_all();
+  model_.apply(std::move(merge), Telling::topLevel);
+  expandChildren(nullptr);
+  expandingFromCode_ = false;
+  keepCursorOn(cursorKey);
+  keepOnTop(onScreen);
+}
+
+void InstanceTreeView::keepOnTop(const std::vector<std::string>& onScreen) {
+  const Glib::RefPtr<Gtk::Adjustment> scroll = get_vadjustment();
+  if (!scroll) return;
+  double target = 0;
+  if (const std::optional<Gtk::TreePath> anchor = model_.firstPathOf(onScreen)) {
+    // Rows have one height and are laid out at once: the anchor's place is known already.
+    Gdk::Rectangle area;
+    get_background_area(*anchor, *get_column(0), area);
+    target = scroll->get_value() + area.get_y();
+  }
+  // The view trims the end once it knows its new height.
+  scroll->set_upper(std::max(scroll->get_upper(), target + scroll->get_page_size()));
+  scroll->set_value(target);
+}
+
+std::optional<Gtk::TreePath> InstanceTreeView::topRow() {
+  Gtk::TreePath first;
+  Gtk::TreePath last;
+  if (!get_visible_range(first, last)) return std::nullopt;
+  // A row cut by the top edge is not the one the reader sees on top.
+  Gdk::Rectangle area;
+  get_background_area(first, *get_column(0), area);
+  Gtk::TreePath next = first;
+  if (area.get_y() < 0 && first != last && nextShown(next)) return next;
+  return first;
+}
+
+std::vector<std::string> InstanceTreeView::keysOnScreen(Gtk::TreePath path) {
+  std::vector<std::string> keys;
+  Gtk::TreePath first;
+  Gtk::TreePath last;
+  if (!get_visible_range(first, last)) return keys;
+  do {
+    keys.emplace_back(model_.rowAt(path)->key);
+  } while (path != last && nextShown(path));
+  return keys;
+}
+
+bool InstanceTreeView::nextShown(Gtk::TreePath& path) {
+  if (row_expanded(path)) {
+    path.down();
     return true;
-  });
-  return found;
+  }
+  path.next();
+  while (!model_.rowAt(path)) {
+    if (path.size() == 1) return false;
+    path.up();
+    path.next();
+  }
+  return true;
+}
+
+void InstanceTreeView::expandChildren(GtkTreeIter* parent) {
+  GtkTreeModel* model = model_.treeModel()->gobj();
+  GtkTreeIter child;
+  for (bool more = gtk_tree_model_iter_children(model, &child, parent); more;
+       more = gtk_tree_model_iter_next(model, &child)) {
+    const TreeRow* row = model_.rowAt(&child);
+    if (!row || !row->isGroup() || collapsed_.contains(row->key)) continue;
+    expand_row(Gtk::TreePath(gtk_tree_model_get_path(model, &child), false), false);
+  }
 }
 
 const TreeRow* InstanceTreeView::rowOf(const Gtk::TreeModel::const_iterator& iter) const {
-  if (!iter) return nullptr;
-  const int index = iter->get_value(treeStoreColumns().rowIndex);
-  if (index < 0 || static_cast<std::size_t>(index) >= layout_.rows.size()) return nullptr;
-  return &layout_.rows[static_cast<std::size_t>(index)];
+  return iter ? model_.rowAt(iter.gobj()) : nullptr;
 }
 
 const ProjectAwareInstance& InstanceTreeView::instanceOf(const TreeRow& row) const {
-  return layout_.instances.at(row.instanceIndex);
+  return instances_[row.instanceIndex];
 }
 
 std::optional<InstanceTreeView::Hit> InstanceTreeView::rowAt(double binX, double binY) {
@@ -167,7 +247,7 @@ std::optional<InstanceTreeView::Hit> InstanceTreeView::rowAt(double binX, double
                        cellY)) {
     return std::nullopt;
   }
-  const TreeRow* row = rowOf(store_->get_iter(path));
+  const TreeRow* row = model_.rowAt(path);
   if (!row) return std::nullopt;
   return Hit{row, path, column == &starColumn_};
 }
@@ -189,7 +269,7 @@ bool InstanceTreeView::on_button_press_event(GdkEventButton* event) {
     return true;
   }
   if (hit->onStar) {
-    const std::string key = hit->row->key;
+    const std::string key(hit->row->key);
     starPressed_.emit(key);
     return true;
   }
@@ -215,7 +295,7 @@ bool InstanceTreeView::on_button_release_event(GdkEventButton* event) {
 }
 
 void InstanceTreeView::on_row_activated(const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn*) {
-  const TreeRow* row = rowOf(store_->get_iter(path));
+  const TreeRow* row = model_.rowAt(path);
   if (!row) return;
   if (row->isGroup()) {
     if (row_expanded(path)) {
@@ -234,10 +314,10 @@ void InstanceTreeView::on_row_expanded(const Gtk::TreeModel::iterator& iter,
   Gtk::TreeView::on_row_expanded(iter, path);
   const TreeRow* row = rowOf(iter);
   if (!row) return;
-  if (!expandingFromCode_) collapsed_.erase(row->key);
+  if (!expandingFromCode_) collapsed_.erase(std::string(row->key));
   // The toolkit forgets the children's state on collapse: they open as they were left.
   const bool fromCode = std::exchange(expandingFromCode_, true);
-  expandChildren(iter->children());
+  expandChildren(const_cast<GtkTreeIter*>(iter.gobj()));
   expandingFromCode_ = fromCode;
 }
 
@@ -245,7 +325,7 @@ void InstanceTreeView::on_row_collapsed(const Gtk::TreeModel::iterator& iter,
                                         const Gtk::TreeModel::Path& path) {
   Gtk::TreeView::on_row_collapsed(iter, path);
   const TreeRow* row = rowOf(iter);
-  if (row && !expandingFromCode_) collapsed_.insert(row->key);
+  if (row && !expandingFromCode_) collapsed_.insert(std::string(row->key));
 }
 
 bool InstanceTreeView::onQueryTooltip(int x, int y, bool keyboardTooltip,

@@ -1,18 +1,23 @@
-// The resource tree's rows: one tree view over a tree store, drawn by cell renderers, so
+// The resource tree's rows: one tree view over our own tree model, drawn by cell renderers, so
 // thousands of instances cost no widgets. Group rows start expanded; a group the user collapsed
 // stays collapsed through later layouts.
 #pragma once
 
 #include <gtkmm/cellrendererpixbuf.h>
 #include <gtkmm/cellrenderertext.h>
-#include <gtkmm/treestore.h>
 #include <gtkmm/treeview.h>
 #include <gtkmm/treeviewcolumn.h>
 
+#include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "app/src/features/resource_tree/instance_tree_model.h"
+#include "app/src/features/resource_tree/loaded_instances.h"
 #include "app/src/features/resource_tree/row_pictures.h"
 #include "app/src/features/resource_tree/tree_layout.h"
 
@@ -22,16 +27,12 @@ class InstanceTreeView : public Gtk::TreeView {
  public:
   InstanceTreeView();
 
-  // Rows that only changed their values are rewritten in place; any other change refills the
-  // store.
+  // Shows the layout's rows, touching only those that differ from the ones shown.
   void display(TreeLayout layout);
 
-  const TreeLayout& layout() const { return layout_; }
-  const Glib::RefPtr<Gtk::TreeStore>& store() const { return store_; }
-  // How often the store was emptied and filled again.
-  int storeFills() const { return storeFills_; }
+  const InstanceTreeModel& model() const { return model_; }
   // The path of the row with that key (a group's or an instance's).
-  std::optional<Gtk::TreePath> pathOf(const std::string& key) const;
+  std::optional<Gtk::TreePath> pathOf(const std::string& key) const { return model_.pathOf(key); }
   Gtk::TreeViewColumn& starColumn() { return starColumn_; }
 
   // A primary click (or Enter) on an instance or favourite row.
@@ -62,9 +63,27 @@ class InstanceTreeView : public Gtk::TreeView {
 
   bool onQueryTooltip(int x, int y, bool keyboardTooltip,
                       const Glib::RefPtr<Gtk::Tooltip>& tooltip);
-  void refill();
-  // Expands the group rows under `parent` (the top level when empty) that were not collapsed.
-  void expandChildren(const Gtk::TreeModel::Children& children);
+  std::optional<std::string> cursorRowKey();
+  // Puts the cursor back on the row of that key when it left it.
+  void keepCursorOn(const std::optional<std::string>& key);
+  // Shows the merged rows by telling the view of each change.
+  void tell(TreeMerge merge, const std::optional<std::string>& cursorKey,
+            const std::vector<std::string>& onScreen);
+  // Shows the merged rows laid out anew, as many changes are quicker shown.
+  void refill(TreeMerge merge, const std::optional<std::string>& cursorKey,
+              const std::vector<std::string>& onScreen);
+  // The reader's place: the first row that was on screen and stays comes to the top; with none
+  // staying, the tree shows from its start.
+  void keepOnTop(const std::vector<std::string>& onScreen);
+  // The first row whose top edge is on screen.
+  std::optional<Gtk::TreePath> topRow();
+  // The keys of the rows on screen, from `path` down.
+  std::vector<std::string> keysOnScreen(Gtk::TreePath path);
+  // Moves to the next row the view lays out; false after the last.
+  bool nextShown(Gtk::TreePath& path);
+  // Expands the group rows among the children of `parent` (the top level for none) that the user
+  // did not collapse.
+  void expandChildren(GtkTreeIter* parent);
   std::optional<Hit> rowAt(double binX, double binY);
   const TreeRow* rowOf(const Gtk::TreeModel::const_iterator& iter) const;
   const ProjectAwareInstance& instanceOf(const TreeRow& row) const;
@@ -76,11 +95,12 @@ class InstanceTreeView : public Gtk::TreeView {
   void drawStar(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter);
   void highlight(Gtk::CellRenderer& cell, const TreeRow& row) const;
 
-  Glib::RefPtr<Gtk::TreeStore> store_;
-  TreeLayout layout_;
-  int storeFills_ = 0;
+  InstanceTreeModel model_;
+  // What the shown rows point into and view.
+  LoadedInstances instances_;
+  std::shared_ptr<const std::deque<std::string>> texts_;
   // Keys of the groups the user collapsed.
-  std::set<std::string> collapsed_;
+  std::set<std::string, std::less<>> collapsed_;
   // Set while the view itself expands rows, so that is not taken for the user's doing.
   bool expandingFromCode_ = false;
 

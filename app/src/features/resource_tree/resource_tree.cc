@@ -9,7 +9,7 @@
 #include "app/src/features/gcloud_provider/multi_project_notifier.h"
 #include "app/src/features/gcloud_provider/multi_project_selected_instance_provider.h"
 #include "app/src/features/instance_menu/instance_context_menu.h"
-#include "app/src/features/resource_tree/instance_match.h"
+#include "app/src/features/resource_tree/loaded_instances.h"
 #include "app/src/features/resource_tree/tree_layout.h"
 #include "app/src/features/workspace/workspace_provider.h"
 #include "platform/async/future.h"
@@ -135,7 +135,7 @@ void ResourceTree::relabel() {
 
 void ResourceTree::takeProjects(MultiProjectState projects) {
   projects_ = std::move(projects);
-  loaded_ = projects_.allInstances();
+  loaded_ = LoadedInstances(projects_.allInstances());
 }
 
 void ResourceTree::renderFilters() {
@@ -150,7 +150,7 @@ void ResourceTree::renderList() {
   filter.searchText = search_.get_text().raw();
   filter.statusFilter = statusFilter_;
   filter.projectFilter = projectFilter_;
-  std::vector<ProjectAwareInstance> matches = filterInstances(loaded_, filter);
+  const std::vector<std::size_t> matches = loaded_.matching(filter);
   const ListArea area = decideListArea(projects_, loaded_.size(), matches.size());
 
   if (area.kind == ListAreaKind::tree) {
@@ -159,7 +159,7 @@ void ResourceTree::renderList() {
     if (selected_) selectedKey = selected_->uniqueKey();
     const TreeLayoutContext layoutContext{favorites_, tunnels_, selectedKey, account_.activeAccount,
                                           accountProjects};
-    view_.display(buildTreeLayout(std::move(matches), layoutContext));
+    view_.display(buildTreeLayout(loaded_, matches, layoutContext));
   }
 
   if (areaShown_ && area == shownArea_) return;

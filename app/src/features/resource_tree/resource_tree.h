@@ -21,6 +21,7 @@
 #include "app/src/features/resource_tree/instance_tree_view.h"
 #include "app/src/features/resource_tree/list_area.h"
 #include "app/src/features/resource_tree/list_area_message.h"
+#include "app/src/features/resource_tree/loaded_instances.h"
 #include "app/src/features/resource_tree/project_filter_dropdown.h"
 #include "app/src/features/resource_tree/status_chips.h"
 #include "platform/state/subscription.h"
@@ -55,7 +56,7 @@ class ResourceTree : public Gtk::Box {
   // What the five holders last said.
   MultiProjectState projects_;
   // The loaded instances of projects_, kept so a keystroke does not collect them again.
-  std::vector<ProjectAwareInstance> loaded_;
+  LoadedInstances loaded_;
   std::optional<ProjectAwareInstance> selected_;
   TunnelTable tunnels_;
   std::vector<std::string> favorites_;

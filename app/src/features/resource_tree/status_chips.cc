@@ -1,6 +1,6 @@
 #include "app/src/features/resource_tree/status_chips.h"
 
-#include "app/src/features/resource_tree/instance_match.h"
+#include "app/src/features/resource_tree/loaded_instances.h"
 #include "platform/ui/decorations.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"

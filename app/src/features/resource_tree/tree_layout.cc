@@ -14,117 +14,135 @@ namespace torvane::app {
 
 namespace {
 
-constexpr char kSeparator[] = " • ";
-
 // Zone → indexes into the instances, in match order; std::map keeps zones in character order.
 using ZoneGroups = std::map<std::string, std::vector<std::size_t>>;
+
+std::string separated(std::string_view first, std::string_view second) {
+  std::string text;
+  text.reserve(first.size() + kRowSeparator.size() + second.size());
+  return text.append(first).append(kRowSeparator).append(second);
+}
 
 class LayoutWriter {
  public:
   LayoutWriter(TreeLayout& layout, const TreeLayoutContext& context)
       : layout_(layout),
+        loaded_(layout.instances),
+        texts_(std::make_shared<std::deque<std::string>>()),
         context_(context),
         favorites_(context.favorites.begin(), context.favorites.end()),
-        tunnelled_(context.tunnels) {}
-
-  bool isFavourite(const ProjectAwareInstance& instance) const {
-    return favorites_.contains(instance.uniqueKey());
+        tunnelled_(context.tunnels) {
+    layout_.texts = texts_;
   }
+
+  bool isFavourite(std::size_t index) const { return favorites_.contains(loaded_.key(index)); }
 
   void favoritesSection(const std::vector<std::size_t>& favourites) {
     TreeRow group;
     group.kind = TreeRowKind::favoritesGroup;
     group.key = "favorites";
-    group.title = ui::compose(ui::tr("Favorites (%1)"), {std::to_string(favourites.size())});
-    layout_.rows.push_back(std::move(group));
+    group.title = keep(ui::compose(ui::tr("Favorites (%1)"), {std::to_string(favourites.size())}));
+    layout_.rows.push_back(group);
     for (std::size_t index : favourites) {
-      TreeRow row = instanceRow(index, TreeRowKind::favorite, 1);
-      const ProjectAwareInstance& instance = layout_.instances[index];
-      row.subtitle = instance.projectId + kSeparator + instance.instance.zone;
-      layout_.rows.push_back(std::move(row));
+      const ProjectAwareInstance& instance = loaded_[index];
+      TreeRow row = instanceRow(index, TreeRowKind::favorite, 1, projectColor(instance.projectId));
+      row.subtitle = keep(separated(instance.projectId, instance.instance.zone));
+      layout_.rows.push_back(row);
     }
   }
 
   void accountGroup(const std::string& account) {
     TreeRow group;
     group.kind = TreeRowKind::accountGroup;
-    group.key = "account:" + account;
-    group.title = account;
+    group.key = keep("account:" + account);
+    group.title = group.key.substr(group.key.find(':') + 1);
     group.colour = accountColor(account);
     group.activeAccount = context_.activeAccount == account;
-    layout_.rows.push_back(std::move(group));
+    layout_.rows.push_back(group);
   }
 
   void projectGroup(const std::string& projectId, const ZoneGroups& zones, int depth) {
     TreeRow group;
     group.kind = TreeRowKind::projectGroup;
     group.depth = depth;
-    group.key = "project:" + projectId;
-    group.title = projectId;
+    group.key = keep("project:" + projectId);
+    group.title = group.key.substr(group.key.find(':') + 1);
     group.colour = projectColor(projectId);
-    layout_.rows.push_back(std::move(group));
+    const ui::Argb colour = group.colour;
+    layout_.rows.push_back(group);
     for (const auto& [zone, indexes] : zones) {
       TreeRow zoneRow;
       zoneRow.kind = TreeRowKind::zoneGroup;
       zoneRow.depth = depth + 1;
-      zoneRow.key = "zone:" + projectId + "/" + zone;
-      zoneRow.title = zone;
-      layout_.rows.push_back(std::move(zoneRow));
+      zoneRow.key = keep("zone:" + projectId + "/" + zone);
+      zoneRow.title = zoneRow.key.substr(zoneRow.key.size() - zone.size());
+      layout_.rows.push_back(zoneRow);
       for (std::size_t index : indexes) {
-        TreeRow row = instanceRow(index, TreeRowKind::instance, depth + 2);
-        const GcpInstance& instance = layout_.instances[index].instance;
-        row.subtitle = row.tunnelled ? ui::compose(ui::tr("RUNNING • Tunnel Active • %1"),
-                                                   {instance.machineType})
-                                     : instance.status + kSeparator + instance.machineType;
-        layout_.rows.push_back(std::move(row));
+        TreeRow row = instanceRow(index, TreeRowKind::instance, depth + 2, colour);
+        row.subtitle = row.tunnelled ? keep(ui::compose(ui::tr("RUNNING • Tunnel Active • %1"),
+                                                        {loaded_[index].instance.machineType}))
+                                     : loaded_.statusLine(index);
+        layout_.rows.push_back(row);
       }
     }
   }
 
  private:
-  TreeRow instanceRow(std::size_t index, TreeRowKind kind, int depth) const {
-    const ProjectAwareInstance& instance = layout_.instances[index];
+  TreeRow instanceRow(std::size_t index, TreeRowKind kind, int depth, ui::Argb colour) const {
+    const ProjectAwareInstance& instance = loaded_[index];
     TreeRow row;
     row.kind = kind;
     row.depth = depth;
-    row.key = instance.uniqueKey();
+    row.key = loaded_.key(index);
     row.title = instance.instance.name;
-    row.colour = projectColor(instance.projectId);
+    row.colour = colour;
     row.tunnelled = tunnelled_.contains(instance.instance.name);
     row.tone = row.tunnelled                           ? InstanceTone::tunnelled
                : instance.instance.status == "RUNNING" ? InstanceTone::running
                                                        : InstanceTone::idle;
-    row.favourite = kind == TreeRowKind::favorite || isFavourite(instance);
+    row.favourite = kind == TreeRowKind::favorite || isFavourite(index);
     row.selected = context_.selectedKey == row.key;
     row.instanceIndex = index;
     return row;
   }
 
+  // Keeps a text the layout made for as long as the layout lives.
+  std::string_view keep(std::string text) { return texts_->emplace_back(std::move(text)); }
+
   TreeLayout& layout_;
+  const LoadedInstances& loaded_;
+  std::shared_ptr<std::deque<std::string>> texts_;
   const TreeLayoutContext& context_;
-  std::unordered_set<std::string> favorites_;
+  std::unordered_set<std::string_view> favorites_;
   ConnectedTunnelNames tunnelled_;
 };
 
 }  // namespace
 
-TreeLayout buildTreeLayout(std::vector<ProjectAwareInstance> matches,
+TreeLayout buildTreeLayout(const LoadedInstances& loaded, const std::vector<std::size_t>& matches,
                            const TreeLayoutContext& context) {
   TreeLayout layout;
-  layout.instances = std::move(matches);
+  layout.instances = loaded;
   // One row per instance and a few group rows: growing the list as it fills costs more.
-  layout.rows.reserve(layout.instances.size() + layout.instances.size() / 8 + 16);
+  layout.rows.reserve(matches.size() + matches.size() / 8 + 16);
   LayoutWriter writer(layout, context);
 
   std::vector<std::size_t> favourites;
   std::map<std::string, ZoneGroups> projects;
-  for (std::size_t index = 0; index < layout.instances.size(); ++index) {
-    const ProjectAwareInstance& instance = layout.instances[index];
-    if (writer.isFavourite(instance)) {
+  // A project's instances come one after another: its zones are looked up once for them all.
+  const std::string* lastProject = nullptr;
+  ZoneGroups* zones = nullptr;
+  for (std::size_t index : matches) {
+    const ProjectAwareInstance& instance = loaded[index];
+    if (writer.isFavourite(index)) {
       favourites.push_back(index);
-    } else {
-      projects[instance.projectId][instance.instance.zone].push_back(index);
+      continue;
     }
+    if (!lastProject || *lastProject != instance.projectId) {
+      lastProject = &instance.projectId;
+      zones = &projects[instance.projectId];
+    }
+    (*zones)[instance.instance.zone].push_back(index);
   }
   if (!favourites.empty()) writer.favoritesSection(favourites);
 

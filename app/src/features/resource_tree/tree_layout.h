@@ -3,12 +3,16 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/src/features/gcloud_provider/project_aware_instance.h"
 #include "app/src/features/gcloud_provider/tunnel_table.h"
+#include "app/src/features/resource_tree/loaded_instances.h"
 #include "app/src/services/storage_codecs.h"
 #include "platform/ui/colour.h"
 
@@ -26,14 +30,15 @@ enum class TreeRowKind {
 // The colour of an instance's computer icon.
 enum class InstanceTone { tunnelled, running, idle };
 
+// A row's texts view those of its layout (see TreeLayout), so that making one copies no text.
 struct TreeRow {
   TreeRowKind kind = TreeRowKind::instance;
   // 0 for the top level; a row's children follow it one step deeper.
   int depth = 0;
   // A group's stable key ("project:<id>" ...), or the instance key.
-  std::string key;
-  std::string title;
-  std::string subtitle;
+  std::string_view key;
+  std::string_view title;
+  std::string_view subtitle;
   // The project's colour; the account's for account groups.
   ui::Argb colour = 0;
   InstanceTone tone = InstanceTone::idle;
@@ -41,7 +46,7 @@ struct TreeRow {
   bool favourite = false;
   bool selected = false;
   bool activeAccount = false;
-  // For instance and favourite rows: the instance in TreeLayout::instances.
+  // For instance and favourite rows: the instance's place in TreeLayout::instances.
   std::size_t instanceIndex = 0;
 
   bool isGroup() const { return kind != TreeRowKind::instance && kind != TreeRowKind::favorite; }
@@ -50,7 +55,9 @@ struct TreeRow {
 
 struct TreeLayout {
   std::vector<TreeRow> rows;
-  std::vector<ProjectAwareInstance> instances;
+  // Every instance the rows were chosen from; with `texts`, what the rows' texts view.
+  LoadedInstances instances;
+  std::shared_ptr<const std::deque<std::string>> texts;
 };
 
 // What a layout depends on beside the matching instances.
@@ -62,7 +69,8 @@ struct TreeLayoutContext {
   const AccountProjects& accountProjects;
 };
 
-TreeLayout buildTreeLayout(std::vector<ProjectAwareInstance> matches,
+// The rows for the loaded instances at the places `matches` (in match order).
+TreeLayout buildTreeLayout(const LoadedInstances& loaded, const std::vector<std::size_t>& matches,
                            const TreeLayoutContext& context);
 
 // The star's tooltip in the active localisation.
