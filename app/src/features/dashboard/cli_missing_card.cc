@@ -1,14 +1,12 @@
 #include "app/src/features/dashboard/cli_missing_card.h"
 
-#include <glibmm/spawn.h>
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/frame.h>
 #include <gtkmm/label.h>
 #include <gtkmm/stylecontext.h>
 
-#include <vector>
-
+#include "app/src/features/common/exported_file.h"
 #include "app/src/features/gcloud_provider/gcloud_status_provider.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/decorations.h"
@@ -61,13 +59,7 @@ Gtk::Widget& makeInstructions() {
 }  // namespace
 
 void openInBrowser(const std::string& url) {
-  try {
-    Glib::spawn_async(
-        {}, std::vector<std::string>{"xdg-open", url},
-        Glib::SPAWN_SEARCH_PATH | Glib::SPAWN_STDOUT_TO_DEV_NULL | Glib::SPAWN_STDERR_TO_DEV_NULL);
-  } catch (const Glib::Error&) {
-    // Nothing is shown when the browser cannot be started: the address stays on the card.
-  }
+  openWithDesktop(url);
 }
 
 CliMissingCard::CliMissingCard(BuildContext context, UrlOpener openUrl) {

@@ -1,0 +1,44 @@
+#include "app/src/features/snapshot_manager_dialog/snapshot_formats.h"
+
+#include <cstdio>
+
+#include "app/src/features/common/date_time_fields.h"
+#include "app/src/features/common/utf8_text.h"
+
+namespace torvane::app {
+namespace {
+
+constexpr std::uint64_t kGibibyte = 1073741824;
+constexpr std::uint64_t kMebibyte = 1048576;
+constexpr std::size_t kUnparsedCharacters = 19;
+
+std::string twoDecimals(double value, const char* unit) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f %s", value, unit);
+  return text;
+}
+
+}  // namespace
+
+std::string formatSnapshotTime(std::string_view timestamp) {
+  if (timestamp.empty()) return "—";
+  const std::optional<DateTimeFields> fields = parseIsoDateTime(timestamp);
+  if (!fields) return firstCharacters(timestamp, kUnparsedCharacters);
+  return std::to_string(fields->year) + "-" + twoDigits(fields->month) + "-" +
+         twoDigits(fields->day) + "  " + twoDigits(fields->hour) + ":" + twoDigits(fields->minute);
+}
+
+std::string formatStoredBytes(std::uint64_t bytes) {
+  if (bytes >= kGibibyte) return twoDecimals(static_cast<double>(bytes) / kGibibyte, "GB");
+  if (bytes >= kMebibyte) return twoDecimals(static_cast<double>(bytes) / kMebibyte, "MB");
+  return std::to_string(bytes) + " B";
+}
+
+ui::Argb snapshotStatusColour(std::string_view status) {
+  if (status == "READY") return 0xFF388E3C;
+  if (status == "CREATING") return 0xFFFFA000;
+  if (status == "FAILED") return 0xFFD32F2F;
+  return 0xFF757575;
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,19 @@
+// The names the snapshot manager offers before the user types one.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/src/features/common/date_time_fields.h"
+
+namespace torvane::app {
+
+// The instance name (at most its first 30 characters), "-", the date as year, month and day, "-",
+// and the time as hour, minute and second: "web-1-20260102-030405".
+std::string defaultSnapshotName(std::string_view instanceName, const DateTimeFields& localTime);
+
+// The source disk (at most its first 30 characters), "-restore-", then the date and time as in
+// a snapshot name: "web-1-restore-20260102-030405".
+std::string defaultRestoreDiskName(std::string_view sourceDisk, const DateTimeFields& localTime);
+
+}  // namespace torvane::app

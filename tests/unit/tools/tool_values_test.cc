@@ -1,0 +1,220 @@
+// The values the instance tools compute without a screen: name rules, default names, how times,
+// amounts and states are shown, the restore script and the names of exported files.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/src/features/common/date_time_fields.h"
+#include "app/src/features/common/exported_file.h"
+#include "app/src/features/connectivity_doctor/doctor_export.h"
+#include "app/src/features/diagnostics_panel/diagnostics_formats.h"
+#include "app/src/features/diagnostics_panel/serial_export.h"
+#include "app/src/features/snapshot_manager_dialog/restore_script.h"
+#include "app/src/features/snapshot_manager_dialog/snapshot_formats.h"
+#include "app/src/features/snapshot_manager_dialog/snapshot_names.h"
+#include "app/src/features/snapshot_provider/resource_name_rule.h"
+
+namespace torvane::app {
+namespace {
+
+using Problem = ResourceNameProblem;
+
+TEST(ResourceNameRuleTest, TheFirstBrokenRuleDecides) {
+  const std::string longest(63, 'a');
+  const std::vector<std::pair<std::string, std::optional<Problem>>> cases = {
+      {"", Problem::missing},
+      {longest + "b", Problem::tooLong},
+      {" web", Problem::badFirstCharacter},
+      {"1web", Problem::badFirstCharacter},
+      {"Web", Problem::badFirstCharacter},
+      {"-quiet", Problem::badFirstCharacter},
+      {"1web-", Problem::badFirstCharacter},
+      {"weB", Problem::badCharacter},
+      {"web_1", Problem::badCharacter},
+      {"web 1", Problem::badCharacter},
+      {"wéb", Problem::badCharacter},
+      {"web-", Problem::endsWithHyphen},
+      {"w", std::nullopt},
+      {"web--1", std::nullopt},
+      {longest, std::nullopt},
+  };
+  for (const auto& [name, problem] : cases) {
+    EXPECT_EQ(resourceNameProblem(name), problem) << '"' << name << '"';
+  }
+}
+
+TEST(ResourceNameRuleTest, LengthCountsCharactersNotBytes) {
+  // 62 letters and one two-byte character: within the length, outside the alphabet.
+  EXPECT_EQ(resourceNameProblem(std::string(62, 'a') + "é"), Problem::badCharacter);
+}
+
+DateTimeFields at(int year, int month, int day, int hour, int minute, int second,
+                  int microsecond = 0) {
+  return {year, month, day, hour, minute, second, microsecond};
+}
+
+TEST(DefaultNamesTest, NameThenDateThenTime) {
+  const DateTimeFields time = at(2026, 1, 2, 3, 4, 5);
+  EXPECT_EQ(defaultSnapshotName("web-1", time), "web-1-20260102-030405");
+  EXPECT_EQ(defaultRestoreDiskName("web-1", time), "web-1-restore-20260102-030405");
+  const std::string thirty(30, 'x');
+  EXPECT_EQ(defaultSnapshotName(thirty + "yz", time), thirty + "-20260102-030405");
+  EXPECT_EQ(defaultRestoreDiskName(thirty + "y", time), thirty + "-restore-20260102-030405");
+  EXPECT_EQ(defaultRestoreDiskName(thirty, time).size(), 54u);
+  EXPECT_EQ(resourceNameProblem(defaultSnapshotName(thirty + "yz", time)), std::nullopt);
+}
+
+TEST(SnapshotFormatsTest, CreationTimeUsesTheStampsOwnFields) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"2024-03-05T07:08:09.123-08:00", "2024-03-05  15:08"},
+      {"2024-03-05T07:08:09", "2024-03-05  07:08"},
+      {"2024-12-31T23:30:00Z", "2024-12-31  23:30"},
+      {"2024-12-31T23:30:00+01:00", "2024-12-31  22:30"},
+      {"", "—"},
+      {"not a time stamp at all!!", "not a time stamp at"},
+      {"yesterday", "yesterday"},
+  };
+  for (const auto& [stamp, shown] : cases) EXPECT_EQ(formatSnapshotTime(stamp), shown) << stamp;
+}
+
+TEST(SnapshotFormatsTest, StoredAmountsInMultiplesOf1024) {
+  const std::vector<std::pair<std::uint64_t, std::string>> cases = {
+      {1, "1 B"},
+      {1048575, "1048575 B"},
+      {1048576, "1.00 MB"},
+      {1073741823, "1024.00 MB"},
+      {1073741824, "1.00 GB"},
+      {1610612736, "1.50 GB"},
+  };
+  for (const auto& [bytes, shown] : cases) EXPECT_EQ(formatStoredBytes(bytes), shown) << bytes;
+}
+
+TEST(SnapshotFormatsTest, StatusColoursCompareExactly) {
+  EXPECT_EQ(snapshotStatusColour("READY"), 0xFF388E3Cu);
+  EXPECT_EQ(snapshotStatusColour("CREATING"), 0xFFFFA000u);
+  EXPECT_EQ(snapshotStatusColour("FAILED"), 0xFFD32F2Fu);
+  EXPECT_EQ(snapshotStatusColour("ready"), 0xFF757575u);
+  EXPECT_EQ(snapshotStatusColour("UPLOADING"), 0xFF757575u);
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t begin = 0;
+  while (true) {
+    const std::size_t end = text.find('\n', begin);
+    lines.push_back(text.substr(begin, end == std::string::npos ? end : end - begin));
+    if (end == std::string::npos) return lines;
+    begin = end + 1;
+  }
+}
+
+TEST(RestoreScriptTest, StopsTheVmFirstAndNeverDeletesTheOldDisk) {
+  const std::string script =
+      restoreScript({"web-1", "web-1-boot", "web-1-boot-restore-1", "zone-a"});
+  const std::vector<std::string> lines = linesOf(script);
+  const std::vector<std::string> expected = {
+      "# 1. Stop the instance",
+      "gcloud compute instances stop web-1 --zone=zone-a",
+      "",
+      "# 2. Detach the current boot disk",
+      "gcloud compute instances detach-disk web-1 \\",
+      "  --disk=web-1-boot --zone=zone-a",
+      "",
+      "# 3. Attach the restored disk",
+      "gcloud compute instances attach-disk web-1 \\",
+      "  --disk=web-1-boot-restore-1 --zone=zone-a --boot",
+      "",
+      "# 4. Start the instance",
+      "gcloud compute instances start web-1 --zone=zone-a",
+      "",
+      "# 5. (Optional) Delete the old disk once the restored VM works.",
+      "#    Left commented out so that running this script never deletes data:",
+      "# gcloud compute disks delete web-1-boot --zone=zone-a --quiet",
+  };
+  EXPECT_EQ(lines, expected);
+  EXPECT_NE(script.back(), '\n');
+  for (const std::string& line : lines) {
+    if (line.find("disks delete") != std::string::npos) {
+      EXPECT_EQ(line.rfind("# ", 0), 0u);
+    }
+  }
+}
+
+TEST(DiagnosticsFormatsTest, TimesFromTheStampsOwnFields) {
+  EXPECT_EQ(formatDiagnosticsTime("2024-03-05T07:08:09-08:00"), "2024-03-05 15:08");
+  EXPECT_EQ(formatDiagnosticsTime("2024-03-05T07:08:09"), "2024-03-05 07:08");
+  EXPECT_EQ(formatDiagnosticsTime("last week"), "last week");
+  EXPECT_EQ(formatAuditTime("2024-03-05T07:08:09.5Z"), "2024-03-05 07:08:09");
+  EXPECT_EQ(formatAuditTime("2024-03-05T23:59:59-01:00"), "2024-03-06 00:59:59");
+  EXPECT_EQ(formatAuditTime(""), "");
+}
+
+TEST(DiagnosticsFormatsTest, ColoursCompareExactly) {
+  EXPECT_EQ(instanceStatusColour("RUNNING"), ui::palette::green);
+  EXPECT_EQ(instanceStatusColour("STOPPED"), ui::palette::grey);
+  EXPECT_EQ(instanceStatusColour("running"), ui::palette::orange);
+  EXPECT_EQ(instanceStatusColour("SUSPENDED"), ui::palette::orange);
+  EXPECT_EQ(auditSeverityColour("ERROR"), ui::palette::red);
+  EXPECT_EQ(auditSeverityColour("WARNING"), ui::palette::orange);
+  EXPECT_EQ(auditSeverityColour("INFO"), ui::palette::blue);
+  for (const char* other : {"NOTICE", "CRITICAL", "info", ""}) {
+    EXPECT_EQ(auditSeverityColour(other), ui::palette::grey) << other;
+  }
+}
+
+TEST(DiagnosticsFormatsTest, MethodIconsByTheFirstWordFound) {
+  const std::vector<std::pair<std::optional<std::string>, std::string>> cases = {
+      {std::nullopt, "dialog-question-symbolic"},
+      {"v1.compute.instances.start", "media-playback-start-symbolic"},
+      {"startOrstop", "media-playback-start-symbolic"},
+      {"v1.compute.instances.stop", "media-playback-stop-symbolic"},
+      {"v1.compute.instances.reset", "view-refresh-symbolic"},
+      {"v1.compute.disks.delete", "user-trash-symbolic"},
+      {"v1.compute.disks.insert", "list-add-symbolic"},
+      {"createSnapshot", "list-add-symbolic"},
+      {"v1.compute.instances.patch", "document-edit-symbolic"},
+      {"v1.compute.instances.get", "view-reveal-symbolic"},
+      {"v1.compute.instances.setMetadata", "emblem-system-symbolic"},
+      {"v1.compute.instances.Start", "utilities-terminal-symbolic"},
+      {"", "utilities-terminal-symbolic"},
+  };
+  for (const auto& [method, icon] : cases) {
+    EXPECT_EQ(auditMethodIcon(method), icon) << method.value_or("<absent>");
+  }
+}
+
+TEST(ExportedFileTest, UnsafeCharactersOfANameBecomeUnderscores) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"web-1", "web-1"},     {"my vm", "my_vm"}, {"../../etc/passwd", "______etc_passwd"},
+      {".hidden", "_hidden"}, {"naïve", "na_ve"}, {"A_b-9", "A_b-9"},
+  };
+  for (const auto& [name, safe] : cases) EXPECT_EQ(safeFileNamePart(name), safe) << name;
+}
+
+TEST(ExportedFileTest, FileNamesCarryTheLocalTime) {
+  EXPECT_EQ(serialExportFileName("web 1/a", at(2024, 5, 1, 14, 3, 9, 123000)),
+            "serial_web_1_a_2024-05-01T14-03-09.123.txt");
+  EXPECT_EQ(serialExportFileName("web-1", at(2024, 5, 1, 14, 3, 9, 123456)),
+            "serial_web-1_2024-05-01T14-03-09.123456.txt");
+  EXPECT_EQ(doctorReportFileName("db", at(2024, 5, 1, 14, 3, 9, 123000)),
+            "doctor_report_db_2024-05-01T14-03-09.md");
+  EXPECT_EQ(doctorReportFileName("../db", at(2024, 5, 1, 14, 3, 9)),
+            "doctor_report____db_2024-05-01T14-03-09.md");
+}
+
+TEST(DateTimeFieldsTest, LocalTimeFollowsTheZone) {
+  setenv("TZ", "PST8", 1);
+  tzset();
+  // 2026-01-01T00:00:00.250Z is eight hours earlier on the Pacific coast.
+  const auto time =
+      std::chrono::system_clock::from_time_t(1767225600) + std::chrono::milliseconds(250);
+  const DateTimeFields local = localDateTime(time);
+  EXPECT_EQ(isoDateTime(local), "2025-12-31T16:00:00.250");
+  setenv("TZ", "UTC", 1);
+  tzset();
+}
+
+}  // namespace
+}  // namespace torvane::app
