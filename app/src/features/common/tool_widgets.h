@@ -1,0 +1,49 @@
+// Pieces the instance tools' dialogs share: their header, icon buttons, texts in the tools' style
+// classes, centred message blocks, sizing, and the clipboard.
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+
+#include <functional>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/root_layer.h"
+
+namespace torvane::app {
+
+// A label in the given style classes, start-aligned; managed.
+Gtk::Label& toolText(const std::string& text, std::initializer_list<std::string_view> classes = {});
+
+// A flat button showing only an icon; `label` is its tooltip and its name for assistive
+// technologies. Managed.
+Gtk::Button& iconButton(const std::string& iconName, const std::string& label,
+                        const std::string& name);
+
+// A button with an icon before its text; filled (in the theme's primary colour) or outlined.
+Gtk::Button& labelledButton(const std::string& iconName, const std::string& text,
+                            const std::string& name, bool filled = false);
+
+// A tool dialog's top: an icon, the title with a line under it, and a close button at the end
+// (named `name` + "-close") that runs `onClose`.
+Gtk::Box& toolDialogHeader(const std::string& iconName, const std::string& title,
+                           const std::string& subtitle, const std::string& name,
+                           std::function<void()> onClose);
+
+// Centred in the space it gets: an icon above the text lines. Managed.
+Gtk::Box& centredMessage(const std::string& iconName, const std::string& iconClass,
+                         std::initializer_list<Gtk::Widget*> lines, const std::string& name);
+
+// Asks for `width` × `height`, less when the root leaves less room for a dialog.
+void fitToRoot(Gtk::Widget& content, ui::RootLayer& root, int width, int height);
+
+// Runs `action` once, after the widget has been drawn for the first time.
+void afterFirstFrame(Gtk::Widget& widget, std::function<void()> action);
+
+// Puts the text on the desktop's clipboard.
+void copyToClipboard(const std::string& text);
+
+}  // namespace torvane::app

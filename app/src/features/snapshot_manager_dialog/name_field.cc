@@ -1,0 +1,48 @@
+#include "app/src/features/snapshot_manager_dialog/name_field.h"
+
+#include "app/src/features/common/tool_styles.h"
+#include "app/src/features/snapshot_manager_dialog/name_rule_message.h"
+#include "app/src/features/snapshot_provider/resource_name_rule.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+
+NameField::NameField(const std::string& label, const std::string& text, const std::string& name)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4) {
+  label_.set_text(label);
+  label_.set_xalign(0);
+  label_.set_mnemonic_widget(entry_);
+  pack_start(label_, Gtk::PACK_SHRINK);
+  entry_.set_max_length(static_cast<int>(kMaxResourceNameCharacters));
+  entry_.set_text(text);
+  entry_.get_accessible()->set_name(label);
+  withClasses(entry_, {"tool-mono"});
+  ui::named(entry_, name);
+  entry_.signal_changed().connect([this] { updateCounter(); });
+  pack_start(entry_, Gtk::PACK_SHRINK);
+  message_.set_xalign(0);
+  message_.set_line_wrap(true);
+  withClasses(message_, {textClass(Hue::red), "tool-small"});
+  ui::named(message_, name + "-message");
+  message_.set_no_show_all(true);
+  under_.pack_start(message_, Gtk::PACK_EXPAND_WIDGET);
+  withClasses(counter_, {"torvane-secondary-text", "tool-caption"});
+  ui::named(counter_, name + "-counter");
+  under_.pack_end(counter_, Gtk::PACK_SHRINK);
+  pack_start(under_, Gtk::PACK_SHRINK);
+  updateCounter();
+}
+
+bool NameField::accept(const std::string& candidate) {
+  const std::optional<ResourceNameProblem> problem = resourceNameProblem(candidate);
+  message_.set_text(problem ? nameRuleMessage(*problem) : "");
+  message_.set_visible(problem.has_value());
+  return !problem;
+}
+
+void NameField::updateCounter() {
+  counter_.set_text(std::to_string(entry_.get_text_length()) + "/" +
+                    std::to_string(kMaxResourceNameCharacters));
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,13 @@
+// What a name field says when its name breaks the cloud's naming rule.
+#pragma once
+
+#include <string>
+
+#include "app/src/features/snapshot_provider/resource_name_rule.h"
+
+namespace torvane::app {
+
+// In the active language.
+std::string nameRuleMessage(ResourceNameProblem problem);
+
+}  // namespace torvane::app

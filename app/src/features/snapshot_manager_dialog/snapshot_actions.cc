@@ -1,0 +1,101 @@
+#include "app/src/features/snapshot_manager_dialog/snapshot_actions.h"
+
+#include <exception>
+#include <optional>
+#include <utility>
+
+#include "app/src/features/common/date_time_fields.h"
+#include "app/src/features/snapshot_manager_dialog/restore_script.h"
+#include "app/src/features/snapshot_manager_dialog/snapshot_dialogs.h"
+#include "app/src/features/snapshot_manager_dialog/snapshot_names.h"
+#include "platform/async/failure.h"
+#include "platform/ui/snackbar_host.h"
+#include "platform/ui/texts.h"
+
+namespace torvane::app {
+
+using ui::tr;
+
+SnapshotActions::SnapshotActions(BuildContext context, SnapshotVm vm, std::function<void()> changed)
+    : context_(context), vm_(std::move(vm)), changed_(std::move(changed)) {}
+
+void SnapshotActions::remove(GcpSnapshot snapshot) {
+  if (claim(snapshot.name)) async::spawn(runRemoval(std::move(snapshot)), "snapshot deletion");
+}
+
+void SnapshotActions::restore(GcpSnapshot snapshot) {
+  if (claim(snapshot.name)) async::spawn(runRestore(std::move(snapshot)), "snapshot restore");
+}
+
+void SnapshotActions::detach() {
+  changed_ = nullptr;
+}
+
+bool SnapshotActions::claim(const std::string& snapshotName) {
+  if (!shown() || !busy_.insert(snapshotName).second) return false;
+  changed_();
+  return true;
+}
+
+void SnapshotActions::release(const std::string& snapshotName) {
+  busy_.erase(snapshotName);
+  if (shown()) changed_();
+}
+
+async::Future<void> SnapshotActions::runRemoval(GcpSnapshot snapshot) {
+  const std::shared_ptr<SnapshotActions> self = shared_from_this();
+  const bool confirmed = co_await confirmSnapshotDeletion(context_.root, snapshot.name);
+  if (!confirmed || !shown()) {
+    release(snapshot.name);
+    co_return;
+  }
+  std::exception_ptr failure;
+  try {
+    co_await context_.container.notifier(snapshotProvider).deleteSnapshotByName(vm_, snapshot.name);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  release(snapshot.name);
+  if (!shown()) co_return;
+  if (failure) {
+    ui::showSnackbar(context_.root,
+                     ui::compose(tr("Error deleting: %1"), {async::printedForm(failure)}),
+                     ui::Tone::error);
+  } else {
+    ui::showSnackbar(context_.root, ui::compose(tr("Snapshot \"%1\" deleted."), {snapshot.name}),
+                     ui::Tone::success);
+  }
+}
+
+async::Future<void> SnapshotActions::runRestore(GcpSnapshot snapshot) {
+  const std::shared_ptr<SnapshotActions> self = shared_from_this();
+  const std::string defaultName =
+      defaultRestoreDiskName(snapshot.sourceDisk, localDateTime(context_.container.clock().now()));
+  const std::optional<std::string> diskName =
+      co_await askRestoreDiskName(context_.root, snapshot, defaultName);
+  if (!diskName || !shown()) {
+    release(snapshot.name);
+    co_return;
+  }
+  const std::shared_ptr<ui::DialogControl<bool>> progress = showDiskCreationProgress(context_.root);
+  std::exception_ptr failure;
+  try {
+    co_await context_.container.notifier(snapshotProvider)
+        .createDiskFromSnapshotByName(vm_, snapshot.name, *diskName);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  progress->cancel();
+  release(snapshot.name);
+  if (!shown()) co_return;
+  if (failure) {
+    ui::showSnackbar(context_.root,
+                     ui::compose(tr("Error creating disk: %1"), {async::printedForm(failure)}),
+                     ui::Tone::error);
+    co_return;
+  }
+  showRestoreCommands(context_.root, *diskName, vm_.zone,
+                      restoreScript({vm_.instanceName, snapshot.sourceDisk, *diskName, vm_.zone}));
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,98 @@
+#include "app/src/features/snapshot_manager_dialog/snapshot_card.h"
+
+#include <gtkmm/button.h>
+#include <gtkmm/flowbox.h>
+#include <gtkmm/image.h>
+
+#include <string>
+#include <utility>
+
+#include "app/src/features/common/tool_styles.h"
+#include "app/src/features/common/tool_widgets.h"
+#include "app/src/features/snapshot_manager_dialog/snapshot_formats.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+using ui::tr;
+
+// An icon and a text, one of the card's facts.
+Gtk::Box& metaItem(const std::string& iconName, const std::string& text, const std::string& name) {
+  auto& item = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
+  auto& icon = *Gtk::manage(new Gtk::Image());
+  icon.set_from_icon_name(iconName, Gtk::ICON_SIZE_MENU);
+  withClasses(icon, {"torvane-secondary-text"});
+  item.pack_start(icon, Gtk::PACK_SHRINK);
+  item.pack_start(ui::named(toolText(text, {"tool-small"}), name), Gtk::PACK_SHRINK);
+  return item;
+}
+
+}  // namespace
+
+SnapshotCard::SnapshotCard(const GcpSnapshot& snapshot, bool busy, std::function<void()> onRestore,
+                           std::function<void()> onDelete)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8) {
+  const std::string prefix = "snapshot-" + snapshot.name;
+  ui::named(*this, prefix);
+  withClasses(*this, {"tool-card"});
+
+  auto& top = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  auto& camera = *Gtk::manage(new Gtk::Image());
+  camera.set_from_icon_name("camera-photo-symbolic", Gtk::ICON_SIZE_BUTTON);
+  withClasses(camera, {textClass(Hue::indigo)});
+  top.pack_start(camera, Gtk::PACK_SHRINK);
+  auto& name = toolText(snapshot.name, {"tool-bold", "tool-mono"});
+  name.set_ellipsize(Pango::ELLIPSIZE_END);
+  name.set_selectable(true);
+  top.pack_start(ui::named(name, prefix + "-name"), Gtk::PACK_EXPAND_WIDGET);
+  auto& chip = toolText(snapshot.status, {tintedClass(hueOf(snapshotStatusColour(snapshot.status))),
+                                          "tool-small", "tool-bold"});
+  top.pack_end(ui::named(chip, prefix + "-status"), Gtk::PACK_SHRINK);
+  pack_start(top, Gtk::PACK_SHRINK);
+
+  auto& facts = *Gtk::manage(new Gtk::FlowBox());
+  facts.set_selection_mode(Gtk::SELECTION_NONE);
+  facts.set_column_spacing(16);
+  facts.set_row_spacing(4);
+  facts.set_homogeneous(false);
+  facts.set_max_children_per_line(4);
+  facts.add(
+      metaItem("document-open-recent-symbolic",
+               ui::compose(tr("Created: %1"), {formatSnapshotTime(snapshot.creationTimestamp)}),
+               prefix + "-created"));
+  facts.add(metaItem("drive-harddisk-symbolic",
+                     ui::compose(tr("Disk: %1 GB"), {std::to_string(snapshot.diskSizeGb)}),
+                     prefix + "-disk"));
+  if (snapshot.storageBytes > 0) {
+    facts.add(metaItem("folder-download-symbolic",
+                       ui::compose(tr("Stored: %1"), {formatStoredBytes(snapshot.storageBytes)}),
+                       prefix + "-stored"));
+  }
+  facts.add(metaItem("drive-multidisk-symbolic",
+                     ui::compose(tr("Source: %1"), {snapshot.sourceDisk}), prefix + "-source"));
+  pack_start(facts, Gtk::PACK_SHRINK);
+
+  if (!snapshot.description.empty()) {
+    auto& description = toolText(snapshot.description, {"torvane-secondary-text", "tool-small"});
+    description.set_line_wrap(true);
+    pack_start(ui::named(description, prefix + "-description"), Gtk::PACK_SHRINK);
+  }
+
+  auto& actions = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  actions.set_halign(Gtk::ALIGN_END);
+  Gtk::Button& restore =
+      labelledButton("document-revert-symbolic", tr("Restore disk"), prefix + "-restore");
+  restore.set_sensitive(!busy && snapshot.status == "READY");
+  restore.signal_clicked().connect(std::move(onRestore));
+  actions.pack_start(restore, Gtk::PACK_SHRINK);
+  Gtk::Button& remove = labelledButton("user-trash-symbolic", tr("Delete"), prefix + "-delete");
+  withClasses(remove, {textClass(Hue::red)});
+  remove.set_sensitive(!busy && snapshot.status != "CREATING");
+  remove.signal_clicked().connect(std::move(onDelete));
+  actions.pack_start(remove, Gtk::PACK_SHRINK);
+  pack_start(actions, Gtk::PACK_SHRINK);
+}
+
+}  // namespace torvane::app

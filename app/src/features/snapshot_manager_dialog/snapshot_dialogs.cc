@@ -1,0 +1,174 @@
+#include "app/src/features/snapshot_manager_dialog/snapshot_dialogs.h"
+
+#include <gtkmm/buttonbox.h>
+#include <gtkmm/spinner.h>
+
+#include <utility>
+
+#include "app/src/features/common/tool_styles.h"
+#include "app/src/features/common/tool_widgets.h"
+#include "app/src/features/common/utf8_text.h"
+#include "app/src/features/snapshot_manager_dialog/name_field.h"
+#include "platform/ui/snackbar_host.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+using ui::tr;
+
+// The widths the dialogs ask for, inside the card's padding.
+constexpr int kRestoreWidth = 480 - 48;
+constexpr int kCommandsWidth = 520 - 48;
+
+Gtk::Label& wrapped(Gtk::Label& label) {
+  label.set_line_wrap(true);
+  label.set_max_width_chars(60);
+  return label;
+}
+
+// The buttons of a dialog whose own content answers it, at its bottom right.
+Gtk::ButtonBox& actionRow(std::initializer_list<Gtk::Button*> buttons) {
+  auto& row = *Gtk::manage(new Gtk::ButtonBox(Gtk::ORIENTATION_HORIZONTAL));
+  row.set_layout(Gtk::BUTTONBOX_END);
+  row.set_spacing(8);
+  for (Gtk::Button* button : buttons) row.pack_start(*button, Gtk::PACK_SHRINK);
+  return row;
+}
+
+async::Future<bool> answeredTrue(async::Future<std::optional<bool>> answer) {
+  const std::optional<bool> answered = co_await answer;
+  co_return answered.value_or(false);
+}
+
+class RestoreNameForm : public Gtk::Box {
+ public:
+  RestoreNameForm(const GcpSnapshot& snapshot, const std::string& defaultName,
+                  std::shared_ptr<ui::DialogControl<std::string>> control)
+      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12),
+        control_(std::move(control)),
+        field_(tr("New disk name"), defaultName, "restore-disk-name") {
+    set_size_request(kRestoreWidth, -1);
+    pack_start(wrapped(toolText(ui::compose(tr("A new disk will be created from snapshot \"%1\"."),
+                                            {snapshot.name}))),
+               Gtk::PACK_SHRINK);
+    pack_start(wrapped(toolText(tr("The VM is not modified automatically — you will get the "
+                                   "gcloud commands to do the swap."),
+                                {"torvane-secondary-text", "tool-small"})),
+               Gtk::PACK_SHRINK);
+    pack_start(field_, Gtk::PACK_SHRINK);
+    // Enter creates the disk, as the default action.
+    field_.entry().signal_activate().connect([this] { submit(); });
+    auto& cancel = *Gtk::manage(new Gtk::Button(tr("Cancel")));
+    cancel.set_relief(Gtk::RELIEF_NONE);
+    ui::named(cancel, "restore-cancel");
+    cancel.signal_clicked().connect([this] { control_->cancel(); });
+    auto& create = *Gtk::manage(new Gtk::Button(tr("Create disk")));
+    withClasses(create, {"torvane-filled", "accent-primary"});
+    ui::named(create, "restore-create");
+    create.signal_clicked().connect([this] { submit(); });
+    pack_start(actionRow({&cancel, &create}), Gtk::PACK_SHRINK);
+  }
+
+ private:
+  void submit() {
+    const std::string name = trimmedText(field_.text());
+    if (field_.accept(name)) control_->answer(name);
+  }
+
+  std::shared_ptr<ui::DialogControl<std::string>> control_;
+  NameField field_;
+};
+
+class RestoreCommands : public Gtk::Box {
+ public:
+  RestoreCommands(ui::RootLayer& root, const std::string& diskName, const std::string& zone,
+                  std::string script, std::shared_ptr<ui::DialogControl<bool>> control)
+      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12), script_(std::move(script)) {
+    set_size_request(kCommandsWidth, -1);
+    pack_start(wrapped(toolText(ui::compose(tr("Disk \"%1\" created in %2."), {diskName, zone}))),
+               Gtk::PACK_SHRINK);
+    pack_start(toolText(tr("To restore the VM, run these commands:"), {"tool-bold"}),
+               Gtk::PACK_SHRINK);
+    auto& commands = toolText(script_, {"tool-script"});
+    commands.set_selectable(true);
+    ui::named(commands, "restore-script");
+    pack_start(commands, Gtk::PACK_SHRINK);
+    auto& copy = *Gtk::manage(new Gtk::Button(tr("Copy commands")));
+    copy.set_relief(Gtk::RELIEF_NONE);
+    ui::named(copy, "restore-copy");
+    copy.signal_clicked().connect([this, &root] {
+      copyToClipboard(script_);
+      ui::showSnackbar(root, tr("Commands copied to clipboard"), ui::Tone::success);
+    });
+    auto& close = *Gtk::manage(new Gtk::Button(tr("Close")));
+    withClasses(close, {"torvane-filled", "accent-primary"});
+    ui::named(close, "restore-close");
+    close.signal_clicked().connect([control] { control->answer(true); });
+    pack_start(actionRow({&copy, &close}), Gtk::PACK_SHRINK);
+  }
+
+ private:
+  std::string script_;
+};
+
+}  // namespace
+
+async::Future<bool> confirmSnapshotDeletion(ui::RootLayer& root, const std::string& snapshotName) {
+  auto& content = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
+  content.pack_start(toolText(tr("Permanently delete this snapshot?")), Gtk::PACK_SHRINK);
+  content.pack_start(
+      ui::named(toolText(snapshotName, {"tool-bold", "tool-mono"}), "delete-snapshot-name"),
+      Gtk::PACK_SHRINK);
+  ui::DialogSpec<bool> spec;
+  spec.frame.name = "delete-snapshot-dialog";
+  spec.frame.title = tr("Delete snapshot");
+  spec.frame.content = &content;
+  spec.buttons.push_back({tr("Cancel"), false, ui::Accent::none, "dialog-cancel"});
+  spec.buttons.push_back({tr("Delete"), true, ui::Accent::error, "dialog-confirm"});
+  return answeredTrue(ui::showDialog(root, std::move(spec)));
+}
+
+async::Future<std::optional<std::string>> askRestoreDiskName(ui::RootLayer& root,
+                                                             const GcpSnapshot& snapshot,
+                                                             const std::string& defaultName) {
+  auto control = std::make_shared<ui::DialogControl<std::string>>();
+  ui::DialogSpec<std::string> spec;
+  spec.frame.name = "restore-dialog";
+  spec.frame.title = tr("Restore from snapshot");
+  spec.frame.content = Gtk::manage(new RestoreNameForm(snapshot, defaultName, control));
+  spec.control = control;
+  return ui::showDialog(root, std::move(spec));
+}
+
+std::shared_ptr<ui::DialogControl<bool>> showDiskCreationProgress(ui::RootLayer& root) {
+  auto control = std::make_shared<ui::DialogControl<bool>>();
+  auto& content = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 16));
+  auto& spinner = *Gtk::manage(new Gtk::Spinner());
+  spinner.start();
+  content.pack_start(spinner, Gtk::PACK_SHRINK);
+  content.pack_start(toolText(tr("Creating disk from snapshot…")), Gtk::PACK_SHRINK);
+  ui::DialogSpec<bool> spec;
+  spec.frame.name = "disk-progress-dialog";
+  spec.frame.content = &content;
+  spec.frame.dismissible = false;
+  spec.control = control;
+  async::spawn(ui::showDialog(root, std::move(spec)), "disk creation progress");
+  return control;
+}
+
+void showRestoreCommands(ui::RootLayer& root, const std::string& diskName, const std::string& zone,
+                         const std::string& script) {
+  auto control = std::make_shared<ui::DialogControl<bool>>();
+  ui::DialogSpec<bool> spec;
+  spec.frame.name = "restore-commands-dialog";
+  spec.frame.title = tr("Disk created from snapshot");
+  spec.frame.iconName = "object-select-symbolic";
+  spec.frame.iconAccent = ui::Accent::success;
+  spec.frame.content = Gtk::manage(new RestoreCommands(root, diskName, zone, script, control));
+  spec.control = control;
+  async::spawn(ui::showDialog(root, std::move(spec)), "restore commands");
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,120 @@
+#include "app/src/features/snapshot_manager_dialog/snapshot_list_tab.h"
+
+#include <gtkmm/button.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/spinner.h>
+
+#include <string>
+#include <utility>
+
+#include "app/src/features/common/tool_styles.h"
+#include "app/src/features/common/tool_widgets.h"
+#include "app/src/features/snapshot_manager_dialog/snapshot_card.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+
+using ui::tr;
+
+SnapshotListTab::SnapshotListTab(BuildContext context, SnapshotVm vm)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), context_(context), vm_(std::move(vm)) {
+  ui::named(*this, "snapshot-list-tab");
+  actions_ = std::make_shared<SnapshotActions>(context_, vm_, [this] { renderer_.request(); });
+  subscription_ = context_.container.watch(
+      snapshotProvider, [this](const state::AsyncValue<SnapshotList>&) { renderer_.request(); });
+  render();
+}
+
+SnapshotListTab::~SnapshotListTab() {
+  actions_->detach();
+}
+
+void SnapshotListTab::render() {
+  const SnapshotsShown shown = snapshotsShownFor(context_.container.read(snapshotProvider), vm_);
+  if (page_) remove(*page_);
+  page_ = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
+  Gtk::Widget* view = nullptr;
+  switch (shown.kind) {
+    case SnapshotsShown::Kind::loading:
+      view = &loadingView();
+      break;
+    case SnapshotsShown::Kind::failure:
+      view = &failureView(shown.failureText);
+      break;
+    case SnapshotsShown::Kind::list:
+      view = shown.snapshots->empty() ? &emptyView() : &listView(*shown.snapshots);
+      break;
+  }
+  page_->pack_start(*view, Gtk::PACK_EXPAND_WIDGET);
+  pack_start(*page_, Gtk::PACK_EXPAND_WIDGET);
+  page_->show_all();
+}
+
+Gtk::Widget& SnapshotListTab::loadingView() {
+  auto& spinner = *Gtk::manage(new Gtk::Spinner());
+  ui::named(spinner, "snapshot-list-loading");
+  spinner.set_size_request(32, 32);
+  spinner.set_halign(Gtk::ALIGN_CENTER);
+  spinner.set_valign(Gtk::ALIGN_CENTER);
+  spinner.start();
+  return spinner;
+}
+
+Gtk::Widget& SnapshotListTab::failureView(const std::string& failureText) {
+  auto& text = toolText(ui::compose(tr("Error: %1"), {failureText}), {textClass(Hue::red)});
+  text.set_selectable(true);
+  ui::named(text, "snapshot-list-error-text");
+  Gtk::Button& retry = labelledButton("view-refresh-symbolic", tr("Retry"), "snapshot-list-retry");
+  retry.signal_clicked().connect([this] { context_.container.invalidate(snapshotProvider); });
+  return centredMessage("dialog-error-symbolic", textClass(Hue::red), {&text, &retry},
+                        "snapshot-list-error");
+}
+
+Gtk::Widget& SnapshotListTab::emptyView() {
+  auto& text = toolText(tr("No snapshots for this VM"), {"torvane-secondary-text"});
+  Gtk::Button& refresh =
+      labelledButton("view-refresh-symbolic", tr("Refresh"), "snapshot-list-refresh");
+  refresh.signal_clicked().connect([this] { listAgain(); });
+  return centredMessage("camera-disabled-symbolic", "torvane-secondary-text", {&text, &refresh},
+                        "snapshot-list-empty");
+}
+
+Gtk::Widget& SnapshotListTab::listView(const std::vector<GcpSnapshot>& snapshots) {
+  auto& column = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
+  auto& refresh = *Gtk::manage(new Gtk::Button(tr("Refresh")));
+  refresh.set_relief(Gtk::RELIEF_NONE);
+  refresh.set_halign(Gtk::ALIGN_END);
+  withClasses(refresh, {"tool-small"});
+  ui::named(refresh, "snapshot-list-refresh");
+  refresh.signal_clicked().connect([this] { listAgain(); });
+  column.pack_start(refresh, Gtk::PACK_SHRINK);
+
+  auto& scroller = *Gtk::manage(new Gtk::ScrolledWindow());
+  scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  auto& cards = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
+  ui::named(cards, "snapshot-cards");
+  cards.set_margin_end(8);
+  for (const GcpSnapshot& snapshot : snapshots) {
+    const std::weak_ptr<SnapshotActions> actions = actions_;
+    auto& card = *Gtk::manage(new SnapshotCard(
+        snapshot, actions_->isBusy(snapshot.name),
+        [actions, snapshot] {
+          if (auto alive = actions.lock()) alive->restore(snapshot);
+        },
+        [actions, snapshot] {
+          if (auto alive = actions.lock()) alive->remove(snapshot);
+        }));
+    cards.pack_start(card, Gtk::PACK_SHRINK);
+  }
+  scroller.add(cards);
+  column.pack_start(scroller, Gtk::PACK_EXPAND_WIDGET);
+  return column;
+}
+
+void SnapshotListTab::listAgain() {
+  context_.container.notifier(snapshotProvider)
+      .setInstance(vm_.projectId, vm_.zone, vm_.instanceName);
+}
+
+}  // namespace torvane::app

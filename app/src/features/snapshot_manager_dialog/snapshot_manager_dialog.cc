@@ -1,0 +1,89 @@
+#include "app/src/features/snapshot_manager_dialog/snapshot_manager_dialog.h"
+
+#include <memory>
+#include <utility>
+
+#include "app/src/features/common/one_page_notebook.h"
+#include "app/src/features/common/tool_styles.h"
+#include "app/src/features/common/tool_widgets.h"
+#include "app/src/features/snapshot_manager_dialog/create_snapshot_tab.h"
+#include "app/src/features/snapshot_manager_dialog/snapshot_list_tab.h"
+#include "app/src/features/snapshot_provider/snapshot_notifier.h"
+#include "platform/state/subscription.h"
+#include "platform/ui/deferred_render.h"
+#include "platform/ui/dialog_host.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+using Control = ui::DialogControl<bool>;
+using ui::tr;
+
+constexpr int kWidth = 700;
+constexpr int kHeight = 580;
+
+class SnapshotManagerDialog : public Gtk::Box {
+ public:
+  SnapshotManagerDialog(BuildContext context, SnapshotVm vm, std::shared_ptr<Control> control)
+      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12), context_(context), vm_(std::move(vm)) {
+    fitToRoot(*this, context_.root, kWidth, kHeight);
+    pack_start(toolDialogHeader("camera-photo-symbolic", tr("VM Snapshots"),
+                                vm_.instanceName + "  ·  " + vm_.zone, "snapshot-manager",
+                                [control] { control->cancel(); }),
+               Gtk::PACK_SHRINK);
+
+    listLabel_ = &ui::named(toolText(""), "snapshot-tab-list");
+    ui::named(tabs_, "snapshot-tabs");
+    tabs_.addTab(*listLabel_, [this] { return std::make_unique<SnapshotListTab>(context_, vm_); });
+    tabs_.addTab(ui::named(toolText(tr("Create")), "snapshot-tab-create"),
+                 [this] { return std::make_unique<CreateSnapshotTab>(context_, vm_); });
+    tabs_.start();
+    pack_start(tabs_, Gtk::PACK_EXPAND_WIDGET);
+
+    subscription_ = context_.container.watch(
+        snapshotProvider, [this](const state::AsyncValue<SnapshotList>&) { counter_.request(); });
+    updateCount();
+    afterFirstFrame(*this, [this] {
+      context_.container.notifier(snapshotProvider)
+          .setInstance(vm_.projectId, vm_.zone, vm_.instanceName);
+    });
+  }
+
+ private:
+  void updateCount() {
+    const SnapshotsShown shown = snapshotsShownFor(context_.container.read(snapshotProvider), vm_);
+    const bool counted = shown.kind == SnapshotsShown::Kind::list && !shown.snapshots->empty();
+    listLabel_->set_text(
+        counted ? ui::compose(tr("Snapshots (%1)"), {std::to_string(shown.snapshots->size())})
+                : tr("Snapshots"));
+  }
+
+  BuildContext context_;
+  SnapshotVm vm_;
+  OnePageNotebook tabs_;
+  // The notebook's.
+  Gtk::Label* listLabel_ = nullptr;
+  state::Subscription subscription_;
+  ui::DeferredRender counter_{[this] {
+    updateCount();
+  }};
+};
+
+}  // namespace
+
+async::Future<void> showSnapshotManager(BuildContext context, std::string instanceName,
+                                        std::string projectId, std::string zone) {
+  useToolStyles();
+  auto control = std::make_shared<Control>();
+  ui::DialogSpec<bool> spec;
+  spec.frame.name = "snapshot-manager-dialog";
+  spec.frame.content = Gtk::manage(new SnapshotManagerDialog(
+      context, SnapshotVm{std::move(projectId), std::move(zone), std::move(instanceName)},
+      control));
+  spec.control = control;
+  co_await ui::showDialog(context.root, std::move(spec));
+}
+
+}  // namespace torvane::app

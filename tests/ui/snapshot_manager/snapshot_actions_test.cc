@@ -1,0 +1,171 @@
+// A card's actions: deleting after a confirmation, and restoring a snapshot as a new disk with the
+// commands that swap it in. Neither can be started twice at once.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+#include <gtkmm/entry.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/ui/snapshot_manager/snapshot_manager_fixture.h"
+
+namespace torvane::app::testing {
+namespace {
+
+class SnapshotActionsTest : public SnapshotManagerTest {
+ protected:
+  void SetUp() override {
+    // 2026-01-02T03:04:05 local time.
+    clock_.setNow(std::chrono::system_clock::from_time_t(1767323045));
+    listing({snapshot("web-1-a")});
+    // What a listing after a deletion finds.
+    listing({});
+    open();
+  }
+
+  Gtk::Entry* diskNameField() { return dynamic_cast<Gtk::Entry*>(byName("restore-disk-name")); }
+};
+
+TEST_F(SnapshotActionsTest, CancellingTheDeletionDeletesNothing) {
+  core().replyUnit(op("deleteSnapshot"));
+  press("snapshot-web-1-a-delete");
+  ASSERT_TRUE(isShown("delete-snapshot-dialog"));
+  EXPECT_EQ(textOf("delete-snapshot-name"), "web-1-a");
+  press("dialog-cancel");
+  EXPECT_EQ(core().callCount(op("deleteSnapshot")), 0);
+  EXPECT_EQ(snackbar(), "");
+  EXPECT_TRUE(isSensitive("snapshot-web-1-a-delete"));
+}
+
+TEST_F(SnapshotActionsTest, AConfirmedDeletionDeletesListsAgainAndSaysSo) {
+  core().replyUnit(op("deleteSnapshot"));
+  core().hold(op("deleteSnapshot"));
+  press("snapshot-web-1-a-delete");
+  press("dialog-confirm");
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("deleteSnapshot")) == 1; }));
+  // While it runs, neither button of the card can start another action.
+  EXPECT_FALSE(isSensitive("snapshot-web-1-a-delete"));
+  EXPECT_FALSE(isSensitive("snapshot-web-1-a-restore"));
+
+  ASSERT_TRUE(core().releaseOne(op("deleteSnapshot")));
+  ASSERT_TRUE(pumpUntil([&] { return isShown("snapshot-list-empty"); }));
+  EXPECT_EQ(snackbar(), "Snapshot \"web-1-a\" deleted.");
+  SentArguments sent(op("deleteSnapshot"), 0);
+  EXPECT_EQ(sent.text(), "alpha-project");
+  EXPECT_EQ(sent.text(), "web-1-a");
+  EXPECT_EQ(core().callCount(op("listSnapshots")), 2);
+}
+
+TEST_F(SnapshotActionsTest, AFailedDeletionOnlySaysSo) {
+  core().replyNativeError(op("deleteSnapshot"), "NOT_FOUND");
+  press("snapshot-web-1-a-delete");
+  press("dialog-confirm");
+  ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); }));
+  EXPECT_EQ(snackbar(), "Error deleting: NativeError(NOT_FOUND)");
+  EXPECT_EQ(core().callCount(op("listSnapshots")), 1);
+  EXPECT_TRUE(isSensitive("snapshot-web-1-a-delete"));
+}
+
+TEST_F(SnapshotActionsTest, RestoreOffersANameFromTheSourceDiskAndTheTime) {
+  press("snapshot-web-1-a-restore");
+  ASSERT_NE(diskNameField(), nullptr);
+  EXPECT_EQ(diskNameField()->get_text(), "web-1-restore-20260102-030405");
+  EXPECT_EQ(textOf("restore-disk-name-counter"), "29/63");
+  EXPECT_TRUE(byText("A new disk will be created from snapshot \"web-1-a\"."));
+  press("restore-cancel");
+  EXPECT_EQ(core().callCount(op("createDiskFromSnapshot")), 0);
+  EXPECT_FALSE(isShown("disk-progress-dialog"));
+  EXPECT_TRUE(isSensitive("snapshot-web-1-a-restore"));
+}
+
+TEST_F(SnapshotActionsTest, ANameThatBreaksTheRuleKeepsTheDialogOpenAndCallsNothing) {
+  core().replyUnit(op("createDiskFromSnapshot"));
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"--quiet", "Must start with a lowercase letter"},
+      {"   ", "Name is required"},
+      {"Disk", "Must start with a lowercase letter"},
+      {"disk_1", "Only lowercase letters, digits and hyphens"},
+      {"disk-", "Cannot end with a hyphen"},
+  };
+  press("snapshot-web-1-a-restore");
+  for (const auto& [name, message] : cases) {
+    diskNameField()->set_text(name);
+    press("restore-create");
+    EXPECT_EQ(textOf("restore-disk-name-message"), message) << name;
+    EXPECT_TRUE(isShown("restore-dialog"));
+  }
+  EXPECT_EQ(core().callCount(op("createDiskFromSnapshot")), 0);
+}
+
+TEST_F(SnapshotActionsTest, ARestoredDiskComesWithTheCommandsThatStopTheVmFirst) {
+  core().replyUnit(op("createDiskFromSnapshot"));
+  core().hold(op("createDiskFromSnapshot"));
+  press("snapshot-web-1-a-restore");
+  diskNameField()->set_text("  web-1-restored ");
+  // Enter is the dialog's default action.
+  diskNameField()->activate();
+  settle();
+  ASSERT_TRUE(isShown("disk-progress-dialog"));
+  EXPECT_FALSE(isSensitive("snapshot-web-1-a-restore"));
+  ASSERT_TRUE(core().releaseOne(op("createDiskFromSnapshot")));
+  ASSERT_TRUE(pumpUntil([&] { return isShown("restore-commands-dialog"); }));
+  EXPECT_FALSE(isShown("disk-progress-dialog"));
+
+  SentArguments sent(op("createDiskFromSnapshot"), 0);
+  EXPECT_EQ(sent.text(), "alpha-project");
+  EXPECT_EQ(sent.text(), "zone-a");
+  EXPECT_EQ(sent.text(), "web-1-a");
+  EXPECT_EQ(sent.text(), "web-1-restored");
+  EXPECT_TRUE(byText("Disk \"web-1-restored\" created in zone-a."));
+  const std::string script = textOf("restore-script");
+  EXPECT_EQ(script.rfind(
+                "# 1. Stop the instance\ngcloud compute instances stop web-1 --zone=zone-a\n", 0),
+            0u);
+  EXPECT_NE(script.find("  --disk=web-1-restored --zone=zone-a --boot"), std::string::npos);
+  EXPECT_NE(script.find("\n# gcloud compute disks delete web-1 --zone=zone-a --quiet"),
+            std::string::npos);
+  EXPECT_EQ(core().callCount(op("listSnapshots")), 1) << "a restore lists nothing again";
+  EXPECT_TRUE(isSensitive("snapshot-web-1-a-restore"));
+}
+
+TEST_F(SnapshotActionsTest, CopyCommandsPutsTheWholeScriptOnTheClipboardAndStaysOpen) {
+  core().replyUnit(op("createDiskFromSnapshot"));
+  press("snapshot-web-1-a-restore");
+  press("restore-create");
+  ASSERT_TRUE(pumpUntil([&] { return isShown("restore-commands-dialog"); }));
+  const std::string script = textOf("restore-script");
+  for (int copy = 0; copy < 2; ++copy) {
+    press("restore-copy");
+    EXPECT_EQ(clipboardSeenByAnotherClient(), script);
+    EXPECT_EQ(snackbar(), "Commands copied to clipboard");
+    EXPECT_TRUE(isShown("restore-commands-dialog"));
+  }
+  press("restore-close");
+  EXPECT_FALSE(isShown("restore-commands-dialog"));
+}
+
+TEST_F(SnapshotActionsTest, AFailedDiskCreationClosesTheProgressAndSaysSo) {
+  core().replyNativeError(op("createDiskFromSnapshot"), "QUOTA_EXCEEDED");
+  press("snapshot-web-1-a-restore");
+  press("restore-create");
+  ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); }));
+  EXPECT_EQ(snackbar(), "Error creating disk: NativeError(QUOTA_EXCEEDED)");
+  EXPECT_FALSE(isShown("disk-progress-dialog"));
+  EXPECT_FALSE(isShown("restore-commands-dialog"));
+}
+
+TEST_F(SnapshotActionsTest, ADiskCreatedAfterTheDialogClosedShowsNothing) {
+  core().replyUnit(op("createDiskFromSnapshot"));
+  core().hold(op("createDiskFromSnapshot"));
+  press("snapshot-web-1-a-restore");
+  press("restore-create");
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("createDiskFromSnapshot")) == 1; }));
+  press("snapshot-manager-close");
+  ASSERT_TRUE(core().releaseOne(op("createDiskFromSnapshot")));
+  settle();
+  EXPECT_EQ(root().openDialogCount(), 0u);
+  EXPECT_EQ(snackbar(), "");
+}
+
+}  // namespace
+}  // namespace torvane::app::testing
