@@ -55,7 +55,8 @@ std::string styleSheet() {
         << ".tool-tinted-" << entry.name << " { color: " << readable << "; background-color: alpha("
         << hex(entry.colour) << ", 0.16); border-radius: 12px; padding: 2px 10px; }\n";
   }
-  css << ".tool-title { font-size: 18px; font-weight: bold; }\n"
+  css << ".tool-text-primary { color: @torvane_primary; }\n"
+         ".tool-title { font-size: 18px; font-weight: bold; }\n"
          ".tool-bold { font-weight: bold; }\n"
          ".tool-medium { font-weight: 500; }\n"
          ".tool-mono { font-family: monospace; }\n"
@@ -109,6 +110,15 @@ Gtk::Widget& withClasses(Gtk::Widget& widget, std::initializer_list<std::string_
   const Glib::RefPtr<Gtk::StyleContext> style = widget.get_style_context();
   for (std::string_view name : classes) style->add_class(std::string(name));
   return widget;
+}
+
+void setClass(Gtk::Widget* widget, const std::string& styleClass, bool present) {
+  if (widget == nullptr) return;
+  if (present) {
+    widget->get_style_context()->add_class(styleClass);
+  } else {
+    widget->get_style_context()->remove_class(styleClass);
+  }
 }
 
 }  // namespace torvane::app

@@ -43,4 +43,7 @@ Hue hueOf(ui::Argb colour);
 // Adds each class to the widget's style context; returns the widget for chaining.
 Gtk::Widget& withClasses(Gtk::Widget& widget, std::initializer_list<std::string_view> classes);
 
+// Adds or takes away one class; does nothing without a widget.
+void setClass(Gtk::Widget* widget, const std::string& styleClass, bool present);
+
 }  // namespace torvane::app

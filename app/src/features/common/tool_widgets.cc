@@ -82,11 +82,13 @@ Gtk::Box& centredMessage(const std::string& iconName, const std::string& iconCla
   block.set_valign(Gtk::ALIGN_CENTER);
   block.set_hexpand(true);
   block.set_vexpand(true);
-  auto& icon = *Gtk::manage(new Gtk::Image());
-  icon.set_from_icon_name(iconName, Gtk::ICON_SIZE_DIALOG);
-  icon.set_pixel_size(48);
-  if (!iconClass.empty()) withClasses(icon, {iconClass});
-  block.pack_start(icon, Gtk::PACK_SHRINK);
+  if (!iconName.empty()) {
+    auto& icon = *Gtk::manage(new Gtk::Image());
+    icon.set_from_icon_name(iconName, Gtk::ICON_SIZE_DIALOG);
+    icon.set_pixel_size(48);
+    if (!iconClass.empty()) withClasses(icon, {iconClass});
+    block.pack_start(icon, Gtk::PACK_SHRINK);
+  }
   for (Gtk::Widget* line : lines) {
     line->set_halign(Gtk::ALIGN_CENTER);
     if (auto* label = dynamic_cast<Gtk::Label*>(line)) {

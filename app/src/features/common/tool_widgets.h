@@ -33,7 +33,7 @@ Gtk::Box& toolDialogHeader(const std::string& iconName, const std::string& title
                            const std::string& subtitle, const std::string& name,
                            std::function<void()> onClose);
 
-// Centred in the space it gets: an icon above the text lines. Managed.
+// Centred in the space it gets: an icon (none for an empty name) above the lines. Managed.
 Gtk::Box& centredMessage(const std::string& iconName, const std::string& iconClass,
                          std::initializer_list<Gtk::Widget*> lines, const std::string& name);
 

@@ -1,0 +1,370 @@
+#include "app/src/features/connectivity_doctor/connectivity_doctor.h"
+
+#include <gtkmm/button.h>
+#include <gtkmm/image.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/separator.h>
+#include <gtkmm/spinner.h>
+
+#include <chrono>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "app/src/bridge/api/api.h"
+#include "app/src/features/common/date_time_fields.h"
+#include "app/src/features/common/exported_file.h"
+#include "app/src/features/common/newest_fetch.h"
+#include "app/src/features/common/tool_styles.h"
+#include "app/src/features/common/tool_widgets.h"
+#include "app/src/features/connectivity_doctor/doctor_check_tile.h"
+#include "app/src/features/connectivity_doctor/doctor_export.h"
+#include "app/src/features/connectivity_doctor/doctor_labels.h"
+#include "platform/async/failure.h"
+#include "platform/ui/alive_token.h"
+#include "platform/ui/confirm_dialog.h"
+#include "platform/ui/deferred_render.h"
+#include "platform/ui/dialog_host.h"
+#include "platform/ui/snackbar_host.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+using Control = ui::DialogControl<bool>;
+using ui::tr;
+
+constexpr int kWidth = 900;
+constexpr int kHeight = 700;
+constexpr std::chrono::seconds kExportedDuration{5};
+
+struct DoctorVm {
+  std::string projectId;
+  std::string zone;
+  std::string instanceName;
+};
+
+// A count of the report in its chip: only the number, in the chip's hue.
+Gtk::Box& summaryChip(std::uint32_t count, const std::string& iconName, Hue hue,
+                      const std::string& name) {
+  auto& chip = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
+  withClasses(chip, {tintedClass(hue)});
+  auto& icon = *Gtk::manage(new Gtk::Image());
+  icon.set_from_icon_name(iconName, Gtk::ICON_SIZE_MENU);
+  chip.pack_start(icon, Gtk::PACK_SHRINK);
+  chip.pack_start(ui::named(toolText(std::to_string(count), {"tool-bold"}), name),
+                  Gtk::PACK_SHRINK);
+  return chip;
+}
+
+Gtk::Widget& spinner(int pixels) {
+  auto& spinning = *Gtk::manage(new Gtk::Spinner());
+  spinning.set_size_request(pixels, pixels);
+  spinning.start();
+  return spinning;
+}
+
+class ConnectivityDoctorDialog : public Gtk::Box {
+ public:
+  ConnectivityDoctorDialog(BuildContext context, DoctorVm vm, std::shared_ptr<Control> control)
+      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12), context_(context), vm_(std::move(vm)) {
+    fitToRoot(*this, context_.root, kWidth, kHeight);
+    pack_start(toolDialogHeader("applications-science-symbolic", tr("Connectivity Doctor"),
+                                vm_.instanceName, "doctor", [control] { control->cancel(); }),
+               Gtk::PACK_SHRINK);
+    toolbar_.set_spacing(8);
+    ui::named(runAgain_, "doctor-run-again");
+    runAgain_.set_always_show_image(true);
+    runAgain_.signal_clicked().connect([this] { run(); });
+    toolbar_.pack_start(runAgain_, Gtk::PACK_SHRINK);
+    exportReport_.set_label(tr("Export Report"));
+    exportReport_.set_image_from_icon_name("folder-download-symbolic", Gtk::ICON_SIZE_BUTTON);
+    exportReport_.set_always_show_image(true);
+    ui::named(exportReport_, "doctor-export");
+    exportReport_.signal_clicked().connect(
+        [this] { async::spawn(exportReport(), "doctor export"); });
+    toolbar_.pack_start(exportReport_, Gtk::PACK_SHRINK);
+    ui::named(chips_, "doctor-chips");
+    chips_.set_spacing(8);
+    toolbar_.pack_end(chips_, Gtk::PACK_SHRINK);
+    pack_start(toolbar_, Gtk::PACK_SHRINK);
+    pack_start(*Gtk::manage(new Gtk::Separator()), Gtk::PACK_SHRINK);
+    ui::named(footer_, "doctor-footer");
+    footer_.set_no_show_all(true);
+    pack_end(footer_, Gtk::PACK_SHRINK);
+    run();
+  }
+
+ private:
+  void run() { fetch_.start(bridge::runDoctor(vm_.projectId, vm_.zone, vm_.instanceName)); }
+
+  const DoctorReport* report() const {
+    const std::optional<DoctorReport>& data = fetch_.state().data;
+    return data ? &*data : nullptr;
+  }
+
+  void render() {
+    const bool running = fetch_.state().loading;
+    runAgain_.set_sensitive(!running);
+    runAgain_.set_label(running ? tr("Running…") : tr("Run Again"));
+    if (running) {
+      runAgain_.set_image(spinner(16));
+    } else {
+      runAgain_.set_image_from_icon_name("view-refresh-symbolic", Gtk::ICON_SIZE_BUTTON);
+    }
+    exportReport_.set_sensitive(report() != nullptr && !running);
+    renderChips();
+    renderBody();
+    renderFooter();
+  }
+
+  void renderChips() {
+    for (Gtk::Widget* child : chips_.get_children()) chips_.remove(*child);
+    const DoctorReport* shown = report();
+    if (shown == nullptr) return;
+    chips_.pack_start(
+        summaryChip(shown->passed, "object-select-symbolic", Hue::green, "doctor-passed"),
+        Gtk::PACK_SHRINK);
+    chips_.pack_start(
+        summaryChip(shown->warnings, "dialog-warning-symbolic", Hue::orange, "doctor-warnings"),
+        Gtk::PACK_SHRINK);
+    chips_.pack_start(
+        summaryChip(shown->failed, "process-stop-symbolic", Hue::red, "doctor-failed"),
+        Gtk::PACK_SHRINK);
+    chips_.pack_start(
+        summaryChip(shown->skipped, "media-skip-forward-symbolic", Hue::grey, "doctor-skipped"),
+        Gtk::PACK_SHRINK);
+    chips_.show_all();
+  }
+
+  void renderBody() {
+    if (body_) remove(*body_);
+    fixButtons_.clear();
+    body_ = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+    ui::named(*body_, "doctor-body");
+    const NewestFetch<DoctorReport>::State& state = fetch_.state();
+    if (state.loading && !state.data) {
+      auto& text = toolText(tr("Running connectivity checks…"), {"torvane-secondary-text"});
+      Gtk::Widget& running = spinner(32);
+      body_->pack_start(centredMessage("", "", {&running, &text}, "doctor-running"),
+                        Gtk::PACK_EXPAND_WIDGET);
+    } else if (state.error) {
+      auto& text = toolText(ui::compose(tr("Error: %1"), {*state.error}), {textClass(Hue::red)});
+      text.set_selectable(true);
+      ui::named(text, "doctor-error-text");
+      Gtk::Button& retry = labelledButton("view-refresh-symbolic", tr("Retry"), "doctor-retry");
+      retry.signal_clicked().connect([this] { run(); });
+      body_->pack_start(centredMessage("dialog-error-symbolic", textClass(Hue::red),
+                                       {&text, &retry}, "doctor-error"),
+                        Gtk::PACK_EXPAND_WIDGET);
+    } else if (state.data) {
+      body_->pack_start(sections(*state.data), Gtk::PACK_EXPAND_WIDGET);
+    } else {
+      body_->pack_start(ui::named(toolText(tr("No results yet")), "doctor-no-results"),
+                        Gtk::PACK_EXPAND_WIDGET);
+    }
+    // Between the divider and the footer, which is packed at the end.
+    pack_start(*body_, Gtk::PACK_EXPAND_WIDGET);
+    body_->show_all();
+    updateFixButtons();
+  }
+
+  Gtk::Widget& sections(const DoctorReport& shown) {
+    auto& scroller = *Gtk::manage(new Gtk::ScrolledWindow());
+    scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+    auto& column = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
+    column.set_margin_end(8);
+    std::size_t index = 0;
+    for (DoctorCheckCategory category : kDoctorCheckCategoryValues) {
+      std::vector<const DoctorCheckResult*> checks;
+      if (shown.checks) {
+        for (const DoctorCheckResult& check : *shown.checks) {
+          if (check.category == category) checks.push_back(&check);
+        }
+      }
+      if (checks.empty()) continue;
+      const std::string section = std::string("doctor-section-") + std::string(valueName(category));
+      auto& heading = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+      heading.set_margin_top(8);
+      auto& icon = *Gtk::manage(new Gtk::Image());
+      icon.set_from_icon_name(categoryIcon(category), Gtk::ICON_SIZE_MENU);
+      withClasses(icon, {"accent-primary"});
+      heading.pack_start(icon, Gtk::PACK_SHRINK);
+      heading.pack_start(toolText(categoryName(category), {"tool-bold", "tool-text-primary"}),
+                         Gtk::PACK_SHRINK);
+      column.pack_start(ui::named(heading, section), Gtk::PACK_SHRINK);
+      for (const DoctorCheckResult* check : checks) {
+        column.pack_start(tile(*check, "doctor-check-" + std::to_string(index++)),
+                          Gtk::PACK_SHRINK);
+      }
+    }
+    scroller.add(column);
+    return scroller;
+  }
+
+  Gtk::Widget& tile(const DoctorCheckResult& check, const std::string& name) {
+    const std::optional<std::string> command = check.command;
+    const std::optional<std::string> fixId = check.fixAction;
+    auto& shown = *Gtk::manage(new DoctorCheckTile(
+        check, name,
+        [this, command] {
+          if (!command) return;
+          copyToClipboard(*command);
+          ui::showSnackbar(context_.root, tr("Command copied to clipboard"), ui::Tone::success);
+        },
+        [this, fixId] {
+          if (fixId) startFix(*fixId);
+        }));
+    // A tile stays open across redraws.
+    shown.set_expanded(expanded_.contains(check.name));
+    shown.property_expanded().signal_changed().connect([this, &shown, key = check.name] {
+      if (shown.get_expanded()) {
+        expanded_.insert(key);
+      } else {
+        expanded_.erase(key);
+      }
+    });
+    if (shown.fix() != nullptr && fixId) fixButtons_.emplace_back(*fixId, shown.fix());
+    return shown;
+  }
+
+  void renderFooter() {
+    const DoctorReport* shown = report();
+    footer_.set_visible(shown != nullptr);
+    for (Gtk::Widget* child : footer_.get_children()) footer_.remove(*child);
+    if (shown == nullptr) return;
+    const std::int64_t total = shown->totalDurationMs > static_cast<std::uint64_t>(INT64_MAX)
+                                   ? INT64_MAX
+                                   : static_cast<std::int64_t>(shown->totalDurationMs);
+    footer_.pack_start(ui::named(toolText(ui::compose(tr("Total: %1ms"), {std::to_string(total)}),
+                                          {"torvane-secondary-text", "tool-small"}),
+                                 "doctor-total"),
+                       Gtk::PACK_SHRINK);
+    const std::string day = shown->timestamp.substr(0, shown->timestamp.find('T'));
+    footer_.pack_end(
+        ui::named(toolText(day, {"torvane-secondary-text", "tool-small"}), "doctor-date"),
+        Gtk::PACK_SHRINK);
+    footer_.show_all();
+  }
+
+  // A fix whose action runs cannot be started again meanwhile.
+  void updateFixButtons() {
+    for (const auto& [fixId, button] : fixButtons_) button->set_sensitive(!fixing_.contains(fixId));
+  }
+
+  void startFix(const std::string& fixId) {
+    if (!fixing_.insert(fixId).second) return;
+    updateFixButtons();
+    async::spawn(executeFix(fixId), "doctor fix");
+  }
+
+  async::Future<void> executeFix(std::string fixId) {
+    const ui::AliveToken alive = alive_.token();
+    const BuildContext context = context_;
+    const DoctorVm vm = vm_;
+    const bool confirmed =
+        co_await ui::confirm(context.root, tr("Confirm Fix Action"),
+                             fixQuestion(fixId, vm.instanceName), tr("Cancel"), tr("Execute"));
+    if (!confirmed) {
+      if (ui::isAlive(alive)) finishFix(fixId);
+      co_return;
+    }
+    std::string result;
+    std::exception_ptr failure;
+    try {
+      result = co_await bridge::executeDoctorFix(fixId, vm.projectId, vm.zone, vm.instanceName);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (!ui::isAlive(alive)) co_return;
+    finishFix(fixId);
+    if (failure) {
+      ui::showSnackbar(context.root,
+                       ui::compose(tr("Fix failed: %1"), {async::printedForm(failure)}),
+                       ui::Tone::error);
+      co_return;
+    }
+    ui::showSnackbar(context.root, result, ui::Tone::success);
+    run();
+  }
+
+  void finishFix(const std::string& fixId) {
+    fixing_.erase(fixId);
+    updateFixButtons();
+  }
+
+  async::Future<void> exportReport() {
+    const DoctorReport* shown = report();
+    if (shown == nullptr) co_return;
+    const ui::AliveToken alive = alive_.token();
+    const BuildContext context = context_;
+    const DoctorReport sent = *shown;
+    const std::string instanceName = vm_.instanceName;
+    std::filesystem::path path;
+    std::exception_ptr failure;
+    try {
+      const std::string markdown = co_await bridge::generateDoctorReport(sent);
+      path = doctorReportFolder() /
+             doctorReportFileName(instanceName, localDateTime(context.container.clock().now()));
+      writeTextFile(path, markdown);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (!ui::isAlive(alive)) co_return;
+    if (failure) {
+      ui::showSnackbar(
+          context.root,
+          ui::compose(tr("Failed to export report: %1"), {async::printedForm(failure)}),
+          ui::Tone::error);
+      co_return;
+    }
+    ui::SnackbarSpec done;
+    done.text = ui::compose(tr("Report exported to: %1"), {path.string()});
+    done.tone = ui::Tone::success;
+    done.duration = kExportedDuration;
+    done.action = ui::SnackbarAction{tr("Copy Path"), [path] {
+                                       copyToClipboard(path.string());
+                                     }};
+    ui::showSnackbar(context.root, std::move(done));
+  }
+
+  BuildContext context_;
+  DoctorVm vm_;
+  ui::AliveFlag alive_;
+  Gtk::Box toolbar_{Gtk::ORIENTATION_HORIZONTAL};
+  Gtk::Button runAgain_;
+  Gtk::Button exportReport_;
+  Gtk::Box chips_{Gtk::ORIENTATION_HORIZONTAL};
+  std::unique_ptr<Gtk::Box> body_;
+  Gtk::Box footer_{Gtk::ORIENTATION_HORIZONTAL};
+  std::vector<std::pair<std::string, Gtk::Button*>> fixButtons_;
+  std::set<std::string> fixing_;
+  std::set<std::string> expanded_;
+  ui::DeferredRender renderer_{[this] {
+    render();
+  }};
+  // Last: the dialog runs the checks as it is made.
+  NewestFetch<DoctorReport> fetch_{[this](bool) {
+    renderer_.request();
+  }};
+};
+
+}  // namespace
+
+async::Future<void> showConnectivityDoctor(BuildContext context, std::string instanceName,
+                                           std::string projectId, std::string zone) {
+  useToolStyles();
+  auto control = std::make_shared<Control>();
+  ui::DialogSpec<bool> spec;
+  spec.frame.name = "connectivity-doctor";
+  spec.frame.content = Gtk::manage(new ConnectivityDoctorDialog(
+      context, DoctorVm{std::move(projectId), std::move(zone), std::move(instanceName)}, control));
+  spec.control = control;
+  co_await ui::showDialog(context.root, std::move(spec));
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,17 @@
+// The connectivity doctor of one VM: the native core's checks by category, their commands and
+// fixes, and the report as a Markdown file.
+#pragma once
+
+#include <string>
+
+#include "app/src/features/build_context.h"
+#include "platform/async/future.h"
+
+namespace torvane::app {
+
+// Opens the dialog (card "connectivity-doctor") over the context's root, which runs the checks at
+// once, and completes when it closes; callers need not wait for it.
+async::Future<void> showConnectivityDoctor(BuildContext context, std::string instanceName,
+                                           std::string projectId, std::string zone);
+
+}  // namespace torvane::app

@@ -1,0 +1,84 @@
+#include "app/src/features/connectivity_doctor/doctor_check_tile.h"
+
+#include <gtkmm/box.h>
+#include <gtkmm/image.h>
+
+#include <string>
+#include <utility>
+
+#include "app/src/features/common/tool_styles.h"
+#include "app/src/features/common/tool_widgets.h"
+#include "app/src/features/connectivity_doctor/doctor_labels.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+
+using ui::tr;
+
+DoctorCheckTile::DoctorCheckTile(const DoctorCheckResult& check, const std::string& name,
+                                 std::function<void()> onCopyCommand, std::function<void()> onFix) {
+  ui::named(*this, name);
+  withClasses(*this, {"tool-card"});
+  auto& header = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
+  const StatusMark mark = statusMark(check.status);
+  auto& icon = *Gtk::manage(new Gtk::Image());
+  icon.set_from_icon_name(mark.iconName, Gtk::ICON_SIZE_LARGE_TOOLBAR);
+  withClasses(icon, {textClass(mark.hue)});
+  ui::named(icon, name + "-status");
+  header.pack_start(icon, Gtk::PACK_SHRINK);
+  auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
+  titles.pack_start(ui::named(toolText(check.name, {"tool-medium"}), name + "-name"),
+                    Gtk::PACK_SHRINK);
+  auto& message = toolText(check.message, {"torvane-secondary-text", "tool-small"});
+  message.set_ellipsize(Pango::ELLIPSIZE_END);
+  message.set_lines(1);
+  // The whole message is one step away: on the pointer, and in full once opened.
+  message.set_tooltip_text(check.message);
+  titles.pack_start(ui::named(message, name + "-message"), Gtk::PACK_SHRINK);
+  header.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
+  header.pack_end(ui::named(toolText(std::to_string(check.durationMs) + "ms",
+                                     {"torvane-secondary-text", "tool-small"}),
+                            name + "-duration"),
+                  Gtk::PACK_SHRINK);
+  set_label_widget(header);
+
+  auto& body = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
+  body.set_margin_top(8);
+  body.set_margin_start(36);
+  if (check.details) {
+    auto& details = toolText(*check.details, {"tool-small"});
+    details.set_line_wrap(true);
+    details.set_selectable(true);
+    body.pack_start(ui::named(details, name + "-details"), Gtk::PACK_SHRINK);
+  }
+  if (check.suggestion) {
+    auto& line = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+    auto& bulb = *Gtk::manage(new Gtk::Image());
+    bulb.set_from_icon_name("dialog-information-symbolic", Gtk::ICON_SIZE_MENU);
+    withClasses(bulb, {textClass(Hue::amber)});
+    line.pack_start(bulb, Gtk::PACK_SHRINK);
+    auto& suggestion = toolText(*check.suggestion, {textClass(Hue::amber), "tool-small"});
+    suggestion.set_line_wrap(true);
+    suggestion.set_selectable(true);
+    line.pack_start(ui::named(suggestion, name + "-suggestion"), Gtk::PACK_EXPAND_WIDGET);
+    body.pack_start(line, Gtk::PACK_SHRINK);
+  }
+  if (check.command || check.fixAction) {
+    auto& buttons = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+    if (check.command) {
+      Gtk::Button& copy = labelledButton("edit-copy-symbolic", tr("Copy Command"), name + "-copy");
+      copy.signal_clicked().connect(std::move(onCopyCommand));
+      buttons.pack_start(copy, Gtk::PACK_SHRINK);
+    }
+    if (check.fixAction) {
+      fix_ = &labelledButton("applications-engineering-symbolic", tr("Fix"), name + "-fix", true);
+      fix_->signal_clicked().connect(std::move(onFix));
+      buttons.pack_start(*fix_, Gtk::PACK_SHRINK);
+    }
+    body.pack_start(ui::named(buttons, name + "-buttons"), Gtk::PACK_SHRINK);
+  }
+  add(body);
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,26 @@
+// One check of the connectivity doctor's report: collapsed its status, name, message and time;
+// opened its details, its suggestion and the buttons that copy its command or run its fix.
+#pragma once
+
+#include <gtkmm/button.h>
+#include <gtkmm/expander.h>
+
+#include <functional>
+
+#include "app/src/bridge/api/doctor.h"
+
+namespace torvane::app {
+
+class DoctorCheckTile : public Gtk::Expander {
+ public:
+  // A button is shown only for what the check offers; `fix()` is its fix button, or null.
+  DoctorCheckTile(const DoctorCheckResult& check, const std::string& name,
+                  std::function<void()> onCopyCommand, std::function<void()> onFix);
+
+  Gtk::Button* fix() { return fix_; }
+
+ private:
+  Gtk::Button* fix_ = nullptr;
+};
+
+}  // namespace torvane::app

@@ -1,0 +1,81 @@
+#include "app/src/features/diagnostics_panel/diagnostics_panel.h"
+
+#include <gtkmm/image.h>
+
+#include <memory>
+#include <utility>
+
+#include "app/src/features/common/one_page_notebook.h"
+#include "app/src/features/common/tool_styles.h"
+#include "app/src/features/common/tool_widgets.h"
+#include "app/src/features/diagnostics_panel/audit_logs_tab.h"
+#include "app/src/features/diagnostics_panel/serial_console_tab.h"
+#include "app/src/features/diagnostics_panel/vm_diagnostics_tab.h"
+#include "platform/ui/dialog_host.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+using Control = ui::DialogControl<bool>;
+using ui::tr;
+
+constexpr int kWidth = 900;
+constexpr int kHeight = 700;
+
+Gtk::Box& tabLabel(const std::string& iconName, const std::string& text, const std::string& name) {
+  auto& label = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
+  auto& icon = *Gtk::manage(new Gtk::Image());
+  icon.set_from_icon_name(iconName, Gtk::ICON_SIZE_MENU);
+  label.pack_start(icon, Gtk::PACK_SHRINK);
+  label.pack_start(ui::named(toolText(text), name), Gtk::PACK_SHRINK);
+  label.show_all();
+  return label;
+}
+
+class DiagnosticsPanel : public Gtk::Box {
+ public:
+  DiagnosticsPanel(BuildContext context, DiagnosticsParams params, std::shared_ptr<Control> control)
+      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12), context_(context), params_(std::move(params)) {
+    fitToRoot(*this, context_.root, kWidth, kHeight);
+    pack_start(toolDialogHeader("applications-engineering-symbolic", tr("VM Diagnostics"),
+                                params_.instanceName + " (" + params_.zone + ")",
+                                "diagnostics-panel", [control] { control->cancel(); }),
+               Gtk::PACK_SHRINK);
+    ui::named(tabs_, "diagnostics-tabs");
+    tabs_.addTab(
+        tabLabel("utilities-terminal-symbolic", tr("Serial Console"), "diagnostics-tab-serial"),
+        [this] { return std::make_unique<SerialConsoleTab>(context_, params_); });
+    tabs_.addTab(tabLabel("dialog-information-symbolic", tr("Diagnostics"), "diagnostics-tab-vm"),
+                 [this] { return std::make_unique<VmDiagnosticsTab>(context_, params_); });
+    tabs_.addTab(
+        tabLabel("document-open-recent-symbolic", tr("Audit Logs"), "diagnostics-tab-audit"),
+        [this] { return std::make_unique<AuditLogsTab>(context_, params_); });
+    tabs_.start();
+    pack_start(tabs_, Gtk::PACK_EXPAND_WIDGET);
+  }
+
+ private:
+  BuildContext context_;
+  // Made once per opening, handed unchanged to every page.
+  const DiagnosticsParams params_;
+  OnePageNotebook tabs_;
+};
+
+}  // namespace
+
+async::Future<void> showDiagnosticsPanel(BuildContext context, std::string instanceName,
+                                         std::string projectId, std::string zone) {
+  useToolStyles();
+  auto control = std::make_shared<Control>();
+  ui::DialogSpec<bool> spec;
+  spec.frame.name = "diagnostics-panel";
+  spec.frame.content = Gtk::manage(new DiagnosticsPanel(
+      context, DiagnosticsParams{std::move(projectId), std::move(zone), std::move(instanceName)},
+      control));
+  spec.control = control;
+  co_await ui::showDialog(context.root, std::move(spec));
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,298 @@
+#include "app/src/features/diagnostics_panel/serial_console_tab.h"
+
+#include <gtkmm/menuitem.h>
+#include <gtkmm/spinner.h>
+
+#include <exception>
+#include <filesystem>
+#include <utility>
+
+#include "app/src/bridge/api/api.h"
+#include "app/src/features/common/date_time_fields.h"
+#include "app/src/features/common/exported_file.h"
+#include "app/src/features/common/tool_styles.h"
+#include "app/src/features/common/tool_widgets.h"
+#include "app/src/features/common/utf8_text.h"
+#include "app/src/features/diagnostics_panel/serial_export.h"
+#include "platform/async/failure.h"
+#include "platform/ui/snackbar_host.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+using ui::tr;
+
+// The command that turns serial port logging on; the user fills in the instance and its zone.
+constexpr char kEnableCommand[] =
+    "gcloud compute instances add-metadata INSTANCE --zone=ZONE "
+    "--metadata=serial-port-logging-enable=TRUE";
+constexpr char kDisabledMarker[] = "SERIAL_PORT_DISABLED";
+constexpr std::size_t kFetchedAtCharacters = 19;
+// "Stays until dismissed": a new snackbar replaces it, or its action ends it.
+constexpr std::chrono::hours kExportSnackbarDuration{24};
+
+std::string portLabel(int port) {
+  return "COM" + std::to_string(port);
+}
+
+void setIcon(Gtk::Button& button, const std::string& iconName) {
+  button.set_image_from_icon_name(iconName, Gtk::ICON_SIZE_BUTTON);
+}
+
+void setToolTip(Gtk::Widget& widget, const std::string& text) {
+  widget.set_tooltip_text(text);
+  widget.get_accessible()->set_name(text);
+}
+
+}  // namespace
+
+SerialConsoleTab::SerialConsoleTab(BuildContext context, DiagnosticsParams params)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8),
+      context_(context),
+      params_(std::move(params)),
+      model_(
+          [projectId = params_.projectId, zone = params_.zone, name = params_.instanceName](
+              int port, std::optional<std::int64_t> start) {
+            return bridge::getSerialOutput(projectId, zone, name, static_cast<std::uint8_t>(port),
+                                           start);
+          },
+          context.container.clock(), [this](bool newOutput) { onFetched(newOutput); }) {
+  ui::named(*this, "serial-console-tab");
+  set_margin_top(8);
+  buildToolbar();
+  pack_start(toolbar_, Gtk::PACK_SHRINK);
+  content_.set_vexpand(true);
+  pack_start(content_, Gtk::PACK_EXPAND_WIDGET);
+  footer_.set_spacing(8);
+  withClasses(fetchedAt_, {"torvane-secondary-text", "tool-small"});
+  ui::named(fetchedAt_, "serial-fetched-at");
+  footer_.pack_start(fetchedAt_, Gtk::PACK_SHRINK);
+  withClasses(lineCount_, {"torvane-secondary-text", "tool-small"});
+  ui::named(lineCount_, "serial-line-count");
+  footer_.pack_end(lineCount_, Gtk::PACK_SHRINK);
+  footer_.set_no_show_all(true);
+  fetchedAt_.show();
+  lineCount_.show();
+  pack_start(footer_, Gtk::PACK_SHRINK);
+  render();
+}
+
+void SerialConsoleTab::buildToolbar() {
+  toolbar_.set_spacing(4);
+  toolbar_.pack_start(toolText(tr("Port: ")), Gtk::PACK_SHRINK);
+  for (int port = 1; port <= kSerialPortCount; ++port) {
+    auto& item = *Gtk::manage(new Gtk::MenuItem(portLabel(port)));
+    ui::named(item, "serial-port-" + std::to_string(port));
+    item.signal_activate().connect([this, port] { model_.choosePort(port); });
+    portMenu_.append(item);
+  }
+  portMenu_.show_all();
+  port_.set_popup(portMenu_);
+  ui::named(port_, "serial-port");
+  toolbar_.pack_start(port_, Gtk::PACK_SHRINK);
+
+  search_.set_placeholder_text(tr("Search logs…"));
+  search_.get_accessible()->set_name(tr("Search logs…"));
+  search_.set_hexpand(true);
+  ui::named(search_, "serial-search");
+  // Every edit filters at once, as the user types.
+  search_.signal_changed().connect([this] {
+    filter_ = search_.get_text();
+    renderConsole();
+  });
+  toolbar_.pack_start(search_, Gtk::PACK_EXPAND_WIDGET);
+
+  for (Gtk::ToggleButton* toggle : {&autoScroll_, &autoRefresh_})
+    toggle->set_relief(Gtk::RELIEF_NONE);
+  setToolTip(autoScroll_, tr("Auto-scroll"));
+  ui::named(autoScroll_, "serial-auto-scroll");
+  autoScroll_.set_active(autoScrollOn_);
+  autoScroll_.signal_toggled().connect([this] {
+    autoScrollOn_ = autoScroll_.get_active();
+    renderer_.request();
+  });
+  toolbar_.pack_start(autoScroll_, Gtk::PACK_SHRINK);
+  ui::named(autoRefresh_, "serial-auto-refresh");
+  autoRefresh_.signal_toggled().connect([this] {
+    model_.setAutoRefresh(autoRefresh_.get_active());
+    renderer_.request();
+  });
+  toolbar_.pack_start(autoRefresh_, Gtk::PACK_SHRINK);
+
+  refresh_.set_relief(Gtk::RELIEF_NONE);
+  setToolTip(refresh_, tr("Refresh"));
+  ui::named(refresh_, "serial-refresh");
+  refresh_.signal_clicked().connect([this] { model_.refresh(); });
+  toolbar_.pack_start(refresh_, Gtk::PACK_SHRINK);
+
+  export_.set_relief(Gtk::RELIEF_NONE);
+  setIcon(export_, "folder-download-symbolic");
+  setToolTip(export_, tr("Export logs"));
+  ui::named(export_, "serial-export");
+  export_.signal_clicked().connect([this] { exportLogs(); });
+  toolbar_.pack_start(export_, Gtk::PACK_SHRINK);
+
+  copy_.set_relief(Gtk::RELIEF_NONE);
+  setIcon(copy_, "edit-copy-symbolic");
+  setToolTip(copy_, tr("Copy to clipboard"));
+  ui::named(copy_, "serial-copy");
+  copy_.signal_clicked().connect([this] {
+    const std::optional<SerialPortOutput>& output = model_.fetched().data;
+    if (!output) return;
+    copyToClipboard(output->contents);
+    ui::showSnackbar(context_.root, tr("Copied to clipboard"), ui::Tone::success);
+  });
+  toolbar_.pack_start(copy_, Gtk::PACK_SHRINK);
+}
+
+void SerialConsoleTab::onFetched(bool newOutput) {
+  if (newOutput) {
+    lines_ = std::make_unique<SerialLines>(model_.fetched().data->contents);
+    if (!console_) console_ = std::make_unique<SerialConsoleView>();
+    renderConsole();
+    if (autoScrollOn_) console_->scrollToEndSoon();
+  } else if (!model_.fetched().data) {
+    // Another port: its output is yet to come.
+    lines_.reset();
+  }
+  renderer_.request();
+}
+
+void SerialConsoleTab::render() {
+  const SerialConsoleModel::Fetched& fetched = model_.fetched();
+  const bool hasOutput = fetched.data.has_value();
+  port_.set_label(portLabel(model_.port()));
+
+  autoScroll_.set_image_from_icon_name(
+      autoScrollOn_ ? "go-bottom-symbolic" : "format-justify-center-symbolic",
+      Gtk::ICON_SIZE_BUTTON);
+  setClass(autoScroll_.get_image(), "accent-primary", autoScrollOn_);
+
+  const bool refreshing = model_.autoRefresh();
+  autoRefresh_.set_image_from_icon_name(
+      refreshing ? "media-playback-pause-symbolic" : "media-playback-start-symbolic",
+      Gtk::ICON_SIZE_BUTTON);
+  setClass(autoRefresh_.get_image(), textClass(Hue::green), refreshing);
+  setToolTip(autoRefresh_, refreshing ? tr("Stop auto-refresh") : tr("Auto-refresh (5s)"));
+
+  refresh_.set_sensitive(!fetched.loading);
+  if (fetched.loading) {
+    auto& spinner = *Gtk::manage(new Gtk::Spinner());
+    spinner.set_size_request(20, 20);
+    spinner.start();
+    ui::named(spinner, "serial-refreshing");
+    refresh_.set_image(spinner);
+  } else {
+    setIcon(refresh_, "view-refresh-symbolic");
+  }
+  export_.set_sensitive(hasOutput);
+  copy_.set_sensitive(hasOutput);
+
+  renderContent();
+  footer_.set_visible(hasOutput);
+  if (hasOutput) {
+    fetchedAt_.set_text(ui::compose(
+        tr("Fetched: %1"), {firstCharacters(fetched.data->fetchedAt, kFetchedAtCharacters)}));
+  }
+}
+
+void SerialConsoleTab::renderContent() {
+  const SerialConsoleModel::Fetched& fetched = model_.fetched();
+  for (Gtk::Widget* child : content_.get_children()) content_.remove(*child);
+  other_.reset();
+  if (fetched.error) {
+    other_.reset(&errorView(*fetched.error));
+  } else if (fetched.data && console_) {
+    content_.pack_start(*console_, Gtk::PACK_EXPAND_WIDGET);
+    console_->show_all();
+    return;
+  } else if (fetched.loading) {
+    auto* spinner = new Gtk::Spinner();
+    spinner->set_size_request(32, 32);
+    spinner->set_halign(Gtk::ALIGN_CENTER);
+    spinner->set_valign(Gtk::ALIGN_CENTER);
+    spinner->start();
+    ui::named(*spinner, "serial-loading");
+    other_.reset(spinner);
+  } else {
+    other_.reset(&ui::named(*new Gtk::Label(tr("No data")), "serial-no-data"));
+  }
+  content_.pack_start(*other_, Gtk::PACK_EXPAND_WIDGET);
+  other_->show_all();
+}
+
+void SerialConsoleTab::renderConsole() {
+  if (!console_ || !lines_) return;
+  const std::size_t shown = console_->show(*lines_, filter_);
+  const std::string count = std::to_string(shown);
+  lineCount_.set_text(
+      filter_.empty()
+          ? ui::compose(ui::trn("%1 line", "%1 lines", shown), {count})
+          : ui::compose(ui::trn("%1 line (filtered)", "%1 lines (filtered)", shown), {count}));
+}
+
+Gtk::Widget& SerialConsoleTab::errorView(const std::string& error) {
+  const bool disabled = error.find(kDisabledMarker) != std::string::npos;
+  auto& block = *new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12);
+  ui::named(block, "serial-error");
+  block.set_halign(Gtk::ALIGN_CENTER);
+  block.set_valign(Gtk::ALIGN_CENTER);
+  auto& icon = *Gtk::manage(new Gtk::Image());
+  icon.set_from_icon_name("dialog-error-symbolic", Gtk::ICON_SIZE_DIALOG);
+  withClasses(icon, {textClass(Hue::red)});
+  block.pack_start(icon, Gtk::PACK_SHRINK);
+  auto& title =
+      toolText(disabled ? tr("Serial Port Logging Disabled") : tr("Error Loading Serial Output"),
+               {"tool-title"});
+  title.set_halign(Gtk::ALIGN_CENTER);
+  block.pack_start(ui::named(title, "serial-error-title"), Gtk::PACK_SHRINK);
+  auto& text = toolText(error, {"torvane-secondary-text"});
+  text.set_halign(Gtk::ALIGN_CENTER);
+  text.set_justify(Gtk::JUSTIFY_CENTER);
+  text.set_line_wrap(true);
+  text.set_max_width_chars(80);
+  text.set_selectable(true);
+  block.pack_start(ui::named(text, "serial-error-text"), Gtk::PACK_SHRINK);
+  if (disabled) {
+    Gtk::Button& enable =
+        labelledButton("edit-copy-symbolic", tr("Copy Enable Command"), "serial-copy-enable");
+    enable.set_halign(Gtk::ALIGN_CENTER);
+    enable.signal_clicked().connect([this] {
+      copyToClipboard(kEnableCommand);
+      ui::showSnackbar(context_.root, tr("Command copied to clipboard"), ui::Tone::success);
+    });
+    block.pack_start(enable, Gtk::PACK_SHRINK);
+  }
+  return block;
+}
+
+void SerialConsoleTab::exportLogs() {
+  const std::optional<SerialPortOutput>& output = model_.fetched().data;
+  if (!output) return;
+  std::filesystem::path folder;
+  std::filesystem::path path;
+  try {
+    folder = serialExportFolder();
+    path = folder / serialExportFileName(params_.instanceName,
+                                         localDateTime(context_.container.clock().now()));
+    writeTextFile(path, output->contents);
+  } catch (...) {
+    ui::showSnackbar(
+        context_.root,
+        ui::compose(tr("Export failed: %1"), {async::printedForm(std::current_exception())}),
+        ui::Tone::error);
+    return;
+  }
+  ui::SnackbarSpec done;
+  done.text = ui::compose(tr("Logs exported to: %1"), {path.string()});
+  done.tone = ui::Tone::success;
+  done.duration = kExportSnackbarDuration;
+  done.action = ui::SnackbarAction{tr("Open"), [folder] {
+                                     openWithDesktop(folder.string());
+                                   }};
+  ui::showSnackbar(context_.root, std::move(done));
+}
+
+}  // namespace torvane::app

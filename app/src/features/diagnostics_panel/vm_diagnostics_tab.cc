@@ -1,0 +1,255 @@
+#include "app/src/features/diagnostics_panel/vm_diagnostics_tab.h"
+
+#include <gtkmm/button.h>
+#include <gtkmm/flowbox.h>
+#include <gtkmm/image.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/separator.h>
+#include <gtkmm/spinner.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "app/src/bridge/api/api.h"
+#include "app/src/features/common/tool_styles.h"
+#include "app/src/features/common/tool_widgets.h"
+#include "app/src/features/diagnostics_panel/diagnostics_formats.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+using ui::tr;
+
+constexpr int kLabelColumn = 120;
+
+// One card: a header with its icon and title, a divider, then its rows.
+class InfoCard : public Gtk::Box {
+ public:
+  InfoCard(const std::string& iconName, const std::string& iconClass, const std::string& title,
+           const std::string& name)
+      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8) {
+    withClasses(*this, {"tool-card"});
+    ui::named(*this, name);
+    auto& header = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+    auto& icon = *Gtk::manage(new Gtk::Image());
+    icon.set_from_icon_name(iconName, Gtk::ICON_SIZE_LARGE_TOOLBAR);
+    if (!iconClass.empty()) withClasses(icon, {iconClass});
+    ui::named(icon, name + "-icon");
+    header.pack_start(icon, Gtk::PACK_SHRINK);
+    header.pack_start(ui::named(toolText(title, {"tool-bold"}), name + "-title"), Gtk::PACK_SHRINK);
+    pack_start(header, Gtk::PACK_SHRINK);
+    pack_start(*Gtk::manage(new Gtk::Separator()), Gtk::PACK_SHRINK);
+  }
+
+  // A grey label in its column, then the value, which wraps and may carry a colour class.
+  void row(const std::string& label, const std::string& value, const std::string& name,
+           const std::string& valueClass = {}) {
+    auto& line = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+    auto& caption = toolText(label, {"torvane-secondary-text", "tool-row-label"});
+    caption.set_size_request(kLabelColumn, -1);
+    caption.set_valign(Gtk::ALIGN_START);
+    line.pack_start(caption, Gtk::PACK_SHRINK);
+    auto& shown = toolText(value, {"tool-medium"});
+    if (!valueClass.empty()) withClasses(shown, {valueClass});
+    shown.set_line_wrap(true);
+    shown.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+    shown.set_selectable(true);
+    line.pack_start(ui::named(shown, name), Gtk::PACK_EXPAND_WIDGET);
+    pack_start(line, Gtk::PACK_SHRINK);
+  }
+
+  void optionalRow(const std::string& label, const std::optional<std::string>& value,
+                   const std::string& name) {
+    if (value) row(label, *value, name);
+  }
+
+  // From the second block on, a divider and a gap come first.
+  void startBlock(std::size_t index, const std::string& heading, const std::string& name) {
+    if (index > 0) {
+      auto& divider = *Gtk::manage(new Gtk::Separator());
+      divider.set_margin_top(12);
+      pack_start(divider, Gtk::PACK_SHRINK);
+    }
+    heading_ = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+    heading_->pack_start(ui::named(toolText(heading, {"tool-bold"}), name), Gtk::PACK_SHRINK);
+    pack_start(*heading_, Gtk::PACK_SHRINK);
+  }
+
+  Gtk::Box& heading() { return *heading_; }
+
+ private:
+  Gtk::Box* heading_ = nullptr;
+};
+
+Gtk::Widget& statusCard(const VmDiagnostics& d) {
+  auto& card = *Gtk::manage(
+      new InfoCard("computer-symbolic", "accent-primary", tr("Instance Status"), "vm-status-card"));
+  card.row(tr("Status"), d.status, "vm-status", textClass(hueOf(instanceStatusColour(d.status))));
+  card.row(tr("Machine Type"), d.machineType, "vm-machine-type");
+  card.row(tr("Zone"), d.zone, "vm-zone");
+  card.row(tr("Project"), d.projectId, "vm-project");
+  const std::pair<std::string, const std::optional<std::string>*> times[] = {
+      {tr("Created"), &d.creationTimestamp},
+      {tr("Last Started"), &d.lastStartTimestamp},
+      {tr("Last Stopped"), &d.lastStopTimestamp}};
+  const char* names[] = {"vm-created", "vm-last-started", "vm-last-stopped"};
+  for (std::size_t i = 0; i < std::size(times); ++i) {
+    if (*times[i].second)
+      card.row(times[i].first, formatDiagnosticsTime(**times[i].second), names[i]);
+  }
+  return card;
+}
+
+Gtk::Widget& guestAgentCard(const GuestAgentStatus& agent) {
+  auto& card = *Gtk::manage(
+      new InfoCard(agent.reporting ? "object-select-symbolic" : "dialog-warning-symbolic",
+                   textClass(agent.reporting ? Hue::green : Hue::orange), tr("Guest Agent"),
+                   "guest-agent-card"));
+  card.row(tr("Status"), agent.reporting ? tr("Reporting") : tr("Not Reporting"),
+           "guest-agent-status", textClass(agent.reporting ? Hue::green : Hue::orange));
+  card.optionalRow(tr("OS Type"), agent.osType, "guest-agent-os-type");
+  card.optionalRow(tr("OS Version"), agent.osVersion, "guest-agent-os-version");
+  card.optionalRow(tr("Last Heartbeat"), agent.lastHeartbeat, "guest-agent-heartbeat");
+  if (!agent.reporting) {
+    auto& note = toolText(tr("The guest agent may not be installed or running."),
+                          {textClass(Hue::orange), "tool-small"});
+    note.set_line_wrap(true);
+    card.pack_start(ui::named(note, "guest-agent-note"), Gtk::PACK_SHRINK);
+  }
+  return card;
+}
+
+Gtk::Widget& networkCard(const wire::List<NetworkInterface>& interfaces) {
+  auto& card = *Gtk::manage(new InfoCard("network-wired-symbolic", "accent-primary",
+                                         tr("Network Interfaces"), "network-card"));
+  const std::vector<NetworkInterface> none;
+  const std::vector<NetworkInterface>& all = interfaces ? *interfaces : none;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const NetworkInterface& nic = all[i];
+    const std::string name = "nic-" + std::to_string(i + 1);
+    card.startBlock(i, ui::compose(tr("Interface %1"), {std::to_string(i + 1)}), name);
+    card.row(tr("Network"), nic.network, name + "-network");
+    card.optionalRow(tr("Subnetwork"), nic.subnetwork, name + "-subnetwork");
+    card.optionalRow(tr("Internal IP"), nic.internalIp, name + "-internal-ip");
+    card.row(tr("External IP"), nic.externalIp.value_or(tr("None")), name + "-external-ip",
+             nic.externalIp ? "" : "torvane-secondary-text");
+    card.optionalRow(tr("Tier"), nic.tier, name + "-tier");
+  }
+  return card;
+}
+
+Gtk::Widget& disksCard(const wire::List<DiskStatus>& disks) {
+  auto& card = *Gtk::manage(
+      new InfoCard("drive-harddisk-symbolic", "accent-primary", tr("Disks"), "disks-card"));
+  const std::vector<DiskStatus> none;
+  const std::vector<DiskStatus>& all = disks ? *disks : none;
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    const DiskStatus& disk = all[i];
+    const std::string name = "disk-" + disk.name;
+    card.startBlock(i, disk.name, name);
+    if (disk.boot) {
+      card.heading().pack_start(
+          ui::named(toolText(tr("Boot"), {tintedClass(Hue::lightBlue), "tool-caption"}),
+                    name + "-boot"),
+          Gtk::PACK_SHRINK);
+    }
+    card.optionalRow(tr("Type"), disk.type, name + "-type");
+    if (disk.sizeGb) {
+      card.row(tr("Size"), ui::compose(tr("%1 GB"), {std::to_string(*disk.sizeGb)}),
+               name + "-size");
+    }
+    card.row(tr("Mode"), disk.mode, name + "-mode");
+    card.row(tr("Auto-delete"), disk.autoDelete ? tr("Yes") : tr("No"), name + "-auto-delete");
+  }
+  return card;
+}
+
+Gtk::Widget& labelsCard(const wire::List<wire::StringPair>& labels) {
+  auto& card = *Gtk::manage(
+      new InfoCard("bookmark-new-symbolic", "accent-primary", tr("Labels"), "labels-card"));
+  auto& chips = *Gtk::manage(new Gtk::FlowBox());
+  chips.set_selection_mode(Gtk::SELECTION_NONE);
+  chips.set_column_spacing(8);
+  chips.set_row_spacing(8);
+  chips.set_homogeneous(false);
+  for (const wire::StringPair& label : *labels) {
+    chips.add(toolText(label.first + ": " + label.second, {tintedClass(Hue::blue), "tool-small"}));
+  }
+  card.pack_start(chips, Gtk::PACK_SHRINK);
+  return card;
+}
+
+}  // namespace
+
+VmDiagnosticsTab::VmDiagnosticsTab(BuildContext, DiagnosticsParams params)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), params_(std::move(params)) {
+  ui::named(*this, "vm-diagnostics-tab");
+  fetch();
+  render();
+}
+
+void VmDiagnosticsTab::fetch() {
+  fetch_.start(
+      bridge::getInstanceDiagnostics(params_.projectId, params_.zone, params_.instanceName));
+}
+
+void VmDiagnosticsTab::render() {
+  const NewestFetch<VmDiagnostics>::State& state = fetch_.state();
+  if (page_) remove(*page_);
+  page_ = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  Gtk::Widget* view = nullptr;
+  if (state.loading) {
+    auto& spinner = *Gtk::manage(new Gtk::Spinner());
+    spinner.set_size_request(32, 32);
+    spinner.set_halign(Gtk::ALIGN_CENTER);
+    spinner.set_valign(Gtk::ALIGN_CENTER);
+    spinner.start();
+    view = &ui::named(spinner, "vm-diagnostics-loading");
+  } else if (state.error) {
+    auto& text = toolText(ui::compose(tr("Error: %1"), {*state.error}), {textClass(Hue::red)});
+    text.set_selectable(true);
+    ui::named(text, "vm-diagnostics-error-text");
+    Gtk::Button& retry =
+        labelledButton("view-refresh-symbolic", tr("Retry"), "vm-diagnostics-retry");
+    retry.signal_clicked().connect([this] { fetch(); });
+    view = &centredMessage("dialog-error-symbolic", textClass(Hue::red), {&text, &retry},
+                           "vm-diagnostics-error");
+  } else if (state.data) {
+    view = &cards(*state.data);
+  } else {
+    view = &ui::named(*Gtk::manage(new Gtk::Label(tr("No data"))), "vm-diagnostics-no-data");
+  }
+  page_->pack_start(*view, Gtk::PACK_EXPAND_WIDGET);
+  pack_start(*page_, Gtk::PACK_EXPAND_WIDGET);
+  page_->show_all();
+}
+
+Gtk::Widget& VmDiagnosticsTab::cards(const VmDiagnostics& diagnostics) {
+  auto* scroller = Gtk::manage(new Gtk::ScrolledWindow());
+  scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  auto& column = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16));
+  ui::named(column, "vm-diagnostics-cards");
+  column.set_margin_top(16);
+  column.set_margin_bottom(16);
+  column.set_margin_start(16);
+  column.set_margin_end(16);
+  auto& refresh = labelledButton("view-refresh-symbolic", tr("Refresh"), "vm-diagnostics-refresh");
+  refresh.set_relief(Gtk::RELIEF_NONE);
+  refresh.set_halign(Gtk::ALIGN_END);
+  refresh.signal_clicked().connect([this] { fetch(); });
+  column.pack_start(refresh, Gtk::PACK_SHRINK);
+  column.pack_start(statusCard(diagnostics), Gtk::PACK_SHRINK);
+  column.pack_start(guestAgentCard(diagnostics.guestAgent), Gtk::PACK_SHRINK);
+  column.pack_start(networkCard(diagnostics.networkInterfaces), Gtk::PACK_SHRINK);
+  column.pack_start(disksCard(diagnostics.disks), Gtk::PACK_SHRINK);
+  if (diagnostics.labels && !diagnostics.labels->empty()) {
+    column.pack_start(labelsCard(diagnostics.labels), Gtk::PACK_SHRINK);
+  }
+  scroller->add(column);
+  return *scroller;
+}
+
+}  // namespace torvane::app
