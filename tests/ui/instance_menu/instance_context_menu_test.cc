@@ -74,7 +74,8 @@ TEST_F(InstanceContextMenuTest, ShowsTheInstancesEntriesInOrder) {
   EXPECT_EQ(menu->get_name(), "instance-context-menu");
   EXPECT_TRUE(menu->get_visible());
   EXPECT_EQ(labelsOf(*menu),
-            (std::vector<std::string>{"SSH", "VNC", "SFTP", "|", "Stop", "Suspend", "Reset"}));
+            (std::vector<std::string>{"SSH", "VNC", "SFTP", "|", "Stop", "Suspend", "Reset", "|",
+                                      "Diagnostics", "Doctor", "Snapshots"}));
   Gtk::Widget* stop = ui::findByName(*menu, "instance-menu-stop");
   ASSERT_NE(stop, nullptr);
   EXPECT_GE(stop->get_allocated_height(), 48);
@@ -85,12 +86,14 @@ TEST_F(InstanceContextMenuTest, LabelsFollowTheLanguage) {
   Gtk::Menu* menu = open(webInstance("RUNNING", true));
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(labelsOf(*menu),
-            (std::vector<std::string>{"RDP", "|", "Detener", "Suspender", "Reiniciar"}));
+            (std::vector<std::string>{"RDP", "|", "Detener", "Suspender", "Reiniciar", "|",
+                                      "Diagnóstico", "Doctor", "Snapshots"}));
 }
 
-TEST_F(InstanceContextMenuTest, AnInstanceThatOffersNothingGetsNoMenu) {
-  EXPECT_EQ(open(webInstance("STAGING")), nullptr);
-  EXPECT_TRUE(menus().empty());
+TEST_F(InstanceContextMenuTest, AnInstanceInAnyOtherStateGetsOnlyTheTools) {
+  Gtk::Menu* menu = open(webInstance("STAGING"));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(labelsOf(*menu), (std::vector<std::string>{"|", "Diagnostics", "Doctor", "Snapshots"}));
 }
 
 TEST_F(InstanceContextMenuTest, AChosenEntryIsHandledAndTheMenuGoesAway) {

@@ -2,6 +2,7 @@
 // operations start without being awaited, and stop and reset first close the instance's tunnels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "app/src/features/instance_menu/instance_menu_choice.h"
 #include "app/src/features/workspace/workspace_provider.h"
 #include "platform/async/failure.h"
+#include "platform/ui/widget_search.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
 #include "tests/ui/instance_menu/menu_test_support.h"
 
@@ -51,8 +53,8 @@ class InstanceMenuChoiceTest : public ScreenTest {
 
 TEST_F(InstanceMenuChoiceTest, EveryChoiceSelectsTheInstanceAndLeavesTheOverviewClosed) {
   answerEverything();
-  for (const char* value :
-       {"ssh", "rdp", "vnc", "sftp", "start", "stop", "suspend", "resume", "reset"}) {
+  for (const char* value : {"ssh", "rdp", "vnc", "sftp", "start", "stop", "suspend", "resume",
+                            "reset", "diagnostics", "doctor", "snapshots"}) {
     SCOPED_TRACE(value);
     container().notifier(multiProjectSelectedInstanceProvider).clear();
     auto choice = choose(value);
@@ -64,6 +66,7 @@ TEST_F(InstanceMenuChoiceTest, EveryChoiceSelectsTheInstanceAndLeavesTheOverview
     for (const WorkspaceSession& session : workspace().sessions) {
       EXPECT_NE(session.type, SessionType::overview);
     }
+    root().cancelAllDialogs();
   }
 }
 
@@ -199,6 +202,43 @@ TEST_F(InstanceMenuChoiceTest, SftpAnnouncesThenOpensOrFocusesTheInstancesFileTa
   settle();
   EXPECT_EQ(workspace().sessions.size(), 1u) << "the open tab is focused, not doubled";
   EXPECT_EQ(core().callCount(op("startConnection")), 0) << "the tab asks for its own tunnel";
+}
+
+struct ToolCase {
+  const char* value;
+  const char* dialog;
+  const char* subtitle;
+  const char* operation;
+};
+
+TEST_F(InstanceMenuChoiceTest, ToolChoicesOpenTheirDialogForTheInstance) {
+  core().replyValue(op("listSnapshots"), wire::makeList<GcpSnapshot>({}));
+  core().hold(op("getSerialOutput"));
+  core().hold(op("runDoctor"));
+  const std::vector<ToolCase> cases = {
+      {"diagnostics", "diagnostics-panel", "diagnostics-panel-subtitle", "getSerialOutput"},
+      {"doctor", "connectivity-doctor", "doctor-subtitle", "runDoctor"},
+      {"snapshots", "snapshot-manager-dialog", "snapshot-manager-subtitle", "listSnapshots"},
+  };
+  const std::vector<std::string> subtitles = {"web-1 (us-central1-a)", "web-1",
+                                              "web-1  ·  us-central1-a"};
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const ToolCase& c = cases[i];
+    SCOPED_TRACE(c.value);
+    choose(c.value);
+    ASSERT_TRUE(pumpUntil([&] { return byName(c.dialog) != nullptr; }));
+    Gtk::Widget* subtitle = byName(c.subtitle);
+    ASSERT_NE(subtitle, nullptr);
+    EXPECT_EQ(ui::textOf(*subtitle), subtitles[i]);
+    ASSERT_TRUE(pumpUntil([&] { return core().callCount(op(c.operation)) == 1; }));
+    // The project, the zone and the name come first, in this order.
+    const torvane::testing::Bytes sent = core().callArguments(op(c.operation));
+    const torvane::testing::Bytes expected = webInstanceArguments();
+    ASSERT_GE(sent.size(), expected.size());
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), sent.begin()));
+    root().cancelAllDialogs();
+    settle();
+  }
 }
 
 struct LaunchCase {

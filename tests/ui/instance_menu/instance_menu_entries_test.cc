@@ -29,6 +29,7 @@ struct EntriesCase {
 };
 
 TEST(InstanceMenuEntriesTest, FollowTheStatusAndTheOperatingSystem) {
+  const std::vector<std::string> tools = {"|", "diagnostics", "doctor", "snapshots"};
   const std::vector<EntriesCase> cases = {
       {"running Linux", "RUNNING", false, {"ssh", "vnc", "sftp", "|", "stop", "suspend", "reset"}},
       {"running Windows", "RUNNING", true, {"rdp", "|", "stop", "suspend", "reset"}},
@@ -36,12 +37,14 @@ TEST(InstanceMenuEntriesTest, FollowTheStatusAndTheOperatingSystem) {
       {"stopped Windows", "STOPPED", true, {"start"}},
       {"suspended", "SUSPENDED", false, {"resume"}},
       {"terminated, as the cloud reports a stopped VM", "TERMINATED", false, {"start"}},
-      {"staging", "STAGING", true, {}},
+      {"staging: only the tools, after a leading divider", "STAGING", true, {}},
       {"status compared exactly", "running", false, {}},
       {"no status", "", false, {}},
   };
   for (const EntriesCase& c : cases) {
-    EXPECT_EQ(valuesOf(instanceMenuEntries(webInstance(c.status, c.windows).instance)), c.values)
+    std::vector<std::string> expected = c.values;
+    expected.insert(expected.end(), tools.begin(), tools.end());
+    EXPECT_EQ(valuesOf(instanceMenuEntries(webInstance(c.status, c.windows).instance)), expected)
         << c.what;
   }
 }
@@ -64,6 +67,9 @@ TEST(InstanceMenuEntriesTest, EveryEntryHasItsLabelsAndAnIcon) {
       {"reset", "Reset", "Reiniciar"},
       {"start", "Start", "Iniciar"},
       {"resume", "Resume", "Reanudar"},
+      {"diagnostics", "Diagnostics", "Diagnóstico"},
+      {"doctor", "Doctor", "Doctor"},
+      {"snapshots", "Snapshots", "Snapshots"},
   };
   std::vector<InstanceMenuEntry> offered;
   for (const auto& [status, windows] : std::vector<std::pair<const char*, bool>>{
@@ -85,10 +91,12 @@ TEST(InstanceMenuEntriesTest, EveryEntryHasItsLabelsAndAnIcon) {
   }
 }
 
-TEST(InstanceMenuEntriesTest, LifecycleIconsCarryTheirColours) {
+TEST(InstanceMenuEntriesTest, LifecycleAndToolIconsCarryTheirColours) {
   const std::vector<InstanceMenuEntry> running = instanceMenuEntries(webInstance().instance);
   const std::vector<std::pair<std::string, ui::Argb>> expected = {
-      {"stop", ui::palette::orange}, {"suspend", ui::palette::amber}, {"reset", ui::palette::red}};
+      {"stop", ui::palette::orange}, {"suspend", ui::palette::amber},
+      {"reset", ui::palette::red},   {"diagnostics", ui::palette::orange},
+      {"doctor", ui::palette::teal}, {"snapshots", ui::palette::indigo}};
   for (const auto& [value, colour] : expected) {
     const auto found = std::find_if(running.begin(), running.end(),
                                     [&](const InstanceMenuEntry& e) { return e.value == value; });

@@ -1,4 +1,4 @@
-// The pop-up menu of an instance row: client launches and lifecycle operations.
+// The pop-up menu of an instance row: client launches, lifecycle operations and the instance tools.
 #pragma once
 
 #include <gtkmm/widget.h>
@@ -9,8 +9,7 @@
 namespace torvane::app {
 
 // Pops the menu (named "instance-context-menu", attached to `anchor`) up at (x, y) of `anchor`'s
-// own coordinates and returns at once; the chosen entry is handled when it is activated. An
-// instance whose state offers no entry gets no menu.
+// own coordinates and returns at once; the chosen entry is handled when it is activated.
 void showInstanceContextMenu(BuildContext context, Gtk::Widget& anchor, int x, int y,
                              const ProjectAwareInstance& instance);
 

@@ -1,8 +1,11 @@
 #include "app/src/features/instance_menu/instance_menu_choice.h"
 
 #include "app/src/bridge/api/api.h"
+#include "app/src/features/connectivity_doctor/connectivity_doctor.h"
+#include "app/src/features/diagnostics_panel/diagnostics_panel.h"
 #include "app/src/features/gcloud_provider/connections_notifier.h"
 #include "app/src/features/gcloud_provider/multi_project_selected_instance_provider.h"
+#include "app/src/features/snapshot_manager_dialog/snapshot_manager_dialog.h"
 #include "app/src/features/workspace/workspace_provider.h"
 #include "platform/ui/texts.h"
 
@@ -77,6 +80,12 @@ async::Future<void> handleInstanceMenuChoice(BuildContext context, std::string v
     const std::string text = ui::tr("Resetting instance…");
     co_await closeTunnelsThenRun(context, instance, shown, closeTunnels, text,
                                  &ConnectionsNotifier::resetInstanceWithMethod, "instance reset");
+  } else if (value == "diagnostics") {
+    async::spawn(showDiagnosticsPanel(context, name, projectId, zone), "diagnostics panel");
+  } else if (value == "doctor") {
+    async::spawn(showConnectivityDoctor(context, name, projectId, zone), "connectivity doctor");
+  } else if (value == "snapshots") {
+    async::spawn(showSnapshotManager(context, name, projectId, zone), "snapshot manager");
   }
 }
 

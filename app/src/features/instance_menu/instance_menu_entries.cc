@@ -45,6 +45,12 @@ std::vector<InstanceMenuEntry> instanceMenuEntries(const GcpInstance& instance) 
   } else if (instance.status == "SUSPENDED") {
     entries.push_back(resumeOrStart("resume", N_("Resume")));
   }
+  // The instance tools, whatever the state.
+  entries.push_back(divider());
+  entries.push_back(entry("diagnostics", N_("Diagnostics"), "applications-engineering-symbolic",
+                          ui::palette::orange));
+  entries.push_back(entry("doctor", "Doctor", "applications-science-symbolic", ui::palette::teal));
+  entries.push_back(entry("snapshots", "Snapshots", "camera-photo-symbolic", ui::palette::indigo));
   return entries;
 }
 

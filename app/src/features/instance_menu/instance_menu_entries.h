@@ -22,8 +22,8 @@ struct InstanceMenuEntry {
   bool operator==(const InstanceMenuEntry&) const = default;
 };
 
-// By the instance's exact status text and its operating system. An instance whose status offers
-// nothing gets no entries at all.
+// By the instance's exact status text and its operating system; the instance tools come last,
+// after a divider, for every instance.
 std::vector<InstanceMenuEntry> instanceMenuEntries(const GcpInstance& instance);
 
 }  // namespace torvane::app
