@@ -1,0 +1,78 @@
+// The panel's frame: its header, its three tabs, and pages that exist only while shown.
+#include <gtest/gtest.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/menubutton.h>
+#include <gtkmm/togglebutton.h>
+
+#include "tests/ui/diagnostics_panel/diagnostics_fixture.h"
+
+namespace torvane::app::testing {
+namespace {
+
+TEST_F(DiagnosticsPanelTest, OpensOnTheSerialConsoleWhichFetchesAtOnce) {
+  core().replyValue(op("getSerialOutput"), serialOutput("boot"));
+  open();
+  EXPECT_EQ(textOf("diagnostics-panel-title"), "VM Diagnostics");
+  EXPECT_EQ(textOf("diagnostics-panel-subtitle"), "web-1 (zone-a)");
+  EXPECT_EQ(textOf("diagnostics-tab-serial"), "Serial Console");
+  EXPECT_EQ(textOf("diagnostics-tab-vm"), "Diagnostics");
+  EXPECT_EQ(textOf("diagnostics-tab-audit"), "Audit Logs");
+  EXPECT_TRUE(isShown("serial-console-tab"));
+  EXPECT_EQ(core().callCount(op("getSerialOutput")), 1);
+  EXPECT_EQ(core().callCount(op("getInstanceDiagnostics")), 0);
+  EXPECT_EQ(core().callCount(op("getInstanceAuditLogs")), 0);
+}
+
+TEST_F(DiagnosticsPanelTest, AnEmptyZoneStillShowsItsBrackets) {
+  core().replyValue(op("getSerialOutput"), serialOutput("boot"));
+  open("");
+  EXPECT_EQ(textOf("diagnostics-panel-subtitle"), "web-1 ()");
+}
+
+TEST_F(DiagnosticsPanelTest, APageStartsAfreshEachTimeItsTabIsShown) {
+  core().replyValue(op("getSerialOutput"), serialOutput("boot"));
+  core().replyValue(op("getInstanceAuditLogs"), wire::makeList<AuditLogEntry>({}));
+  open();
+  dynamic_cast<Gtk::Entry*>(byName("serial-search"))->set_text("kernel");
+  choosePort(3);
+  dynamic_cast<Gtk::ToggleButton*>(byName("serial-auto-refresh"))->set_active(true);
+  settle();
+  EXPECT_EQ(clock_.pendingTimers(), 1u);
+
+  showTab(kAuditTab);
+  EXPECT_FALSE(isShown("serial-console-tab"));
+  EXPECT_EQ(clock_.pendingTimers(), 0u) << "the refresh never outlives its page";
+  EXPECT_EQ(core().callCount(op("getInstanceAuditLogs")), 1);
+
+  showTab(kSerialTab);
+  EXPECT_EQ(textOf("serial-port"), "COM1");
+  EXPECT_EQ(textOf("serial-search"), "");
+  EXPECT_FALSE(dynamic_cast<Gtk::ToggleButton*>(byName("serial-auto-refresh"))->get_active());
+  EXPECT_EQ(core().callCount(op("getSerialOutput")), 3);
+  SentArguments last(op("getSerialOutput"), 2);
+  last.text();
+  last.text();
+  last.text();
+  EXPECT_EQ(last.value<std::uint8_t>(), 1);
+}
+
+TEST_F(DiagnosticsPanelTest, ClosingTakesThePageAway) {
+  core().replyValue(op("getSerialOutput"), serialOutput("boot"));
+  open();
+  press("diagnostics-panel-close");
+  EXPECT_EQ(root().openDialogCount(), 0u);
+  EXPECT_FALSE(isShown("serial-console-tab"));
+}
+
+TEST_F(DiagnosticsPanelTest, SpanishTexts) {
+  useSpanish(true);
+  core().replyValue(op("getSerialOutput"), serialOutput("boot"));
+  open();
+  EXPECT_EQ(textOf("diagnostics-panel-title"), "Diagnóstico de VM");
+  EXPECT_EQ(textOf("diagnostics-tab-serial"), "Consola serie");
+  EXPECT_EQ(textOf("diagnostics-tab-vm"), "Diagnóstico");
+  EXPECT_EQ(textOf("diagnostics-tab-audit"), "Registros de auditoría");
+}
+
+}  // namespace
+}  // namespace torvane::app::testing

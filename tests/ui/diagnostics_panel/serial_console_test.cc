@@ -1,0 +1,296 @@
+// The serial console page: what it fetches and when, the filter and its highlight, the footer,
+// the error views, copying, exporting and scrolling.
+#include <gtest/gtest.h>
+#include <gtkmm/adjustment.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/textview.h>
+#include <gtkmm/togglebutton.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/fixtures/support/file_text.h"
+#include "tests/ui/diagnostics_panel/diagnostics_fixture.h"
+
+namespace torvane::app::testing {
+namespace {
+
+struct SerialRequest {
+  std::string projectId;
+  std::string zone;
+  std::string instanceName;
+  int port;
+  std::optional<std::int64_t> start;
+};
+
+class SerialConsoleTest : public DiagnosticsPanelTest {
+ protected:
+  SerialRequest sent(int index) {
+    SentArguments arguments(op("getSerialOutput"), index);
+    SerialRequest request;
+    request.projectId = arguments.text();
+    request.zone = arguments.text();
+    request.instanceName = arguments.text();
+    request.port = arguments.value<std::uint8_t>();
+    request.start = arguments.value<std::optional<std::int64_t>>();
+    return request;
+  }
+
+  Gtk::TextView* console() { return dynamic_cast<Gtk::TextView*>(byName("serial-console-text")); }
+  std::string consoleText() {
+    return console() != nullptr ? console()->get_buffer()->get_text().raw() : "<no console>";
+  }
+  // The marked parts of the console's text, in order.
+  std::vector<std::string> marks() {
+    std::vector<std::string> found;
+    const Glib::RefPtr<Gtk::TextBuffer> buffer = console()->get_buffer();
+    const Glib::RefPtr<Gtk::TextTag> match = buffer->get_tag_table()->lookup("match");
+    Gtk::TextIter at = buffer->begin();
+    while (at.forward_to_tag_toggle(match)) {
+      if (!at.begins_tag(match)) continue;
+      Gtk::TextIter end = at;
+      end.forward_to_tag_toggle(match);
+      found.push_back(buffer->get_text(at, end).raw());
+      at = end;
+    }
+    return found;
+  }
+  void filter(const std::string& text) {
+    dynamic_cast<Gtk::Entry*>(byName("serial-search"))->set_text(text);
+  }
+  void toggle(const std::string& name) {
+    auto* button = dynamic_cast<Gtk::ToggleButton*>(byName(name));
+    ASSERT_NE(button, nullptr);
+    button->set_active(!button->get_active());
+    settle();
+  }
+  Glib::RefPtr<Gtk::Adjustment> scroll() {
+    auto* window = dynamic_cast<Gtk::ScrolledWindow*>(console()->get_parent());
+    return window->get_vadjustment();
+  }
+  bool atTheEnd() {
+    const Glib::RefPtr<Gtk::Adjustment> adjustment = scroll();
+    return adjustment->get_upper() > adjustment->get_page_size() &&
+           adjustment->get_value() >= adjustment->get_upper() - adjustment->get_page_size() - 1;
+  }
+  static std::string manyLines(const std::string& prefix, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += prefix + std::to_string(i) + "\n";
+    return text;
+  }
+};
+
+TEST_F(SerialConsoleTest, FetchesPortOneOfTheInstanceAndShowsItsLines) {
+  core().replyValue(op("getSerialOutput"), serialOutput("Booting\nKernel ready\n", 42));
+  open();
+  const SerialRequest request = sent(0);
+  EXPECT_EQ(request.projectId, "alpha-project");
+  EXPECT_EQ(request.zone, "zone-a");
+  EXPECT_EQ(request.instanceName, "web-1");
+  EXPECT_EQ(request.port, 1);
+  EXPECT_EQ(request.start, std::nullopt);
+  EXPECT_EQ(consoleText(), "Booting\nKernel ready\n\n");
+  EXPECT_EQ(textOf("serial-fetched-at"), "Fetched: 2026-01-01T10:20:30");
+  EXPECT_EQ(textOf("serial-line-count"), "3 lines") << "a final line break gives an empty line";
+  EXPECT_TRUE(isSensitive("serial-export"));
+  EXPECT_TRUE(isSensitive("serial-copy"));
+}
+
+TEST_F(SerialConsoleTest, WhileLoadingRefreshIsASpinnerAndNothingCanBeCopied) {
+  core().replyValue(op("getSerialOutput"), serialOutput("boot"));
+  core().hold(op("getSerialOutput"));
+  open();
+  EXPECT_TRUE(isShown("serial-loading"));
+  EXPECT_TRUE(isShown("serial-refreshing"));
+  EXPECT_FALSE(isSensitive("serial-refresh"));
+  EXPECT_FALSE(isSensitive("serial-export"));
+  EXPECT_FALSE(isSensitive("serial-copy"));
+  EXPECT_FALSE(isShown("serial-fetched-at"));
+  ASSERT_TRUE(core().releaseOne(op("getSerialOutput")));
+  ASSERT_TRUE(pumpUntil([&] { return isSensitive("serial-refresh"); }));
+  EXPECT_FALSE(isShown("serial-refreshing"));
+}
+
+TEST_F(SerialConsoleTest, TheFilterKeepsMatchingLinesInAnyCaseAndMarksEachFirstMatch) {
+  core().replyValue(op("getSerialOutput"),
+                    serialOutput("sshd: Started\nnothing\nSTARTED twice, started\nPartial start"));
+  open();
+  filter("started");
+  EXPECT_EQ(consoleText(), "sshd: Started\nSTARTED twice, started\n");
+  EXPECT_EQ(marks(), (std::vector<std::string>{"Started", "STARTED"}));
+  EXPECT_EQ(textOf("serial-line-count"), "2 lines (filtered)");
+  filter("");
+  EXPECT_EQ(textOf("serial-line-count"), "4 lines");
+  EXPECT_TRUE(marks().empty());
+}
+
+TEST_F(SerialConsoleTest, TheHighlightCoversTheOriginalCharactersAfterLengthChangingLetters) {
+  core().replyValue(op("getSerialOutput"), serialOutput("\u212A\u023A\u0130 disk FULL\nok"));
+  open();
+  filter("full");
+  EXPECT_EQ(marks(), std::vector<std::string>{"FULL"});
+}
+
+TEST_F(SerialConsoleTest, ChoosingAPortForgetsTheOutputAndFetchesFromTheStart) {
+  core().replyValue(op("getSerialOutput"), serialOutput("port one", 100));
+  core().hold(op("getSerialOutput"));
+  open();
+  ASSERT_TRUE(core().releaseOne(op("getSerialOutput")));
+  ASSERT_TRUE(pumpUntil([&] { return consoleText() == "port one\n"; }));
+  choosePort(2);
+  EXPECT_EQ(textOf("serial-port"), "COM2");
+  EXPECT_EQ(sent(1).port, 2);
+  EXPECT_EQ(sent(1).start, std::nullopt);
+  EXPECT_TRUE(isShown("serial-loading")) << "the first port's output is gone";
+  EXPECT_FALSE(isShown("serial-fetched-at"));
+  EXPECT_FALSE(isSensitive("serial-copy"));
+}
+
+TEST_F(SerialConsoleTest, AutoRefreshFetchesFromTheShownOffsetEveryFiveSeconds) {
+  core().replyValue(op("getSerialOutput"), serialOutput("boot", 4));
+  core().replyValue(op("getSerialOutput"), serialOutput("boot more", 9));
+  open();
+  toggle("serial-auto-refresh");
+  EXPECT_EQ(byName("serial-auto-refresh")->get_tooltip_text(), "Stop auto-refresh");
+  EXPECT_EQ(core().callCount(op("getSerialOutput")), 1) << "switching on fetches nothing";
+  clock_.advance(std::chrono::seconds(5));
+  settle();
+  ASSERT_EQ(core().callCount(op("getSerialOutput")), 2);
+  EXPECT_EQ(sent(1).start, 4);
+  ASSERT_TRUE(pumpUntil([&] { return consoleText() == "boot more\n"; }));
+
+  // A tick that finds a fetch running is skipped.
+  core().hold(op("getSerialOutput"));
+  press("serial-refresh");
+  clock_.advance(std::chrono::seconds(5));
+  settle();
+  EXPECT_EQ(core().callCount(op("getSerialOutput")), 3);
+  ASSERT_TRUE(core().releaseOne(op("getSerialOutput")));
+  settle();
+
+  toggle("serial-auto-refresh");
+  EXPECT_EQ(byName("serial-auto-refresh")->get_tooltip_text(), "Auto-refresh (5s)");
+  clock_.advance(std::chrono::seconds(15));
+  settle();
+  EXPECT_EQ(core().callCount(op("getSerialOutput")), 3);
+}
+
+struct ErrorCase {
+  const char* text;
+  const char* title;
+  bool offersCommand;
+};
+
+TEST_F(SerialConsoleTest, AFailureShowsItsViewByTheMarkerAndKeepsTheFooter) {
+  const std::vector<ErrorCase> cases = {
+      {"SERIAL_PORT_DISABLED: logging is off", "Serial Port Logging Disabled", true},
+      {"serial_port_disabled", "Error Loading Serial Output", false},
+      {"NOT_FOUND: web-1", "Error Loading Serial Output", false},
+  };
+  core().replyValue(op("getSerialOutput"), serialOutput("boot"));
+  for (const ErrorCase& c : cases) core().replyNativeError(op("getSerialOutput"), c.text);
+  open();
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    press("serial-refresh");
+    ASSERT_TRUE(pumpUntil([&] { return isShown("serial-error"); }));
+    EXPECT_EQ(textOf("serial-error-title"), c.title);
+    EXPECT_EQ(textOf("serial-error-text"), std::string("NativeError(") + c.text + ")");
+    EXPECT_EQ(isShown("serial-copy-enable"), c.offersCommand);
+    EXPECT_EQ(textOf("serial-fetched-at"), "Fetched: 2026-01-01T10:20:30");
+    EXPECT_TRUE(isSensitive("serial-copy"));
+  }
+}
+
+TEST_F(SerialConsoleTest, CopyingPutsTheWholeOutputOrTheEnableCommandOnTheClipboard) {
+  core().replyValue(op("getSerialOutput"), serialOutput("kernel\nsshd\n"));
+  core().replyNativeError(op("getSerialOutput"), "SERIAL_PORT_DISABLED");
+  open();
+  filter("sshd");
+  press("serial-copy");
+  EXPECT_EQ(clipboardSeenByAnotherClient(), "kernel\nsshd\n")
+      << "all of it, not the filtered lines";
+  EXPECT_EQ(snackbar(), "Copied to clipboard");
+
+  press("serial-refresh");
+  ASSERT_TRUE(pumpUntil([&] { return isShown("serial-copy-enable"); }));
+  press("serial-copy-enable");
+  EXPECT_EQ(clipboardSeenByAnotherClient(),
+            "gcloud compute instances add-metadata INSTANCE --zone=ZONE "
+            "--metadata=serial-port-logging-enable=TRUE");
+  EXPECT_EQ(snackbar(), "Command copied to clipboard");
+}
+
+TEST_F(SerialConsoleTest, ExportWritesASafelyNamedFileAndOpenShowsItsFolder) {
+  const std::filesystem::path downloads = useDownloadsFolder();
+  fakeXdgOpen();
+  clock_.setNow(std::chrono::system_clock::from_time_t(1767323045) + std::chrono::milliseconds(7));
+  core().replyValue(op("getSerialOutput"), serialOutput("kernel\n"));
+  async::spawn(showDiagnosticsPanel(context(), "../web 1", "alpha-project", "zone-a"));
+  ASSERT_TRUE(pumpUntil([&] { return isSensitive("serial-export"); }));
+  press("serial-export");
+  const std::filesystem::path file = downloads / "serial____web_1_2026-01-02T03-04-05.007.txt";
+  ASSERT_TRUE(std::filesystem::exists(file)) << snackbar();
+  EXPECT_EQ(torvane::fixtures::readFile(file), "kernel\n");
+  EXPECT_EQ(snackbar(), "Logs exported to: " + file.string());
+  press("Open");
+  EXPECT_EQ(xdgOpenArguments(), std::vector<std::string>{downloads.string()});
+}
+
+TEST_F(SerialConsoleTest, AFailedExportOnlySaysSo) {
+  const std::filesystem::path downloads = useDownloadsFolder();
+  std::filesystem::remove(downloads);
+  core().replyValue(op("getSerialOutput"), serialOutput("kernel\n"));
+  open();
+  press("serial-export");
+  EXPECT_EQ(snackbar().rfind("Export failed: Exception: ", 0), 0u) << snackbar();
+  EXPECT_TRUE(isShown("serial-console-text"));
+}
+
+TEST_F(SerialConsoleTest, AutoScrollGoesToTheEndAfterAFetchAndOffLeavesTheView) {
+  core().replyValue(op("getSerialOutput"), serialOutput(manyLines("line ", 400)));
+  core().replyValue(op("getSerialOutput"), serialOutput(manyLines("more ", 400)));
+  open();
+  ASSERT_TRUE(pumpUntil([&] { return console() != nullptr && atTheEnd(); }))
+      << "auto-scroll is on at first";
+
+  toggle("serial-auto-scroll");
+  scroll()->set_value(0);
+  press("serial-refresh");
+  ASSERT_TRUE(pumpUntil([&] { return consoleText().rfind("more 0", 0) == 0; }));
+  settle();
+  EXPECT_EQ(scroll()->get_value(), 0);
+}
+
+TEST_F(SerialConsoleTest, AFetchThatEndsAfterThePageIsGoneChangesNothing) {
+  core().replyValue(op("getSerialOutput"), serialOutput("late"));
+  core().hold(op("getSerialOutput"));
+  core().replyValue(op("getInstanceDiagnostics"), VmDiagnostics{});
+  core().hold(op("getInstanceDiagnostics"));
+  open();
+  showTab(kVmTab);
+  ASSERT_TRUE(core().releaseOne(op("getSerialOutput")));
+  settle();
+  EXPECT_FALSE(isShown("serial-console-tab"));
+  EXPECT_TRUE(isShown("vm-diagnostics-loading"));
+}
+
+TEST_F(SerialConsoleTest, SpanishTexts) {
+  useSpanish(true);
+  core().replyValue(op("getSerialOutput"), serialOutput("uno\ndos"));
+  open();
+  EXPECT_EQ(textOf("serial-fetched-at"), "Obtenido: 2026-01-01T10:20:30");
+  EXPECT_EQ(textOf("serial-line-count"), "2 líneas");
+  filter("uno");
+  EXPECT_EQ(textOf("serial-line-count"), "1 línea (filtrado)");
+  EXPECT_EQ(byName("serial-export")->get_tooltip_text(), "Exportar registros");
+  EXPECT_EQ(byName("serial-auto-refresh")->get_tooltip_text(), "Actualización automática (5 s)");
+  EXPECT_EQ(dynamic_cast<Gtk::Entry*>(byName("serial-search"))->get_placeholder_text(),
+            "Buscar en los registros…");
+}
+
+}  // namespace
+}  // namespace torvane::app::testing
