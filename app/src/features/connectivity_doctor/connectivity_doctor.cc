@@ -248,7 +248,8 @@ class ConnectivityDoctorDialog : public Gtk::Box {
     footer_.pack_end(
         ui::named(toolText(day, {"torvane-secondary-text", "tool-small"}), "doctor-date"),
         Gtk::PACK_SHRINK);
-    footer_.show_all();
+    // The footer itself shows only with a report; its pieces always do.
+    for (Gtk::Widget* child : footer_.get_children()) child->show();
   }
 
   // A fix whose action runs cannot be started again meanwhile.

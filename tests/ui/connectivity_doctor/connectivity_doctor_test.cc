@@ -1,0 +1,317 @@
+// The connectivity doctor: a run at opening, the report by category, the checks' commands and
+// fixes (never twice at once), the newest run winning, and the Markdown export.
+#include <gtest/gtest.h>
+#include <gtkmm/expander.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/src/features/connectivity_doctor/connectivity_doctor.h"
+#include "tests/fixtures/support/file_text.h"
+#include "tests/ui/tools_support/tool_screen_test.h"
+
+namespace torvane::app::testing {
+namespace {
+
+DoctorCheckResult check(std::string name, DoctorCheckCategory category, DoctorCheckStatus status) {
+  DoctorCheckResult result;
+  result.id = name;
+  result.name = std::move(name);
+  result.category = category;
+  result.status = status;
+  result.message = "checked";
+  result.durationMs = 12;
+  return result;
+}
+
+DoctorReport report(std::vector<DoctorCheckResult> checks) {
+  DoctorReport value;
+  value.checks = wire::makeList(std::move(checks));
+  value.timestamp = "2024-05-01T12:00:00Z";
+  value.totalDurationMs = 345;
+  value.passed = 3;
+  value.warnings = 1;
+  value.failed = 2;
+  value.skipped = 0;
+  return value;
+}
+
+DoctorReport typicalReport() {
+  DoctorCheckResult running =
+      check("VM running", DoctorCheckCategory::vmStatus, DoctorCheckStatus::fail);
+  running.details = "The instance is TERMINATED.";
+  running.suggestion = "Start it.";
+  running.command = "gcloud compute instances start web-1 --zone=zone-a";
+  running.fixAction = "start_vm";
+  DoctorCheckResult login =
+      check("Active account", DoctorCheckCategory::authentication, DoctorCheckStatus::pass);
+  return report(
+      {running, login,
+       check("ssh client", DoctorCheckCategory::localEnvironment, DoctorCheckStatus::skipped)});
+}
+
+class ConnectivityDoctorTest : public ToolScreenTest {
+ protected:
+  ConnectivityDoctorTest() { show(page_); }
+
+  void open(const std::string& instance = "web-1") {
+    async::spawn(showConnectivityDoctor(context(), instance, "alpha-project", "zone-a"));
+    settle();
+  }
+
+  void expand(const std::string& tile) {
+    auto* expander = dynamic_cast<Gtk::Expander*>(byName(tile));
+    ASSERT_NE(expander, nullptr) << tile;
+    expander->set_expanded(true);
+    settle();
+  }
+
+  std::vector<std::string> texts(int32_t operation, int index, int count) {
+    SentArguments sent(operation, index);
+    std::vector<std::string> values;
+    for (int i = 0; i < count; ++i) values.push_back(sent.text());
+    return values;
+  }
+
+  Gtk::Box page_;
+};
+
+TEST_F(ConnectivityDoctorTest, OpeningRunsTheChecksAtOnce) {
+  core().replyValue(op("runDoctor"), typicalReport());
+  core().hold(op("runDoctor"));
+  open();
+  EXPECT_EQ(textOf("doctor-title"), "Connectivity Doctor");
+  EXPECT_EQ(textOf("doctor-subtitle"), "web-1");
+  EXPECT_TRUE(isShown("doctor-running"));
+  EXPECT_TRUE(byText("Running connectivity checks…"));
+  EXPECT_EQ(textOf("doctor-run-again"), "Running…");
+  EXPECT_FALSE(isSensitive("doctor-run-again"));
+  EXPECT_FALSE(isSensitive("doctor-export"));
+  EXPECT_EQ(texts(op("runDoctor"), 0, 3),
+            (std::vector<std::string>{"alpha-project", "zone-a", "web-1"}));
+  ASSERT_TRUE(core().releaseOne(op("runDoctor")));
+  ASSERT_TRUE(pumpUntil([&] { return isSensitive("doctor-run-again"); }));
+  EXPECT_EQ(textOf("doctor-run-again"), "Run Again");
+  EXPECT_TRUE(isSensitive("doctor-export"));
+}
+
+TEST_F(ConnectivityDoctorTest, TheReportShowsItsCountsItsCategoriesInOrderAndItsFooter) {
+  core().replyValue(op("runDoctor"), typicalReport());
+  open();
+  EXPECT_EQ(textOf("doctor-passed"), "3");
+  EXPECT_EQ(textOf("doctor-warnings"), "1");
+  EXPECT_EQ(textOf("doctor-failed"), "2");
+  EXPECT_EQ(textOf("doctor-skipped"), "0");
+  EXPECT_EQ(textOf("doctor-total"), "Total: 345ms");
+  EXPECT_EQ(textOf("doctor-date"), "2024-05-01");
+  EXPECT_TRUE(isShown("doctor-section-authentication"));
+  EXPECT_TRUE(isShown("doctor-section-vmStatus"));
+  EXPECT_TRUE(isShown("doctor-section-localEnvironment"));
+  EXPECT_FALSE(isShown("doctor-section-projectPermissions"));
+  EXPECT_FALSE(isShown("doctor-section-iapNetwork"));
+  // Tiles follow the categories' order, whatever the report's.
+  EXPECT_EQ(textOf("doctor-check-0-name"), "Active account");
+  EXPECT_EQ(textOf("doctor-check-1-name"), "VM running");
+  EXPECT_EQ(textOf("doctor-check-2-name"), "ssh client");
+  EXPECT_EQ(textOf("doctor-check-1-duration"), "12ms");
+  EXPECT_TRUE(byName("doctor-check-1-status")->get_style_context()->has_class("tool-text-red"));
+  EXPECT_TRUE(byName("doctor-check-0-status")->get_style_context()->has_class("tool-text-green"));
+}
+
+TEST_F(ConnectivityDoctorTest, AnOpenedCheckShowsWhatItOffersAndCopiesItsCommand) {
+  core().replyValue(op("runDoctor"), typicalReport());
+  open();
+  expand("doctor-check-1");
+  EXPECT_EQ(textOf("doctor-check-1-details"), "The instance is TERMINATED.");
+  EXPECT_EQ(textOf("doctor-check-1-suggestion"), "Start it.");
+  EXPECT_TRUE(isShown("doctor-check-1-copy"));
+  EXPECT_TRUE(isShown("doctor-check-1-fix"));
+  expand("doctor-check-0");
+  EXPECT_FALSE(isShown("doctor-check-0-buttons"));
+  press("doctor-check-1-copy");
+  EXPECT_EQ(clipboardSeenByAnotherClient(), "gcloud compute instances start web-1 --zone=zone-a");
+  EXPECT_EQ(snackbar(), "Command copied to clipboard");
+}
+
+struct QuestionCase {
+  const char* fixId;
+  const char* question;
+};
+
+TEST_F(ConnectivityDoctorTest, EachFixAsksFirstAndCancellingCallsNothing) {
+  const std::vector<QuestionCase> cases = {
+      {"start_vm", "Start the VM instance \"web-1\"?"},
+      {"re_authenticate", "Re-authenticate with gcloud? This will open a browser window."},
+      {"open_firewall", "Execute fix action \"open_firewall\"?"},
+  };
+  std::vector<DoctorCheckResult> checks;
+  for (const QuestionCase& c : cases) {
+    DoctorCheckResult fixable =
+        check(c.fixId, DoctorCheckCategory::iapNetwork, DoctorCheckStatus::fail);
+    fixable.fixAction = c.fixId;
+    checks.push_back(fixable);
+  }
+  core().replyValue(op("runDoctor"), report(checks));
+  open();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].fixId);
+    const std::string tile = "doctor-check-" + std::to_string(i);
+    expand(tile);
+    press(tile + "-fix");
+    EXPECT_EQ(textOf("dialog-title"), "Confirm Fix Action");
+    EXPECT_EQ(textOf("dialog-text"), cases[i].question);
+    press("dialog-cancel");
+    EXPECT_TRUE(isSensitive(tile + "-fix"));
+  }
+  EXPECT_EQ(core().callCount(op("executeDoctorFix")), 0);
+  EXPECT_EQ(core().callCount(op("runDoctor")), 1);
+}
+
+TEST_F(ConnectivityDoctorTest, AConfirmedFixRunsOnceSaysWhatItDidAndRunsTheChecksAgain) {
+  core().replyValue(op("runDoctor"), typicalReport());
+  core().replyValue(op("executeDoctorFix"), std::string("Instance web-1 started"));
+  core().hold(op("executeDoctorFix"));
+  open();
+  expand("doctor-check-1");
+  press("doctor-check-1-fix");
+  press("dialog-confirm");
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("executeDoctorFix")) == 1; }));
+  EXPECT_FALSE(isSensitive("doctor-check-1-fix")) << "no second fix while this one runs";
+  EXPECT_EQ(texts(op("executeDoctorFix"), 0, 4),
+            (std::vector<std::string>{"start_vm", "alpha-project", "zone-a", "web-1"}));
+  ASSERT_TRUE(core().releaseOne(op("executeDoctorFix")));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("runDoctor")) == 2; }));
+  EXPECT_EQ(snackbar(), "Instance web-1 started");
+  settle();
+  expand("doctor-check-1");
+  EXPECT_TRUE(isSensitive("doctor-check-1-fix"));
+}
+
+TEST_F(ConnectivityDoctorTest, AFailedFixSaysSoAndRunsNothingAgain) {
+  core().replyValue(op("runDoctor"), typicalReport());
+  core().replyNativeError(op("executeDoctorFix"), "PERMISSION_DENIED");
+  open();
+  expand("doctor-check-1");
+  press("doctor-check-1-fix");
+  press("dialog-confirm");
+  ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); }));
+  EXPECT_EQ(snackbar(), "Fix failed: NativeError(PERMISSION_DENIED)");
+  EXPECT_EQ(core().callCount(op("runDoctor")), 1);
+  EXPECT_TRUE(isSensitive("doctor-check-1-fix"));
+}
+
+TEST_F(ConnectivityDoctorTest, TheNewestRunWinsWhateverOrderTheyEndIn) {
+  DoctorReport older = typicalReport();
+  older.passed = 10;
+  DoctorReport newer = typicalReport();
+  newer.passed = 20;
+  // The opening run answers first with `older`, the fix's run then with `newer`.
+  core().replyValue(op("runDoctor"), typicalReport());
+  core().replyValue(op("runDoctor"), older);
+  core().replyValue(op("runDoctor"), newer);
+  core().replyValue(op("executeDoctorFix"), std::string("done"));
+  open();
+  core().hold(op("runDoctor"));
+  press("doctor-run-again");
+  expand("doctor-check-1");
+  press("doctor-check-1-fix");
+  press("dialog-confirm");
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("runDoctor")) == 3; }));
+
+  ASSERT_TRUE(core().releaseOne(op("runDoctor")));
+  settle();
+  EXPECT_EQ(textOf("doctor-passed"), "3") << "the older run's report does not show";
+  EXPECT_EQ(textOf("doctor-run-again"), "Running…");
+  ASSERT_TRUE(core().releaseOne(op("runDoctor")));
+  ASSERT_TRUE(pumpUntil([&] { return textOf("doctor-passed") == "20"; }));
+  EXPECT_EQ(textOf("doctor-run-again"), "Run Again");
+}
+
+TEST_F(ConnectivityDoctorTest, AFailedRunShowsTheErrorWithRetryAndKeepsTheOldCounts) {
+  core().replyValue(op("runDoctor"), typicalReport());
+  core().replyNativeError(op("runDoctor"), "UNAUTHENTICATED");
+  core().replyValue(op("runDoctor"), report({}));
+  open();
+  press("doctor-run-again");
+  ASSERT_TRUE(pumpUntil([&] { return isShown("doctor-error"); }));
+  EXPECT_EQ(textOf("doctor-error-text"), "Error: NativeError(UNAUTHENTICATED)");
+  EXPECT_EQ(textOf("doctor-passed"), "3");
+  EXPECT_TRUE(isSensitive("doctor-export"));
+  press("doctor-retry");
+  ASSERT_TRUE(pumpUntil([&] { return !isShown("doctor-error"); }));
+  EXPECT_EQ(core().callCount(op("runDoctor")), 3);
+}
+
+TEST_F(ConnectivityDoctorTest, ExportWritesTheMarkdownUnderASafeNameAndCopiesItsPath) {
+  const std::filesystem::path downloads = useDownloadsFolder();
+  clock_.setNow(std::chrono::system_clock::from_time_t(1714572189) +
+                std::chrono::milliseconds(123));
+  core().replyValue(op("runDoctor"), typicalReport());
+  core().replyValue(op("generateDoctorReport"), std::string("# Doctor\n"));
+  open("../db");
+  press("doctor-export");
+  const std::filesystem::path file = downloads / "doctor_report____db_2024-05-01T14-03-09.md";
+  ASSERT_TRUE(pumpUntil([&] { return std::filesystem::exists(file); })) << snackbar();
+  EXPECT_EQ(torvane::fixtures::readFile(file), "# Doctor\n");
+  EXPECT_EQ(snackbar(), "Report exported to: " + file.string());
+  press("Copy Path");
+  EXPECT_EQ(clipboardSeenByAnotherClient(), file.string());
+  EXPECT_EQ(core().callCount(op("generateDoctorReport")), 1);
+}
+
+TEST_F(ConnectivityDoctorTest, WithoutADownloadsFolderTheReportGoesToTheDocumentsFolder) {
+  const std::filesystem::path config = home_ / "config";
+  const std::filesystem::path documents = home_ / "Documents";
+  std::filesystem::create_directories(config);
+  std::filesystem::create_directories(documents);
+  torvane::fixtures::writeFile(config / "user-dirs.dirs",
+                               "XDG_DOCUMENTS_DIR=\"" + documents.string() + "\"\n");
+  g_setenv("XDG_CONFIG_HOME", config.c_str(), TRUE);
+  core().replyValue(op("runDoctor"), typicalReport());
+  core().replyValue(op("generateDoctorReport"), std::string("# Doctor\n"));
+  open("db");
+  press("doctor-export");
+  ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); }));
+  EXPECT_EQ(snackbar().rfind("Report exported to: " + documents.string() + "/doctor_report_db_", 0),
+            0u)
+      << snackbar();
+}
+
+TEST_F(ConnectivityDoctorTest, AFailedExportSaysSo) {
+  core().replyValue(op("runDoctor"), typicalReport());
+  core().replyFault(op("generateDoctorReport"), "boom");
+  open();
+  press("doctor-export");
+  ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); }));
+  EXPECT_EQ(snackbar().rfind("Failed to export report: ", 0), 0u) << snackbar();
+}
+
+TEST_F(ConnectivityDoctorTest, ARunThatEndsAfterTheDialogClosedChangesNothing) {
+  core().replyValue(op("runDoctor"), typicalReport());
+  core().hold(op("runDoctor"));
+  open();
+  press("doctor-close");
+  ASSERT_TRUE(core().releaseOne(op("runDoctor")));
+  settle();
+  EXPECT_EQ(root().openDialogCount(), 0u);
+  EXPECT_EQ(snackbar(), "");
+}
+
+TEST_F(ConnectivityDoctorTest, SpanishTexts) {
+  useSpanish(true);
+  core().replyValue(op("runDoctor"), typicalReport());
+  open();
+  EXPECT_EQ(textOf("doctor-title"), "Diagnóstico de conectividad");
+  EXPECT_EQ(textOf("doctor-run-again"), "Ejecutar de nuevo");
+  EXPECT_EQ(textOf("doctor-export"), "Exportar informe");
+  EXPECT_TRUE(byText("Autenticación"));
+  EXPECT_TRUE(byText("Estado de la VM"));
+  EXPECT_TRUE(byText("Entorno local"));
+  expand("doctor-check-1");
+  EXPECT_EQ(textOf("doctor-check-1-fix"), "Corregir");
+  EXPECT_EQ(textOf("doctor-check-1-copy"), "Copiar comando");
+}
+
+}  // namespace
+}  // namespace torvane::app::testing
