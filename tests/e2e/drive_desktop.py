@@ -17,6 +17,10 @@ Steps:
   no-row:NAME          wait until the instance tree shows no row for NAME
   menu:NAME            right-click the row NAME and wait for the instance context menu
   choose:LABEL         activate the menu entry LABEL
+  tab:LABEL            select the tab LABEL of a tabbed dialog
+  fill:NAME=TEXT       put TEXT into the text field whose accessible name is NAME
+  press:LABEL          press the shown button LABEL
+  text:TEXT            wait until a label reading TEXT is shown
 
 Every wait is a bounded poll on a condition; nothing waits a fixed time to let things happen.
 """
@@ -248,6 +252,40 @@ def step_choose(desktop, label):
          "the menu to close")
 
 
+def page_tab(desktop, label):
+    return desktop.find(lambda n: role(n) == "page tab" and
+                        (name(n) == label or
+                         any(role(c) == "label" and name(c) == label for c in walk(n))))
+
+
+def step_tab(desktop, label):
+    tab = poll(lambda: page_tab(desktop, label), 'the tab "%s"' % label)
+    tab.parent.querySelection().selectChild(tab.getIndexInParent())
+    poll(lambda: page_tab(desktop, label).getState().contains(pyatspi.STATE_SELECTED),
+         'the tab "%s" to be selected' % label)
+
+
+def step_fill(desktop, argument):
+    field, _, text = argument.partition("=")
+    entry = poll(lambda: desktop.find(lambda n: role(n) == "text" and name(n) == field),
+                 'the text field "%s"' % field)
+    entry.queryEditableText().setTextContents(text)
+    poll(lambda: desktop.find(lambda n: role(n) == "text" and name(n) == field)
+         .queryText().getText(0, -1) == text, 'the field "%s" to hold %s' % (field, text))
+
+
+def step_press(desktop, label):
+    button = poll(lambda: desktop.find(lambda n: is_button(n, label) and
+                                       n.getState().contains(pyatspi.STATE_SENSITIVE)),
+                  'the button "%s"' % label)
+    press(button)
+
+
+def step_text(desktop, text):
+    poll(lambda: desktop.find(lambda n: role(n) == "label" and name(n) == text),
+         'a label reading "%s"' % text)
+
+
 STEPS = {
     "dashboard": step_dashboard,
     "open-projects": step_open_projects,
@@ -258,6 +296,10 @@ STEPS = {
     "no-row": step_no_row,
     "menu": step_menu,
     "choose": step_choose,
+    "tab": step_tab,
+    "fill": step_fill,
+    "press": step_press,
+    "text": step_text,
 }
 
 
