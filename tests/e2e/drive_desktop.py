@@ -20,7 +20,8 @@ Steps:
   tab:LABEL            select the tab LABEL of a tabbed dialog
   fill:NAME=TEXT       put TEXT into the text field whose accessible name is NAME
   press:LABEL          press the shown button LABEL
-  text:TEXT            wait until a label reading TEXT is shown
+  text:TEXT            wait until a label reading TEXT is shown (TEXT* : one that begins so)
+  shot:FILE            write the program's window, once its picture holds still, to FILE (PNG)
 
 Every wait is a bounded poll on a condition; nothing waits a fixed time to let things happen.
 """
@@ -281,9 +282,44 @@ def step_press(desktop, label):
     press(button)
 
 
+def reads(node, text):
+    if text.endswith("*") and len(text) > 1:
+        return name(node).startswith(text[:-1])
+    return name(node) == text
+
+
 def step_text(desktop, text):
-    poll(lambda: desktop.find(lambda n: role(n) == "label" and name(n) == text),
+    poll(lambda: desktop.find(lambda n: role(n) == "label" and reads(n, text)),
          'a label reading "%s"' % text)
+
+
+SHOT_TRIES = 20
+
+
+def window_picture(desktop):
+    import gi
+    gi.require_version("Gdk", "3.0")
+    from gi.repository import Gdk
+    frame = desktop.find(lambda n: role(n) == "frame")
+    if frame is None:
+        return None
+    box = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    root = Gdk.get_default_root_window()
+    return Gdk.pixbuf_get_from_window(root, box.x, box.y, box.width, box.height)
+
+
+def step_shot(desktop, path):
+    """Takes pictures until two in a row are the same, so that a frame still being drawn is not
+    the one kept; a picture that never holds still (a blinking cursor) is kept as it last was."""
+    previous = None
+    picture = None
+    for _ in range(SHOT_TRIES):
+        picture = poll(lambda: window_picture(desktop), "the program's window on the display")
+        if previous is not None and picture.get_pixels() == previous.get_pixels():
+            break
+        previous = picture
+        time.sleep(POLL_PAUSE_S)
+    picture.savev(path, "png", [], [])
 
 
 STEPS = {
@@ -300,6 +336,7 @@ STEPS = {
     "fill": step_fill,
     "press": step_press,
     "text": step_text,
+    "shot": step_shot,
 }
 
 

@@ -1,12 +1,12 @@
 // The connectivity doctor: a run at opening, the report by category, the checks' commands and
 // fixes (never twice at once), the newest run winning, and the Markdown export.
 #include <gtest/gtest.h>
-#include <gtkmm/expander.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/src/features/common/expandable_tile.h"
 #include "app/src/features/connectivity_doctor/connectivity_doctor.h"
 #include "tests/fixtures/support/file_text.h"
 #include "tests/ui/tools_support/tool_screen_test.h"
@@ -61,9 +61,9 @@ class ConnectivityDoctorTest : public ToolScreenTest {
   }
 
   void expand(const std::string& tile) {
-    auto* expander = dynamic_cast<Gtk::Expander*>(byName(tile));
+    auto* expander = dynamic_cast<ExpandableTile*>(byName(tile));
     ASSERT_NE(expander, nullptr) << tile;
-    expander->set_expanded(true);
+    expander->setExpanded(true);
     settle();
   }
 

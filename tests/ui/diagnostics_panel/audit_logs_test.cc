@@ -2,7 +2,6 @@
 // and error views.
 #include <gtest/gtest.h>
 #include <gtkmm/comboboxtext.h>
-#include <gtkmm/expander.h>
 #include <gtkmm/image.h>
 #include <gtkmm/togglebutton.h>
 
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/src/features/common/expandable_tile.h"
 #include "tests/ui/diagnostics_panel/diagnostics_fixture.h"
 
 namespace torvane::app::testing {
@@ -99,7 +99,7 @@ TEST_F(AuditLogsTest, AnEntryReadsItsOperationTimeAndWhoAndOpensToItsDetails) {
   EXPECT_TRUE(byName("audit-entry-1-icon")->get_style_context()->has_class("tool-tinted-grey"));
 
   for (const char* tile : {"audit-entry-0", "audit-entry-1"}) {
-    dynamic_cast<Gtk::Expander*>(byName(tile))->set_expanded(true);
+    dynamic_cast<ExpandableTile*>(byName(tile))->setExpanded(true);
   }
   settle();
   EXPECT_EQ(textOf("audit-entry-0-severity"), "WARNING");

@@ -21,6 +21,9 @@ OnePageNotebook::~OnePageNotebook() {
 
 void OnePageNotebook::addTab(Gtk::Widget& label, Builder build) {
   auto holder = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  // The notebook shows a tab only while its page is visible.
+  holder->show();
+  label.show_all();
   append_page(*holder, label);
   tabs_.push_back(Tab{std::move(holder), std::move(build)});
 }

@@ -220,9 +220,9 @@ class ConnectivityDoctorDialog : public Gtk::Box {
           if (fixId) startFix(*fixId);
         }));
     // A tile stays open across redraws.
-    shown.set_expanded(expanded_.contains(check.name));
-    shown.property_expanded().signal_changed().connect([this, &shown, key = check.name] {
-      if (shown.get_expanded()) {
+    shown.setExpanded(expanded_.contains(check.name));
+    shown.signalToggled().connect([this, &shown, key = check.name] {
+      if (shown.expanded()) {
         expanded_.insert(key);
       } else {
         expanded_.erase(key);

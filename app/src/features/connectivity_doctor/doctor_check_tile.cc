@@ -19,7 +19,6 @@ using ui::tr;
 DoctorCheckTile::DoctorCheckTile(const DoctorCheckResult& check, const std::string& name,
                                  std::function<void()> onCopyCommand, std::function<void()> onFix) {
   ui::named(*this, name);
-  withClasses(*this, {"tool-card"});
   auto& header = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
   const StatusMark mark = statusMark(check.status);
   auto& icon = *Gtk::manage(new Gtk::Image());
@@ -41,7 +40,7 @@ DoctorCheckTile::DoctorCheckTile(const DoctorCheckResult& check, const std::stri
                                      {"torvane-secondary-text", "tool-small"}),
                             name + "-duration"),
                   Gtk::PACK_SHRINK);
-  set_label_widget(header);
+  setHeader(header);
 
   auto& body = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
   body.set_margin_top(8);
@@ -78,7 +77,7 @@ DoctorCheckTile::DoctorCheckTile(const DoctorCheckResult& check, const std::stri
     }
     body.pack_start(ui::named(buttons, name + "-buttons"), Gtk::PACK_SHRINK);
   }
-  add(body);
+  setBody(body);
 }
 
 }  // namespace torvane::app

@@ -3,7 +3,7 @@
 #pragma once
 
 #include <gtkmm/button.h>
-#include <gtkmm/expander.h>
+#include "app/src/features/common/expandable_tile.h"
 
 #include <functional>
 
@@ -11,7 +11,7 @@
 
 namespace torvane::app {
 
-class DoctorCheckTile : public Gtk::Expander {
+class DoctorCheckTile : public ExpandableTile {
  public:
   // A button is shown only for what the check offers; `fix()` is its fix button, or null.
   DoctorCheckTile(const DoctorCheckResult& check, const std::string& name,

@@ -1,6 +1,5 @@
 #include "app/src/features/diagnostics_panel/audit_logs_tab.h"
 
-#include <gtkmm/expander.h>
 #include <gtkmm/image.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/spinner.h>
@@ -9,6 +8,7 @@
 #include <utility>
 
 #include "app/src/bridge/api/api.h"
+#include "app/src/features/common/expandable_tile.h"
 #include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/diagnostics_panel/diagnostics_formats.h"
@@ -56,9 +56,8 @@ void detailRow(Gtk::Box& details, const std::string& label, const std::string& v
 Gtk::Widget& entryTile(const AuditLogEntry& entry, std::size_t index) {
   const std::string name = "audit-entry-" + std::to_string(index);
   const Hue severity = hueOf(auditSeverityColour(entry.severity));
-  auto& tile = *Gtk::manage(new Gtk::Expander());
+  auto& tile = *Gtk::manage(new ExpandableTile());
   ui::named(tile, name);
-  withClasses(tile, {"tool-card"});
 
   auto& header = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
   auto& icon = *Gtk::manage(new Gtk::Image());
@@ -77,7 +76,7 @@ Gtk::Widget& entryTile(const AuditLogEntry& entry, std::size_t index) {
   subtitle.set_ellipsize(Pango::ELLIPSIZE_END);
   titles.pack_start(ui::named(subtitle, name + "-subtitle"), Gtk::PACK_SHRINK);
   header.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
-  tile.set_label_widget(header);
+  tile.setHeader(header);
 
   auto& details = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
   details.set_margin_top(8);
@@ -92,7 +91,7 @@ Gtk::Widget& entryTile(const AuditLogEntry& entry, std::size_t index) {
     detailRow(details, tr("Status"), status, name + "-status");
   }
   if (entry.request) detailRow(details, tr("Request"), *entry.request, name + "-request");
-  tile.add(details);
+  tile.setBody(details);
   return tile;
 }
 

@@ -30,7 +30,6 @@ Gtk::Box& tabLabel(const std::string& iconName, const std::string& text, const s
   icon.set_from_icon_name(iconName, Gtk::ICON_SIZE_MENU);
   label.pack_start(icon, Gtk::PACK_SHRINK);
   label.pack_start(ui::named(toolText(text), name), Gtk::PACK_SHRINK);
-  label.show_all();
   return label;
 }
 

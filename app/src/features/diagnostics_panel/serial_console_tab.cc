@@ -111,6 +111,7 @@ void SerialConsoleTab::buildToolbar() {
   autoScroll_.set_active(autoScrollOn_);
   autoScroll_.signal_toggled().connect([this] {
     autoScrollOn_ = autoScroll_.get_active();
+    if (!autoScrollOn_ && console_) console_->stopScrolling();
     renderer_.request();
   });
   toolbar_.pack_start(autoScroll_, Gtk::PACK_SHRINK);

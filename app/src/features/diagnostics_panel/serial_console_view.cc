@@ -35,13 +35,11 @@ SerialConsoleView::SerialConsoleView() {
   match_ = text_.get_buffer()->create_tag("match");
   match_->property_foreground() = "#000000";
   match_->property_background() = "#ffeb3b";
-  // Right gravity: after new text it stands at the end.
-  end_ = text_.get_buffer()->create_mark("end", text_.get_buffer()->end(), false);
   add(text_);
 }
 
 SerialConsoleView::~SerialConsoleView() {
-  if (scrolling_ != 0) remove_tick_callback(scrolling_);
+  stopScrolling();
 }
 
 std::size_t SerialConsoleView::show(const SerialLines& lines, std::string_view filter) {
@@ -80,6 +78,11 @@ void SerialConsoleView::scrollToEndSoon() {
   }
 }
 
+void SerialConsoleView::stopScrolling() {
+  if (scrolling_ != 0) remove_tick_callback(scrolling_);
+  scrolling_ = 0;
+}
+
 bool SerialConsoleView::step(const Glib::RefPtr<Gdk::FrameClock>& clock) {
   const Glib::RefPtr<Gtk::Adjustment> adjustment = get_vadjustment();
   const gint64 now = clock->get_frame_time();
@@ -87,14 +90,17 @@ bool SerialConsoleView::step(const Glib::RefPtr<Gdk::FrameClock>& clock) {
     // The first tick comes with the frame after the new text: start from where the view is.
     scrollStart_ = now;
     scrollFrom_ = adjustment->get_value();
+    lastUpper_ = -1;
     return true;
   }
   const double t = std::min(1.0, static_cast<double>(now - scrollStart_) / kScrollMicroseconds);
-  const double end = adjustment->get_upper() - adjustment->get_page_size();
+  const double upper = adjustment->get_upper();
+  const double end = upper - adjustment->get_page_size();
   adjustment->set_value(scrollFrom_ + (end - scrollFrom_) * easeOut(t));
-  if (t < 1.0) return true;
-  // The text may still be laid out: the end mark is reached wherever it ends up.
-  text_.scroll_to(end_);
+  // A long text is still being laid out after the easing: the end is followed until it stays.
+  const bool settled = t >= 1.0 && upper == lastUpper_;
+  lastUpper_ = upper;
+  if (!settled) return true;
   scrolling_ = 0;
   return false;
 }

@@ -22,6 +22,8 @@ class SerialConsoleView : public Gtk::ScrolledWindow {
 
   // Scrolls to the end once the next frame has been drawn, easing out over 300 ms.
   void scrollToEndSoon();
+  // Leaves the view where the scrolling has brought it.
+  void stopScrolling();
 
   Gtk::TextView& text() { return text_; }
 
@@ -30,10 +32,10 @@ class SerialConsoleView : public Gtk::ScrolledWindow {
 
   Gtk::TextView text_;
   Glib::RefPtr<Gtk::TextTag> match_;
-  Glib::RefPtr<Gtk::TextMark> end_;
   guint scrolling_ = 0;
   gint64 scrollStart_ = -1;
   double scrollFrom_ = 0;
+  double lastUpper_ = -1;
 };
 
 }  // namespace torvane::app

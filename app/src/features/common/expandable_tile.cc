@@ -1,0 +1,37 @@
+#include "app/src/features/common/expandable_tile.h"
+
+#include "app/src/features/common/tool_styles.h"
+
+namespace torvane::app {
+namespace {
+
+constexpr const char* kClosedArrow = "pan-end-symbolic";
+constexpr const char* kOpenArrow = "pan-down-symbolic";
+
+}  // namespace
+
+ExpandableTile::ExpandableTile() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
+  withClasses(*this, {"tool-card"});
+  toggle_.set_relief(Gtk::RELIEF_NONE);
+  row_.set_spacing(8);
+  arrow_.set_from_icon_name(kClosedArrow, Gtk::ICON_SIZE_MENU);
+  row_.pack_start(arrow_, Gtk::PACK_SHRINK);
+  toggle_.add(row_);
+  pack_start(toggle_, Gtk::PACK_SHRINK);
+  body_.set_transition_type(Gtk::REVEALER_TRANSITION_TYPE_SLIDE_DOWN);
+  pack_start(body_, Gtk::PACK_SHRINK);
+  toggle_.signal_toggled().connect([this] {
+    arrow_.set_from_icon_name(expanded() ? kOpenArrow : kClosedArrow, Gtk::ICON_SIZE_MENU);
+    body_.set_reveal_child(expanded());
+  });
+}
+
+void ExpandableTile::setHeader(Gtk::Widget& header) {
+  row_.pack_start(header, Gtk::PACK_EXPAND_WIDGET);
+}
+
+void ExpandableTile::setBody(Gtk::Widget& body) {
+  body_.add(body);
+}
+
+}  // namespace torvane::app
