@@ -1,10 +1,11 @@
 // The serial console page: what it fetches and when, the filter and its highlight, the footer,
 // the error views, copying, exporting and scrolling.
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <gtkmm/adjustment.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/scrolledwindow.h>
-#include <gtkmm/textview.h>
 #include <gtkmm/togglebutton.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/src/features/diagnostics_panel/serial_console_view.h"
 #include "tests/fixtures/support/file_text.h"
 #include "tests/ui/diagnostics_panel/diagnostics_fixture.h"
 
@@ -39,22 +41,27 @@ class SerialConsoleTest : public DiagnosticsPanelTest {
     return request;
   }
 
-  Gtk::TextView* console() { return dynamic_cast<Gtk::TextView*>(byName("serial-console-text")); }
-  std::string consoleText() {
-    return console() != nullptr ? console()->get_buffer()->get_text().raw() : "<no console>";
+  SerialConsoleView* console() {
+    Gtk::Widget* canvas = byName("serial-console-text");
+    return canvas != nullptr ? dynamic_cast<SerialConsoleView*>(canvas->get_parent()) : nullptr;
   }
-  // The marked parts of the console's text, in order.
+  // The lines shown, each followed by a line break.
+  std::string consoleText() {
+    if (console() == nullptr) return "<no console>";
+    std::string text;
+    for (const SerialLines::Shown& line : console()->shown()) {
+      text.append(line.text);
+      text.push_back('\n');
+    }
+    return text;
+  }
+  // The marked part of each line that has one, in order.
   std::vector<std::string> marks() {
     std::vector<std::string> found;
-    const Glib::RefPtr<Gtk::TextBuffer> buffer = console()->get_buffer();
-    const Glib::RefPtr<Gtk::TextTag> match = buffer->get_tag_table()->lookup("match");
-    Gtk::TextIter at = buffer->begin();
-    while (at.forward_to_tag_toggle(match)) {
-      if (!at.begins_tag(match)) continue;
-      Gtk::TextIter end = at;
-      end.forward_to_tag_toggle(match);
-      found.push_back(buffer->get_text(at, end).raw());
-      at = end;
+    for (const SerialLines::Shown& line : console()->shown()) {
+      if (line.matchEnd > line.matchBegin) {
+        found.emplace_back(line.text.substr(line.matchBegin, line.matchEnd - line.matchBegin));
+      }
     }
     return found;
   }
@@ -67,10 +74,7 @@ class SerialConsoleTest : public DiagnosticsPanelTest {
     button->set_active(!button->get_active());
     settle();
   }
-  Glib::RefPtr<Gtk::Adjustment> scroll() {
-    auto* window = dynamic_cast<Gtk::ScrolledWindow*>(console()->get_parent());
-    return window->get_vadjustment();
-  }
+  Glib::RefPtr<Gtk::Adjustment> scroll() { return console()->verticalAdjustment(); }
   bool atTheEnd() {
     const Glib::RefPtr<Gtk::Adjustment> adjustment = scroll();
     return adjustment->get_upper() > adjustment->get_page_size() &&
@@ -222,6 +226,27 @@ TEST_F(SerialConsoleTest, CopyingPutsTheWholeOutputOrTheEnableCommandOnTheClipbo
             "gcloud compute instances add-metadata INSTANCE --zone=ZONE "
             "--metadata=serial-port-logging-enable=TRUE");
   EXPECT_EQ(snackbar(), "Command copied to clipboard");
+}
+
+TEST_F(SerialConsoleTest, SelectedLinesAreCopiedWithControlC) {
+  core().replyValue(op("getSerialOutput"), serialOutput("one\ntwo\nthree\n"));
+  open();
+  const auto key = [&](guint keyval, GdkModifierType state) {
+    Gtk::Widget& canvas = console()->canvas();
+    GdkEvent* press = gdk_event_new(GDK_KEY_PRESS);
+    press->key.window = GDK_WINDOW(g_object_ref(canvas.get_window()->gobj()));
+    press->key.keyval = keyval;
+    press->key.state = state;
+    EXPECT_TRUE(gtk_widget_event(GTK_WIDGET(canvas.gobj()), press));
+    gdk_event_free(press);
+  };
+  console()->select(1, 1);
+  key(GDK_KEY_Down, GDK_SHIFT_MASK);
+  key(GDK_KEY_c, GDK_CONTROL_MASK);
+  EXPECT_EQ(clipboardSeenByAnotherClient(), "two\nthree\n");
+  key(GDK_KEY_a, GDK_CONTROL_MASK);
+  key(GDK_KEY_c, GDK_CONTROL_MASK);
+  EXPECT_EQ(clipboardSeenByAnotherClient(), "one\ntwo\nthree\n\n");
 }
 
 TEST_F(SerialConsoleTest, ExportWritesASafelyNamedFileAndOpenShowsItsFolder) {

@@ -2,6 +2,7 @@
 
 #include <glib.h>
 
+#include <algorithm>
 #include <tuple>
 #include <utility>
 
@@ -43,7 +44,8 @@ SerialLines::SerialLines(std::string contents) : contents_(std::move(contents)) 
   while (true) {
     const std::size_t end = std::min(contents_.find('\n', begin), contents_.size());
     Line line{begin, end, lower_.size(), 0, true};
-    for (std::size_t at = begin; at < end;) {
+    std::size_t characters = 0;
+    for (std::size_t at = begin; at < end; ++characters) {
       const std::size_t length = characterLengthAt(contents_, at);
       const std::size_t before = lower_.size();
       appendLower(lower_, std::string_view(contents_).substr(at, length));
@@ -51,6 +53,7 @@ SerialLines::SerialLines(std::string contents) : contents_(std::move(contents)) 
       at += length;
     }
     line.lowerEnd = lower_.size();
+    longest_ = std::max(longest_, characters);
     lines_.push_back(line);
     if (end == contents_.size()) break;
     begin = end + 1;

@@ -18,6 +18,8 @@ class SerialLines {
   SerialLines& operator=(const SerialLines&) = delete;
 
   std::size_t size() const { return lines_.size(); }
+  // The length of the longest line, in characters.
+  std::size_t longestLine() const { return longest_; }
 
   struct Shown {
     std::string_view text;
@@ -47,6 +49,7 @@ class SerialLines {
   std::string contents_;
   std::string lower_;
   std::vector<Line> lines_;
+  std::size_t longest_ = 0;
 };
 
 }  // namespace torvane::app
