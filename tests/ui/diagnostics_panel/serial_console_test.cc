@@ -108,14 +108,14 @@ TEST_F(SerialConsoleTest, WhileLoadingRefreshIsASpinnerAndNothingCanBeCopied) {
   core().hold(op("getSerialOutput"));
   open();
   EXPECT_TRUE(isShown("serial-loading"));
-  EXPECT_TRUE(isShown("serial-refreshing"));
+  EXPECT_TRUE(isShown("serial-refresh-busy"));
   EXPECT_FALSE(isSensitive("serial-refresh"));
   EXPECT_FALSE(isSensitive("serial-export"));
   EXPECT_FALSE(isSensitive("serial-copy"));
   EXPECT_FALSE(isShown("serial-fetched-at"));
   ASSERT_TRUE(core().releaseOne(op("getSerialOutput")));
   ASSERT_TRUE(pumpUntil([&] { return isSensitive("serial-refresh"); }));
-  EXPECT_FALSE(isShown("serial-refreshing"));
+  EXPECT_FALSE(isShown("serial-refresh-busy"));
 }
 
 TEST_F(SerialConsoleTest, TheFilterKeepsMatchingLinesInAnyCaseAndMarksEachFirstMatch) {

@@ -4,6 +4,7 @@
 #include <glibmm/main.h>
 #include <gtkmm/clipboard.h>
 #include <gtkmm/image.h>
+#include <gtkmm/spinner.h>
 
 #include <algorithm>
 #include <memory>
@@ -11,6 +12,7 @@
 
 #include "app/src/features/common/tool_styles.h"
 #include "platform/ui/alive_token.h"
+#include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -28,6 +30,34 @@ Gtk::Label& toolText(const std::string& text, std::initializer_list<std::string_
   label.set_xalign(0);
   withClasses(label, classes);
   return label;
+}
+
+Gtk::Box& infoRow(const std::string& label, const std::string& value, const std::string& name,
+                  int labelWidth, std::initializer_list<std::string_view> labelClasses,
+                  std::initializer_list<std::string_view> valueClasses) {
+  auto& line = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  auto& caption = toolText(label, {"torvane-secondary-text"});
+  withClasses(caption, labelClasses);
+  caption.set_size_request(labelWidth, -1);
+  caption.set_valign(Gtk::ALIGN_START);
+  line.pack_start(caption, Gtk::PACK_SHRINK);
+  auto& shown = toolText(value, valueClasses);
+  shown.set_line_wrap(true);
+  shown.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+  shown.set_selectable(true);
+  line.pack_start(ui::named(shown, name), Gtk::PACK_EXPAND_WIDGET);
+  return line;
+}
+
+void showDoneWithAction(ui::RootLayer& root, const std::string& text,
+                        std::chrono::milliseconds duration, const std::string& actionLabel,
+                        std::function<void()> action) {
+  ui::SnackbarSpec done;
+  done.text = text;
+  done.tone = ui::Tone::success;
+  done.duration = duration;
+  done.action = ui::SnackbarAction{actionLabel, std::move(action)};
+  ui::showSnackbar(root, std::move(done));
 }
 
 Gtk::Button& iconButton(const std::string& iconName, const std::string& label,
@@ -100,6 +130,30 @@ Gtk::Box& centredMessage(const std::string& iconName, const std::string& iconCla
     block.pack_start(*line, Gtk::PACK_SHRINK);
   }
   return block;
+}
+
+Gtk::Widget& spinner(int pixels, const std::string& name) {
+  auto& spinning = *Gtk::manage(new Gtk::Spinner());
+  spinning.set_size_request(pixels, pixels);
+  spinning.start();
+  if (!name.empty()) ui::named(spinning, name);
+  return spinning;
+}
+
+Gtk::Widget& centredSpinner(const std::string& name) {
+  Gtk::Widget& centred = spinner(32, name);
+  centred.set_halign(Gtk::ALIGN_CENTER);
+  centred.set_valign(Gtk::ALIGN_CENTER);
+  return centred;
+}
+
+void showBusy(Gtk::Button& button, bool busy, const std::string& iconName) {
+  button.set_sensitive(!busy);
+  if (busy) {
+    button.set_image(spinner(20, button.get_name() + "-busy"));
+  } else {
+    button.set_image_from_icon_name(iconName, Gtk::ICON_SIZE_BUTTON);
+  }
 }
 
 void fitToRoot(Gtk::Widget& content, ui::RootLayer& root, int width, int height) {

@@ -6,6 +6,7 @@
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
 
+#include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <string>
@@ -17,6 +18,17 @@ namespace torvane::app {
 
 // A label in the given style classes, start-aligned; managed.
 Gtk::Label& toolText(const std::string& text, std::initializer_list<std::string_view> classes = {});
+
+// One row of facts: `label` in the secondary colour in a column `labelWidth` wide, then `value`
+// (named `name`), which wraps, can be selected and takes the value classes. Managed.
+Gtk::Box& infoRow(const std::string& label, const std::string& value, const std::string& name,
+                  int labelWidth, std::initializer_list<std::string_view> labelClasses,
+                  std::initializer_list<std::string_view> valueClasses);
+
+// A snackbar that reports success and offers one action for `duration`.
+void showDoneWithAction(ui::RootLayer& root, const std::string& text,
+                        std::chrono::milliseconds duration, const std::string& actionLabel,
+                        std::function<void()> action);
 
 // A flat button showing only an icon; `label` is its tooltip and its name for assistive
 // technologies. Managed.
@@ -36,6 +48,14 @@ Gtk::Box& toolDialogHeader(const std::string& iconName, const std::string& title
 // Centred in the space it gets: an icon (none for an empty name) above the lines. Managed.
 Gtk::Box& centredMessage(const std::string& iconName, const std::string& iconClass,
                          std::initializer_list<Gtk::Widget*> lines, const std::string& name);
+
+// A started spinner of `pixels`, named when a name is given. Managed.
+Gtk::Widget& spinner(int pixels, const std::string& name = {});
+// A spinner centred in the space it gets, named. Managed.
+Gtk::Widget& centredSpinner(const std::string& name);
+// A button shows a small spinner in place of its icon while its action runs, and cannot be
+// pressed meanwhile.
+void showBusy(Gtk::Button& button, bool busy, const std::string& iconName);
 
 // Asks for `width` × `height`, less when the root leaves less room for a dialog.
 void fitToRoot(Gtk::Widget& content, ui::RootLayer& root, int width, int height);

@@ -4,7 +4,6 @@
 #include <gtkmm/image.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/separator.h>
-#include <gtkmm/spinner.h>
 
 #include <chrono>
 #include <exception>
@@ -18,6 +17,7 @@
 #include "app/src/features/common/date_time_fields.h"
 #include "app/src/features/common/exported_file.h"
 #include "app/src/features/common/newest_fetch.h"
+#include "app/src/features/common/tool_dialog.h"
 #include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/connectivity_doctor/doctor_check_tile.h"
@@ -35,7 +35,6 @@
 namespace torvane::app {
 namespace {
 
-using Control = ui::DialogControl<bool>;
 using ui::tr;
 
 constexpr int kWidth = 900;
@@ -61,21 +60,15 @@ Gtk::Box& summaryChip(std::uint32_t count, const std::string& iconName, Hue hue,
   return chip;
 }
 
-Gtk::Widget& spinner(int pixels) {
-  auto& spinning = *Gtk::manage(new Gtk::Spinner());
-  spinning.set_size_request(pixels, pixels);
-  spinning.start();
-  return spinning;
-}
-
-class ConnectivityDoctorDialog : public Gtk::Box {
+class ConnectivityDoctorDialog : public ToolDialogContent {
  public:
   ConnectivityDoctorDialog(BuildContext context, DoctorVm vm, std::shared_ptr<Control> control)
-      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12), context_(context), vm_(std::move(vm)) {
-    fitToRoot(*this, context_.root, kWidth, kHeight);
-    pack_start(toolDialogHeader("applications-science-symbolic", tr("Connectivity Doctor"),
-                                vm_.instanceName, "doctor", [control] { control->cancel(); }),
-               Gtk::PACK_SHRINK);
+      : ToolDialogContent(
+            context, control,
+            {"applications-science-symbolic", tr("Connectivity Doctor"), vm.instanceName, "doctor"},
+            kWidth, kHeight),
+        context_(context),
+        vm_(std::move(vm)) {
     toolbar_.set_spacing(8);
     ui::named(runAgain_, "doctor-run-again");
     runAgain_.set_always_show_image(true);
@@ -109,13 +102,8 @@ class ConnectivityDoctorDialog : public Gtk::Box {
 
   void render() {
     const bool running = fetch_.state().loading;
-    runAgain_.set_sensitive(!running);
     runAgain_.set_label(running ? tr("Running…") : tr("Run Again"));
-    if (running) {
-      runAgain_.set_image(spinner(16));
-    } else {
-      runAgain_.set_image_from_icon_name("view-refresh-symbolic", Gtk::ICON_SIZE_BUTTON);
-    }
+    showBusy(runAgain_, running, "view-refresh-symbolic");
     exportReport_.set_sensitive(report() != nullptr && !running);
     renderChips();
     renderBody();
@@ -126,18 +114,20 @@ class ConnectivityDoctorDialog : public Gtk::Box {
     for (Gtk::Widget* child : chips_.get_children()) chips_.remove(*child);
     const DoctorReport* shown = report();
     if (shown == nullptr) return;
-    chips_.pack_start(
-        summaryChip(shown->passed, "object-select-symbolic", Hue::green, "doctor-passed"),
-        Gtk::PACK_SHRINK);
-    chips_.pack_start(
-        summaryChip(shown->warnings, "dialog-warning-symbolic", Hue::orange, "doctor-warnings"),
-        Gtk::PACK_SHRINK);
-    chips_.pack_start(
-        summaryChip(shown->failed, "process-stop-symbolic", Hue::red, "doctor-failed"),
-        Gtk::PACK_SHRINK);
-    chips_.pack_start(
-        summaryChip(shown->skipped, "media-skip-forward-symbolic", Hue::grey, "doctor-skipped"),
-        Gtk::PACK_SHRINK);
+    struct Count {
+      std::uint32_t value;
+      DoctorCheckStatus status;
+      const char* name;
+    };
+    for (const Count& count :
+         {Count{shown->passed, DoctorCheckStatus::pass, "doctor-passed"},
+          Count{shown->warnings, DoctorCheckStatus::warning, "doctor-warnings"},
+          Count{shown->failed, DoctorCheckStatus::fail, "doctor-failed"},
+          Count{shown->skipped, DoctorCheckStatus::skipped, "doctor-skipped"}}) {
+      const StatusMark mark = statusMark(count.status);
+      chips_.pack_start(summaryChip(count.value, mark.iconName, mark.hue, count.name),
+                        Gtk::PACK_SHRINK);
+    }
     chips_.show_all();
   }
 
@@ -358,14 +348,9 @@ class ConnectivityDoctorDialog : public Gtk::Box {
 
 async::Future<void> showConnectivityDoctor(BuildContext context, std::string instanceName,
                                            std::string projectId, std::string zone) {
-  useToolStyles();
-  auto control = std::make_shared<Control>();
-  ui::DialogSpec<bool> spec;
-  spec.frame.name = "connectivity-doctor";
-  spec.frame.content = Gtk::manage(new ConnectivityDoctorDialog(
-      context, DoctorVm{std::move(projectId), std::move(zone), std::move(instanceName)}, control));
-  spec.control = control;
-  co_await ui::showDialog(context.root, std::move(spec));
+  return openToolDialog<ConnectivityDoctorDialog>(
+      context, "connectivity-doctor",
+      DoctorVm{std::move(projectId), std::move(zone), std::move(instanceName)});
 }
 
 }  // namespace torvane::app

@@ -2,7 +2,6 @@
 
 #include <gtkmm/image.h>
 #include <gtkmm/scrolledwindow.h>
-#include <gtkmm/spinner.h>
 
 #include <string>
 #include <utility>
@@ -40,17 +39,9 @@ std::string periodLabel(std::uint32_t hours) {
 
 void detailRow(Gtk::Box& details, const std::string& label, const std::string& value,
                const std::string& name) {
-  auto& line = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-  auto& caption = toolText(label, {"torvane-secondary-text", "tool-small"});
-  caption.set_size_request(kDetailLabelColumn, -1);
-  caption.set_valign(Gtk::ALIGN_START);
-  line.pack_start(caption, Gtk::PACK_SHRINK);
-  auto& shown = toolText(value, {"tool-small"});
-  shown.set_line_wrap(true);
-  shown.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
-  shown.set_selectable(true);
-  line.pack_start(ui::named(shown, name), Gtk::PACK_EXPAND_WIDGET);
-  details.pack_start(line, Gtk::PACK_SHRINK);
+  details.pack_start(
+      infoRow(label, value, name, kDetailLabelColumn, {"tool-small"}, {"tool-small"}),
+      Gtk::PACK_SHRINK);
 }
 
 Gtk::Widget& entryTile(const AuditLogEntry& entry, std::size_t index) {
@@ -144,15 +135,7 @@ void AuditLogsTab::buildToolbar() {
 
 void AuditLogsTab::render() {
   const AuditLogsModel::Fetched& fetched = model_.fetched();
-  refresh_.set_sensitive(!fetched.loading);
-  if (fetched.loading) {
-    auto& spinner = *Gtk::manage(new Gtk::Spinner());
-    spinner.set_size_request(20, 20);
-    spinner.start();
-    refresh_.set_image(spinner);
-  } else {
-    refresh_.set_image_from_icon_name("view-refresh-symbolic", Gtk::ICON_SIZE_BUTTON);
-  }
+  showBusy(refresh_, fetched.loading, "view-refresh-symbolic");
   if (content_) remove(*content_);
   content_ = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
   content_->pack_start(contentView(), Gtk::PACK_EXPAND_WIDGET);
@@ -175,12 +158,7 @@ Gtk::Widget& AuditLogsTab::contentView() {
                           "audit-error");
   }
   if (fetched.loading && !fetched.data) {
-    auto& spinner = *Gtk::manage(new Gtk::Spinner());
-    spinner.set_size_request(32, 32);
-    spinner.set_halign(Gtk::ALIGN_CENTER);
-    spinner.set_valign(Gtk::ALIGN_CENTER);
-    spinner.start();
-    return ui::named(spinner, "audit-loading");
+    return centredSpinner("audit-loading");
   }
   if (!hasEntries) {
     auto& text =

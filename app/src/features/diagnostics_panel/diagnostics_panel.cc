@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/src/features/common/one_page_notebook.h"
+#include "app/src/features/common/tool_dialog.h"
 #include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/diagnostics_panel/audit_logs_tab.h"
@@ -18,7 +19,6 @@
 namespace torvane::app {
 namespace {
 
-using Control = ui::DialogControl<bool>;
 using ui::tr;
 
 constexpr int kWidth = 900;
@@ -33,15 +33,15 @@ Gtk::Box& tabLabel(const std::string& iconName, const std::string& text, const s
   return label;
 }
 
-class DiagnosticsPanel : public Gtk::Box {
+class DiagnosticsPanel : public ToolDialogContent {
  public:
   DiagnosticsPanel(BuildContext context, DiagnosticsParams params, std::shared_ptr<Control> control)
-      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12), context_(context), params_(std::move(params)) {
-    fitToRoot(*this, context_.root, kWidth, kHeight);
-    pack_start(toolDialogHeader("applications-engineering-symbolic", tr("VM Diagnostics"),
-                                params_.instanceName + " (" + params_.zone + ")",
-                                "diagnostics-panel", [control] { control->cancel(); }),
-               Gtk::PACK_SHRINK);
+      : ToolDialogContent(context, control,
+                          {"applications-engineering-symbolic", tr("VM Diagnostics"),
+                           params.instanceName + " (" + params.zone + ")", "diagnostics-panel"},
+                          kWidth, kHeight),
+        context_(context),
+        params_(std::move(params)) {
     ui::named(tabs_, "diagnostics-tabs");
     tabs_.addTab(
         tabLabel("utilities-terminal-symbolic", tr("Serial Console"), "diagnostics-tab-serial"),
@@ -66,15 +66,9 @@ class DiagnosticsPanel : public Gtk::Box {
 
 async::Future<void> showDiagnosticsPanel(BuildContext context, std::string instanceName,
                                          std::string projectId, std::string zone) {
-  useToolStyles();
-  auto control = std::make_shared<Control>();
-  ui::DialogSpec<bool> spec;
-  spec.frame.name = "diagnostics-panel";
-  spec.frame.content = Gtk::manage(new DiagnosticsPanel(
-      context, DiagnosticsParams{std::move(projectId), std::move(zone), std::move(instanceName)},
-      control));
-  spec.control = control;
-  co_await ui::showDialog(context.root, std::move(spec));
+  return openToolDialog<DiagnosticsPanel>(
+      context, "diagnostics-panel",
+      DiagnosticsParams{std::move(projectId), std::move(zone), std::move(instanceName)});
 }
 
 }  // namespace torvane::app

@@ -1,7 +1,6 @@
 #include "app/src/features/diagnostics_panel/serial_console_tab.h"
 
 #include <gtkmm/menuitem.h>
-#include <gtkmm/spinner.h>
 
 #include <exception>
 #include <filesystem>
@@ -178,16 +177,7 @@ void SerialConsoleTab::render() {
   setClass(autoRefresh_.get_image(), textClass(Hue::green), refreshing);
   setToolTip(autoRefresh_, refreshing ? tr("Stop auto-refresh") : tr("Auto-refresh (5s)"));
 
-  refresh_.set_sensitive(!fetched.loading);
-  if (fetched.loading) {
-    auto& spinner = *Gtk::manage(new Gtk::Spinner());
-    spinner.set_size_request(20, 20);
-    spinner.start();
-    ui::named(spinner, "serial-refreshing");
-    refresh_.set_image(spinner);
-  } else {
-    setIcon(refresh_, "view-refresh-symbolic");
-  }
+  showBusy(refresh_, fetched.loading, "view-refresh-symbolic");
   export_.set_sensitive(hasOutput);
   copy_.set_sensitive(hasOutput);
 
@@ -203,23 +193,22 @@ void SerialConsoleTab::renderContent() {
   const SerialConsoleModel::Fetched& fetched = model_.fetched();
   for (Gtk::Widget* child : content_.get_children()) content_.remove(*child);
   other_.reset();
-  if (fetched.error) {
-    other_.reset(&errorView(*fetched.error));
-  } else if (fetched.data && console_) {
+  // An error shows even over an older output.
+  if (!fetched.error && fetched.data && console_) {
     content_.pack_start(*console_, Gtk::PACK_EXPAND_WIDGET);
     console_->show_all();
     return;
-  } else if (fetched.loading) {
-    auto* spinner = new Gtk::Spinner();
-    spinner->set_size_request(32, 32);
-    spinner->set_halign(Gtk::ALIGN_CENTER);
-    spinner->set_valign(Gtk::ALIGN_CENTER);
-    spinner->start();
-    ui::named(*spinner, "serial-loading");
-    other_.reset(spinner);
-  } else {
-    other_.reset(&ui::named(*new Gtk::Label(tr("No data")), "serial-no-data"));
   }
+  Gtk::Widget* view = nullptr;
+  if (fetched.error) {
+    view = &errorView(*fetched.error);
+  } else if (fetched.loading) {
+    view = &centredSpinner("serial-loading");
+  } else {
+    view = &ui::named(*Gtk::manage(new Gtk::Label(tr("No data"))), "serial-no-data");
+  }
+  other_ = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
+  other_->pack_start(*view, Gtk::PACK_EXPAND_WIDGET);
   content_.pack_start(*other_, Gtk::PACK_EXPAND_WIDGET);
   other_->show_all();
 }
@@ -236,7 +225,7 @@ void SerialConsoleTab::renderConsole() {
 
 Gtk::Widget& SerialConsoleTab::errorView(const std::string& error) {
   const bool disabled = error.find(kDisabledMarker) != std::string::npos;
-  auto& block = *new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12);
+  auto& block = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12));
   ui::named(block, "serial-error");
   block.set_halign(Gtk::ALIGN_CENTER);
   block.set_valign(Gtk::ALIGN_CENTER);

@@ -58,7 +58,7 @@ class SerialConsoleTab : public Gtk::Box {
 
   // The console stays while an output is shown, so that its scroll position does too.
   std::unique_ptr<SerialConsoleView> console_;
-  std::unique_ptr<Gtk::Widget> other_;
+  std::unique_ptr<Gtk::Box> other_;
   std::unique_ptr<SerialLines> lines_;
   std::string filter_;
   bool autoScrollOn_ = true;

@@ -5,7 +5,6 @@
 #include <gtkmm/image.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/separator.h>
-#include <gtkmm/spinner.h>
 
 #include <optional>
 #include <string>
@@ -47,17 +46,8 @@ class InfoCard : public Gtk::Box {
   // A grey label in its column, then the value, which wraps and may carry a colour class.
   void row(const std::string& label, const std::string& value, const std::string& name,
            const std::string& valueClass = {}) {
-    auto& line = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-    auto& caption = toolText(label, {"torvane-secondary-text", "tool-row-label"});
-    caption.set_size_request(kLabelColumn, -1);
-    caption.set_valign(Gtk::ALIGN_START);
-    line.pack_start(caption, Gtk::PACK_SHRINK);
-    auto& shown = toolText(value, {"tool-medium"});
-    if (!valueClass.empty()) withClasses(shown, {valueClass});
-    shown.set_line_wrap(true);
-    shown.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
-    shown.set_selectable(true);
-    line.pack_start(ui::named(shown, name), Gtk::PACK_EXPAND_WIDGET);
+    Gtk::Box& line = infoRow(label, value, name, kLabelColumn, {"tool-row-label"}, {"tool-medium"});
+    if (!valueClass.empty()) withClasses(*line.get_children().back(), {valueClass});
     pack_start(line, Gtk::PACK_SHRINK);
   }
 
@@ -202,12 +192,7 @@ void VmDiagnosticsTab::render() {
   page_ = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
   Gtk::Widget* view = nullptr;
   if (state.loading) {
-    auto& spinner = *Gtk::manage(new Gtk::Spinner());
-    spinner.set_size_request(32, 32);
-    spinner.set_halign(Gtk::ALIGN_CENTER);
-    spinner.set_valign(Gtk::ALIGN_CENTER);
-    spinner.start();
-    view = &ui::named(spinner, "vm-diagnostics-loading");
+    view = &centredSpinner("vm-diagnostics-loading");
   } else if (state.error) {
     auto& text = toolText(ui::compose(tr("Error: %1"), {*state.error}), {textClass(Hue::red)});
     text.set_selectable(true);

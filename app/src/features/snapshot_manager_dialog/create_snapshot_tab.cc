@@ -112,10 +112,7 @@ CreateSnapshotTab::CreateSnapshotTab(BuildContext context, SnapshotVm vm)
   busyCard.set_halign(Gtk::ALIGN_CENTER);
   busyCard.set_valign(Gtk::ALIGN_CENTER);
   busyCard.set_vexpand(true);
-  auto& spinner = *Gtk::manage(new Gtk::Spinner());
-  spinner.set_size_request(32, 32);
-  spinner.start();
-  busyCard.pack_start(spinner, Gtk::PACK_SHRINK);
+  busyCard.pack_start(spinner(32), Gtk::PACK_SHRINK);
   for (const std::string& line : {tr("Creating snapshot…"), tr("This may take several minutes.")}) {
     auto& text = toolText(line);
     text.set_halign(Gtk::ALIGN_CENTER);
@@ -144,9 +141,7 @@ void CreateSnapshotTab::render() {
 
   clear(diskState_);
   if (loadingDisk_) {
-    auto& spinner = *Gtk::manage(new Gtk::Spinner());
-    spinner.start();
-    diskState_.pack_start(spinner, Gtk::PACK_SHRINK);
+    diskState_.pack_start(spinner(16), Gtk::PACK_SHRINK);
     diskState_.pack_start(toolText(tr("Detecting boot disk…")), Gtk::PACK_SHRINK);
   } else if (diskError_) {
     auto& text = toolText(ui::compose(tr("Could not detect boot disk: %1"), {*diskError_}),

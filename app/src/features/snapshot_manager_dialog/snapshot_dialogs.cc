@@ -1,7 +1,6 @@
 #include "app/src/features/snapshot_manager_dialog/snapshot_dialogs.h"
 
 #include <gtkmm/buttonbox.h>
-#include <gtkmm/spinner.h>
 
 #include <utility>
 
@@ -145,9 +144,7 @@ async::Future<std::optional<std::string>> askRestoreDiskName(ui::RootLayer& root
 std::shared_ptr<ui::DialogControl<bool>> showDiskCreationProgress(ui::RootLayer& root) {
   auto control = std::make_shared<ui::DialogControl<bool>>();
   auto& content = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 16));
-  auto& spinner = *Gtk::manage(new Gtk::Spinner());
-  spinner.start();
-  content.pack_start(spinner, Gtk::PACK_SHRINK);
+  content.pack_start(spinner(24), Gtk::PACK_SHRINK);
   content.pack_start(toolText(tr("Creating disk from snapshot…")), Gtk::PACK_SHRINK);
   ui::DialogSpec<bool> spec;
   spec.frame.name = "disk-progress-dialog";

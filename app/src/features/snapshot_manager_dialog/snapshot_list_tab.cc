@@ -2,7 +2,6 @@
 
 #include <gtkmm/button.h>
 #include <gtkmm/scrolledwindow.h>
-#include <gtkmm/spinner.h>
 
 #include <string>
 #include <utility>
@@ -52,13 +51,7 @@ void SnapshotListTab::render() {
 }
 
 Gtk::Widget& SnapshotListTab::loadingView() {
-  auto& spinner = *Gtk::manage(new Gtk::Spinner());
-  ui::named(spinner, "snapshot-list-loading");
-  spinner.set_size_request(32, 32);
-  spinner.set_halign(Gtk::ALIGN_CENTER);
-  spinner.set_valign(Gtk::ALIGN_CENTER);
-  spinner.start();
-  return spinner;
+  return centredSpinner("snapshot-list-loading");
 }
 
 Gtk::Widget& SnapshotListTab::failureView(const std::string& failureText) {

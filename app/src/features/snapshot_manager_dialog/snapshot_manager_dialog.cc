@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/src/features/common/one_page_notebook.h"
+#include "app/src/features/common/tool_dialog.h"
 #include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/snapshot_manager_dialog/create_snapshot_tab.h"
@@ -18,22 +19,20 @@
 namespace torvane::app {
 namespace {
 
-using Control = ui::DialogControl<bool>;
 using ui::tr;
 
 constexpr int kWidth = 700;
 constexpr int kHeight = 580;
 
-class SnapshotManagerDialog : public Gtk::Box {
+class SnapshotManagerDialog : public ToolDialogContent {
  public:
   SnapshotManagerDialog(BuildContext context, SnapshotVm vm, std::shared_ptr<Control> control)
-      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12), context_(context), vm_(std::move(vm)) {
-    fitToRoot(*this, context_.root, kWidth, kHeight);
-    pack_start(toolDialogHeader("camera-photo-symbolic", tr("VM Snapshots"),
-                                vm_.instanceName + "  ·  " + vm_.zone, "snapshot-manager",
-                                [control] { control->cancel(); }),
-               Gtk::PACK_SHRINK);
-
+      : ToolDialogContent(context, control,
+                          {"camera-photo-symbolic", tr("VM Snapshots"),
+                           vm.instanceName + "  ·  " + vm.zone, "snapshot-manager"},
+                          kWidth, kHeight),
+        context_(context),
+        vm_(std::move(vm)) {
     listLabel_ = &ui::named(toolText(""), "snapshot-tab-list");
     ui::named(tabs_, "snapshot-tabs");
     tabs_.addTab(*listLabel_, [this] { return std::make_unique<SnapshotListTab>(context_, vm_); });
@@ -75,15 +74,9 @@ class SnapshotManagerDialog : public Gtk::Box {
 
 async::Future<void> showSnapshotManager(BuildContext context, std::string instanceName,
                                         std::string projectId, std::string zone) {
-  useToolStyles();
-  auto control = std::make_shared<Control>();
-  ui::DialogSpec<bool> spec;
-  spec.frame.name = "snapshot-manager-dialog";
-  spec.frame.content = Gtk::manage(new SnapshotManagerDialog(
-      context, SnapshotVm{std::move(projectId), std::move(zone), std::move(instanceName)},
-      control));
-  spec.control = control;
-  co_await ui::showDialog(context.root, std::move(spec));
+  return openToolDialog<SnapshotManagerDialog>(
+      context, "snapshot-manager-dialog",
+      SnapshotVm{std::move(projectId), std::move(zone), std::move(instanceName)});
 }
 
 }  // namespace torvane::app
