@@ -6,6 +6,7 @@
 #include "app/src/features/settings_provider/locale_provider.h"
 #include "app/src/features/settings_provider/theme_mode_provider.h"
 #include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/services/app_stylesheet.h"
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"
@@ -31,7 +32,7 @@ ui::ThemeMode toUiMode(AppThemeMode mode) {
 }  // namespace
 
 MyApp::MyApp(state::ProviderContainer& container, WindowControl& window)
-    : container_(container), window_(window), root_(container.clock()) {
+    : container_(container), window_(window), root_(container.clock()), theme_(appStylesheet()) {
   root_.set_name("app-root");
   themeSubscription_ =
       container_.watch(themeModeProvider, [this](const AppThemeMode&) { applyTheme(); });

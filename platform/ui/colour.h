@@ -1,14 +1,16 @@
-// Colours as 0xAARRGGBB values, the named colours screens use, and what they need to draw them.
+// Colours as 0xAARRGGBB values, the named hues screens tell things apart by, and how readable one
+// colour is on another.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace torvane::ui {
 
 using Argb = std::uint32_t;
 
-// The primary (500) shades of the named palette colours, and the few other shades screens name.
+// The primary (500) shades of the named palette colours.
 namespace palette {
 inline constexpr Argb red = 0xFFF44336;
 inline constexpr Argb pink = 0xFFE91E63;
@@ -27,24 +29,31 @@ inline constexpr Argb deepOrange = 0xFFFF5722;
 inline constexpr Argb brown = 0xFF795548;
 inline constexpr Argb grey = 0xFF9E9E9E;
 inline constexpr Argb blueGrey = 0xFF607D8B;
-inline constexpr Argb blueAccent = 0xFF448AFF;
-inline constexpr Argb white = 0xFFFFFFFF;
-inline constexpr Argb green100 = 0xFFC8E6C9;
-inline constexpr Argb green800 = 0xFF2E7D32;
-inline constexpr Argb blue50 = 0xFFE3F2FD;
-inline constexpr Argb blue100 = 0xFFBBDEFB;
-inline constexpr Argb blue800 = 0xFF1565C0;
-inline constexpr Argb grey300 = 0xFFE0E0E0;
-inline constexpr Argb grey600 = 0xFF757575;
-inline constexpr Argb orange50 = 0xFFFFF3E0;
-inline constexpr Argb orange700 = 0xFFF57C00;
 }  // namespace palette
+
+// A palette colour under the name its style class and theme colours carry: the class
+// "hue-deep-orange" colours text, pills and icons in palette::deepOrange's shades for the scheme.
+struct NamedHue {
+  const char* name;
+  Argb colour;
+};
+std::span<const NamedHue> namedHues();
+// "hue-" + the name of the hue with that colour (alpha ignored); "hue-grey" for any other.
+std::string hueClassOf(Argb colour);
 
 // The colour with its alpha replaced by `opacity` (0 to 1).
 Argb withOpacity(Argb colour, double opacity);
 // The colour with its HSL lightness lowered by 0.1 (clamped to 0..1), alpha kept.
 Argb shade700(Argb colour);
-// "rgba(r,g,b,a)" for CSS.
-std::string cssColour(Argb colour);
+// The colour at HSL lightness `lightness` (0 to 1), its saturation scaled by `saturationScale`;
+// opaque.
+Argb atLightness(Argb colour, double lightness, double saturationScale = 1.0);
+// "#rrggbb", alpha dropped.
+std::string hexColour(Argb colour);
+
+// WCAG relative luminance (0 black to 1 white) of the opaque colour, and the contrast ratio of
+// two opaque colours (1 to 21).
+double relativeLuminance(Argb colour);
+double contrastRatio(Argb first, Argb second);
 
 }  // namespace torvane::ui

@@ -1,14 +1,18 @@
 #include "platform/ui/decorations.h"
 
-#include <gtkmm/cssprovider.h>
+#include <gtkmm/box.h>
 #include <gtkmm/drawingarea.h>
-#include <gtkmm/stylecontext.h>
 
 #include <algorithm>
 #include <numbers>
 
+#include "platform/ui/style_classes.h"
+
 namespace torvane::ui {
 namespace {
+
+constexpr int kAvatarPixels = 36;
+constexpr int kAvatarIconPixels = 20;
 
 class Dot : public Gtk::DrawingArea {
  public:
@@ -46,20 +50,10 @@ class Dot : public Gtk::DrawingArea {
 
 }  // namespace
 
-void styleWidget(Gtk::Widget& widget, const std::string& declarations) {
-  auto provider = Gtk::CssProvider::create();
-  provider->load_from_data("* { " + declarations + " }");
-  widget.get_style_context()->add_provider(provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
-}
-
-Gtk::Label& makePill(const std::string& text, Argb foreground, Argb background, bool bold) {
-  auto& pill = *Gtk::manage(new Gtk::Label(text));
-  pill.get_style_context()->add_class("pill");
+Gtk::Label& makePill(const std::string& text, std::string_view classes) {
+  auto& pill = styled(*Gtk::manage(new Gtk::Label(text)), "pill");
+  addStyleClasses(pill, classes);
   pill.set_valign(Gtk::ALIGN_CENTER);
-  styleWidget(pill, "color: " + cssColour(foreground) +
-                        "; background-color: " + cssColour(background) +
-                        "; border-radius: 10px; padding: 1px 7px; font-size: 10px;" +
-                        (bold ? " font-weight: bold;" : ""));
   return pill;
 }
 
@@ -67,11 +61,24 @@ Gtk::Widget& makeDot(int pixels, Argb colour, bool round) {
   return *Gtk::manage(new Dot(pixels, colour, round));
 }
 
-Gtk::Image& makeIcon(const std::string& iconName, int pixels, std::optional<Argb> colour) {
+Gtk::Widget& makeAvatar(const std::string& iconName, std::string_view classes) {
+  auto& disc = styled(*Gtk::manage(new Gtk::Box()), "avatar");
+  addStyleClasses(disc, classes);
+  disc.set_size_request(kAvatarPixels, kAvatarPixels);
+  disc.set_valign(Gtk::ALIGN_CENTER);
+  disc.set_halign(Gtk::ALIGN_CENTER);
+  auto& icon = makeIcon(iconName, kAvatarIconPixels);
+  icon.set_hexpand(true);
+  icon.set_vexpand(true);
+  disc.pack_start(icon, Gtk::PACK_EXPAND_WIDGET);
+  return disc;
+}
+
+Gtk::Image& makeIcon(const std::string& iconName, int pixels, std::string_view classes) {
   auto& icon = *Gtk::manage(new Gtk::Image());
   icon.set_from_icon_name(iconName, Gtk::ICON_SIZE_BUTTON);
   icon.set_pixel_size(pixels);
-  if (colour) styleWidget(icon, "color: " + cssColour(*colour) + ";");
+  addStyleClasses(icon, classes);
   return icon;
 }
 

@@ -1,27 +1,28 @@
-// Small drawn pieces screens share: pills, dots, coloured icons, and one-off styling of a widget.
+// Small drawn pieces screens share: pills, dots and icons.
 #pragma once
 
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 #include <gtkmm/widget.h>
 
-#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/ui/colour.h"
 
 namespace torvane::ui {
 
-// Adds CSS declarations (e.g. "color: red; font-weight: bold;") for this widget alone, above the
-// theme. Calling it again adds to what was set before.
-void styleWidget(Gtk::Widget& widget, const std::string& declarations);
-
-// A small rounded label: `text` in `foreground` on `background`. Managed.
-Gtk::Label& makePill(const std::string& text, Argb foreground, Argb background, bool bold = true);
+// A small rounded label ("pill"), coloured by `classes`: a tone or hue class tints it, adding
+// "filled" fills it, e.g. makePill(text, "tone-success") or makePill(text, "filled hue-blue").
+// Managed.
+Gtk::Label& makePill(const std::string& text, std::string_view classes);
 // A filled circle (or rounded square) of `pixels` in `colour`, e.g. a project's dot. Managed.
 Gtk::Widget& makeDot(int pixels, Argb colour, bool round = true);
-// A themed icon of `pixels`, drawn in `colour` when given (symbolic icons take it). Managed.
-Gtk::Image& makeIcon(const std::string& iconName, int pixels,
-                     std::optional<Argb> colour = std::nullopt);
+// A 36-px disc (style class "avatar") with a 20-px icon in its middle, coloured by `classes`
+// as a pill is, e.g. "tone-success" or "filled hue-green". Managed.
+Gtk::Widget& makeAvatar(const std::string& iconName, std::string_view classes);
+// A themed icon of `pixels`; a symbolic one takes the colour of `classes` (e.g. "tone-error",
+// "hue-blue", "secondary"), else the text colour around it. Managed.
+Gtk::Image& makeIcon(const std::string& iconName, int pixels, std::string_view classes = {});
 
 }  // namespace torvane::ui

@@ -14,7 +14,7 @@ namespace torvane::ui {
 
 DialogFrame::DialogFrame(const Spec& spec) : dismissible_(spec.dismissible) {
   named(scrim_, "dialog-scrim");
-  scrim_.get_style_context()->add_class("torvane-scrim");
+  scrim_.get_style_context()->add_class("scrim");
   scrim_.set_halign(Gtk::ALIGN_FILL);
   scrim_.set_valign(Gtk::ALIGN_FILL);
   scrim_.add_events(Gdk::KEY_PRESS_MASK | Gdk::BUTTON_PRESS_MASK);
@@ -22,7 +22,7 @@ DialogFrame::DialogFrame(const Spec& spec) : dismissible_(spec.dismissible) {
   scrim_.signal_button_press_event().connect(sigc::mem_fun(*this, &DialogFrame::onScrimButton));
 
   named(card_, spec.name);
-  card_.get_style_context()->add_class("torvane-dialog-card");
+  card_.get_style_context()->add_class("dialog-card");
   card_.set_halign(Gtk::ALIGN_CENTER);
   card_.set_valign(Gtk::ALIGN_CENTER);
   card_.set_margin_start(48);
@@ -50,7 +50,7 @@ DialogFrame::DialogFrame(const Spec& spec) : dismissible_(spec.dismissible) {
     title_.set_text(spec.title);
     title_.set_xalign(0);
     title_.set_line_wrap(true);
-    title_.get_style_context()->add_class("torvane-dialog-title");
+    title_.get_style_context()->add_class("dialog-title");
     titleRow_.pack_start(title_, Gtk::PACK_EXPAND_WIDGET);
     column_.pack_start(titleRow_, Gtk::PACK_SHRINK);
   }
@@ -79,7 +79,7 @@ void DialogFrame::addButton(const std::string& label, Accent accent, const std::
   if (accent == Accent::none) {
     button->set_relief(Gtk::RELIEF_NONE);
   } else {
-    button->get_style_context()->add_class("torvane-filled");
+    button->get_style_context()->add_class("filled");
   }
   const std::size_t index = buttonActions_.size();
   buttonActions_.push_back(std::move(onPressed));

@@ -9,7 +9,7 @@ namespace torvane::ui {
 
 RootLayer::RootLayer(async::Clock& clock) : clock_(clock), snackbars_(*this, clock) {
   named(*this, "root-layer");
-  get_style_context()->add_class("torvane-root");
+  get_style_context()->add_class("page");
 }
 
 RootLayer::~RootLayer() {
@@ -44,6 +44,13 @@ void RootLayer::cancelAllDialogs() {
     // A dismissal handler that left the dialog open must not hold up the others.
     top->close();
   }
+}
+
+bool RootLayer::on_draw(const Cairo::RefPtr<Cairo::Context>& cr) {
+  // An overlay draws no background of its own: the page colour is painted here, under the
+  // content, so nothing of the window behind shows through.
+  get_style_context()->render_background(cr, 0, 0, get_allocated_width(), get_allocated_height());
+  return Gtk::Overlay::on_draw(cr);
 }
 
 bool RootLayer::on_focus(Gtk::DirectionType direction) {

@@ -13,7 +13,8 @@ namespace torvane::ui {
 class DialogFrame;
 
 // The application's root widget: the content (the dashboard) with the in-window dialogs stacked
-// over it and the snackbar layer at the bottom, above everything. One per application.
+// over it and the snackbar layer at the bottom, above everything. One per application; it paints
+// the page (style class "page") under all of them.
 class RootLayer : public Gtk::Overlay {
  public:
   // Snackbar timers run on `clock`, which must outlive the layer.
@@ -40,6 +41,7 @@ class RootLayer : public Gtk::Overlay {
   void cancelAllDialogs();
 
  protected:
+  bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
   bool on_focus(Gtk::DirectionType direction) override;
 
  private:

@@ -19,7 +19,7 @@ namespace torvane::ui {
 struct SnackbarHost::Snackbar {
   explicit Snackbar(const SnackbarSpec& spec) : text(spec.text) {
     named(frame, "snackbar");
-    frame.get_style_context()->add_class("torvane-snackbar");
+    frame.get_style_context()->add_class("snackbar");
     frame.get_style_context()->add_class(styleClassOf(spec.tone));
     row.set_spacing(12);
     row.set_margin_start(16);
@@ -44,7 +44,7 @@ struct SnackbarHost::Snackbar {
       named(actionButton, "snackbar-action");
       actionButton.set_label(spec.action->label);
       actionButton.set_relief(Gtk::RELIEF_NONE);
-      actionButton.get_style_context()->add_class("torvane-snackbar-action");
+      actionButton.get_style_context()->add_class("snackbar-action");
       row.pack_start(actionButton, Gtk::PACK_SHRINK);
       onAction = spec.action->onPressed;
     }

@@ -10,8 +10,10 @@
 
 namespace torvane::ui {
 
-ThemeController::ThemeController(std::unique_ptr<ColourSchemeSource> desktop, ThemeMode mode)
-    : desktop_(desktop ? std::move(desktop) : std::make_unique<FixedColourSchemeSource>()),
+ThemeController::ThemeController(std::string stylesheet,
+                                 std::unique_ptr<ColourSchemeSource> desktop, ThemeMode mode)
+    : stylesheet_(std::move(stylesheet)),
+      desktop_(desktop ? std::move(desktop) : std::make_unique<FixedColourSchemeSource>()),
       mode_(mode),
       provider_(Gtk::CssProvider::create()) {
   desktop_->setOnChange([this](ColourScheme) {
@@ -58,7 +60,7 @@ void ThemeController::apply(bool force) {
   const ColourScheme wanted = wantedScheme();
   if (!force && wanted == active_) return;
   active_ = wanted;
-  css_ = themeCss(wanted);
+  css_ = paletteCss(wanted) + "\n" + stylesheet_;
   try {
     provider_->load_from_data(css_);
   } catch (const Glib::Error& error) {

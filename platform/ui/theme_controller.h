@@ -11,11 +11,13 @@
 
 namespace torvane::ui {
 
-// Keeps the application's style sheet on the default screen in the scheme the mode asks for:
-// light, dark, or whatever the desktop prefers now and after each change.
+// Keeps the application's style sheet on the default screen, its colours (themeColours) in the
+// scheme the mode asks for: light, dark, or whatever the desktop prefers now and after each change.
 class ThemeController {
  public:
-  explicit ThemeController(std::unique_ptr<ColourSchemeSource> desktop = systemColourSchemeSource(),
+  // `stylesheet` holds the rules; the colours they name are put before them.
+  explicit ThemeController(std::string stylesheet,
+                           std::unique_ptr<ColourSchemeSource> desktop = systemColourSchemeSource(),
                            ThemeMode mode = ThemeMode::system);
   // Takes the style sheet off the screen.
   ~ThemeController();
@@ -36,6 +38,7 @@ class ThemeController {
   ColourScheme wantedScheme() const;
   void apply(bool force);
 
+  std::string stylesheet_;
   std::unique_ptr<ColourSchemeSource> desktop_;
   ThemeMode mode_;
   ColourScheme active_ = ColourScheme::light;

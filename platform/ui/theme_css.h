@@ -1,14 +1,22 @@
+// The colours of the theme, computed from one seed blue and the named hues for the light and the
+// dark scheme. The rules that use them live in the application's style sheet, which names them
+// as @torvane_<name>; only these colours are made in code.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "platform/ui/colour.h"
 #include "platform/ui/colour_scheme.h"
 
 namespace torvane::ui {
 
 // The one seed every theme colour is generated from, as 0xRRGGBB.
 inline constexpr std::uint32_t kSeedBlue = 0x2196F3;
+
+// The least contrast ratio of text on its background, in both schemes.
+inline constexpr double kMinimumTextContrast = 4.5;
 
 // The colour roles the widgets are painted with, as "#rrggbb".
 struct Palette {
@@ -34,7 +42,27 @@ std::string toneOf(std::uint32_t seed, double tone, double saturationScale = 1.0
 
 Palette paletteFor(ColourScheme scheme, std::uint32_t seed = kSeedBlue);
 
-// The style sheet for the whole application in one scheme.
-std::string themeCss(ColourScheme scheme, std::uint32_t seed = kSeedBlue);
+// The shades of one hue in one scheme. Text is readable on the page, cards, dialogs and the
+// hue's container; `onFill` is readable on `fill`.
+struct HueShades {
+  Argb colour;
+  Argb text;
+  Argb container;
+  Argb fill;
+  Argb onFill;
+};
+HueShades hueShadesFor(ColourScheme scheme, Argb hue, std::uint32_t seed = kSeedBlue);
+
+// What the style sheet names, e.g. {"primary", "#0a6ebd"} for @torvane_primary. Each hue and
+// outcome X gives X, X_text, X_container, X_fill and X_on_fill; the outcomes are success, warning
+// and error.
+struct NamedColour {
+  std::string name;
+  std::string value;
+};
+std::vector<NamedColour> themeColours(ColourScheme scheme, std::uint32_t seed = kSeedBlue);
+
+// The @define-color lines of every theme colour.
+std::string paletteCss(ColourScheme scheme, std::uint32_t seed = kSeedBlue);
 
 }  // namespace torvane::ui

@@ -19,6 +19,7 @@
 #include "app/src/features/workspace/terminal/ssh_terminal_controller.h"
 #include "app/src/features/workspace/workspace_panel.h"
 #include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/services/app_stylesheet.h"
 #include "platform/ui/root_layer.h"
 #include "platform/ui/theme_controller.h"
 #include "platform/ui/widget_search.h"
@@ -277,7 +278,7 @@ TEST_F(SshTabEndToEnd, TwoVmsBehindOneReusedLocalPortBothLogIn) {
 TEST_F(SshTabEndToEnd, ScreenshotsOfALiveTerminalInBothThemes) {
   for (const auto& [mode, file] : {std::pair{ui::ThemeMode::light, "ssh-tab-light.png"},
                                    std::pair{ui::ThemeMode::dark, "ssh-tab-dark.png"}}) {
-    ui::ThemeController theme(ui::systemColourSchemeSource(), mode);
+    ui::ThemeController theme(app::appStylesheet(), ui::systemColourSchemeSource(), mode);
     app::WorkspacePanel& panel = showPanel();
     auto& workspace = container_->notifier(app::workspaceProvider);
     workspace.openOverview(vm("vm-one"));

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/src/features/projects/multi_project_selector_button.h"
+#include "platform/ui/theme_colour.h"
 #include "tests/ui/projects/projects_screen_test.h"
 
 namespace torvane::app::testing {
@@ -27,9 +28,16 @@ class SelectorButtonTest : public ProjectsScreenTest {
 
   std::string label() { return shown<Gtk::Label>("project-selector-label")->get_text(); }
   bool visible(std::string_view name) { return byName(name) != nullptr; }
-  bool hasErrorsLook(const char* name) {
-    Gtk::Widget* widget = byName(name);
+  bool hasErrorsLook() {
+    Gtk::Widget* widget = byName("project-selector-button");
     return widget != nullptr && widget->get_style_context()->has_class("project-errors");
+  }
+  // The folder is drawn in the theme's warning colour while some project failed.
+  bool folderWarns() {
+    Gtk::Widget* folder = byName("project-selector-folder");
+    if (folder == nullptr) return false;
+    const Gdk::RGBA drawn = folder->get_style_context()->get_color(folder->get_state_flags());
+    return ui::argbOf(drawn) == ui::themeColour(*folder, "warning");
   }
 
   std::unique_ptr<MultiProjectSelectorButton> button_;
@@ -85,15 +93,15 @@ TEST_F(SelectorButtonTest, ShowsASpinnerWhileAnythingLoads) {
 TEST_F(SelectorButtonTest, ProjectsWithErrorsTurnTheButtonOrangeWithAWarning) {
   select({{"alpha-project", 2, std::nullopt}});
   EXPECT_FALSE(visible("project-selector-warning"));
-  EXPECT_FALSE(hasErrorsLook("project-selector-button"));
+  EXPECT_FALSE(hasErrorsLook());
 
   select({{"alpha-project", std::nullopt, "NativeError(403)"},
           {"beta-project", std::nullopt, "NativeError(404)"},
           {"gamma-project", 1, std::nullopt}});
   ASSERT_TRUE(visible("project-selector-warning"));
   EXPECT_EQ(byName("project-selector-warning")->get_tooltip_text(), "2 project(s) with errors");
-  EXPECT_TRUE(hasErrorsLook("project-selector-button"));
-  EXPECT_TRUE(hasErrorsLook("project-selector-folder"));
+  EXPECT_TRUE(hasErrorsLook());
+  EXPECT_TRUE(folderWarns());
   EXPECT_EQ(label(), "3 Projects (1 VMs)") << "failed projects count for no VMs";
   EXPECT_TRUE(button_->is_sensitive());
 
@@ -103,8 +111,8 @@ TEST_F(SelectorButtonTest, ProjectsWithErrorsTurnTheButtonOrangeWithAWarning) {
 
   select({});
   EXPECT_FALSE(visible("project-selector-warning"));
-  EXPECT_FALSE(hasErrorsLook("project-selector-button"));
-  EXPECT_FALSE(hasErrorsLook("project-selector-folder"));
+  EXPECT_FALSE(hasErrorsLook());
+  EXPECT_FALSE(folderWarns());
 }
 
 TEST_F(SelectorButtonTest, PressingOpensTheProjectManagementDialog) {

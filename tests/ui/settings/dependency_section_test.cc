@@ -3,9 +3,7 @@
 #include <gtkmm/image.h>
 
 #include <chrono>
-#include <cmath>
 
-#include "platform/ui/colour.h"
 #include "tests/ui/settings/settings_dialog_fixture.h"
 
 namespace torvane::app::testing {
@@ -17,18 +15,13 @@ using DependencySectionTest = SettingsDialogTest;
 
 struct Mark {
   std::string iconName;
-  ui::Argb colour;
+  Gtk::Image* image = nullptr;
 };
 
 Mark markOf(Gtk::Widget* widget) {
   auto* image = dynamic_cast<Gtk::Image*>(widget);
-  if (image == nullptr) return {"", 0};
-  const Gdk::RGBA rgba = image->get_style_context()->get_color(Gtk::STATE_FLAG_NORMAL);
-  auto channel = [](double value) {
-    return static_cast<ui::Argb>(std::lround(value * 255));
-  };
-  return {image->get_icon_name(), 0xFF000000u | channel(rgba.get_red()) << 16 |
-                                      channel(rgba.get_green()) << 8 | channel(rgba.get_blue())};
+  if (image == nullptr) return {"", nullptr};
+  return {image->get_icon_name(), image};
 }
 
 TEST_F(DependencySectionTest, ASpinnerShowsUntilEveryCheckHasAnswered) {
@@ -47,16 +40,16 @@ TEST_F(DependencySectionTest, EachToolShowsItsMarkAndStatus) {
     const char* row;
     const char* label;
     const char* iconName;
-    ui::Argb markColour;
+    const char* markHue;
     bool required;
     const char* status;
   };
   const Case cases[] = {
-      {"gcloud", "gcloud CLI", "process-stop-symbolic", ui::palette::red, true, "Not Found"},
-      {"rdp", "RDP Clients", "emblem-ok-symbolic", ui::palette::green, false, "1 Installed"},
-      {"vnc", "VNC Clients", "emblem-ok-symbolic", ui::palette::green, false, "2 Installed"},
-      {"sql", "SQL Clients", "process-stop-symbolic", ui::palette::grey, false, "Not Found"},
-      {"sshfs", "SSHFS", "emblem-ok-symbolic", ui::palette::green, false, "Installed"},
+      {"gcloud", "gcloud CLI", "process-stop-symbolic", "hue-red", true, "Not Found"},
+      {"rdp", "RDP Clients", "emblem-ok-symbolic", "hue-green", false, "1 Installed"},
+      {"vnc", "VNC Clients", "emblem-ok-symbolic", "hue-green", false, "2 Installed"},
+      {"sql", "SQL Clients", "process-stop-symbolic", "hue-grey", false, "Not Found"},
+      {"sshfs", "SSHFS", "emblem-ok-symbolic", "hue-green", false, "Installed"},
   };
   InstalledTools tools;
   tools.gcloud = false;
@@ -72,7 +65,8 @@ TEST_F(DependencySectionTest, EachToolShowsItsMarkAndStatus) {
     const std::string row = std::string("settings-dependency-") + c.row;
     const Mark mark = markOf(byName(row + "-mark"));
     EXPECT_EQ(mark.iconName, c.iconName);
-    EXPECT_EQ(mark.colour, c.markColour);
+    ASSERT_NE(mark.image, nullptr);
+    EXPECT_TRUE(mark.image->get_style_context()->has_class(c.markHue));
     EXPECT_EQ(byName(row + "-required") != nullptr, c.required);
     const std::vector<std::string> texts = textsIn(row);
     ASSERT_FALSE(texts.empty());

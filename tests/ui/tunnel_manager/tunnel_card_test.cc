@@ -55,7 +55,7 @@ TEST_F(TunnelManagerTest, AConnectedEntryWithAnErrorTextShowsItsRawStatusAndNoEr
 struct LatencyCase {
   std::int64_t ms;
   std::string text;
-  ui::Argb colour;
+  ui::Tone tone;
 };
 
 void PrintTo(const LatencyCase& c, std::ostream* os) {
@@ -71,14 +71,14 @@ TEST_P(TunnelCardLatency, IsShownInItsColour) {
   setTable({{"web-1:3389", state}});
   open();
   EXPECT_EQ(textOf("tunnel-latency-web-1:3389"), GetParam().text);
-  EXPECT_EQ(colourOf("tunnel-latency-web-1:3389"), GetParam().colour);
+  EXPECT_TRUE(hasTone("tunnel-latency-web-1:3389", GetParam().tone));
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, TunnelCardLatency,
-                         ::testing::Values(LatencyCase{49, "49ms", ui::palette::green},
-                                           LatencyCase{50, "50ms", ui::palette::orange},
-                                           LatencyCase{199, "199ms", ui::palette::orange},
-                                           LatencyCase{200, "200ms", ui::palette::red}));
+                         ::testing::Values(LatencyCase{49, "49ms", ui::Tone::success},
+                                           LatencyCase{50, "50ms", ui::Tone::warning},
+                                           LatencyCase{199, "199ms", ui::Tone::warning},
+                                           LatencyCase{200, "200ms", ui::Tone::error}));
 
 struct FailedCase {
   std::optional<std::string> code;
@@ -144,7 +144,7 @@ TEST_F(TunnelManagerTest, AReconnectingCardShowsItsAttemptsButNoErrorLinesNorRet
   open();
   EXPECT_EQ(textOf("tunnel-badge-web-1:3389"), "Reconnecting");
   EXPECT_EQ(textOf("tunnel-attempts-web-1:3389"), "2/5");
-  EXPECT_EQ(colourOf("tunnel-attempts-web-1:3389"), ui::palette::orange);
+  EXPECT_TRUE(hasTone("tunnel-attempts-web-1:3389", ui::Tone::warning));
   EXPECT_EQ(byName("tunnel-error-web-1:3389"), nullptr);
   EXPECT_EQ(byText("Reconnecting (attempt 2/5)..."), nullptr);
   EXPECT_EQ(byName("retry-web-1:3389"), nullptr);

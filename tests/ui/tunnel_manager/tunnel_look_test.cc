@@ -15,7 +15,7 @@ struct StatusCase {
   std::optional<std::string> errorMessage;
   std::string badge;
   std::string icon;
-  ui::Argb colour;
+  ui::Tone tone;
 };
 
 void PrintTo(const StatusCase& c, std::ostream* os) {
@@ -31,43 +31,43 @@ TEST_P(TunnelStatusClass, FollowsTheStatusAndTheErrorText) {
   const TunnelStatusLook look = tunnelStatusLook(state);
   EXPECT_EQ(look.badgeText, GetParam().badge);
   EXPECT_EQ(look.iconName, GetParam().icon);
-  EXPECT_EQ(look.colour, GetParam().colour);
+  EXPECT_EQ(look.tone, GetParam().tone);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, TunnelStatusClass,
     ::testing::Values(StatusCase{"reconnecting", "Reconnecting (attempt 1/5)...", "Reconnecting",
-                                 "view-refresh-symbolic", ui::palette::orange},
+                                 "view-refresh-symbolic", ui::Tone::warning},
                       StatusCase{"error", "boom", "Error", "dialog-error-symbolic",
-                                 ui::palette::red},
+                                 ui::Tone::error},
                       StatusCase{"connected", std::nullopt, "Healthy", "object-select-symbolic",
-                                 ui::palette::green},
+                                 ui::Tone::success},
                       StatusCase{"connected", "slow health check", "connected",
-                                 "dialog-question-symbolic", ui::palette::grey},
+                                 "dialog-question-symbolic", ui::Tone::neutral},
                       StatusCase{"connecting", std::nullopt, "connecting",
-                                 "dialog-question-symbolic", ui::palette::grey}));
+                                 "dialog-question-symbolic", ui::Tone::neutral}));
 
 struct LatencyCase {
   std::int64_t ms;
-  ui::Argb colour;
+  ui::Tone tone;
 };
 
 void PrintTo(const LatencyCase& c, std::ostream* os) {
   *os << c.ms << "ms";
 }
 
-class LatencyColour : public ::testing::TestWithParam<LatencyCase> {};
+class LatencyTone : public ::testing::TestWithParam<LatencyCase> {};
 
-TEST_P(LatencyColour, ChangesAtFiftyAndTwoHundred) {
-  EXPECT_EQ(latencyColour(GetParam().ms), GetParam().colour);
+TEST_P(LatencyTone, ChangesAtFiftyAndTwoHundred) {
+  EXPECT_EQ(latencyTone(GetParam().ms), GetParam().tone);
 }
 
-INSTANTIATE_TEST_SUITE_P(Boundaries, LatencyColour,
-                         ::testing::Values(LatencyCase{0, ui::palette::green},
-                                           LatencyCase{49, ui::palette::green},
-                                           LatencyCase{50, ui::palette::orange},
-                                           LatencyCase{199, ui::palette::orange},
-                                           LatencyCase{200, ui::palette::red}));
+INSTANTIATE_TEST_SUITE_P(Boundaries, LatencyTone,
+                         ::testing::Values(LatencyCase{0, ui::Tone::success},
+                                           LatencyCase{49, ui::Tone::success},
+                                           LatencyCase{50, ui::Tone::warning},
+                                           LatencyCase{199, ui::Tone::warning},
+                                           LatencyCase{200, ui::Tone::error}));
 
 struct ErrorCase {
   std::string code;

@@ -9,7 +9,7 @@
 
 #include "app/src/features/gcloud_provider/connections_notifier.h"
 #include "app/src/features/tunnel_manager/tunnel_manager_dialog.h"
-#include "platform/ui/colour.h"
+#include "platform/ui/tone.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
 
@@ -53,16 +53,10 @@ class TunnelManagerTest : public ScreenTest {
     return widget ? ui::textOf(*widget) : "<absent " + name + ">";
   }
 
-  // The text colour the widget is drawn with, opaque.
-  ui::Argb colourOf(const std::string& name) {
+  // Whether the widget of that name is coloured in the tone.
+  bool hasTone(const std::string& name, ui::Tone tone) {
     Gtk::Widget* widget = byName(name);
-    if (widget == nullptr) return 0;
-    const Gdk::RGBA rgba = widget->get_style_context()->get_color(widget->get_state_flags());
-    auto channel = [](double value) {
-      return static_cast<ui::Argb>(value * 255.0 + 0.5);
-    };
-    return 0xFF000000 | (channel(rgba.get_red()) << 16) | (channel(rgba.get_green()) << 8) |
-           channel(rgba.get_blue());
+    return widget != nullptr && widget->get_style_context()->has_class(ui::styleClassOf(tone));
   }
 
   Gtk::Box page_;

@@ -38,7 +38,7 @@ TEST_F(ConfirmTest, ShowsTheTitleTextAndBothButtons) {
   EXPECT_EQ(button("dialog-cancel").get_label(), "Cancel");
   EXPECT_EQ(button("dialog-confirm").get_label(), "Clear");
   EXPECT_TRUE(button("dialog-confirm").get_style_context()->has_class("accent-error"));
-  EXPECT_TRUE(button("dialog-confirm").get_style_context()->has_class("torvane-filled"));
+  EXPECT_TRUE(button("dialog-confirm").get_style_context()->has_class("filled"));
 }
 
 TEST_F(ConfirmTest, OnlyTheConfirmButtonAnswersTrue) {
@@ -83,7 +83,7 @@ TEST_F(ConfirmTest, OnlyTheConfirmButtonAnswersTrue) {
 TEST_F(ConfirmTest, AConfirmButtonWithoutColourIsStillFilled) {
   confirm(f.root, "Confirm Fix Action", "Start the VM instance \"vm-1\"?", "Cancel", "Execute",
           Accent::none);
-  EXPECT_TRUE(button("dialog-confirm").get_style_context()->has_class("torvane-filled"));
+  EXPECT_TRUE(button("dialog-confirm").get_style_context()->has_class("filled"));
   EXPECT_TRUE(button("dialog-confirm").get_style_context()->has_class("accent-primary"));
 }
 

@@ -267,9 +267,9 @@ TEST_F(DialogHostTest, ButtonsCarryTheirAccentStyle) {
     return button(name).get_style_context();
   };
   EXPECT_TRUE(classes("keep")->has_class("accent-none"));
-  EXPECT_FALSE(classes("keep")->has_class("torvane-filled"));
+  EXPECT_FALSE(classes("keep")->has_class("filled"));
   EXPECT_TRUE(classes("discard")->has_class("accent-error"));
-  EXPECT_TRUE(classes("discard")->has_class("torvane-filled"));
+  EXPECT_TRUE(classes("discard")->has_class("filled"));
   EXPECT_TRUE(classes("save")->has_class("accent-primary"));
 }
 

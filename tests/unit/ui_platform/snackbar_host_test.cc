@@ -39,7 +39,7 @@ TEST_F(SnackbarTest, ShowsTheTextAtTheBottomWithItsToneStyle) {
     ASSERT_EQ(shown().size(), 1u);
     EXPECT_EQ(shownText(), "Logs exported");
     EXPECT_TRUE(shown().front()->get_style_context()->has_class(styleClass));
-    EXPECT_TRUE(shown().front()->get_style_context()->has_class("torvane-snackbar"));
+    EXPECT_TRUE(shown().front()->get_style_context()->has_class("snackbar"));
     EXPECT_EQ(findByName(f.root, "snackbar-layer")->get_valign(), Gtk::ALIGN_END);
   }
 }

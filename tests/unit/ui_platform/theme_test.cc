@@ -4,6 +4,7 @@
 #include <gtkmm/settings.h>
 #include <gtkmm/window.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,27 +23,18 @@ bool contains(const std::string& text, const std::string& part) {
 }
 
 TEST(ThemeCss, DarkSchemeHasItsFixedPageAndTopBarColours) {
-  const std::string dark = themeCss(ColourScheme::dark);
+  const std::string dark = paletteCss(ColourScheme::dark);
   EXPECT_TRUE(contains(dark, "@define-color torvane_page #121212;"));
   EXPECT_TRUE(contains(dark, "@define-color torvane_top_bar #212121;"));
-  const std::string light = themeCss(ColourScheme::light);
+  const std::string light = paletteCss(ColourScheme::light);
   EXPECT_FALSE(contains(light, "#121212"));
   EXPECT_FALSE(contains(light, "#212121"));
-}
-
-TEST(ThemeCss, CardsHaveAnEightPixelRadiusInBothSchemes) {
-  for (ColourScheme scheme : {ColourScheme::light, ColourScheme::dark}) {
-    const std::string css = themeCss(scheme);
-    const std::size_t card = css.find(".torvane-card {");
-    ASSERT_NE(card, std::string::npos);
-    EXPECT_NE(css.find("border-radius: 8px;", card), std::string::npos);
-  }
 }
 
 TEST(ThemeCss, BothSchemesParse) {
   for (ColourScheme scheme : {ColourScheme::light, ColourScheme::dark}) {
     auto provider = Gtk::CssProvider::create();
-    EXPECT_NO_THROW(provider->load_from_data(themeCss(scheme)));
+    EXPECT_NO_THROW(provider->load_from_data(paletteCss(scheme)));
   }
 }
 
@@ -54,19 +46,66 @@ TEST(ThemeCss, ColoursComeFromTheSeed) {
   const Palette light = paletteFor(ColourScheme::light);
   const Palette dark = paletteFor(ColourScheme::dark);
   EXPECT_NE(light.primary, dark.primary);
-  EXPECT_EQ(light.primary, toneOf(kSeedBlue, 40));
+  EXPECT_EQ(light.primary, toneOf(kSeedBlue, 38));
   EXPECT_EQ(dark.primary, toneOf(kSeedBlue, 80));
   EXPECT_NE(paletteFor(ColourScheme::light, 0xE91E63).primary, light.primary);
 }
 
-TEST(ThemeCss, OutcomeColoursCoverSnackbarsAndButtons) {
-  const std::string css = themeCss(ColourScheme::light);
-  for (const char* tone : {"success", "warning", "error"}) {
-    SCOPED_TRACE(tone);
-    EXPECT_TRUE(contains(css, std::string(".torvane-snackbar.tone-") + tone + " {"));
-    EXPECT_TRUE(contains(css, std::string("button.torvane-filled.accent-") + tone + " {"));
+Argb colourNamed(const std::vector<NamedColour>& colours, const std::string& name) {
+  for (const NamedColour& colour : colours) {
+    if (colour.name == name) return 0xFF000000 | std::stoul(colour.value.substr(1), nullptr, 16);
   }
-  EXPECT_TRUE(contains(css, ".torvane-snackbar.tone-neutral {"));
+  ADD_FAILURE() << "no theme colour " << name;
+  return 0;
+}
+
+// Each pair is text and what it is drawn on.
+void expectReadable(const std::vector<NamedColour>& colours,
+                    const std::vector<std::pair<std::string, std::string>>& pairs) {
+  for (const auto& [text, background] : pairs) {
+    EXPECT_GE(contrastRatio(colourNamed(colours, text), colourNamed(colours, background)),
+              kMinimumTextContrast)
+        << text << " on " << background;
+  }
+}
+
+TEST(ThemeCss, EveryTextColourReadsOnWhatItIsDrawnOnInBothSchemes) {
+  for (ColourScheme scheme : {ColourScheme::light, ColourScheme::dark}) {
+    SCOPED_TRACE(scheme == ColourScheme::light ? "light" : "dark");
+    const std::vector<NamedColour> colours = themeColours(scheme);
+    for (const char* surface : {"page", "card", "dialog"}) {
+      expectReadable(
+          colours,
+          {{"on_surface", surface}, {"on_surface_variant", surface}, {"primary", surface}});
+    }
+    expectReadable(colours, {{"on_primary", "primary"},
+                             {"on_primary_container", "primary_container"},
+                             {"on_inverse_surface", "inverse_surface"},
+                             {"inverse_primary", "inverse_surface"},
+                             {"on_top_bar", "top_bar"}});
+    std::vector<std::string> hues{"success", "warning", "error"};
+    for (const NamedHue& hue : namedHues()) {
+      std::string name = hue.name;
+      std::replace(name.begin(), name.end(), '-', '_');
+      hues.push_back(name);
+    }
+    for (const std::string& hue : hues) {
+      SCOPED_TRACE(hue);
+      expectReadable(colours, {{hue + "_text", "page"},
+                               {hue + "_text", "card"},
+                               {hue + "_text", "dialog"},
+                               {hue + "_text", hue + "_container"},
+                               {hue + "_on_fill", hue + "_fill"}});
+    }
+  }
+}
+
+TEST(ThemeCss, WarningsCarryDarkTextOnOrangeAndTheOtherOutcomesWhiteText) {
+  const std::vector<NamedColour> colours = themeColours(ColourScheme::light);
+  EXPECT_EQ(colourNamed(colours, "warning_fill"), 0xFFFF9800u);
+  EXPECT_LT(relativeLuminance(colourNamed(colours, "warning_on_fill")), 0.05);
+  EXPECT_EQ(colourNamed(colours, "success_on_fill"), 0xFFFFFFFFu);
+  EXPECT_EQ(colourNamed(colours, "error_on_fill"), 0xFFFFFFFFu);
 }
 
 class FakeColourSchemeSource : public ColourSchemeSource {
@@ -84,11 +123,13 @@ class FakeColourSchemeSource : public ColourSchemeSource {
   OnChange onChange_;
 };
 
+constexpr char kPageRule[] = ".page { background-color: @torvane_page; }";
+
 struct Theme {
   explicit Theme(ColourScheme desktopScheme, ThemeMode mode) {
     auto source = std::make_unique<FakeColourSchemeSource>(desktopScheme);
     desktop = source.get();
-    controller = std::make_unique<ThemeController>(std::move(source), mode);
+    controller = std::make_unique<ThemeController>(kPageRule, std::move(source), mode);
     controller->setOnSchemeChange([this](ColourScheme scheme) { changes.push_back(scheme); });
   }
   FakeColourSchemeSource* desktop;
@@ -111,7 +152,7 @@ TEST(ThemeController, ModeChoosesTheScheme) {
   for (const Case& c : cases) {
     Theme theme(c.desktop, c.mode);
     EXPECT_EQ(theme.controller->activeScheme(), c.expected);
-    EXPECT_EQ(theme.controller->activeCss(), themeCss(c.expected));
+    EXPECT_EQ(theme.controller->activeCss(), paletteCss(c.expected) + "\n" + kPageRule);
   }
 }
 
@@ -147,7 +188,7 @@ GdkRGBA backgroundOf(Gtk::Widget& widget) {
 TEST(ThemeController, TheStyleSheetReachesWidgetsOnTheScreen) {
   Gtk::Window window;
   Gtk::Box page;
-  page.get_style_context()->add_class("torvane-page");
+  page.get_style_context()->add_class("page");
   window.add(page);
   window.show_all();
 

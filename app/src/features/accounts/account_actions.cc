@@ -9,10 +9,10 @@
 
 #include "app/src/features/gcloud_provider/account_notifier.h"
 #include "app/src/features/gcloud_provider/connections_notifier.h"
-#include "platform/ui/colour.h"
 #include "platform/ui/decorations.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/snackbar_host.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -27,15 +27,13 @@ bool lastOperationFailed(BuildContext context) {
 Gtk::Widget& activeAccountWarning() {
   auto& box = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   ui::named(box, "active-account-warning");
-  ui::styleWidget(box, "background-color: " + ui::cssColour(ui::palette::orange50) +
-                           "; border-radius: 8px; padding: 12px;");
-  box.pack_start(ui::makeIcon("dialog-warning-symbolic", 20, ui::palette::orange700),
-                 Gtk::PACK_SHRINK);
+  ui::addStyleClasses(box, "banner tone-warning");
+  box.pack_start(ui::makeIcon("dialog-warning-symbolic", 20, "tone-warning"), Gtk::PACK_SHRINK);
   auto& text = *Gtk::manage(
       new Gtk::Label(ui::tr("This is the active account. All tunnels will be disconnected.")));
   text.set_line_wrap(true);
   text.set_xalign(0);
-  ui::styleWidget(text, "color: " + ui::cssColour(ui::palette::orange700) + ";");
+  ui::addStyleClasses(text, "tone-warning");
   box.pack_start(text, Gtk::PACK_EXPAND_WIDGET);
   return box;
 }

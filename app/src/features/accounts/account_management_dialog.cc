@@ -13,9 +13,9 @@
 #include "app/src/features/gcloud_provider/account_notifier.h"
 #include "app/src/features/gcloud_provider/connections_notifier.h"
 #include "platform/async/microtask.h"
-#include "platform/ui/colour.h"
 #include "platform/ui/decorations.h"
 #include "platform/ui/focus_keeper.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 #include "platform/ui/widget_search.h"
@@ -25,12 +25,6 @@ namespace {
 
 constexpr int kDialogWidth = 450;
 constexpr int kListMaxHeight = 300;
-
-void styleNote(Gtk::Box& box, ui::Argb colour) {
-  ui::styleWidget(box, "background-color: " + ui::cssColour(ui::withOpacity(colour, 0.12)) +
-                           "; border: 1px solid " + ui::cssColour(ui::withOpacity(colour, 0.4)) +
-                           "; border-radius: 8px; padding: 12px;");
-}
 
 Gtk::Label& noteText(const std::string& text) {
   auto& label = *Gtk::manage(new Gtk::Label(text));
@@ -68,7 +62,7 @@ AccountManagementDialog::AccountManagementDialog(BuildContext context,
   ui::named(title_, "dialog-title");
   title_.set_text(ui::tr("Manage Accounts"));
   title_.set_xalign(0);
-  title_.get_style_context()->add_class("torvane-dialog-title");
+  title_.get_style_context()->add_class("dialog-title");
   titleRow_.pack_start(title_, Gtk::PACK_EXPAND_WIDGET);
   ui::named(spinner_, "accounts-loading");
   spinner_.set_size_request(16, 16);
@@ -77,21 +71,20 @@ AccountManagementDialog::AccountManagementDialog(BuildContext context,
   pack_start(titleRow_, Gtk::PACK_SHRINK);
 
   ui::named(errorBox_, "accounts-error");
-  styleNote(errorBox_, ui::palette::red);
-  errorBox_.pack_start(ui::makeIcon("dialog-error-symbolic", 20, ui::palette::red),
-                       Gtk::PACK_SHRINK);
+  ui::addStyleClasses(errorBox_, "banner tone-error");
+  errorBox_.pack_start(ui::makeIcon("dialog-error-symbolic", 20, "tone-error"), Gtk::PACK_SHRINK);
   errorText_.set_line_wrap(true);
   errorText_.set_xalign(0);
   errorText_.set_max_width_chars(50);
-  ui::styleWidget(errorText_, "color: " + ui::cssColour(ui::palette::red) + ";");
+  ui::addStyleClasses(errorText_, "tone-error");
   errorBox_.pack_start(errorText_, Gtk::PACK_EXPAND_WIDGET);
   errorBox_.set_no_show_all(true);
   errorBox_.show_all_children();
   pack_start(errorBox_, Gtk::PACK_SHRINK);
 
   ui::named(tunnelNote_, "tunnel-note");
-  styleNote(tunnelNote_, ui::palette::amber);
-  tunnelNote_.pack_start(ui::makeIcon("dialog-warning-symbolic", 20, ui::palette::orange700),
+  ui::addStyleClasses(tunnelNote_, "banner tone-warning");
+  tunnelNote_.pack_start(ui::makeIcon("dialog-warning-symbolic", 20, "tone-warning"),
                          Gtk::PACK_SHRINK);
   tunnelNote_.pack_start(
       noteText(ui::tr("Active tunnels will be disconnected when switching accounts.")),

@@ -3,13 +3,12 @@
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
-#include <gtkmm/overlay.h>
 
 #include <string>
 #include <utility>
 
-#include "platform/ui/colour.h"
 #include "platform/ui/decorations.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -17,15 +16,7 @@ namespace torvane::app {
 namespace {
 
 Gtk::Widget& avatar(bool active) {
-  auto& disc = *Gtk::manage(new Gtk::Overlay());
-  disc.add(ui::makeDot(36, active ? ui::palette::green100 : ui::palette::grey300));
-  auto& icon = ui::makeIcon("avatar-default-symbolic", 20,
-                            active ? ui::palette::green800 : ui::palette::grey600);
-  icon.set_halign(Gtk::ALIGN_CENTER);
-  icon.set_valign(Gtk::ALIGN_CENTER);
-  disc.add_overlay(icon);
-  disc.set_valign(Gtk::ALIGN_CENTER);
-  return disc;
+  return ui::makeAvatar("avatar-default-symbolic", active ? "tone-success" : "neutral");
 }
 
 Gtk::Widget& title(const GcloudAccount& account, bool active) {
@@ -33,11 +24,10 @@ Gtk::Widget& title(const GcloudAccount& account, bool active) {
   auto& email = *Gtk::manage(new Gtk::Label(account.account));
   email.set_xalign(0);
   email.set_ellipsize(Pango::ELLIPSIZE_END);
-  if (active) ui::styleWidget(email, "font-weight: bold;");
+  if (active) ui::addStyleClasses(email, "bold");
   box.pack_start(email, Gtk::PACK_SHRINK);
   if (active) {
-    box.pack_start(ui::makePill(ui::tr("ACTIVE"), ui::palette::green800, ui::palette::green100),
-                   Gtk::PACK_SHRINK);
+    box.pack_start(ui::makePill(ui::tr("ACTIVE"), "tone-success"), Gtk::PACK_SHRINK);
   }
   return box;
 }
@@ -55,7 +45,7 @@ Gtk::Button& switchButton(const GcloudAccount& account, std::function<void()> on
 Gtk::Button& removeButton(const GcloudAccount& account, std::function<void()> onRemove) {
   auto& button = *Gtk::manage(new Gtk::Button());
   ui::named(button, "remove-" + account.account);
-  button.set_image(ui::makeIcon("edit-delete-symbolic", 18, ui::palette::red));
+  button.set_image(ui::makeIcon("edit-delete-symbolic", 18, "tone-error"));
   button.set_relief(Gtk::RELIEF_NONE);
   button.set_tooltip_text(ui::tr("Remove account"));
   button.set_valign(Gtk::ALIGN_CENTER);

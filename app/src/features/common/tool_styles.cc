@@ -20,7 +20,7 @@ constexpr std::array<HueColour, 13> kHues{{
     {Hue::green, "green", ui::palette::green},
     {Hue::amber, "amber", ui::palette::amber},
     {Hue::red, "red", ui::palette::red},
-    {Hue::grey, "grey", ui::palette::grey600},
+    {Hue::grey, "grey", 0xFF757575},
     {Hue::orange, "orange", ui::palette::orange},
     {Hue::blue, "blue", ui::palette::blue},
     {Hue::lightBlue, "light-blue", ui::palette::lightBlue},

@@ -7,9 +7,9 @@
 #include "app/src/features/common/app_logo.h"
 #include "app/src/features/common/edition_texts.h"
 #include "platform/async/future.h"
-#include "platform/ui/colour.h"
 #include "platform/ui/decorations.h"
 #include "platform/ui/dialog_host.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -22,12 +22,11 @@ constexpr int kContentWidth = 460;
 constexpr int kLogoPixels = 52;
 constexpr int kMaxContentHeight = 520;
 
-Gtk::Label& makeText(const std::string& text, const std::string& style = {}) {
-  auto& label = *Gtk::manage(new Gtk::Label(text));
+Gtk::Label& makeText(const std::string& text, std::string_view classes = {}) {
+  auto& label = ui::styled(*Gtk::manage(new Gtk::Label(text)), classes);
   label.set_xalign(0);
   label.set_line_wrap(true);
   label.set_max_width_chars(60);
-  if (!style.empty()) ui::styleWidget(label, style);
   return label;
 }
 
@@ -36,13 +35,11 @@ Gtk::Widget& makeHeader() {
   header.pack_start(makeAppLogo(kLogoPixels), Gtk::PACK_SHRINK);
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
   titles.set_valign(Gtk::ALIGN_CENTER);
-  titles.pack_start(
-      ui::named(makeText("Torvane", "font-size: 22px; font-weight: bold;"), "about-product-name"),
-      Gtk::PACK_SHRINK);
+  titles.pack_start(ui::named(makeText("Torvane", "title-large"), "about-product-name"),
+                    Gtk::PACK_SHRINK);
   auto& versions = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   versions.pack_start(editionChip(editionText()), Gtk::PACK_SHRINK);
-  auto& build = makeText(buildText(), "font-family: monospace; font-size: 11px; color: " +
-                                          ui::cssColour(ui::palette::grey600) + ";");
+  auto& build = makeText(buildText(), "monospace caption secondary");
   build.set_line_wrap(false);
   versions.pack_start(ui::named(build, "about-build"), Gtk::PACK_SHRINK);
   titles.pack_start(versions, Gtk::PACK_SHRINK);
@@ -51,22 +48,16 @@ Gtk::Widget& makeHeader() {
 }
 
 Gtk::Widget& makeEditionsBox() {
-  auto& box = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6));
-  ui::styleWidget(box, "background-color: " + ui::cssColour(ui::palette::blue50) +
-                           "; border: 1px solid " + ui::cssColour(ui::palette::blue100) +
-                           "; border-radius: 8px; padding: 12px;");
+  auto& box =
+      ui::styled(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6)), "banner tone-neutral");
   auto& heading = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
-  heading.pack_start(ui::makeIcon("x-office-calendar-symbolic", 16, ui::palette::blue800),
-                     Gtk::PACK_SHRINK);
-  heading.pack_start(
-      makeText(tr("TRV Editions — CalVer"),
-               "font-weight: bold; color: " + ui::cssColour(ui::palette::blue800) + ";"),
-      Gtk::PACK_SHRINK);
+  heading.pack_start(ui::makeIcon("x-office-calendar-symbolic", 16), Gtk::PACK_SHRINK);
+  heading.pack_start(makeText(tr("TRV Editions — CalVer"), "bold"), Gtk::PACK_SHRINK);
   box.pack_start(heading, Gtk::PACK_SHRINK);
   const std::string scheme =
       tr("Editions follow a half-year cadence (YYH#):\n  • 26H1 — First half of 2026\n  • 26H2 — "
          "Second half of 2026 (current)\nBuilds provide continuous fixes between editions.");
-  auto& lines = ui::named(makeText(scheme, "font-size: 12px;"), "about-editions");
+  auto& lines = ui::named(makeText(scheme, "small"), "about-editions");
   // Half a line between lines, as a line height of 1.5 would give.
   lines.set_markup("<span line_height=\"1.5\">" + Glib::Markup::escape_text(scheme) + "</span>");
   box.pack_start(lines, Gtk::PACK_SHRINK);
@@ -75,8 +66,7 @@ Gtk::Widget& makeEditionsBox() {
 
 Gtk::Widget& makeNews() {
   auto& news = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
-  news.pack_start(makeText(tr("What's new in Edition 26H2:"), "font-weight: bold;"),
-                  Gtk::PACK_SHRINK);
+  news.pack_start(makeText(tr("What's new in Edition 26H2:"), "bold"), Gtk::PACK_SHRINK);
   const std::string lines[] = {
       tr("• VM Labels display & label-based search"),
       tr("• Suspend/Resume VM state"),
@@ -93,14 +83,9 @@ Gtk::Widget& makeNews() {
 }  // namespace
 
 Gtk::Label& editionChip(const std::string& text) {
-  auto& chip = ui::named(*Gtk::manage(new Gtk::Label(text)), "edition-chip");
+  auto& chip = ui::styled(*Gtk::manage(new Gtk::Label(text)), "edition-chip");
+  ui::named(chip, "edition-chip");
   chip.set_valign(Gtk::ALIGN_CENTER);
-  ui::styleWidget(chip, "font-family: monospace; font-weight: bold; font-size: 11px; color: " +
-                            ui::cssColour(ui::palette::blueAccent) + "; background-color: " +
-                            ui::cssColour(ui::withOpacity(ui::palette::blueAccent, 0.1)) +
-                            "; border: 1px solid " +
-                            ui::cssColour(ui::withOpacity(ui::palette::blueAccent, 0.4)) +
-                            "; border-radius: 6px; padding: 1px 6px;");
   return chip;
 }
 

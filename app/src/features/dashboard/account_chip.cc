@@ -7,9 +7,9 @@
 
 #include "app/src/features/accounts/account_management_dialog.h"
 #include "app/src/features/gcloud_provider/account_notifier.h"
-#include "platform/ui/colour.h"
 #include "platform/ui/decorations.h"
 #include "platform/ui/language_change.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -54,19 +54,15 @@ void AccountChip::render(const AccountState& accounts) {
   }
   set_has_tooltip(false);
   const bool several = accounts.isMultiAccount();
-  auto& icon =
-      ui::named(ui::makeIcon(kPersonIcon, 18,
-                             several ? std::optional<ui::Argb>(ui::palette::blue) : std::nullopt),
-                "account-chip-icon");
-  if (several) icon.get_style_context()->add_class("several-accounts");
+  auto& icon = ui::named(ui::makeIcon(kPersonIcon, 18, several ? "hue-blue several-accounts" : ""),
+                         "account-chip-icon");
   row->pack_start(icon, Gtk::PACK_SHRINK);
   auto& email = ui::named(*Gtk::manage(new Gtk::Label(shortenedEmail(*accounts.activeAccount))),
                           "account-chip-email");
-  ui::styleWidget(email, "font-size: 11px;");
+  ui::addStyleClasses(email, "caption");
   row->pack_start(email, Gtk::PACK_SHRINK);
   if (several) {
-    auto& pill = ui::makePill("+" + std::to_string(accounts.accountCount() - 1),
-                              ui::palette::blue800, ui::palette::blue100);
+    auto& pill = ui::makePill("+" + std::to_string(accounts.accountCount() - 1), "hue-blue");
     row->pack_start(ui::named(pill, "account-count-pill"), Gtk::PACK_SHRINK);
   }
   show_all();

@@ -1,11 +1,9 @@
 #include "app/src/features/dashboard/auto_refresh_toggle.h"
 
-#include <gtkmm/cssprovider.h>
 #include <gtkmm/stylecontext.h>
 
 #include <chrono>
 
-#include "platform/ui/colour.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"
@@ -27,11 +25,6 @@ AutoRefreshToggle::AutoRefreshToggle(BuildContext context) : context_(context) {
   set_valign(Gtk::ALIGN_CENTER);
   icon_.set_pixel_size(16);
   ui::named(icon_, "auto-refresh-icon");
-  // Only the on state is coloured; the default colour comes from the theme.
-  auto onColour = Gtk::CssProvider::create();
-  onColour->load_from_data("." + std::string(kOnClass) +
-                           " { color: " + ui::cssColour(ui::palette::green) + "; }");
-  icon_.get_style_context()->add_provider(onColour, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
   add(icon_);
   signal_clicked().connect([this] { onPressed(); });
   autoRefreshSubscription_ = context_.container.watch(

@@ -8,8 +8,8 @@
 
 #include "app/src/features/common/exported_file.h"
 #include "app/src/features/gcloud_provider/gcloud_status_provider.h"
-#include "platform/ui/colour.h"
 #include "platform/ui/decorations.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -21,12 +21,11 @@ using ui::tr;
 constexpr int kCardWidth = 520;
 constexpr int kMargin = 32;
 
-Gtk::Label& makeText(const std::string& text, const std::string& style = {}) {
-  auto& label = *Gtk::manage(new Gtk::Label(text));
+Gtk::Label& makeText(const std::string& text, std::string_view classes = {}) {
+  auto& label = ui::styled(*Gtk::manage(new Gtk::Label(text)), classes);
   label.set_line_wrap(true);
   label.set_max_width_chars(60);
   label.set_justify(Gtk::JUSTIFY_CENTER);
-  if (!style.empty()) ui::styleWidget(label, style);
   return label;
 }
 
@@ -42,14 +41,11 @@ Gtk::Widget& makeInstructions() {
   auto& frame = *Gtk::manage(new Gtk::Frame());
   auto& box = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
   box.set_border_width(16);
-  box.pack_start(makeText(tr("Installation Instructions"), "font-weight: bold;"), Gtk::PACK_SHRINK);
+  box.pack_start(makeText(tr("Installation Instructions"), "bold"), Gtk::PACK_SHRINK);
   box.pack_start(makeText(tr("Please go to the following site and follow the instructions to "
                              "install the Google Cloud SDK for your operating system:")),
                  Gtk::PACK_SHRINK);
-  auto& address =
-      ui::named(makeText(kCliInstallPage,
-                         "font-weight: bold; color: " + ui::cssColour(ui::palette::blue800) + ";"),
-                "cli-install-address");
+  auto& address = ui::named(makeText(kCliInstallPage, "bold hue-blue"), "cli-install-address");
   address.set_selectable(true);
   box.pack_start(address, Gtk::PACK_SHRINK);
   frame.add(box);
@@ -74,15 +70,13 @@ CliMissingCard::CliMissingCard(BuildContext context, UrlOpener openUrl) {
   column.set_margin_end(kMargin);
   column.set_size_request(kCardWidth - 2 * kMargin, -1);
 
-  column.pack_start(ui::makeIcon("network-offline-symbolic", 72, ui::palette::blueGrey),
+  column.pack_start(ui::makeIcon("network-offline-symbolic", 72, "hue-blue-grey"),
                     Gtk::PACK_SHRINK);
-  column.pack_start(
-      makeText(tr("Google Cloud CLI Required"), "font-weight: bold; font-size: 18px;"),
-      Gtk::PACK_SHRINK);
+  column.pack_start(makeText(tr("Google Cloud CLI Required"), "title"), Gtk::PACK_SHRINK);
   column.pack_start(
       makeText(
           tr("Torvane requires the Google Cloud CLI (gcloud) to connect to your GCP resources."),
-          "color: " + ui::cssColour(ui::palette::grey600) + ";"),
+          "secondary"),
       Gtk::PACK_SHRINK);
   column.pack_start(makeInstructions(), Gtk::PACK_SHRINK);
 

@@ -22,6 +22,7 @@
 #include "platform/async/failure.h"
 #include "platform/ui/decorations.h"
 #include "platform/ui/language_change.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -75,7 +76,7 @@ Gtk::Widget& DashboardScreen::buildTitleBar() {
   auto& title = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
   title.pack_start(makeAppLogo(kLogoPixels), Gtk::PACK_SHRINK);
   auto& name = ui::named(*Gtk::manage(new Gtk::Label("Torvane")), "app-name");
-  ui::styleWidget(name, "font-size: 18px; font-weight: bold;");
+  ui::addStyleClasses(name, "title");
   title.pack_start(name, Gtk::PACK_SHRINK);
   bar.pack_start(title, Gtk::PACK_SHRINK);
 

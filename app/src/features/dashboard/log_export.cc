@@ -8,9 +8,8 @@
 
 #include "app/src/bridge/api/api.h"
 #include "platform/async/failure.h"
-#include "platform/ui/colour.h"
-#include "platform/ui/decorations.h"
 #include "platform/ui/dialog_host.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -37,12 +36,10 @@ void showExportedPath(ui::RootLayer& root, const std::string& path) {
   auto& pathLabel = ui::named(makeText(path), "exported-log-path");
   pathLabel.set_selectable(true);
   pathLabel.set_line_wrap_mode(Pango::WRAP_CHAR);
-  ui::styleWidget(pathLabel, "font-family: monospace; background-color: " +
-                                 ui::cssColour(ui::palette::grey300) +
-                                 "; border-radius: 6px; padding: 8px;");
+  ui::addStyleClasses(pathLabel, "code-block");
   content.pack_start(pathLabel, Gtk::PACK_SHRINK);
-  auto& note = makeText(tr("You can share this file for troubleshooting."));
-  ui::styleWidget(note, "font-size: 11px; color: " + ui::cssColour(ui::palette::grey600) + ";");
+  auto& note =
+      ui::styled(makeText(tr("You can share this file for troubleshooting.")), "caption secondary");
   content.pack_start(note, Gtk::PACK_SHRINK);
 
   ui::DialogSpec<bool> spec;

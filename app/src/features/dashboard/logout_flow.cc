@@ -16,8 +16,8 @@
 #include "app/src/features/gcloud_provider/projects_provider.h"
 #include "app/src/features/gcloud_provider/selected_project_provider.h"
 #include "platform/async/failure.h"
-#include "platform/ui/decorations.h"
 #include "platform/ui/dialog_host.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -46,8 +46,8 @@ async::Future<std::optional<std::string>> askWhichLogout(ui::RootLayer& root, si
                           "You have %1 authenticated accounts.", accountCount),
                   {std::to_string(accountCount)});
   content.pack_start(makeText(count, "logout-account-count"), Gtk::PACK_SHRINK);
-  auto& active = makeText(ui::compose(tr("Active: %1"), {account}), "logout-active-account");
-  ui::styleWidget(active, "font-weight: bold;");
+  auto& active = ui::styled(
+      makeText(ui::compose(tr("Active: %1"), {account}), "logout-active-account"), "bold");
   content.pack_start(active, Gtk::PACK_SHRINK);
 
   ui::DialogSpec<std::string> spec;

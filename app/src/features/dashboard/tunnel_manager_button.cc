@@ -1,15 +1,14 @@
 #include "app/src/features/dashboard/tunnel_manager_button.h"
 
-#include <gtkmm/cssprovider.h>
 #include <gtkmm/stylecontext.h>
 
 #include <string>
 
 #include "app/src/features/gcloud_provider/connections_notifier.h"
 #include "app/src/features/tunnel_manager/tunnel_manager_dialog.h"
-#include "platform/ui/colour.h"
 #include "platform/ui/decorations.h"
 #include "platform/ui/language_change.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -18,17 +17,6 @@ namespace {
 
 constexpr char kOkClass[] = "badge-ok";
 constexpr char kErrorClass[] = "badge-error";
-
-void styleBadge(Gtk::Label& badge) {
-  auto provider = Gtk::CssProvider::create();
-  const std::string shape =
-      " color: white; font-size: 9px; font-weight: bold; border-radius: 8px;"
-      " padding: 0 4px; min-width: 8px; }";
-  provider->load_from_data(
-      ".badge-ok { background-color: " + ui::cssColour(ui::palette::blue) + ";" + shape +
-      " .badge-error { background-color: " + ui::cssColour(ui::palette::red) + ";" + shape);
-  badge.get_style_context()->add_provider(provider, GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
-}
 
 }  // namespace
 
@@ -44,7 +32,7 @@ TunnelManagerButton::TunnelManagerButton(BuildContext context) : context_(contex
   badge_.set_valign(Gtk::ALIGN_START);
   // Shown only while the table holds a tunnel, whatever show_all() does to the button.
   badge_.set_no_show_all(true);
-  styleBadge(badge_);
+  ui::addStyleClasses(badge_, "badge");
   overlay_.add_overlay(badge_);
   add(overlay_);
   signal_clicked().connect([this] { showTunnelManagerDialog(context_); });

@@ -11,10 +11,10 @@
 #include "app/src/features/gcloud_provider/multi_project_selected_instance_provider.h"
 #include "app/src/features/history/history_row.h"
 #include "platform/async/microtask.h"
-#include "platform/ui/colour.h"
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/decorations.h"
 #include "platform/ui/focus_keeper.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 #include "platform/ui/widget_search.h"
@@ -35,11 +35,10 @@ async::Future<void> clearAfterConfirmation(BuildContext context,
   co_await context.container.notifier(connectionHistoryProvider).clearHistory();
 }
 
-Gtk::Label& greyText(const std::string& text, const std::string& size) {
-  auto& label = *Gtk::manage(new Gtk::Label(text));
+Gtk::Label& greyText(const std::string& text, std::string_view size) {
+  auto& label = ui::styled(*Gtk::manage(new Gtk::Label(text)), "secondary");
+  ui::addStyleClasses(label, size);
   label.set_justify(Gtk::JUSTIFY_CENTER);
-  ui::styleWidget(label,
-                  "color: " + ui::cssColour(ui::palette::grey) + "; font-size: " + size + ";");
   return label;
 }
 
@@ -62,7 +61,7 @@ ConnectionHistoryDialog::ConnectionHistoryDialog(BuildContext context,
   auto& title = *Gtk::manage(new Gtk::Label(ui::tr("Connection History")));
   ui::named(title, "dialog-title");
   title.set_xalign(0);
-  title.get_style_context()->add_class("torvane-dialog-title");
+  title.get_style_context()->add_class("dialog-title");
   titleRow_.pack_start(title, Gtk::PACK_EXPAND_WIDGET);
   ui::named(clearButton_, "clear-history-button");
   clearButton_.set_label(ui::tr("Clear"));
@@ -79,9 +78,9 @@ ConnectionHistoryDialog::ConnectionHistoryDialog(BuildContext context,
   ui::named(emptyState_, "history-empty");
   emptyState_.set_valign(Gtk::ALIGN_CENTER);
   emptyState_.set_halign(Gtk::ALIGN_CENTER);
-  emptyState_.pack_start(ui::makeIcon("document-open-recent-symbolic", 64, ui::palette::grey),
+  emptyState_.pack_start(ui::makeIcon("document-open-recent-symbolic", 64, "secondary"),
                          Gtk::PACK_SHRINK);
-  emptyState_.pack_start(greyText(ui::tr("No connection history"), "medium"), Gtk::PACK_SHRINK);
+  emptyState_.pack_start(greyText(ui::tr("No connection history"), "body"), Gtk::PACK_SHRINK);
   emptyState_.pack_start(greyText(ui::tr("Your recent connections will appear here"), "small"),
                          Gtk::PACK_SHRINK);
   emptyState_.set_no_show_all(true);

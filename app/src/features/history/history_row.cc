@@ -3,7 +3,6 @@
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/label.h>
-#include <gtkmm/overlay.h>
 
 #include <string>
 #include <utility>
@@ -11,6 +10,7 @@
 #include "app/src/features/history/connection_type_style.h"
 #include "app/src/features/history/time_ago.h"
 #include "platform/ui/decorations.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -18,14 +18,7 @@ namespace torvane::app {
 namespace {
 
 Gtk::Widget& avatar(const ConnectionTypeStyle& style) {
-  auto& disc = *Gtk::manage(new Gtk::Overlay());
-  disc.add(ui::makeDot(36, style.colour));
-  auto& icon = ui::makeIcon(style.iconName, 18, ui::palette::white);
-  icon.set_halign(Gtk::ALIGN_CENTER);
-  icon.set_valign(Gtk::ALIGN_CENTER);
-  disc.add_overlay(icon);
-  disc.set_valign(Gtk::ALIGN_CENTER);
-  return disc;
+  return ui::makeAvatar(style.iconName, "filled " + ui::hueClassOf(style.colour));
 }
 
 Gtk::Label& ellipsized(const std::string& text) {
@@ -38,19 +31,17 @@ Gtk::Label& ellipsized(const std::string& text) {
 Gtk::Widget& titleLine(const ConnectionHistoryEntry& entry, const ConnectionTypeStyle& style) {
   auto& line = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   line.pack_start(ellipsized(entry.instanceName), Gtk::PACK_EXPAND_WIDGET);
-  line.pack_end(ui::makePill(entry.typeLabel(), style.colour, ui::withOpacity(style.colour, 0.15)),
-                Gtk::PACK_SHRINK);
+  line.pack_end(ui::makePill(entry.typeLabel(), ui::hueClassOf(style.colour)), Gtk::PACK_SHRINK);
   return line;
 }
 
 Gtk::Widget& subtitleLine(const ConnectionHistoryEntry& entry,
                           std::chrono::system_clock::time_point now) {
   auto& line = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-  Gtk::Label& place = ellipsized(entry.projectId + " • " + entry.zone);
-  ui::styleWidget(place, "font-size: small;");
+  Gtk::Label& place = ui::styled(ellipsized(entry.projectId + " • " + entry.zone), "small");
   line.pack_start(place, Gtk::PACK_EXPAND_WIDGET);
-  auto& ago = *Gtk::manage(new Gtk::Label(formatTimeAgo(entry.timestamp, now)));
-  ui::styleWidget(ago, "font-size: x-small; color: " + ui::cssColour(ui::palette::grey600) + ";");
+  auto& ago = ui::styled(*Gtk::manage(new Gtk::Label(formatTimeAgo(entry.timestamp, now))),
+                         "tiny secondary");
   line.pack_end(ago, Gtk::PACK_SHRINK);
   return line;
 }
@@ -88,7 +79,7 @@ HistoryRow::HistoryRow(const ConnectionHistoryEntry& entry, bool found,
     play.signal_clicked().connect([this] { connectAgain(); });
     row.pack_end(play, Gtk::PACK_SHRINK);
   } else {
-    Gtk::Image& missing = ui::makeIcon("dialog-error-symbolic", 18, ui::palette::grey300);
+    Gtk::Image& missing = ui::makeIcon("dialog-error-symbolic", 18, "secondary");
     ui::named(missing, "not-found-" + key);
     missing.set_tooltip_text(ui::tr("VM not found in current projects"));
     missing.set_valign(Gtk::ALIGN_CENTER);

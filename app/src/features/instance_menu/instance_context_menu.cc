@@ -29,7 +29,9 @@ Gtk::MenuItem& makeEntryItem(const InstanceMenuEntry& entry) {
   ui::named(item, "instance-menu-" + entry.value);
   item.set_size_request(-1, kEntryHeight);
   auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
-  row.pack_start(ui::makeIcon(entry.iconName, kIconPixels, entry.iconColour), Gtk::PACK_SHRINK);
+  row.pack_start(ui::makeIcon(entry.iconName, kIconPixels,
+                              entry.iconColour ? ui::hueClassOf(*entry.iconColour) : ""),
+                 Gtk::PACK_SHRINK);
   auto& label = *Gtk::manage(new Gtk::Label(ui::tr(entry.label)));
   label.set_xalign(0);
   row.pack_start(label, Gtk::PACK_EXPAND_WIDGET);

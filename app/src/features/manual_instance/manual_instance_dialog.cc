@@ -15,9 +15,9 @@
 #include "app/src/features/manual_instance/instance_lookup.h"
 #include "app/src/features/manual_instance/zone_suggestions.h"
 #include "platform/ui/alive_token.h"
-#include "platform/ui/colour.h"
 #include "platform/ui/decorations.h"
 #include "platform/ui/dialog_host.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/tone.h"
 #include "platform/ui/widget_names.h"
@@ -66,7 +66,7 @@ struct FormField {
     message.set_text(required);
     message.set_xalign(0);
     ui::named(message, name + "-message");
-    ui::styleWidget(message, "color: " + ui::cssColour(ui::palette::red) + "; font-size: 11px;");
+    ui::addStyleClasses(message, "tone-error caption");
     message.set_no_show_all(true);
     column.pack_start(label, Gtk::PACK_SHRINK);
     column.pack_start(entry, Gtk::PACK_SHRINK);
@@ -91,7 +91,7 @@ class ManualInstanceDialog : public Gtk::Box {
         ui::tr("Add an instance when you have view permission but not list permission."));
     note_.set_xalign(0);
     note_.set_line_wrap(true);
-    ui::styleWidget(note_, "color: " + ui::cssColour(ui::palette::grey600) + "; font-size: 11px;");
+    ui::addStyleClasses(note_, "secondary caption");
     pack_start(note_, Gtk::PACK_SHRINK);
 
     project_.build(ui::tr("Project ID"), ui::tr("e.g., my-project-123"),
@@ -147,17 +147,13 @@ class ManualInstanceDialog : public Gtk::Box {
   void buildErrorBox() {
     ui::named(errorBox_, "manual-instance-error");
     errorBox_.set_spacing(8);
-    ui::styleWidget(errorBox_,
-                    "background-color: " + ui::cssColour(ui::withOpacity(ui::palette::red, 0.1)) +
-                        "; border: 1px solid " + ui::cssColour(ui::palette::red) +
-                        "; border-radius: 8px; padding: 12px;");
-    errorBox_.pack_start(ui::makeIcon("dialog-error-symbolic", 16, ui::palette::red),
-                         Gtk::PACK_SHRINK);
+    ui::addStyleClasses(errorBox_, "banner tone-error");
+    errorBox_.pack_start(ui::makeIcon("dialog-error-symbolic", 16, "tone-error"), Gtk::PACK_SHRINK);
     errorText_.set_xalign(0);
     errorText_.set_line_wrap(true);
     errorText_.set_selectable(true);
     ui::named(errorText_, "manual-instance-error-text");
-    ui::styleWidget(errorText_, "color: " + ui::cssColour(ui::palette::red) + ";");
+    ui::addStyleClasses(errorText_, "tone-error");
     errorBox_.pack_start(errorText_, Gtk::PACK_EXPAND_WIDGET);
     errorBox_.set_no_show_all(true);
     errorBox_.show_all_children();
@@ -167,18 +163,14 @@ class ManualInstanceDialog : public Gtk::Box {
   void buildFoundBox() {
     ui::named(foundBox_, "manual-instance-found");
     foundBox_.set_spacing(8);
-    ui::styleWidget(foundBox_,
-                    "background-color: " + ui::cssColour(ui::withOpacity(ui::palette::green, 0.1)) +
-                        "; border: 1px solid " + ui::cssColour(ui::palette::green) +
-                        "; border-radius: 8px; padding: 12px;");
+    ui::addStyleClasses(foundBox_, "banner tone-success");
     auto& heading = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-    heading.pack_start(ui::makeIcon("object-select-symbolic", 16, ui::palette::green),
+    heading.pack_start(ui::makeIcon("object-select-symbolic", 16, "tone-success"),
                        Gtk::PACK_SHRINK);
-    auto& title = *Gtk::manage(new Gtk::Label(ui::tr("Instance Found!")));
-    ui::styleWidget(title,
-                    "color: " + ui::cssColour(ui::palette::green800) + "; font-weight: bold;");
+    auto& title =
+        ui::styled(*Gtk::manage(new Gtk::Label(ui::tr("Instance Found!"))), "tone-success bold");
     heading.pack_start(title, Gtk::PACK_SHRINK);
-    sourcePill_ = &ui::makePill("", ui::palette::white, ui::palette::green);
+    sourcePill_ = &ui::makePill("", "filled tone-success");
     ui::named(*sourcePill_, "manual-instance-source");
     sourcePill_->set_no_show_all(true);
     heading.pack_end(*sourcePill_, Gtk::PACK_SHRINK);
@@ -198,7 +190,7 @@ class ManualInstanceDialog : public Gtk::Box {
     auto& caption = *Gtk::manage(new Gtk::Label(label + ":"));
     caption.set_xalign(0);
     caption.set_size_request(100, -1);
-    ui::styleWidget(caption, "font-weight: 500;");
+    ui::addStyleClasses(caption, "medium");
     auto& value = *Gtk::manage(new Gtk::Label());
     value.set_xalign(0);
     value.set_selectable(true);
@@ -221,8 +213,7 @@ class ManualInstanceDialog : public Gtk::Box {
     addContent.pack_start(*Gtk::manage(new Gtk::Label(ui::tr("Add Instance"))), Gtk::PACK_SHRINK);
     add_.add(addContent);
     ui::named(add_, "manual-instance-add");
-    add_.get_style_context()->add_class(ui::styleClassOf(ui::Accent::success));
-    add_.get_style_context()->add_class("torvane-filled");
+    ui::addStyleClasses(add_, "filled " + ui::styleClassOf(ui::Accent::success));
     add_.signal_clicked().connect([this] { addInstance(); });
     add_.set_no_show_all(true);
     addContent.show_all();

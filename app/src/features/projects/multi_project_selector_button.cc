@@ -3,11 +3,9 @@
 #include <string>
 
 #include "app/src/features/gcloud_provider/multi_project_notifier.h"
-#include "app/src/features/projects/class_style.h"
 #include "app/src/features/projects/project_management_dialog.h"
-#include "platform/ui/colour.h"
-#include "platform/ui/decorations.h"
 #include "platform/ui/language_change.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -32,23 +30,18 @@ MultiProjectSelectorButton::MultiProjectSelectorButton(BuildContext context) : c
   ui::named(*this, "project-selector-button");
   set_size_request(-1, kButtonHeight);
   set_hexpand(true);
-  styleWhileClassed(
-      *this, kErrorsClass,
-      "background-image: none; background-color: " + ui::cssColour(ui::palette::orange50) + ";");
 
   ui::named(busy_, "project-selector-busy");
   busy_.set_size_request(kDecorationPixels, kDecorationPixels);
   ui::named(folder_, "project-selector-folder");
   folder_.set_from_icon_name("folder-symbolic", Gtk::ICON_SIZE_BUTTON);
   folder_.set_pixel_size(kDecorationPixels);
-  styleWhileClassed(folder_, kErrorsClass, "color: " + ui::cssColour(ui::palette::orange) + ";");
   ui::named(label_, "project-selector-label");
   label_.set_xalign(0);
   label_.set_ellipsize(Pango::ELLIPSIZE_END);
   ui::named(warning_, "project-selector-warning");
   warning_.set_from_icon_name("dialog-warning-symbolic", Gtk::ICON_SIZE_BUTTON);
   warning_.set_pixel_size(kDecorationPixels);
-  ui::styleWidget(warning_, "color: " + ui::cssColour(ui::palette::orange700) + ";");
   // Shown and hidden by render() alone.
   for (Gtk::Widget* decoration :
        {static_cast<Gtk::Widget*>(&busy_), static_cast<Gtk::Widget*>(&folder_),
@@ -76,9 +69,8 @@ void MultiProjectSelectorButton::render(const MultiProjectState& state) {
   busy_.set_visible(busy);
   busy_.property_active() = busy;
   folder_.set_visible(!busy);
-  setStyleClass(folder_, kErrorsClass, errors > 0);
   label_.set_text(selectionLabel(state));
-  setStyleClass(*this, kErrorsClass, errors > 0);
+  ui::setStyleClass(*this, kErrorsClass, errors > 0);
   warning_.set_visible(errors > 0);
   warning_.set_tooltip_text(errors > 0 ? ui::compose(ui::trn("%1 project(s) with errors",
                                                              "%1 project(s) with errors", errors),

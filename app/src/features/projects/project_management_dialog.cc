@@ -6,8 +6,8 @@
 #include "app/src/features/gcloud_provider/projects_provider.h"
 #include "app/src/features/projects/project_filter.h"
 #include "platform/async/failure.h"
-#include "platform/ui/colour.h"
 #include "platform/ui/decorations.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -51,10 +51,10 @@ ProjectManagementDialog::ProjectManagementDialog(BuildContext context,
 
 void ProjectManagementDialog::buildTitleRow() {
   auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
-  row.pack_start(ui::makeIcon("folder-symbolic", 24, ui::palette::blue), Gtk::PACK_SHRINK);
+  row.pack_start(ui::makeIcon("folder-symbolic", 24, "hue-blue"), Gtk::PACK_SHRINK);
   auto& title = *Gtk::manage(new Gtk::Label(ui::tr("Manage Projects")));
   title.set_xalign(0);
-  title.get_style_context()->add_class("torvane-dialog-title");
+  title.get_style_context()->add_class("dialog-title");
   row.pack_start(title, Gtk::PACK_EXPAND_WIDGET);
 
   ui::named(refresh_, "refresh-projects-button");
@@ -77,10 +77,8 @@ void ProjectManagementDialog::buildTitleRow() {
 
 void ProjectManagementDialog::buildSummaryRow() {
   auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-  row.get_style_context()->add_class("project-summary");
-  ui::styleWidget(row, "background-color: " + ui::cssColour(ui::palette::blue50) +
-                           "; border-radius: 8px; padding: 10px;");
-  row.pack_start(ui::makeIcon("object-select-symbolic", 16, ui::palette::blue), Gtk::PACK_SHRINK);
+  ui::addStyleClasses(row, "banner tone-neutral project-summary");
+  row.pack_start(ui::makeIcon("object-select-symbolic", 16), Gtk::PACK_SHRINK);
   ui::named(summary_, "project-summary");
   summary_.set_xalign(0);
   row.pack_start(summary_, Gtk::PACK_EXPAND_WIDGET);
@@ -103,8 +101,7 @@ void ProjectManagementDialog::buildListArea() {
   ui::named(loadError_, "projects-load-error");
   loadError_.set_halign(Gtk::ALIGN_CENTER);
   loadError_.set_valign(Gtk::ALIGN_CENTER);
-  loadError_.pack_start(ui::makeIcon("dialog-error-symbolic", 24, ui::palette::red),
-                        Gtk::PACK_SHRINK);
+  loadError_.pack_start(ui::makeIcon("dialog-error-symbolic", 24, "tone-error"), Gtk::PACK_SHRINK);
   loadErrorText_.set_line_wrap(true);
   loadErrorText_.set_selectable(true);
   loadError_.pack_start(loadErrorText_, Gtk::PACK_SHRINK);
@@ -117,7 +114,7 @@ void ProjectManagementDialog::buildListArea() {
   area.pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
 
   ui::named(empty_, "projects-empty");
-  ui::styleWidget(empty_, "color: " + ui::cssColour(ui::palette::grey) + ";");
+  ui::addStyleClasses(empty_, "secondary");
   empty_.set_valign(Gtk::ALIGN_CENTER);
   area.pack_start(empty_, Gtk::PACK_EXPAND_WIDGET);
 
@@ -139,8 +136,7 @@ void ProjectManagementDialog::buildActionRow() {
       [this] { async::spawn(projects(context_).clearAll(), "clearing the project selection"); });
   row.pack_start(clearAll_, Gtk::PACK_SHRINK);
   auto& done = ui::named(*Gtk::manage(new Gtk::Button(ui::tr("Done"))), "project-dialog-done");
-  done.get_style_context()->add_class(ui::styleClassOf(ui::Accent::primary));
-  done.get_style_context()->add_class("torvane-filled");
+  ui::addStyleClasses(done, "filled " + ui::styleClassOf(ui::Accent::primary));
   done.signal_clicked().connect([this] { control_->answer(true); });
   row.pack_start(done, Gtk::PACK_SHRINK);
   pack_start(row, Gtk::PACK_SHRINK);

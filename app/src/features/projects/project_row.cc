@@ -16,7 +16,8 @@ namespace {
 
 constexpr int kDotPixels = 12;
 constexpr int kSpinnerPixels = 14;
-constexpr double kPillOpacity = 0.2;
+// A faint grey that reads on light and dark dialogs alike.
+constexpr ui::Argb kUnselectedDot = 0x809E9E9E;
 
 // Deleting a managed child takes it out of its container too.
 void clear(Gtk::Box& slot) {
@@ -82,7 +83,7 @@ void ProjectRow::decorate(const Look& look) {
   const ui::Argb colour = projectColor(id);
 
   clear(dotSlot_);
-  Gtk::Widget& dot = ui::makeDot(kDotPixels, look.selected ? colour : ui::palette::grey300);
+  Gtk::Widget& dot = ui::makeDot(kDotPixels, look.selected ? colour : kUnselectedDot);
   dotSlot_.pack_start(ui::named(dot, "project-dot-" + id), Gtk::PACK_SHRINK);
 
   const std::string title = Glib::Markup::escape_text(project_.name.value_or(id));
@@ -95,15 +96,14 @@ void ProjectRow::decorate(const Look& look) {
     spinner.start();
     statusSlot_.pack_start(ui::named(spinner, "project-loading-" + id), Gtk::PACK_SHRINK);
   } else if (look.error) {
-    Gtk::Image& icon = ui::makeIcon("dialog-error-symbolic", kSpinnerPixels, ui::palette::red);
+    Gtk::Image& icon = ui::makeIcon("dialog-error-symbolic", kSpinnerPixels, "tone-error");
     icon.set_tooltip_text(firstLine(*look.error));
     statusSlot_.pack_start(ui::named(icon, "project-error-" + id), Gtk::PACK_SHRINK);
   } else if (look.selected && look.instanceCount > 0) {
     // "VMs" whatever the count, in English.
     const std::string count = ui::compose(ui::trn("%1 VMs", "%1 VMs", look.instanceCount),
                                           {std::to_string(look.instanceCount)});
-    Gtk::Label& pill =
-        ui::makePill(count, ui::shade700(colour), ui::withOpacity(colour, kPillOpacity));
+    Gtk::Label& pill = ui::makePill(count, ui::hueClassOf(colour));
     statusSlot_.pack_start(ui::named(pill, "project-count-" + id), Gtk::PACK_SHRINK);
   }
   dotSlot_.show_all();

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/ui/texts.h"
+#include "platform/ui/theme_colour.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -20,9 +21,8 @@ constexpr std::size_t kTellingLimit = 256;
 constexpr int kStarColumnWidth = 36;
 constexpr int kRowPadding = 8;
 constexpr double kHighlightOpacity = 0.1;
-constexpr char kTunnelGreenCss[] = "#388E3C";
-constexpr char kSubtitleGreyCss[] = "#757575";
-constexpr char kActiveGreenCss[] = "#4CAF50";
+// Group icons, readable on light and dark rows alike.
+constexpr ui::Argb kSecondaryIcon = 0xFF8A8A8A;
 
 Gdk::RGBA gdkColour(ui::Argb colour) {
   Gdk::RGBA rgba;
@@ -35,14 +35,19 @@ std::string escaped(std::string_view text) {
   return Glib::Markup::escape_text(std::string(text));
 }
 
-std::string rowMarkup(const TreeRow& row) {
+// A theme colour by its style sheet name, as "#rrggbb"; `fallback` when no theme names it.
+std::string themeHex(Gtk::Widget& widget, const std::string& name, ui::Argb fallback) {
+  return ui::hexColour(ui::themeColour(widget, name).value_or(fallback));
+}
+
+std::string rowMarkup(const TreeRow& row, const InstanceTreeView::TextColours& colours) {
   switch (row.kind) {
     case TreeRowKind::accountGroup:
       if (row.activeAccount) {
         // A span background covers the word only, so it reads as a small pill.
-        return "<b>" + escaped(row.title) + "</b>  <small><span background=\"" + kActiveGreenCss +
-               "\" foreground=\"white\" weight=\"bold\"> " + escaped(ui::tr("ACTIVE")) +
-               " </span></small>";
+        return "<b>" + escaped(row.title) + "</b>  <small><span background=\"" +
+               colours.activeBackground + "\" foreground=\"" + colours.activeText +
+               "\" weight=\"bold\"> " + escaped(ui::tr("ACTIVE")) + " </span></small>";
       }
       return "<b>" + escaped(row.title) + "</b>";
     case TreeRowKind::favoritesGroup:
@@ -54,10 +59,9 @@ std::string rowMarkup(const TreeRow& row) {
     case TreeRowKind::favorite:
       break;
   }
-  const std::string subtitleStyle =
-      row.tunnelled && row.kind == TreeRowKind::instance
-          ? std::string("foreground=\"") + kTunnelGreenCss + "\" weight=\"bold\""
-          : std::string("foreground=\"") + kSubtitleGreyCss + "\"";
+  const std::string subtitleStyle = row.tunnelled && row.kind == TreeRowKind::instance
+                                        ? "foreground=\"" + colours.tunnelled + "\" weight=\"bold\""
+                                        : "foreground=\"" + colours.subtitle + "\"";
   return escaped(row.title) + "\n<small><span " + subtitleStyle + ">" + escaped(row.subtitle) +
          "</span></small>";
 }
@@ -97,6 +101,7 @@ InstanceTreeView::InstanceTreeView() {
   append_column(starColumn_);
   set_expander_column(mainColumn_);
   set_fixed_height_mode(true);
+  readTextColours();
   measureRowHeight();
 }
 
@@ -344,7 +349,15 @@ bool InstanceTreeView::onQueryTooltip(int x, int y, bool keyboardTooltip,
 void InstanceTreeView::on_style_updated() {
   Gtk::TreeView::on_style_updated();
   pictures_.clear();
+  readTextColours();
   measureRowHeight();
+}
+
+void InstanceTreeView::readTextColours() {
+  textColours_ = {themeHex(*this, "on_surface_variant", 0xFF5F6368),
+                  themeHex(*this, "success_text", 0xFF2E7D32),
+                  themeHex(*this, "success_fill", 0xFF2E7D32),
+                  themeHex(*this, "success_on_fill", 0xFFFFFFFF)};
 }
 
 void InstanceTreeView::measureRowHeight() {
@@ -382,7 +395,7 @@ void InstanceTreeView::drawLeading(Gtk::CellRenderer* cell, const Gtk::TreeModel
       picture = pictures_.dot(12, row->colour, false);
       break;
     case TreeRowKind::zoneGroup:
-      picture = pictures_.icon("mark-location-symbolic", ui::palette::grey600);
+      picture = pictures_.icon("mark-location-symbolic", kSecondaryIcon);
       break;
     case TreeRowKind::instance:
     case TreeRowKind::favorite:
@@ -399,7 +412,7 @@ void InstanceTreeView::drawMark(Gtk::CellRenderer* cell, const Gtk::TreeModel::i
   auto& pixbufCell = static_cast<Gtk::CellRendererPixbuf&>(*cell);
   Glib::RefPtr<Gdk::Pixbuf> picture;
   if (row->kind == TreeRowKind::projectGroup) {
-    picture = pictures_.icon("folder-symbolic", ui::palette::grey600);
+    picture = pictures_.icon("folder-symbolic", kSecondaryIcon);
   } else if (row->kind == TreeRowKind::instance) {
     picture = pictures_.dot(6, ui::withOpacity(row->colour, 0.7), true);
   } else if (row->kind == TreeRowKind::favorite) {
@@ -413,7 +426,7 @@ void InstanceTreeView::drawText(Gtk::CellRenderer* cell, const Gtk::TreeModel::i
   const TreeRow* row = rowOf(iter);
   if (!row) return;
   auto& text = static_cast<Gtk::CellRendererText&>(*cell);
-  text.property_markup() = rowMarkup(*row);
+  text.property_markup() = rowMarkup(*row, textColours_);
   // A long account text gives way in its middle, so the pill at its end stays readable.
   text.property_ellipsize() = row->activeAccount ? Pango::ELLIPSIZE_MIDDLE : Pango::ELLIPSIZE_END;
   highlight(*cell, *row);

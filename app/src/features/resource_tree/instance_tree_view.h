@@ -25,6 +25,14 @@ namespace torvane::app {
 
 class InstanceTreeView : public Gtk::TreeView {
  public:
+  // The text colours of the rows, as "#rrggbb", taken from the theme.
+  struct TextColours {
+    std::string subtitle;
+    std::string tunnelled;
+    std::string activeBackground;
+    std::string activeText;
+  };
+
   InstanceTreeView();
 
   // Shows the layout's rows, touching only those that differ from the ones shown.
@@ -88,6 +96,7 @@ class InstanceTreeView : public Gtk::TreeView {
   const TreeRow* rowOf(const Gtk::TreeModel::const_iterator& iter) const;
   const ProjectAwareInstance& instanceOf(const TreeRow& row) const;
   void measureRowHeight();
+  void readTextColours();
 
   void drawLeading(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter);
   void drawMark(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter);
@@ -105,6 +114,7 @@ class InstanceTreeView : public Gtk::TreeView {
   bool expandingFromCode_ = false;
 
   RowPictures pictures_;
+  TextColours textColours_;
   Gtk::TreeViewColumn mainColumn_;
   Gtk::TreeViewColumn starColumn_;
   Gtk::CellRendererPixbuf leadingCell_;

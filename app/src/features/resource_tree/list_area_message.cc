@@ -5,6 +5,7 @@
 
 #include "app/src/features/gcloud_provider/resource_colors.h"
 #include "platform/ui/decorations.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -55,10 +56,11 @@ void ListAreaMessage::display(const ListArea& area) {
 void ListAreaMessage::addNoProjects() {
   auto& block =
       ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8)), "tree-no-projects");
-  block.pack_start(ui::makeIcon("folder-symbolic", 48, ui::palette::grey), Gtk::PACK_SHRINK);
+  block.pack_start(ui::makeIcon("folder-symbolic", 48, "secondary"), Gtk::PACK_SHRINK);
   block.pack_start(wrappedLabel(ui::tr("No projects selected")), Gtk::PACK_SHRINK);
-  auto& hint = wrappedLabel(ui::tr("Click \"Select Projects\" above to choose GCP projects"));
-  ui::styleWidget(hint, "color: " + ui::cssColour(ui::palette::grey600) + "; font-size: smaller;");
+  auto& hint =
+      ui::styled(wrappedLabel(ui::tr("Click \"Select Projects\" above to choose GCP projects")),
+                 "secondary small");
   block.pack_start(hint, Gtk::PACK_SHRINK);
   pack_start(block, Gtk::PACK_SHRINK);
 }
@@ -72,10 +74,8 @@ void ListAreaMessage::addLoading() {
 
 void ListAreaMessage::addErrors(const std::vector<ProjectErrorLine>& errors) {
   auto& block = ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6)), "tree-errors");
-  block.pack_start(ui::makeIcon("dialog-warning-symbolic", 40, ui::palette::orange),
-                   Gtk::PACK_SHRINK);
-  auto& title = wrappedLabel(ui::tr("Some projects had errors"));
-  ui::styleWidget(title, "font-weight: bold;");
+  block.pack_start(ui::makeIcon("dialog-warning-symbolic", 40, "tone-warning"), Gtk::PACK_SHRINK);
+  auto& title = ui::styled(wrappedLabel(ui::tr("Some projects had errors")), "bold");
   block.pack_start(title, Gtk::PACK_SHRINK);
   for (const ProjectErrorLine& error : errors) {
     auto& row =
@@ -84,9 +84,10 @@ void ListAreaMessage::addErrors(const std::vector<ProjectErrorLine>& errors) {
     auto& id = *Gtk::manage(new Gtk::Label(error.projectId));
     id.set_ellipsize(Pango::ELLIPSIZE_END);
     row.pack_start(id, Gtk::PACK_SHRINK);
-    auto& reason = *Gtk::manage(
-        new Gtk::Label(error.permissionDenied ? ui::tr("(Permission denied)") : ui::tr("(Error)")));
-    ui::styleWidget(reason, "color: " + ui::cssColour(ui::palette::grey600) + ";");
+    auto& reason =
+        ui::styled(*Gtk::manage(new Gtk::Label(
+                       error.permissionDenied ? ui::tr("(Permission denied)") : ui::tr("(Error)"))),
+                   "secondary");
     row.pack_start(reason, Gtk::PACK_SHRINK);
     block.pack_start(row, Gtk::PACK_SHRINK);
   }
@@ -94,8 +95,7 @@ void ListAreaMessage::addErrors(const std::vector<ProjectErrorLine>& errors) {
 }
 
 void ListAreaMessage::addLine(const std::string& text, const std::string& name) {
-  auto& label = ui::named(wrappedLabel(text), name);
-  ui::styleWidget(label, "color: " + ui::cssColour(ui::palette::grey600) + ";");
+  auto& label = ui::styled(ui::named(wrappedLabel(text), name), "secondary");
   pack_start(label, Gtk::PACK_SHRINK);
 }
 

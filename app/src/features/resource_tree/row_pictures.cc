@@ -12,6 +12,7 @@ namespace {
 constexpr int kIconPixels = 18;
 constexpr int kTunnelDotPixels = 6;
 constexpr ui::Argb kTunnelGreen = 0xFF388E3C;
+constexpr ui::Argb kRimWhite = 0xFFFFFFFF;
 
 void setSource(cairo_t* cr, ui::Argb colour) {
   cairo_set_source_rgba(cr, ((colour >> 16) & 0xFF) / 255.0, ((colour >> 8) & 0xFF) / 255.0,
@@ -73,7 +74,7 @@ Glib::RefPtr<Gdk::Pixbuf> RowPictures::computer(InstanceTone tone) {
     const double radius = kTunnelDotPixels / 2.0;
     const double centre = kIconPixels - radius - 1;
     cairo_arc(cr, centre, centre, radius + 1, 0, 2 * std::numbers::pi);
-    setSource(cr, ui::palette::white);
+    setSource(cr, kRimWhite);
     cairo_fill(cr);
     cairo_arc(cr, centre, centre, radius, 0, 2 * std::numbers::pi);
     setSource(cr, kTunnelGreen);

@@ -1,7 +1,6 @@
 #include "app/src/features/resource_tree/status_chips.h"
 
 #include "app/src/features/resource_tree/loaded_instances.h"
-#include "platform/ui/decorations.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
@@ -16,10 +15,9 @@ StatusChips::StatusChips() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4), selected_
                                                        {"SUSPENDED", "SUSPENDED"}};
   for (const auto& [value, label] : chips) {
     auto& button = ui::named(*Gtk::manage(new Gtk::ToggleButton(label)), "status-chip-" + value);
+    // Compact, so that the four chips fit the tree's width in both languages.
     button.get_style_context()->add_class("chip");
     button.set_relief(Gtk::RELIEF_NONE);
-    // Compact, so that the four chips fit the tree's width in both languages.
-    ui::styleWidget(button, "padding: 2px 6px; min-height: 0; font-size: 11px;");
     pack_start(button, Gtk::PACK_SHRINK);
     Chip chip{value, &button, {}};
     chip.toggled = button.signal_toggled().connect([this, value] { onToggled(value); });

@@ -1,7 +1,6 @@
 #include "app/src/features/settings/client_selector_block.h"
 
 #include <gtkmm/box.h>
-#include <gtkmm/eventbox.h>
 #include <gtkmm/label.h>
 
 #include <algorithm>
@@ -14,15 +13,14 @@
 #include "app/src/features/settings/settings_rows.h"
 #include "app/src/features/settings/settings_texts.h"
 #include "platform/async/failure.h"
-#include "platform/ui/colour.h"
 #include "platform/ui/decorations.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
 
 using ui::tr;
-namespace palette = ui::palette;
 
 namespace {
 
@@ -33,22 +31,18 @@ struct ClientKind {
   std::string emptyText;
   std::string hint;
   std::string iconName;
-  ui::Argb installedColour;
+  // The hue class of an installed client's icon.
+  std::string installedHue;
 };
 
 Gtk::Widget& makeNoClientCard(const std::string& name, const std::string& text) {
-  auto& card = ui::named(*Gtk::manage(new Gtk::EventBox()), name);
-  ui::styleWidget(card,
-                  "background-color: " + ui::cssColour(palette::orange) + "; border-radius: 8px;");
-  auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
-  row.set_border_width(12);
-  row.pack_start(ui::makeIcon("dialog-warning-symbolic", 20, palette::white), Gtk::PACK_SHRINK);
+  auto& card = ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12)), name);
+  ui::addStyleClasses(card, "banner filled tone-warning");
+  card.pack_start(ui::makeIcon("dialog-warning-symbolic", 20), Gtk::PACK_SHRINK);
   auto& label = *Gtk::manage(new Gtk::Label(text));
   label.set_xalign(0);
   label.set_line_wrap(true);
-  ui::styleWidget(label, "color: " + ui::cssColour(palette::white) + ";");
-  row.pack_start(label, Gtk::PACK_EXPAND_WIDGET);
-  card.add(row);
+  card.pack_start(label, Gtk::PACK_EXPAND_WIDGET);
   return card;
 }
 
@@ -56,11 +50,11 @@ Gtk::Widget& makeClientBody(const ClientKind& kind, const std::string& name,
                             const std::string& label, const std::string& description,
                             bool installed) {
   auto& body = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
-  body.pack_start(ui::makeIcon(kind.iconName, 20, installed ? kind.installedColour : palette::grey),
+  body.pack_start(ui::makeIcon(kind.iconName, 20, installed ? kind.installedHue : "secondary"),
                   Gtk::PACK_SHRINK);
   Gtk::Widget* chip = nullptr;
   if (!installed) {
-    chip = &ui::named(ui::makePill(tr("Not Installed"), palette::grey600, palette::grey300, false),
+    chip = &ui::named(ui::makePill(tr("Not Installed"), "hue-grey regular-weight"),
                       name + "-not-installed");
   }
   const std::string subtitle = installed ? description : tr("Install this client to use it");
@@ -106,8 +100,7 @@ Gtk::Widget& buildClientSelector(const ClientKind& kind, const std::array<Client
                                      "automatically try other installed clients.")));
   tip.set_xalign(0);
   tip.set_line_wrap(true);
-  ui::styleWidget(
-      tip, "font-style: italic; font-size: 12px; color: " + ui::cssColour(palette::grey600) + ";");
+  ui::addStyleClasses(tip, "italic small secondary");
   tip.set_margin_top(4);
   block.pack_start(tip, Gtk::PACK_SHRINK);
   return block;
@@ -124,7 +117,7 @@ Gtk::Widget& buildRdpClientSelector(const state::AsyncValue<std::vector<RdpClien
                            "KRDC, or GNOME Connections."),
                         tr("Select your preferred RDP client:"),
                         "preferences-desktop-remote-desktop-symbolic",
-                        palette::blue};
+                        "hue-blue"};
   return buildClientSelector(kind, kRdpClientTypeValues, installed, preferred,
                              bridge::rdpClientLabel, getClientDescription, std::move(choose));
 }
@@ -138,7 +131,7 @@ Gtk::Widget& buildVncClientSelector(const state::AsyncValue<std::vector<VncClien
       tr("No VNC clients detected. Please install one of: Remmina, TigerVNC, KRDC, or Vinagre."),
       tr("Select your preferred VNC client:"),
       "video-display-symbolic",
-      palette::green};
+      "hue-green"};
   return buildClientSelector(kind, kVncClientTypeValues, installed, preferred,
                              bridge::vncClientLabel, getVncClientDescription, std::move(choose));
 }

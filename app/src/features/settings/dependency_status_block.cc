@@ -5,15 +5,14 @@
 
 #include "app/src/features/settings/settings_rows.h"
 #include "platform/async/failure.h"
-#include "platform/ui/colour.h"
 #include "platform/ui/decorations.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
 
 using ui::tr;
-namespace palette = ui::palette;
 
 namespace {
 
@@ -32,23 +31,21 @@ Gtk::Box& depRow(const std::string& key, const std::string& label, bool installe
   row.set_margin_top(2);
   row.set_margin_bottom(2);
 
-  const ui::Argb markColour =
-      installed ? palette::green : (required ? palette::red : palette::grey);
+  const char* markColour = installed ? "hue-green" : (required ? "hue-red" : "hue-grey");
   auto& mark =
       ui::makeIcon(installed ? "emblem-ok-symbolic" : "process-stop-symbolic", 18, markColour);
   row.pack_start(ui::named(mark, name + "-mark"), Gtk::PACK_SHRINK);
 
-  auto& text = *Gtk::manage(new Gtk::Label(label));
+  auto& text = ui::styled(*Gtk::manage(new Gtk::Label(label)), "body");
   text.set_xalign(0);
-  ui::styleWidget(text, "font-size: 13px;");
   row.pack_start(text, Gtk::PACK_SHRINK);
   if (required) {
-    auto& pill = ui::makePill(tr("Required"), palette::white, palette::blue);
+    auto& pill = ui::makePill(tr("Required"), "filled hue-blue");
     row.pack_start(ui::named(pill, name + "-required"), Gtk::PACK_SHRINK);
   }
 
-  auto& status = ui::makePill(statusText(installed, count), palette::white,
-                              installed ? palette::green : palette::grey);
+  auto& status = ui::makePill(statusText(installed, count),
+                              installed ? "filled hue-green" : "filled hue-grey");
   row.pack_end(ui::named(status, name + "-status"), Gtk::PACK_SHRINK);
   return row;
 }

@@ -26,10 +26,10 @@
 #include "app/src/features/settings_provider/locale_provider.h"
 #include "app/src/features/settings_provider/notifications_enabled_provider.h"
 #include "app/src/features/settings_provider/theme_mode_provider.h"
-#include "platform/ui/colour.h"
 #include "platform/ui/decorations.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/focus_keeper.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 #include "platform/ui/widget_search.h"
@@ -71,9 +71,8 @@ std::string intervalName(RefreshInterval interval) {
 }
 
 Gtk::Label& makeSubheading(const std::string& text) {
-  auto& label = *Gtk::manage(new Gtk::Label(text));
+  auto& label = ui::styled(*Gtk::manage(new Gtk::Label(text)), "subheading");
   label.set_xalign(0);
-  ui::styleWidget(label, "font-size: 14px; font-weight: 500;");
   return label;
 }
 
@@ -196,12 +195,12 @@ Gtk::Widget& SettingsDialog::buildThemeSelector() {
   for (AppThemeMode mode : {AppThemeMode::light, AppThemeMode::dark, AppThemeMode::system}) {
     const std::string name = "settings-theme-" + storedText(mode);
     auto& body = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
-    Gtk::Image& icon = mode == current ? ui::makeIcon(themeIconName(mode), 20)
-                                       : ui::makeIcon(themeIconName(mode), 20, ui::palette::grey);
-    if (mode == current) icon.get_style_context()->add_class("accent-primary");
+    Gtk::Image& icon =
+        ui::makeIcon(themeIconName(mode), 20, mode == current ? "accent-primary" : "secondary");
     body.pack_start(ui::named(icon, name + "-icon"), Gtk::PACK_SHRINK);
-    body.pack_start(makeTitleBlock(getThemeLabel(mode), getThemeDescription(mode), nullptr, 11),
-                    Gtk::PACK_EXPAND_WIDGET);
+    body.pack_start(
+        makeTitleBlock(getThemeLabel(mode), getThemeDescription(mode), nullptr, "caption"),
+        Gtk::PACK_EXPAND_WIDGET);
     Gtk::RadioButton& radio = group.add(name, body);
     radio.set_active(mode == current);
     block.pack_start(radio, Gtk::PACK_SHRINK);
@@ -312,17 +311,15 @@ Gtk::Widget& SettingsDialog::buildCustomIntervalRow() {
   row.set_margin_start(32);
   row.set_margin_top(4);
   auto& field = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-  auto& label = *Gtk::manage(new Gtk::Label(tr("Seconds")));
+  auto& label = ui::styled(*Gtk::manage(new Gtk::Label(tr("Seconds"))), "small");
   label.set_xalign(0);
-  ui::styleWidget(label, "font-size: 12px;");
   field.pack_start(label, Gtk::PACK_SHRINK);
   field.pack_start(customIntervalField_, Gtk::PACK_SHRINK);
-  field.pack_start(makeHint(tr("Min: 5, Max: 600"), 11), Gtk::PACK_SHRINK);
+  field.pack_start(makeHint(tr("Min: 5, Max: 600"), "caption"), Gtk::PACK_SHRINK);
   row.pack_start(field, Gtk::PACK_SHRINK);
 
   auto& set = ui::named(*Gtk::manage(new Gtk::Button(tr("Set"))), "settings-custom-set");
-  set.get_style_context()->add_class("torvane-filled");
-  set.get_style_context()->add_class(ui::styleClassOf(ui::Accent::primary));
+  ui::addStyleClasses(set, "filled " + ui::styleClassOf(ui::Accent::primary));
   set.set_valign(Gtk::ALIGN_CENTER);
   set.signal_clicked().connect(sigc::mem_fun(*this, &SettingsDialog::applyCustomInterval));
   row.pack_start(set, Gtk::PACK_SHRINK);
@@ -379,11 +376,11 @@ Gtk::Widget& SettingsDialog::buildNotifications() {
   auto& note = ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2)),
                          "settings-notifications-note");
   note.set_margin_start(16);
-  note.pack_start(makeHint(tr("You will be notified about:"), 12), Gtk::PACK_SHRINK);
+  note.pack_start(makeHint(tr("You will be notified about:"), "small"), Gtk::PACK_SHRINK);
   for (const std::string& line :
        {tr("• VM state changes (RUNNING ↔ STOPPED)"), tr("• IAP tunnel failures"),
         tr("• Lifecycle operation results (start/stop/reset)")}) {
-    note.pack_start(makeHint(line, 12), Gtk::PACK_SHRINK);
+    note.pack_start(makeHint(line, "small"), Gtk::PACK_SHRINK);
   }
   block.pack_start(note, Gtk::PACK_SHRINK);
   return block;

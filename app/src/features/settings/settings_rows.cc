@@ -4,25 +4,22 @@
 
 #include <utility>
 
-#include "platform/ui/colour.h"
-#include "platform/ui/decorations.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
 
 Gtk::Label& makeSectionHeading(const std::string& text) {
-  auto& heading = *Gtk::manage(new Gtk::Label(text));
+  auto& heading = ui::styled(*Gtk::manage(new Gtk::Label(text)), "section-heading");
   heading.set_xalign(0);
-  ui::styleWidget(heading, "font-weight: bold; font-size: 16px;");
   return heading;
 }
 
-Gtk::Label& makeHint(const std::string& text, int pixels) {
-  auto& hint = *Gtk::manage(new Gtk::Label(text));
+Gtk::Label& makeHint(const std::string& text, std::string_view size) {
+  auto& hint = ui::styled(*Gtk::manage(new Gtk::Label(text)), "secondary");
+  ui::addStyleClasses(hint, size);
   hint.set_xalign(0);
   hint.set_line_wrap(true);
-  hint.get_style_context()->add_class("torvane-secondary-text");
-  ui::styleWidget(hint, "font-size: " + std::to_string(pixels) + "px;");
   return hint;
 }
 
@@ -35,15 +32,14 @@ Gtk::Widget& makeCentredSpinner(const std::string& name) {
 }
 
 Gtk::Label& makeFailureText(const std::string& name, const std::string& text) {
-  auto& failure = ui::named(*Gtk::manage(new Gtk::Label(text)), name);
+  auto& failure = ui::styled(ui::named(*Gtk::manage(new Gtk::Label(text)), name), "small");
   failure.set_xalign(0);
   failure.set_line_wrap(true);
-  ui::styleWidget(failure, "font-size: 12px;");
   return failure;
 }
 
 Gtk::Box& makeTitleBlock(const std::string& title, const std::string& subtitle,
-                         Gtk::Widget* afterTitle, int subtitlePixels) {
+                         Gtk::Widget* afterTitle, std::string_view subtitleSize) {
   auto& block = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
   auto& titleLine = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   auto& titleLabel = *Gtk::manage(new Gtk::Label(title));
@@ -52,11 +48,10 @@ Gtk::Box& makeTitleBlock(const std::string& title, const std::string& subtitle,
   if (afterTitle != nullptr) titleLine.pack_start(*afterTitle, Gtk::PACK_SHRINK);
   block.pack_start(titleLine, Gtk::PACK_SHRINK);
   if (!subtitle.empty()) {
-    auto& subtitleLabel = *Gtk::manage(new Gtk::Label(subtitle));
+    auto& subtitleLabel = ui::styled(*Gtk::manage(new Gtk::Label(subtitle)), "secondary");
+    ui::addStyleClasses(subtitleLabel, subtitleSize);
     subtitleLabel.set_xalign(0);
     subtitleLabel.set_line_wrap(true);
-    ui::styleWidget(subtitleLabel, "font-size: " + std::to_string(subtitlePixels) +
-                                       "px; color: " + ui::cssColour(ui::palette::grey600) + ";");
     block.pack_start(subtitleLabel, Gtk::PACK_SHRINK);
   }
   return block;

@@ -9,23 +9,26 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace torvane::app {
 
 // Bold, 16 px.
 Gtk::Label& makeSectionHeading(const std::string& text);
-// A wrapping line of grey text of `pixels`.
-Gtk::Label& makeHint(const std::string& text, int pixels = 13);
+// A wrapping line of secondary text in the size class `size` ("body" 13 px, "small" 12 px,
+// "caption" 11 px).
+Gtk::Label& makeHint(const std::string& text, std::string_view size = "body");
 
 // A running spinner, centred, named `name`.
 Gtk::Widget& makeCentredSpinner(const std::string& name);
 // A failure shown in place of a section's content, 12 px, named `name`.
 Gtk::Label& makeFailureText(const std::string& name, const std::string& text);
 
-// A title over a smaller grey subtitle; without a subtitle when it is empty. `title` may be
-// followed on its line by `afterTitle`.
+// A title over a smaller secondary subtitle (size class `subtitleSize`); without a subtitle when
+// it is empty. `title` may be followed on its line by `afterTitle`.
 Gtk::Box& makeTitleBlock(const std::string& title, const std::string& subtitle,
-                         Gtk::Widget* afterTitle = nullptr, int subtitlePixels = 12);
+                         Gtk::Widget* afterTitle = nullptr,
+                         std::string_view subtitleSize = "small");
 
 // Radios of one group, any of which code may select, or none: a hidden member of the group takes
 // the selection then. The radios are packed by the caller.

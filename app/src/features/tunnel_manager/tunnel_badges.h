@@ -4,18 +4,18 @@
 #include <gtkmm/box.h>
 
 #include <string>
-
-#include "platform/ui/colour.h"
+#include <string_view>
 
 namespace torvane::app {
 
-// Icon and label in `colour` on the colour at 10 % with a border at 30 %. Managed; the label
-// carries `name`.
-Gtk::Widget& makeSummaryChip(const std::string& label, ui::Argb colour, const std::string& iconName,
-                             const std::string& name);
+// Icon and label on a tinted chip, coloured by `colourClass` (a tone or hue class). Managed; the
+// label carries `name`.
+Gtk::Widget& makeSummaryChip(const std::string& label, std::string_view colourClass,
+                             const std::string& iconName, const std::string& name);
 
-// A small icon and text side by side, both in `colour`. Managed; the text carries `name`.
-Gtk::Widget& makeMiniMetric(const std::string& iconName, const std::string& text, ui::Argb colour,
-                            const std::string& name);
+// A small icon and text side by side, both coloured by `colourClass` (a tone class or
+// "secondary"). Managed; the text carries `name` and the class.
+Gtk::Widget& makeMiniMetric(const std::string& iconName, const std::string& text,
+                            std::string_view colourClass, const std::string& name);
 
 }  // namespace torvane::app

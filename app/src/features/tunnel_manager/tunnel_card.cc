@@ -14,20 +14,21 @@
 #include "app/src/features/tunnel_manager/tunnel_error_message.h"
 #include "app/src/features/tunnel_manager/tunnel_look.h"
 #include "platform/ui/decorations.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
 namespace {
 
+// `classes` colour the icon and the text together, e.g. "destructive".
 Gtk::Button& makeTextButton(const std::string& iconName, const std::string& text,
-                            std::optional<ui::Argb> colour, const std::string& name) {
-  auto& button = *Gtk::manage(new Gtk::Button());
+                            std::string_view classes, const std::string& name) {
+  auto& button = ui::styled(*Gtk::manage(new Gtk::Button()), classes);
   button.set_relief(Gtk::RELIEF_NONE);
   auto& content = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
-  content.pack_start(ui::makeIcon(iconName, 16, colour), Gtk::PACK_SHRINK);
+  content.pack_start(ui::makeIcon(iconName, 16), Gtk::PACK_SHRINK);
   auto& label = *Gtk::manage(new Gtk::Label(text));
-  if (colour) ui::styleWidget(label, "color: " + ui::cssColour(*colour) + ";");
   content.pack_start(label, Gtk::PACK_SHRINK);
   button.add(content);
   ui::named(button, name);
@@ -43,9 +44,8 @@ TunnelCard::TunnelCard(BuildContext context, std::string tunnelKey, const Tunnel
   ui::named(*this, "tunnel-card-" + key);
   const std::optional<TunnelKeyParts> parts = parseTunnelKey(key);
   const TunnelStatusLook look = tunnelStatusLook(state);
-  ui::styleWidget(*this, "border: 1px solid " + ui::cssColour(ui::withOpacity(look.colour, 0.3)) +
-                             "; border-radius: 10px; box-shadow: 0 1px 2px " +
-                             ui::cssColour(ui::withOpacity(0xFF000000, 0.2)) + ";");
+  const std::string tone = ui::styleClassOf(look.tone);
+  ui::addStyleClasses(*this, "tunnel-card tunnel-" + tone);
 
   auto& column = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
   column.set_margin_start(12);
@@ -54,29 +54,26 @@ TunnelCard::TunnelCard(BuildContext context, std::string tunnelKey, const Tunnel
   column.set_margin_bottom(12);
 
   auto& titleRow = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
-  titleRow.pack_start(ui::makeIcon(look.iconName, 22, look.colour), Gtk::PACK_SHRINK);
+  titleRow.pack_start(ui::makeIcon(look.iconName, 22, tone), Gtk::PACK_SHRINK);
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
   auto& title = *Gtk::manage(new Gtk::Label(parts ? parts->instanceName : key));
   ui::named(title, "tunnel-title-" + key);
   title.set_xalign(0);
   title.set_ellipsize(Pango::ELLIPSIZE_END);
-  ui::styleWidget(title, "font-size: 14px; font-weight: bold;");
+  ui::addStyleClasses(title, "title-small");
   const std::string localPort = state.localPort ? std::to_string(*state.localPort) : "?";
   auto& ports = *Gtk::manage(
       new Gtk::Label(":" + std::to_string(parts ? parts->port : 0) + " -> localhost:" + localPort));
   ui::named(ports, "tunnel-ports-" + key);
   ports.set_xalign(0);
-  ui::styleWidget(ports, "font-size: 12px; font-family: monospace; color: " +
-                             ui::cssColour(ui::palette::grey600) + ";");
+  ui::addStyleClasses(ports, "small monospace secondary");
   titles.pack_start(title, Gtk::PACK_SHRINK);
   titles.pack_start(ports, Gtk::PACK_SHRINK);
   titleRow.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
   auto& badge = *Gtk::manage(new Gtk::Label(look.badgeText));
   ui::named(badge, "tunnel-badge-" + key);
   badge.set_valign(Gtk::ALIGN_CENTER);
-  ui::styleWidget(badge, "color: white; background-color: " + ui::cssColour(look.colour) +
-                             "; font-size: 11px; font-weight: bold; border-radius: 6px;"
-                             " padding: 2px 8px;");
+  ui::addStyleClasses(badge, "status-badge filled " + tone);
   titleRow.pack_end(badge, Gtk::PACK_SHRINK);
   column.pack_start(titleRow, Gtk::PACK_SHRINK);
 
@@ -87,19 +84,19 @@ TunnelCard::TunnelCard(BuildContext context, std::string tunnelKey, const Tunnel
   metrics.set_homogeneous(false);
   metrics.set_max_children_per_line(8);
   if (state.latencyMs) {
-    metrics.add(makeMiniMetric("power-profile-performance-symbolic",
-                               std::to_string(*state.latencyMs) + "ms",
-                               latencyColour(*state.latencyMs), "tunnel-latency-" + key));
+    metrics.add(makeMiniMetric(
+        "power-profile-performance-symbolic", std::to_string(*state.latencyMs) + "ms",
+        ui::styleClassOf(latencyTone(*state.latencyMs)), "tunnel-latency-" + key));
   }
-  metrics.add(makeMiniMetric("document-open-recent-symbolic", state.uptime(now),
-                             ui::palette::grey600, "tunnel-uptime-" + key));
-  metrics.add(makeMiniMetric("emblem-ok-symbolic", state.lastCheckRelative(now),
-                             ui::palette::grey600, "tunnel-last-check-" + key));
+  metrics.add(makeMiniMetric("document-open-recent-symbolic", state.uptime(now), "secondary",
+                             "tunnel-uptime-" + key));
+  metrics.add(makeMiniMetric("emblem-ok-symbolic", state.lastCheckRelative(now), "secondary",
+                             "tunnel-last-check-" + key));
   if (state.status == "reconnecting") {
     metrics.add(makeMiniMetric(
         "media-playlist-repeat-symbolic",
         std::to_string(state.reconnectAttempts) + "/" + std::to_string(state.maxReconnectAttempts),
-        ui::palette::orange, "tunnel-attempts-" + key));
+        ui::styleClassOf(ui::Tone::warning), "tunnel-attempts-" + key));
   }
   column.pack_start(metrics, Gtk::PACK_SHRINK);
 
@@ -110,8 +107,7 @@ TunnelCard::TunnelCard(BuildContext context, std::string tunnelKey, const Tunnel
     ui::named(explanation, "tunnel-error-" + key);
     explanation.set_xalign(0);
     explanation.set_line_wrap(true);
-    ui::styleWidget(explanation, "color: " + ui::cssColour(ui::palette::red) +
-                                     "; font-size: 12px; font-weight: 500;");
+    ui::addStyleClasses(explanation, "tone-error small medium");
     column.pack_start(explanation, Gtk::PACK_SHRINK);
     if (state.errorMessage && !state.errorMessage->empty()) {
       auto& detail = *Gtk::manage(new Gtk::Label(*state.errorMessage));
@@ -120,8 +116,7 @@ TunnelCard::TunnelCard(BuildContext context, std::string tunnelKey, const Tunnel
       detail.set_line_wrap(true);
       detail.set_lines(2);
       detail.set_ellipsize(Pango::ELLIPSIZE_END);
-      ui::styleWidget(detail,
-                      "color: " + ui::cssColour(ui::palette::grey600) + "; font-size: 10px;");
+      ui::addStyleClasses(detail, "secondary tiny");
       column.pack_start(detail, Gtk::PACK_SHRINK);
     }
   }
@@ -136,13 +131,12 @@ TunnelCard::TunnelCard(BuildContext context, std::string tunnelKey, const Tunnel
   autoReconnect.property_active().signal_changed().connect(
       [this, &autoReconnect] { onAutoReconnectChanged(autoReconnect.get_active()); });
   actions.pack_start(autoReconnect, Gtk::PACK_SHRINK);
-  auto& disconnect = makeTextButton("window-close-symbolic", ui::tr("Disconnect"), ui::palette::red,
+  auto& disconnect = makeTextButton("window-close-symbolic", ui::tr("Disconnect"), "destructive",
                                     "disconnect-" + key);
   disconnect.signal_clicked().connect([this] { onDisconnect(); });
   actions.pack_end(disconnect, Gtk::PACK_SHRINK);
   if (failed) {
-    auto& retry =
-        makeTextButton("view-refresh-symbolic", ui::tr("Retry Now"), std::nullopt, "retry-" + key);
+    auto& retry = makeTextButton("view-refresh-symbolic", ui::tr("Retry Now"), "", "retry-" + key);
     retry.signal_clicked().connect([this] { onRetry(); });
     actions.pack_end(retry, Gtk::PACK_SHRINK);
   }

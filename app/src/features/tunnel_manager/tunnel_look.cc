@@ -6,21 +6,21 @@ namespace torvane::app {
 
 TunnelStatusLook tunnelStatusLook(const TunnelState& state) {
   if (state.status == "reconnecting") {
-    return {ui::tr("Reconnecting"), "view-refresh-symbolic", ui::palette::orange};
+    return {ui::tr("Reconnecting"), "view-refresh-symbolic", ui::Tone::warning};
   }
   if (state.status == "error") {
-    return {ui::tr("Error"), "dialog-error-symbolic", ui::palette::red};
+    return {ui::tr("Error"), "dialog-error-symbolic", ui::Tone::error};
   }
   if (state.status == "connected" && !state.errorMessage) {
-    return {ui::tr("Healthy"), "object-select-symbolic", ui::palette::green};
+    return {ui::tr("Healthy"), "object-select-symbolic", ui::Tone::success};
   }
-  return {state.status, "dialog-question-symbolic", ui::palette::grey};
+  return {state.status, "dialog-question-symbolic", ui::Tone::neutral};
 }
 
-ui::Argb latencyColour(std::int64_t latencyMs) {
-  if (latencyMs < 50) return ui::palette::green;
-  if (latencyMs < 200) return ui::palette::orange;
-  return ui::palette::red;
+ui::Tone latencyTone(std::int64_t latencyMs) {
+  if (latencyMs < 50) return ui::Tone::success;
+  if (latencyMs < 200) return ui::Tone::warning;
+  return ui::Tone::error;
 }
 
 }  // namespace torvane::app

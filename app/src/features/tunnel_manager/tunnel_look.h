@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/src/features/gcloud_provider/tunnel_state.h"
-#include "platform/ui/colour.h"
+#include "platform/ui/tone.h"
 
 namespace torvane::app {
 
@@ -13,13 +13,13 @@ struct TunnelStatusLook {
   // In the active language, or the stored status when the state fits no class.
   std::string badgeText;
   std::string iconName;
-  ui::Argb colour;
+  ui::Tone tone;
 };
 
 // A "connected" entry that carries an error text is not healthy: it falls to the raw status.
 TunnelStatusLook tunnelStatusLook(const TunnelState& state);
 
-// Below 50 ms green, up to 199 ms orange, from 200 ms red.
-ui::Argb latencyColour(std::int64_t latencyMs);
+// Below 50 ms success, up to 199 ms warning, from 200 ms error.
+ui::Tone latencyTone(std::int64_t latencyMs);
 
 }  // namespace torvane::app

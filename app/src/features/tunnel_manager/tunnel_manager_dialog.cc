@@ -25,6 +25,7 @@
 #include "platform/ui/deferred_render.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/snackbar_host.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -34,21 +35,15 @@ namespace {
 using Control = ui::DialogControl<bool>;
 using ui::tr;
 
-// The theme's seed colour.
-constexpr ui::Argb kPrimary = ui::palette::blue;
-
+// `classes` colour the leading picture and the text together, e.g. "outlined tone-error".
 Gtk::Button& makeFooterButton(Gtk::Widget& leading, const std::string& text,
-                              std::optional<ui::Argb> colour, const std::string& name) {
-  auto& button = *Gtk::manage(new Gtk::Button());
+                              std::string_view classes, const std::string& name) {
+  auto& button = ui::styled(*Gtk::manage(new Gtk::Button()), classes);
   auto& content = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
   content.pack_start(leading, Gtk::PACK_SHRINK);
   auto& label = *Gtk::manage(new Gtk::Label(text));
   content.pack_start(label, Gtk::PACK_SHRINK);
   button.add(content);
-  if (colour) {
-    ui::styleWidget(label, "color: " + ui::cssColour(*colour) + ";");
-    ui::styleWidget(button, "border: 1px solid " + ui::cssColour(*colour) + ";");
-  }
   ui::named(button, name);
   return button;
 }
@@ -85,13 +80,13 @@ class TunnelManagerDialog : public Gtk::Box {
 
   void buildHeader(Gtk::Box& page) {
     auto& header = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
-    header.pack_start(ui::makeIcon("network-wired-symbolic", 24, kPrimary), Gtk::PACK_SHRINK);
-    auto& title = *Gtk::manage(new Gtk::Label(tr("Tunnel Manager")));
+    header.pack_start(ui::makeIcon("network-wired-symbolic", 24, "accent-primary"),
+                      Gtk::PACK_SHRINK);
+    auto& title = ui::styled(*Gtk::manage(new Gtk::Label(tr("Tunnel Manager"))), "title");
     ui::named(title, "tunnel-manager-title");
-    ui::styleWidget(title, "font-size: 18px; font-weight: bold;");
     header.pack_start(title, Gtk::PACK_SHRINK);
     if (stats_.total > 0) {
-      auto& badge = ui::makePill(std::to_string(stats_.total), ui::palette::white, kPrimary);
+      auto& badge = ui::makePill(std::to_string(stats_.total), "filled hue-blue");
       ui::named(badge, "tunnel-count-badge");
       header.pack_start(badge, Gtk::PACK_SHRINK);
     }
@@ -112,20 +107,20 @@ class TunnelManagerDialog : public Gtk::Box {
     chips.set_homogeneous(false);
     chips.add(makeSummaryChip(
         ui::compose(ui::trn("%1 Total", "%1 Total", stats_.total), {std::to_string(stats_.total)}),
-        kPrimary, "network-wired-symbolic", "summary-total"));
+        "hue-blue", "network-wired-symbolic", "summary-total"));
     chips.add(makeSummaryChip(ui::compose(ui::trn("%1 Healthy", "%1 Healthy", stats_.connected),
                                           {std::to_string(stats_.connected)}),
-                              ui::palette::green, "object-select-symbolic", "summary-healthy"));
+                              "tone-success", "object-select-symbolic", "summary-healthy"));
     if (stats_.errors > 0) {
       chips.add(makeSummaryChip(ui::compose(ui::trn("%1 Error", "%1 Error", stats_.errors),
                                             {std::to_string(stats_.errors)}),
-                                ui::palette::red, "dialog-error-symbolic", "summary-errors"));
+                                "tone-error", "dialog-error-symbolic", "summary-errors"));
     }
     if (stats_.reconnecting > 0) {
       chips.add(makeSummaryChip(
           ui::compose(ui::trn("%1 Reconnecting", "%1 Reconnecting", stats_.reconnecting),
                       {std::to_string(stats_.reconnecting)}),
-          ui::palette::orange, "view-refresh-symbolic", "summary-reconnecting"));
+          "tone-warning", "view-refresh-symbolic", "summary-reconnecting"));
     }
     page.pack_start(chips, Gtk::PACK_SHRINK);
     page.pack_start(*Gtk::manage(new Gtk::Separator()), Gtk::PACK_SHRINK);
@@ -152,14 +147,13 @@ class TunnelManagerDialog : public Gtk::Box {
     empty.set_valign(Gtk::ALIGN_CENTER);
     empty.set_margin_top(32);
     empty.set_margin_bottom(32);
-    empty.pack_start(ui::makeIcon("network-wired-symbolic", 64, ui::palette::grey300),
-                     Gtk::PACK_SHRINK);
-    auto& heading = *Gtk::manage(new Gtk::Label(tr("No active tunnels")));
-    ui::styleWidget(heading,
-                    "font-size: 16px; color: " + ui::cssColour(ui::palette::grey600) + ";");
+    empty.pack_start(ui::makeIcon("network-wired-symbolic", 64, "secondary"), Gtk::PACK_SHRINK);
+    auto& heading =
+        ui::styled(*Gtk::manage(new Gtk::Label(tr("No active tunnels"))), "large secondary");
     empty.pack_start(heading, Gtk::PACK_SHRINK);
-    auto& hint = *Gtk::manage(new Gtk::Label(tr("Connect to an instance to create a tunnel")));
-    ui::styleWidget(hint, "font-size: 12px; color: " + ui::cssColour(ui::palette::grey) + ";");
+    auto& hint =
+        ui::styled(*Gtk::manage(new Gtk::Label(tr("Connect to an instance to create a tunnel"))),
+                   "small secondary");
     empty.pack_start(hint, Gtk::PACK_SHRINK);
     page.pack_start(empty, Gtk::PACK_EXPAND_WIDGET);
   }
@@ -167,8 +161,8 @@ class TunnelManagerDialog : public Gtk::Box {
   void buildFooter(Gtk::Box& page) {
     auto& footer = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
     auto& disconnectAll =
-        makeFooterButton(ui::makeIcon("system-shutdown-symbolic", 16, ui::palette::red),
-                         tr("Disconnect All"), ui::palette::red, "disconnect-all-button");
+        makeFooterButton(ui::makeIcon("system-shutdown-symbolic", 16), tr("Disconnect All"),
+                         "outlined tone-error", "disconnect-all-button");
     disconnectAll.signal_clicked().connect([this] {
       async::spawn(disconnectAllAfterConfirmation(context_, control_, stats_.total),
                    "disconnect all tunnels");
@@ -185,8 +179,7 @@ class TunnelManagerDialog : public Gtk::Box {
     } else {
       leading = &ui::makeIcon("edit-clear-all-symbolic", 16);
     }
-    auto& cleanup =
-        makeFooterButton(*leading, tr("Cleanup Zombies"), std::nullopt, "cleanup-zombies-button");
+    auto& cleanup = makeFooterButton(*leading, tr("Cleanup Zombies"), "", "cleanup-zombies-button");
     cleanup.set_sensitive(!cleaningUp_);
     cleanup.signal_clicked().connect([this] { async::spawn(cleanUpZombies(), "zombie cleanup"); });
     footer.pack_start(cleanup, Gtk::PACK_SHRINK);

@@ -16,6 +16,7 @@
 #include "platform/ui/colour.h"
 #include "platform/ui/decorations.h"
 #include "platform/ui/popup_menu.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -25,7 +26,6 @@ namespace {
 constexpr int kPinnedIconPixels = 16;
 constexpr int kHeaderMaxWidth = 140;
 constexpr int kGroupMenuOffset = 30;
-constexpr double kGroupFillOpacity = 0.15;
 
 const char* iconOf(SessionType type) {
   switch (type) {
@@ -134,16 +134,10 @@ Gtk::Widget& makeGroupChip(const StripData& strip, const std::string& groupId,
     chip.pack_start(tab, Gtk::PACK_SHRINK);
   }
 
-  // The group's own colour follows the theme it is shown in.
-  const auto paint = [&chip, &header, &label, colour = group.color] {
-    const bool dark = darkThemeShown(chip);
-    const ui::Argb shown = groupColorArgb(colour, dark);
-    ui::styleWidget(chip, "background-color: " +
-                              ui::cssColour(ui::withOpacity(shown, kGroupFillOpacity)) + ";");
-    ui::styleWidget(header, "background-color: " + ui::cssColour(shown) + ";");
-    ui::styleWidget(label, "color: @torvane_on_primary;");
-  };
-  chip.signal_realize().connect(paint);
+  // The group's own colour, in the shades of the theme it is shown in.
+  const std::string hue = "hue-" + groupColorName(group.color);
+  ui::addStyleClasses(chip, hue);
+  ui::addStyleClasses(header, "filled " + hue);
 
   const auto openGroupMenu = [context = strip.context, group, &chip](Gtk::Widget& on,
                                                                      ui::PopupPlace place) {

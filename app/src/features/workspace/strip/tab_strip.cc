@@ -2,7 +2,6 @@
 
 #include <gtkmm/stylecontext.h>
 
-#include "app/src/features/workspace/strip/workspace_style.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -15,12 +14,9 @@ TabStrip::TabStrip() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL) {
   pinned_.set_no_show_all(true);
   pack_start(pinned_, Gtk::PACK_SHRINK);
   pack_start(scrollable_, Gtk::PACK_EXPAND_WIDGET);
-  signal_screen_changed().connect(
-      [this](const Glib::RefPtr<Gdk::Screen>&) { ensureWorkspaceStyle(*this); });
 }
 
 void TabStrip::update(const StripData& strip) {
-  ensureWorkspaceStyle(*this);
   for (Gtk::Widget* child : pinned_.get_children()) delete child;
   bool anyPinned = false;
   for (const WorkspaceSession& session : strip.workspace.sessions) {

@@ -1,0 +1,25 @@
+// Style classes of the application's style sheet put on widgets: the sheet says how each looks.
+#pragma once
+
+#include <gtkmm/widget.h>
+
+#include <string>
+#include <string_view>
+
+namespace torvane::ui {
+
+// Adds every class of the space-separated list to the widget.
+void addStyleClasses(Gtk::Widget& widget, std::string_view classes);
+
+// Gives the widget the classes and returns it, for chaining, e.g.
+// `styled(*Gtk::manage(new Gtk::Label(text)), "secondary caption")`.
+template <class W>
+W& styled(W& widget, std::string_view classes) {
+  addStyleClasses(widget, classes);
+  return widget;
+}
+
+// Adds or removes one class.
+void setStyleClass(Gtk::Widget& widget, const std::string& styleClass, bool present);
+
+}  // namespace torvane::ui
