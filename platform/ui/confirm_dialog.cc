@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::ui {
@@ -13,11 +14,7 @@ async::Future<bool> confirm(RootLayer& root, std::string title, std::string text
                             std::shared_ptr<DialogControl<bool>> control) {
   // The confirm button is always a filled one.
   if (confirmColour == Accent::none) confirmColour = Accent::primary;
-  auto* message = Gtk::manage(new Gtk::Label(text));
-  named(*message, "dialog-text");
-  message->set_line_wrap(true);
-  message->set_xalign(0);
-  message->set_max_width_chars(60);
+  auto* message = &named(wrappedLabel(text), "dialog-text");
 
   DialogSpec<bool> spec;
   spec.frame.name = "confirm-dialog";

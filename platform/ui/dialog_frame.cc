@@ -1,6 +1,9 @@
 #include "platform/ui/dialog_frame.h"
 
 #include <gdk/gdkkeysyms.h>
+#include <gtkmm/combobox.h>
+#include <gtkmm/listboxrow.h>
+#include <gtkmm/switch.h>
 #include <gtkmm/window.h>
 
 #include <utility>
@@ -9,10 +12,76 @@
 #include "platform/async/unhandled_error.h"
 #include "platform/ui/root_layer.h"
 #include "platform/ui/widget_names.h"
+#include "platform/ui/widget_search.h"
 
 namespace torvane::ui {
 
-DialogFrame::DialogFrame(const Spec& spec) : dismissible_(spec.dismissible) {
+namespace {
+
+// Marks a text field whose Enter the dialog already answers.
+constexpr char kEnterTaken[] = "torvane-dialog-enter";
+
+bool isDestructive(Gtk::Widget& widget) {
+  const Glib::RefPtr<Gtk::StyleContext> style = widget.get_style_context();
+  return style->has_class("destructive") || style->has_class(styleClassOf(Accent::error));
+}
+
+// Something to act on: a text field, button, switch, choice or activatable row.
+bool isControl(Gtk::Widget& widget) {
+  if (auto* row = dynamic_cast<Gtk::ListBoxRow*>(&widget)) return row->get_activatable();
+  return dynamic_cast<Gtk::Button*>(&widget) != nullptr ||
+         dynamic_cast<Gtk::Entry*>(&widget) != nullptr ||
+         dynamic_cast<Gtk::Switch*>(&widget) != nullptr ||
+         dynamic_cast<Gtk::ComboBox*>(&widget) != nullptr;
+}
+
+bool canTakeFocus(Gtk::Widget& widget) {
+  return widget.get_can_focus() && widget.is_sensitive() && widget.is_visible() &&
+         widget.get_mapped();
+}
+
+void focus(Gtk::Widget& widget) {
+  // A text field gets the caret without its text being selected.
+  if (auto* entry = dynamic_cast<Gtk::Entry*>(&widget)) {
+    entry->grab_focus_without_selecting();
+  } else {
+    widget.grab_focus();
+  }
+}
+
+// Runs a copy of the caller's handler, which may replace or drop the original; a failure is
+// logged, never let through the toolkit.
+void runContained(std::function<void()> handler, const char* what) {
+  if (!handler) return;
+  try {
+    handler();
+  } catch (...) {
+    async::logUnhandledError(what, std::current_exception());
+  }
+}
+
+// `slot` follows `widget` until it is destroyed, when GLib clears the slot.
+void watchWidget(GtkWidget*& slot, GtkWidget* widget) {
+  slot = widget;
+  if (slot != nullptr)
+    g_object_add_weak_pointer(G_OBJECT(slot), reinterpret_cast<gpointer*>(&slot));
+}
+
+// The widget `slot` followed, no longer followed; nullptr when it is gone.
+GtkWidget* releaseWidget(GtkWidget*& slot) {
+  GtkWidget* widget = slot;
+  if (widget != nullptr) {
+    g_object_remove_weak_pointer(G_OBJECT(widget), reinterpret_cast<gpointer*>(&slot));
+  }
+  slot = nullptr;
+  return widget;
+}
+
+}  // namespace
+
+DialogFrame::DialogFrame(const Spec& spec)
+    : dismissible_(spec.dismissible), defaultAction_(spec.defaultAction) {
+  if (spec.initialFocus != nullptr) watchWidget(initialFocus_, spec.initialFocus->gobj());
   named(scrim_, "dialog-scrim");
   scrim_.get_style_context()->add_class("scrim");
   scrim_.set_halign(Gtk::ALIGN_FILL);
@@ -39,7 +108,7 @@ DialogFrame::DialogFrame(const Spec& spec) : dismissible_(spec.dismissible) {
   column_.set_margin_bottom(16);
   column_.set_size_request(280, -1);
 
-  if (!spec.title.empty() || !spec.iconName.empty()) {
+  if (!spec.title.empty() || !spec.iconName.empty() || !spec.titleWidgets.empty()) {
     titleRow_.set_spacing(12);
     if (!spec.iconName.empty()) {
       icon_.set_from_icon_name(spec.iconName, Gtk::ICON_SIZE_DND);
@@ -52,11 +121,17 @@ DialogFrame::DialogFrame(const Spec& spec) : dismissible_(spec.dismissible) {
     title_.set_line_wrap(true);
     title_.get_style_context()->add_class("dialog-title");
     titleRow_.pack_start(title_, Gtk::PACK_EXPAND_WIDGET);
+    for (Gtk::Widget* widget : spec.titleWidgets) {
+      if (widget == nullptr) continue;
+      widget->set_valign(Gtk::ALIGN_CENTER);
+      titleRow_.pack_start(*widget, Gtk::PACK_SHRINK);
+    }
     column_.pack_start(titleRow_, Gtk::PACK_SHRINK);
   }
   if (spec.content != nullptr) column_.pack_start(*spec.content, Gtk::PACK_EXPAND_WIDGET);
 
-  buttonRow_.set_layout(Gtk::BUTTONBOX_END);
+  // Each button as wide as its label: a long one does not stretch the others.
+  buttonRow_.set_halign(Gtk::ALIGN_END);
   buttonRow_.set_spacing(8);
   column_.pack_start(buttonRow_, Gtk::PACK_SHRINK);
 
@@ -65,14 +140,18 @@ DialogFrame::DialogFrame(const Spec& spec) : dismissible_(spec.dismissible) {
 }
 
 DialogFrame::~DialogFrame() {
-  if (previousFocus_ != nullptr) {
-    g_object_remove_weak_pointer(G_OBJECT(previousFocus_),
-                                 reinterpret_cast<gpointer*>(&previousFocus_));
+  // The title widgets may belong to the content, which goes after the title row: they leave the
+  // row first (a managed one is destroyed with it).
+  for (Gtk::Widget* child : titleRow_.get_children()) {
+    if (child != &icon_ && child != &title_) titleRow_.remove(*child);
   }
+  releaseWidget(previousFocus_);
+  releaseWidget(initialFocus_);
 }
 
-void DialogFrame::addButton(const std::string& label, Accent accent, const std::string& name,
-                            std::function<void()> onPressed) {
+Gtk::Button& DialogFrame::addButton(const std::string& label, Accent accent,
+                                    const std::string& name, std::function<void()> onPressed,
+                                    bool isDefault) {
   auto button = std::make_unique<Gtk::Button>(label);
   if (!name.empty()) named(*button, name);
   button->get_style_context()->add_class(styleClassOf(accent));
@@ -82,19 +161,71 @@ void DialogFrame::addButton(const std::string& label, Accent accent, const std::
     button->get_style_context()->add_class("filled");
   }
   const std::size_t index = buttonActions_.size();
+  if (isDefault) defaultButton_ = index;
   buttonActions_.push_back(std::move(onPressed));
   button->signal_clicked().connect([this, index] {
     // Keeps the dialog alive while the answer closes it.
     std::shared_ptr<DialogFrame> self = shared_from_this();
-    std::function<void()> action = buttonActions_[index];
-    try {
-      if (action) action();
-    } catch (...) {
-      async::logUnhandledError("dialog button", std::current_exception());
-    }
+    runContained(buttonActions_[index], "dialog button");
   });
   buttonRow_.pack_start(*button, Gtk::PACK_SHRINK);
   buttons_.push_back(std::move(button));
+  return *buttons_.back();
+}
+
+void DialogFrame::setTitle(const std::string& title) {
+  title_.set_text(title);
+}
+
+void DialogFrame::setButtonLabel(const std::string& name, const std::string& label) {
+  for (const std::unique_ptr<Gtk::Button>& button : buttons_) {
+    if (button->get_name() == name) button->set_label(label);
+  }
+}
+
+bool DialogFrame::holds(Gtk::Widget& widget) {
+  return &widget == &scrim_ || widget.is_ancestor(scrim_);
+}
+
+void DialogFrame::activateDefault() {
+  if (!isOpen()) return;
+  // Keeps the dialog alive while the action closes it.
+  std::shared_ptr<DialogFrame> self = shared_from_this();
+  if (defaultAction_) {
+    runContained(defaultAction_, "dialog default action");
+    return;
+  }
+  if (!defaultButton_) return;
+  Gtk::Button& button = *buttons_[*defaultButton_];
+  if (button.is_sensitive() && button.is_visible()) button.clicked();
+}
+
+void DialogFrame::focusFirstControl() {
+  if (initialFocus_ != nullptr) {
+    Gtk::Widget& chosen = *Glib::wrap(initialFocus_);
+    if (holds(chosen) && canTakeFocus(chosen)) {
+      focus(chosen);
+      return;
+    }
+  }
+  Gtk::Widget* first = findFirst(card_, [](Gtk::Widget& widget) {
+    return isControl(widget) && canTakeFocus(widget) && !isDestructive(widget);
+  });
+  if (first != nullptr) {
+    focus(*first);
+    return;
+  }
+  card_.set_can_focus(true);
+  card_.grab_focus();
+}
+
+void DialogFrame::takeEnterFrom(Gtk::Entry& entry) {
+  GObject* object = G_OBJECT(entry.gobj());
+  if (g_object_get_data(object, kEnterTaken) != nullptr) return;
+  g_object_set_data(object, kEnterTaken, this);
+  entry.signal_activate().connect([weak = weak_from_this()] {
+    if (std::shared_ptr<DialogFrame> frame = weak.lock()) frame->activateDefault();
+  });
 }
 
 void DialogFrame::setOnDismiss(std::function<void()> onDismiss) {
@@ -105,18 +236,11 @@ void DialogFrame::openIn(RootLayer& root) {
   if (root_ != nullptr) return;
   root_ = &root;
   if (auto* window = dynamic_cast<Gtk::Window*>(root.get_toplevel())) {
-    if (Gtk::Widget* focus = window->get_focus()) {
-      previousFocus_ = focus->gobj();
-      g_object_add_weak_pointer(G_OBJECT(previousFocus_),
-                                reinterpret_cast<gpointer*>(&previousFocus_));
-    }
+    if (Gtk::Widget* focus = window->get_focus()) watchWidget(previousFocus_, focus->gobj());
   }
   root.pushDialog(shared_from_this());
   scrim_.show_all();
-  if (!card_.child_focus(Gtk::DIR_TAB_FORWARD)) {
-    card_.set_can_focus(true);
-    card_.grab_focus();
-  }
+  focusFirstControl();
 }
 
 void DialogFrame::close() {
@@ -140,14 +264,7 @@ void DialogFrame::close() {
 
 void DialogFrame::dismiss() {
   if (!isOpen()) return;
-  if (onDismiss_) {
-    std::function<void()> onDismiss = onDismiss_;
-    try {
-      onDismiss();
-    } catch (...) {
-      async::logUnhandledError("dialog dismissal", std::current_exception());
-    }
-  }
+  runContained(onDismiss_, "dialog dismissal");
   close();
 }
 
@@ -163,24 +280,13 @@ bool DialogFrame::onScrimButton(GdkEventButton*) {
 }
 
 void DialogFrame::inheritFocusFrom(DialogFrame& below) {
-  if (previousFocus_ != nullptr) {
-    g_object_remove_weak_pointer(G_OBJECT(previousFocus_),
-                                 reinterpret_cast<gpointer*>(&previousFocus_));
-    previousFocus_ = nullptr;
-  }
-  if (below.previousFocus_ == nullptr) return;
-  previousFocus_ = below.previousFocus_;
-  g_object_remove_weak_pointer(G_OBJECT(previousFocus_),
-                               reinterpret_cast<gpointer*>(&below.previousFocus_));
-  below.previousFocus_ = nullptr;
-  g_object_add_weak_pointer(G_OBJECT(previousFocus_), reinterpret_cast<gpointer*>(&previousFocus_));
+  releaseWidget(previousFocus_);
+  watchWidget(previousFocus_, releaseWidget(below.previousFocus_));
 }
 
 void DialogFrame::restoreFocus() {
-  if (previousFocus_ == nullptr) return;
-  GtkWidget* previous = previousFocus_;
-  g_object_remove_weak_pointer(G_OBJECT(previous), reinterpret_cast<gpointer*>(&previousFocus_));
-  previousFocus_ = nullptr;
+  GtkWidget* previous = releaseWidget(previousFocus_);
+  if (previous == nullptr) return;
   if (gtk_widget_is_drawable(previous) && gtk_widget_get_sensitive(previous)) {
     gtk_widget_grab_focus(previous);
   }

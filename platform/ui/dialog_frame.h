@@ -2,13 +2,14 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
-#include <gtkmm/buttonbox.h>
+#include <gtkmm/entry.h>
 #include <gtkmm/eventbox.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,8 +20,11 @@ namespace torvane::ui {
 class RootLayer;
 
 // The widgets of one in-window modal dialog: a scrim over the root's content with the card
-// centred on it. The scrim takes every click meant for the content; Escape and a click on the
-// scrim outside the card dismiss the dialog.
+// centred on it: the title row (icon, title "dialog-title", the caller's title widgets at its
+// end), the content and the buttons. The scrim takes every click meant for the content; Escape
+// and a click on the scrim outside the card dismiss the dialog. Enter in any text field of the
+// dialog runs its default action. The keyboard focus stays inside the open dialog, also when the
+// focused widget goes away.
 class DialogFrame : public std::enable_shared_from_this<DialogFrame> {
  public:
   struct Spec {
@@ -30,10 +34,18 @@ class DialogFrame : public std::enable_shared_from_this<DialogFrame> {
     // A themed icon before the title, shown when not empty.
     std::string iconName;
     Accent iconAccent = Accent::none;
+    // Shown at the end of the title row in this order, e.g. a progress spinner or a refresh
+    // button; the content may keep and update them. A managed one belongs to the dialog.
+    std::vector<Gtk::Widget*> titleWidgets;
     // Any widget; a managed one belongs to the dialog from now on.
     Gtk::Widget* content = nullptr;
     // When false, only the buttons and code close the dialog.
     bool dismissible = true;
+    // What Enter in a text field does; without it, the default button's action (if any).
+    std::function<void()> defaultAction;
+    // Where the focus goes when the dialog opens; without it, the first control that is not
+    // destructive (a text field, button, switch, list row, ...), never a label.
+    Gtk::Widget* initialFocus = nullptr;
   };
 
   explicit DialogFrame(const Spec& spec);
@@ -42,9 +54,13 @@ class DialogFrame : public std::enable_shared_from_this<DialogFrame> {
   DialogFrame(const DialogFrame&) = delete;
   DialogFrame& operator=(const DialogFrame&) = delete;
 
-  // Buttons are laid out in the order added, at the card's bottom right.
-  void addButton(const std::string& label, Accent accent, const std::string& name,
-                 std::function<void()> onPressed);
+  // Buttons are laid out in the order added, at the card's bottom right, each as wide as its
+  // label. The default one runs when Enter is pressed in a text field.
+  Gtk::Button& addButton(const std::string& label, Accent accent, const std::string& name,
+                         std::function<void()> onPressed, bool isDefault = false);
+  // Re-labels in place, e.g. after a change of language.
+  void setTitle(const std::string& title);
+  void setButtonLabel(const std::string& name, const std::string& label);
   // What Escape, a scrim click and RootLayer::cancelAllDialogs() do; without it they close.
   void setOnDismiss(std::function<void()> onDismiss);
 
@@ -57,8 +73,17 @@ class DialogFrame : public std::enable_shared_from_this<DialogFrame> {
   bool isOpen() const { return root_ != nullptr; }
   Gtk::Widget& scrim() { return scrim_; }
   Gtk::Widget& card() { return card_; }
+  bool holds(Gtk::Widget& widget);
+
+  // The default action, as Enter in a text field runs it.
+  void activateDefault();
+  // Focuses the initial focus or the first safe control, else the card itself.
+  void focusFirstControl();
 
  private:
+  friend class RootLayer;
+  // Enter in this text field of the dialog runs the default action from now on.
+  void takeEnterFrom(Gtk::Entry& entry);
   bool onScrimKey(GdkEventKey* event);
   bool onScrimButton(GdkEventButton* event);
   void restoreFocus();
@@ -66,6 +91,10 @@ class DialogFrame : public std::enable_shared_from_this<DialogFrame> {
   void inheritFocusFrom(DialogFrame& below);
 
   bool dismissible_;
+  std::function<void()> defaultAction_;
+  // Cleared by GLib when that widget goes away.
+  GtkWidget* initialFocus_ = nullptr;
+  std::optional<std::size_t> defaultButton_;
   std::function<void()> onDismiss_;
   RootLayer* root_ = nullptr;
   GtkWidget* previousFocus_ = nullptr;
@@ -76,7 +105,7 @@ class DialogFrame : public std::enable_shared_from_this<DialogFrame> {
   Gtk::Box titleRow_{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Image icon_;
   Gtk::Label title_;
-  Gtk::ButtonBox buttonRow_{Gtk::ORIENTATION_HORIZONTAL};
+  Gtk::Box buttonRow_{Gtk::ORIENTATION_HORIZONTAL};
   std::vector<std::unique_ptr<Gtk::Button>> buttons_;
   std::vector<std::function<void()>> buttonActions_;
 };

@@ -22,6 +22,8 @@ struct DialogButton {
   Accent accent = Accent::none;
   // The button's widget name; none when empty.
   std::string name = {};
+  // Pressed by Enter in a text field of the dialog.
+  bool isDefault = false;
 };
 
 // Answers one dialog: its buttons do it, and so can code, e.g. the content's own handlers, or a
@@ -36,6 +38,9 @@ class DialogControl : public std::enable_shared_from_this<DialogControl<A>> {
   void cancel() { finish(std::nullopt); }
 
   async::Future<std::optional<A>> answered() const { return completer_.future(); }
+
+  // The frame it answers, while it is shown; e.g. to re-label its title in place.
+  std::shared_ptr<DialogFrame> frame() const { return frame_.lock(); }
 
   // Cancels the dialog when `owner` (say, the screen that opened it) is destroyed.
   void cancelWhenDestroyed(Gtk::Widget& owner) {
@@ -86,8 +91,10 @@ async::Future<std::optional<A>> showDialog(RootLayer& root, DialogSpec<A> spec) 
   // The dialog holds its control until it closes, so the answer is given even when the caller
   // keeps nothing but the future.
   for (DialogButton<A>& button : spec.buttons) {
-    frame->addButton(button.label, button.accent, button.name,
-                     [control, answer = std::move(button.answer)] { control->answer(answer); });
+    frame->addButton(
+        button.label, button.accent, button.name,
+        [control, answer = std::move(button.answer)] { control->answer(answer); },
+        button.isDefault);
   }
   frame->setOnDismiss([control] { control->cancel(); });
   frame->openIn(root);

@@ -1,5 +1,9 @@
 #include "platform/ui/root_layer.h"
 
+#include <glibmm/main.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/window.h>
+
 #include <algorithm>
 
 #include "platform/ui/dialog_frame.h"
@@ -13,6 +17,7 @@ RootLayer::RootLayer(async::Clock& clock) : clock_(clock), snackbars_(*this, clo
 }
 
 RootLayer::~RootLayer() {
+  windowFocus_.disconnect();
   // The focus has nowhere to return to in a window that is going away.
   beingDestroyed_ = true;
   cancelAllDialogs();
@@ -57,6 +62,38 @@ bool RootLayer::on_focus(Gtk::DirectionType direction) {
   // Keyboard focus stays inside the topmost dialog while one is open.
   if (!dialogs_.empty()) return dialogs_.back()->scrim().child_focus(direction);
   return Gtk::Overlay::on_focus(direction);
+}
+
+void RootLayer::on_hierarchy_changed(Gtk::Widget* previousToplevel) {
+  Gtk::Overlay::on_hierarchy_changed(previousToplevel);
+  windowFocus_.disconnect();
+  if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel())) {
+    windowFocus_ =
+        window->signal_set_focus().connect(sigc::mem_fun(*this, &RootLayer::onWindowFocus));
+  }
+}
+
+void RootLayer::onWindowFocus(Gtk::Widget* focus) {
+  if (dialogs_.empty()) return;
+  DialogFrame& top = *dialogs_.back();
+  if (focus != nullptr && top.holds(*focus)) {
+    if (auto* entry = dynamic_cast<Gtk::Entry*>(focus)) top.takeEnterFrom(*entry);
+    return;
+  }
+  // A dialog that rebuilds its widgets usually puts the focus back itself, right after.
+  if (focusCheckPending_) return;
+  focusCheckPending_ = true;
+  Glib::signal_idle().connect_once(sigc::mem_fun(*this, &RootLayer::keepFocusInTopDialog));
+}
+
+void RootLayer::keepFocusInTopDialog() {
+  focusCheckPending_ = false;
+  if (dialogs_.empty()) return;
+  auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+  if (window == nullptr) return;
+  Gtk::Widget* focus = window->get_focus();
+  DialogFrame& top = *dialogs_.back();
+  if (focus == nullptr || !top.holds(*focus)) top.focusFirstControl();
 }
 
 void RootLayer::pushDialog(std::shared_ptr<DialogFrame> dialog) {

@@ -43,6 +43,7 @@ class RootLayer : public Gtk::Overlay {
  protected:
   bool on_draw(const Cairo::RefPtr<Cairo::Context>& cr) override;
   bool on_focus(Gtk::DirectionType direction) override;
+  void on_hierarchy_changed(Gtk::Widget* previousToplevel) override;
 
  private:
   friend class DialogFrame;
@@ -52,11 +53,17 @@ class RootLayer : public Gtk::Overlay {
   DialogFrame* dialogAbove(const DialogFrame& dialog) const;
   bool isBeingDestroyed() const { return beingDestroyed_; }
   void keepSnackbarsOnTop();
+  // Follows the window's focus while a dialog is open: Enter in its text fields, and the focus
+  // brought back into it when the focused widget went away (else Escape would reach nothing).
+  void onWindowFocus(Gtk::Widget* focus);
+  void keepFocusInTopDialog();
 
   async::Clock& clock_;
   SnackbarHost snackbars_;
   std::vector<std::shared_ptr<DialogFrame>> dialogs_;
   bool beingDestroyed_ = false;
+  sigc::connection windowFocus_;
+  bool focusCheckPending_ = false;
 };
 
 }  // namespace torvane::ui

@@ -12,9 +12,15 @@
 #include "platform/async/microtask.h"
 #include "platform/async/unhandled_error.h"
 #include "platform/ui/root_layer.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::ui {
+namespace {
+
+constexpr int kSnackbarLines = 3;
+
+}  // namespace
 
 struct SnackbarHost::Snackbar {
   explicit Snackbar(const SnackbarSpec& spec) : text(spec.text) {
@@ -34,11 +40,9 @@ struct SnackbarHost::Snackbar {
       icon.set_from_icon_name(spec.iconName, Gtk::ICON_SIZE_MENU);
       row.pack_start(icon, Gtk::PACK_SHRINK);
     }
-    named(label, "snackbar-text");
-    label.set_text(spec.text);
-    label.set_line_wrap(true);
-    label.set_xalign(0);
-    label.set_max_width_chars(60);
+    // A raw failure can be long: a few lines, the whole of it in the tooltip.
+    named(label.summary(), "snackbar-text");
+    label.setText(spec.text);
     row.pack_start(label, Gtk::PACK_EXPAND_WIDGET);
     if (spec.action) {
       named(actionButton, "snackbar-action");
@@ -58,7 +62,7 @@ struct SnackbarHost::Snackbar {
   Gtk::Box row{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Spinner spinner;
   Gtk::Image icon;
-  Gtk::Label label;
+  LimitedText label{kSnackbarLines, false};
   Gtk::Button actionButton;
 };
 

@@ -12,7 +12,7 @@
 #include "platform/ui/decorations.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/snackbar_host.h"
-#include "platform/ui/style_classes.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -25,27 +25,17 @@ bool lastOperationFailed(BuildContext context) {
 }
 
 Gtk::Widget& activeAccountWarning() {
-  auto& box = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-  ui::named(box, "active-account-warning");
-  ui::addStyleClasses(box, "banner tone-warning");
-  box.pack_start(ui::makeIcon("dialog-warning-symbolic", 20, "tone-warning"), Gtk::PACK_SHRINK);
-  auto& text = *Gtk::manage(
-      new Gtk::Label(ui::tr("This is the active account. All tunnels will be disconnected.")));
-  text.set_line_wrap(true);
-  text.set_xalign(0);
-  ui::addStyleClasses(text, "tone-warning");
-  box.pack_start(text, Gtk::PACK_EXPAND_WIDGET);
-  return box;
+  auto& banner =
+      ui::named(*Gtk::manage(new ui::Banner(ui::Tone::warning)), "active-account-warning");
+  banner.setText(ui::tr("This is the active account. All tunnels will be disconnected."));
+  return banner;
 }
 
 ui::DialogSpec<bool> removalConfirmation(const std::string& account, bool isActive) {
   auto& content = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12));
   auto& question =
-      *Gtk::manage(new Gtk::Label(ui::compose(ui::tr("Revoke credentials for %1?"), {account})));
-  ui::named(question, "dialog-text");
-  question.set_line_wrap(true);
-  question.set_xalign(0);
-  question.set_max_width_chars(60);
+      ui::named(ui::wrappedLabel(ui::compose(ui::tr("Revoke credentials for %1?"), {account})),
+                "dialog-text");
   content.pack_start(question, Gtk::PACK_SHRINK);
   if (isActive) content.pack_start(activeAccountWarning(), Gtk::PACK_SHRINK);
 

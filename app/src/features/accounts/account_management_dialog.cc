@@ -26,14 +26,6 @@ namespace {
 constexpr int kDialogWidth = 450;
 constexpr int kListMaxHeight = 300;
 
-Gtk::Label& noteText(const std::string& text) {
-  auto& label = *Gtk::manage(new Gtk::Label(text));
-  label.set_line_wrap(true);
-  label.set_xalign(0);
-  label.set_max_width_chars(50);
-  return label;
-}
-
 void setUpIconButton(Gtk::Button& button, const std::string& name, const std::string& label,
                      const std::string& iconName) {
   ui::named(button, name);
@@ -48,7 +40,13 @@ void showAccountManagementDialog(BuildContext context) {
   auto control = std::make_shared<ui::DialogControl<bool>>();
   ui::DialogSpec<bool> spec;
   spec.frame.name = "account-management-dialog";
-  spec.frame.content = Gtk::manage(new AccountManagementDialog(context, control));
+  spec.frame.title = ui::tr("Manage Accounts");
+  spec.frame.iconName = "avatar-default-symbolic";
+  auto* content = Gtk::manage(new AccountManagementDialog(context, control));
+  spec.frame.content = content;
+  spec.frame.titleWidgets = {&content->loadingIndicator()};
+  // Every other control switches, adds or removes an account.
+  spec.frame.initialFocus = &content->closeButton();
   spec.control = control;
   async::spawn(ui::showDialog(context.root, std::move(spec)), "account management dialog");
 }
@@ -58,37 +56,17 @@ AccountManagementDialog::AccountManagementDialog(BuildContext context,
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16), context_(context), control_(std::move(control)) {
   set_size_request(kDialogWidth, -1);
 
-  titleRow_.pack_start(ui::makeIcon("avatar-default-symbolic", 28), Gtk::PACK_SHRINK);
-  ui::named(title_, "dialog-title");
-  title_.set_text(ui::tr("Manage Accounts"));
-  title_.set_xalign(0);
-  title_.get_style_context()->add_class("dialog-title");
-  titleRow_.pack_start(title_, Gtk::PACK_EXPAND_WIDGET);
   ui::named(spinner_, "accounts-loading");
   spinner_.set_size_request(16, 16);
   spinner_.set_no_show_all(true);
-  titleRow_.pack_end(spinner_, Gtk::PACK_SHRINK);
-  pack_start(titleRow_, Gtk::PACK_SHRINK);
 
   ui::named(errorBox_, "accounts-error");
-  ui::addStyleClasses(errorBox_, "banner tone-error");
-  errorBox_.pack_start(ui::makeIcon("dialog-error-symbolic", 20, "tone-error"), Gtk::PACK_SHRINK);
-  errorText_.set_line_wrap(true);
-  errorText_.set_xalign(0);
-  errorText_.set_max_width_chars(50);
-  ui::addStyleClasses(errorText_, "tone-error");
-  errorBox_.pack_start(errorText_, Gtk::PACK_EXPAND_WIDGET);
   errorBox_.set_no_show_all(true);
   errorBox_.show_all_children();
   pack_start(errorBox_, Gtk::PACK_SHRINK);
 
   ui::named(tunnelNote_, "tunnel-note");
-  ui::addStyleClasses(tunnelNote_, "banner tone-warning");
-  tunnelNote_.pack_start(ui::makeIcon("dialog-warning-symbolic", 20, "tone-warning"),
-                         Gtk::PACK_SHRINK);
-  tunnelNote_.pack_start(
-      noteText(ui::tr("Active tunnels will be disconnected when switching accounts.")),
-      Gtk::PACK_EXPAND_WIDGET);
+  tunnelNote_.setText(ui::tr("Active tunnels will be disconnected when switching accounts."));
   tunnelNote_.set_no_show_all(true);
   tunnelNote_.show_all_children();
   pack_start(tunnelNote_, Gtk::PACK_SHRINK);
@@ -155,7 +133,7 @@ void AccountManagementDialog::render() {
   }
 
   if (accounts.error) {
-    errorText_.set_text(gcpErrorMessage(accounts.errorType).value_or(*accounts.error));
+    errorBox_.setText(gcpErrorMessage(accounts.errorType).value_or(*accounts.error));
   }
   errorBox_.set_visible(accounts.error.has_value());
   tunnelNote_.set_visible(someTunnelConnected());

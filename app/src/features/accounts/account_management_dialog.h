@@ -16,6 +16,7 @@
 #include "platform/ui/alive_token.h"
 #include "platform/ui/deferred_render.h"
 #include "platform/ui/dialog_host.h"
+#include "platform/ui/text_widgets.h"
 
 namespace torvane::app {
 
@@ -27,6 +28,10 @@ void showAccountManagementDialog(BuildContext context);
 class AccountManagementDialog : public Gtk::Box {
  public:
   AccountManagementDialog(BuildContext context, std::shared_ptr<ui::DialogControl<bool>> control);
+
+  // Shown in the frame's title row while the accounts load.
+  Gtk::Widget& loadingIndicator() { return spinner_; }
+  Gtk::Widget& closeButton() { return closeButton_; }
 
  private:
   void render();
@@ -42,12 +47,9 @@ class AccountManagementDialog : public Gtk::Box {
     render();
   }};
 
-  Gtk::Box titleRow_{Gtk::ORIENTATION_HORIZONTAL, 12};
-  Gtk::Label title_;
   Gtk::Spinner spinner_;
-  Gtk::Box errorBox_{Gtk::ORIENTATION_HORIZONTAL, 8};
-  Gtk::Label errorText_;
-  Gtk::Box tunnelNote_{Gtk::ORIENTATION_HORIZONTAL, 8};
+  ui::Banner errorBox_{ui::Tone::error};
+  ui::Banner tunnelNote_{ui::Tone::warning};
   Gtk::ScrolledWindow listScroll_;
   Gtk::Box list_{Gtk::ORIENTATION_VERTICAL};
   Gtk::Label noAccounts_;

@@ -10,6 +10,7 @@
 #include "platform/ui/decorations.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/style_classes.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -22,24 +23,16 @@ constexpr int kContentWidth = 460;
 constexpr int kLogoPixels = 52;
 constexpr int kMaxContentHeight = 520;
 
-Gtk::Label& makeText(const std::string& text, std::string_view classes = {}) {
-  auto& label = ui::styled(*Gtk::manage(new Gtk::Label(text)), classes);
-  label.set_xalign(0);
-  label.set_line_wrap(true);
-  label.set_max_width_chars(60);
-  return label;
-}
-
 Gtk::Widget& makeHeader() {
   auto& header = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 14));
   header.pack_start(makeAppLogo(kLogoPixels), Gtk::PACK_SHRINK);
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
   titles.set_valign(Gtk::ALIGN_CENTER);
-  titles.pack_start(ui::named(makeText("Torvane", "title-large"), "about-product-name"),
+  titles.pack_start(ui::named(ui::wrappedLabel("Torvane", "title-large"), "about-product-name"),
                     Gtk::PACK_SHRINK);
   auto& versions = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   versions.pack_start(editionChip(editionText()), Gtk::PACK_SHRINK);
-  auto& build = makeText(buildText(), "monospace caption secondary");
+  auto& build = ui::wrappedLabel(buildText(), "monospace caption secondary");
   build.set_line_wrap(false);
   versions.pack_start(ui::named(build, "about-build"), Gtk::PACK_SHRINK);
   titles.pack_start(versions, Gtk::PACK_SHRINK);
@@ -52,12 +45,12 @@ Gtk::Widget& makeEditionsBox() {
       ui::styled(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6)), "banner tone-neutral");
   auto& heading = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6));
   heading.pack_start(ui::makeIcon("x-office-calendar-symbolic", 16), Gtk::PACK_SHRINK);
-  heading.pack_start(makeText(tr("TRV Editions — CalVer"), "bold"), Gtk::PACK_SHRINK);
+  heading.pack_start(ui::wrappedLabel(tr("TRV Editions — CalVer"), "bold"), Gtk::PACK_SHRINK);
   box.pack_start(heading, Gtk::PACK_SHRINK);
   const std::string scheme =
       tr("Editions follow a half-year cadence (YYH#):\n  • 26H1 — First half of 2026\n  • 26H2 — "
          "Second half of 2026 (current)\nBuilds provide continuous fixes between editions.");
-  auto& lines = ui::named(makeText(scheme, "small"), "about-editions");
+  auto& lines = ui::named(ui::wrappedLabel(scheme, "small"), "about-editions");
   // Half a line between lines, as a line height of 1.5 would give.
   lines.set_markup("<span line_height=\"1.5\">" + Glib::Markup::escape_text(scheme) + "</span>");
   box.pack_start(lines, Gtk::PACK_SHRINK);
@@ -66,7 +59,7 @@ Gtk::Widget& makeEditionsBox() {
 
 Gtk::Widget& makeNews() {
   auto& news = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
-  news.pack_start(makeText(tr("What's new in Edition 26H2:"), "bold"), Gtk::PACK_SHRINK);
+  news.pack_start(ui::wrappedLabel(tr("What's new in Edition 26H2:"), "bold"), Gtk::PACK_SHRINK);
   const std::string lines[] = {
       tr("• VM Labels display & label-based search"),
       tr("• Suspend/Resume VM state"),
@@ -76,7 +69,7 @@ Gtk::Widget& makeNews() {
       tr("• Connectivity Doctor (10 diagnostic checks)"),
       tr("• SSHFS Mount, Database Clients, Windows Credentials"),
   };
-  for (const std::string& line : lines) news.pack_start(makeText(line), Gtk::PACK_SHRINK);
+  for (const std::string& line : lines) news.pack_start(ui::wrappedLabel(line), Gtk::PACK_SHRINK);
   return news;
 }
 
@@ -94,7 +87,7 @@ void showAboutDialog(BuildContext context) {
   column.set_size_request(kContentWidth, -1);
   column.pack_start(makeHeader(), Gtk::PACK_SHRINK);
   column.pack_start(
-      makeText(tr("A native tool to simplify Google Cloud IAP connections on Linux.")),
+      ui::wrappedLabel(tr("A native tool to simplify Google Cloud IAP connections on Linux.")),
       Gtk::PACK_SHRINK);
   column.pack_start(makeEditionsBox(), Gtk::PACK_SHRINK);
   column.pack_start(makeNews(), Gtk::PACK_SHRINK);

@@ -10,6 +10,7 @@
 #include "platform/async/failure.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/style_classes.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -20,26 +21,18 @@ using ui::tr;
 
 constexpr std::chrono::milliseconds kAnnouncementDuration{2000};
 
-Gtk::Label& makeText(const std::string& text) {
-  auto& label = *Gtk::manage(new Gtk::Label(text));
-  label.set_xalign(0);
-  label.set_line_wrap(true);
-  label.set_max_width_chars(60);
-  return label;
-}
-
 void showExportedPath(ui::RootLayer& root, const std::string& path) {
   auto& content = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12));
-  content.pack_start(makeText(tr("All logs have been consolidated and exported to:")),
+  content.pack_start(ui::wrappedLabel(tr("All logs have been consolidated and exported to:")),
                      Gtk::PACK_SHRINK);
   // The path is shown whole and selectable, so it can be copied as it is.
-  auto& pathLabel = ui::named(makeText(path), "exported-log-path");
+  auto& pathLabel = ui::named(ui::wrappedLabel(path), "exported-log-path");
   pathLabel.set_selectable(true);
   pathLabel.set_line_wrap_mode(Pango::WRAP_CHAR);
   ui::addStyleClasses(pathLabel, "code-block");
   content.pack_start(pathLabel, Gtk::PACK_SHRINK);
-  auto& note =
-      ui::styled(makeText(tr("You can share this file for troubleshooting.")), "caption secondary");
+  auto& note = ui::styled(ui::wrappedLabel(tr("You can share this file for troubleshooting.")),
+                          "caption secondary");
   content.pack_start(note, Gtk::PACK_SHRINK);
 
   ui::DialogSpec<bool> spec;

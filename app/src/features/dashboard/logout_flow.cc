@@ -18,6 +18,7 @@
 #include "platform/async/failure.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/style_classes.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -31,11 +32,7 @@ constexpr char kThisAccount[] = "this";
 constexpr char kAllAccounts[] = "all";
 
 Gtk::Label& makeText(const std::string& text, const std::string& name) {
-  auto& label = ui::named(*Gtk::manage(new Gtk::Label(text)), name);
-  label.set_xalign(0);
-  label.set_line_wrap(true);
-  label.set_max_width_chars(60);
-  return label;
+  return ui::named(ui::wrappedLabel(text), name);
 }
 
 async::Future<std::optional<std::string>> askWhichLogout(ui::RootLayer& root, size_t accountCount,

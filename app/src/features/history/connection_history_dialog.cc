@@ -48,7 +48,11 @@ void showConnectionHistoryDialog(BuildContext context) {
   auto control = std::make_shared<ui::DialogControl<bool>>();
   ui::DialogSpec<bool> spec;
   spec.frame.name = "connection-history-dialog";
-  spec.frame.content = Gtk::manage(new ConnectionHistoryDialog(context, control));
+  spec.frame.title = ui::tr("Connection History");
+  spec.frame.iconName = "document-open-recent-symbolic";
+  auto* content = Gtk::manage(new ConnectionHistoryDialog(context, control));
+  spec.frame.content = content;
+  spec.frame.titleWidgets = {&content->clearButton()};
   spec.buttons.push_back({ui::tr("Close"), true, ui::Accent::none, "close-button"});
   spec.control = control;
   async::spawn(ui::showDialog(context.root, std::move(spec)), "connection history dialog");
@@ -57,21 +61,14 @@ void showConnectionHistoryDialog(BuildContext context) {
 ConnectionHistoryDialog::ConnectionHistoryDialog(BuildContext context,
                                                  std::shared_ptr<ui::DialogControl<bool>> control)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16), context_(context), control_(std::move(control)) {
-  titleRow_.pack_start(ui::makeIcon("document-open-recent-symbolic", 28), Gtk::PACK_SHRINK);
-  auto& title = *Gtk::manage(new Gtk::Label(ui::tr("Connection History")));
-  ui::named(title, "dialog-title");
-  title.set_xalign(0);
-  title.get_style_context()->add_class("dialog-title");
-  titleRow_.pack_start(title, Gtk::PACK_EXPAND_WIDGET);
   ui::named(clearButton_, "clear-history-button");
+  ui::addStyleClasses(clearButton_, "destructive");
   clearButton_.set_label(ui::tr("Clear"));
   clearButton_.set_image(ui::makeIcon("edit-delete-symbolic", 16));
   clearButton_.set_always_show_image(true);
   clearButton_.set_relief(Gtk::RELIEF_NONE);
   clearButton_.set_no_show_all(true);
   clearButton_.signal_clicked().connect([this] { confirmClear(); });
-  titleRow_.pack_end(clearButton_, Gtk::PACK_SHRINK);
-  pack_start(titleRow_, Gtk::PACK_SHRINK);
 
   auto& content = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL));
   content.set_size_request(kContentWidth, kContentHeight);
@@ -135,10 +132,8 @@ void ConnectionHistoryDialog::render() {
         *Gtk::manage(new HistoryRow(entry, found, now, [this, key] { connectAgain(key); })));
   }
   list_.show_all();
-  // Else the dialog's own Close button, beside this content.
-  if (hadFocus && ui::focusWithin(*this) == nullptr && !ui::refocusByName(*this, focusedName) &&
-      get_parent() != nullptr) {
-    ui::refocusByName(*get_parent(), "close-button");
+  if (hadFocus && ui::focusWithin(*this) == nullptr && !ui::refocusByName(*this, focusedName)) {
+    if (std::shared_ptr<ui::DialogFrame> frame = control_->frame()) frame->focusFirstControl();
   }
 }
 

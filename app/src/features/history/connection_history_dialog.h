@@ -26,6 +26,9 @@ class ConnectionHistoryDialog : public Gtk::Box {
  public:
   ConnectionHistoryDialog(BuildContext context, std::shared_ptr<ui::DialogControl<bool>> control);
 
+  // "Clear", for the frame's title row; shown while there is history.
+  Gtk::Widget& clearButton() { return clearButton_; }
+
  private:
   void render();
   // Selects the first loaded instance with that key and closes the dialog.
@@ -40,7 +43,6 @@ class ConnectionHistoryDialog : public Gtk::Box {
     render();
   }};
 
-  Gtk::Box titleRow_{Gtk::ORIENTATION_HORIZONTAL, 12};
   Gtk::Button clearButton_;
   Gtk::Box emptyState_{Gtk::ORIENTATION_VERTICAL, 12};
   Gtk::ScrolledWindow listScroll_;

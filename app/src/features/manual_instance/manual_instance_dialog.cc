@@ -18,6 +18,7 @@
 #include "platform/ui/decorations.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/style_classes.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/tone.h"
 #include "platform/ui/widget_names.h"
@@ -126,6 +127,19 @@ class ManualInstanceDialog : public Gtk::Box {
     render();
   }
 
+  // The dialog's default action, which Enter in a field runs too.
+  void onSearchPressed() {
+    if (searching_) return;
+    // Every field shows its message, not only the first blank one.
+    const bool projectValid = project_.validate();
+    const bool zoneValid = zone_.validate();
+    const bool nameValid = name_.validate();
+    if (!projectValid || !zoneValid || !nameValid) return;
+    async::spawn(search(trimmed(project_.entry.get_text()), trimmed(zone_.entry.get_text()),
+                        trimmed(name_.entry.get_text())),
+                 "manual instance lookup");
+  }
+
  private:
   void offerZoneSuggestions() {
     zoneModel_ = Gtk::ListStore::create(zoneColumns_);
@@ -146,15 +160,7 @@ class ManualInstanceDialog : public Gtk::Box {
 
   void buildErrorBox() {
     ui::named(errorBox_, "manual-instance-error");
-    errorBox_.set_spacing(8);
-    ui::addStyleClasses(errorBox_, "banner tone-error");
-    errorBox_.pack_start(ui::makeIcon("dialog-error-symbolic", 16, "tone-error"), Gtk::PACK_SHRINK);
-    errorText_.set_xalign(0);
-    errorText_.set_line_wrap(true);
-    errorText_.set_selectable(true);
-    ui::named(errorText_, "manual-instance-error-text");
-    ui::addStyleClasses(errorText_, "tone-error");
-    errorBox_.pack_start(errorText_, Gtk::PACK_EXPAND_WIDGET);
+    ui::named(errorBox_.text().summary(), "manual-instance-error-text");
     errorBox_.set_no_show_all(true);
     errorBox_.show_all_children();
     pack_start(errorBox_, Gtk::PACK_SHRINK);
@@ -234,7 +240,7 @@ class ManualInstanceDialog : public Gtk::Box {
     searchLabel_.set_text(searching_ ? ui::tr("Searching…") : ui::tr("Search Instance"));
 
     errorBox_.set_visible(error_.has_value());
-    errorText_.set_text(error_.value_or(""));
+    errorBox_.setText(error_.value_or(""));
 
     foundBox_.set_visible(found_.has_value());
     if (found_) {
@@ -246,17 +252,6 @@ class ManualInstanceDialog : public Gtk::Box {
     sourcePill_->set_text(ui::compose(ui::tr("via %1"), {source_}));
     sourcePill_->set_visible(found_.has_value() && !source_.empty());
     add_.set_visible(found_.has_value());
-  }
-
-  void onSearchPressed() {
-    // Every field shows its message, not only the first blank one.
-    const bool projectValid = project_.validate();
-    const bool zoneValid = zone_.validate();
-    const bool nameValid = name_.validate();
-    if (!projectValid || !zoneValid || !nameValid) return;
-    async::spawn(search(trimmed(project_.entry.get_text()), trimmed(zone_.entry.get_text()),
-                        trimmed(name_.entry.get_text())),
-                 "manual instance lookup");
   }
 
   async::Future<void> search(std::string projectId, std::string zone, std::string instanceName) {
@@ -311,8 +306,7 @@ class ManualInstanceDialog : public Gtk::Box {
   Gtk::Image searchIcon_;
   Gtk::Label searchLabel_;
 
-  Gtk::Box errorBox_{Gtk::ORIENTATION_HORIZONTAL};
-  Gtk::Label errorText_;
+  ui::Banner errorBox_{ui::Tone::error};
   Gtk::Box foundBox_{Gtk::ORIENTATION_VERTICAL};
   Gtk::Label* sourcePill_ = nullptr;
   Gtk::Label* nameValue_ = nullptr;
@@ -340,7 +334,11 @@ async::Future<std::optional<ManualInstanceResult>> showManualInstanceDialog(Buil
   spec.frame.title = ui::tr("Add Instance Manually");
   spec.frame.iconName = "list-add-symbolic";
   spec.frame.iconAccent = ui::Accent::primary;
-  spec.frame.content = Gtk::manage(new ManualInstanceDialog(control));
+  auto* content = Gtk::manage(new ManualInstanceDialog(control));
+  spec.frame.content = content;
+  spec.frame.defaultAction = [content] {
+    content->onSearchPressed();
+  };
   spec.control = control;
   return ui::showDialog(context.root, std::move(spec));
 }

@@ -28,7 +28,7 @@ ProjectManagementDialog::ProjectManagementDialog(BuildContext context,
                                                  std::shared_ptr<ui::DialogControl<bool>> control)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12), context_(context), control_(std::move(control)) {
   set_size_request(kContentWidth, kContentHeight);
-  buildTitleRow();
+  buildRefreshButton();
 
   ui::named(search_, "project-search");
   search_.set_placeholder_text(ui::tr("Search projects…"));
@@ -49,14 +49,7 @@ ProjectManagementDialog::ProjectManagementDialog(BuildContext context,
   renderSelection(context_.container.read(multiProjectProvider));
 }
 
-void ProjectManagementDialog::buildTitleRow() {
-  auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
-  row.pack_start(ui::makeIcon("folder-symbolic", 24, "hue-blue"), Gtk::PACK_SHRINK);
-  auto& title = *Gtk::manage(new Gtk::Label(ui::tr("Manage Projects")));
-  title.set_xalign(0);
-  title.get_style_context()->add_class("dialog-title");
-  row.pack_start(title, Gtk::PACK_EXPAND_WIDGET);
-
+void ProjectManagementDialog::buildRefreshButton() {
   ui::named(refresh_, "refresh-projects-button");
   refresh_.set_relief(Gtk::RELIEF_NONE);
   refresh_.set_tooltip_text(ui::tr("Refresh all projects"));
@@ -71,8 +64,6 @@ void ProjectManagementDialog::buildTitleRow() {
   refresh_.add(face);
   refresh_.signal_clicked().connect(
       [this] { async::spawn(projects(context_).refreshAllProjects(), "project refresh"); });
-  row.pack_start(refresh_, Gtk::PACK_SHRINK);
-  pack_start(row, Gtk::PACK_SHRINK);
 }
 
 void ProjectManagementDialog::buildSummaryRow() {
@@ -99,12 +90,7 @@ void ProjectManagementDialog::buildListArea() {
   area.pack_start(loading_, Gtk::PACK_EXPAND_WIDGET);
 
   ui::named(loadError_, "projects-load-error");
-  loadError_.set_halign(Gtk::ALIGN_CENTER);
   loadError_.set_valign(Gtk::ALIGN_CENTER);
-  loadError_.pack_start(ui::makeIcon("dialog-error-symbolic", 24, "tone-error"), Gtk::PACK_SHRINK);
-  loadErrorText_.set_line_wrap(true);
-  loadErrorText_.set_selectable(true);
-  loadError_.pack_start(loadErrorText_, Gtk::PACK_SHRINK);
   area.pack_start(loadError_, Gtk::PACK_EXPAND_WIDGET);
 
   ui::named(list_, "project-list");
@@ -148,7 +134,7 @@ void ProjectManagementDialog::renderProjects(
   loading_.set_visible(!listed && !projects.hasError());
   loadError_.set_visible(!listed && projects.hasError());
   if (!listed && projects.hasError()) {
-    loadErrorText_.set_text(
+    loadError_.setText(
         ui::compose(ui::tr("Error loading projects: %1"), {async::printedForm(projects.error())}));
   }
   if (!listed) {
@@ -223,7 +209,16 @@ async::Future<std::optional<bool>> showProjectManagementDialog(BuildContext cont
   auto control = std::make_shared<ui::DialogControl<bool>>();
   ui::DialogSpec<bool> spec;
   spec.frame.name = "project-management-dialog";
-  spec.frame.content = Gtk::manage(new ProjectManagementDialog(context, control));
+  spec.frame.title = ui::tr("Manage Projects");
+  spec.frame.iconName = "folder-symbolic";
+  spec.frame.iconAccent = ui::Accent::primary;
+  auto* content = Gtk::manage(new ProjectManagementDialog(context, control));
+  spec.frame.content = content;
+  spec.frame.titleWidgets = {&content->refreshButton()};
+  spec.frame.initialFocus = &content->searchField();
+  spec.frame.defaultAction = [control] {
+    control->answer(true);
+  };
   spec.control = control;
   return ui::showDialog(context.root, std::move(spec));
 }

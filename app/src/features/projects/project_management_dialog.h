@@ -22,6 +22,7 @@
 #include "platform/state/async_value.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/dialog_host.h"
+#include "platform/ui/text_widgets.h"
 #include "torvane/schema/records_gcloud.h"
 
 namespace torvane::app {
@@ -33,8 +34,12 @@ class ProjectManagementDialog : public Gtk::Box {
   // `control` closes the dialog when "Done" is pressed.
   ProjectManagementDialog(BuildContext context, std::shared_ptr<ui::DialogControl<bool>> control);
 
+  // For the frame's title row.
+  Gtk::Widget& refreshButton() { return refresh_; }
+  Gtk::Entry& searchField() { return search_; }
+
  private:
-  void buildTitleRow();
+  void buildRefreshButton();
   void buildSummaryRow();
   void buildListArea();
   void buildActionRow();
@@ -56,8 +61,7 @@ class ProjectManagementDialog : public Gtk::Box {
   Gtk::Label summary_;
   Gtk::Label totalVms_;
   Gtk::Spinner loading_;
-  Gtk::Box loadError_{Gtk::ORIENTATION_HORIZONTAL, 8};
-  Gtk::Label loadErrorText_;
+  ui::Banner loadError_{ui::Tone::error};
   Gtk::ScrolledWindow scroller_;
   Gtk::ListBox list_;
   Gtk::Label empty_;

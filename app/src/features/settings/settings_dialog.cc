@@ -86,11 +86,18 @@ Gtk::Box& makeSection(const std::string& heading, Gtk::Widget& content) {
 }  // namespace
 
 async::Future<void> showSettingsDialog(BuildContext context) {
+  auto control = std::make_shared<ui::DialogControl<bool>>();
   ui::DialogSpec<bool> spec;
   spec.frame.name = kCardName;
   spec.frame.title = titleText();
   spec.frame.iconName = "emblem-system-symbolic";
-  spec.frame.content = Gtk::manage(new SettingsDialog(context));
+  auto* content = Gtk::manage(new SettingsDialog(context, control));
+  spec.frame.content = content;
+  // The seconds field is the dialog's one text field.
+  spec.frame.defaultAction = [content] {
+    content->applyCustomInterval();
+  };
+  spec.control = control;
   spec.buttons.push_back(ui::DialogButton<bool>{closeText(), true, ui::Accent::none, kCloseName});
   async::Future<std::optional<bool>> closed = ui::showDialog(context.root, std::move(spec));
   co_await closed;
@@ -102,8 +109,10 @@ void SettingsDialog::follow(const P& provider) {
       provider, [this](const typename P::Value&) { renderer_.request(); }));
 }
 
-SettingsDialog::SettingsDialog(BuildContext context)
+SettingsDialog::SettingsDialog(BuildContext context,
+                               std::shared_ptr<ui::DialogControl<bool>> control)
     : context_(context),
+      control_(std::move(control)),
       customIntervalController_(Gtk::EntryBuffer::create()),
       customIntervalField_(customIntervalController_) {
   set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
@@ -175,15 +184,10 @@ void SettingsDialog::render() {
 
 // The frame's title and button were made in the language of the moment the dialog opened.
 void SettingsDialog::retranslateFrame() {
-  Gtk::Widget* card = get_parent();
-  while (card != nullptr && card->get_name() != kCardName) card = card->get_parent();
-  if (card == nullptr) return;
-  if (auto* title = dynamic_cast<Gtk::Label*>(ui::findByName(*card, "dialog-title"))) {
-    title->set_text(titleText());
-  }
-  if (auto* close = dynamic_cast<Gtk::Button*>(ui::findByName(*card, kCloseName))) {
-    close->set_label(closeText());
-  }
+  const std::shared_ptr<ui::DialogFrame> frame = control_->frame();
+  if (!frame) return;
+  frame->setTitle(titleText());
+  frame->setButtonLabel(kCloseName, closeText());
 }
 
 Gtk::Widget& SettingsDialog::buildThemeSelector() {

@@ -15,6 +15,7 @@
 #include "platform/async/future.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/deferred_render.h"
+#include "platform/ui/dialog_host.h"
 #include "platform/ui/snackbar_host.h"
 #include "torvane/schema/records_rdp_client.h"
 #include "torvane/schema/records_vnc_client.h"
@@ -29,7 +30,11 @@ async::Future<void> showSettingsDialog(BuildContext context);
 // the language and colours the theme; the seconds field is the one widget kept throughout.
 class SettingsDialog : public Gtk::ScrolledWindow {
  public:
-  explicit SettingsDialog(BuildContext context);
+  // `control` answers the dialog the content is shown in.
+  SettingsDialog(BuildContext context, std::shared_ptr<ui::DialogControl<bool>> control);
+
+  // Sets the interval typed in the seconds field ("Set", or Enter in the field).
+  void applyCustomInterval();
 
   SettingsDialog(const SettingsDialog&) = delete;
   SettingsDialog& operator=(const SettingsDialog&) = delete;
@@ -48,7 +53,6 @@ class SettingsDialog : public Gtk::ScrolledWindow {
   Gtk::Widget& buildRdpClientSelector();
   Gtk::Widget& buildVncClientSelector();
 
-  void applyCustomInterval();
   void keepDigitsOnly(const Glib::ustring& text, int* position);
   void chooseRdpClient(RdpClientType client);
   void chooseVncClient(VncClientType client);
@@ -56,6 +60,7 @@ class SettingsDialog : public Gtk::ScrolledWindow {
                     std::chrono::milliseconds duration = ui::kDefaultSnackbarDuration);
 
   BuildContext context_;
+  std::shared_ptr<ui::DialogControl<bool>> control_;
   Gtk::Box column_{Gtk::ORIENTATION_VERTICAL};
   // What is typed in the seconds field; it starts empty and never shows the stored value.
   Glib::RefPtr<Gtk::EntryBuffer> customIntervalController_;

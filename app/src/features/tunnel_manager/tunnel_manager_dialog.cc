@@ -24,6 +24,7 @@
 #include "platform/ui/decorations.h"
 #include "platform/ui/deferred_render.h"
 #include "platform/ui/dialog_host.h"
+#include "platform/ui/focus_keeper.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
@@ -53,6 +54,13 @@ class TunnelManagerDialog : public Gtk::Box {
   TunnelManagerDialog(BuildContext context, std::shared_ptr<Control> control)
       : Gtk::Box(Gtk::ORIENTATION_VERTICAL), context_(context), control_(std::move(control)) {
     set_size_request(560, -1);
+    ui::named(countBadge_, "tunnel-count-badge");
+    ui::addStyleClasses(countBadge_, "pill filled hue-blue");
+    countBadge_.set_no_show_all(true);
+    closeIcon_.set_relief(Gtk::RELIEF_NONE);
+    closeIcon_.set_image(ui::makeIcon("window-close-symbolic", 16));
+    ui::named(closeIcon_, "tunnel-manager-close");
+    closeIcon_.signal_clicked().connect([this] { control_->cancel(); });
     // Every change of the tunnel table redraws the dialog, a turn later, so a control whose
     // handler changed the table is never destroyed inside that handler.
     subscription_ = context_.container.watch(tunnelStatsProvider,
@@ -60,12 +68,20 @@ class TunnelManagerDialog : public Gtk::Box {
     render();
   }
 
+  // For the frame's title row: how many tunnels there are, and a close button.
+  Gtk::Widget& countBadge() { return countBadge_; }
+  Gtk::Widget& closeIcon() { return closeIcon_; }
+
  private:
   void render() {
     stats_ = context_.container.read(tunnelStatsProvider);
+    countBadge_.set_text(std::to_string(stats_.total));
+    countBadge_.set_visible(stats_.total > 0);
+    // The cards are built anew; the keyboard stays where it was, or in the dialog.
+    const bool hadFocus = ui::focusWithin(*this) != nullptr;
+    const std::string focusedName = ui::focusedNameWithin(*this);
     if (page_) remove(*page_);
     page_ = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 16);
-    buildHeader(*page_);
     if (stats_.total > 0) {
       buildSummary(*page_);
       buildCards(*page_);
@@ -76,27 +92,9 @@ class TunnelManagerDialog : public Gtk::Box {
     }
     pack_start(*page_, Gtk::PACK_EXPAND_WIDGET);
     page_->show_all();
-  }
-
-  void buildHeader(Gtk::Box& page) {
-    auto& header = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
-    header.pack_start(ui::makeIcon("network-wired-symbolic", 24, "accent-primary"),
-                      Gtk::PACK_SHRINK);
-    auto& title = ui::styled(*Gtk::manage(new Gtk::Label(tr("Tunnel Manager"))), "title");
-    ui::named(title, "tunnel-manager-title");
-    header.pack_start(title, Gtk::PACK_SHRINK);
-    if (stats_.total > 0) {
-      auto& badge = ui::makePill(std::to_string(stats_.total), "filled hue-blue");
-      ui::named(badge, "tunnel-count-badge");
-      header.pack_start(badge, Gtk::PACK_SHRINK);
+    if (hadFocus && ui::focusWithin(*this) == nullptr && !ui::refocusByName(*this, focusedName)) {
+      if (std::shared_ptr<ui::DialogFrame> frame = control_->frame()) frame->focusFirstControl();
     }
-    auto& close = *Gtk::manage(new Gtk::Button());
-    close.set_relief(Gtk::RELIEF_NONE);
-    close.set_image(ui::makeIcon("window-close-symbolic", 16));
-    ui::named(close, "tunnel-manager-close");
-    close.signal_clicked().connect([this] { control_->cancel(); });
-    header.pack_end(close, Gtk::PACK_SHRINK);
-    page.pack_start(header, Gtk::PACK_SHRINK);
   }
 
   void buildSummary(Gtk::Box& page) {
@@ -162,7 +160,7 @@ class TunnelManagerDialog : public Gtk::Box {
     auto& footer = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
     auto& disconnectAll =
         makeFooterButton(ui::makeIcon("system-shutdown-symbolic", 16), tr("Disconnect All"),
-                         "outlined tone-error", "disconnect-all-button");
+                         "outlined tone-error destructive", "disconnect-all-button");
     disconnectAll.signal_clicked().connect([this] {
       async::spawn(disconnectAllAfterConfirmation(context_, control_, stats_.total),
                    "disconnect all tunnels");
@@ -241,6 +239,8 @@ class TunnelManagerDialog : public Gtk::Box {
   std::shared_ptr<Control> control_;
   ui::AliveFlag alive_;
   state::Subscription subscription_;
+  Gtk::Label countBadge_;
+  Gtk::Button closeIcon_;
   std::unique_ptr<Gtk::Box> page_;
   TunnelStats stats_;
   bool cleaningUp_ = false;
@@ -255,7 +255,12 @@ void showTunnelManagerDialog(BuildContext context) {
   auto control = std::make_shared<Control>();
   ui::DialogSpec<bool> spec;
   spec.frame.name = "tunnel-manager-dialog";
-  spec.frame.content = Gtk::manage(new TunnelManagerDialog(context, control));
+  spec.frame.title = tr("Tunnel Manager");
+  spec.frame.iconName = "network-wired-symbolic";
+  spec.frame.iconAccent = ui::Accent::primary;
+  auto* content = Gtk::manage(new TunnelManagerDialog(context, control));
+  spec.frame.content = content;
+  spec.frame.titleWidgets = {&content->countBadge(), &content->closeIcon()};
   spec.control = control;
   async::spawn(ui::showDialog(context.root, std::move(spec)), "tunnel manager dialog");
 }
