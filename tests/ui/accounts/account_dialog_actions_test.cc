@@ -2,6 +2,7 @@
 // messages that report them, and the ways the dialog closes.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
+#include <gtkmm/label.h>
 
 #include <functional>
 #include <ostream>
@@ -87,6 +88,20 @@ TEST_F(AccountActionsTest, AddingAccountsShowsNoMessageAndAFailureAsRawText) {
   EXPECT_EQ(core().callCount(op("addGcloudAccount")), 1);
   EXPECT_EQ(snackbar(), "");
   EXPECT_EQ(errorText(), "NativeError(browser closed)");
+}
+
+TEST_F(AccountActionsTest, ALongFailureKeepsTheErrorBoxShortWithTheWholeTextUnderDetails) {
+  signInTwo();
+  openDialog();
+  std::string failure = "ERROR: (gcloud.auth.login) There was a problem with web authentication.";
+  for (int i = 0; i < 10; ++i) failure += "\nTry again, or sign in on this page and retry.";
+  core().replyNativeError(op("addGcloudAccount"), failure);
+  press("add-account-button");
+  ASSERT_TRUE(pumpUntil([&] { return byName("limited-text-details") != nullptr; }));
+  auto* shown = dynamic_cast<Gtk::Label*>(byName("limited-text"));
+  ASSERT_NE(shown, nullptr);
+  EXPECT_LE(shown->get_layout()->get_line_count(), 3);
+  EXPECT_EQ(shown->get_tooltip_text(), "NativeError(" + failure + ")");
 }
 
 struct RemovalCase {

@@ -134,6 +134,31 @@ TEST_F(DashboardTest, AFailedLoginIsShownAndTheLoginScreenStays) {
   EXPECT_EQ(core().callCount(op("checkGcloudAuth")), 1);
 }
 
+TEST_F(DashboardTest, ALongLoginFailureKeepsTheSnackbarSmallWithTheWholeTextInItsTooltip) {
+  programStatus({true}, {false});
+  // What the CLI prints when the browser sign-in fails: paragraphs and an address with no spaces.
+  std::string failure = "ERROR: (gcloud.auth.login) There was a problem with web authentication.";
+  for (int i = 0; i < 8; ++i) failure += "\nGo to the following link in your browser and retry.";
+  failure +=
+      "\nhttps://accounts.google.com/o/oauth2/auth?response_type=code&client_id=32555940559"
+      ".apps.googleusercontent.com&redirect_uri=http%3A%2F%2Flocalhost%3A8085%2F&scope=openid"
+      "%20https%3A%2F%2Fwww.googleapis.com%2Fauth%2Fcloud-platform&state=abcdefghijklmnop";
+  core().replyNativeError(op("gcloudLogin"), failure);
+  showDashboard();
+  ASSERT_TRUE(waitFor("login-screen"));
+  press("login-button");
+  ASSERT_TRUE(pumpUntil([&] { return snackbar().starts_with("Login Failed: "); }));
+  auto* text = dynamic_cast<Gtk::Label*>(byName("snackbar-text"));
+  ASSERT_NE(text, nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return text->get_has_tooltip(); }));
+  EXPECT_LE(text->get_layout()->get_line_count(), 3);
+  Gtk::Widget* snackbar = byName("snackbar");
+  ASSERT_NE(snackbar, nullptr);
+  EXPECT_LT(snackbar->get_allocated_height() * 5, root().get_allocated_height());
+  EXPECT_LE(snackbar->get_allocated_width(), root().get_allocated_width());
+  EXPECT_EQ(text->get_tooltip_text(), "Login Failed: NativeError(" + failure + ")");
+}
+
 TEST_F(DashboardTest, ALoginFailureAfterTheDashboardWentAwayShowsNothing) {
   programStatus({true}, {false});
   core().replyNativeError(op("gcloudLogin"), "browser closed");

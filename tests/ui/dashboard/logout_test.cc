@@ -194,6 +194,24 @@ TEST_F(LogoutTest, AFailedRemovalIsReportedAndTheLaterStepsAreSkipped) {
   EXPECT_EQ(storage().getLastProject(), "legacy-project");
 }
 
+TEST_F(LogoutTest, AFailedRemovalStillShowsThatTheAccountIsNoLongerActive) {
+  programStatus({true}, {true});
+  programAccounts({"a@x.com", "b@x.com"});
+  // The next listing: the CLI unset the account before its credentials could be revoked.
+  programAccounts({"a@x.com", "b@x.com"}, std::nullopt);
+  showDashboard();
+  ASSERT_TRUE(waitFor("working-area"));
+  ASSERT_TRUE(pumpUntil([&] { return byName("account-chip-email") != nullptr; }));
+  ASSERT_EQ(textOf("account-chip-email"), "a@x.com");
+  core().replyNativeError(op("removeGcloudAccount"), "revoke failed");
+  press("action-logout");
+  press("logout-this");
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Logout Error: NativeError(revoke failed)"; }))
+      << snackbar();
+  EXPECT_TRUE(pumpUntil([&] { return byName("account-chip-email") == nullptr; }))
+      << "the title bar no longer names the account as the active one";
+}
+
 TEST_F(LogoutTest, LoggingOutAllAccountsRunsTheFullLogout) {
   showSignedIn({"a@x.com", "b@x.com"});
   core().replyUnit(op("gcloudLogout"));

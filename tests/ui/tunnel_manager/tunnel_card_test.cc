@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <gtkmm/expander.h>
+#include <gtkmm/label.h>
+
 #include <chrono>
 #include <ostream>
 
@@ -120,6 +123,37 @@ INSTANTIATE_TEST_SUITE_P(
         FailedCase{"permission_denied", "403",
                    "Permission denied. The account needs the IAP-secured Tunnel User role.",
                    true}));
+
+TEST_F(TunnelManagerTest, ALongRawFailureKeepsToTwoLinesWithTheWholeTextUnderDetails) {
+  TunnelState state = connected(5000);
+  state.status = "error";
+  // The CLI's output, one short paragraph after another: each would get its own two lines.
+  std::string raw;
+  for (int line = 1; line <= 12; ++line) {
+    raw +=
+        "ERROR: (gcloud.compute.start-iap-tunnel) Error while connecting [4003: 'failed to "
+        "connect to backend']. (" +
+        std::to_string(line) + ")\n";
+  }
+  state.errorMessage = raw;
+  setTable({{"web-1:3389", state}});
+  open();
+  auto* detail = dynamic_cast<Gtk::Label*>(byName("tunnel-error-detail-web-1:3389"));
+  ASSERT_NE(detail, nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return byName("limited-text-details") != nullptr; }))
+      << "the whole text is one step away";
+  EXPECT_LE(detail->get_layout()->get_line_count(), 2);
+  auto* details = dynamic_cast<Gtk::Expander*>(byName("limited-text-details"));
+  ASSERT_NE(details, nullptr);
+  details->set_expanded(true);
+  settle();
+  bool wholeTextShown = false;
+  for (Gtk::Widget* label : ui::findAll(
+           *details, [](Gtk::Widget& w) { return dynamic_cast<Gtk::Label*>(&w) != nullptr; })) {
+    wholeTextShown = wholeTextShown || ui::textOf(*label) == raw;
+  }
+  EXPECT_TRUE(wholeTextShown);
+}
 
 TEST_F(TunnelManagerTest, AFirewallFailureIsExplainedInSpanish) {
   useSpanish(true);

@@ -272,5 +272,23 @@ TEST_F(AccountTest, AFailedRemovalEndsLoadingWithTheFailureAndNoClass) {
   EXPECT_EQ(accountState().accountCount(), 1u);
 }
 
+TEST_F(AccountTest, AFailedRemovalStillShowsWhatTheCliHoldsNow) {
+  programSignedIn({{"a@x.com", "ACTIVE"}, {"b@x.com", "inactive"}});
+  // The CLI unset the account, then failed to revoke its credentials.
+  core().replyValue(op::listGcloudAccounts,
+                    wire::makeList<GcloudAccount>({{"a@x.com", ""}, {"b@x.com", ""}}));
+  core().replyNativeError(op::removeGcloudAccount, "revoke failed");
+  startAccounts();
+  waitUntilLoaded();
+  ASSERT_EQ(accountState().activeAccount, "a@x.com");
+
+  await(accounts().removeAccount("a@x.com"));
+  settle();
+  EXPECT_EQ(accountState().error, "NativeError(revoke failed)");
+  EXPECT_FALSE(accountState().isLoading);
+  EXPECT_EQ(accountState().activeAccount, std::nullopt) << "no stale ACTIVE account";
+  EXPECT_EQ(accountState().accountCount(), 2u);
+}
+
 }  // namespace
 }  // namespace torvane::app::testing

@@ -117,13 +117,19 @@ async::Future<void> AccountNotifier::removeAccount(std::string account) {
   const std::shared_ptr<AccountNotifier> self = shared_from_this();
   setState(state().copyWith(std::nullopt, true));
   const std::optional<std::string> activeAtStart = state().activeAccount;
+  std::optional<std::string> failure;
   try {
     co_await bridge::removeGcloudAccount(account);
   } catch (...) {
-    failWith(std::current_exception(), false, false);
+    failure = async::printedForm(std::current_exception());
+  }
+  // A failed removal may still have changed what the CLI holds (it unsets the account before it
+  // revokes the credentials): the accounts are read again either way, the failure kept.
+  co_await loadAccounts();
+  if (failure) {
+    setState(state().copyWith(*failure, false, std::nullopt));
     co_return;
   }
-  co_await loadAccounts();
   if (activeAtStart == account || state().accounts.empty()) {
     ref().invalidate(projectsProvider);
     ref().invalidate(instancesProvider);

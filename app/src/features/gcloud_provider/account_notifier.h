@@ -25,7 +25,8 @@ class AccountNotifier : public state::Notifier<AccountState>,
   async::Future<void> addAccount();
   // Closes the tunnels, keeps the old account's project selection and restores the new one's.
   async::Future<void> switchAccount(std::string account);
-  // Revokes the account's credentials on this machine; no tunnel is stopped.
+  // Revokes the account's credentials on this machine; no tunnel is stopped. The accounts are
+  // read again afterwards, also after a failure, which stays in the state.
   async::Future<void> removeAccount(std::string account);
 
  private:

@@ -15,11 +15,14 @@
 #include "app/src/features/tunnel_manager/tunnel_look.h"
 #include "platform/ui/decorations.h"
 #include "platform/ui/style_classes.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
 namespace {
+
+constexpr int kRawErrorLines = 2;
 
 // `classes` colour the icon and the text together, e.g. "destructive".
 Gtk::Button& makeTextButton(const std::string& iconName, const std::string& text,
@@ -110,13 +113,11 @@ TunnelCard::TunnelCard(BuildContext context, std::string tunnelKey, const Tunnel
     ui::addStyleClasses(explanation, "tone-error small medium");
     column.pack_start(explanation, Gtk::PACK_SHRINK);
     if (state.errorMessage && !state.errorMessage->empty()) {
-      auto& detail = *Gtk::manage(new Gtk::Label(*state.errorMessage));
-      ui::named(detail, "tunnel-error-detail-" + key);
-      detail.set_xalign(0);
-      detail.set_line_wrap(true);
-      detail.set_lines(2);
-      detail.set_ellipsize(Pango::ELLIPSIZE_END);
-      ui::addStyleClasses(detail, "secondary tiny");
+      // The raw text in two lines, however many paragraphs it has; the whole under Details.
+      auto& detail = *Gtk::manage(new ui::LimitedText(kRawErrorLines, true));
+      ui::named(detail.summary(), "tunnel-error-detail-" + key);
+      ui::addStyleClasses(detail.summary(), "secondary tiny");
+      detail.setText(*state.errorMessage);
       column.pack_start(detail, Gtk::PACK_SHRINK);
     }
   }
