@@ -31,13 +31,14 @@ void pumpPending() {
   async::drainMicrotasks();
 }
 
-void pressKey(Gtk::Widget& inWindow, guint keyval) {
+void pressKey(Gtk::Widget& inWindow, guint keyval, guint state) {
   GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(inWindow.gobj()));
   GdkEvent* event = gdk_event_new(GDK_KEY_PRESS);
   event->key.window = GDK_WINDOW(g_object_ref(window));
   event->key.send_event = TRUE;
   event->key.time = GDK_CURRENT_TIME;
   event->key.keyval = keyval;
+  event->key.state = state;
   GdkKeymapKey* keys = nullptr;
   gint count = 0;
   if (gdk_keymap_get_entries_for_keyval(gdk_keymap_get_for_display(gdk_window_get_display(window)),

@@ -17,8 +17,9 @@ bool pumpUntil(const std::function<bool()>& done);
 // Runs whatever the main loop has ready now.
 void pumpPending();
 
-// Delivers a key press to the window the widget is in, as the keyboard would.
-void pressKey(Gtk::Widget& inWindow, guint keyval);
+// Delivers a key press to the window the widget is in, as the keyboard would, with the modifiers
+// held in `state` (e.g. GDK_SHIFT_MASK).
+void pressKey(Gtk::Widget& inWindow, guint keyval, guint state = 0);
 
 // Delivers a primary-button press at (x, y) of the widget's own window.
 void clickOn(Gtk::Widget& widget, double x = 1, double y = 1);

@@ -75,6 +75,7 @@ InstanceTreeView::InstanceTreeView() {
   set_enable_search(false);
   set_has_tooltip(true);
   signal_query_tooltip().connect(sigc::mem_fun(*this, &InstanceTreeView::onQueryTooltip), false);
+  signal_popup_menu().connect(sigc::mem_fun(*this, &InstanceTreeView::onPopupMenu), false);
   get_selection()->set_mode(Gtk::SELECTION_NONE);
 
   mainColumn_.pack_start(leadingCell_, false);
@@ -94,6 +95,8 @@ InstanceTreeView::InstanceTreeView() {
   mainColumn_.set_expand(true);
   mainColumn_.set_fixed_width(120);
   starColumn_.pack_start(starCell_, false);
+  // Activatable, so the keyboard reaches the star: Right moves onto it, Enter or Space presses it.
+  starCell_.property_mode() = Gtk::CELL_RENDERER_MODE_ACTIVATABLE;
   starColumn_.set_cell_data_func(starCell_, sigc::mem_fun(*this, &InstanceTreeView::drawStar));
   starColumn_.set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
   starColumn_.set_fixed_width(kStarColumnWidth);
@@ -265,6 +268,8 @@ bool InstanceTreeView::on_button_press_event(GdkEventButton* event) {
   // Presses on rows are ours alone: the view's own selection and expander handling stay out.
   if (event->button != GDK_BUTTON_PRIMARY || event->type != GDK_BUTTON_PRESS) return true;
   grab_focus();
+  // The keyboard carries on from the row that was clicked.
+  set_cursor(hit->path, hit->onStar ? starColumn_ : mainColumn_, false);
   if (hit->row->isGroup()) {
     if (row_expanded(hit->path)) {
       collapse_row(hit->path);
@@ -299,9 +304,33 @@ bool InstanceTreeView::on_button_release_event(GdkEventButton* event) {
   return true;
 }
 
-void InstanceTreeView::on_row_activated(const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn*) {
+bool InstanceTreeView::onPopupMenu() {
+  // The Menu key and Shift+F10: the menu of the row the keyboard is on, at that row.
+  Gtk::TreePath path;
+  Gtk::TreeViewColumn* column = nullptr;
+  get_cursor(path, column);
+  const TreeRow* row = path.empty() ? nullptr : model_.rowAt(path);
+  if (!row || row->kind != TreeRowKind::instance) return false;
+  Gdk::Rectangle cell;
+  get_cell_area(path, mainColumn_, cell);
+  int x = 0;
+  int y = 0;
+  convert_bin_window_to_widget_coords(cell.get_x() + cell.get_width() / 2,
+                                      cell.get_y() + cell.get_height(), x, y);
+  const ProjectAwareInstance chosen = instanceOf(*row);
+  menuRequested_.emit(chosen, x, y);
+  return true;
+}
+
+void InstanceTreeView::on_row_activated(const Gtk::TreeModel::Path& path,
+                                        Gtk::TreeViewColumn* column) {
   const TreeRow* row = model_.rowAt(path);
   if (!row) return;
+  if (column == &starColumn_ && !row->isGroup()) {
+    const std::string key(row->key);
+    starPressed_.emit(key);
+    return;
+  }
   if (row->isGroup()) {
     if (row_expanded(path)) {
       collapse_row(path);

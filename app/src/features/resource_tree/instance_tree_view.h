@@ -45,9 +45,11 @@ class InstanceTreeView : public Gtk::TreeView {
 
   // A primary click (or Enter) on an instance or favourite row.
   sigc::signal<void(ProjectAwareInstance)>& signalInstanceChosen() { return instanceChosen_; }
-  // A click on a row's star, with the instance key.
+  // A click on a row's star, or Enter on it (Right moves the keyboard onto it), with the
+  // instance key.
   sigc::signal<void(std::string)>& signalStarPressed() { return starPressed_; }
-  // A secondary-button release on an instance row, at (x, y) of this widget.
+  // A secondary-button release on an instance row, or the Menu key or Shift+F10 on the row the
+  // keyboard is on, at (x, y) of this widget.
   sigc::signal<void(ProjectAwareInstance, int, int)>& signalMenuRequested() {
     return menuRequested_;
   }
@@ -69,6 +71,7 @@ class InstanceTreeView : public Gtk::TreeView {
     bool onStar = false;
   };
 
+  bool onPopupMenu();
   bool onQueryTooltip(int x, int y, bool keyboardTooltip,
                       const Glib::RefPtr<Gtk::Tooltip>& tooltip);
   std::optional<std::string> cursorRowKey();

@@ -1,0 +1,110 @@
+// The tree by keyboard: a click puts the keyboard on the row, the Menu key and Shift+F10 open the
+// row's menu, Right reaches the star and Enter presses it.
+#include <gdk/gdkkeysyms.h>
+
+#include "app/src/features/gcloud_provider/multi_project_selected_instance_provider.h"
+#include "tests/ui/resource_tree/tree_test_support.h"
+#include "tests/unit/ui_platform/ui_test_support.h"
+
+namespace torvane::app::testing {
+namespace {
+
+using ui::testing::pressKey;
+
+constexpr char kWeb[] = "p:us-central1-a:web";
+constexpr char kDb[] = "p:us-central1-a:db";
+
+class TreeKeyboard : public ResourceTreeTest {
+ protected:
+  void showWebAndDb() {
+    setProjects(loadedProjects({{"p", {makeInstance("web"), makeInstance("db", "STOPPED")}}}));
+    tree().setMenuOpener([this](Gtk::Widget&, int x, int y, const ProjectAwareInstance& instance) {
+      menus.push_back({instance.uniqueKey(), x, y});
+    });
+  }
+
+  // The key of the row the keyboard is on, and whether it is on the star.
+  std::pair<std::string, bool> cursor() {
+    Gtk::TreePath path;
+    Gtk::TreeViewColumn* column = nullptr;
+    view().get_cursor(path, column);
+    if (path.empty()) return {"", false};
+    std::string key;
+    for (const ShownRow& row : shownRows(view())) {
+      const std::optional<Gtk::TreePath> at = view().pathOf(row.key);
+      if (at && *at == path) key = row.key;
+    }
+    return {key, column == &view().starColumn()};
+  }
+
+  struct Menu {
+    std::string key;
+    int x;
+    int y;
+  };
+  std::vector<Menu> menus;
+};
+
+TEST_F(TreeKeyboard, AClickPutsTheKeyboardOnTheClickedRow) {
+  showWebAndDb();
+  pressRow(view(), kDb, RowPart::body, GDK_BUTTON_PRIMARY);
+  settle();
+  EXPECT_TRUE(view().has_focus());
+  EXPECT_EQ(cursor(), std::make_pair(std::string(kDb), false));
+  // The keyboard goes on from there.
+  pressKey(view(), GDK_KEY_Up);
+  EXPECT_EQ(cursor().first, kWeb);
+  pressKey(view(), GDK_KEY_Return);
+  settle();
+  const auto selected = container().read(multiProjectSelectedInstanceProvider);
+  ASSERT_TRUE(selected.has_value());
+  EXPECT_EQ(selected->uniqueKey(), kWeb);
+}
+
+TEST_F(TreeKeyboard, TheMenuKeyAndShiftF10OpenTheMenuOfTheRowTheKeyboardIsOn) {
+  const std::pair<guint, guint> keys[] = {{GDK_KEY_Menu, 0}, {GDK_KEY_F10, GDK_SHIFT_MASK}};
+  for (const auto& [key, modifiers] : keys) {
+    SCOPED_TRACE(gdk_keyval_name(key));
+    menus.clear();
+    showWebAndDb();
+    pressRow(view(), kDb, RowPart::body, GDK_BUTTON_PRIMARY);
+    settle();
+    pressKey(view(), key, modifiers);
+    ASSERT_EQ(menus.size(), 1u);
+    EXPECT_EQ(menus[0].key, kDb);
+    // At the row, so the menu opens beside what it is for.
+    Gdk::Rectangle row;
+    view().get_cell_area(*view().pathOf(kDb), *view().get_column(0), row);
+    int top = 0;
+    int bottom = 0;
+    int x = 0;
+    view().convert_bin_window_to_widget_coords(0, row.get_y(), x, top);
+    view().convert_bin_window_to_widget_coords(0, row.get_y() + row.get_height(), x, bottom);
+    EXPECT_GE(menus[0].y, top);
+    EXPECT_LE(menus[0].y, bottom);
+  }
+}
+
+TEST_F(TreeKeyboard, GroupRowsOpenNoMenu) {
+  showWebAndDb();
+  pressRow(view(), kDb, RowPart::body, GDK_BUTTON_PRIMARY);
+  settle();
+  pressKey(view(), GDK_KEY_Up);
+  pressKey(view(), GDK_KEY_Up);
+  ASSERT_EQ(cursor().first.rfind("zone:", 0), 0u) << "on the zone row";
+  pressKey(view(), GDK_KEY_Menu);
+  EXPECT_TRUE(menus.empty());
+}
+
+TEST_F(TreeKeyboard, RightReachesTheStarAndEnterPressesIt) {
+  showWebAndDb();
+  pressRow(view(), kDb, RowPart::body, GDK_BUTTON_PRIMARY);
+  settle();
+  pressKey(view(), GDK_KEY_Right);
+  ASSERT_EQ(cursor(), std::make_pair(std::string(kDb), true)) << "the keyboard is on the star";
+  pressKey(view(), GDK_KEY_Return);
+  ASSERT_TRUE(pumpUntil([this] { return favorites() == std::vector<std::string>{kDb}; }));
+}
+
+}  // namespace
+}  // namespace torvane::app::testing
