@@ -90,6 +90,14 @@ TEST_F(AccountActionsTest, AddingAccountsShowsNoMessageAndAFailureAsRawText) {
   EXPECT_EQ(errorText(), "NativeError(browser closed)");
 }
 
+TEST_F(AccountActionsTest, TheKeyboardStartsOnCloseNotOnARemoveButton) {
+  signInTwo();
+  openDialog();
+  EXPECT_EQ(focusedName(), "close-button");
+  ui::testing::pressKey(*focused(), GDK_KEY_Escape);
+  EXPECT_EQ(byName("account-management-dialog"), nullptr);
+}
+
 TEST_F(AccountActionsTest, ALongFailureKeepsTheErrorBoxShortWithTheWholeTextUnderDetails) {
   signInTwo();
   openDialog();

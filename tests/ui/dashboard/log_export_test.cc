@@ -42,6 +42,18 @@ TEST_F(LogExportTest, AnnouncesTheExportThenShowsThePathWhole) {
   EXPECT_FALSE(shown("logs-exported-dialog"));
 }
 
+TEST_F(LogExportTest, ThePathIsNotSelectedOnOpenAndTheKeyboardStartsOnClose) {
+  core().replyValue(op("exportLogsToFile"), kLongPath);
+  press("action-export-logs");
+  ASSERT_TRUE(waitFor("logs-exported-dialog"));
+  auto* path = dynamic_cast<Gtk::Label*>(byName("exported-log-path"));
+  ASSERT_NE(path, nullptr);
+  int start = 0;
+  int end = 0;
+  EXPECT_FALSE(path->get_selection_bounds(start, end)) << "the path is not selected";
+  EXPECT_EQ(focusedName(), "logs-exported-close");
+}
+
 TEST_F(LogExportTest, TheAnnouncementLastsTwoSeconds) {
   core().hold(op("exportLogsToFile"));
   press("action-export-logs");

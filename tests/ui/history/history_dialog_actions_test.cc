@@ -159,6 +159,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CloseCase{"FromCode", &HistoryDialogTest::closeFromCode}),
     [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
 
+TEST_F(HistoryActionsTest, TheKeyboardStartsOnTheFirstEntryNotOnClear) {
+  openDialog();
+  EXPECT_EQ(focusedName(), std::string("history-row-") + kBetaWeb);
+}
+
 TEST_F(HistoryActionsTest, EscapeStillClosesAfterTheFocusedRowWasRedrawn) {
   openDialog();
   byName(std::string("connect-again-") + kAlphaWeb)->grab_focus();

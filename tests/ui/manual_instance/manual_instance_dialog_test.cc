@@ -343,6 +343,18 @@ INSTANTIATE_TEST_SUITE_P(Paths, ManualInstanceClosing,
                          ::testing::Values(ClosePath::cancelButton, ClosePath::escape,
                                            ClosePath::fromCode));
 
+TEST_F(ManualInstanceDialogTest, TheKeyboardStartsInTheFirstFieldAndEnterSearches) {
+  core().replyValue(op("getInstanceClientLib"), restInstance("web-1"));
+  open();
+  ASSERT_EQ(focusedName(), "manual-instance-project");
+  fill("my-project", "us-east1-b", "web-1");
+  // Enter in any field runs the dialog's search, as the button does.
+  byName("manual-instance-name")->grab_focus();
+  ui::testing::pressKey(*byName("manual-instance-name"), GDK_KEY_Return);
+  ASSERT_TRUE(pumpUntil([&] { return byName("manual-instance-found") != nullptr; }));
+  EXPECT_EQ(lookups(), 1);
+}
+
 TEST_F(ManualInstanceDialogTest, SpeaksSpanish) {
   useSpanish(true);
   open();

@@ -282,6 +282,16 @@ TEST_F(ProjectDialogTest, AFailedProjectShowsTheFirstLineOfItsError) {
   EXPECT_EQ(byName("project-count-alpha-project"), nullptr);
 }
 
+TEST_F(ProjectDialogTest, OpensWithTheKeyboardInTheSearchWhereEnterIsDone) {
+  listProjects(kListed);
+  open();
+  ASSERT_EQ(focusedName(), "project-search") << "not the refresh button of the title row";
+  ui::testing::pressKey(*byName("project-search"), GDK_KEY_p);
+  ui::testing::pressKey(*byName("project-search"), GDK_KEY_Return);
+  ASSERT_TRUE(pumpUntil([&] { return closed_.isReady(); }));
+  EXPECT_EQ(closed_.value(), true);
+}
+
 TEST_F(ProjectDialogTest, ClosesByDoneEscapeAClickOutsideAndFromCode) {
   listProjects(kListed);
   const std::vector<std::pair<const char*, std::function<void()>>> ways = {

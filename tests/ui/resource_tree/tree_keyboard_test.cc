@@ -21,6 +21,7 @@ class TreeKeyboard : public ResourceTreeTest {
     tree().setMenuOpener([this](Gtk::Widget&, int x, int y, const ProjectAwareInstance& instance) {
       menus.push_back({instance.uniqueKey(), x, y});
     });
+    ui::testing::giveKeyboardFocus(view());
   }
 
   // The key of the row the keyboard is on, and whether it is on the star.

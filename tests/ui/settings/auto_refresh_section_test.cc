@@ -1,9 +1,11 @@
 // The auto-refresh section: the switch, the fixed intervals, and the custom seconds.
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
 #include "app/src/features/settings_provider/auto_refresh_setting_providers.h"
 #include "app/src/services/preference_keys.h"
 #include "tests/ui/settings/settings_dialog_fixture.h"
+#include "tests/unit/ui_platform/ui_test_support.h"
 
 namespace torvane::app::testing {
 namespace {
@@ -120,6 +122,18 @@ TEST_F(AutoRefreshSectionTest, SetChecksTheSecondsBeforeStoringThem) {
     EXPECT_EQ(secondsField().get_text(), c.typed);
     EXPECT_TRUE(selected("settings-interval-custom"));
   }
+}
+
+TEST_F(AutoRefreshSectionTest, EnterInTheSecondsFieldSetsThem) {
+  open();
+  choose("settings-interval-custom");
+  secondsField().set_text("45");
+  secondsField().grab_focus();
+  ui::testing::pressKey(secondsField(), GDK_KEY_Return);
+  settle();
+  EXPECT_EQ(storedInt(keys::kAutoRefreshInterval), 45);
+  EXPECT_EQ(snackbar(), "Refresh interval set to 45 seconds");
+  EXPECT_TRUE(dialogShown()) << "Enter sets the seconds; it does not close the dialog";
 }
 
 TEST_F(AutoRefreshSectionTest, TheSecondsFieldTakesDigitsOnly) {

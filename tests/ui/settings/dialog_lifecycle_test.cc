@@ -1,6 +1,7 @@
 // Opening and closing the dialog, and re-renders that only show what the holders hold.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
+#include <gtkmm/scrolledwindow.h>
 
 #include "app/src/features/settings_provider/auto_refresh_setting_providers.h"
 #include "app/src/features/settings_provider/client_preference_providers.h"
@@ -8,6 +9,7 @@
 #include "app/src/features/settings_provider/notifications_enabled_provider.h"
 #include "app/src/features/settings_provider/theme_mode_provider.h"
 #include "app/src/services/preference_keys.h"
+#include "platform/ui/widget_search.h"
 #include "tests/ui/settings/settings_dialog_fixture.h"
 #include "tests/unit/ui_platform/ui_test_support.h"
 
@@ -87,14 +89,57 @@ TEST_F(SettingsLifecycleTest, ChangesMadeElsewhereAreShownWithoutBeingStoredAgai
   EXPECT_EQ(storedInt(keys::kAutoRefreshInterval), 60);
 }
 
-TEST_F(SettingsLifecycleTest, TheKeyboardFocusStaysOnTheControlJustUsed) {
+// The dialog's scrolling content, once it is laid out longer than the dialog; nullptr else.
+Gtk::ScrolledWindow* laidOutSettings(Gtk::Widget* dialog) {
+  if (dialog == nullptr) return nullptr;
+  auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(ui::findFirst(
+      *dialog, [](Gtk::Widget& w) { return dynamic_cast<Gtk::ScrolledWindow*>(&w) != nullptr; }));
+  if (scroller == nullptr) return nullptr;
+  const bool scrolls = torvane::testing::pumpUntil([&] {
+    const auto view = scroller->get_vadjustment();
+    return view->get_upper() > view->get_page_size() + 200;
+  });
+  return scrolls ? scroller : nullptr;
+}
+
+TEST_F(SettingsLifecycleTest, AChangeIsShownInPlaceKeepingTheFocusAndThePlaceInTheList) {
   open();
+  Gtk::ScrolledWindow* scroller = laidOutSettings(byName("settings-dialog"));
+  ASSERT_NE(scroller, nullptr) << "the settings are longer than the dialog";
+  // Down at the notifications, which the user switches off and on.
+  Gtk::Switch& notifications = toggle("settings-notifications-switch");
+  notifications.grab_focus();
+  const double place = 200;
+  scroller->get_vadjustment()->set_value(place);
+  settle();
+  flip("settings-notifications-switch", false);
+  flip("settings-notifications-switch", true);
+  choose("settings-theme-dark");
+  EXPECT_EQ(&toggle("settings-notifications-switch"), &notifications) << "updated, not rebuilt";
+  EXPECT_TRUE(notifications.is_focus());
+  EXPECT_DOUBLE_EQ(scroller->get_vadjustment()->get_value(), place);
+
   Gtk::RadioButton& dark = radio("settings-theme-dark");
   dark.grab_focus();
-  choose("settings-theme-dark");
-  Gtk::RadioButton& rebuilt = radio("settings-theme-dark");
-  EXPECT_NE(&rebuilt, &dark) << "the section was rebuilt";
-  EXPECT_TRUE(rebuilt.is_focus());
+  choose("settings-theme-light");
+  EXPECT_EQ(&radio("settings-theme-dark"), &dark);
+  EXPECT_TRUE(dark.is_focus());
+  EXPECT_TRUE(selected("settings-theme-light"));
+}
+
+TEST_F(SettingsLifecycleTest, AChangeOfLanguageRewordsTheDialogAtTheSamePlace) {
+  open();
+  Gtk::ScrolledWindow* scroller = laidOutSettings(byName("settings-dialog"));
+  ASSERT_NE(scroller, nullptr) << "the settings are longer than the dialog";
+  scroller->get_vadjustment()->set_value(150);
+  settle();
+  radio("settings-language-es").grab_focus();
+  choose("settings-language-es");
+  ASSERT_TRUE(pumpUntil([&] { return byText("Apariencia") != nullptr; }));
+  settle();
+  EXPECT_NE(byText("Configuración"), nullptr) << "the frame's title too";
+  EXPECT_DOUBLE_EQ(scroller->get_vadjustment()->get_value(), 150);
+  EXPECT_EQ(focusedName(), "settings-language-es");
 }
 
 TEST_F(SettingsLifecycleTest, TheNotificationsSwitchStoresItsValueAndShowsTheNoteWhileOn) {

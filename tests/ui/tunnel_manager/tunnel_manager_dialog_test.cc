@@ -149,5 +149,26 @@ TEST_F(TunnelManagerTest, SpeaksSpanish) {
   EXPECT_NE(byText("Cerrar"), nullptr);
 }
 
+TEST_F(TunnelManagerTest, TheKeyboardStaysInTheDialogAcrossTableChangesSoEscapeStillCloses) {
+  TunnelState state = connected(51234, 3389);
+  state.lastHealthCheck = clock_.now();
+  setTable({{"web-1:3389", state}, {"db-1:5432", connected(51235, 5432)}});
+  open();
+  // On a card's control, which the next change of the table builds anew.
+  byName("auto-reconnect-web-1:3389")->grab_focus();
+  ASSERT_EQ(focusedName(), "auto-reconnect-web-1:3389");
+  for (int tick = 1; tick <= 3; ++tick) {
+    state.latencyMs = 20 * tick;
+    setTable({{"web-1:3389", state}, {"db-1:5432", connected(51235, 5432)}});
+  }
+  EXPECT_EQ(focusedName(), "auto-reconnect-web-1:3389") << "the same control, built anew";
+  // Its card goes: the focus stays in the dialog all the same.
+  setTable({{"db-1:5432", connected(51235, 5432)}});
+  ASSERT_NE(focused(), nullptr);
+  EXPECT_TRUE(focused()->is_ancestor(*byName("tunnel-manager-dialog")));
+  ui::testing::pressKey(*focused(), GDK_KEY_Escape);
+  EXPECT_EQ(byName("tunnel-manager-dialog"), nullptr);
+}
+
 }  // namespace
 }  // namespace torvane::app::testing

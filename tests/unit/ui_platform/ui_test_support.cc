@@ -54,6 +54,19 @@ void pressKey(Gtk::Widget& inWindow, guint keyval, guint state) {
   pumpPending();
 }
 
+void giveKeyboardFocus(Gtk::Widget& inWindow) {
+  GdkWindow* window = gtk_widget_get_window(gtk_widget_get_toplevel(inWindow.gobj()));
+  GdkEvent* event = gdk_event_new(GDK_FOCUS_CHANGE);
+  event->focus_change.window = GDK_WINDOW(g_object_ref(window));
+  event->focus_change.send_event = TRUE;
+  event->focus_change.in = TRUE;
+  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(window));
+  gdk_event_set_device(event, gdk_seat_get_keyboard(seat));
+  gtk_main_do_event(event);
+  gdk_event_free(event);
+  pumpPending();
+}
+
 void clickOn(Gtk::Widget& widget, double x, double y) {
   GdkWindow* window = gtk_widget_get_window(widget.gobj());
   // Only what is on screen can be clicked: GTK drops presses on windows not yet shown.

@@ -21,6 +21,11 @@ void pumpPending();
 // held in `state` (e.g. GDK_SHIFT_MASK).
 void pressKey(Gtk::Widget& inWindow, guint keyval, guint state = 0);
 
+// Tells the window it has the keyboard, as the display does when the window is activated: widgets
+// that act on keys only with the focus (a tree view's cursor keys) then do, whatever other test
+// windows on the display do meanwhile.
+void giveKeyboardFocus(Gtk::Widget& inWindow);
+
 // Delivers a primary-button press at (x, y) of the widget's own window.
 void clickOn(Gtk::Widget& widget, double x = 1, double y = 1);
 

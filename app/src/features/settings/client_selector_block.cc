@@ -58,7 +58,7 @@ Gtk::Widget& makeClientBody(const ClientKind& kind, const std::string& name,
                       name + "-not-installed");
   }
   const std::string subtitle = installed ? description : tr("Install this client to use it");
-  body.pack_start(makeTitleBlock(label, subtitle, chip), Gtk::PACK_EXPAND_WIDGET);
+  body.pack_start(makeTitleBlock(label, subtitle, chip).box, Gtk::PACK_EXPAND_WIDGET);
   return body;
 }
 

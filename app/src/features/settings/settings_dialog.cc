@@ -29,10 +29,14 @@
 #include "platform/ui/decorations.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/focus_keeper.h"
+#include "platform/ui/language_change.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 #include "platform/ui/widget_search.h"
+
+#include <glibmm/main.h>
+#include <sigc++/adaptors/track_obj.h>
 
 namespace torvane::app {
 
@@ -74,6 +78,35 @@ Gtk::Label& makeSubheading(const std::string& text) {
   auto& label = ui::styled(*Gtk::manage(new Gtk::Label(text)), "subheading");
   label.set_xalign(0);
   return label;
+}
+
+// A section's content box that is built anew by itself, named for tests and the focus keeper.
+Gtk::Box& makeHolder(const std::string& name) {
+  return ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL)), name);
+}
+
+// Replaces what the holder shows.
+void fill(Gtk::Box& holder, Gtk::Widget& content) {
+  for (Gtk::Widget* child : holder.get_children()) holder.remove(*child);
+  holder.pack_start(content, Gtk::PACK_SHRINK);
+  holder.show_all();
+}
+
+// The client radios: built anew when the installed clients change, else only the preferred one
+// chosen in place.
+template <class Client, class Build>
+void showClients(Gtk::Box& holder, std::optional<state::AsyncValue<std::vector<Client>>>& shown,
+                 const state::AsyncValue<std::vector<Client>>& installed, Client preferred,
+                 const std::string& namePrefix, Build build) {
+  if (shown == installed) {
+    const std::string name = namePrefix + std::string(valueName(preferred));
+    if (auto* radio = dynamic_cast<Gtk::RadioButton*>(ui::findByName(holder, name))) {
+      radio->set_active(true);
+    }
+    return;
+  }
+  shown = installed;
+  fill(holder, build(installed, preferred));
 }
 
 Gtk::Box& makeSection(const std::string& heading, Gtk::Widget& content) {
@@ -140,28 +173,32 @@ SettingsDialog::SettingsDialog(BuildContext context,
   follow(availableRdpClientsProvider);
   follow(availableVncClientsProvider);
   follow(dependencyStatusProvider);
+  build();
   render();
+  ui::onLanguageChanged(*this, [this] { languageRebuild_.request(); });
 }
 
-void SettingsDialog::render() {
-  // The focus moves to the rebuilt widget of the same name, so the keyboard keeps its place.
-  const std::string focusName = ui::focusedNameWithin(*this);
-
+void SettingsDialog::build() {
   if (Gtk::Container* holder = customIntervalField_.get_parent()) {
     holder->remove(customIntervalField_);
   }
   // The sections are managed: taken out, they are gone.
   for (Gtk::Widget* child : column_.get_children()) column_.remove(*child);
+  shownDependencies_.reset();
+  shownRdpClients_.reset();
+  shownVncClients_.reset();
+  dependencyHolder_ = &makeHolder("settings-dependencies-section");
+  rdpHolder_ = &makeHolder("settings-rdp-section");
+  vncHolder_ = &makeHolder("settings-vnc-section");
 
   const std::array<std::pair<std::string, Gtk::Widget*>, 8> sections{{
       {tr("Appearance"), &buildThemeSelector()},
       {tr("Language"), &buildLanguageSelector()},
       {tr("Auto-Refresh"), &buildAutoRefresh()},
       {tr("Notifications"), &buildNotifications()},
-      {tr("System Dependencies"),
-       &buildDependencyStatus(context_.container.read(dependencyStatusProvider))},
-      {tr("RDP Client"), &buildRdpClientSelector()},
-      {tr("VNC Client"), &buildVncClientSelector()},
+      {tr("System Dependencies"), dependencyHolder_},
+      {tr("RDP Client"), rdpHolder_},
+      {tr("VNC Client"), vncHolder_},
       {tr("About"), &buildAboutBlock()},
   }};
   bool first = true;
@@ -171,15 +208,21 @@ void SettingsDialog::render() {
     column_.pack_start(makeSection(heading, *content), Gtk::PACK_SHRINK);
   }
   column_.show_all();
-  retranslateFrame();
+}
 
-  if (focusName.empty()) return;
-  Gtk::Widget* again = ui::findByName(column_, focusName);
-  if (again == &customIntervalField_) {
-    customIntervalField_.grab_focus_without_selecting();
-  } else if (again != nullptr) {
-    again->grab_focus();
-  }
+void SettingsDialog::rebuildInNewLanguage() {
+  // The same place and the same control, in the new words.
+  const double scrolled = get_vadjustment()->get_value();
+  const std::string focusName = ui::focusedNameWithin(*this);
+  build();
+  render();
+  retranslateFrame();
+  Glib::signal_idle().connect_once(sigc::track_obj(
+      [this, scrolled, focusName] {
+        if (!focusName.empty()) ui::refocusByName(*this, focusName);
+        get_vadjustment()->set_value(scrolled);
+      },
+      *this));
 }
 
 // The frame's title and button were made in the language of the moment the dialog opened.
@@ -190,88 +233,115 @@ void SettingsDialog::retranslateFrame() {
   frame->setButtonLabel(kCloseName, closeText());
 }
 
+void SettingsDialog::render() {
+  rendering_ = true;
+  renderTheme();
+  renderLanguage();
+  renderAutoRefresh();
+  renderNotifications();
+  renderDependencies();
+  renderRdpClients();
+  renderVncClients();
+  rendering_ = false;
+}
+
 Gtk::Widget& SettingsDialog::buildThemeSelector() {
-  const AppThemeMode current = context_.container.read(themeModeProvider);
   auto& block = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
   block.pack_start(makeHint(tr("Choose your preferred theme:")), Gtk::PACK_SHRINK);
-  RadioGroup group(block);
-  std::vector<std::pair<Gtk::RadioButton*, AppThemeMode>> radios;
+  themeGroup_ = std::make_unique<RadioGroup>(block);
+  themeRadios_.clear();
+  themeIcons_.clear();
   for (AppThemeMode mode : {AppThemeMode::light, AppThemeMode::dark, AppThemeMode::system}) {
     const std::string name = "settings-theme-" + storedText(mode);
     auto& body = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
-    Gtk::Image& icon =
-        ui::makeIcon(themeIconName(mode), 20, mode == current ? "accent-primary" : "secondary");
+    Gtk::Image& icon = ui::makeIcon(themeIconName(mode), 20);
     body.pack_start(ui::named(icon, name + "-icon"), Gtk::PACK_SHRINK);
     body.pack_start(
-        makeTitleBlock(getThemeLabel(mode), getThemeDescription(mode), nullptr, "caption"),
+        makeTitleBlock(getThemeLabel(mode), getThemeDescription(mode), nullptr, "caption").box,
         Gtk::PACK_EXPAND_WIDGET);
-    Gtk::RadioButton& radio = group.add(name, body);
-    radio.set_active(mode == current);
+    Gtk::RadioButton& radio = themeGroup_->add(name, body);
     block.pack_start(radio, Gtk::PACK_SHRINK);
-    radios.emplace_back(&radio, mode);
-  }
-  for (const auto& [radio, mode] : radios) {
-    onChosen(*radio, [this, mode = mode] {
+    onChosen(radio, [this, mode] {
+      if (rendering_) return;
       async::spawn(context_.container.notifier(themeModeProvider).setTheme(mode), "theme setting");
     });
+    themeRadios_.emplace_back(&radio, mode);
+    themeIcons_.emplace_back(&icon, mode);
   }
   return block;
 }
 
+void SettingsDialog::renderTheme() {
+  const AppThemeMode current = context_.container.read(themeModeProvider);
+  for (const auto& [radio, mode] : themeRadios_) {
+    if (mode == current) radio->set_active(true);
+  }
+  for (const auto& [icon, mode] : themeIcons_) {
+    ui::setStyleClass(*icon, "accent-primary", mode == current);
+    ui::setStyleClass(*icon, "secondary", mode != current);
+  }
+}
+
 Gtk::Widget& SettingsDialog::buildLanguageSelector() {
-  const std::optional<std::string> locale = context_.container.read(localeProvider);
-  // A language the dialog does not offer leaves every radio clear.
-  const std::string selected =
-      locale ? AppLocalizations::supportedLocaleOf(*locale).value_or("") : std::string("system");
   auto& block = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
-  RadioGroup group(block);
+  languageGroup_ = std::make_unique<RadioGroup>(block);
+  languageRadios_.clear();
   // Every language under the name it gives itself, whatever the active one.
   std::vector<std::pair<std::string, std::string>> languages{{"system", tr("System default")}};
   for (const std::string& code : AppLocalizations::supportedLocales()) {
     languages.emplace_back(code, ui::languageName(code));
   }
-  std::vector<std::pair<Gtk::RadioButton*, std::string>> radios;
   for (const auto& [code, label] : languages) {
     auto& text = *Gtk::manage(new Gtk::Label(label));
     text.set_xalign(0);
-    Gtk::RadioButton& radio = group.add("settings-language-" + code, text);
-    radio.set_active(code == selected);
+    Gtk::RadioButton& radio = languageGroup_->add("settings-language-" + code, text);
     block.pack_start(radio, Gtk::PACK_SHRINK);
-    radios.emplace_back(&radio, code);
-  }
-  for (const auto& [radio, code] : radios) {
-    onChosen(*radio, [this, code = code] {
+    onChosen(radio, [this, code = code] {
+      if (rendering_) return;
       std::optional<std::string> chosen;
       if (code != "system") chosen = code;
       async::spawn(context_.container.notifier(localeProvider).setLocale(std::move(chosen)),
                    "language setting");
     });
+    languageRadios_.emplace_back(&radio, code);
   }
   return block;
 }
 
-Gtk::Widget& SettingsDialog::buildAutoRefresh() {
-  const bool enabled = context_.container.read(autoRefreshEnabledProvider);
-  auto& block = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
-  block.pack_start(
-      makeSwitchRow("settings-auto-refresh-switch", tr("Enable Auto-Refresh"),
-                    tr("Automatically refresh instance list"), enabled,
-                    [this](bool on) {
-                      async::spawn(
-                          context_.container.notifier(autoRefreshEnabledProvider).setEnabled(on),
-                          "auto-refresh setting");
-                    }),
-      Gtk::PACK_SHRINK);
-  if (!enabled) return block;
+void SettingsDialog::renderLanguage() {
+  const std::optional<std::string> locale = context_.container.read(localeProvider);
+  // A language the dialog does not offer leaves every radio clear.
+  const std::string selected =
+      locale ? AppLocalizations::supportedLocaleOf(*locale).value_or("") : std::string("system");
+  bool shown = false;
+  for (const auto& [radio, code] : languageRadios_) {
+    if (code != selected) continue;
+    radio->set_active(true);
+    shown = true;
+  }
+  if (!shown) languageGroup_->selectNone();
+}
 
-  const RefreshInterval current = context_.container.read(autoRefreshIntervalProvider);
-  const bool customShown = showCustomInterval_ || current == RefreshInterval::custom;
+Gtk::Widget& SettingsDialog::buildAutoRefresh() {
+  auto& block = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+  const SwitchRow enable = makeSwitchRow(
+      "settings-auto-refresh-switch", tr("Enable Auto-Refresh"),
+      tr("Automatically refresh instance list"),
+      context_.container.read(autoRefreshEnabledProvider), [this](bool on) {
+        if (rendering_) return;
+        async::spawn(context_.container.notifier(autoRefreshEnabledProvider).setEnabled(on),
+                     "auto-refresh setting");
+      });
+  autoRefreshSwitch_ = &enable.toggle;
+  block.pack_start(enable.row, Gtk::PACK_SHRINK);
+
+  auto& intervals = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+  intervalBlock_ = &intervals;
   auto& subheading = makeSubheading(tr("Refresh Interval"));
   subheading.set_margin_top(8);
-  block.pack_start(subheading, Gtk::PACK_SHRINK);
-
-  RadioGroup group(block);
-  std::vector<std::pair<Gtk::RadioButton*, RefreshInterval>> radios;
+  intervals.pack_start(subheading, Gtk::PACK_SHRINK);
+  intervalGroup_ = std::make_unique<RadioGroup>(intervals);
+  intervalRadios_.clear();
   for (RefreshInterval interval :
        {RefreshInterval::disabled, RefreshInterval::fast10s, RefreshInterval::default30s,
         RefreshInterval::medium60s, RefreshInterval::slow120s, RefreshInterval::verySlow300s}) {
@@ -280,34 +350,55 @@ Gtk::Widget& SettingsDialog::buildAutoRefresh() {
         n > 0 ? ui::compose(ui::trn("Update every %1 seconds", "Update every %1 seconds", n),
                             {std::to_string(n)})
               : std::string();
-    Gtk::RadioButton& radio = group.add("settings-interval-" + intervalName(interval),
-                                        makeTitleBlock(getIntervalLabel(interval), subtitle));
-    radio.set_active(!customShown && interval == current);
-    block.pack_start(radio, Gtk::PACK_SHRINK);
-    radios.emplace_back(&radio, interval);
-  }
-  const std::string customSubtitle =
-      showCustomInterval_ ? std::string() : tr("Specify a custom interval (5-600s)");
-  Gtk::RadioButton& custom =
-      group.add("settings-interval-custom",
-                makeTitleBlock(getIntervalLabel(RefreshInterval::custom), customSubtitle));
-  custom.set_active(customShown);
-  block.pack_start(custom, Gtk::PACK_SHRINK);
-
-  for (const auto& [radio, interval] : radios) {
-    onChosen(*radio, [this, interval = interval] {
+    Gtk::RadioButton& radio =
+        intervalGroup_->add("settings-interval-" + intervalName(interval),
+                            makeTitleBlock(getIntervalLabel(interval), subtitle).box);
+    intervals.pack_start(radio, Gtk::PACK_SHRINK);
+    onChosen(radio, [this, interval] {
+      if (rendering_) return;
       showCustomInterval_ = false;
       async::spawn(context_.container.notifier(autoRefreshIntervalProvider).setInterval(interval),
                    "refresh interval setting");
       renderer_.request();
     });
+    intervalRadios_.emplace_back(&radio, interval);
   }
-  onChosen(custom, [this] {
+  const TitleBlock custom = makeTitleBlock(getIntervalLabel(RefreshInterval::custom),
+                                           tr("Specify a custom interval (5-600s)"));
+  customSubtitle_ = custom.subtitle;
+  customSubtitle_->set_no_show_all(true);
+  customRadio_ = &intervalGroup_->add("settings-interval-custom", custom.box);
+  intervals.pack_start(*customRadio_, Gtk::PACK_SHRINK);
+  onChosen(*customRadio_, [this] {
+    if (rendering_) return;
     showCustomInterval_ = true;
     renderer_.request();
   });
-  if (customShown) block.pack_start(buildCustomIntervalRow(), Gtk::PACK_SHRINK);
+  customRow_ = &buildCustomIntervalRow();
+  customRow_->show_all();
+  customRow_->set_no_show_all(true);
+  intervals.pack_start(*customRow_, Gtk::PACK_SHRINK);
+  intervals.show_all();
+  intervals.set_no_show_all(true);
+  block.pack_start(intervals, Gtk::PACK_SHRINK);
   return block;
+}
+
+void SettingsDialog::renderAutoRefresh() {
+  const bool enabled = context_.container.read(autoRefreshEnabledProvider);
+  autoRefreshSwitch_->set_active(enabled);
+  intervalBlock_->set_visible(enabled);
+  const RefreshInterval current = context_.container.read(autoRefreshIntervalProvider);
+  const bool customShown = showCustomInterval_ || current == RefreshInterval::custom;
+  if (customShown) {
+    customRadio_->set_active(true);
+  } else {
+    for (const auto& [radio, interval] : intervalRadios_) {
+      if (interval == current) radio->set_active(true);
+    }
+  }
+  customSubtitle_->set_visible(!showCustomInterval_);
+  customRow_->set_visible(customShown);
 }
 
 Gtk::Widget& SettingsDialog::buildCustomIntervalRow() {
@@ -328,6 +419,71 @@ Gtk::Widget& SettingsDialog::buildCustomIntervalRow() {
   set.signal_clicked().connect(sigc::mem_fun(*this, &SettingsDialog::applyCustomInterval));
   row.pack_start(set, Gtk::PACK_SHRINK);
   return row;
+}
+
+Gtk::Widget& SettingsDialog::buildNotifications() {
+  auto& block = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
+  const SwitchRow enable = makeSwitchRow(
+      "settings-notifications-switch", tr("Enable Desktop Notifications"),
+      tr("Get notified about VM state changes and events"),
+      context_.container.read(notificationsEnabledProvider), [this](bool on) {
+        if (rendering_) return;
+        async::spawn(context_.container.notifier(notificationsEnabledProvider).setEnabled(on),
+                     "notifications setting");
+      });
+  notificationsSwitch_ = &enable.toggle;
+  block.pack_start(enable.row, Gtk::PACK_SHRINK);
+
+  auto& note = ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2)),
+                         "settings-notifications-note");
+  note.set_margin_start(16);
+  note.pack_start(makeHint(tr("You will be notified about:"), "small"), Gtk::PACK_SHRINK);
+  for (const std::string& line :
+       {tr("• VM state changes (RUNNING ↔ STOPPED)"), tr("• IAP tunnel failures"),
+        tr("• Lifecycle operation results (start/stop/reset)")}) {
+    note.pack_start(makeHint(line, "small"), Gtk::PACK_SHRINK);
+  }
+  note.show_all();
+  note.set_no_show_all(true);
+  notificationsNote_ = &note;
+  block.pack_start(note, Gtk::PACK_SHRINK);
+  return block;
+}
+
+void SettingsDialog::renderNotifications() {
+  const bool enabled = context_.container.read(notificationsEnabledProvider);
+  notificationsSwitch_->set_active(enabled);
+  notificationsNote_->set_visible(enabled);
+}
+
+void SettingsDialog::renderDependencies() {
+  const state::AsyncValue<DependencyStatus> status =
+      context_.container.read(dependencyStatusProvider);
+  if (shownDependencies_ == status) return;
+  shownDependencies_ = status;
+  fill(*dependencyHolder_, buildDependencyStatus(status));
+}
+
+void SettingsDialog::renderRdpClients() {
+  showClients(*rdpHolder_, shownRdpClients_, context_.container.read(availableRdpClientsProvider),
+              context_.container.read(rdpClientProvider), "settings-rdp-",
+              [this](const auto& installed, RdpClientType preferred) -> Gtk::Widget& {
+                return app::buildRdpClientSelector(installed, preferred,
+                                                   [this](RdpClientType client) {
+                                                     if (!rendering_) chooseRdpClient(client);
+                                                   });
+              });
+}
+
+void SettingsDialog::renderVncClients() {
+  showClients(*vncHolder_, shownVncClients_, context_.container.read(availableVncClientsProvider),
+              context_.container.read(vncClientProvider), "settings-vnc-",
+              [this](const auto& installed, VncClientType preferred) -> Gtk::Widget& {
+                return app::buildVncClientSelector(installed, preferred,
+                                                   [this](VncClientType client) {
+                                                     if (!rendering_) chooseVncClient(client);
+                                                   });
+              });
 }
 
 void SettingsDialog::keepDigitsOnly(const Glib::ustring& text, int* position) {
@@ -361,45 +517,6 @@ void SettingsDialog::applyCustomInterval() {
   showSnackbar(ui::compose(
       ui::trn("Refresh interval set to %1 seconds", "Refresh interval set to %1 seconds", n),
       {std::to_string(n)}));
-}
-
-Gtk::Widget& SettingsDialog::buildNotifications() {
-  const bool enabled = context_.container.read(notificationsEnabledProvider);
-  auto& block = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
-  block.pack_start(
-      makeSwitchRow("settings-notifications-switch", tr("Enable Desktop Notifications"),
-                    tr("Get notified about VM state changes and events"), enabled,
-                    [this](bool on) {
-                      async::spawn(
-                          context_.container.notifier(notificationsEnabledProvider).setEnabled(on),
-                          "notifications setting");
-                    }),
-      Gtk::PACK_SHRINK);
-  if (!enabled) return block;
-
-  auto& note = ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2)),
-                         "settings-notifications-note");
-  note.set_margin_start(16);
-  note.pack_start(makeHint(tr("You will be notified about:"), "small"), Gtk::PACK_SHRINK);
-  for (const std::string& line :
-       {tr("• VM state changes (RUNNING ↔ STOPPED)"), tr("• IAP tunnel failures"),
-        tr("• Lifecycle operation results (start/stop/reset)")}) {
-    note.pack_start(makeHint(line, "small"), Gtk::PACK_SHRINK);
-  }
-  block.pack_start(note, Gtk::PACK_SHRINK);
-  return block;
-}
-
-Gtk::Widget& SettingsDialog::buildRdpClientSelector() {
-  return app::buildRdpClientSelector(context_.container.read(availableRdpClientsProvider),
-                                     context_.container.read(rdpClientProvider),
-                                     [this](RdpClientType client) { chooseRdpClient(client); });
-}
-
-Gtk::Widget& SettingsDialog::buildVncClientSelector() {
-  return app::buildVncClientSelector(context_.container.read(availableVncClientsProvider),
-                                     context_.container.read(vncClientProvider),
-                                     [this](VncClientType client) { chooseVncClient(client); });
 }
 
 void SettingsDialog::chooseRdpClient(RdpClientType client) {

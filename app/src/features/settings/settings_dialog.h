@@ -7,12 +7,24 @@
 #include <gtkmm/entrybuffer.h>
 #include <gtkmm/scrolledwindow.h>
 
+#include <gtkmm/image.h>
+#include <gtkmm/radiobutton.h>
+#include <gtkmm/switch.h>
+
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/src/features/build_context.h"
+#include "app/src/features/gcloud_provider/client_availability_providers.h"
+#include "app/src/features/settings/settings_rows.h"
+#include "app/src/features/settings_provider/app_theme_mode.h"
+#include "app/src/features/settings_provider/refresh_interval.h"
 #include "platform/async/future.h"
+#include "platform/state/async_value.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/deferred_render.h"
 #include "platform/ui/dialog_host.h"
@@ -26,8 +38,9 @@ namespace torvane::app {
 async::Future<void> showSettingsDialog(BuildContext context);
 
 // The dialog's scrolling content. Every control shows a settings holder's value and calls its
-// setter without waiting. Any change of a watched value rebuilds the sections, so texts follow
-// the language and colours the theme; the seconds field is the one widget kept throughout.
+// setter without waiting. The sections are built once and a change of a watched value updates
+// them in place, so the view keeps its place and the keyboard its control; a change of language
+// builds them again in the new one, at the same place.
 class SettingsDialog : public Gtk::ScrolledWindow {
  public:
   // `control` answers the dialog the content is shown in.
@@ -42,16 +55,25 @@ class SettingsDialog : public Gtk::ScrolledWindow {
  private:
   template <class P>
   void follow(const P& provider);
-  void render();
+  // All sections, in the active language.
+  void build();
+  void rebuildInNewLanguage();
   void retranslateFrame();
+  // Shows the holders' values in the built sections; nothing it sets calls a setter.
+  void render();
+  void renderTheme();
+  void renderLanguage();
+  void renderAutoRefresh();
+  void renderNotifications();
+  void renderDependencies();
+  void renderRdpClients();
+  void renderVncClients();
 
   Gtk::Widget& buildThemeSelector();
   Gtk::Widget& buildLanguageSelector();
   Gtk::Widget& buildAutoRefresh();
   Gtk::Widget& buildCustomIntervalRow();
   Gtk::Widget& buildNotifications();
-  Gtk::Widget& buildRdpClientSelector();
-  Gtk::Widget& buildVncClientSelector();
 
   void keepDigitsOnly(const Glib::ustring& text, int* position);
   void chooseRdpClient(RdpClientType client);
@@ -68,11 +90,41 @@ class SettingsDialog : public Gtk::ScrolledWindow {
   sigc::connection digitsFilter_;
   // True once "Custom Interval" was chosen, until a fixed interval is.
   bool showCustomInterval_ = false;
+  // Set while render() shows values, so the controls' handlers call no setter.
+  bool rendering_ = false;
+
+  // The built controls that render() updates; all belong to the column.
+  std::unique_ptr<RadioGroup> themeGroup_;
+  std::vector<std::pair<Gtk::RadioButton*, AppThemeMode>> themeRadios_;
+  std::vector<std::pair<Gtk::Image*, AppThemeMode>> themeIcons_;
+  std::unique_ptr<RadioGroup> languageGroup_;
+  std::vector<std::pair<Gtk::RadioButton*, std::string>> languageRadios_;
+  Gtk::Switch* autoRefreshSwitch_ = nullptr;
+  Gtk::Widget* intervalBlock_ = nullptr;
+  std::unique_ptr<RadioGroup> intervalGroup_;
+  std::vector<std::pair<Gtk::RadioButton*, RefreshInterval>> intervalRadios_;
+  Gtk::RadioButton* customRadio_ = nullptr;
+  Gtk::Label* customSubtitle_ = nullptr;
+  Gtk::Widget* customRow_ = nullptr;
+  Gtk::Switch* notificationsSwitch_ = nullptr;
+  Gtk::Widget* notificationsNote_ = nullptr;
+  // Sections whose content follows what a look-up found: built anew only when that changes.
+  Gtk::Box* dependencyHolder_ = nullptr;
+  Gtk::Box* rdpHolder_ = nullptr;
+  Gtk::Box* vncHolder_ = nullptr;
+  std::optional<state::AsyncValue<DependencyStatus>> shownDependencies_;
+  std::optional<state::AsyncValue<std::vector<RdpClientType>>> shownRdpClients_;
+  std::optional<state::AsyncValue<std::vector<VncClientType>>> shownVncClients_;
+
   std::vector<state::Subscription> subscriptions_;
-  // Rebuilds once, in a later turn: a change often comes from inside a handler of the very
-  // widget a rebuild replaces.
+  // Once per burst of changes, in a later turn: a change often comes from inside a handler of a
+  // control that render() updates.
   ui::DeferredRender renderer_{[this] {
     render();
+  }};
+  // The language is often changed from this dialog's own language radio.
+  ui::DeferredRender languageRebuild_{[this] {
+    rebuildInNewLanguage();
   }};
 };
 

@@ -38,8 +38,8 @@ Gtk::Label& makeFailureText(const std::string& name, const std::string& text) {
   return failure;
 }
 
-Gtk::Box& makeTitleBlock(const std::string& title, const std::string& subtitle,
-                         Gtk::Widget* afterTitle, std::string_view subtitleSize) {
+TitleBlock makeTitleBlock(const std::string& title, const std::string& subtitle,
+                          Gtk::Widget* afterTitle, std::string_view subtitleSize) {
   auto& block = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
   auto& titleLine = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   auto& titleLabel = *Gtk::manage(new Gtk::Label(title));
@@ -47,14 +47,16 @@ Gtk::Box& makeTitleBlock(const std::string& title, const std::string& subtitle,
   titleLine.pack_start(titleLabel, Gtk::PACK_SHRINK);
   if (afterTitle != nullptr) titleLine.pack_start(*afterTitle, Gtk::PACK_SHRINK);
   block.pack_start(titleLine, Gtk::PACK_SHRINK);
+  Gtk::Label* subtitleShown = nullptr;
   if (!subtitle.empty()) {
     auto& subtitleLabel = ui::styled(*Gtk::manage(new Gtk::Label(subtitle)), "secondary");
     ui::addStyleClasses(subtitleLabel, subtitleSize);
     subtitleLabel.set_xalign(0);
     subtitleLabel.set_line_wrap(true);
     block.pack_start(subtitleLabel, Gtk::PACK_SHRINK);
+    subtitleShown = &subtitleLabel;
   }
-  return block;
+  return {block, subtitleShown};
 }
 
 RadioGroup::RadioGroup(Gtk::Box& holder) : none_(Gtk::manage(new Gtk::RadioButton(group_))) {
@@ -75,11 +77,11 @@ void onChosen(Gtk::RadioButton& radio, std::function<void()> chosen) {
   });
 }
 
-Gtk::Box& makeSwitchRow(const std::string& name, const std::string& title,
+SwitchRow makeSwitchRow(const std::string& name, const std::string& title,
                         const std::string& subtitle, bool active,
                         std::function<void(bool)> onToggled) {
   auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
-  row.pack_start(makeTitleBlock(title, subtitle), Gtk::PACK_EXPAND_WIDGET);
+  row.pack_start(makeTitleBlock(title, subtitle).box, Gtk::PACK_EXPAND_WIDGET);
   auto& toggle = ui::named(*Gtk::manage(new Gtk::Switch()), name);
   toggle.set_valign(Gtk::ALIGN_CENTER);
   toggle.set_active(active);
@@ -87,7 +89,7 @@ Gtk::Box& makeSwitchRow(const std::string& name, const std::string& title,
   toggle.property_active().signal_changed().connect(
       [&toggle, onToggled = std::move(onToggled)] { onToggled(toggle.get_active()); });
   row.pack_end(toggle, Gtk::PACK_SHRINK);
-  return row;
+  return {row, toggle};
 }
 
 }  // namespace torvane::app

@@ -26,9 +26,13 @@ Gtk::Label& makeFailureText(const std::string& name, const std::string& text);
 
 // A title over a smaller secondary subtitle (size class `subtitleSize`); without a subtitle when
 // it is empty. `title` may be followed on its line by `afterTitle`.
-Gtk::Box& makeTitleBlock(const std::string& title, const std::string& subtitle,
-                         Gtk::Widget* afterTitle = nullptr,
-                         std::string_view subtitleSize = "small");
+struct TitleBlock {
+  Gtk::Box& box;
+  Gtk::Label* subtitle;
+};
+TitleBlock makeTitleBlock(const std::string& title, const std::string& subtitle,
+                          Gtk::Widget* afterTitle = nullptr,
+                          std::string_view subtitleSize = "small");
 
 // Radios of one group, any of which code may select, or none: a hidden member of the group takes
 // the selection then. The radios are packed by the caller.
@@ -50,8 +54,12 @@ class RadioGroup {
 void onChosen(Gtk::RadioButton& radio, std::function<void()> onChosen);
 
 // A title and subtitle with a switch at the end named `name`, showing `active`; `onToggled`
-// gets each value the user gives it.
-Gtk::Box& makeSwitchRow(const std::string& name, const std::string& title,
+// gets each value the switch takes afterwards.
+struct SwitchRow {
+  Gtk::Box& row;
+  Gtk::Switch& toggle;
+};
+SwitchRow makeSwitchRow(const std::string& name, const std::string& title,
                         const std::string& subtitle, bool active,
                         std::function<void(bool)> onToggled);
 
