@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/decorations.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
@@ -47,7 +48,7 @@ Gtk::Button& removeButton(const GcloudAccount& account, std::function<void()> on
   ui::named(button, "remove-" + account.account);
   button.set_image(ui::makeIcon("edit-delete-symbolic", 18, "tone-error"));
   button.set_relief(Gtk::RELIEF_NONE);
-  button.set_tooltip_text(ui::tr("Remove account"));
+  ui::nameIconControl(button, ui::tr("Remove account"));
   button.set_valign(Gtk::ALIGN_CENTER);
   button.signal_clicked().connect(std::move(onRemove));
   return button;

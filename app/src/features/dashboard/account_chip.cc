@@ -7,6 +7,7 @@
 
 #include "app/src/features/accounts/account_management_dialog.h"
 #include "app/src/features/gcloud_provider/account_notifier.h"
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/decorations.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/style_classes.h"
@@ -46,13 +47,17 @@ void AccountChip::render(const AccountState& accounts) {
   Gtk::Box* row = content_.get();
   add(*row);
   if (!accounts.activeAccount) {
-    set_tooltip_text(accounts.isLoading ? ui::tr("Loading accounts…") : ui::tr("Manage Accounts"));
+    ui::nameIconControl(
+        *this, accounts.isLoading ? ui::tr("Loading accounts…") : ui::tr("Manage Accounts"));
     row->pack_start(ui::named(ui::makeIcon(kPersonIcon, 16), "account-chip-icon"),
                     Gtk::PACK_SHRINK);
     show_all();
     return;
   }
   set_has_tooltip(false);
+  // Named by what it opens; the e-mail it shows is its description.
+  get_accessible()->set_name(ui::tr("Manage Accounts"));
+  get_accessible()->set_description(*accounts.activeAccount);
   const bool several = accounts.isMultiAccount();
   auto& icon = ui::named(ui::makeIcon(kPersonIcon, 18, several ? "hue-blue several-accounts" : ""),
                          "account-chip-icon");

@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"
@@ -41,12 +42,12 @@ void AutoRefreshToggle::render(const AutoRefreshState& autoRefresh) {
     icon_.set_from_icon_name("emblem-synchronizing-symbolic", Gtk::ICON_SIZE_BUTTON);
     iconStyle->add_class(kOnClass);
     style->add_class(kOnClass);
-    set_tooltip_text(tr("Auto-refresh enabled (30s)"));
+    ui::nameIconControl(*this, tr("Auto-refresh enabled (30s)"));
   } else {
     icon_.set_from_icon_name("view-refresh-symbolic", Gtk::ICON_SIZE_BUTTON);
     iconStyle->remove_class(kOnClass);
     style->remove_class(kOnClass);
-    set_tooltip_text(tr("Enable auto-refresh"));
+    ui::nameIconControl(*this, tr("Enable auto-refresh"));
   }
   icon_.set_pixel_size(16);
 }

@@ -20,6 +20,7 @@
 #include "app/src/features/settings/settings_dialog.h"
 #include "app/src/features/workspace/workspace_panel.h"
 #include "platform/async/failure.h"
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/decorations.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/style_classes.h"
@@ -64,8 +65,8 @@ DashboardScreen::DashboardScreen(BuildContext context, UrlOpener openUrl)
 }
 
 void DashboardScreen::relabel() {
-  for (const auto& [button, tooltip] : actionTooltips_) button->set_tooltip_text(tr(tooltip));
-  if (logout_) logout_->set_tooltip_text(tr("Logout"));
+  for (const auto& [button, tooltip] : actionTooltips_) ui::nameIconControl(*button, tr(tooltip));
+  if (logout_) ui::nameIconControl(*logout_, tr("Logout"));
   // The other bodies hold nothing but their texts; the working area re-words itself.
   if (shownBody_ && *shownBody_ != Body::workingArea) showBody(*shownBody_, shownFailure_);
 }
@@ -107,7 +108,7 @@ Gtk::Button& DashboardScreen::addAction(const std::string& name, const std::stri
   auto& button = ui::named(*Gtk::manage(new Gtk::Button()), name);
   button.set_relief(Gtk::RELIEF_NONE);
   button.set_valign(Gtk::ALIGN_CENTER);
-  button.set_tooltip_text(tr(tooltip));
+  ui::nameIconControl(button, tr(tooltip));
   actionTooltips_.emplace_back(&button, tooltip);
   button.add(ui::makeIcon(iconName, 16));
   actions_.pack_start(button, Gtk::PACK_SHRINK);
@@ -126,7 +127,7 @@ void DashboardScreen::showSignedInActions(bool shown) {
   ui::named(*logout_, "action-logout");
   logout_->set_relief(Gtk::RELIEF_NONE);
   logout_->set_valign(Gtk::ALIGN_CENTER);
-  logout_->set_tooltip_text(tr("Logout"));
+  ui::nameIconControl(*logout_, tr("Logout"));
   logout_->add(ui::makeIcon("system-log-out-symbolic", 16));
   logout_->signal_clicked().connect(
       [this] { async::spawn(showLogoutDialog(context_, alive_), "logout"); });

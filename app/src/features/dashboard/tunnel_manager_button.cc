@@ -6,6 +6,7 @@
 
 #include "app/src/features/gcloud_provider/connections_notifier.h"
 #include "app/src/features/tunnel_manager/tunnel_manager_dialog.h"
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/decorations.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/style_classes.h"
@@ -24,8 +25,9 @@ TunnelManagerButton::TunnelManagerButton(BuildContext context) : context_(contex
   ui::named(*this, "action-tunnel-manager");
   set_relief(Gtk::RELIEF_NONE);
   set_valign(Gtk::ALIGN_CENTER);
-  set_tooltip_text(ui::tr("Tunnel Manager"));
-  ui::onLanguageChanged(*this, [this] { set_tooltip_text(ui::tr("Tunnel Manager")); });
+  // Named by what it does: the badge's count is not a name.
+  ui::nameIconControl(*this, ui::tr("Tunnel Manager"));
+  ui::onLanguageChanged(*this, [this] { ui::nameIconControl(*this, ui::tr("Tunnel Manager")); });
   overlay_.add(ui::makeIcon("network-wired-symbolic", 16));
   ui::named(badge_, "tunnel-badge");
   badge_.set_halign(Gtk::ALIGN_END);

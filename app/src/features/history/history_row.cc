@@ -9,6 +9,7 @@
 
 #include "app/src/features/history/connection_type_style.h"
 #include "app/src/features/history/time_ago.h"
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/decorations.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
@@ -74,7 +75,7 @@ HistoryRow::HistoryRow(const ConnectionHistoryEntry& entry, bool found,
     ui::named(play, "connect-again-" + key);
     play.set_image(ui::makeIcon("media-playback-start-symbolic", 18));
     play.set_relief(Gtk::RELIEF_NONE);
-    play.set_tooltip_text(ui::tr("Connect again"));
+    ui::nameIconControl(play, ui::tr("Connect again"));
     play.set_valign(Gtk::ALIGN_CENTER);
     play.signal_clicked().connect([this] { connectAgain(); });
     row.pack_end(play, Gtk::PACK_SHRINK);

@@ -14,6 +14,7 @@
 
 #include "app/src/features/manual_instance/instance_lookup.h"
 #include "app/src/features/manual_instance/zone_suggestions.h"
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/decorations.h"
 #include "platform/ui/dialog_host.h"
@@ -63,6 +64,7 @@ struct FormField {
     label.set_text(labelText);
     label.set_xalign(0);
     entry.set_placeholder_text(hint);
+    ui::nameControl(entry, labelText);
     ui::named(entry, name);
     message.set_text(required);
     message.set_xalign(0);

@@ -6,6 +6,7 @@
 #include "app/src/features/gcloud_provider/projects_provider.h"
 #include "app/src/features/projects/project_filter.h"
 #include "platform/async/failure.h"
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/decorations.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
@@ -32,6 +33,7 @@ ProjectManagementDialog::ProjectManagementDialog(BuildContext context,
 
   ui::named(search_, "project-search");
   search_.set_placeholder_text(ui::tr("Search projects…"));
+  ui::nameControl(search_, ui::tr("Search projects…"));
   search_.set_icon_from_icon_name("edit-find-symbolic", Gtk::ENTRY_ICON_PRIMARY);
   search_.signal_changed().connect([this] { applySearch(); });
   pack_start(search_, Gtk::PACK_SHRINK);
@@ -52,7 +54,7 @@ ProjectManagementDialog::ProjectManagementDialog(BuildContext context,
 void ProjectManagementDialog::buildRefreshButton() {
   ui::named(refresh_, "refresh-projects-button");
   refresh_.set_relief(Gtk::RELIEF_NONE);
-  refresh_.set_tooltip_text(ui::tr("Refresh all projects"));
+  ui::nameIconControl(refresh_, ui::tr("Refresh all projects"));
   refreshIcon_.set_from_icon_name("view-refresh-symbolic", Gtk::ICON_SIZE_BUTTON);
   ui::named(refreshSpinner_, "refresh-projects-spinner");
   refreshSpinner_.set_size_request(kRefreshSpinnerPixels, kRefreshSpinnerPixels);

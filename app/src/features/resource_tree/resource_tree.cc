@@ -13,6 +13,7 @@
 #include "app/src/features/resource_tree/tree_layout.h"
 #include "app/src/features/workspace/workspace_provider.h"
 #include "platform/async/future.h"
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
@@ -38,6 +39,7 @@ ResourceTree::ResourceTree(BuildContext context)
 
   ui::named(search_, "resource-search");
   search_.set_placeholder_text(ui::tr("Search instances…"));
+  ui::nameControl(search_, ui::tr("Search instances…"));
   search_.set_icon_from_icon_name("edit-find-symbolic", Gtk::ENTRY_ICON_PRIMARY);
   search_.signal_changed().connect([this] { renderList(); });
   pack_start(search_, Gtk::PACK_SHRINK);
@@ -127,6 +129,7 @@ ResourceTree::ResourceTree(BuildContext context)
 
 void ResourceTree::relabel() {
   search_.set_placeholder_text(ui::tr("Search instances…"));
+  ui::nameControl(search_, ui::tr("Search instances…"));
   // The message and the rows are worded anew; the search, the filters and the rows' places stay.
   areaShown_ = false;
   renderList();

@@ -26,6 +26,7 @@
 #include "app/src/features/settings_provider/locale_provider.h"
 #include "app/src/features/settings_provider/notifications_enabled_provider.h"
 #include "app/src/features/settings_provider/theme_mode_provider.h"
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/decorations.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/focus_keeper.h"
@@ -409,6 +410,7 @@ Gtk::Widget& SettingsDialog::buildCustomIntervalRow() {
   auto& label = ui::styled(*Gtk::manage(new Gtk::Label(tr("Seconds"))), "small");
   label.set_xalign(0);
   field.pack_start(label, Gtk::PACK_SHRINK);
+  ui::nameControl(customIntervalField_, tr("Seconds"));
   field.pack_start(customIntervalField_, Gtk::PACK_SHRINK);
   field.pack_start(makeHint(tr("Min: 5, Max: 600"), "caption"), Gtk::PACK_SHRINK);
   row.pack_start(field, Gtk::PACK_SHRINK);

@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/widget_names.h"
 
@@ -85,6 +86,7 @@ SwitchRow makeSwitchRow(const std::string& name, const std::string& title,
   auto& toggle = ui::named(*Gtk::manage(new Gtk::Switch()), name);
   toggle.set_valign(Gtk::ALIGN_CENTER);
   toggle.set_active(active);
+  ui::nameControl(toggle, title);
   // Connected after the value is shown, so showing it calls nothing.
   toggle.property_active().signal_changed().connect(
       [&toggle, onToggled = std::move(onToggled)] { onToggled(toggle.get_active()); });

@@ -13,6 +13,7 @@
 #include "app/src/features/tunnel_manager/tunnel_badges.h"
 #include "app/src/features/tunnel_manager/tunnel_error_message.h"
 #include "app/src/features/tunnel_manager/tunnel_look.h"
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/decorations.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/text_widgets.h"
@@ -126,6 +127,7 @@ TunnelCard::TunnelCard(BuildContext context, std::string tunnelKey, const Tunnel
   actions.pack_start(*Gtk::manage(new Gtk::Label(ui::tr("Auto-reconnect"))), Gtk::PACK_SHRINK);
   auto& autoReconnect = *Gtk::manage(new Gtk::Switch());
   ui::named(autoReconnect, "auto-reconnect-" + key);
+  ui::nameControl(autoReconnect, ui::tr("Auto-reconnect"));
   autoReconnect.set_valign(Gtk::ALIGN_CENTER);
   // Shown before the handler is connected, so drawing the state never reports a change.
   autoReconnect.set_active(state.autoReconnect);

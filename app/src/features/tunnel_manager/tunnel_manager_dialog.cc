@@ -19,6 +19,7 @@
 #include "app/src/features/tunnel_manager/tunnel_card.h"
 #include "platform/async/failure.h"
 #include "platform/state/subscription.h"
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/decorations.h"
@@ -60,6 +61,7 @@ class TunnelManagerDialog : public Gtk::Box {
     closeIcon_.set_relief(Gtk::RELIEF_NONE);
     closeIcon_.set_image(ui::makeIcon("window-close-symbolic", 16));
     ui::named(closeIcon_, "tunnel-manager-close");
+    ui::nameIconControl(closeIcon_, tr("Close"));
     closeIcon_.signal_clicked().connect([this] { control_->cancel(); });
     // Every change of the tunnel table redraws the dialog, a turn later, so a control whose
     // handler changed the table is never destroyed inside that handler.

@@ -11,6 +11,7 @@
 
 #include "app/src/features/workspace/strip/tab_label.h"
 #include "app/src/features/workspace/workspace_provider.h"
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/decorations.h"
 #include "platform/ui/popup_menu.h"
 #include "platform/ui/texts.h"
@@ -20,11 +21,6 @@ namespace torvane::app {
 namespace {
 
 constexpr int kChevronPixels = 18;
-
-void label(Gtk::Button& button, const std::string& tooltip) {
-  button.set_tooltip_text(tooltip);
-  button.get_accessible()->set_name(tooltip);
-}
 
 void makeCompact(Gtk::Button& button, const std::string& name, const std::string& iconName) {
   ui::named(button, name);
@@ -75,9 +71,9 @@ ScrollableTabs::~ScrollableTabs() {
 void ScrollableTabs::update(const StripData& strip) {
   if (strip.workspace.activeId != scrolledFor_) scrollPending_ = true;
   strip_.emplace(strip);
-  label(left_, ui::tr("Scroll tabs left"));
-  label(right_, ui::tr("Scroll tabs right"));
-  label(allTabs_, ui::tr("All tabs"));
+  ui::nameIconControl(left_, ui::tr("Scroll tabs left"));
+  ui::nameIconControl(right_, ui::tr("Scroll tabs right"));
+  ui::nameIconControl(allTabs_, ui::tr("All tabs"));
   for (Gtk::Widget* child : row_.get_children()) delete child;
   tabsInRow_.clear();
   std::set<std::string> metGroups;

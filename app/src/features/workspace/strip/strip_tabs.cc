@@ -13,6 +13,7 @@
 #include "app/src/features/workspace/strip/width_cap.h"
 #include "app/src/features/workspace/strip/workspace_style.h"
 #include "app/src/features/workspace/workspace_provider.h"
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/decorations.h"
 #include "platform/ui/popup_menu.h"
@@ -94,9 +95,7 @@ Gtk::Widget& makePinnedTab(const StripData& strip, const WorkspaceSession& sessi
   if (strip.isActive(session)) tab.get_style_context()->add_class("active-tab");
   tab.add(ui::makeIcon(iconOf(session.type), kPinnedIconPixels));
   // Icon only: the label is its tooltip and its accessible name.
-  const std::string label = tabLabel(session);
-  tab.set_tooltip_text(label);
-  tab.get_accessible()->set_name(label);
+  ui::nameIconControl(tab, tabLabel(session));
   tab.signal_clicked().connect([&tab, &workspace, id = session.id] {
     runSoon(tab, [&workspace, id] { workspace.focus(id); });
   });

@@ -4,6 +4,7 @@
 #include <gtkmm/box.h>
 #include <gtkmm/stylecontext.h>
 
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/decorations.h"
 #include "platform/ui/widget_names.h"
@@ -32,7 +33,7 @@ WorkspaceTab::WorkspaceTab(const std::string& label, bool active, std::function<
   close_.set_relief(Gtk::RELIEF_NONE);
   close_.set_focus_on_click(false);
   close_.get_style_context()->add_class("compact-button");
-  close_.set_tooltip_text(closeTooltip);
+  ui::nameIconControl(close_, closeTooltip);
   close_.add(ui::makeIcon("window-close-symbolic", kCloseIconPixels));
   close_.signal_clicked().connect(
       [this, onClose = std::move(onClose)] { runSoon(*this, onClose); });
