@@ -122,8 +122,8 @@ Gtk::Widget& makeLabels(const GcpInstance& instance) {
 
 }  // namespace
 
-OverviewTab::OverviewTab(BuildContext context, WorkspaceSession session)
-    : context_(context), session_(std::move(session)), instance_(session_.instance) {
+OverviewTab::OverviewTab(BuildContext context, const WorkspaceSession& session)
+    : context_(context), instance_(session.instance) {
   ui::named(*this, "overview-body");
   scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);

@@ -21,7 +21,6 @@
 #include "platform/async/future.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/alive_token.h"
-#include "platform/ui/tone.h"
 
 namespace torvane::app {
 
@@ -33,13 +32,12 @@ class TunnelHealthCard;
 // buttons (named in overview_actions.cc) and "overview-progress" while a tunnel connects.
 class OverviewTab : public TabBody {
  public:
-  OverviewTab(BuildContext context, WorkspaceSession session);
+  OverviewTab(BuildContext context, const WorkspaceSession& session);
   ~OverviewTab() override;
 
-  // Presses an action as its button does; for tests and the keyboard.
-  void run(OverviewAction action);
-
  private:
+  // What the action's button does; nothing while the action is not offered.
+  void run(OverviewAction action);
   void buildPage();
   void showTunnels(const TunnelTable& table);
   void showActions(const InstanceFacts& facts);
@@ -48,8 +46,6 @@ class OverviewTab : public TabBody {
   bool offers(OverviewAction action) const;
 
   const std::string& name() const { return instance_.instance.name; }
-  const std::string& projectId() const { return instance_.projectId; }
-  const std::string& zone() const { return instance_.instance.zone; }
 
   async::Future<void> connectRdp(ui::AliveToken alive);
   async::Future<void> connectVnc(ui::AliveToken alive);
@@ -58,7 +54,7 @@ class OverviewTab : public TabBody {
   async::Future<void> checkIap(ui::AliveToken alive);
 
   BuildContext context_;
-  WorkspaceSession session_;
+  // The record the tab was opened with; never refreshed.
   ProjectAwareInstance instance_;
   Gtk::ScrolledWindow scroller_;
   Gtk::Box* page_ = nullptr;
