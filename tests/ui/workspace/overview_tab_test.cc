@@ -1,5 +1,6 @@
 // The overview tab: what it shows of its record and of the tunnel table, which buttons it offers
 // in which state, and what they do against the fake native core.
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -201,6 +202,22 @@ TEST_F(OverviewTest, StopClosesTheVmsTunnelsBeforeItStopsTheVm) {
   EXPECT_TRUE(pumpUntil([&] { return snackbar() == "Instance stopped successfully!"; }));
   EXPECT_EQ(textOf("overview-zone-status"), "zone-a  •  RUNNING") << "the record is not refreshed";
   EXPECT_TRUE(enabled("overview-stop"));
+}
+
+TEST_F(OverviewTest, AConfirmationIsCancelledByEscapeAndGivenByEnter) {
+  core().replyUnit(op("resetInstanceClientLib"));
+  openOverview();
+  press("overview-reset");
+  ASSERT_TRUE(shown("overview-confirm-dialog"));
+  pressKey(GDK_KEY_Escape);
+  EXPECT_FALSE(shown("overview-confirm-dialog"));
+  press("overview-reset");
+  pressKey(GDK_KEY_Return);
+  // A button pressed by keyboard answers once GTK has shown it pressed.
+  EXPECT_TRUE(pumpUntil([&] { return !shown("overview-confirm-dialog"); }));
+  EXPECT_TRUE(pumpUntil([&] { return snackbar() == "Instance reset successfully!"; }))
+      << snackbar();
+  EXPECT_EQ(core().callCount(op("resetInstanceClientLib")), 1);
 }
 
 TEST_F(OverviewTest, AFailedOperationIsShownWithItsPrintedForm) {
