@@ -4,12 +4,10 @@
 // time its main loop went without a turn meanwhile. Needs a display.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
-#include <gtkmm/main.h>
 #include <gtkmm/window.h>
 #include <vte/vte.h>
 
 #include <chrono>
-#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -142,15 +140,3 @@ void BM_SshTabThroughput(benchmark::State& state) {
 BENCHMARK(BM_SshTabThroughput)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (!gtk_init_check(&argc, &argv)) {
-    std::fprintf(stderr, "The terminal benchmarks need a display (run them under xvfb-run).\n");
-    return 0;
-  }
-  Gtk::Main::init_gtkmm_internals();
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

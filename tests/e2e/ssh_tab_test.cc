@@ -1,6 +1,7 @@
-// SSH tabs end to end: the real native core opens the tunnel through the scenario gcloud's IAP
-// relay to the test OpenSSH server and authorises the key, the system ssh runs in the terminal,
-// and what is typed there reaches the remote shell.
+// SSH tabs end to end: the real native core opens the tunnel with the real CLI through the local
+// cloud's IAP relay to the test OpenSSH server, adds the key to the VM's metadata through the
+// Compute API, the system ssh runs in the terminal, and what is typed there reaches the remote
+// shell.
 #include <gtest/gtest.h>
 #include <gtkmm/button.h>
 #include <gtkmm/window.h>
@@ -24,6 +25,7 @@
 #include "platform/ui/theme_controller.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/fake_preference_store/test_app_services.h"
+#include "tests/fixtures/local_cloud/local_cloud.h"
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/fixtures/support/file_text.h"
 #include "tests/fixtures/support/test_env.h"
@@ -38,7 +40,7 @@ using app::testing::terminalText;
 using nlohmann::json;
 using torvane::testing::pumpUntil;
 
-constexpr char kProject[] = "proj-e2e";
+constexpr char kProject[] = "alpha-project";
 constexpr char kZone[] = "europe-west1-b";
 
 std::string publicKeyOf(const fixtures::SshdServer& sshd) {
@@ -58,33 +60,51 @@ class SshTabEndToEnd : public ::testing::Test {
     // The second VM knows the same user key, behind a host key of its own.
     std::ofstream(second_->directory() / "authorized_keys", std::ios::app)
         << publicKeyOf(*first_) << "\n";
+    cloud_ = new fixtures::LocalCloud(*environment_, world());
     environment_->setVariable("TORVANE_NATIVE_DIR", TORVANE_NATIVE_LIB_DIR);
-    environment_->writeScenario(scenario());
     ASSERT_NO_THROW(torvane::testing::awaitFuture(bridge::NativeCore::init()).value());
   }
 
-  static json scenario() {
-    const std::string user = first_->userName();
-    return {{"rules",
-             {{{"match", {"config", "get-value", "account"}},
-               {"stdout", "\"" + user + "@example.com\"\n"}},
-              {{"match", {"compute", "os-login", "describe-profile"}},
-               {"stderr", "ERROR: (gcloud.compute.os-login.describe-profile) NOT_FOUND\n"},
-               {"exit", 1}},
-              {{"match", {"compute", "start-iap-tunnel", "vm-two"}},
-               {"tunnel", {{"target_port", second_->port()}}}},
-              {{"match", {"compute", "start-iap-tunnel"}},
-               {"tunnel", {{"target_port", first_->port()}}}},
-              // The VMs' metadata already lets the key in: the native core only checks it.
-              {{"match", {"compute", "instances", "describe"}},
-               {"stdout",
-                {{"name", "vm"},
-                 {"metadata",
-                  {{"items",
-                    {{{"key", "ssh-keys"},
-                      {"value", user + ":" + publicKeyOf(*first_) + " " + user}}}}}}}}},
-              {{"match", {"compute", "project-info", "describe"}},
-               {"stdout", {{"commonInstanceMetadata", {{"items", json::array()}}}}}}}}};
+  static void TearDownTestSuite() {
+    delete cloud_;
+    delete second_;
+    delete first_;
+    delete environment_;
+  }
+
+  // Two VMs whose port 22 leads to the two servers; their metadata knows no key yet, and the
+  // account's POSIX name is the servers' user.
+  static json world() {
+    json world = fixtures::LocalCloud::defaultWorld();
+    for (json& account : world["accounts"]) {
+      if (account.value("active", false)) account["posix_user"] = first_->userName();
+    }
+    for (const auto& [name, server] : {std::pair{"vm-one", first_}, std::pair{"vm-two", second_}}) {
+      world["instances"].push_back(
+          {{"project", kProject},
+           {"zone", kZone},
+           {"name", name},
+           {"status", "RUNNING"},
+           {"machine_type", "e2-small"},
+           {"ports", {{"22", "127.0.0.1:" + std::to_string(server->port())}}}});
+    }
+    return world;
+  }
+
+  // The ssh-keys entry of the VM's own metadata, empty without one.
+  static std::string instanceKeys(const std::string& name) {
+    const json instance = cloud_->instance(kProject, kZone, name);
+    for (const json& item : instance["metadata"].value("items", json::array())) {
+      if (item.value("key", "") == "ssh-keys") return item.value("value", "");
+    }
+    return {};
+  }
+
+  static size_t metadataWrites(const std::string& name) {
+    const std::string line = std::string("POST /compute/v1/projects/") + kProject + "/zones/" +
+                             kZone + "/instances/" + name + "/setMetadata";
+    const auto lines = cloud_->requestLines();
+    return static_cast<size_t>(std::count(lines.begin(), lines.end(), line));
   }
 
   void SetUp() override {
@@ -157,18 +177,10 @@ class SshTabEndToEnd : public ::testing::Test {
     return found.status.exitedWith(0) && found.out.find(type + " " + blob) != std::string::npos;
   }
 
-  size_t gcloudCalls(const std::vector<std::string>& prefix) {
-    size_t n = 0;
-    for (const auto& argv : environment_->recordedCalls()) {
-      if (argv.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), argv.begin()))
-        ++n;
-    }
-    return n;
-  }
-
   static fixtures::IsolatedEnvironment* environment_;
   static fixtures::SshdServer* first_;
   static fixtures::SshdServer* second_;
+  static fixtures::LocalCloud* cloud_;
   app::testing::FakePreferenceStore store_;
   std::unique_ptr<app::testing::TestAppServices> services_;
   std::unique_ptr<state::ProviderContainer> container_;
@@ -180,8 +192,10 @@ class SshTabEndToEnd : public ::testing::Test {
 fixtures::IsolatedEnvironment* SshTabEndToEnd::environment_ = nullptr;
 fixtures::SshdServer* SshTabEndToEnd::first_ = nullptr;
 fixtures::SshdServer* SshTabEndToEnd::second_ = nullptr;
+fixtures::LocalCloud* SshTabEndToEnd::cloud_ = nullptr;
 
 TEST_F(SshTabEndToEnd, TypedCommandsReachTheRemoteShellAndAnEndedSessionCanReconnect) {
+  ASSERT_EQ(instanceKeys("vm-one").find(publicKeyOf(*first_)), std::string::npos);
   app::WorkspacePanel& panel = showPanel();
   const std::string id = container_->notifier(app::workspaceProvider).openSsh(vm("vm-one"));
   auto* tab = dynamic_cast<app::SshTerminalTab*>(panel.bodyOf(id));
@@ -189,8 +203,10 @@ TEST_F(SshTabEndToEnd, TypedCommandsReachTheRemoteShellAndAnEndedSessionCanRecon
   ASSERT_TRUE(pumpUntil([&] {
     return tab->controller() && tab->controller()->phase() == app::TerminalPhase::connected;
   })) << (tab->controller() ? tab->controller()->errorText().value_or("") : "no controller");
-  EXPECT_EQ(gcloudCalls({"compute", "instances", "describe", "vm-one"}), 1u)
-      << "the key's authorisation was checked before ssh logged in";
+  EXPECT_EQ(metadataWrites("vm-one"), 1u) << "the key was added before ssh logged in";
+  EXPECT_NE(instanceKeys("vm-one").find(first_->userName() + ":" + publicKeyOf(*first_)),
+            std::string::npos)
+      << instanceKeys("vm-one");
   GtkWidget* terminal = tab->controller()->terminal();
 
   type(terminal, "echo $((6*7))\n");
@@ -215,6 +231,7 @@ TEST_F(SshTabEndToEnd, TypedCommandsReachTheRemoteShellAndAnEndedSessionCanRecon
 
   container_->notifier(app::workspaceProvider).close(id);
   EXPECT_TRUE(pumpUntil([&] { return container_->read(app::activeConnectionsProvider).empty(); }));
+  EXPECT_EQ(metadataWrites("vm-one"), 1u) << "a reconnect finds the key in place";
 }
 
 // Local ports are reused: a VM's host key must never vouch for, nor refuse, the next VM on that

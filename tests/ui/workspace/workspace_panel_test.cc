@@ -39,10 +39,12 @@ TEST_F(WorkspacePanelTest, ShowsOneLabelledTabPerSessionAndMarksTheActiveOne) {
   EXPECT_EQ(tabTexts(),
             (std::vector<std::string>{"web-1 · Overview", "db-1 · SFTP", "db-1 · SSH"}));
   EXPECT_EQ(activeMarks(labelledTabs()), (std::vector<bool>{false, false, true}));
+  const std::vector<Gtk::Widget*> before = labelledTabs();
 
   press("workspace-tab-label");
   EXPECT_EQ(value().activeId, value().sessions[0].id);
   EXPECT_EQ(activeMarks(labelledTabs()), (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(labelledTabs(), before) << "a switch moves the mark and keeps the tabs";
   EXPECT_EQ(shownBody(panel()), panel().bodyOf(value().sessions[0].id));
 }
 

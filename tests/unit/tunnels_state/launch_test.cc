@@ -28,7 +28,7 @@ TEST_F(LaunchTest, RdpReusesTheConnectedTunnelOfTheSameInstance) {
   startsAnswer({40001});
   open("win", 3389, 40001);
   launchesSucceed();
-  finish(tunnels().launchRDP("proj-a", "zone-a", "win"));
+  result(tunnels().launchRDP("proj-a", "zone-a", "win"));
   EXPECT_EQ(fakeCore().callCount(op::kStartConnection), 1);
   EXPECT_EQ(fakeCore().callCount(op::kLaunchRdp), 1);
 }
@@ -37,7 +37,7 @@ TEST_F(LaunchTest, ATunnelOfANamesakeInAnotherProjectIsOpenedAnew) {
   startsAnswer({40001, 40002});
   open("win", 3389, 40001, "proj-b");
   launchesSucceed();
-  finish(tunnels().launchRDP("proj-a", "zone-a", "win"));
+  result(tunnels().launchRDP("proj-a", "zone-a", "win"));
   EXPECT_EQ(fakeCore().callCount(op::kStartConnection), 2);
   EXPECT_EQ(entry("win:3389")->projectId, "proj-a");
   EXPECT_EQ(fakeCore().callArguments(op::kLaunchRdp), launchArguments(40002, "win", RdpSettings{}));
@@ -56,7 +56,7 @@ TEST_F(LaunchTest, AReconnectingTunnelIsReplacedByANewOne) {
   pumpPending();
   EXPECT_EQ(entry("win:3389")->status, "connecting");
   ASSERT_TRUE(fakeCore().releaseOne(op::kStartConnection));
-  finish(launching);
+  result(launching);
   EXPECT_EQ(fakeCore().callCount(op::kLaunchRdp), 1);
 }
 
@@ -65,7 +65,8 @@ TEST_F(LaunchTest, RdpSendsTheGivenSettingsWithThePreferredClient) {
   preferredRdp = RdpClientType::freeRdp;
   launchesSucceed();
   RdpSettings given{"admin", "secret", "CORP", 1280, 720, true, true, RdpClientType::mstsc};
-  finish(tunnels().launchRDP("proj-a", "zone-a", "win", given));
+  EXPECT_TRUE(result(tunnels().launchRDP("proj-a", "zone-a", "win", given)))
+      << "the client started";
   RdpSettings sent = given;
   sent.extraFlag = false;
   sent.client = RdpClientType::freeRdp;
@@ -78,7 +79,7 @@ TEST_F(LaunchTest, VncWithoutSettingsSendsDefaultsAndThePreferredClient) {
   startsAnswer({40001});
   preferredVnc = VncClientType::tigerVnc;
   launchesSucceed();
-  finish(tunnels().launchVNC("proj-a", "zone-a", "desk"));
+  EXPECT_TRUE(result(tunnels().launchVNC("proj-a", "zone-a", "desk")));
   VncSettings sent;
   sent.quality = VncQuality::auto_;
   sent.client = VncClientType::tigerVnc;
@@ -90,8 +91,8 @@ TEST_F(LaunchTest, AFallbackClientIsAnnounced) {
   startsAnswer({40001, 40002});
   fakeCore().replyValue(op::kLaunchRdp, RdpLaunchResult{RdpClientType::krdc, true});
   fakeCore().replyValue(op::kLaunchVnc, VncLaunchResult{VncClientType::vinagre, true});
-  finish(tunnels().launchRDP("proj-a", "zone-a", "win"));
-  finish(tunnels().launchVNC("proj-a", "zone-a", "win"));
+  result(tunnels().launchRDP("proj-a", "zone-a", "win"));
+  result(tunnels().launchVNC("proj-a", "zone-a", "win"));
   pumpPending();
   ASSERT_EQ(notifications.shown().size(), 2u);
   EXPECT_EQ(notifications.shown()[0].title, "RDP Client Fallback");
@@ -107,7 +108,8 @@ TEST_F(LaunchTest, AFailedClientStartIsNotedOnTheTunnelWhichKeepsItsPlace) {
   open("win", 3389, 40001);
   tunnels().setAutoReconnect("win:3389", false);
   fakeCore().replyNativeError(op::kLaunchRdp, "no RDP client installed");
-  finish(tunnels().launchRDP("proj-a", "zone-a", "win"));
+  EXPECT_FALSE(result(tunnels().launchRDP("proj-a", "zone-a", "win")))
+      << "a launch that failed is not reported as started";
   const auto noted = entry("win:3389");
   EXPECT_EQ(noted->status, "connected");
   EXPECT_EQ(noted->errorMessage, "Launch Failed: NativeError(no RDP client installed)");
@@ -119,7 +121,7 @@ TEST_F(LaunchTest, AFailedClientStartIsNotedOnTheTunnelWhichKeepsItsPlace) {
 
 TEST_F(LaunchTest, ATunnelThatDoesNotOpenEndsTheLaunchQuietly) {
   fakeCore().replyTunnelFailure(op::kStartConnection, "iap_denied", std::nullopt);
-  finish(tunnels().launchRDP("proj-a", "zone-a", "win"));
+  EXPECT_FALSE(result(tunnels().launchRDP("proj-a", "zone-a", "win")));
   EXPECT_EQ(fakeCore().callCount(op::kLaunchRdp), 0);
   EXPECT_EQ(entry("win:3389")->status, "error");
   pumpPending();

@@ -65,11 +65,11 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
                                               std::string instanceName);
   async::Future<void> refreshInstances();
 
-  // Start the preferred client over the instance's tunnel, opening it when needed. Never fail:
-  // a failed client start is written on the tunnel's entry.
-  async::Future<void> launchRDP(std::string projectId, std::string zone, std::string instanceName,
+  // Start the preferred client over the instance's tunnel, opening it when needed; true once the
+  // client started. Never fail: a failed client start is written on the tunnel's entry.
+  async::Future<bool> launchRDP(std::string projectId, std::string zone, std::string instanceName,
                                 std::optional<RdpSettings> settings = std::nullopt);
-  async::Future<void> launchVNC(std::string projectId, std::string zone, std::string instanceName,
+  async::Future<bool> launchVNC(std::string projectId, std::string zone, std::string instanceName,
                                 std::optional<VncSettings> settings = std::nullopt);
 
   struct LifecycleOperation;

@@ -57,14 +57,14 @@ void ConnectionsNotifier::recordLaunchFailure(const std::string& key, const Clai
   writeEntry(key, std::move(noted));
 }
 
-async::Future<void> ConnectionsNotifier::launchRDP(std::string projectId, std::string zone,
+async::Future<bool> ConnectionsNotifier::launchRDP(std::string projectId, std::string zone,
                                                    std::string instanceName,
                                                    std::optional<RdpSettings> settings) {
   const auto self = shared_from_this();
   const std::string key = makeTunnelKey(instanceName, kRdpPort);
   const std::optional<int> localPort =
       co_await tunnelForLaunch(projectId, zone, instanceName, kRdpPort);
-  if (!localPort) co_return;
+  if (!localPort) co_return false;
   const Claim seen = observeKey(key);
   std::exception_ptr failure;
   try {
@@ -89,17 +89,19 @@ async::Future<void> ConnectionsNotifier::launchRDP(std::string projectId, std::s
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure) recordLaunchFailure(key, seen, kRdpPort, async::printedForm(failure));
+  if (!failure) co_return true;
+  recordLaunchFailure(key, seen, kRdpPort, async::printedForm(failure));
+  co_return false;
 }
 
-async::Future<void> ConnectionsNotifier::launchVNC(std::string projectId, std::string zone,
+async::Future<bool> ConnectionsNotifier::launchVNC(std::string projectId, std::string zone,
                                                    std::string instanceName,
                                                    std::optional<VncSettings> settings) {
   const auto self = shared_from_this();
   const std::string key = makeTunnelKey(instanceName, kVncPort);
   const std::optional<int> localPort =
       co_await tunnelForLaunch(projectId, zone, instanceName, kVncPort);
-  if (!localPort) co_return;
+  if (!localPort) co_return false;
   const Claim seen = observeKey(key);
   std::exception_ptr failure;
   try {
@@ -124,7 +126,9 @@ async::Future<void> ConnectionsNotifier::launchVNC(std::string projectId, std::s
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure) recordLaunchFailure(key, seen, kVncPort, async::printedForm(failure));
+  if (!failure) co_return true;
+  recordLaunchFailure(key, seen, kVncPort, async::printedForm(failure));
+  co_return false;
 }
 
 }  // namespace torvane::app

@@ -68,7 +68,7 @@ void WorkspacePanel::render(const WorkspaceState& workspace) {
     layout_.pack_start(divider_, Gtk::PACK_SHRINK);
     layout_.pack_start(bodies_, Gtk::PACK_EXPAND_WIDGET);
   }
-  strip_->update({context_, workspace});
+  strip_->update({context_, workspace, ui::activeLanguage()});
   // The active session's body, or the first one when no session is active.
   const WorkspaceSession* shown = &workspace.sessions.front();
   for (const WorkspaceSession& session : workspace.sessions) {

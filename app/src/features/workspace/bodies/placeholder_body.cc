@@ -9,7 +9,7 @@
 namespace torvane::app {
 
 PlaceholderBody::PlaceholderBody(const WorkspaceSession& session) {
-  ui::named(*this, session.type == SessionType::sftp ? "sftp-body" : "overview-body");
+  ui::named(*this, "sftp-body");
   auto& label = *Gtk::manage(new Gtk::Label(tabLabel(session)));
   label.set_halign(Gtk::ALIGN_CENTER);
   label.set_valign(Gtk::ALIGN_CENTER);

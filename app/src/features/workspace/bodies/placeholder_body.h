@@ -1,4 +1,4 @@
-// The body of a tab whose screen is not built yet: the instance overview and the file browser.
+// The body of a tab whose screen is not built yet: the file browser.
 #pragma once
 
 #include "app/src/features/workspace/tab_body.h"
@@ -6,7 +6,7 @@
 
 namespace torvane::app {
 
-// Named "overview-body" or "sftp-body"; shows the tab's label.
+// Named "sftp-body"; shows the tab's label.
 class PlaceholderBody : public TabBody {
  public:
   explicit PlaceholderBody(const WorkspaceSession& session);

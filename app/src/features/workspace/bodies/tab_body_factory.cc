@@ -2,11 +2,19 @@
 
 #include "app/src/features/workspace/bodies/placeholder_body.h"
 #include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
+#include "app/src/features/workspace/overview/overview_tab.h"
 
 namespace torvane::app {
 
 std::unique_ptr<TabBody> makeTabBody(BuildContext context, const WorkspaceSession& session) {
-  if (session.type == SessionType::ssh) return std::make_unique<SshTerminalTab>(context, session);
+  switch (session.type) {
+    case SessionType::overview:
+      return std::make_unique<OverviewTab>(context, session);
+    case SessionType::ssh:
+      return std::make_unique<SshTerminalTab>(context, session);
+    case SessionType::sftp:
+      break;
+  }
   return std::make_unique<PlaceholderBody>(session);
 }
 

@@ -70,6 +70,14 @@ ScrollableTabs::~ScrollableTabs() {
 
 void ScrollableTabs::update(const StripData& strip) {
   if (strip.workspace.activeId != scrolledFor_) scrollPending_ = true;
+  // Switching tabs alone keeps the row: only the marks move, and the row is laid out again so
+  // that the active tab is scrolled into view.
+  if (strip_ && strip_->showsTheSameTabsAs(strip)) {
+    strip_.emplace(strip);
+    markActiveTabs(tabsInRow_, strip);
+    if (scrollPending_) row_.queue_resize();
+    return;
+  }
   strip_.emplace(strip);
   ui::nameIconControl(left_, ui::tr("Scroll tabs left"));
   ui::nameIconControl(right_, ui::tr("Scroll tabs right"));

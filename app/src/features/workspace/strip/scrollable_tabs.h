@@ -1,5 +1,6 @@
 // The unpinned tabs in a horizontally scrolling row, with scroll chevrons while they overflow and
-// the all-tabs menu. The row is refilled on every change; the scroll position stays.
+// the all-tabs menu. The row is refilled on every change of the tabs, not for a switch between
+// them; the scroll position stays.
 #pragma once
 
 #include <gtkmm/adjustment.h>

@@ -73,6 +73,21 @@ WorkspaceNotifier& workspaceOf(const StripData& strip) {
 
 }  // namespace
 
+bool StripData::showsTheSameTabsAs(const StripData& other) const {
+  return workspace.sessions == other.workspace.sessions &&
+         workspace.groups == other.workspace.groups && language == other.language;
+}
+
+void markActiveTabs(const std::map<std::string, Gtk::Widget*>& tabs, const StripData& now) {
+  for (const auto& [id, tab] : tabs) {
+    if (now.workspace.activeId == id) {
+      tab->get_style_context()->add_class("active-tab");
+    } else {
+      tab->get_style_context()->remove_class("active-tab");
+    }
+  }
+}
+
 Gtk::Widget& makeLabelledTab(const StripData& strip, const WorkspaceSession& session) {
   WorkspaceNotifier& workspace = workspaceOf(strip);
   const std::string id = session.id;

@@ -19,7 +19,15 @@ struct StripData {
   WorkspaceState workspace;
 
   bool isActive(const WorkspaceSession& session) const { return workspace.activeId == session.id; }
+  // The same tabs, groups and texts: only which tab is active may differ.
+  bool showsTheSameTabsAs(const StripData& other) const;
+
+  // The language the texts were made in.
+  std::string language;
 };
+
+// Marks the tabs made for `strip` as `now` says, for a change of the active tab alone.
+void markActiveTabs(const std::map<std::string, Gtk::Widget*>& tabs, const StripData& now);
 
 // A labelled, draggable tab. Managed.
 Gtk::Widget& makeLabelledTab(const StripData& strip, const WorkspaceSession& session);

@@ -17,12 +17,22 @@ TabStrip::TabStrip() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL) {
 }
 
 void TabStrip::update(const StripData& strip) {
+  if (shown_ && shown_->showsTheSameTabsAs(strip)) {
+    markActiveTabs(pinnedTabs_, strip);
+    shown_.emplace(strip);
+    scrollable_.update(strip);
+    return;
+  }
+  shown_.emplace(strip);
   for (Gtk::Widget* child : pinned_.get_children()) delete child;
+  pinnedTabs_.clear();
   bool anyPinned = false;
   for (const WorkspaceSession& session : strip.workspace.sessions) {
     if (!session.pinned) continue;
     anyPinned = true;
-    pinned_.pack_start(makePinnedTab(strip, session), Gtk::PACK_SHRINK);
+    Gtk::Widget& tab = makePinnedTab(strip, session);
+    pinnedTabs_[session.id] = &tab;
+    pinned_.pack_start(tab, Gtk::PACK_SHRINK);
   }
   pinned_.show_all_children();
   pinned_.set_visible(anyPinned);

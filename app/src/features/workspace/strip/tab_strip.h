@@ -4,6 +4,10 @@
 
 #include <gtkmm/box.h>
 
+#include <map>
+#include <optional>
+#include <string>
+
 #include "app/src/features/workspace/strip/scrollable_tabs.h"
 #include "app/src/features/workspace/strip/strip_tabs.h"
 
@@ -21,7 +25,9 @@ class TabStrip : public Gtk::Box {
 
  private:
   Gtk::Box pinned_;
+  std::map<std::string, Gtk::Widget*> pinnedTabs_;
   ScrollableTabs scrollable_;
+  std::optional<StripData> shown_;
 };
 
 }  // namespace torvane::app

@@ -1,0 +1,63 @@
+#include "app/src/features/workspace/overview/health_verdict.h"
+
+#include "app/src/features/workspace/overview/tunnel_status_checks.h"
+#include "platform/ui/texts.h"
+
+namespace torvane::app {
+
+HealthVerdict verdictOf(const TunnelState& tunnel) {
+  if (isReconnecting(tunnel)) return HealthVerdict::reconnecting;
+  if (isInError(tunnel)) return HealthVerdict::unhealthy;
+  if (isConnected(tunnel) && !tunnel.errorMessage) return HealthVerdict::healthy;
+  return HealthVerdict::degraded;
+}
+
+std::string verdictText(HealthVerdict verdict) {
+  switch (verdict) {
+    case HealthVerdict::reconnecting:
+      return ui::tr("Reconnecting");
+    case HealthVerdict::unhealthy:
+      return ui::tr("Unhealthy");
+    case HealthVerdict::healthy:
+      return ui::tr("Healthy");
+    case HealthVerdict::degraded:
+      break;
+  }
+  return ui::tr("Degraded");
+}
+
+std::string verdictHue(HealthVerdict verdict) {
+  switch (verdict) {
+    case HealthVerdict::unhealthy:
+      return "red";
+    case HealthVerdict::healthy:
+      return "green";
+    case HealthVerdict::reconnecting:
+    case HealthVerdict::degraded:
+      break;
+  }
+  return "orange";
+}
+
+std::string verdictIcon(HealthVerdict verdict) {
+  switch (verdict) {
+    case HealthVerdict::reconnecting:
+      return "view-refresh-symbolic";
+    case HealthVerdict::unhealthy:
+      return "dialog-error-symbolic";
+    case HealthVerdict::healthy:
+      return "emblem-ok-symbolic";
+    case HealthVerdict::degraded:
+      break;
+  }
+  return "dialog-warning-symbolic";
+}
+
+std::string latencyHue(std::optional<std::int64_t> latencyMs) {
+  if (!latencyMs) return "grey";
+  if (*latencyMs < 50) return "green";
+  if (*latencyMs < 200) return "orange";
+  return "red";
+}
+
+}  // namespace torvane::app

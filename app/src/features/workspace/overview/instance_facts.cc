@@ -1,0 +1,32 @@
+#include "app/src/features/workspace/overview/instance_facts.h"
+
+#include "app/src/features/gcloud_provider/tunnel_key.h"
+#include "app/src/features/workspace/overview/tunnel_status_checks.h"
+
+namespace torvane::app {
+
+std::vector<TunnelTable::Entry> tunnelsOfInstance(const TunnelTable& table,
+                                                  const std::string& instanceName) {
+  std::vector<TunnelTable::Entry> tunnels;
+  for (const TunnelTable::Entry& entry : table.entries()) {
+    if (isTunnelKeyOf(entry.first, instanceName)) tunnels.push_back(entry);
+  }
+  return tunnels;
+}
+
+InstanceFacts factsOf(const GcpInstance& instance, const std::vector<TunnelTable::Entry>& tunnels) {
+  InstanceFacts facts;
+  facts.running = instance.status == "RUNNING";
+  facts.suspended = instance.status == "SUSPENDED";
+  for (const auto& [key, tunnel] : tunnels) {
+    facts.connected = facts.connected || isConnected(*tunnel);
+    facts.busy = facts.busy || isConnecting(*tunnel);
+  }
+  return facts;
+}
+
+int iapCheckPort(const GcpInstance& instance) {
+  return instance.isWindows ? 3389 : 22;
+}
+
+}  // namespace torvane::app

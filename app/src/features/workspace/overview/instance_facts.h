@@ -1,0 +1,31 @@
+// What the overview derives from its instance record and the tunnel table at every change.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/src/features/gcloud_provider/tunnel_table.h"
+#include "torvane/schema/records_gcloud.h"
+
+namespace torvane::app {
+
+// The instance's tunnels in table order: every entry whose key is its name, ":" and a port.
+// Project and zone take no part, so namesakes in other projects share them.
+std::vector<TunnelTable::Entry> tunnelsOfInstance(const TunnelTable& table,
+                                                  const std::string& instanceName);
+
+struct InstanceFacts {
+  bool running = false;    // the record's status is exactly "RUNNING"
+  bool suspended = false;  // exactly "SUSPENDED"
+  bool connected = false;  // one of its tunnels is connected
+  bool busy = false;       // one of its tunnels is still connecting
+
+  bool operator==(const InstanceFacts&) const = default;
+};
+
+InstanceFacts factsOf(const GcpInstance& instance, const std::vector<TunnelTable::Entry>& tunnels);
+
+// The port an IAP check opens: one the VM serves, 3389 on Windows, 22 elsewhere.
+int iapCheckPort(const GcpInstance& instance);
+
+}  // namespace torvane::app

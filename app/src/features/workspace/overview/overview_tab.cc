@@ -1,0 +1,250 @@
+#include "app/src/features/workspace/overview/overview_tab.h"
+
+#include <gtkmm/adjustment.h>
+#include <gtkmm/button.h>
+
+#include <chrono>
+
+#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/features/gcloud_provider/resource_colors.h"
+#include "app/src/features/workspace/overview/overview_widgets.h"
+#include "app/src/features/workspace/overview/resource_values.h"
+#include "app/src/features/workspace/overview/tunnel_health_card.h"
+#include "platform/ui/decorations.h"
+#include "platform/ui/language_change.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+constexpr std::chrono::milliseconds kPulse{100};
+
+Gtk::Box& makeRow(int spacing) {
+  return *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, spacing));
+}
+
+Gtk::Box& makeColumn(int spacing) {
+  return *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, spacing));
+}
+
+// A small icon with its title, heading a box.
+Gtk::Box& makeBoxHeading(const std::string& iconName, const std::string& title) {
+  Gtk::Box& row = makeRow(8);
+  row.pack_start(makeGlyph(iconName, 18), Gtk::PACK_SHRINK);
+  row.pack_start(makeText(title, "overview-bold"), Gtk::PACK_SHRINK);
+  return row;
+}
+
+Gtk::Widget& makeResourceChip(const std::string& iconName, const std::string& caption,
+                              const std::string& value, const std::string& name) {
+  Gtk::Box& chip = withClasses(makeColumn(4), "resource-chip");
+  Gtk::Box& top = makeRow(4);
+  top.pack_start(makeGlyph(iconName, 14, "overview-quiet"), Gtk::PACK_SHRINK);
+  top.pack_start(makeText(caption, "overview-caption overview-quiet"), Gtk::PACK_SHRINK);
+  chip.pack_start(top, Gtk::PACK_SHRINK);
+  chip.pack_start(makeText(value, "overview-bold overview-mono", name), Gtk::PACK_SHRINK);
+  return chip;
+}
+
+Gtk::Widget& makeFlagChip(const std::string& iconName, const std::string& text,
+                          const std::string& hue, const std::string& name) {
+  Gtk::Box& chip = withClasses(makeRow(4), "overview-chip overview-tint-" + hue);
+  chip.pack_start(makeGlyph(iconName, 14, "overview-hue-" + hue), Gtk::PACK_SHRINK);
+  chip.pack_start(makeText(text, "", name), Gtk::PACK_SHRINK);
+  return chip;
+}
+
+Gtk::Widget& makeHeader(const ProjectAwareInstance& instance) {
+  Gtk::Box& header = makeRow(16);
+  header.pack_start(makeGlyph("computer-symbolic", 48, "overview-quiet"), Gtk::PACK_SHRINK);
+  Gtk::Box& lines = makeColumn(4);
+  Gtk::Label& name = makeText(instance.instance.name, "overview-headline", "overview-name");
+  name.set_selectable(true);
+  lines.pack_start(name, Gtk::PACK_SHRINK);
+  Gtk::Box& project = makeRow(6);
+  Gtk::Widget& dot = ui::makeDot(10, projectColor(instance.projectId), false);
+  dot.set_valign(Gtk::ALIGN_CENTER);
+  project.pack_start(dot, Gtk::PACK_SHRINK);
+  project.pack_start(
+      makeText(instance.projectId, "overview-small overview-quiet", "overview-project"),
+      Gtk::PACK_SHRINK);
+  lines.pack_start(project, Gtk::PACK_SHRINK);
+  Gtk::Box& place = makeRow(8);
+  place.pack_start(
+      makeText(instance.instance.machineType, "overview-machine-type", "overview-machine-type"),
+      Gtk::PACK_SHRINK);
+  place.pack_start(makeText(instance.instance.zone + "  •  " + instance.instance.status,
+                            "overview-small", "overview-zone-status"),
+                   Gtk::PACK_SHRINK);
+  lines.pack_start(place, Gtk::PACK_SHRINK);
+  header.pack_start(lines, Gtk::PACK_EXPAND_WIDGET);
+  return header;
+}
+
+Gtk::Widget& makeResources(const GcpInstance& instance) {
+  Gtk::Box& box = withClasses(makeColumn(10), "overview-box overview-tint-blue");
+  box.pack_start(makeBoxHeading("drive-harddisk-symbolic", ui::tr("Instance Resources")),
+                 Gtk::PACK_SHRINK);
+  Gtk::Box& chips = makeRow(8);
+  chips.set_homogeneous(true);
+  chips.pack_start(
+      makeResourceChip("system-run-symbolic", "CPU", cpuValue(instance.cpuCount), "resource-cpu"),
+      Gtk::PACK_EXPAND_WIDGET);
+  chips.pack_start(makeResourceChip("media-flash-symbolic", "RAM", memoryValue(instance.memoryMb),
+                                    "resource-ram"),
+                   Gtk::PACK_EXPAND_WIDGET);
+  chips.pack_start(makeResourceChip("drive-harddisk-symbolic", ui::tr("Disk"),
+                                    diskValue(instance.diskGb), "resource-disk"),
+                   Gtk::PACK_EXPAND_WIDGET);
+  box.pack_start(chips, Gtk::PACK_SHRINK);
+  return box;
+}
+
+Gtk::Widget& makeLabels(const GcpInstance& instance) {
+  Gtk::Box& box = withClasses(makeColumn(8), "overview-box overview-tint-grey");
+  ui::named(box, "overview-labels");
+  box.pack_start(makeBoxHeading("bookmark-new-symbolic", ui::tr("Labels")), Gtk::PACK_SHRINK);
+  auto& chips = *Gtk::manage(new Gtk::FlowBox());
+  chips.set_selection_mode(Gtk::SELECTION_NONE);
+  chips.set_column_spacing(6);
+  chips.set_row_spacing(6);
+  chips.set_max_children_per_line(30);
+  for (const auto& [key, value] : *instance.labels) {
+    Gtk::Label& chip = makeText(key + ": " + value, "overview-chip overview-mono resource-chip");
+    chip.set_selectable(true);
+    chips.add(chip);
+    chip.get_parent()->set_halign(Gtk::ALIGN_START);
+  }
+  box.pack_start(chips, Gtk::PACK_SHRINK);
+  return box;
+}
+
+}  // namespace
+
+OverviewTab::OverviewTab(BuildContext context, const WorkspaceSession& session)
+    : context_(context), instance_(session.instance) {
+  ui::named(*this, "overview-body");
+  scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
+  buildPage();
+  tunnelsSubscription_ = context_.container.watch(
+      activeConnectionsProvider, [this](const TunnelTable& table) { showTunnels(table); });
+  // Re-worded in place, at the same scroll position.
+  ui::onLanguageChanged(*this, [this] {
+    const double scrolled = scroller_.get_vadjustment()->get_value();
+    buildPage();
+    scroller_.get_vadjustment()->set_value(scrolled);
+  });
+}
+
+OverviewTab::~OverviewTab() {
+  alive_.markGone();
+  pulsing_.reset();
+}
+
+void OverviewTab::buildPage() {
+  if (page_ != nullptr) {
+    scroller_.remove();
+    delete page_;
+  }
+  shownTunnels_.clear();
+  cardWidgets_.clear();
+  shownFacts_.reset();
+  pulsing_.reset();
+
+  page_ = new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16);
+  page_->set_border_width(24);
+  const GcpInstance& vm = instance_.instance;
+  page_->pack_start(makeHeader(instance_), Gtk::PACK_SHRINK);
+  page_->pack_start(makeResources(vm), Gtk::PACK_SHRINK);
+  if (vm.osLogin || vm.isWindows) {
+    Gtk::Box& flags = makeRow(8);
+    if (vm.osLogin) {
+      flags.pack_start(makeFlagChip("security-high-symbolic", "OS Login", "green", "flag-os-login"),
+                       Gtk::PACK_SHRINK);
+    }
+    if (vm.isWindows) {
+      flags.pack_start(makeFlagChip("computer-symbolic", "Windows", "blue", "flag-windows"),
+                       Gtk::PACK_SHRINK);
+    }
+    page_->pack_start(flags, Gtk::PACK_SHRINK);
+  }
+  if (vm.labels && !vm.labels->empty()) page_->pack_start(makeLabels(vm), Gtk::PACK_SHRINK);
+
+  tunnels_ = &makeColumn(8);
+  ui::named(*tunnels_, "overview-tunnels");
+  tunnels_->pack_start(makeText(ui::tr("Active Tunnels"), "overview-heading"), Gtk::PACK_SHRINK);
+  cards_ = &makeColumn(10);
+  tunnels_->pack_start(*cards_, Gtk::PACK_SHRINK);
+  tunnels_->set_no_show_all(true);
+  page_->pack_start(*tunnels_, Gtk::PACK_SHRINK);
+
+  page_->pack_start(makeText(ui::tr("Actions"), "overview-heading"), Gtk::PACK_SHRINK);
+  actions_ = Gtk::manage(new Gtk::FlowBox());
+  actions_->set_selection_mode(Gtk::SELECTION_NONE);
+  actions_->set_column_spacing(8);
+  actions_->set_row_spacing(8);
+  actions_->set_max_children_per_line(6);
+  page_->pack_start(*actions_, Gtk::PACK_SHRINK);
+  progress_ = Gtk::manage(new Gtk::ProgressBar());
+  ui::named(*progress_, "overview-progress");
+  progress_->set_no_show_all(true);
+  page_->pack_start(*progress_, Gtk::PACK_SHRINK);
+
+  scroller_.add(*page_);
+  page_->show_all();
+  tunnels_->show_all_children();
+  showTunnels(context_.container.read(activeConnectionsProvider));
+}
+
+void OverviewTab::showTunnels(const TunnelTable& table) {
+  const std::vector<TunnelTable::Entry> tunnels = tunnelsOfInstance(table, name());
+  const TimePoint now = context_.container.clock().now();
+  if (tunnels == shownTunnels_) {
+    // Another VM's tunnel changed: only the time texts move on.
+    for (TunnelHealthCard* card : cardWidgets_) card->showTimesAt(now);
+  } else {
+    for (Gtk::Widget* card : cards_->get_children()) delete card;
+    cardWidgets_.clear();
+    for (const auto& [key, tunnel] : tunnels) {
+      auto* card = Gtk::manage(new TunnelHealthCard(context_, key, tunnel, name(), now));
+      cards_->pack_start(*card, Gtk::PACK_SHRINK);
+      cardWidgets_.push_back(card);
+    }
+    cards_->show_all();
+    tunnels_->set_visible(!tunnels.empty());
+    shownTunnels_ = tunnels;
+  }
+  const InstanceFacts facts = factsOf(instance_.instance, tunnels);
+  if (facts != shownFacts_) {
+    showActions(facts);
+    showProgress(facts.busy);
+    shownFacts_ = facts;
+  }
+}
+
+void OverviewTab::showActions(const InstanceFacts& facts) {
+  for (Gtk::Widget* child : actions_->get_children()) delete child;
+  for (OverviewAction action : overviewActions()) {
+    const ActionLook look = lookOf(action, facts);
+    const std::string tint = *look.tint ? std::string(" overview-tint-") + look.tint : "";
+    Gtk::Button& button =
+        makeIconButton(look.iconName, ui::tr(look.label), "overview-action" + tint, look.name);
+    const bool enabled = isEnabled(action, facts) && offers(action);
+    button.set_sensitive(enabled);
+    if (enabled) button.signal_clicked().connect([this, action] { run(action); });
+    actions_->add(button);
+  }
+  actions_->show_all();
+}
+
+void OverviewTab::showProgress(bool busy) {
+  progress_->set_visible(busy);
+  pulsing_.reset();
+  if (!busy) return;
+  pulsing_ = context_.container.clock().startTimer(
+      kPulse, [this] { progress_->pulse(); }, true);
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,73 @@
+// The body of an overview tab: one scrolling page about one VM, as the record stood when the tab
+// was opened, with its live tunnels and the actions on it.
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/flowbox.h>
+#include <gtkmm/progressbar.h>
+#include <gtkmm/scrolledwindow.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/src/features/build_context.h"
+#include "app/src/features/gcloud_provider/tunnel_table.h"
+#include "app/src/features/workspace/overview/instance_facts.h"
+#include "app/src/features/workspace/overview/overview_actions.h"
+#include "app/src/features/workspace/tab_body.h"
+#include "app/src/features/workspace/workspace_session.h"
+#include "platform/async/clock.h"
+#include "platform/async/future.h"
+#include "platform/state/subscription.h"
+#include "platform/ui/alive_token.h"
+
+namespace torvane::app {
+
+class TunnelHealthCard;
+
+// Named "overview-body". Header "overview-name", "overview-project", "overview-machine-type",
+// "overview-zone-status"; chips "resource-cpu", "resource-ram", "resource-disk"; "flag-os-login",
+// "flag-windows"; "overview-labels"; "overview-tunnels" with one card per tunnel; the action
+// buttons (named in overview_actions.cc) and "overview-progress" while a tunnel connects.
+class OverviewTab : public TabBody {
+ public:
+  OverviewTab(BuildContext context, const WorkspaceSession& session);
+  ~OverviewTab() override;
+
+ private:
+  // What the action's button does; nothing while the action is not offered.
+  void run(OverviewAction action);
+  void buildPage();
+  void showTunnels(const TunnelTable& table);
+  void showActions(const InstanceFacts& facts);
+  void showProgress(bool busy);
+  // Whether the action has something to do here; the tools' buttons wait for their dialogs.
+  bool offers(OverviewAction action) const;
+
+  const std::string& name() const { return instance_.instance.name; }
+
+  async::Future<void> connectRdp(ui::AliveToken alive);
+  async::Future<void> connectVnc(ui::AliveToken alive);
+  async::Future<void> openCustomTunnel(ui::AliveToken alive);
+  async::Future<void> disconnectAll();
+  async::Future<void> checkIap(ui::AliveToken alive);
+
+  BuildContext context_;
+  // The record the tab was opened with; never refreshed.
+  ProjectAwareInstance instance_;
+  Gtk::ScrolledWindow scroller_;
+  Gtk::Box* page_ = nullptr;
+  Gtk::Box* tunnels_ = nullptr;
+  Gtk::Box* cards_ = nullptr;
+  Gtk::FlowBox* actions_ = nullptr;
+  Gtk::ProgressBar* progress_ = nullptr;
+  async::Timer pulsing_;
+  std::vector<TunnelTable::Entry> shownTunnels_;
+  std::vector<TunnelHealthCard*> cardWidgets_;
+  std::optional<InstanceFacts> shownFacts_;
+  ui::AliveFlag alive_;
+  state::Subscription tunnelsSubscription_;
+};
+
+}  // namespace torvane::app

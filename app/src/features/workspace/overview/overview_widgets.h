@@ -1,0 +1,34 @@
+// Small pieces the overview, its cards and its dialogs are built from. Every widget returned is
+// managed.
+#pragma once
+
+#include <gtkmm/button.h>
+#include <gtkmm/image.h>
+#include <gtkmm/label.h>
+#include <gtkmm/widget.h>
+
+#include <string>
+#include <string_view>
+
+namespace torvane::app {
+
+// Adds every class of the space-separated list.
+void addClasses(Gtk::Widget& widget, std::string_view classes);
+
+// The same, returning the widget for chaining.
+template <class W>
+W& withClasses(W& widget, std::string_view classes) {
+  addClasses(widget, classes);
+  return widget;
+}
+
+// A left-aligned label with the classes, named when `name` is not empty.
+Gtk::Label& makeText(const std::string& text, std::string_view classes = {},
+                     const std::string& name = {});
+// A themed icon of `pixels` with the classes (e.g. "overview-hue-green").
+Gtk::Image& makeGlyph(const std::string& iconName, int pixels, std::string_view classes = {});
+// A button showing the icon before the label.
+Gtk::Button& makeIconButton(const std::string& iconName, const std::string& label,
+                            std::string_view classes, const std::string& name);
+
+}  // namespace torvane::app

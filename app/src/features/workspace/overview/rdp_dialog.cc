@@ -1,0 +1,184 @@
+// The RDP connection dialog: credentials remembered per instance name, and the display size.
+#include <gtkmm/checkbutton.h>
+#include <gtkmm/separator.h>
+
+#include <memory>
+#include <utility>
+
+#include "app/src/features/gcloud_provider/app_state_services.h"
+#include "app/src/features/settings_provider/client_preference_providers.h"
+#include "app/src/features/workspace/overview/connection_dialogs.h"
+#include "app/src/features/workspace/overview/dialog_actions.h"
+#include "app/src/features/workspace/overview/dialog_rows.h"
+#include "app/src/features/workspace/overview/display_options.h"
+#include "app/src/features/workspace/overview/form_dialog.h"
+#include "app/src/features/workspace/overview/overview_widgets.h"
+#include "platform/async/failure.h"
+#include "platform/ui/dialog_host.h"
+#include "platform/ui/snackbar_host.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+using Control = ui::DialogControl<RdpSettings>;
+
+std::optional<std::string> unlessEmpty(const Glib::ustring& text) {
+  if (text.empty()) return std::nullopt;
+  return text.raw();
+}
+
+class RdpContent : public Gtk::Box {
+ public:
+  RdpContent(BuildContext context, std::shared_ptr<Control> control, std::string instanceName,
+             const RdpCredentials& stored)
+      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12),
+        context_(context),
+        control_(std::move(control)),
+        instanceName_(std::move(instanceName)) {
+    set_size_request(420, -1);
+    ui::named(username_, "rdp-username");
+    ui::named(password_, "rdp-password");
+    ui::named(domain_, "rdp-domain");
+    obscure(password_);
+    username_.set_text(stored.username.value_or(""));
+    password_.set_text(stored.password.value_or(""));
+    domain_.set_text(stored.domain.value_or(""));
+    pack_start(makeFieldRow(ui::tr("Username"), username_), Gtk::PACK_SHRINK);
+    pack_start(makeFieldRow(ui::tr("Password"), password_), Gtk::PACK_SHRINK);
+    pack_start(makeFieldRow(ui::tr("Domain (Optional)"), domain_), Gtk::PACK_SHRINK);
+    for (Gtk::Entry* field : {&username_, &password_, &domain_}) {
+      field->signal_activate().connect([this] { connect(); });
+    }
+
+    save_.set_label(ui::tr("Save Credentials"));
+    save_.set_active(stored.username.has_value());
+    ui::named(save_, "rdp-save-credentials");
+    pack_start(save_, Gtk::PACK_SHRINK);
+    pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), Gtk::PACK_SHRINK);
+
+    display_.onChanged([this] { render(); });
+    display_.onActivated([this] { connect(); });
+    pack_start(display_, Gtk::PACK_SHRINK);
+
+    failure_.set_line_wrap(true);
+    failure_.set_selectable(true);
+    failure_.set_max_width_chars(60);
+    ui::named(failure_, "rdp-store-failure");
+    addClasses(failure_, "overview-box overview-tint-red");
+    failure_.set_no_show_all(true);
+    pack_start(failure_, Gtk::PACK_SHRINK);
+
+    actions_.placeIn(
+        *this, [this] { control_->cancel(); }, [this] { connect(); });
+    render();
+  }
+
+  Gtk::Widget& firstFocus() { return username_; }
+
+ private:
+  void render() {
+    actions_.confirm.set_sensitive(!storing_ && display_.acceptable());
+    failure_.set_visible(!failureText_.empty());
+    failure_.set_text(failureText_);
+  }
+
+  void connect() {
+    if (storing_ || !actions_.confirm.get_sensitive()) return;
+    async::spawn(store(alive_.token(), control_), "RDP credentials");
+  }
+
+  RdpSettings settings() const {
+    RdpSettings settings;
+    settings.username = unlessEmpty(username_.get_text());
+    settings.password = unlessEmpty(password_.get_text());
+    settings.domain = unlessEmpty(domain_.get_text());
+    settings.fullscreen = display_.fullscreen();
+    settings.width = display_.width();
+    settings.height = display_.height();
+    settings.extraFlag = false;
+    settings.client = context_.container.read(rdpClientProvider);
+    return settings;
+  }
+
+  async::Future<void> store(ui::AliveToken alive, std::shared_ptr<Control> control) {
+    const bool saving = save_.get_active();
+    const std::string user = username_.get_text();
+    const std::string password = password_.get_text();
+    const std::string domain = domain_.get_text();
+    storing_ = true;
+    failureText_.clear();
+    render();
+    std::string failure;
+    try {
+      StorageService& storage = appStateServices().storage();
+      if (saving) {
+        co_await storage.saveRdpCredentials(domain, instanceName_, password, user);
+      } else {
+        co_await storage.clearRdpCredentials(instanceName_);
+      }
+    } catch (...) {
+      failure = (saving ? ui::tr("Could not save the credentials: ")
+                        : ui::tr("Could not clear the saved credentials: ")) +
+                async::printedForm(std::current_exception());
+    }
+    if (!ui::isAlive(alive) || !control->isOpen()) co_return;
+    storing_ = false;
+    if (!failure.empty()) {
+      // The dialog stays open: the user may try again or cancel.
+      failureText_ = std::move(failure);
+      render();
+      co_return;
+    }
+    control->answer(settings());
+  }
+
+  BuildContext context_;
+  std::shared_ptr<Control> control_;
+  std::string instanceName_;
+  ui::AliveFlag alive_;
+  Gtk::Entry username_;
+  Gtk::Entry password_;
+  Gtk::Entry domain_;
+  Gtk::CheckButton save_;
+  DisplayOptions display_{"rdp"};
+  Gtk::Label failure_;
+  std::string failureText_;
+  bool storing_ = false;
+  DialogActions actions_{"rdp"};
+};
+
+}  // namespace
+
+async::Future<std::optional<RdpSettings>> showRdpDialog(BuildContext context,
+                                                        std::string instanceName,
+                                                        RdpCredentials stored) {
+  auto control = std::make_shared<Control>();
+  auto* content = Gtk::manage(new RdpContent(context, control, std::move(instanceName), stored));
+  ui::DialogFrame::Spec frame;
+  frame.name = "rdp-dialog";
+  frame.title = ui::tr("Connection Settings");
+  frame.content = content;
+  return showFormDialog(context.root, std::move(frame), control, content->firstFocus());
+}
+
+async::Future<std::optional<RdpSettings>> askRdpSettings(BuildContext context,
+                                                         std::string instanceName,
+                                                         ui::AliveToken screen) {
+  RdpCredentials stored;
+  std::string failure;
+  try {
+    stored = co_await appStateServices().storage().getRdpCredentials(instanceName);
+  } catch (...) {
+    failure = async::printedForm(std::current_exception());
+  }
+  if (!ui::isAlive(screen)) co_return std::nullopt;
+  if (!failure.empty()) {
+    ui::showSnackbar(context.root, ui::tr("Could not read the saved credentials: ") + failure,
+                     ui::Tone::error);
+  }
+  co_return co_await showRdpDialog(context, std::move(instanceName), std::move(stored));
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,167 @@
+#include "app/src/features/workspace/overview/tunnel_health_card.h"
+
+#include <gtkmm/button.h>
+#include <gtkmm/separator.h>
+#include <gtkmm/spinner.h>
+
+#include <utility>
+
+#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/features/gcloud_provider/tunnel_key.h"
+#include "app/src/features/workspace/overview/health_verdict.h"
+#include "app/src/features/workspace/overview/overview_widgets.h"
+#include "app/src/features/workspace/overview/tunnel_status_checks.h"
+#include "platform/async/future.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+// An icon and a caption over a bold value, all in the tint. The value label is returned.
+Gtk::Label& addMetric(Gtk::Box& row, const std::string& iconName, const std::string& caption,
+                      const std::string& value, const std::string& hue, const std::string& name) {
+  auto& metric = withClasses(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4)),
+                             "overview-box overview-tint-" + hue);
+  auto& top = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
+  top.pack_start(makeGlyph(iconName, 14, "overview-hue-" + hue), Gtk::PACK_SHRINK);
+  top.pack_start(makeText(caption, "overview-caption"), Gtk::PACK_SHRINK);
+  metric.pack_start(top, Gtk::PACK_SHRINK);
+  Gtk::Label& shown = makeText(value, "overview-bold", name);
+  metric.pack_start(shown, Gtk::PACK_SHRINK);
+  row.pack_start(metric, Gtk::PACK_EXPAND_WIDGET);
+  return shown;
+}
+
+}  // namespace
+
+TunnelHealthCard::TunnelHealthCard(BuildContext context, std::string tunnelKey,
+                                   TunnelStatePtr tunnel, std::string instanceName, TimePoint now)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 10),
+      context_(context),
+      key_(std::move(tunnelKey)),
+      tunnel_(std::move(tunnel)),
+      instanceName_(std::move(instanceName)),
+      hue_(verdictHue(verdictOf(*tunnel_))) {
+  ui::named(*this, "tunnel-health-" + key_);
+  addClasses(*this, "tunnel-health-card overview-tint-" + hue_);
+  buildHeader();
+  pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), Gtk::PACK_SHRINK);
+  buildMetrics(now);
+  if (verdictOf(*tunnel_) == HealthVerdict::reconnecting) buildReconnecting();
+  if (isInError(*tunnel_) && tunnel_->projectId && tunnel_->zone) {
+    auto& retryButton = makeIconButton("view-refresh-symbolic", ui::tr("Retry Connection"), "",
+                                       "health-retry-" + key_);
+    retryButton.signal_clicked().connect([this] { retry(); });
+    pack_start(retryButton, Gtk::PACK_SHRINK);
+  }
+  buildFooter();
+}
+
+void TunnelHealthCard::buildHeader() {
+  const HealthVerdict verdict = verdictOf(*tunnel_);
+  auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
+  row.pack_start(makeGlyph(verdictIcon(verdict), 28, "overview-hue-" + hue_), Gtk::PACK_SHRINK);
+
+  auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
+  auto& titleRow = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  const std::string port = tunnel_->remotePort ? std::to_string(*tunnel_->remotePort) : "?";
+  titleRow.pack_start(makeText(ui::tr("Tunnel → :") + port, "overview-bold overview-hue-" + hue_,
+                               "health-title-" + key_),
+                      Gtk::PACK_SHRINK);
+  auto& badge = withClasses(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4)),
+                            "overview-badge overview-fill-" + hue_);
+  badge.pack_start(makeGlyph(verdict == HealthVerdict::healthy ? "emblem-favorite-symbolic"
+                                                               : "dialog-warning-symbolic",
+                             12),
+                   Gtk::PACK_SHRINK);
+  badge.pack_start(makeText(verdictText(verdict), "", "health-verdict-" + key_), Gtk::PACK_SHRINK);
+  badge.set_valign(Gtk::ALIGN_CENTER);
+  titleRow.pack_start(badge, Gtk::PACK_SHRINK);
+  titles.pack_start(titleRow, Gtk::PACK_SHRINK);
+  if (tunnel_->localPort) {
+    titles.pack_start(makeText("localhost:" + std::to_string(*tunnel_->localPort),
+                               "overview-mono overview-small", "health-local-" + key_),
+                      Gtk::PACK_SHRINK);
+  }
+  row.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
+
+  auto& close = *Gtk::manage(new Gtk::Button());
+  close.set_image(makeGlyph("window-close-symbolic", 16, "overview-hue-red"));
+  close.set_relief(Gtk::RELIEF_NONE);
+  close.set_valign(Gtk::ALIGN_START);
+  close.set_tooltip_text(ui::tr("Disconnect this tunnel"));
+  close.get_accessible()->set_name(ui::tr("Disconnect this tunnel"));
+  ui::named(close, "health-close-" + key_);
+  close.signal_clicked().connect([this] { disconnect(); });
+  row.pack_end(close, Gtk::PACK_SHRINK);
+  pack_start(row, Gtk::PACK_SHRINK);
+}
+
+void TunnelHealthCard::buildMetrics(TimePoint now) {
+  auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  row.set_homogeneous(true);
+  uptime_ = &addMetric(row, "alarm-symbolic", ui::tr("Uptime"), tunnel_->uptime(now), hue_,
+                       "health-uptime-" + key_);
+  lastCheck_ = &addMetric(row, "emblem-ok-symbolic", ui::tr("Last Check"),
+                          tunnel_->lastCheckRelative(now), hue_, "health-last-check-" + key_);
+  const std::string latency =
+      tunnel_->latencyMs ? std::to_string(*tunnel_->latencyMs) + "ms" : ui::tr("N/A");
+  addMetric(row, "power-profile-performance-symbolic", ui::tr("Latency"), latency,
+            latencyHue(tunnel_->latencyMs), "health-latency-" + key_);
+  pack_start(row, Gtk::PACK_SHRINK);
+}
+
+void TunnelHealthCard::buildReconnecting() {
+  auto& box = withClasses(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8)),
+                          "overview-box overview-tint-orange");
+  auto& spinner = *Gtk::manage(new Gtk::Spinner());
+  spinner.start();
+  box.pack_start(spinner, Gtk::PACK_SHRINK);
+  const std::string attempt =
+      ui::compose(ui::tr("Attempt %1/%2"), {std::to_string(tunnel_->reconnectAttempts + 1),
+                                            std::to_string(tunnel_->maxReconnectAttempts)});
+  box.pack_start(makeText(attempt, "overview-small", "health-attempt-" + key_),
+                 Gtk::PACK_EXPAND_WIDGET);
+  auto& retryNow = *Gtk::manage(new Gtk::Button(ui::tr("Retry Now")));
+  retryNow.set_relief(Gtk::RELIEF_NONE);
+  ui::named(retryNow, "health-retry-now-" + key_);
+  retryNow.signal_clicked().connect([this] { retry(); });
+  box.pack_end(retryNow, Gtk::PACK_SHRINK);
+  pack_start(box, Gtk::PACK_SHRINK);
+}
+
+void TunnelHealthCard::buildFooter() {
+  auto& footer =
+      withClasses(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6)), "overview-footer");
+  footer.pack_start(makeGlyph("view-refresh-symbolic", 12, "overview-quiet"), Gtk::PACK_SHRINK);
+  const std::string text = ui::tr("Auto-monitoring every 30s | Auto-reconnect: ") +
+                           (tunnel_->autoReconnect ? "ON" : "OFF");
+  footer.pack_start(makeText(text, "overview-caption overview-quiet", "health-footer-" + key_),
+                    Gtk::PACK_SHRINK);
+  pack_start(footer, Gtk::PACK_SHRINK);
+}
+
+void TunnelHealthCard::showTimesAt(TimePoint now) {
+  uptime_->set_text(tunnel_->uptime(now));
+  lastCheck_->set_text(tunnel_->lastCheckRelative(now));
+}
+
+void TunnelHealthCard::disconnect() const {
+  // A tunnel still connecting has no remote port on its entry yet; its key names it.
+  std::optional<int> port = tunnel_->remotePort;
+  if (!port) {
+    if (const std::optional<TunnelKeyParts> parts = parseTunnelKey(key_)) port = parts->port;
+  }
+  if (!port) return;
+  async::spawn(
+      context_.container.notifier(activeConnectionsProvider).disconnect(instanceName_, *port),
+      "tunnel card disconnect");
+}
+
+void TunnelHealthCard::retry() const {
+  async::spawn(context_.container.notifier(activeConnectionsProvider).retryConnection(key_),
+               "tunnel card retry");
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,46 @@
+// One tunnel of the overview's VM: how healthy it is, its ports, uptime, last check and latency,
+// the reconnection under way or a retry, and whether it is watched. The card keeps nothing of its
+// own: the overview builds it anew when the tunnel's entry changes.
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/label.h>
+
+#include <string>
+
+#include "app/src/features/build_context.h"
+#include "app/src/features/gcloud_provider/tunnel_state.h"
+
+namespace torvane::app {
+
+// Named "tunnel-health-<key>"; its parts "health-title-<key>", "health-verdict-<key>",
+// "health-local-<key>", "health-close-<key>", "health-uptime-<key>", "health-last-check-<key>",
+// "health-latency-<key>", "health-attempt-<key>", "health-retry-now-<key>",
+// "health-retry-<key>" and "health-footer-<key>".
+class TunnelHealthCard : public Gtk::Box {
+ public:
+  TunnelHealthCard(BuildContext context, std::string tunnelKey, TunnelStatePtr tunnel,
+                   std::string instanceName, TimePoint now);
+
+  const TunnelStatePtr& tunnel() const { return tunnel_; }
+  // The uptime and the last check as they read at `now`.
+  void showTimesAt(TimePoint now);
+
+ private:
+  void buildHeader();
+  void buildMetrics(TimePoint now);
+  void buildReconnecting();
+  void buildFooter();
+  void disconnect() const;
+  void retry() const;
+
+  BuildContext context_;
+  std::string key_;
+  TunnelStatePtr tunnel_;
+  std::string instanceName_;
+  std::string hue_;
+  Gtk::Label* uptime_ = nullptr;
+  Gtk::Label* lastCheck_ = nullptr;
+};
+
+}  // namespace torvane::app

@@ -1,0 +1,355 @@
+// The overview tab: what it shows of its record and of the tunnel table, which buttons it offers
+// in which state, and what they do against the fake native core.
+#include <gdk/gdkkeysyms.h>
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/src/features/gcloud_provider/connection_history_notifier.h"
+#include "platform/ui/widget_search.h"
+#include "tests/ui/workspace/overview_test_support.h"
+
+namespace torvane::app::testing {
+namespace {
+
+// The buttons the tab itself acts on; the tools' buttons belong to their dialogs.
+const std::vector<std::string> kOwnButtons{
+    "overview-connect-rdp",    "overview-connect-vnc",   "overview-connect-ssh",
+    "overview-open-sftp",      "overview-custom-tunnel", "overview-test-iap",
+    "overview-disconnect-all", "overview-start",         "overview-stop",
+    "overview-reset",          "overview-suspend",       "overview-resume"};
+
+struct EnablingCase {
+  const char* what;
+  const char* status;
+  std::vector<std::pair<std::string, std::string>> tunnels;  // key, status
+  std::set<std::string> enabled;
+  bool progress;
+};
+
+void PrintTo(const EnablingCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class OverviewEnabling : public OverviewTest, public ::testing::WithParamInterface<EnablingCase> {};
+
+TEST_P(OverviewEnabling, ButtonsFollowTheRecordAndTheVmsTunnels) {
+  const EnablingCase& c = GetParam();
+  std::vector<std::pair<std::string, TunnelState>> entries;
+  for (const auto& [key, status] : c.tunnels) entries.emplace_back(key, tunnelIn(status));
+  setTable(entries);
+  openOverview(detailedVm(c.status));
+  std::set<std::string> enabledButtons;
+  for (const std::string& button : kOwnButtons) {
+    if (enabled(button)) enabledButtons.insert(button);
+  }
+  EXPECT_EQ(enabledButtons, c.enabled);
+  EXPECT_EQ(shown("overview-progress"), c.progress);
+  // One of the two tunnel buttons stands in the grid at a time.
+  EXPECT_NE(shown("overview-test-iap"), shown("overview-disconnect-all"));
+}
+
+const std::set<std::string> kRunningIdle{
+    "overview-connect-rdp", "overview-connect-vnc",   "overview-connect-ssh",
+    "overview-open-sftp",   "overview-custom-tunnel", "overview-test-iap",
+    "overview-stop",        "overview-reset",         "overview-suspend"};
+
+INSTANTIATE_TEST_SUITE_P(
+    States, OverviewEnabling,
+    ::testing::Values(
+        EnablingCase{"running without tunnels", "RUNNING", {}, kRunningIdle, false},
+        EnablingCase{"a namesake's tunnel does not count",
+                     "RUNNING",
+                     {{"web-2:22", "connecting"}},
+                     kRunningIdle,
+                     false},
+        EnablingCase{"running and connected",
+                     "RUNNING",
+                     {{"web:22", "connected"}},
+                     {"overview-connect-rdp", "overview-connect-vnc", "overview-connect-ssh",
+                      "overview-open-sftp", "overview-custom-tunnel", "overview-disconnect-all",
+                      "overview-stop", "overview-reset", "overview-suspend"},
+                     false},
+        EnablingCase{"a tunnel still connecting disables everything",
+                     "RUNNING",
+                     {{"web:22", "connected"}, {"web:3389", "connecting"}},
+                     {},
+                     true},
+        EnablingCase{
+            "terminated", "TERMINATED", {}, {"overview-test-iap", "overview-start"}, false},
+        EnablingCase{"stopping",
+                     "STOPPING",
+                     {{"web:22", "error"}},
+                     {"overview-test-iap", "overview-start"},
+                     false},
+        EnablingCase{"suspended",
+                     "SUSPENDED",
+                     {},
+                     {"overview-test-iap", "overview-start", "overview-resume"},
+                     false}));
+
+TEST_F(OverviewTest, ShowsTheRecordAsItWasWhenOpened) {
+  openOverview();
+  EXPECT_EQ(textOf("overview-name"), "web");
+  EXPECT_EQ(textOf("overview-project"), "proj-a");
+  EXPECT_EQ(textOf("overview-machine-type"), "e2-medium");
+  EXPECT_EQ(textOf("overview-zone-status"), "zone-a  •  RUNNING");
+  EXPECT_EQ(textOf("resource-cpu"), "2 vCPUs");
+  EXPECT_EQ(textOf("resource-ram"), "3.8 GB");
+  EXPECT_EQ(textOf("resource-disk"), "20 GB");
+  EXPECT_TRUE(shown("flag-os-login"));
+  EXPECT_FALSE(shown("flag-windows"));
+  Gtk::Widget* labels = byName("overview-labels");
+  ASSERT_NE(labels, nullptr);
+  EXPECT_TRUE(ui::findByText(*labels, "team: web"));
+  EXPECT_TRUE(ui::findByText(*labels, "env: prod"));
+  EXPECT_FALSE(shown("overview-tunnels")) << "no heading without tunnels";
+}
+
+TEST_F(OverviewTest, WhatTheRecordLacksIsShownAsMissingOrLeftOut) {
+  ProjectAwareInstance bare = vm("web");
+  bare.instance.isWindows = true;
+  openOverview(bare);
+  EXPECT_EQ(textOf("resource-cpu"), "N/A");
+  EXPECT_EQ(textOf("resource-ram"), "N/A");
+  EXPECT_EQ(textOf("resource-disk"), "N/A");
+  EXPECT_FALSE(shown("flag-os-login"));
+  EXPECT_TRUE(shown("flag-windows"));
+  EXPECT_FALSE(shown("overview-labels"));
+}
+
+TEST_F(OverviewTest, ListsTheTunnelsOfItsInstanceNameInTableOrder) {
+  openOverview();
+  setTable({{"web:3389", tunnelIn("connected", 3389, 40389)},
+            {"web-2:22", tunnelIn("connected")},
+            {"web:22", tunnelIn("connected")}});
+  ASSERT_TRUE(shown("overview-tunnels"));
+  std::vector<std::string> cards;
+  for (Gtk::Widget* card : ui::findAll(*byName("overview-tunnels"), [](Gtk::Widget& w) {
+         return w.get_name().raw().starts_with("tunnel-health-");
+       })) {
+    cards.push_back(card->get_name());
+  }
+  EXPECT_EQ(cards, (std::vector<std::string>{"tunnel-health-web:3389", "tunnel-health-web:22"}));
+  setTable({});
+  EXPECT_FALSE(shown("overview-tunnels")) << "the last tunnel gone takes the heading with it";
+}
+
+struct LifecycleCase {
+  const char* button;
+  const char* status;
+  const char* confirmTitle;  // none: no confirmation
+  const char* operation;     // the REST variant, tried first
+  const char* success;
+};
+
+void PrintTo(const LifecycleCase& c, std::ostream* out) {
+  *out << c.button;
+}
+
+class OverviewLifecycle : public OverviewTest,
+                          public ::testing::WithParamInterface<LifecycleCase> {};
+
+TEST_P(OverviewLifecycle, RunsTheOperationAfterItsConfirmationAndSaysSo) {
+  const LifecycleCase& c = GetParam();
+  core().replyUnit(op(c.operation));
+  openOverview(detailedVm(c.status));
+  if (c.confirmTitle != nullptr) {
+    press(c.button);
+    ASSERT_TRUE(shown("overview-confirm-dialog"));
+    EXPECT_TRUE(byText(c.confirmTitle));
+    press("overview-confirm-cancel");
+    EXPECT_EQ(core().callCount(op(c.operation)), 0) << "cancelled: nothing runs";
+  }
+  press(c.button);
+  if (c.confirmTitle != nullptr) press("overview-confirm-ok");
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == c.success; })) << snackbar();
+  EXPECT_EQ(core().callCount(op(c.operation)), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operations, OverviewLifecycle,
+    ::testing::Values(LifecycleCase{"overview-start", "TERMINATED", nullptr,
+                                    "startInstanceClientLib", "Instance started successfully!"},
+                      LifecycleCase{"overview-stop", "RUNNING", "Stop Instance",
+                                    "stopInstanceClientLib", "Instance stopped successfully!"},
+                      LifecycleCase{"overview-reset", "RUNNING", "Reset Instance",
+                                    "resetInstanceClientLib", "Instance reset successfully!"},
+                      LifecycleCase{"overview-suspend", "RUNNING", "Suspend Instance",
+                                    "suspendInstanceClientLib", "Instance suspended successfully!"},
+                      LifecycleCase{"overview-resume", "SUSPENDED", nullptr,
+                                    "resumeInstanceClientLib", "Instance resumed successfully!"}));
+
+TEST_F(OverviewTest, StopClosesTheVmsTunnelsBeforeItStopsTheVm) {
+  core().replyUnit(op("stopConnection"));
+  core().replyUnit(op("stopConnection"));
+  core().hold(op("stopInstanceClientLib"));
+  core().replyUnit(op("stopInstanceClientLib"));
+  openOverview();
+  setTable({{"web:22", tunnelIn("connected")}, {"web:3389", tunnelIn("connected", 3389)}});
+  press("overview-stop");
+  EXPECT_TRUE(holds("overview-confirm-dialog",
+                    "Are you sure you want to stop web?\n\nThis will disconnect all active "
+                    "tunnels and shut down the instance."));
+  press("overview-confirm-ok");
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("stopInstanceClientLib")) == 1; }));
+  EXPECT_EQ(core().callCount(op("stopConnection")), 2);
+  EXPECT_TRUE(tunnels().state().empty());
+  EXPECT_EQ(snackbar(), "Stopping instance… This may take a few minutes.");
+  core().releaseOne(op("stopInstanceClientLib"));
+  EXPECT_TRUE(pumpUntil([&] { return snackbar() == "Instance stopped successfully!"; }));
+  EXPECT_EQ(textOf("overview-zone-status"), "zone-a  •  RUNNING") << "the record is not refreshed";
+  EXPECT_TRUE(enabled("overview-stop"));
+}
+
+TEST_F(OverviewTest, AConfirmationIsCancelledByEscapeAndGivenByEnter) {
+  core().replyUnit(op("resetInstanceClientLib"));
+  openOverview();
+  press("overview-reset");
+  ASSERT_TRUE(shown("overview-confirm-dialog"));
+  pressKey(GDK_KEY_Escape);
+  EXPECT_FALSE(shown("overview-confirm-dialog"));
+  press("overview-reset");
+  pressKey(GDK_KEY_Return);
+  // A button pressed by keyboard answers once GTK has shown it pressed.
+  EXPECT_TRUE(pumpUntil([&] { return !shown("overview-confirm-dialog"); }));
+  EXPECT_TRUE(pumpUntil([&] { return snackbar() == "Instance reset successfully!"; }))
+      << snackbar();
+  EXPECT_EQ(core().callCount(op("resetInstanceClientLib")), 1);
+}
+
+TEST_F(OverviewTest, AFailedOperationIsShownWithItsPrintedForm) {
+  core().replyNativeError(op("startInstanceClientLib"), "REST refused");
+  core().replyNativeError(op("startInstance"), "quota exceeded");
+  openOverview(detailedVm("TERMINATED"));
+  press("overview-start");
+  EXPECT_TRUE(pumpUntil([&] {
+    return snackbar() == "Failed to start instance: NativeError(quota exceeded)";
+  })) << snackbar();
+}
+
+TEST_F(OverviewTest, ClosingTheTabMidOperationShowsNothingMore) {
+  core().hold(op("startInstanceClientLib"));
+  core().replyUnit(op("startInstanceClientLib"));
+  const std::string id = workspace().openOverview(detailedVm("TERMINATED"));
+  settle();
+  press("overview-start");
+  EXPECT_EQ(snackbar(), "Starting instance… This may take a few minutes.");
+  workspace().close(id);
+  settle();
+  core().releaseOne(op("startInstanceClientLib"));
+  settle();
+  EXPECT_EQ(snackbar(), "Starting instance… This may take a few minutes.");
+}
+
+struct IapCase {
+  const char* what;
+  bool windows;
+  int port;
+};
+
+void PrintTo(const IapCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class OverviewIapCheck : public OverviewTest, public ::testing::WithParamInterface<IapCase> {};
+
+TEST_P(OverviewIapCheck, TestsAPortTheVmServesAndClosesItsTunnelAfterwards) {
+  core().hold(op("startConnection"));
+  core().replyValue(op("startConnection"), uint16_t{40100});
+  core().replyUnit(op("stopConnection"));
+  openOverview(detailedVm("RUNNING", GetParam().windows));
+  press("overview-test-iap");
+  EXPECT_EQ(snackbar(), "Testing IAP connection… This verifies if IAP is properly configured.");
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }));
+  EXPECT_EQ(startedPort(), GetParam().port);
+  EXPECT_TRUE(shown("overview-progress")) << "busy while the test tunnel opens";
+  core().releaseOne(op("startConnection"));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("stopConnection")) == 1; }));
+  EXPECT_EQ(stopped(), (std::pair<std::string, int>{"web", GetParam().port}));
+  EXPECT_TRUE(pumpUntil([&] { return tunnels().state().empty(); }));
+  EXPECT_EQ(snackbar(), "IAP connection works: a tunnel to port " +
+                            std::to_string(GetParam().port) + " opened.");
+  EXPECT_TRUE(shown("overview-test-iap")) << "nothing connected is left";
+}
+
+INSTANTIATE_TEST_SUITE_P(Platforms, OverviewIapCheck,
+                         ::testing::Values(IapCase{"linux", false, 22},
+                                           IapCase{"windows", true, 3389}));
+
+TEST_F(OverviewTest, AFailedIapCheckLeavesTheCardThatSaysWhy) {
+  core().replyTunnelFailure(op("startConnection"), "permission_denied", "IAP denied");
+  openOverview();
+  press("overview-test-iap");
+  ASSERT_TRUE(pumpUntil([&] { return shown("tunnel-health-web:22"); }));
+  EXPECT_EQ(textOf("health-verdict-web:22"), "Unhealthy");
+  EXPECT_TRUE(pumpUntil([&] {
+    return snackbar() == "IAP check failed: no tunnel to port 22 could be opened.";
+  })) << snackbar();
+  EXPECT_EQ(core().callCount(op("stopConnection")), 0);
+}
+
+TEST_F(OverviewTest, DisconnectAllRemovesEveryTunnelOfTheVmWithoutAsking) {
+  core().replyUnit(op("stopConnection"));
+  core().replyUnit(op("stopConnection"));
+  openOverview();
+  setTable({{"web:22", tunnelIn("connected")},
+            {"web:3389", tunnelIn("connected", 3389)},
+            {"db:22", tunnelIn("connected")}});
+  press("overview-disconnect-all");
+  EXPECT_FALSE(shown("overview-confirm-dialog"));
+  ASSERT_TRUE(pumpUntil([&] { return tunnels().state().size() == 1; }));
+  EXPECT_TRUE(tunnels().state().find("db:22"));
+  EXPECT_TRUE(shown("overview-test-iap"));
+}
+
+TEST_F(OverviewTest, ACustomTunnelOpensThePortChosenInItsDialog) {
+  core().replyValue(op("startConnection"), uint16_t{40200});
+  openOverview();
+  press("overview-custom-tunnel");
+  ASSERT_TRUE(shown("custom-tunnel-dialog"));
+  press("port-preset-5432");
+  press("custom-tunnel-connect");
+  EXPECT_EQ(snackbar(), "Creating tunnel to port 5432…");
+  ASSERT_TRUE(pumpUntil([&] { return shown("tunnel-health-web:5432"); }));
+  EXPECT_EQ(startedPort(), 5432);
+  EXPECT_TRUE(pumpUntil([&] { return textOf("health-verdict-web:5432") == "Healthy"; }));
+}
+
+TEST_F(OverviewTest, SshAndSftpOpenTheirTabsAndAreRemembered) {
+  core().replyNativeError(op("getUsername"), "not in this test");
+  core().replyNativeError(op("getUsername"), "not in this test");
+  openOverview();
+  press("overview-connect-ssh");
+  press("overview-open-sftp");
+  std::vector<SessionType> types;
+  for (const WorkspaceSession& session : value().sessions) types.push_back(session.type);
+  EXPECT_EQ(types,
+            (std::vector<SessionType>{SessionType::overview, SessionType::ssh, SessionType::sftp}));
+  ASSERT_TRUE(pumpUntil([&] { return container().read(connectionHistoryProvider).size() == 1; }));
+  const ConnectionHistoryEntry entry = container().read(connectionHistoryProvider).front();
+  EXPECT_EQ(entry.connectionType, "sftp") << "one entry per instance, the newest";
+  EXPECT_EQ(entry.uniqueKey(), "proj-a:zone-a:web");
+  EXPECT_TRUE(entry.success);
+}
+
+TEST_F(OverviewTest, SpeaksSpanishAndRewordsInPlace) {
+  openOverview();
+  setTable({{"web:22", tunnelIn("connected")}});
+  useSpanish(true);
+  settle();
+  EXPECT_TRUE(byText("Recursos de la instancia"));
+  EXPECT_TRUE(byText("Túneles activos"));
+  EXPECT_EQ(textOf("resource-cpu"), "2 vCPU");
+  EXPECT_EQ(textOf("health-verdict-web:22"), "Saludable");
+  EXPECT_TRUE(holds("overview-connect-rdp", "Conectar RDP"));
+  EXPECT_TRUE(holds("overview-disconnect-all", "Desconectar todos los túneles"));
+  useSpanish(false);
+  settle();
+  EXPECT_TRUE(holds("overview-connect-rdp", "Connect RDP"));
+}
+
+}  // namespace
+}  // namespace torvane::app::testing

@@ -1,0 +1,162 @@
+// The overview's tunnel cards: the verdict, ports, metrics and offers each entry shows, and what
+// the card's buttons do.
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "tests/ui/workspace/overview_test_support.h"
+
+namespace torvane::app::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct CardCase {
+  const char* what;
+  TunnelState tunnel;
+  const char* verdict;
+  const char* title;
+  const char* local;  // none: no local port line
+  const char* latency;
+  const char* latencyHue;
+  bool retryConnection;
+  bool reconnecting;
+};
+
+void PrintTo(const CardCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+TunnelState with(TunnelState tunnel, const std::function<void(TunnelState&)>& change) {
+  change(tunnel);
+  return tunnel;
+}
+
+class HealthCards : public OverviewTest, public ::testing::WithParamInterface<CardCase> {};
+
+TEST_P(HealthCards, ShowTheVerdictPortsMetricsAndOffersOfTheEntry) {
+  const CardCase& c = GetParam();
+  openOverview();
+  setTable({{"web:22", c.tunnel}});
+  EXPECT_EQ(textOf("health-verdict-web:22"), c.verdict);
+  EXPECT_EQ(textOf("health-title-web:22"), c.title);
+  EXPECT_EQ(shown("health-local-web:22"), c.local != nullptr);
+  if (c.local != nullptr) {
+    EXPECT_EQ(textOf("health-local-web:22"), c.local);
+  }
+  EXPECT_EQ(textOf("health-latency-web:22"), c.latency);
+  Gtk::Widget* latency = byName("health-latency-web:22");
+  ASSERT_NE(latency, nullptr);
+  EXPECT_TRUE(latency->get_parent()->get_style_context()->has_class(std::string("overview-tint-") +
+                                                                    c.latencyHue));
+  EXPECT_EQ(shown("health-retry-web:22"), c.retryConnection);
+  EXPECT_EQ(shown("health-attempt-web:22"), c.reconnecting);
+  EXPECT_EQ(shown("health-retry-now-web:22"), c.reconnecting);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, HealthCards,
+    ::testing::Values(
+        CardCase{"still connecting", tunnelIn("connecting"), "Degraded", "Tunnel → :?", nullptr,
+                 "N/A", "grey", false, false},
+        CardCase{"connected, fast",
+                 with(tunnelIn("connected"), [](TunnelState& t) { t.latencyMs = 49; }), "Healthy",
+                 "Tunnel → :22", "localhost:40022", "49ms", "green", false, false},
+        CardCase{"a failed client launch",
+                 with(tunnelIn("connected"),
+                      [](TunnelState& t) {
+                        t.errorMessage = "Launch Failed: NativeError(no client)";
+                        t.latencyMs = 50;
+                      }),
+                 "Degraded", "Tunnel → :22", "localhost:40022", "50ms", "orange", false, false},
+        CardCase{"slow", with(tunnelIn("connected"), [](TunnelState& t) { t.latencyMs = 199; }),
+                 "Healthy", "Tunnel → :22", "localhost:40022", "199ms", "orange", false, false},
+        CardCase{"too slow", with(tunnelIn("connected"), [](TunnelState& t) { t.latencyMs = 200; }),
+                 "Healthy", "Tunnel → :22", "localhost:40022", "200ms", "red", false, false},
+        CardCase{"failed", tunnelIn("error"), "Unhealthy", "Tunnel → :22", nullptr, "N/A", "grey",
+                 true, false},
+        CardCase{"failed where it is unknown",
+                 with(tunnelIn("error"), [](TunnelState& t) { t.projectId.reset(); }), "Unhealthy",
+                 "Tunnel → :22", nullptr, "N/A", "grey", false, false},
+        CardCase{"reconnecting",
+                 with(tunnelIn("reconnecting"), [](TunnelState& t) { t.reconnectAttempts = 2; }),
+                 "Reconnecting", "Tunnel → :22", "localhost:40022", "N/A", "grey", false, true}));
+
+TEST_F(HealthCards, AStillConnectingEntryHasNoTimesYet) {
+  openOverview();
+  setTable({{"web:22", tunnelIn("connecting")}});
+  EXPECT_EQ(textOf("health-uptime-web:22"), "N/A");
+  EXPECT_EQ(textOf("health-last-check-web:22"), "Never");
+  EXPECT_EQ(textOf("health-footer-web:22"), "Auto-monitoring every 30s | Auto-reconnect: ON");
+}
+
+TEST_F(HealthCards, CountTheAttemptUnderWayAndSayWhetherItIsWatched) {
+  TunnelState tunnel = tunnelIn("reconnecting");
+  tunnel.reconnectAttempts = 2;
+  tunnel.autoReconnect = false;
+  openOverview();
+  setTable({{"web:22", tunnel}});
+  EXPECT_EQ(textOf("health-attempt-web:22"), "Attempt 3/5");
+  EXPECT_EQ(textOf("health-footer-web:22"), "Auto-monitoring every 30s | Auto-reconnect: OFF");
+}
+
+TEST_F(HealthCards, TimesMoveOnWhenAnyTunnelOfTheTableChanges) {
+  TunnelState tunnel = tunnelIn("connected");
+  tunnel.connectedAt = clock_.now() - 61s;
+  tunnel.lastHealthCheck = clock_.now() - 50s;
+  openOverview();
+  setTable({{"web:22", tunnel}});
+  EXPECT_EQ(textOf("health-uptime-web:22"), "1m 1s");
+  EXPECT_EQ(textOf("health-last-check-web:22"), "Just now");
+  // Short of the next health tick, which would check this tunnel anew.
+  clock_.advance(20s);
+  setTable({{"web:22", tunnel}, {"db:22", tunnelIn("connected")}});
+  EXPECT_EQ(textOf("health-uptime-web:22"), "1m 21s");
+  EXPECT_EQ(textOf("health-last-check-web:22"), "1m ago");
+}
+
+TEST_F(HealthCards, TheCloseButtonStopsThatTunnelAlone) {
+  core().replyUnit(op("stopConnection"));
+  core().replyUnit(op("stopConnection"));
+  openOverview();
+  setTable({{"web:22", tunnelIn("connected")}, {"web:3389", tunnelIn("connecting")}});
+  EXPECT_EQ(byName("health-close-web:22")->get_tooltip_text(), "Disconnect this tunnel");
+  press("health-close-web:22");
+  ASSERT_TRUE(pumpUntil([&] { return !shown("tunnel-health-web:22"); }));
+  EXPECT_EQ(stopped(), (std::pair<std::string, int>{"web", 22}));
+  // An entry still connecting knows no port yet: its key does.
+  press("health-close-web:3389");
+  ASSERT_TRUE(pumpUntil([&] { return !shown("tunnel-health-web:3389"); }));
+  EXPECT_EQ(stopped(1), (std::pair<std::string, int>{"web", 3389}));
+}
+
+TEST_F(HealthCards, RetryingMakesOneAttemptAtOnce) {
+  core().hold(op("startConnection"));
+  core().replyValue(op("startConnection"), uint16_t{40500});
+  core().replyValue(op("startConnection"), uint16_t{40501});
+  core().replyUnit(op("stopConnection"));
+  openOverview();
+  setTable({{"web:22", tunnelIn("error")}});
+  press("health-retry-web:22");
+  ASSERT_TRUE(pumpUntil([&] { return shown("health-retry-now-web:22"); }));
+  EXPECT_EQ(textOf("health-verdict-web:22"), "Reconnecting");
+  core().releaseOne(op("startConnection"));
+  EXPECT_TRUE(pumpUntil([&] { return textOf("health-verdict-web:22") == "Healthy"; }));
+}
+
+TEST_F(HealthCards, SpeakSpanish) {
+  useSpanish(true);
+  openOverview();
+  setTable({{"web:22", tunnelIn("reconnecting")}});
+  EXPECT_EQ(textOf("health-verdict-web:22"), "Reconectando");
+  EXPECT_EQ(textOf("health-title-web:22"), "Túnel → :22");
+  EXPECT_EQ(textOf("health-attempt-web:22"), "Intento 1/5");
+  EXPECT_EQ(textOf("health-footer-web:22"),
+            "Supervisión automática cada 30s | Reconexión automática: ON");
+  EXPECT_TRUE(holds("tunnel-health-web:22", "Tiempo activo"));
+  EXPECT_TRUE(holds("tunnel-health-web:22", "Última comprobación"));
+  EXPECT_TRUE(holds("tunnel-health-web:22", "Reintentar ahora"));
+}
+
+}  // namespace
+}  // namespace torvane::app::testing

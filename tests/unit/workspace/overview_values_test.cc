@@ -1,0 +1,115 @@
+// The overview's values that need no screen: resource numbers written the same in every locale,
+// ports and display sizes read from text, and which actions each state of a VM allows.
+#include <gtest/gtest.h>
+
+#include <locale>
+#include <set>
+
+#include "app/src/features/workspace/overview/custom_port_choice.h"
+#include "app/src/features/workspace/overview/display_size.h"
+#include "app/src/features/workspace/overview/overview_actions.h"
+#include "app/src/features/workspace/overview/resource_values.h"
+
+namespace torvane::app {
+namespace {
+
+struct Quotient {
+  std::uint64_t numerator;
+  std::uint64_t denominator;
+  const char* written;
+};
+
+TEST(ResourceValues, OneDecimalRoundsHalvesAwayFromZero) {
+  for (const Quotient& q :
+       {Quotient{3840, 1024, "3.8"}, Quotient{4096, 1024, "4.0"}, Quotient{1536, 1024, "1.5"},
+        Quotient{105, 100, "1.1"}, Quotient{1, 20, "0.1"}, Quotient{149, 100, "1.5"},
+        Quotient{144, 100, "1.4"}, Quotient{0, 1024, "0.0"},
+        Quotient{4294967295u, 1024, "4194304.0"}}) {
+    EXPECT_EQ(withOneDecimal(q.numerator, q.denominator), q.written)
+        << q.numerator << " / " << q.denominator;
+  }
+}
+
+// A locale whose decimal separator is a comma, as many are.
+struct CommaDecimals : std::numpunct<char> {
+  char do_decimal_point() const override { return ','; }
+  char do_thousands_sep() const override { return '.'; }
+  std::string do_grouping() const override { return "\3"; }
+};
+
+TEST(ResourceValues, TheLocaleDoesNotChangeHowNumbersAreWritten) {
+  const std::locale before =
+      std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
+  EXPECT_EQ(memoryValue(3840u), "3.8 GB");
+  EXPECT_EQ(memoryValue(16u * 1024 * 1024), "16384.0 GB");
+  EXPECT_EQ(diskValue(2048u), "2048 GB");
+  EXPECT_EQ(cpuValue(2u), "2 vCPUs");
+  std::locale::global(before);
+  EXPECT_EQ(memoryValue(std::nullopt), "N/A");
+}
+
+TEST(PortText, OnlyWholeNumbersFrom1To65535AreAPort) {
+  EXPECT_EQ(parsePort("22"), 22);
+  EXPECT_EQ(parsePort(" 8080 "), 8080);
+  EXPECT_EQ(parsePort("65535"), 65535);
+  for (const char* refused : {"", " ", "0", "65536", "-22", "+22", "22a", "2 2", "web", "1e3"}) {
+    EXPECT_EQ(parsePort(refused), std::nullopt) << '"' << refused << '"';
+  }
+}
+
+TEST(CustomPortChoice, ATypedPortIsCustomAndAnUnusableOneOnlyUndoesATypedChoice) {
+  CustomPortChoice choice;
+  const PortPreset& rdp = portPresets().front();
+  choice.choose(rdp);
+  EXPECT_TRUE(choice.isChosen(rdp));
+  choice.type("");
+  EXPECT_EQ(choice.selectedPort(), 3389) << "the emptied field keeps the preset";
+  choice.type("3389");
+  EXPECT_FALSE(choice.isChosen(rdp)) << "typed, though it is the preset's port";
+  EXPECT_TRUE(choice.isCustom());
+  choice.type("70000");
+  EXPECT_EQ(choice.selectedPort(), std::nullopt);
+  choice.choose(rdp);
+  choice.unchoose();
+  EXPECT_EQ(choice.selectedPort(), std::nullopt);
+}
+
+TEST(DisplaySize, TextsThatAreNoNumberStandForTheDefaultAndOutOfRangeNumbersForNothing) {
+  EXPECT_EQ(dimensionOf("1280", kDefaultWidth), 1280u);
+  EXPECT_EQ(dimensionOf("", kDefaultWidth), kDefaultWidth);
+  EXPECT_EQ(dimensionOf("wide", kDefaultHeight), kDefaultHeight);
+  EXPECT_EQ(dimensionOf("1.5", kDefaultHeight), kDefaultHeight);
+  EXPECT_EQ(dimensionOf("1", kDefaultWidth), 1u);
+  EXPECT_EQ(dimensionOf("16384", kDefaultWidth), 16384u);
+  for (const char* refused : {"0", "-1", "16385", "4294967297", "99999999999999999999"}) {
+    EXPECT_EQ(dimensionOf(refused, kDefaultWidth), std::nullopt) << refused;
+  }
+}
+
+struct StateCase {
+  const char* what;
+  InstanceFacts facts;
+  std::set<OverviewAction> enabled;
+};
+
+TEST(OverviewActions, TheToolsNeedARunningIdleVmExceptThoseThatOnlyRead) {
+  using A = OverviewAction;
+  const std::set<A> tools{A::database,    A::mountSshfs, A::windowsPassword,
+                          A::diagnostics, A::doctor,     A::snapshots};
+  const std::set<A> reading{A::diagnostics, A::doctor, A::snapshots};
+  for (const StateCase& c :
+       {StateCase{"running", {.running = true}, tools},
+        StateCase{"running, a tunnel connecting", {.running = true, .busy = true}, reading},
+        StateCase{"terminated", {}, reading},
+        StateCase{"suspended", {.suspended = true}, reading}}) {
+    std::set<A> enabled;
+    for (A action : tools) {
+      if (isEnabled(action, c.facts)) enabled.insert(action);
+    }
+    EXPECT_EQ(enabled, c.enabled) << c.what;
+  }
+  EXPECT_EQ(overviewActions().size(), 17u) << "the grid's places";
+}
+
+}  // namespace
+}  // namespace torvane::app
