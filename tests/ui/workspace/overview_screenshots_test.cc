@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 
+#include "app/src/services/app_stylesheet.h"
 #include "platform/ui/theme_controller.h"
 #include "tests/ui/screenshots/window_capture.h"
 #include "tests/ui/workspace/overview_test_support.h"
@@ -31,7 +33,8 @@ TEST_F(OverviewTest, ScreenshotsInBothThemes) {
   window->resize(1280, 1100);
   for (const auto& [mode, file] : {std::pair{ui::ThemeMode::light, "overview-tab-light.png"},
                                    std::pair{ui::ThemeMode::dark, "overview-tab-dark.png"}}) {
-    ui::ThemeController theme(ui::systemColourSchemeSource(), mode);
+    ui::ThemeController theme(appStylesheet(), std::make_unique<ui::FixedColourSchemeSource>(),
+                              mode);
     workspace().openSsh(detailedVm());
     openOverview();
     setTable({{"web:22", healthy}, {"web:3389", reconnecting}});

@@ -108,6 +108,12 @@ InstanceTreeView::InstanceTreeView() {
   measureRowHeight();
 }
 
+InstanceTreeView::~InstanceTreeView() {
+  // Taking a column off the view reads the cursor's cell again; that must happen while the cells
+  // and what they draw with still exist, not after the members are gone.
+  remove_all_columns();
+}
+
 void InstanceTreeView::display(TreeLayout layout) {
   const bool sameInstances = layout.instances.sameLoad(instances_);
   // A keyboard user keeps the row they are on, also when it moves to another group.

@@ -34,6 +34,7 @@ class InstanceTreeView : public Gtk::TreeView {
   };
 
   InstanceTreeView();
+  ~InstanceTreeView() override;
 
   // Shows the layout's rows, touching only those that differ from the ones shown.
   void display(TreeLayout layout);
