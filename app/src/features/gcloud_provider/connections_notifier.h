@@ -5,8 +5,10 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -49,6 +51,12 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
   async::Future<void> retryConnection(std::string tunnelKey);
   // Only decides what the next failed health check does.
   void setAutoReconnect(const std::string& tunnelKey, bool enabled);
+
+  // A feature that rides on tunnels it does not hold (SSHFS mounts over a VM's port-22 tunnel)
+  // names the local ports it uses, replacing what it named before. The workspace leaves a ridden
+  // tunnel open when the last tab that held it closes.
+  void setRiddenLocalPorts(const std::string& rider, std::set<int> localPorts);
+  bool isRidden(const std::string& tunnelKey) const;
 
   // Power operations: the REST variant, the command-line one when it fails, then a refresh of
   // the instance list and a notification. A failure is announced and raised again.
@@ -132,6 +140,7 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
   std::unordered_map<std::string, int> disconnecting_;
   // Keys with a reconnection attempt in flight: never two at once for one tunnel.
   std::unordered_set<std::string> attempting_;
+  std::map<std::string, std::set<int>> riddenLocalPorts_;
 };
 
 // The process's wiring: the notification service and the holders of the other features.
