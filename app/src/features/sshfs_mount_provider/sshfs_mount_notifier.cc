@@ -45,7 +45,7 @@ SshfsMountState SshfsMountNotifier::build() {
   async::spawn(initialize(), "SSHFS start-up");
   // Actions started before a rebuild still run, and still count.
   SshfsMountState initial;
-  initial.isLoading = actionsInFlight_ > 0;
+  initial.isLoading = actions_.any();
   return initial;
 }
 
@@ -75,23 +75,18 @@ void SshfsMountNotifier::tellRiddenTunnels(const std::vector<SshfsMount>& mounts
 }
 
 void SshfsMountNotifier::beginAction() {
-  ++actionsInFlight_;
+  actions_.begin();
   write(state().copyWith({.isLoading = true}));
-}
-
-bool SshfsMountNotifier::endAction() {
-  --actionsInFlight_;
-  return actionsInFlight_ > 0;
 }
 
 async::Future<void> SshfsMountNotifier::checkSshfsStatus() {
   const auto self = shared_from_this();
-  const std::uint64_t request = ++newestStatusRequest_;
+  const std::uint64_t request = statusRequests_.start();
   try {
     SshfsStatus status = co_await bridge::getSshfsStatus();
-    if (request == newestStatusRequest_) write(state().copyWith({.status = std::move(status)}));
+    if (statusRequests_.isNewest(request)) write(state().copyWith({.status = std::move(status)}));
   } catch (...) {
-    if (request == newestStatusRequest_) {
+    if (statusRequests_.isNewest(request)) {
       write(state().copyWith(
           {.error = "Failed to check SSHFS status: " + failureText(std::current_exception())}));
     }
@@ -100,14 +95,14 @@ async::Future<void> SshfsMountNotifier::checkSshfsStatus() {
 
 async::Future<void> SshfsMountNotifier::refreshMounts() {
   const auto self = shared_from_this();
-  const std::uint64_t request = ++newestListRequest_;
+  const std::uint64_t request = listRequests_.start();
   try {
     const wire::List<SshfsMount> mounts = co_await bridge::refreshSshfsMountStatus();
-    if (request == newestListRequest_) {
+    if (listRequests_.isNewest(request)) {
       write(state().copyWith({.activeMounts = mounts ? *mounts : std::vector<SshfsMount>{}}));
     }
   } catch (...) {
-    if (request == newestListRequest_) {
+    if (listRequests_.isNewest(request)) {
       write(state().copyWith(
           {.error = "Failed to refresh mounts: " + failureText(std::current_exception())}));
     }
@@ -119,7 +114,7 @@ async::Future<MountResult> SshfsMountNotifier::mount(SshfsMountRequest request) 
   beginAction();
   if (const std::optional<std::string> problem =
           mountInputProblem(request.username, request.remotePath, request.localPath)) {
-    write(state().copyWith({.isLoading = endAction(), .error = *problem}));
+    write(state().copyWith({.isLoading = actions_.end(), .error = *problem}));
     co_return MountResult{false, std::nullopt, *problem, request.localPath};
   }
   MountResult result;
@@ -129,17 +124,17 @@ async::Future<MountResult> SshfsMountNotifier::mount(SshfsMountRequest request) 
         request.localPath, static_cast<uint16_t>(request.tunnelPort), request.options);
   } catch (...) {
     const std::string failure = failureText(std::current_exception());
-    write(state().copyWith({.isLoading = endAction(), .error = "Mount error: " + failure}));
+    write(state().copyWith({.isLoading = actions_.end(), .error = "Mount error: " + failure}));
     co_return MountResult{false, std::nullopt, failure, request.localPath};
   }
   if (!result.success) {
     write(state().copyWith(
-        {.isLoading = endAction(), .error = result.error.value_or("Mount failed")}));
+        {.isLoading = actions_.end(), .error = result.error.value_or("Mount failed")}));
     co_return result;
   }
   co_await refreshMounts();
-  write(state().copyWith(
-      {.isLoading = endAction(), .successMessage = "Mounted successfully: " + result.mountPoint}));
+  write(state().copyWith({.isLoading = actions_.end(),
+                          .successMessage = "Mounted successfully: " + result.mountPoint}));
   co_return result;
 }
 
@@ -151,16 +146,16 @@ async::Future<UnmountResult> SshfsMountNotifier::unmount(std::string mountPoint)
     result = co_await bridge::sshfsUnmount(mountPoint);
   } catch (...) {
     const std::string failure = failureText(std::current_exception());
-    write(state().copyWith({.isLoading = endAction(), .error = "Unmount error: " + failure}));
+    write(state().copyWith({.isLoading = actions_.end(), .error = "Unmount error: " + failure}));
     co_return UnmountResult{false, failure, mountPoint};
   }
   if (!result.success) {
     write(state().copyWith(
-        {.isLoading = endAction(), .error = result.error.value_or("Unmount failed")}));
+        {.isLoading = actions_.end(), .error = result.error.value_or("Unmount failed")}));
     co_return result;
   }
   co_await refreshMounts();
-  write(state().copyWith({.isLoading = endAction(),
+  write(state().copyWith({.isLoading = actions_.end(),
                           .successMessage = "Unmounted successfully: " + result.mountPoint}));
   co_return result;
 }
@@ -173,7 +168,7 @@ async::Future<void> SshfsMountNotifier::unmountAll() {
     results = co_await bridge::sshfsUnmountAll();
   } catch (...) {
     write(
-        state().copyWith({.isLoading = endAction(),
+        state().copyWith({.isLoading = actions_.end(),
                           .error = "Unmount all error: " + failureText(std::current_exception())}));
     co_return;
   }
@@ -185,11 +180,11 @@ async::Future<void> SshfsMountNotifier::unmountAll() {
   }
   co_await refreshMounts();
   if (failed > 0) {
-    write(state().copyWith({.isLoading = endAction(),
+    write(state().copyWith({.isLoading = actions_.end(),
                             .error = "Some mounts failed to unmount: " + std::to_string(failed)}));
   } else {
     write(state().copyWith(
-        {.isLoading = endAction(), .successMessage = "All mounts unmounted successfully"}));
+        {.isLoading = actions_.end(), .successMessage = "All mounts unmounted successfully"}));
   }
 }
 

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "app/src/features/common/actions_in_flight.h"
+#include "app/src/features/common/latest_request.h"
 #include "app/src/features/sshfs_mount_provider/sshfs_mount_state.h"
 #include "platform/async/future.h"
 #include "platform/state/family.h"
@@ -53,15 +55,14 @@ class SshfsMountNotifier : public state::Notifier<SshfsMountState>,
   async::Future<void> initialize();
   // Actions may run side by side: the state is loading while any of them runs.
   void beginAction();
-  bool endAction();
   // Every write goes through here, so the tunnel table learns which tunnels the mounts ride on.
   void write(SshfsMountState next);
   void tellRiddenTunnels(const std::vector<SshfsMount>& mounts);
 
-  int actionsInFlight_ = 0;
+  ActionsInFlight actions_;
   // Only the answer to the newest request of each kind is applied.
-  std::uint64_t newestStatusRequest_ = 0;
-  std::uint64_t newestListRequest_ = 0;
+  LatestRequest statusRequests_;
+  LatestRequest listRequests_;
   std::set<int> riddenPorts_;
 };
 
