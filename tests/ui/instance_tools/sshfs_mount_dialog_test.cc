@@ -413,6 +413,28 @@ TEST_F(SshfsMountDialogTest, UnmountAllAsksFirstAndDismissingUnmountsNothing) {
   ASSERT_TRUE(pumpUntil([&] { return calls("sshfsUnmountAll") == 1; }));
 }
 
+// As the overview tab calls it: a new tunnel is announced first, an existing one is not.
+TEST_F(SshfsMountDialogTest, MountingForAVmAnnouncesOnlyANewTunnel) {
+  program();
+  core().hold(nativeOp("startConnection"));
+  answer("startConnection", uint16_t{40200});
+  ui::AliveFlag shown;
+  async::spawn(mountSshfsFor(context(), "web-1", "proj-a", "us-central1-a", shown.token(), true));
+  settle();
+  EXPECT_EQ(snackbar(), "Creating SSH tunnel for SSHFS mount…");
+  core().releaseOne(nativeOp("startConnection"));
+  ASSERT_TRUE(pumpUntil([&] { return byName("sshfs-mount-dialog") != nullptr; }));
+  EXPECT_NE(textOf("sshfs-info-text").find("port 40200"), std::string::npos);
+  root().cancelAllDialogs();
+  root().snackbars().hide();
+  settle();
+
+  async::spawn(mountSshfsFor(context(), "web-1", "proj-a", "us-central1-a", shown.token(), true));
+  ASSERT_TRUE(pumpUntil([&] { return byName("sshfs-mount-dialog") != nullptr; }));
+  EXPECT_EQ(snackbar(), "");
+  EXPECT_EQ(calls("startConnection"), 1);
+}
+
 TEST_F(SshfsMountDialogTest, SpeaksSpanish) {
   useSpanish(true);
   program({mountOf("web-1", "proj-a", "/a"), mountOf("db-1", "proj-a", "/b")});

@@ -147,12 +147,13 @@ async::Future<void> showSshfsMountDialog(BuildContext context, std::string insta
 
 async::Future<void> mountSshfsFor(BuildContext context, std::string instanceName,
                                   std::string projectId, std::string zone, ui::AliveToken shown,
-                                  std::string announceNewTunnel) {
+                                  bool announceNewTunnel) {
   std::optional<int> port = connectedSshTunnelPort(
       context.container.read(activeConnectionsProvider), projectId, zone, instanceName);
   if (!port) {
     const std::string failed = tr("Failed to create SSH tunnel for SSHFS mount.");
-    if (!announceNewTunnel.empty()) ui::showSnackbar(context.root, announceNewTunnel);
+    if (announceNewTunnel)
+      ui::showSnackbar(context.root, tr("Creating SSH tunnel for SSHFS mount…"));
     port = co_await context.container.notifier(activeConnectionsProvider)
                .connect(projectId, zone, instanceName, 22);
     if (!ui::isAlive(shown)) co_return;

@@ -17,10 +17,11 @@ async::Future<void> showSshfsMountDialog(BuildContext context, std::string insta
                                          std::string projectId, int tunnelPort, std::string zone);
 
 // "Mount SSHFS" for a VM a screen shows: the VM's connected port-22 tunnel in its project and zone,
-// or else a new one (announced by `announceNewTunnel` when not empty), then the dialog over it.
-// A tunnel that cannot be opened is reported in red; nothing is shown once `shown` is gone.
+// or else a new one, then the dialog over it. The overview tab announces a new tunnel
+// (`announceNewTunnel`); the instance menu has announced the whole action already. A tunnel that
+// cannot be opened is reported in red; nothing is shown after the wait once `shown` is gone.
 async::Future<void> mountSshfsFor(BuildContext context, std::string instanceName,
                                   std::string projectId, std::string zone, ui::AliveToken shown,
-                                  std::string announceNewTunnel = {});
+                                  bool announceNewTunnel = false);
 
 }  // namespace torvane::app

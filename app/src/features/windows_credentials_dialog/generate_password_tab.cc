@@ -159,9 +159,13 @@ async::Future<void> GeneratePasswordTab::makePassword(bool reset, WindowsPasswor
   const ui::AliveToken alive = alive_.token();
   WindowsDialogShared& shared = shared_;
   WindowsCredentialsNotifier& holder = context_.container.notifier(windowsCredentialsProvider);
-  const std::optional<WindowsCredential> made =
-      co_await (reset ? holder.resetPassword(std::move(request))
-                      : holder.generatePassword(std::move(request)));
+  // Two statements: GCC 12 mixes up a conditional whose arms are awaited calls.
+  std::optional<WindowsCredential> made;
+  if (reset) {
+    made = co_await holder.resetPassword(std::move(request));
+  } else {
+    made = co_await holder.generatePassword(std::move(request));
+  }
   if (!made || !stillOpen(alive, shared)) co_return;
   shared.current = made;
   shared.changed();
