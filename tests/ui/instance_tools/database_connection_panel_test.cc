@@ -241,8 +241,8 @@ TEST_F(DatabaseConnectionPanelTest, TheEntriesAreTakenWhenConnectIsPressed) {
 TEST_F(DatabaseConnectionPanelTest, SavingStoresTheTrimmedNameAndTheEntries) {
   program();
   open();
-  press("database-save-profile");
-  EXPECT_EQ(snackbar(), "Please enter a profile name");
+  entry("database-profile-name").activate();
+  EXPECT_EQ(snackbar(), "Please enter a profile name") << "Enter in the name field saves";
   choose("database-type-postgreSql");
   tickCustomPort(true);
   entry("database-port").set_text("99999");

@@ -200,6 +200,9 @@ TEST_F(SshfsMountDialogTest, MissingValuesAreNamedOneAtATimeAndNothingIsSent) {
     entry("sshfs-mount-point").set_text(c.mountPoint);
     press("sshfs-mount");
     EXPECT_EQ(snackbar(), c.message);
+    root().snackbars().hide();
+    entry("sshfs-mount-point").activate();
+    EXPECT_EQ(snackbar(), c.message) << "Enter in a field does what Mount does";
   }
   EXPECT_EQ(calls("sshfsMount"), 0);
   EXPECT_EQ(calls("startConnection"), 0);

@@ -133,6 +133,9 @@ TEST_F(WindowsCredentialsDialogTest, GenerateNeedsAUserNameAndShowsTheNewCredent
   program();
   open();
   entry("windows-username").set_text("   ");
+  entry("windows-username").activate();
+  EXPECT_EQ(snackbar(), "Please enter a username") << "Enter generates";
+  root().snackbars().hide();
   press("windows-generate");
   EXPECT_EQ(snackbar(), "Please enter a username");
   EXPECT_EQ(calls("generateWindowsPassword"), 0);

@@ -96,6 +96,9 @@ MessageBox::MessageBox(const std::string& iconName, Hue hue, const std::string& 
   text_.set_line_wrap(true);
   text_.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
   text_.set_selectable(true);
+  // A long failure shows its first lines; the whole text is in the tooltip and can be copied.
+  text_.set_lines(6);
+  text_.set_ellipsize(Pango::ELLIPSIZE_END);
   ui::named(text_, name + "-text");
   pack_start(icon_, Gtk::PACK_SHRINK);
   pack_start(text_, Gtk::PACK_EXPAND_WIDGET);
@@ -104,6 +107,7 @@ MessageBox::MessageBox(const std::string& iconName, Hue hue, const std::string& 
 
 void MessageBox::setText(const std::string& text) {
   text_.set_text(text);
+  text_.set_tooltip_text(text);
 }
 
 BusyButton::BusyButton(const std::string& iconName, const std::string& name) {

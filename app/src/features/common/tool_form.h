@@ -60,8 +60,8 @@ class LabelledEntry : public Gtk::Box {
   Gtk::Entry entry_;
 };
 
-// An icon beside a wrapped text, on the hue's tint. The text is selectable unless told otherwise,
-// so that long failures can be copied.
+// An icon beside a wrapped text, on the hue's tint. The text can be selected and copied; a long one
+// shows its first lines, and all of it in its tooltip.
 class MessageBox : public Gtk::Box {
  public:
   MessageBox(const std::string& iconName, Hue hue, const std::string& name);

@@ -111,6 +111,13 @@ NewConnectionTab::NewConnectionTab(BuildContext context, std::string projectId, 
     }
   });
   saveRow.pack_start(*save_, Gtk::PACK_SHRINK);
+  // Enter saves from the name field and connects from the others.
+  profileName_.entry().signal_activate().connect([this] { save_->clicked(); });
+  for (Gtk::Entry* field : {&port_, &databaseName_.entry(), &username_.entry()}) {
+    field->signal_activate().connect([this] {
+      if (connect_.is_sensitive()) connect_.clicked();
+    });
+  }
   column().pack_start(saveRow, Gtk::PACK_SHRINK);
   column().show_all();
 

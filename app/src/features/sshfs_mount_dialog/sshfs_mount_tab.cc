@@ -77,6 +77,12 @@ SshfsMountTab::SshfsMountTab(BuildContext context, SshfsDialogVm& vm,
 
   withClasses(mountButton_, {"torvane-filled", "accent-primary"});
   mountButton_.signal_clicked().connect([this] { mountPressed(); });
+  // Enter in a field mounts, as the button would.
+  for (LabelledEntry* field : {&username_, &remotePath_, &mountPoint_}) {
+    field->entry().signal_activate().connect([this] {
+      if (mountButton_.is_sensitive()) mountPressed();
+    });
+  }
   column().pack_start(mountButton_, Gtk::PACK_SHRINK);
   error_.set_no_show_all(true);
   success_.set_no_show_all(true);

@@ -39,6 +39,11 @@ GeneratePasswordTab::GeneratePasswordTab(BuildContext context, WindowsDialogShar
   buttons.set_homogeneous(true);
   withClasses(reset_, {"torvane-filled", "accent-primary"});
   generate_.signal_clicked().connect([this] { generatePressed(); });
+  for (LabelledEntry* field : {&username_, &email_}) {
+    field->entry().signal_activate().connect([this] {
+      if (generate_.is_sensitive()) generatePressed();
+    });
+  }
   reset_.signal_clicked().connect([this] {
     context_.container.notifier(windowsCredentialsProvider).clearMessages();
     async::spawn(makePassword(true, request(trimmed(username_.entry().get_text()))),
