@@ -368,5 +368,21 @@ TEST_F(DatabaseConnectionPanelTest, SpeaksSpanish) {
   EXPECT_EQ(textOf("database-profile-1-connect-text"), "Conectar");
 }
 
+TEST_F(DatabaseConnectionPanelTest, AnOpenPanelRewordsItselfWhenTheLanguageChanges) {
+  storeProfiles({profile("1", "Orders", std::nullopt, std::nullopt)});
+  program();
+  open();
+  choose("database-type-redis");
+  useSpanish(true);
+  settle();
+  EXPECT_EQ(textOf("database-title"), "Conexión a base de datos");
+  EXPECT_EQ(textOf("database-tab-new"), "Nueva conexión");
+  EXPECT_EQ(textOf("database-client-auto"), "Automático");
+  EXPECT_TRUE(chosen("database-type-redis")) << "the entries stay";
+  showTab(1);
+  ASSERT_TRUE(pumpUntil([&] { return byName("database-profile-1") != nullptr; }));
+  EXPECT_EQ(textOf("database-profile-1-client"), "Cliente: Automático");
+}
+
 }  // namespace
 }  // namespace torvane::app::testing

@@ -458,5 +458,20 @@ TEST_F(SshfsMountDialogTest, SpeaksSpanish) {
   EXPECT_EQ(textOf("sshfs-mount-card-0-current"), "Actual");
 }
 
+TEST_F(SshfsMountDialogTest, AnOpenDialogRewordsItselfWhenTheLanguageChanges) {
+  program({mountOf("web-1", "proj-a", "/a")});
+  open();
+  entry("sshfs-username").set_text("typed");
+  useSpanish(true);
+  settle();
+  EXPECT_EQ(textOf("sshfs-title"), "Montar sistema de archivos remoto");
+  EXPECT_EQ(textOf("sshfs-tab-active"), "Montajes activos");
+  EXPECT_EQ(textOf("sshfs-option-cache"), "Caché");
+  EXPECT_EQ(textOf("sshfs-mount-text"), "Montar");
+  EXPECT_EQ(textOf("sshfs-username"), "typed") << "what was typed stays";
+  showTab(1);
+  EXPECT_EQ(textOf("sshfs-this-instance"), "Esta instancia (web-1)");
+}
+
 }  // namespace
 }  // namespace torvane::app::testing

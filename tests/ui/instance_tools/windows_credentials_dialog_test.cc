@@ -299,6 +299,19 @@ TEST_F(WindowsCredentialsDialogTest, SpeaksSpanish) {
   EXPECT_EQ(textOf("windows-credential-0-current"), "Actual");
 }
 
+TEST_F(WindowsCredentialsDialogTest, AnOpenDialogRewordsItselfWhenTheLanguageChanges) {
+  program({credentialOf("win-1", "winadmin", "y")});
+  readStoredList();
+  open();
+  useSpanish(true);
+  settle();
+  EXPECT_EQ(textOf("windows-title"), "Contraseña de Windows");
+  EXPECT_EQ(textOf("windows-tab-stored"), "Credenciales guardadas");
+  EXPECT_EQ(textOf("windows-reset-text"), "Restablecer contraseña");
+  EXPECT_NE(byText("Credencial generada"), nullptr);
+  EXPECT_EQ(textOf("windows-username"), "winadmin");
+}
+
 // The clipboard belongs to the display, which the session's tests share: these run one at a time.
 class WindowsCredentialsClipboardTest : public WindowsCredentialsDialogTest {
  protected:

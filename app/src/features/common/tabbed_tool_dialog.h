@@ -5,7 +5,10 @@
 #pragma once
 
 #include <gtkmm/box.h>
+#include <gtkmm/label.h>
 #include <gtkmm/notebook.h>
+
+#include <functional>
 
 #include <string>
 
@@ -19,6 +22,10 @@ class TabbedToolDialog : public Gtk::Box {
   // Asks for `width` × `height`, less when the root has less room.
   TabbedToolDialog(ui::RootLayer& root, int width, int height, const std::string& name);
 
+  // Packs the header (toolDialogHeader), whose title, `titleId`, is worded again after a change of
+  // language. Returns it.
+  Gtk::Box& addHeader(const std::string& iconName, const char* titleId, const std::string& subtitle,
+                      const std::string& name, std::function<void()> onClose);
   // Words and renders the dialog once; to be called at the end of the subclass's constructor.
   void start();
   void requestRender() { render_.request(); }
@@ -29,6 +36,10 @@ class TabbedToolDialog : public Gtk::Box {
   Gtk::Notebook tabs_;
 
  private:
+  void relabelHeader();
+
+  Gtk::Label* title_ = nullptr;
+  const char* titleId_ = nullptr;
   ui::DeferredRender render_{[this] {
     render();
   }};

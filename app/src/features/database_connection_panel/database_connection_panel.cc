@@ -16,6 +16,7 @@ namespace torvane::app {
 namespace {
 
 using Control = ui::DialogControl<bool>;
+using ui::N_;
 using ui::tr;
 
 constexpr int kWidth = 700;
@@ -29,8 +30,8 @@ class DatabaseConnectionPanel : public TabbedToolDialog {
       : TabbedToolDialog(context.root, kWidth, kHeight, "database"),
         newConnection_(context, projectId, zone, instanceName, control),
         savedProfiles_(context, projectId, zone, instanceName, control) {
-    Gtk::Box& header = toolDialogHeader("drive-harddisk-symbolic", tr("Database Connection"),
-                                        instanceName, "database", [control] { control->cancel(); });
+    Gtk::Box& header = addHeader("drive-harddisk-symbolic", N_("Database Connection"), instanceName,
+                                 "database", [control] { control->cancel(); });
     // The tool's accent is purple.
     for (Gtk::Widget* child : header.get_children()) {
       if (dynamic_cast<Gtk::Image*>(child) != nullptr) {
@@ -38,7 +39,6 @@ class DatabaseConnectionPanel : public TabbedToolDialog {
         withClasses(*child, {textClass(Hue::deepPurple)});
       }
     }
-    pack_start(header, Gtk::PACK_SHRINK);
     ui::named(newLabel_, "database-tab-new");
     ui::named(savedLabel_, "database-tab-saved");
     addToolTab(tabs_, newConnection_, newLabel_);

@@ -20,6 +20,7 @@
 namespace torvane::app {
 namespace {
 
+using ui::N_;
 using ui::tr;
 
 constexpr int kWidth = 650;
@@ -76,9 +77,8 @@ class SshfsMountDialog : public TabbedToolDialog {
         vm_(std::move(vm)),
         mountTab_(context, vm_, control, [this] { tabs_.set_current_page(1); }),
         activeTab_(context, vm_, control) {
-    pack_start(toolDialogHeader("folder-remote-symbolic", tr("Mount Remote Filesystem"),
-                                vm_.instanceName, "sshfs", [control] { control->cancel(); }),
-               Gtk::PACK_SHRINK);
+    addHeader("folder-remote-symbolic", N_("Mount Remote Filesystem"), vm_.instanceName, "sshfs",
+              [control] { control->cancel(); });
     pack_start(warning_, Gtk::PACK_SHRINK);
     ui::named(mountLabel_, "sshfs-tab-mount");
     ui::named(activeLabel_, "sshfs-tab-active");

@@ -16,6 +16,7 @@
 namespace torvane::app {
 namespace {
 
+using ui::N_;
 using ui::tr;
 
 constexpr int kWidth = 600;
@@ -32,10 +33,8 @@ class WindowsCredentialsDialog : public TabbedToolDialog {
     shared_.changed = [this] {
       requestRender();
     };
-    pack_start(
-        toolDialogHeader("dialog-password-symbolic", tr("Windows Password"), shared_.instanceName,
-                         "windows", [control = shared_.control] { control->cancel(); }),
-        Gtk::PACK_SHRINK);
+    addHeader("dialog-password-symbolic", N_("Windows Password"), shared_.instanceName, "windows",
+              [control = shared_.control] { control->cancel(); });
     ui::named(generateLabel_, "windows-tab-generate");
     ui::named(storedLabel_, "windows-tab-stored");
     addToolTab(tabs_, generate_, generateLabel_);
