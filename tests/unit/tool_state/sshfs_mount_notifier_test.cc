@@ -355,7 +355,9 @@ TEST_F(SshfsMountNotifierTest, TheTunnelsOfListedMountsCountAsRidden) {
   answer("startConnection", uint16_t{40023});
   ASSERT_EQ(await(connections.connect("proj-a", "us-central1-a", "web-2", 22)), 40023);
 
-  start({mountOf("web-1", "proj-a", "us-central1-a", "/m", 40022)});
+  // A mount left by an ended run names web-2 on a port its tunnel no longer has.
+  start({mountOf("web-1", "proj-a", "us-central1-a", "/m", 40022),
+         mountOf("web-2", "proj-a", "us-central1-a", "/old", 40099)});
   EXPECT_TRUE(connections.isRidden("web-1:22"));
   EXPECT_FALSE(connections.isRidden("web-2:22"));
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "app/src/features/gcloud_provider/connections_dependencies.h"
 #include "app/src/features/gcloud_provider/tunnel_stats.h"
@@ -53,9 +54,10 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
   void setAutoReconnect(const std::string& tunnelKey, bool enabled);
 
   // A feature that rides on tunnels it does not hold (SSHFS mounts over a VM's port-22 tunnel)
-  // names the local ports it uses, replacing what it named before. The workspace leaves a ridden
-  // tunnel open when the last tab that held it closes.
-  void setRiddenLocalPorts(const std::string& rider, std::set<int> localPorts);
+  // names them, by tunnel key and local port, replacing what it named before. The workspace leaves
+  // a ridden tunnel open when the last tab that held it closes.
+  using RiddenTunnels = std::set<std::pair<std::string, int>>;
+  void setRiddenTunnels(const std::string& rider, RiddenTunnels tunnels);
   bool isRidden(const std::string& tunnelKey) const;
 
   // Power operations: the REST variant, the command-line one when it fails, then a refresh of
@@ -140,7 +142,7 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
   std::unordered_map<std::string, int> disconnecting_;
   // Keys with a reconnection attempt in flight: never two at once for one tunnel.
   std::unordered_set<std::string> attempting_;
-  std::map<std::string, std::set<int>> riddenLocalPorts_;
+  std::map<std::string, RiddenTunnels> riddenTunnels_;
 };
 
 // The process's wiring: the notification service and the holders of the other features.

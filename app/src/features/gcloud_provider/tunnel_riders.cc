@@ -5,19 +5,20 @@
 
 namespace torvane::app {
 
-void ConnectionsNotifier::setRiddenLocalPorts(const std::string& rider, std::set<int> localPorts) {
-  if (localPorts.empty()) {
-    riddenLocalPorts_.erase(rider);
+void ConnectionsNotifier::setRiddenTunnels(const std::string& rider, RiddenTunnels tunnels) {
+  if (tunnels.empty()) {
+    riddenTunnels_.erase(rider);
   } else {
-    riddenLocalPorts_[rider] = std::move(localPorts);
+    riddenTunnels_[rider] = std::move(tunnels);
   }
 }
 
 bool ConnectionsNotifier::isRidden(const std::string& tunnelKey) const {
   const TunnelStatePtr entry = state().find(tunnelKey);
   if (!entry || !entry->localPort) return false;
-  for (const auto& [rider, ports] : riddenLocalPorts_) {
-    if (ports.contains(*entry->localPort)) return true;
+  for (const auto& [rider, tunnels] : riddenTunnels_) {
+    // The port as well: a mount left by an ended run names a tunnel that is gone.
+    if (tunnels.contains({tunnelKey, *entry->localPort})) return true;
   }
   return false;
 }

@@ -7,6 +7,7 @@
 
 #include "app/src/bridge/api/api.h"
 #include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/features/gcloud_provider/tunnel_key.h"
 #include "app/src/features/sshfs_mount_provider/mount_input_rules.h"
 #include "platform/async/failure.h"
 
@@ -62,16 +63,18 @@ void SshfsMountNotifier::write(SshfsMountState next) {
 }
 
 void SshfsMountNotifier::tellRiddenTunnels(const std::vector<SshfsMount>& mounts) {
-  std::set<int> ports;
-  for (const SshfsMount& mount : mounts) ports.insert(mount.tunnelPort);
-  if (ports == riddenPorts_) return;
+  ConnectionsNotifier::RiddenTunnels tunnels;
+  for (const SshfsMount& mount : mounts) {
+    tunnels.emplace(makeTunnelKey(mount.instanceName, 22), mount.tunnelPort);
+  }
+  if (tunnels == riddenTunnels_) return;
   try {
-    ref().notifier(activeConnectionsProvider).setRiddenLocalPorts("sshfs", ports);
+    ref().notifier(activeConnectionsProvider).setRiddenTunnels("sshfs", tunnels);
   } catch (const async::StateError&) {
     // The container is gone, and the tunnel table with it.
     return;
   }
-  riddenPorts_ = std::move(ports);
+  riddenTunnels_ = std::move(tunnels);
 }
 
 void SshfsMountNotifier::beginAction() {

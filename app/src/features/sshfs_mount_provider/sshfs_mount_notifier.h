@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/src/features/common/actions_in_flight.h"
@@ -63,7 +64,7 @@ class SshfsMountNotifier : public state::Notifier<SshfsMountState>,
   // Only the answer to the newest request of each kind is applied.
   LatestRequest statusRequests_;
   LatestRequest listRequests_;
-  std::set<int> riddenPorts_;
+  std::set<std::pair<std::string, int>> riddenTunnels_;
 };
 
 // The mounts of one VM: the instance name and the project; the zone is not compared.
