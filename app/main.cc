@@ -13,6 +13,7 @@
 #include "app/src/services/window_control.h"
 #include "platform/sys/channel_client.h"
 #include "platform/sys/debug_log.h"
+#include "platform/ui/secret_clipboard.h"
 #include "platform/ui/texts.h"
 #include "torvane/engine/app_abi.h"
 #include "torvane/engine/callback_guard.h"
@@ -70,6 +71,9 @@ async::Future<void> startUp(const TorvaneHost* host) {
   app.container = std::make_unique<state::ProviderContainer>(async::realClock());
   app.root = std::make_unique<MyApp>(*app.container, *app.window);
   host->attach_root(host->view, GTK_WIDGET(app.root->root().gobj()));
+  // A copied password does not outlive the application on the clipboard.
+  host->add_shutdown_hook(
+      host->view, [](void*) { ui::wipeOwnedSecret(); }, nullptr);
   if (const auto problem = StorageService::instance().takePreferenceLoadProblem()) {
     app.root->tellPreferenceProblem(*problem);
   }

@@ -8,6 +8,7 @@
 
 #include "app/src/features/gcloud_provider/account_notifier.h"
 #include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/features/sshfs_mount_provider/sshfs_mount_notifier.h"
 #include "tests/ui/dashboard/dashboard_fixture.h"
 #include "tests/unit/ui_platform/ui_test_support.h"
 
@@ -17,6 +18,7 @@ namespace {
 class LogoutTest : public DashboardTest {
  protected:
   int tunnelsInTable() { return container().read(tunnelStatsProvider).total; }
+  void expectSshfsReadAgainAfter(const char* choice);
 };
 
 TEST_F(LogoutTest, OneAccountAsksForConfirmation) {
@@ -221,6 +223,36 @@ TEST_F(LogoutTest, LoggingOutAllAccountsRunsTheFullLogout) {
       pumpUntil([&] { return snackbar() == "Logged out successfully. All cached data cleared."; }));
   EXPECT_EQ(core().callCount(op("gcloudLogout")), 1);
   EXPECT_EQ(core().callCount(op("removeGcloudAccount")), 0);
+}
+
+// The SSHFS holder starts over from the native core; no mount is unmounted.
+void LogoutTest::expectSshfsReadAgainAfter(const char* choice) {
+  showSignedIn({"a@x.com", "b@x.com"});
+  SshfsStatus sshfs;
+  sshfs.messages = wire::makeList<std::string>();
+  core().replyValue(op("getSshfsStatus"), sshfs);
+  core().replyValue(op("refreshSshfsMountStatus"), wire::makeList<SshfsMount>());
+  core().replyUnit(op("removeGcloudAccount"));
+  core().replyUnit(op("gcloudLogout"));
+  container().read(sshfsMountProvider);
+  settle();
+  ASSERT_EQ(core().callCount(op("refreshSshfsMountStatus")), 1);
+  press("action-logout");
+  press(choice);
+  ASSERT_TRUE(pumpUntil([&] { return snackbar().starts_with("Logged out"); }));
+  // The next reader, say the SSHFS dialog, gets a holder that starts over.
+  container().read(sshfsMountProvider);
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("refreshSshfsMountStatus")) == 2; }));
+  EXPECT_EQ(core().callCount(op("getSshfsStatus")), 2);
+  EXPECT_EQ(core().callCount(op("sshfsUnmount")) + core().callCount(op("sshfsUnmountAll")), 0);
+}
+
+TEST_F(LogoutTest, LoggingOutThisAccountReadsTheSshfsStateAgain) {
+  expectSshfsReadAgainAfter("logout-this");
+}
+
+TEST_F(LogoutTest, LoggingOutAllAccountsReadsTheSshfsStateAgain) {
+  expectSshfsReadAgainAfter("logout-all");
 }
 
 TEST_F(LogoutTest, AChoiceMadeAfterTheDashboardWentAwayRunsNothing) {

@@ -74,8 +74,8 @@ TEST_F(InstanceContextMenuTest, ShowsTheInstancesEntriesInOrder) {
   EXPECT_EQ(menu->get_name(), "instance-context-menu");
   EXPECT_TRUE(menu->get_visible());
   EXPECT_EQ(labelsOf(*menu),
-            (std::vector<std::string>{"SSH", "VNC", "SFTP", "|", "Stop", "Suspend", "Reset", "|",
-                                      "Diagnostics", "Doctor", "Snapshots"}));
+            (std::vector<std::string>{"SSH", "VNC", "SFTP", "Mount SSHFS", "|", "Stop", "Suspend",
+                                      "Reset", "|", "Diagnostics", "Doctor", "Snapshots"}));
   Gtk::Widget* stop = ui::findByName(*menu, "instance-menu-stop");
   ASSERT_NE(stop, nullptr);
   EXPECT_GE(stop->get_allocated_height(), 48);
@@ -86,8 +86,8 @@ TEST_F(InstanceContextMenuTest, LabelsFollowTheLanguage) {
   Gtk::Menu* menu = open(webInstance("RUNNING", true));
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(labelsOf(*menu),
-            (std::vector<std::string>{"RDP", "|", "Detener", "Suspender", "Reiniciar", "|",
-                                      "Diagnóstico", "Doctor", "Snapshots"}));
+            (std::vector<std::string>{"RDP", "Contraseña de Windows", "|", "Detener", "Suspender",
+                                      "Reiniciar", "|", "Diagnóstico", "Doctor", "Snapshots"}));
 }
 
 TEST_F(InstanceContextMenuTest, AnInstanceInAnyOtherStateGetsOnlyTheTools) {

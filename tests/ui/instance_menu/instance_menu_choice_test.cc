@@ -53,8 +53,8 @@ class InstanceMenuChoiceTest : public ScreenTest {
 
 TEST_F(InstanceMenuChoiceTest, EveryChoiceSelectsTheInstanceAndLeavesTheOverviewClosed) {
   answerEverything();
-  for (const char* value : {"ssh", "rdp", "vnc", "sftp", "start", "stop", "suspend", "resume",
-                            "reset", "diagnostics", "doctor", "snapshots"}) {
+  for (const char* value : {"ssh", "rdp", "vnc", "sftp", "sshfs", "winpass", "start", "stop",
+                            "suspend", "resume", "reset", "diagnostics", "doctor", "snapshots"}) {
     SCOPED_TRACE(value);
     container().notifier(multiProjectSelectedInstanceProvider).clear();
     auto choice = choose(value);
@@ -239,6 +239,71 @@ TEST_F(InstanceMenuChoiceTest, ToolChoicesOpenTheirDialogForTheInstance) {
     root().cancelAllDialogs();
     settle();
   }
+}
+
+struct SshfsCase {
+  const char* what;
+  const char* tunnelProject;  // the project of web-1's connected port-22 tunnel; empty: none
+  bool opensTunnel;
+};
+
+TEST_F(InstanceMenuChoiceTest, SshfsMountsOverThisVmsTunnelOrANewOne) {
+  const std::vector<SshfsCase> cases = {
+      {"its connected tunnel", "alpha-project", false},
+      {"no tunnel", "", true},
+      {"the tunnel of a same-named VM elsewhere", "beta-project", true},
+  };
+  for (const SshfsCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    container().invalidate(activeConnectionsProvider);
+    if (*c.tunnelProject != '\0') {
+      core().clearReplies(op("startConnection"));
+      core().replyValue(op("startConnection"), uint16_t{40022});
+      auto opening = tunnels().connect(c.tunnelProject, "us-central1-a", "web-1", 22);
+      ASSERT_TRUE(pumpUntil([&] { return opening.isReady(); }));
+    }
+    const int connects = core().callCount(op("startConnection"));
+    core().clearReplies(op("startConnection"));
+    core().replyValue(op("startConnection"), uint16_t{40077});
+    choose("sshfs");
+    EXPECT_EQ(snackbar(), "Opening SSHFS mount…");
+    ASSERT_TRUE(pumpUntil([&] { return byName("sshfs-mount-dialog") != nullptr; }));
+    Gtk::Widget* info = byName("sshfs-info-text");
+    ASSERT_NE(info, nullptr);
+    EXPECT_NE(ui::textOf(*info).find(c.opensTunnel ? "port 40077" : "port 40022"),
+              std::string::npos);
+    EXPECT_EQ(core().callCount(op("startConnection")), connects + (c.opensTunnel ? 1 : 0));
+    root().cancelAllDialogs();
+    settle();
+  }
+}
+
+TEST_F(InstanceMenuChoiceTest, SshfsWithoutATunnelSaysSoInRedWhileTheTreeIsShown) {
+  core().replyTunnelFailure(op("startConnection"), "relay_unreachable", std::nullopt);
+  choose("sshfs");
+  ASSERT_TRUE(
+      pumpUntil([&] { return snackbar() == "Failed to create SSH tunnel for SSHFS mount."; }));
+  EXPECT_EQ(byName("sshfs-mount-dialog"), nullptr);
+
+  root().snackbars().hide();
+  core().hold(op("startConnection"));
+  auto gone = std::make_unique<ui::AliveFlag>();
+  choose("sshfs", gone->token());
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 2; }));
+  gone.reset();
+  ASSERT_TRUE(core().releaseOne(op("startConnection")));
+  settle();
+  EXPECT_EQ(snackbar(), "Opening SSHFS mount…");
+}
+
+TEST_F(InstanceMenuChoiceTest, WindowsPasswordOpensTheCredentialsDialogForTheInstance) {
+  core().hold(op("getAllWindowsCredentials"));
+  choose("winpass");
+  ASSERT_TRUE(pumpUntil([&] { return byName("windows-credentials-dialog") != nullptr; }));
+  Gtk::Widget* subtitle = byName("windows-subtitle");
+  ASSERT_NE(subtitle, nullptr);
+  EXPECT_EQ(ui::textOf(*subtitle), "web-1");
+  EXPECT_EQ(snackbar(), "");
 }
 
 struct LaunchCase {

@@ -31,8 +31,11 @@ struct EntriesCase {
 TEST(InstanceMenuEntriesTest, FollowTheStatusAndTheOperatingSystem) {
   const std::vector<std::string> tools = {"|", "diagnostics", "doctor", "snapshots"};
   const std::vector<EntriesCase> cases = {
-      {"running Linux", "RUNNING", false, {"ssh", "vnc", "sftp", "|", "stop", "suspend", "reset"}},
-      {"running Windows", "RUNNING", true, {"rdp", "|", "stop", "suspend", "reset"}},
+      {"running Linux",
+       "RUNNING",
+       false,
+       {"ssh", "vnc", "sftp", "sshfs", "|", "stop", "suspend", "reset"}},
+      {"running Windows", "RUNNING", true, {"rdp", "winpass", "|", "stop", "suspend", "reset"}},
       {"stopped", "STOPPED", false, {"start"}},
       {"stopped Windows", "STOPPED", true, {"start"}},
       {"suspended", "SUSPENDED", false, {"resume"}},
@@ -62,6 +65,8 @@ TEST(InstanceMenuEntriesTest, EveryEntryHasItsLabelsAndAnIcon) {
       {"ssh", "SSH", "SSH"},
       {"vnc", "VNC", "VNC"},
       {"sftp", "SFTP", "SFTP"},
+      {"sshfs", "Mount SSHFS", "Montar SSHFS"},
+      {"winpass", "Windows Password", "Contraseña de Windows"},
       {"stop", "Stop", "Detener"},
       {"suspend", "Suspend", "Suspender"},
       {"reset", "Reset", "Reiniciar"},

@@ -15,6 +15,7 @@
 #include "app/src/features/gcloud_provider/multi_project_notifier.h"
 #include "app/src/features/gcloud_provider/projects_provider.h"
 #include "app/src/features/gcloud_provider/selected_project_provider.h"
+#include "app/src/features/sshfs_mount_provider/sshfs_mount_notifier.h"
 #include "platform/async/failure.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/style_classes.h"
@@ -110,6 +111,7 @@ async::Future<void> performAccountLogout(BuildContext context, ui::AliveToken sc
     container.invalidate(selectedProjectProvider);
     container.invalidate(instancesProvider);
     container.invalidate(multiProjectProvider);
+    container.invalidate(sshfsMountProvider);
   } catch (...) {
     showLogoutError(context.root, screen, async::printedForm(std::current_exception()));
     co_return;
@@ -131,6 +133,7 @@ async::Future<void> performFullLogout(BuildContext context, ui::AliveToken scree
     container.invalidate(selectedProjectProvider);
     container.invalidate(instancesProvider);
     container.invalidate(multiProjectProvider);
+    container.invalidate(sshfsMountProvider);
     container.invalidate(accountProvider);
   } catch (...) {
     showLogoutError(context.root, screen, async::printedForm(std::current_exception()));

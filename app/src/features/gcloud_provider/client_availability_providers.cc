@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/src/bridge/api/api.h"
+#include "app/src/features/gcloud_provider/listed_or_empty.h"
 
 namespace torvane::app {
 
@@ -39,17 +40,6 @@ async::Future<DependencyStatus> computeDependencyStatus(state::Ref&) {
   status.sshfsAvailable = (co_await awaitKeepingFailure(sshfs, firstFailure)).available;
   if (firstFailure) std::rethrow_exception(firstFailure);
   co_return status;
-}
-
-template <class T>
-async::Future<std::vector<T>> listOrEmpty(async::Future<wire::List<T>> check) {
-  try {
-    const wire::List<T> listed = co_await check;
-    co_return listed ? *listed : std::vector<T>{};
-  } catch (...) {
-    // No list means no client to offer.
-  }
-  co_return std::vector<T>{};
 }
 
 async::Future<std::vector<RdpClientType>> computeRdpClients(state::Ref&) {

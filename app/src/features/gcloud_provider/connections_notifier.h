@@ -5,11 +5,14 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "app/src/features/gcloud_provider/connections_dependencies.h"
 #include "app/src/features/gcloud_provider/tunnel_stats.h"
@@ -49,6 +52,13 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
   async::Future<void> retryConnection(std::string tunnelKey);
   // Only decides what the next failed health check does.
   void setAutoReconnect(const std::string& tunnelKey, bool enabled);
+
+  // A feature that rides on tunnels it does not hold (SSHFS mounts over a VM's port-22 tunnel)
+  // names them, by tunnel key and local port, replacing what it named before. The workspace leaves
+  // a ridden tunnel open when the last tab that held it closes.
+  using RiddenTunnels = std::set<std::pair<std::string, int>>;
+  void setRiddenTunnels(const std::string& rider, RiddenTunnels tunnels);
+  bool isRidden(const std::string& tunnelKey) const;
 
   // Power operations: the REST variant, the command-line one when it fails, then a refresh of
   // the instance list and a notification. A failure is announced and raised again.
@@ -132,6 +142,7 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
   std::unordered_map<std::string, int> disconnecting_;
   // Keys with a reconnection attempt in flight: never two at once for one tunnel.
   std::unordered_set<std::string> attempting_;
+  std::map<std::string, RiddenTunnels> riddenTunnels_;
 };
 
 // The process's wiring: the notification service and the holders of the other features.

@@ -6,6 +6,8 @@
 #include "app/src/features/gcloud_provider/connections_notifier.h"
 #include "app/src/features/gcloud_provider/multi_project_selected_instance_provider.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_manager_dialog.h"
+#include "app/src/features/sshfs_mount_dialog/sshfs_mount_dialog.h"
+#include "app/src/features/windows_credentials_dialog/windows_credentials_dialog.h"
 #include "app/src/features/workspace/workspace_provider.h"
 #include "platform/ui/texts.h"
 
@@ -60,6 +62,12 @@ async::Future<void> handleInstanceMenuChoice(BuildContext context, std::string v
   } else if (value == "sftp") {
     ui::showSnackbar(context.root, ui::tr("Opening SFTP…"));
     context.container.notifier(workspaceProvider).openSftp(instance);
+  } else if (value == "sshfs") {
+    ui::showSnackbar(context.root, ui::tr("Opening SSHFS mount…"));
+    async::spawn(mountSshfsFor(context, name, projectId, zone, shown), "SSHFS mount");
+  } else if (value == "winpass") {
+    async::spawn(showWindowsCredentialsDialog(context, name, projectId, zone),
+                 "Windows password dialog");
   } else if (value == "start") {
     ui::showSnackbar(context.root, ui::tr("Starting instance…"));
     startLifecycle(context, instance, &ConnectionsNotifier::startInstanceWithMethod,

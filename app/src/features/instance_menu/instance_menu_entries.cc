@@ -29,10 +29,12 @@ std::vector<InstanceMenuEntry> instanceMenuEntries(const GcpInstance& instance) 
   if (instance.status == "RUNNING") {
     if (instance.isWindows) {
       entries.push_back(entry("rdp", "RDP", "preferences-desktop-remote-desktop-symbolic"));
+      entries.push_back(entry("winpass", N_("Windows Password"), "dialog-password-symbolic"));
     } else {
       entries.push_back(entry("ssh", "SSH", "utilities-terminal-symbolic"));
       entries.push_back(entry("vnc", "VNC", "view-reveal-symbolic"));
       entries.push_back(entry("sftp", "SFTP", "folder-open-symbolic"));
+      entries.push_back(entry("sshfs", N_("Mount SSHFS"), "folder-remote-symbolic"));
     }
     entries.push_back(divider());
     entries.push_back(

@@ -8,10 +8,10 @@
 #include <gtkmm/liststore.h>
 #include <gtkmm/spinner.h>
 
-#include <iterator>
 #include <memory>
 #include <utility>
 
+#include "app/src/features/common/trimmed_text.h"
 #include "app/src/features/manual_instance/instance_lookup.h"
 #include "app/src/features/manual_instance/zone_suggestions.h"
 #include "platform/ui/accessible_name.h"
@@ -28,22 +28,6 @@ namespace torvane::app {
 namespace {
 
 using Control = ui::DialogControl<ManualInstanceResult>;
-
-// Unicode white space and the byte-order mark: ids pasted from a web page often carry a
-// non-breaking space.
-bool isBlank(gunichar c) {
-  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
-         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F ||
-         c == 0x3000 || c == 0xFEFF;
-}
-
-std::string trimmed(const Glib::ustring& text) {
-  Glib::ustring::const_iterator first = text.begin();
-  Glib::ustring::const_iterator last = text.end();
-  while (first != last && isBlank(*first)) ++first;
-  while (last != first && isBlank(*std::prev(last))) --last;
-  return std::string(first.base(), last.base());
-}
 
 class ZoneColumns : public Gtk::TreeModelColumnRecord {
  public:

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/features/gcloud_provider/tunnel_key.h"
 #include "platform/async/future.h"
 
 namespace torvane::app {
@@ -99,10 +100,12 @@ void WorkspaceNotifier::releaseHold(const WorkspaceSession& closed) {
     return;
   }
   if (it != tunnelHolds_.end()) tunnelHolds_.erase(it);
+  ConnectionsNotifier& connections = ref().notifier(activeConnectionsProvider);
+  // An SSHFS mount still riding on the tunnel would hang without it.
+  if (connections.isRidden(makeTunnelKey(closed.instance.instance.name, 22))) return;
   // Not awaited: disconnect never fails, and the tab is gone whatever it does.
-  async::spawn(
-      ref().notifier(activeConnectionsProvider).disconnect(closed.instance.instance.name, 22),
-      "workspace tunnel release");
+  async::spawn(connections.disconnect(closed.instance.instance.name, 22),
+               "workspace tunnel release");
 }
 
 void WorkspaceNotifier::close(const std::string& id) {

@@ -1,0 +1,144 @@
+#include "app/src/features/common/tool_form.h"
+
+#include <gtkmm/cssprovider.h>
+#include <gtkmm/stylecontext.h>
+
+#include "app/src/features/common/tool_widgets.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+
+void useToolFormStyles() {
+  static bool installed = false;
+  if (installed) return;
+  useToolStyles();
+  const Glib::RefPtr<Gdk::Screen> screen = Gdk::Screen::get_default();
+  if (!screen) return;
+  auto provider = Gtk::CssProvider::create();
+  provider->load_from_data(
+      ".tool-message { padding: 12px; border-radius: 8px; }\n"
+      "button.tool-chip { border-radius: 16px; padding: 4px 12px; }\n"
+      "button.tool-chip:checked { background-image: none; "
+      "background-color: @torvane_primary_container; color: @torvane_on_primary_container; }\n"
+      ".tool-current { background-color: alpha(@torvane_primary_container, 0.6); }\n"
+      "button.tool-filled-deep-purple { background-image: none; background-color: #5e35b1; "
+      "color: #ffffff; }\n"
+      "button.tool-filled-deep-purple:disabled { background-color: alpha(#5e35b1, 0.5); }\n");
+  Gtk::StyleContext::add_provider_for_screen(screen, provider,
+                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 2);
+  installed = true;
+}
+
+void addToolTab(Gtk::Notebook& tabs, Gtk::Widget& page, Gtk::Widget& tab) {
+  page.show();
+  tab.show_all();
+  tabs.append_page(page, tab);
+}
+
+ToolPage::ToolPage(const std::string& name, int spacing)
+    : column_(Gtk::ORIENTATION_VERTICAL, spacing) {
+  ui::named(*this, name);
+  set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
+  column_.set_border_width(16);
+  add(column_);
+}
+
+Gtk::Box& toolTileHeader(const std::string& iconName, const std::string& title,
+                         const std::string& subtitle, bool current, const std::string& name) {
+  auto& header = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
+  auto& icon = *Gtk::manage(new Gtk::Image());
+  icon.set_from_icon_name(iconName, Gtk::ICON_SIZE_LARGE_TOOLBAR);
+  if (current) withClasses(icon, {"tool-text-primary"});
+  header.pack_start(icon, Gtk::PACK_SHRINK);
+  auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
+  auto& titleLabel = ui::named(toolText(title), name + "-title");
+  if (current) withClasses(titleLabel, {"tool-bold"});
+  titles.pack_start(titleLabel, Gtk::PACK_SHRINK);
+  auto& line =
+      ui::named(toolText(subtitle, {"torvane-secondary-text", "tool-small"}), name + "-subtitle");
+  line.set_ellipsize(Pango::ELLIPSIZE_MIDDLE);
+  titles.pack_start(line, Gtk::PACK_SHRINK);
+  header.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
+  if (current) {
+    auto& chip = ui::named(toolText(ui::tr("Current"), {tintedClass(Hue::blue), "tool-small"}),
+                           name + "-current");
+    chip.set_valign(Gtk::ALIGN_CENTER);
+    header.pack_end(chip, Gtk::PACK_SHRINK);
+  }
+  return header;
+}
+
+LabelledEntry::LabelledEntry(const std::string& name) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4) {
+  label_.set_xalign(0);
+  withClasses(label_, {"tool-medium", "tool-small"});
+  ui::named(entry_, name);
+  label_.set_mnemonic_widget(entry_);
+  pack_start(label_, Gtk::PACK_SHRINK);
+  pack_start(entry_, Gtk::PACK_SHRINK);
+}
+
+void LabelledEntry::setLabel(const std::string& label) {
+  label_.set_text(label);
+}
+
+void LabelledEntry::setHint(const std::string& hint) {
+  entry_.set_placeholder_text(hint);
+}
+
+MessageBox::MessageBox(const std::string& iconName, Hue hue, const std::string& name)
+    : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8) {
+  ui::named(*this, name);
+  withClasses(*this, {tintedClass(hue), "tool-message"});
+  icon_.set_from_icon_name(iconName, Gtk::ICON_SIZE_BUTTON);
+  icon_.set_valign(Gtk::ALIGN_START);
+  text_.set_xalign(0);
+  text_.set_line_wrap(true);
+  text_.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+  text_.set_selectable(true);
+  // A long failure shows its first lines; the whole text is in the tooltip and can be copied.
+  text_.set_lines(6);
+  text_.set_ellipsize(Pango::ELLIPSIZE_END);
+  ui::named(text_, name + "-text");
+  pack_start(icon_, Gtk::PACK_SHRINK);
+  pack_start(text_, Gtk::PACK_EXPAND_WIDGET);
+  show_all_children();
+}
+
+void MessageBox::setText(const std::string& text) {
+  text_.set_text(text);
+  text_.set_tooltip_text(text);
+}
+
+BusyButton::BusyButton(const std::string& iconName, const std::string& name) {
+  ui::named(*this, name);
+  ui::named(text_, name + "-text");
+  icon_.set_from_icon_name(iconName, Gtk::ICON_SIZE_BUTTON);
+  spinner_.set_size_request(16, 16);
+  spinner_.set_no_show_all(true);
+  content_.set_halign(Gtk::ALIGN_CENTER);
+  content_.pack_start(icon_, Gtk::PACK_SHRINK);
+  content_.pack_start(spinner_, Gtk::PACK_SHRINK);
+  content_.pack_start(text_, Gtk::PACK_SHRINK);
+  add(content_);
+  content_.show();
+  icon_.show();
+  text_.show();
+}
+
+void BusyButton::setText(const std::string& text) {
+  text_.set_text(text);
+  get_accessible()->set_name(text);
+}
+
+void BusyButton::setBusy(bool busy) {
+  icon_.set_visible(!busy);
+  spinner_.set_visible(busy);
+  if (busy) {
+    spinner_.start();
+  } else {
+    spinner_.stop();
+  }
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,93 @@
+// Form pieces of the instance tools' dialogs: a labelled text field, a box that carries a message
+// in a hue (information, a failure, a success), and a button whose icon turns into a spinner
+// while its action runs.
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/image.h>
+#include <gtkmm/label.h>
+#include <gtkmm/notebook.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/spinner.h>
+
+#include <string>
+
+#include "app/src/features/common/tool_styles.h"
+
+namespace torvane::app {
+
+// Puts the form pieces' style classes on the default screen (with the tools' own); later calls do
+// nothing. "tool-message" pads a message box, "tool-chip" rounds a toggle button, "tool-current"
+// tints what belongs to the dialog's own VM, "tool-filled-<hue>" fills a button with a hue.
+void useToolFormStyles();
+
+// Adds a page with its tab. Both are shown first: a notebook hides the tab of a page that is
+// hidden when it is added.
+void addToolTab(Gtk::Notebook& tabs, Gtk::Widget& page, Gtk::Widget& tab);
+
+// A tab's page: a column that scrolls vertically, with the dialogs' inner margin.
+class ToolPage : public Gtk::ScrolledWindow {
+ public:
+  ToolPage(const std::string& name, int spacing);
+
+ protected:
+  Gtk::Box& column() { return column_; }
+
+ private:
+  Gtk::Box column_;
+};
+
+// The row an expandable tile of a list shows closed: an icon, the title with a line under it, and
+// a "Current" chip when the entry belongs to the dialog's own VM, whose title is then bold and
+// whose icon takes the primary colour. Managed; widget names start with `name`.
+Gtk::Box& toolTileHeader(const std::string& iconName, const std::string& title,
+                         const std::string& subtitle, bool current, const std::string& name);
+
+// The label above its entry; both belong to the field.
+class LabelledEntry : public Gtk::Box {
+ public:
+  explicit LabelledEntry(const std::string& name);
+
+  void setLabel(const std::string& label);
+  void setHint(const std::string& hint);
+  Gtk::Entry& entry() { return entry_; }
+  Gtk::Label& label() { return label_; }
+
+ private:
+  Gtk::Label label_;
+  Gtk::Entry entry_;
+};
+
+// An icon beside a wrapped text, on the hue's tint. The text can be selected and copied; a long one
+// shows its first lines, and all of it in its tooltip.
+class MessageBox : public Gtk::Box {
+ public:
+  MessageBox(const std::string& iconName, Hue hue, const std::string& name);
+
+  void setText(const std::string& text);
+  const Gtk::Label& text() const { return text_; }
+
+ private:
+  Gtk::Image icon_;
+  Gtk::Label text_;
+};
+
+// A button showing an icon and a text (its label is named after the button, with "-text"), or a
+// spinner in place of the icon while busy.
+class BusyButton : public Gtk::Button {
+ public:
+  BusyButton(const std::string& iconName, const std::string& name);
+
+  void setText(const std::string& text);
+  void setBusy(bool busy);
+
+ private:
+  Gtk::Box content_{Gtk::ORIENTATION_HORIZONTAL, 6};
+  Gtk::Image icon_;
+  Gtk::Spinner spinner_;
+  Gtk::Label text_;
+};
+
+}  // namespace torvane::app

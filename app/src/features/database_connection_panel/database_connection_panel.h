@@ -1,0 +1,17 @@
+// The database tool of one VM: opens a database client through a tunnel to the database's port,
+// and keeps connections as saved profiles that any VM's panel can launch.
+#pragma once
+
+#include <string>
+
+#include "app/src/features/build_context.h"
+#include "platform/async/future.h"
+
+namespace torvane::app {
+
+// Opens the panel (card "database-connection-panel") over the context's root and completes,
+// empty, when it closes; callers need not wait for it.
+async::Future<void> showDatabaseConnectionPanel(BuildContext context, std::string instanceName,
+                                                std::string projectId, std::string zone);
+
+}  // namespace torvane::app

@@ -1,0 +1,296 @@
+#include "app/src/features/database_connection_panel/new_connection_tab.h"
+
+#include <gtkmm/separator.h>
+
+#include <utility>
+
+#include "app/src/features/common/tool_styles.h"
+#include "app/src/features/common/tool_widgets.h"
+#include "app/src/features/common/trimmed_text.h"
+#include "app/src/features/database_profiles_provider/db_profiles_notifier.h"
+#include "app/src/features/database_profiles_provider/remote_port.h"
+#include "platform/async/failure.h"
+#include "platform/sys/debug_log.h"
+#include "platform/ui/language_change.h"
+#include "platform/ui/snackbar_host.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+using ui::tr;
+
+std::string valueNameOf(DatabaseType type) {
+  return std::string(valueName(type));
+}
+
+Gtk::Label& heading(Gtk::Label& label) {
+  label.set_xalign(0);
+  withClasses(label, {"tool-bold"});
+  return label;
+}
+
+}  // namespace
+
+NewConnectionTab::NewConnectionTab(BuildContext context, std::string projectId, std::string zone,
+                                   std::string instanceName,
+                                   std::shared_ptr<ui::DialogControl<bool>> control)
+    : ToolPage("database-new-connection-tab", 12),
+      context_(context),
+      projectId_(std::move(projectId)),
+      zone_(std::move(zone)),
+      instanceName_(std::move(instanceName)),
+      control_(std::move(control)) {
+  column().pack_start(heading(typeHeading_), Gtk::PACK_SHRINK);
+  auto& types = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  Gtk::RadioButton::Group typeGroup;
+  for (DatabaseType type : kDatabaseTypeValues) {
+    auto& chip =
+        ui::named(*Gtk::manage(new Gtk::RadioButton(typeGroup, bridge::databaseTypeLabel(type))),
+                  "database-type-" + valueNameOf(type));
+    chip.set_mode(false);
+    withClasses(chip, {"tool-chip"});
+    chip.set_active(type == selectedType_);
+    chip.signal_toggled().connect([this, &chip, type] {
+      if (chip.get_active()) chooseType(type);
+    });
+    typeChips_.push_back(&chip);
+    types.pack_start(chip, Gtk::PACK_SHRINK);
+  }
+  column().pack_start(types, Gtk::PACK_SHRINK);
+
+  column().pack_start(heading(portHeading_), Gtk::PACK_SHRINK);
+  auto& portRow = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
+  ui::named(customPort_, "database-custom-port");
+  customPort_.signal_toggled().connect([this] {
+    port_.set_sensitive(customPort_.get_active());
+    if (!customPort_.get_active()) updateDefaultPort();
+  });
+  ui::named(port_, "database-port");
+  port_.set_width_chars(7);
+  port_.set_size_request(100, -1);
+  port_.set_input_purpose(Gtk::INPUT_PURPOSE_DIGITS);
+  port_.set_sensitive(false);
+  portRow.pack_start(customPort_, Gtk::PACK_SHRINK);
+  portRow.pack_start(port_, Gtk::PACK_SHRINK);
+  column().pack_start(portRow, Gtk::PACK_SHRINK);
+
+  auto& names = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
+  names.set_homogeneous(true);
+  names.pack_start(databaseName_, Gtk::PACK_EXPAND_WIDGET);
+  names.pack_start(username_, Gtk::PACK_EXPAND_WIDGET);
+  column().pack_start(names, Gtk::PACK_SHRINK);
+
+  column().pack_start(heading(clientHeading_), Gtk::PACK_SHRINK);
+  ui::named(clients_, "database-clients");
+  column().pack_start(clients_, Gtk::PACK_SHRINK);
+
+  withClasses(connect_, {"tool-filled-deep-purple"});
+  connect_.signal_clicked().connect([this] {
+    if (std::optional<DatabaseLaunch> launch = entries()) {
+      async::spawn(connect(std::move(*launch)), "database client launch");
+    }
+  });
+  column().pack_start(connect_, Gtk::PACK_SHRINK);
+
+  column().pack_start(*Gtk::manage(new Gtk::Separator()), Gtk::PACK_SHRINK);
+  column().pack_start(heading(saveHeading_), Gtk::PACK_SHRINK);
+  auto& saveRow = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  saveRow.pack_start(profileName_, Gtk::PACK_EXPAND_WIDGET);
+  save_ = &labelledButton("document-save-symbolic", "", "database-save-profile");
+  save_->set_valign(Gtk::ALIGN_END);
+  save_->signal_clicked().connect([this] {
+    const std::string name = trimmed(profileName_.entry().get_text());
+    if (name.empty()) {
+      ui::showSnackbar(context_.root, tr("Please enter a profile name"), ui::Tone::warning);
+      return;
+    }
+    if (std::optional<DatabaseLaunch> launch = entries()) {
+      async::spawn(saveProfile(std::move(*launch), name), "database profile save");
+    }
+  });
+  saveRow.pack_start(*save_, Gtk::PACK_SHRINK);
+  // Enter saves from the name field and connects from the others.
+  profileName_.entry().signal_activate().connect([this] { save_->clicked(); });
+  for (Gtk::Entry* field : {&port_, &databaseName_.entry(), &username_.entry()}) {
+    field->signal_activate().connect([this] {
+      if (connect_.is_sensitive()) connect_.clicked();
+    });
+  }
+  column().pack_start(saveRow, Gtk::PACK_SHRINK);
+  column().show_all();
+
+  updateDefaultPort();
+  relabel();
+  watchClients();
+  ui::onLanguageChanged(*this, [this] {
+    relabel();
+    watchClients();
+  });
+}
+
+void NewConnectionTab::relabel() {
+  typeHeading_.set_text(tr("Database Type"));
+  portHeading_.set_text(tr("Remote Port"));
+  customPort_.set_label(tr("Custom port"));
+  databaseName_.setLabel(tr("Database Name (optional)"));
+  username_.setLabel(tr("Username (optional)"));
+  clientHeading_.set_text(tr("SQL Client"));
+  saveHeading_.set_text(tr("Save as Profile"));
+  profileName_.setLabel(tr("Profile Name"));
+  profileName_.setHint(tr("e.g., Production MySQL"));
+  save_->set_label(tr("Save"));
+  renderButton();
+}
+
+void NewConnectionTab::renderButton() {
+  connect_.setText(connecting_ ? tr("Connecting…") : tr("Connect & Launch"));
+  connect_.setBusy(connecting_);
+  connect_.set_sensitive(!connecting_);
+}
+
+void NewConnectionTab::chooseType(DatabaseType type) {
+  if (type == selectedType_) return;
+  selectedType_ = type;
+  selectedClient_.reset();
+  updateDefaultPort();
+  watchClients();
+}
+
+void NewConnectionTab::updateDefaultPort() {
+  const std::string port = std::to_string(bridge::defaultRemotePort(selectedType_));
+  port_.set_text(port);
+  port_.set_placeholder_text(port);
+}
+
+void NewConnectionTab::watchClients() {
+  const auto& provider = availableClientsForDbProvider(selectedType_);
+  clientsType_ = selectedType_;
+  clientsWatch_ = context_.container.watch(
+      provider, [this](const state::AsyncValue<std::vector<DbClientType>>& clients) {
+        renderClients(clients);
+      });
+  renderClients(context_.container.read(provider));
+}
+
+void NewConnectionTab::renderClients(const state::AsyncValue<std::vector<DbClientType>>& clients) {
+  for (Gtk::Widget* child : clients_.get_children()) delete child;
+  if (clients.hasError()) {
+    clients_.pack_start(ui::named(toolText(ui::compose(tr("Error loading clients: %1"),
+                                                       {async::printedForm(clients.error())}),
+                                           {textClass(Hue::red)}),
+                                  "database-clients-error"),
+                        Gtk::PACK_SHRINK);
+  } else if (!clients.hasValue()) {
+    auto& spinner = ui::named(*Gtk::manage(new Gtk::Spinner()), "database-clients-loading");
+    spinner.start();
+    clients_.pack_start(spinner, Gtk::PACK_SHRINK);
+  } else if (clients.value().empty()) {
+    auto& none =
+        *Gtk::manage(new MessageBox("dialog-warning-symbolic", Hue::orange, "database-no-clients"));
+    none.setText(ui::compose(tr("No compatible clients found for %1.\nPlease install one of the "
+                                "supported clients."),
+                             {bridge::databaseTypeLabel(clientsType_)}));
+    clients_.pack_start(none, Gtk::PACK_EXPAND_WIDGET);
+  } else {
+    Gtk::RadioButton::Group group;
+    const auto addChip = [&](std::optional<DbClientType> client, const std::string& label,
+                             const std::string& name) {
+      auto& chip = ui::named(*Gtk::manage(new Gtk::RadioButton(group, label)), name);
+      chip.set_mode(false);
+      withClasses(chip, {"tool-chip"});
+      chip.set_active(client == selectedClient_);
+      chip.signal_toggled().connect([this, &chip, client] {
+        if (chip.get_active()) selectedClient_ = client;
+      });
+      clients_.pack_start(chip, Gtk::PACK_SHRINK);
+    };
+    addChip(std::nullopt, tr("Auto"), "database-client-auto");
+    for (DbClientType client : clients.value()) {
+      addChip(client, bridge::dbClientLabel(client),
+              "database-client-" + std::string(valueName(client)));
+    }
+  }
+  clients_.show_all();
+}
+
+std::optional<DatabaseLaunch> NewConnectionTab::entries() {
+  const long port = remotePortOf(port_.get_text(), selectedType_);
+  if (!isTcpPort(port)) {
+    ui::showSnackbar(context_.root, tr("The port must be a number from 1 to 65535"),
+                     ui::Tone::warning);
+    return std::nullopt;
+  }
+  return DatabaseLaunch{projectId_,
+                        zone_,
+                        instanceName_,
+                        selectedType_,
+                        port,
+                        optionalEntry(databaseName_.entry().get_text()),
+                        optionalEntry(username_.entry().get_text()),
+                        selectedClient_};
+}
+
+bool NewConnectionTab::shown(const ui::AliveToken& alive) const {
+  return ui::isAlive(alive) && control_->isOpen();
+}
+
+async::Future<void> NewConnectionTab::connect(DatabaseLaunch launch) {
+  const ui::AliveToken alive = alive_.token();
+  const std::string failedPrefix = tr("Connection failed: %1");
+  const std::string noTunnel = tr("Failed to create tunnel");
+  const std::string launched = tr("Launched %1");
+  const std::string launchedFallback = tr("Launched %1 (fallback)");
+  connecting_ = true;
+  renderButton();
+  ui::showSnackbar(context_.root, ui::compose(tr("Creating tunnel to port %1…"),
+                                              {std::to_string(launch.remotePort)}));
+  std::optional<DbLaunchResult> result;
+  std::string failure;
+  try {
+    result = co_await launchDatabaseClient(context_.container, std::move(launch), noTunnel);
+  } catch (...) {
+    failure = async::printedForm(std::current_exception());
+  }
+  if (!shown(alive)) co_return;
+  if (result) {
+    const std::string client = bridge::dbClientLabel(result->client);
+    ui::showSnackbar(context_.root,
+                     ui::compose(result->usedFallback ? launchedFallback : launched, {client}),
+                     ui::Tone::success);
+  } else {
+    ui::showSnackbar(context_.root, ui::compose(failedPrefix, {failure}), ui::Tone::error);
+  }
+  connecting_ = false;
+  renderButton();
+}
+
+async::Future<void> NewConnectionTab::saveProfile(DatabaseLaunch launch, std::string name) {
+  const ui::AliveToken alive = alive_.token();
+  const std::string saved = ui::compose(tr("Profile \"%1\" saved"), {name});
+  DbProfilesNotifier& profiles = context_.container.notifier(dbProfilesProvider);
+  const DbConnectionProfile::Time now = profileTime(context_.container.clock().now());
+  DbConnectionProfile profile{profiles.newProfileId(),
+                              name,
+                              launch.type,
+                              static_cast<int>(launch.remotePort),
+                              launch.databaseName,
+                              launch.username,
+                              launch.client,
+                              now,
+                              now};
+  try {
+    co_await profiles.addProfile(std::move(profile));
+  } catch (...) {
+    // The store said why in the log; the list may show the profile already.
+    sys::debugLog("Saving a database profile failed: " +
+                  async::printedForm(std::current_exception()));
+    co_return;
+  }
+  if (!shown(alive)) co_return;
+  ui::showSnackbar(context_.root, saved, ui::Tone::success);
+  profileName_.entry().set_text("");
+}
+
+}  // namespace torvane::app

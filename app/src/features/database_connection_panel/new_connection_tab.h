@@ -1,0 +1,71 @@
+// The "New Connection" page of the database panel: the database type, its port on the VM, the
+// optional database and user names, the client, Connect & Launch, and saving all that as a
+// profile.
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/checkbutton.h>
+#include <gtkmm/radiobutton.h>
+#include <gtkmm/spinner.h>
+
+#include <optional>
+#include <vector>
+
+#include "app/src/features/build_context.h"
+#include "app/src/features/common/tool_form.h"
+#include "app/src/features/database_connection_panel/database_launch.h"
+#include "platform/async/future.h"
+#include "platform/state/async_value.h"
+#include "platform/state/subscription.h"
+#include "platform/ui/dialog_host.h"
+
+namespace torvane::app {
+
+class NewConnectionTab : public ToolPage {
+ public:
+  NewConnectionTab(BuildContext context, std::string projectId, std::string zone,
+                   std::string instanceName, std::shared_ptr<ui::DialogControl<bool>> control);
+
+ private:
+  void relabel();
+  void chooseType(DatabaseType type);
+  void updateDefaultPort();
+  void watchClients();
+  void renderClients(const state::AsyncValue<std::vector<DbClientType>>& clients);
+  void renderButton();
+  // What the entries say right now; none, after a message, when the port is out of range.
+  std::optional<DatabaseLaunch> entries();
+  async::Future<void> connect(DatabaseLaunch launch);
+  async::Future<void> saveProfile(DatabaseLaunch launch, std::string name);
+  bool shown(const ui::AliveToken& alive) const;
+
+  BuildContext context_;
+  std::string projectId_;
+  std::string zone_;
+  std::string instanceName_;
+  std::shared_ptr<ui::DialogControl<bool>> control_;
+  ui::AliveFlag alive_;
+
+  DatabaseType selectedType_ = DatabaseType::mySql;
+  std::optional<DbClientType> selectedClient_;
+  bool connecting_ = false;
+
+  Gtk::Label typeHeading_;
+  std::vector<Gtk::RadioButton*> typeChips_;
+  Gtk::Label portHeading_;
+  Gtk::CheckButton customPort_;
+  Gtk::Entry port_;
+  LabelledEntry databaseName_{"database-name"};
+  LabelledEntry username_{"database-username"};
+  Gtk::Label clientHeading_;
+  Gtk::Box clients_{Gtk::ORIENTATION_HORIZONTAL, 8};
+  BusyButton connect_{"media-playback-start-symbolic", "database-connect"};
+  Gtk::Label saveHeading_;
+  LabelledEntry profileName_{"database-profile-name"};
+  Gtk::Button* save_ = nullptr;
+  state::Subscription clientsWatch_;
+  // The client list shown is that of this type; a list of another type is left alone.
+  DatabaseType clientsType_ = DatabaseType::mySql;
+};
+
+}  // namespace torvane::app

@@ -1,0 +1,162 @@
+#include "app/src/features/database_connection_panel/profile_card.h"
+
+#include <utility>
+
+#include "app/src/features/common/tool_styles.h"
+#include "app/src/features/common/tool_widgets.h"
+#include "app/src/features/database_connection_panel/database_launch.h"
+#include "app/src/features/database_connection_panel/database_type_icon.h"
+#include "app/src/features/database_profiles_provider/db_profiles_notifier.h"
+#include "app/src/features/database_profiles_provider/remote_port.h"
+#include "platform/async/failure.h"
+#include "platform/ui/confirm_dialog.h"
+#include "platform/ui/language_change.h"
+#include "platform/ui/snackbar_host.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+using ui::tr;
+
+}  // namespace
+
+ProfileCard::ProfileCard(BuildContext context, DbConnectionProfile profile, std::string projectId,
+                         std::string zone, std::string instanceName,
+                         std::shared_ptr<ui::DialogControl<bool>> control)
+    : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12),
+      context_(context),
+      profile_(std::move(profile)),
+      projectId_(std::move(projectId)),
+      zone_(std::move(zone)),
+      instanceName_(std::move(instanceName)),
+      control_(std::move(control)),
+      connect_("media-playback-start-symbolic", "database-profile-" + profile_.id + "-connect") {
+  const std::string name = "database-profile-" + profile_.id;
+  ui::named(*this, name);
+  withClasses(*this, {"tool-card"});
+  badge_.set_pixel_size(24);
+  withClasses(badge_, {tintedClass(Hue::deepPurple), "tool-badge"});
+  badge_.set_valign(Gtk::ALIGN_CENTER);
+  pack_start(badge_, Gtk::PACK_SHRINK);
+
+  auto& lines = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
+  for (Gtk::Label* label : {&name_, &typeAndPort_, &database_, &client_}) {
+    label->set_xalign(0);
+    label->set_ellipsize(Pango::ELLIPSIZE_END);
+    lines.pack_start(*label, Gtk::PACK_SHRINK);
+  }
+  withClasses(name_, {"tool-bold"});
+  withClasses(client_, {"torvane-secondary-text", "tool-small"});
+  ui::named(name_, name + "-name");
+  ui::named(typeAndPort_, name + "-type");
+  ui::named(database_, name + "-database");
+  ui::named(client_, name + "-client");
+  database_.set_no_show_all(true);
+  pack_start(lines, Gtk::PACK_EXPAND_WIDGET);
+
+  delete_ = &iconButton("user-trash-symbolic", "", name + "-delete");
+  withClasses(*delete_, {textClass(Hue::red)});
+  delete_->set_valign(Gtk::ALIGN_CENTER);
+  delete_->signal_clicked().connect([this] { async::spawn(deleteProfile(), "profile deletion"); });
+  pack_start(*delete_, Gtk::PACK_SHRINK);
+  withClasses(connect_, {"tool-filled-deep-purple"});
+  connect_.set_valign(Gtk::ALIGN_CENTER);
+  connect_.signal_clicked().connect([this] { async::spawn(quickConnect(), "profile launch"); });
+  pack_start(connect_, Gtk::PACK_SHRINK);
+  show_all();
+  render();
+  ui::onLanguageChanged(*this, [this] { render(); });
+}
+
+void ProfileCard::update(DbConnectionProfile profile) {
+  profile_ = std::move(profile);
+  render();
+}
+
+void ProfileCard::render() {
+  badge_.set_from_icon_name(databaseTypeIcon(profile_.databaseType), Gtk::ICON_SIZE_LARGE_TOOLBAR);
+  name_.set_text(profile_.name);
+  typeAndPort_.set_text(ui::compose(
+      tr("%1 (Port %2)"),
+      {bridge::databaseTypeLabel(profile_.databaseType), std::to_string(profile_.remotePort)}));
+  database_.set_visible(profile_.databaseName.has_value());
+  database_.set_text(ui::compose(tr("Database: %1"), {profile_.databaseName.value_or("")}));
+  client_.set_text(ui::compose(
+      tr("Client: %1"),
+      {profile_.preferredClient ? bridge::dbClientLabel(*profile_.preferredClient) : tr("Auto")}));
+  delete_->set_tooltip_text(tr("Delete profile"));
+  delete_->get_accessible()->set_name(tr("Delete profile"));
+  connect_.setText(connecting_ ? "..." : tr("Connect"));
+  connect_.setBusy(connecting_);
+  connect_.set_sensitive(!connecting_);
+}
+
+bool ProfileCard::shown(const ui::AliveToken& alive) const {
+  return ui::isAlive(alive) && control_->isOpen();
+}
+
+async::Future<void> ProfileCard::quickConnect() {
+  const ui::AliveToken alive = alive_.token();
+  const std::string failedPrefix = tr("Connection failed: %1");
+  const std::string noTunnel = tr("Failed to create tunnel");
+  const std::string launched = tr("Launched %1");
+  const DbConnectionProfile profile = profile_;
+  // A stored port outside the TCP range would reach another port once cut to 16 bits.
+  if (!isTcpPort(profile.remotePort)) {
+    ui::showSnackbar(context_.root, tr("The port must be a number from 1 to 65535"),
+                     ui::Tone::warning);
+    co_return;
+  }
+  connecting_ = true;
+  render();
+  std::optional<DbLaunchResult> result;
+  std::string failure;
+  try {
+    co_await context_.container.notifier(dbProfilesProvider).markUsed(profile.id);
+  } catch (...) {
+    failure = async::printedForm(std::current_exception());
+  }
+  if (!shown(alive)) co_return;
+  if (failure.empty()) {
+    ui::showSnackbar(context_.root, ui::compose(tr("Creating tunnel to port %1…"),
+                                                {std::to_string(profile.remotePort)}));
+    try {
+      DatabaseLaunch launch;
+      launch.projectId = projectId_;
+      launch.zone = zone_;
+      launch.instanceName = instanceName_;
+      launch.type = profile.databaseType;
+      launch.remotePort = profile.remotePort;
+      launch.databaseName = profile.databaseName;
+      launch.username = profile.username;
+      launch.client = profile.preferredClient;
+      result = co_await launchDatabaseClient(context_.container, std::move(launch), noTunnel);
+    } catch (...) {
+      failure = async::printedForm(std::current_exception());
+    }
+    if (!shown(alive)) co_return;
+  }
+  if (result) {
+    ui::showSnackbar(context_.root, ui::compose(launched, {bridge::dbClientLabel(result->client)}),
+                     ui::Tone::success);
+  } else {
+    ui::showSnackbar(context_.root, ui::compose(failedPrefix, {failure}), ui::Tone::error);
+  }
+  connecting_ = false;
+  render();
+}
+
+async::Future<void> ProfileCard::deleteProfile() {
+  const ui::AliveToken alive = alive_.token();
+  const std::string id = profile_.id;
+  const std::string question =
+      ui::compose(tr("Are you sure you want to delete \"%1\"?"), {profile_.name});
+  const bool confirmed = co_await ui::confirm(context_.root, tr("Delete Profile"), question,
+                                              tr("Cancel"), tr("Delete"), ui::Accent::error);
+  if (!confirmed || !shown(alive)) co_return;
+  co_await context_.container.notifier(dbProfilesProvider).removeProfile(id);
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,52 @@
+// One saved database profile: its type, port, database and client, a quick Connect that launches
+// it against the panel's VM, and Delete after a confirmation.
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/label.h>
+
+#include <memory>
+#include <string>
+
+#include "app/src/features/build_context.h"
+#include "app/src/features/common/tool_form.h"
+#include "app/src/features/database_profiles_provider/db_connection_profile.h"
+#include "platform/async/future.h"
+#include "platform/ui/dialog_host.h"
+
+namespace torvane::app {
+
+class ProfileCard : public Gtk::Box {
+ public:
+  ProfileCard(BuildContext context, DbConnectionProfile profile, std::string projectId,
+              std::string zone, std::string instanceName,
+              std::shared_ptr<ui::DialogControl<bool>> control);
+
+  // A newer copy of the same profile, e.g. with a new last-used time.
+  void update(DbConnectionProfile profile);
+
+ private:
+  void render();
+  async::Future<void> quickConnect();
+  async::Future<void> deleteProfile();
+  bool shown(const ui::AliveToken& alive) const;
+
+  BuildContext context_;
+  DbConnectionProfile profile_;
+  std::string projectId_;
+  std::string zone_;
+  std::string instanceName_;
+  std::shared_ptr<ui::DialogControl<bool>> control_;
+  ui::AliveFlag alive_;
+  bool connecting_ = false;
+
+  Gtk::Image badge_;
+  Gtk::Label name_;
+  Gtk::Label typeAndPort_;
+  Gtk::Label database_;
+  Gtk::Label client_;
+  Gtk::Button* delete_ = nullptr;
+  BusyButton connect_;
+};
+
+}  // namespace torvane::app

@@ -1,0 +1,46 @@
+// The "Saved Profiles" page of the database panel: every saved profile as a card that launches it
+// against the panel's VM or deletes it. Cards stay across new lists, so a card keeps its running
+// launch when its profile is marked used.
+#pragma once
+
+#include <gtkmm/box.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/src/features/build_context.h"
+#include "app/src/features/common/tool_form.h"
+#include "app/src/features/database_profiles_provider/db_connection_profile.h"
+#include "platform/state/subscription.h"
+#include "platform/ui/deferred_render.h"
+#include "platform/ui/dialog_host.h"
+
+namespace torvane::app {
+
+class ProfileCard;
+
+class SavedProfilesTab : public ToolPage {
+ public:
+  SavedProfilesTab(BuildContext context, std::string projectId, std::string zone,
+                   std::string instanceName, std::shared_ptr<ui::DialogControl<bool>> control);
+  ~SavedProfilesTab() override;
+
+ private:
+  void render();
+
+  BuildContext context_;
+  std::string projectId_;
+  std::string zone_;
+  std::string instanceName_;
+  std::shared_ptr<ui::DialogControl<bool>> control_;
+  Gtk::Widget* empty_ = nullptr;
+  std::map<std::string, std::unique_ptr<ProfileCard>> cards_;
+  state::Subscription watch_;
+  ui::DeferredRender render_{[this] {
+    render();
+  }};
+};
+
+}  // namespace torvane::app

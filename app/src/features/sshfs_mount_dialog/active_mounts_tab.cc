@@ -1,0 +1,165 @@
+#include "app/src/features/sshfs_mount_dialog/active_mounts_tab.h"
+
+#include <gtkmm/grid.h>
+#include <gtkmm/image.h>
+#include <gtkmm/label.h>
+
+#include <utility>
+
+#include "app/src/features/common/expandable_tile.h"
+#include "app/src/features/common/tool_styles.h"
+#include "app/src/features/common/tool_widgets.h"
+#include "app/src/features/sshfs_mount_provider/sshfs_mount_notifier.h"
+#include "platform/ui/confirm_dialog.h"
+#include "platform/ui/language_change.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+using ui::tr;
+
+void addInfoRow(Gtk::Grid& grid, int row, const std::string& label, const std::string& value,
+                const std::string& name) {
+  auto& caption = toolText(label + ":", {"tool-medium", "tool-small"});
+  caption.set_size_request(100, -1);
+  auto& shown = ui::named(toolText(value, {"tool-mono", "tool-small"}), name);
+  shown.set_selectable(true);
+  shown.set_hexpand(true);
+  shown.set_ellipsize(Pango::ELLIPSIZE_MIDDLE);
+  grid.attach(caption, 0, row);
+  grid.attach(shown, 1, row);
+}
+
+}  // namespace
+
+ActiveMountsTab::ActiveMountsTab(BuildContext context, const SshfsDialogVm& vm,
+                                 std::shared_ptr<SshfsDialogControl> control)
+    : ToolPage("sshfs-active-mounts-tab", 8),
+      context_(context),
+      vm_(vm),
+      control_(std::move(control)) {
+  ui::onLanguageChanged(*this, [this] { rebuild(); });
+}
+
+bool ActiveMountsTab::isCurrent(const SshfsMount& mount) const {
+  return mount.projectId == vm_.projectId && mount.instanceName == vm_.instanceName;
+}
+
+void ActiveMountsTab::render(const SshfsMountState& state) {
+  loading_ = state.isLoading;
+  if (state.activeMounts != shown_ || column().get_children().empty()) {
+    shown_ = state.activeMounts;
+    rebuild();
+  }
+  for (Gtk::Button* action : actions_) action->set_sensitive(!loading_);
+}
+
+void ActiveMountsTab::rebuild() {
+  for (Gtk::Widget* child : column().get_children()) delete child;
+  actions_.clear();
+  if (shown_.empty()) {
+    Gtk::Label& none = toolText(tr("No active mounts"), {"tool-bold"});
+    Gtk::Label& hint = toolText(tr("Mount a remote directory to see it here"),
+                                {"torvane-secondary-text", "tool-small"});
+    column().pack_start(centredMessage("folder-symbolic", "torvane-secondary-text", {&none, &hint},
+                                       "sshfs-no-mounts"),
+                        Gtk::PACK_EXPAND_WIDGET);
+    column().show_all();
+    return;
+  }
+  if (shown_.size() >= 2) {
+    auto& top = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+    top.pack_start(
+        ui::named(toolText(ui::compose(tr("%1 active mounts"), {std::to_string(shown_.size())}),
+                           {"tool-medium"}),
+                  "sshfs-mount-count"),
+        Gtk::PACK_EXPAND_WIDGET);
+    Gtk::Button& all =
+        labelledButton("media-eject-symbolic", tr("Unmount All"), "sshfs-unmount-all");
+    withClasses(all, {textClass(Hue::red)});
+    all.signal_clicked().connect([this] { async::spawn(unmountAll(), "SSHFS unmount all"); });
+    actions_.push_back(&all);
+    top.pack_end(all, Gtk::PACK_SHRINK);
+    column().pack_start(top, Gtk::PACK_SHRINK);
+  }
+  bool thisVmMounted = false;
+  for (const SshfsMount& mount : shown_) thisVmMounted = thisVmMounted || isCurrent(mount);
+  if (thisVmMounted) {
+    column().pack_start(
+        ui::named(toolText(ui::compose(tr("This instance (%1)"), {vm_.instanceName}),
+                           {"tool-bold", "tool-text-primary"}),
+                  "sshfs-this-instance"),
+        Gtk::PACK_SHRINK);
+  }
+  for (size_t i = 0; i < shown_.size(); ++i) {
+    column().pack_start(makeCard(shown_[i], i), Gtk::PACK_SHRINK);
+  }
+  column().show_all();
+  for (Gtk::Button* action : actions_) action->set_sensitive(!loading_);
+}
+
+Gtk::Widget& ActiveMountsTab::makeCard(const SshfsMount& mount, size_t index) {
+  const bool current = isCurrent(mount);
+  const std::string name = "sshfs-mount-card-" + std::to_string(index);
+  auto& tile = ui::named(*Gtk::manage(new ExpandableTile()), name);
+  if (current) withClasses(tile, {"tool-current"});
+
+  tile.setHeader(toolTileHeader("folder-remote-symbolic", mount.instanceName,
+                                mount.remotePath + " → " + mount.localPath, current, name));
+
+  auto& body = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
+  body.set_margin_start(32);
+  auto& grid = *Gtk::manage(new Gtk::Grid());
+  grid.set_row_spacing(4);
+  grid.set_column_spacing(8);
+  addInfoRow(grid, 0, tr("Project"), mount.projectId, name + "-project");
+  addInfoRow(grid, 1, tr("Zone"), mount.zone, name + "-zone");
+  addInfoRow(grid, 2, tr("Username"), mount.username, name + "-username");
+  addInfoRow(grid, 3, tr("Remote Path"), mount.remotePath, name + "-remote-path");
+  addInfoRow(grid, 4, tr("Local Mount"), mount.localPath, name + "-local-mount");
+  addInfoRow(grid, 5, tr("Tunnel Port"), std::to_string(mount.tunnelPort), name + "-tunnel-port");
+  body.pack_start(grid, Gtk::PACK_SHRINK);
+  auto& buttons = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  buttons.set_halign(Gtk::ALIGN_END);
+  Gtk::Button& open = labelledButton("folder-open-symbolic", tr("Open"), name + "-open");
+  open.signal_clicked().connect([this, id = mount.id] {
+    async::spawn(context_.container.notifier(sshfsMountProvider).openInFileManager(id),
+                 "SSHFS open");
+  });
+  Gtk::Button& unmount = labelledButton("media-eject-symbolic", tr("Unmount"), name + "-unmount");
+  withClasses(unmount, {textClass(Hue::red)});
+  unmount.signal_clicked().connect([this, localPath = mount.localPath] {
+    async::spawn(context_.container.notifier(sshfsMountProvider).unmount(localPath),
+                 "SSHFS unmount");
+  });
+  actions_.push_back(&open);
+  actions_.push_back(&unmount);
+  buttons.pack_start(open, Gtk::PACK_SHRINK);
+  buttons.pack_start(unmount, Gtk::PACK_SHRINK);
+  body.pack_start(buttons, Gtk::PACK_SHRINK);
+  tile.setBody(body);
+
+  tile.setExpanded(expanded_.contains(mount.id));
+  tile.signalToggled().connect([this, &tile, id = mount.id] {
+    if (tile.expanded()) {
+      expanded_.insert(id);
+    } else {
+      expanded_.erase(id);
+    }
+  });
+  return tile;
+}
+
+async::Future<void> ActiveMountsTab::unmountAll() {
+  const ui::AliveToken alive = alive_.token();
+  const std::shared_ptr<SshfsDialogControl> control = control_;
+  const bool confirmed = co_await ui::confirm(
+      context_.root, tr("Unmount All"), tr("Are you sure you want to unmount all SSHFS mounts?"),
+      tr("Cancel"), tr("Unmount All"), ui::Accent::error);
+  if (!confirmed || !stillOpen(alive, control)) co_return;
+  co_await context_.container.notifier(sshfsMountProvider).unmountAll();
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,22 @@
+// The VM's port-22 tunnel that a mount goes through. Tunnel keys hold only the instance name, so a
+// "connected" entry counts only when it leads to the VM's own project and zone.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "app/src/features/gcloud_provider/tunnel_table.h"
+#include "platform/async/future.h"
+#include "platform/state/provider_container.h"
+
+namespace torvane::app {
+
+std::optional<int> connectedSshTunnelPort(const TunnelTable& table, const std::string& projectId,
+                                          const std::string& zone, const std::string& instanceName);
+
+// That port, or the port of a port-22 tunnel opened now; none when it could not be opened.
+async::Future<std::optional<int>> findOrOpenSshTunnel(state::ProviderContainer& container,
+                                                      std::string projectId, std::string zone,
+                                                      std::string instanceName);
+
+}  // namespace torvane::app

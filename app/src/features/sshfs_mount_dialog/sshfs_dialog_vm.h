@@ -1,0 +1,28 @@
+// What the SSHFS dialog's pages share: the VM it was opened for, the local port of that VM's
+// port-22 tunnel as last checked, and whether the dialog is still open.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/alive_token.h"
+#include "platform/ui/dialog_host.h"
+
+namespace torvane::app {
+
+struct SshfsDialogVm {
+  std::string projectId;
+  std::string zone;
+  std::string instanceName;
+  int tunnelPort = 0;
+};
+
+using SshfsDialogControl = ui::DialogControl<bool>;
+
+// After a wait, a page goes on only while it exists and its dialog is open.
+inline bool stillOpen(const ui::AliveToken& page,
+                      const std::shared_ptr<SshfsDialogControl>& control) {
+  return ui::isAlive(page) && control->isOpen();
+}
+
+}  // namespace torvane::app

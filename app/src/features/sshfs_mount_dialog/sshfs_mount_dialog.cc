@@ -1,0 +1,170 @@
+#include "app/src/features/sshfs_mount_dialog/sshfs_mount_dialog.h"
+
+#include <memory>
+#include <utility>
+
+#include "app/src/features/common/tabbed_tool_dialog.h"
+#include "app/src/features/common/tool_form.h"
+#include "app/src/features/common/tool_styles.h"
+#include "app/src/features/common/tool_widgets.h"
+#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/features/sshfs_mount_dialog/active_mounts_tab.h"
+#include "app/src/features/sshfs_mount_dialog/ssh_tunnel_for_mount.h"
+#include "app/src/features/sshfs_mount_dialog/sshfs_mount_tab.h"
+#include "app/src/features/sshfs_mount_provider/sshfs_mount_notifier.h"
+#include "platform/state/subscription.h"
+#include "platform/ui/snackbar_host.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+using ui::N_;
+using ui::tr;
+
+constexpr int kWidth = 650;
+constexpr int kHeight = 600;
+
+// Shown while SSHFS cannot be used here: the native core's reasons, one a line.
+class SshfsWarning : public Gtk::Box {
+ public:
+  SshfsWarning() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4) {
+    ui::named(*this, "sshfs-warning");
+    withClasses(*this, {tintedClass(Hue::red), "tool-message"});
+    auto& heading = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+    auto& icon = *Gtk::manage(new Gtk::Image());
+    icon.set_from_icon_name("dialog-warning-symbolic", Gtk::ICON_SIZE_BUTTON);
+    heading.pack_start(icon, Gtk::PACK_SHRINK);
+    title_ = &ui::named(toolText("", {"tool-bold"}), "sshfs-warning-title");
+    heading.pack_start(*title_, Gtk::PACK_SHRINK);
+    pack_start(heading, Gtk::PACK_SHRINK);
+    pack_start(lines_, Gtk::PACK_SHRINK);
+    set_no_show_all(true);
+    show_all_children();
+  }
+
+  void render(const std::optional<SshfsStatus>& status) {
+    title_->set_text(tr("SSHFS Not Available"));
+    for (Gtk::Widget* child : lines_.get_children()) delete child;
+    std::vector<std::string> lines;
+    if (!status) {
+      lines.push_back(tr("SSHFS is not available"));
+    } else if (status->messages) {
+      lines = *status->messages;
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+      auto& line =
+          ui::named(toolText(lines[i], {"tool-small"}), "sshfs-warning-line-" + std::to_string(i));
+      line.set_margin_start(24);
+      line.set_line_wrap(true);
+      lines_.pack_start(line, Gtk::PACK_SHRINK);
+    }
+    lines_.show_all();
+  }
+
+ private:
+  Gtk::Label* title_ = nullptr;
+  Gtk::Box lines_{Gtk::ORIENTATION_VERTICAL, 2};
+};
+
+class SshfsMountDialog : public TabbedToolDialog {
+ public:
+  SshfsMountDialog(BuildContext context, SshfsDialogVm vm,
+                   std::shared_ptr<SshfsDialogControl> control)
+      : TabbedToolDialog(context.root, kWidth, kHeight, "sshfs"),
+        context_(context),
+        vm_(std::move(vm)),
+        mountTab_(context, vm_, control, [this] { tabs_.set_current_page(1); }),
+        activeTab_(context, vm_, control) {
+    addHeader("folder-remote-symbolic", N_("Mount Remote Filesystem"), vm_.instanceName, "sshfs",
+              [control] { control->cancel(); });
+    pack_start(warning_, Gtk::PACK_SHRINK);
+    ui::named(mountLabel_, "sshfs-tab-mount");
+    ui::named(activeLabel_, "sshfs-tab-active");
+    activeTitle_.pack_start(activeLabel_, Gtk::PACK_SHRINK);
+    ui::named(badge_, "sshfs-mount-badge");
+    withClasses(badge_, {tintedClass(Hue::blue), "tool-small"});
+    badge_.set_no_show_all(true);
+    activeTitle_.pack_start(badge_, Gtk::PACK_SHRINK);
+    addToolTab(tabs_, mountTab_, mountLabel_);
+    addToolTab(tabs_, activeTab_, activeTitle_);
+    pack_start(tabs_, Gtk::PACK_EXPAND_WIDGET);
+
+    const auto changed = [this](const auto&) {
+      requestRender();
+    };
+    mountsWatch_ = context_.container.watch(sshfsMountProvider, changed);
+    availableWatch_ = context_.container.watch(sshfsAvailableProvider, changed);
+    start();
+  }
+
+ private:
+  void relabel() override {
+    mountLabel_.set_text(tr("Mount"));
+    activeLabel_.set_text(tr("Active Mounts"));
+  }
+
+  void render() override {
+    const SshfsMountState state = context_.container.read(sshfsMountProvider);
+    const bool available = context_.container.read(sshfsAvailableProvider);
+    warning_.set_visible(!available);
+    if (!available) warning_.render(state.status);
+    badge_.set_visible(!state.activeMounts.empty());
+    badge_.set_text(std::to_string(state.activeMounts.size()));
+    mountTab_.render(state, available);
+    activeTab_.render(state);
+  }
+
+  BuildContext context_;
+  SshfsDialogVm vm_;
+  SshfsWarning warning_;
+  Gtk::Label mountLabel_;
+  Gtk::Box activeTitle_{Gtk::ORIENTATION_HORIZONTAL, 6};
+  Gtk::Label activeLabel_;
+  Gtk::Label badge_;
+  SshfsMountTab mountTab_;
+  ActiveMountsTab activeTab_;
+  state::Subscription mountsWatch_;
+  state::Subscription availableWatch_;
+};
+
+}  // namespace
+
+async::Future<void> showSshfsMountDialog(BuildContext context, std::string instanceName,
+                                         std::string projectId, int tunnelPort, std::string zone) {
+  useToolFormStyles();
+  auto control = std::make_shared<SshfsDialogControl>();
+  ui::DialogSpec<bool> spec;
+  spec.frame.name = "sshfs-mount-dialog";
+  spec.frame.content = Gtk::manage(new SshfsMountDialog(
+      context,
+      SshfsDialogVm{std::move(projectId), std::move(zone), std::move(instanceName), tunnelPort},
+      control));
+  spec.control = control;
+  co_await ui::showDialog(context.root, std::move(spec));
+}
+
+async::Future<void> mountSshfsFor(BuildContext context, std::string instanceName,
+                                  std::string projectId, std::string zone, ui::AliveToken shown,
+                                  bool announceNewTunnel) {
+  std::optional<int> port = connectedSshTunnelPort(
+      context.container.read(activeConnectionsProvider), projectId, zone, instanceName);
+  if (!port) {
+    const std::string failed = tr("Failed to create SSH tunnel for SSHFS mount.");
+    if (announceNewTunnel)
+      ui::showSnackbar(context.root, tr("Creating SSH tunnel for SSHFS mount…"));
+    port = co_await context.container.notifier(activeConnectionsProvider)
+               .connect(projectId, zone, instanceName, 22);
+    if (!ui::isAlive(shown)) co_return;
+    if (!port) {
+      ui::showSnackbar(context.root, failed, ui::Tone::error);
+      co_return;
+    }
+  }
+  async::spawn(showSshfsMountDialog(context, std::move(instanceName), std::move(projectId), *port,
+                                    std::move(zone)),
+               "SSHFS mount dialog");
+}
+
+}  // namespace torvane::app

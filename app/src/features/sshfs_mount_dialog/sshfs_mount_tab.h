@@ -1,0 +1,72 @@
+// The "Mount" page of the SSHFS dialog: user name, remote path, mount point with its suggestion,
+// the four options, the Mount button and the outcome of the last action.
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/togglebutton.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/src/features/build_context.h"
+#include "app/src/features/common/latest_request.h"
+#include "app/src/features/common/tool_form.h"
+#include "app/src/features/sshfs_mount_dialog/sshfs_dialog_vm.h"
+#include "app/src/features/sshfs_mount_provider/sshfs_mount_state.h"
+#include "platform/async/future.h"
+
+namespace torvane::app {
+
+class SshfsMountTab : public ToolPage {
+ public:
+  // `vm` belongs to the dialog and outlives the page; `mounted` runs after a successful mount.
+  SshfsMountTab(BuildContext context, SshfsDialogVm& vm,
+                std::shared_ptr<SshfsDialogControl> control, std::function<void()> mounted);
+
+  void render(const SshfsMountState& state, bool available);
+
+ private:
+  struct Option {
+    Gtk::ToggleButton* chip = nullptr;
+    const char* label = nullptr;
+  };
+
+  void relabel();
+  // The texts that follow the state: the tunnel's port, the Mount button's phase.
+  void renderTexts();
+  void renderNow();
+  async::Future<void> loadDefaults();
+  async::Future<void> suggestMountPoint(std::string remotePath);
+  async::Future<void> applySuggestion(std::uint64_t ticket, std::string remotePath);
+  void mountPressed();
+  async::Future<void> mount(std::string username, std::string remotePath, std::string localPath);
+
+  BuildContext context_;
+  SshfsDialogVm& vm_;
+  std::shared_ptr<SshfsDialogControl> control_;
+  std::function<void()> mounted_;
+  ui::AliveFlag alive_;
+
+  MessageBox info_;
+  LabelledEntry username_{"sshfs-username"};
+  LabelledEntry remotePath_{"sshfs-remote-path"};
+  LabelledEntry mountPoint_{"sshfs-mount-point"};
+  Gtk::Button* resetMountPoint_ = nullptr;
+  Gtk::Label optionsHeading_;
+  std::array<Option, 4> options_;
+  BusyButton mountButton_{"media-playback-start-symbolic", "sshfs-mount"};
+  MessageBox error_;
+  MessageBox success_;
+
+  // Suggestions may come back out of order: only the newest is applied.
+  LatestRequest suggestions_;
+  // The tunnel is being checked before the mount is asked for.
+  bool preparing_ = false;
+  bool loading_ = false;
+  bool available_ = false;
+};
+
+}  // namespace torvane::app

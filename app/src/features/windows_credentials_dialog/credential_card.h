@@ -1,0 +1,24 @@
+// One credential as both pages show it: the user name, and the password hidden or shown, each with
+// a copy button. The password is never selectable, so it never reaches the primary selection.
+#pragma once
+
+#include <gtkmm/box.h>
+
+#include <string>
+
+#include "app/src/features/build_context.h"
+#include "app/src/features/windows_credentials_dialog/windows_dialog_shared.h"
+#include "platform/async/future.h"
+
+namespace torvane::app {
+
+// Managed. Widget names start with `name`.
+Gtk::Box& credentialCard(BuildContext context, WindowsDialogShared& shared,
+                         const WindowsCredential& credential, const std::string& name);
+
+// Copies the text and says so for 2 s. A sensitive text goes to the clipboard as a secret that is
+// wiped 30 s later unless something else was copied meanwhile, also when the dialog is closed.
+async::Future<void> copyCredentialText(BuildContext context, ui::AliveToken shown, std::string text,
+                                       std::string label, bool isSensitive);
+
+}  // namespace torvane::app

@@ -1,0 +1,179 @@
+#include "app/src/features/windows_credentials_dialog/generate_password_tab.h"
+
+#include <gtkmm/separator.h>
+#include <gtkmm/spinner.h>
+
+#include <utility>
+
+#include "app/src/bridge/api/api.h"
+#include "app/src/features/common/tool_widgets.h"
+#include "app/src/features/common/trimmed_text.h"
+#include "app/src/features/common/user_name_from_email.h"
+#include "app/src/features/windows_credentials_dialog/credential_card.h"
+#include "app/src/features/windows_credentials_provider/windows_credentials_notifier.h"
+#include "platform/ui/language_change.h"
+#include "platform/ui/snackbar_host.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+using ui::tr;
+
+constexpr char kFallbackUserName[] = "Administrator";
+
+}  // namespace
+
+GeneratePasswordTab::GeneratePasswordTab(BuildContext context, WindowsDialogShared& shared)
+    : ToolPage("windows-generate-tab", 12),
+      context_(context),
+      shared_(shared),
+      info_("dialog-information-symbolic", Hue::blue, "windows-info"),
+      error_("dialog-error-symbolic", Hue::red, "windows-error") {
+  column().pack_start(info_, Gtk::PACK_SHRINK);
+  column().pack_start(username_, Gtk::PACK_SHRINK);
+  column().pack_start(email_, Gtk::PACK_SHRINK);
+
+  auto& buttons = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  buttons.set_homogeneous(true);
+  withClasses(reset_, {"torvane-filled", "accent-primary"});
+  generate_.signal_clicked().connect([this] { generatePressed(); });
+  for (LabelledEntry* field : {&username_, &email_}) {
+    field->entry().signal_activate().connect([this] {
+      if (generate_.is_sensitive()) generatePressed();
+    });
+  }
+  reset_.signal_clicked().connect([this] {
+    context_.container.notifier(windowsCredentialsProvider).clearMessages();
+    async::spawn(makePassword(true, request(trimmed(username_.entry().get_text()))),
+                 "Windows password reset");
+  });
+  buttons.pack_start(generate_, Gtk::PACK_EXPAND_WIDGET);
+  buttons.pack_start(reset_, Gtk::PACK_EXPAND_WIDGET);
+  column().pack_start(buttons, Gtk::PACK_SHRINK);
+
+  ui::named(waiting_, "windows-waiting");
+  auto& spinner = *Gtk::manage(new Gtk::Spinner());
+  spinner.start();
+  waiting_.pack_start(spinner, Gtk::PACK_SHRINK);
+  waitingText_.set_line_wrap(true);
+  waiting_.pack_start(waitingText_, Gtk::PACK_SHRINK);
+  withClasses(waitingHint_, {"torvane-secondary-text", "tool-small"});
+  waiting_.pack_start(waitingHint_, Gtk::PACK_SHRINK);
+  waiting_.set_no_show_all(true);
+  waiting_.show_all_children();
+  column().pack_start(waiting_, Gtk::PACK_SHRINK);
+  error_.set_no_show_all(true);
+  column().pack_start(error_, Gtk::PACK_SHRINK);
+  ui::named(generated_, "windows-generated");
+  column().pack_start(generated_, Gtk::PACK_SHRINK);
+  column().show_all();
+
+  relabel();
+  ui::onLanguageChanged(*this, [this] {
+    relabel();
+    render(last_);
+  });
+  async::spawn(loadUserInfo(), "Windows dialog user");
+  afterFirstFrame(*this, [this] { takeStoredCredential(); });
+}
+
+void GeneratePasswordTab::relabel() {
+  info_.setText(
+      tr("Generate a new Windows password or reset an existing one. The password will be stored "
+         "securely in your system keyring."));
+  username_.setLabel(tr("Username"));
+  username_.setHint(tr("Windows username (e.g., Administrator)"));
+  email_.setLabel(tr("Email"));
+  email_.setHint(tr("Your email address (for GCP tracking)"));
+  generate_.setText(tr("Generate New"));
+  reset_.setText(tr("Reset Password"));
+  waitingText_.set_text(tr("Waiting for Windows guest agent response…"));
+  waitingHint_.set_text(tr("This may take up to 60 seconds"));
+}
+
+void GeneratePasswordTab::render(const WindowsCredentialsState& state) {
+  last_ = state;
+  generate_.set_sensitive(!state.isLoading);
+  generate_.setBusy(state.isLoading);
+  reset_.set_sensitive(!state.isLoading && shared_.current.has_value());
+  reset_.setBusy(state.isLoading);
+  waiting_.set_visible(state.isLoading);
+  error_.set_visible(state.error.has_value());
+  error_.setText(state.error.value_or(""));
+
+  for (Gtk::Widget* child : generated_.get_children()) delete child;
+  if (shared_.current) {
+    generated_.pack_start(*Gtk::manage(new Gtk::Separator()), Gtk::PACK_SHRINK);
+    generated_.pack_start(toolText(tr("Generated Credential"), {"tool-bold"}), Gtk::PACK_SHRINK);
+    generated_.pack_start(
+        credentialCard(context_, shared_, *shared_.current, "windows-generated-card"),
+        Gtk::PACK_SHRINK);
+  }
+  generated_.show_all();
+}
+
+async::Future<void> GeneratePasswordTab::loadUserInfo() {
+  const ui::AliveToken alive = alive_.token();
+  WindowsDialogShared& shared = shared_;
+  std::optional<std::string> email;
+  try {
+    email = co_await bridge::getGcloudAccountEmail();
+  } catch (...) {
+    // Asked by hand then.
+  }
+  if (!stillOpen(alive, shared)) co_return;
+  email_.entry().set_text(email.value_or(""));
+  if (!userNameFromCredential_) {
+    username_.entry().set_text(email ? userNameFromEmail(*email) : kFallbackUserName);
+  }
+}
+
+void GeneratePasswordTab::takeStoredCredential() {
+  const std::optional<WindowsCredential> stored = context_.container.read(
+      instanceCredentialProvider({shared_.instanceName, shared_.projectId, shared_.zone}));
+  if (!stored) return;
+  userNameFromCredential_ = true;
+  username_.entry().set_text(stored->username);
+  shared_.current = stored;
+  shared_.changed();
+}
+
+void GeneratePasswordTab::generatePressed() {
+  const std::string username = trimmed(username_.entry().get_text());
+  if (username.empty()) {
+    ui::showSnackbar(context_.root, tr("Please enter a username"));
+    return;
+  }
+  context_.container.notifier(windowsCredentialsProvider).clearMessages();
+  async::spawn(makePassword(false, request(username)), "Windows password generation");
+}
+
+WindowsPasswordRequest GeneratePasswordTab::request(std::string username) {
+  WindowsPasswordRequest made;
+  made.projectId = shared_.projectId;
+  made.zone = shared_.zone;
+  made.instanceName = shared_.instanceName;
+  made.username = std::move(username);
+  made.email = trimmed(email_.entry().get_text());
+  return made;
+}
+
+async::Future<void> GeneratePasswordTab::makePassword(bool reset, WindowsPasswordRequest request) {
+  const ui::AliveToken alive = alive_.token();
+  WindowsDialogShared& shared = shared_;
+  WindowsCredentialsNotifier& holder = context_.container.notifier(windowsCredentialsProvider);
+  // Two statements: GCC 12 mixes up a conditional whose arms are awaited calls.
+  std::optional<WindowsCredential> made;
+  if (reset) {
+    made = co_await holder.resetPassword(std::move(request));
+  } else {
+    made = co_await holder.generatePassword(std::move(request));
+  }
+  if (!made || !stillOpen(alive, shared)) co_return;
+  shared.current = made;
+  shared.changed();
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,123 @@
+#include "app/src/features/windows_credentials_dialog/stored_credentials_tab.h"
+
+#include <gtkmm/image.h>
+
+#include <utility>
+
+#include "app/src/features/common/expandable_tile.h"
+#include "app/src/features/common/tool_styles.h"
+#include "app/src/features/common/tool_widgets.h"
+#include "app/src/features/windows_credentials_dialog/credential_card.h"
+#include "app/src/features/windows_credentials_provider/windows_credentials_notifier.h"
+#include "platform/ui/confirm_dialog.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+using ui::tr;
+
+std::string tileKey(const WindowsCredential& credential) {
+  return credential.projectId + "\n" + credential.zone + "\n" + credential.instanceName + "\n" +
+         credential.username;
+}
+
+}  // namespace
+
+StoredCredentialsTab::StoredCredentialsTab(BuildContext context, WindowsDialogShared& shared)
+    : ToolPage("windows-stored-tab", 8), context_(context), shared_(shared) {}
+
+void StoredCredentialsTab::render(const WindowsCredentialsState& state) {
+  for (Gtk::Widget* child : column().get_children()) delete child;
+  if (state.credentials.empty()) {
+    Gtk::Label& none = toolText(tr("No stored credentials"), {"tool-bold"});
+    Gtk::Label& hint = toolText(tr("Generate a password for a Windows VM to store it here"),
+                                {"torvane-secondary-text", "tool-small"});
+    column().pack_start(centredMessage("dialog-password-symbolic", "torvane-secondary-text",
+                                       {&none, &hint}, "windows-no-credentials"),
+                        Gtk::PACK_EXPAND_WIDGET);
+    column().show_all();
+    return;
+  }
+  Gtk::Button& clear =
+      labelledButton("edit-clear-all-symbolic", tr("Clear All"), "windows-clear-all");
+  withClasses(clear, {textClass(Hue::red)});
+  clear.set_halign(Gtk::ALIGN_END);
+  clear.set_sensitive(!state.isLoading);
+  clear.signal_clicked().connect([this] { async::spawn(clearAll(), "Windows credentials clear"); });
+  column().pack_start(clear, Gtk::PACK_SHRINK);
+  for (size_t i = 0; i < state.credentials.size(); ++i) {
+    column().pack_start(makeTile(state.credentials[i], i), Gtk::PACK_SHRINK);
+  }
+  column().show_all();
+}
+
+Gtk::Widget& StoredCredentialsTab::makeTile(const WindowsCredential& credential, size_t index) {
+  const bool current = shared_.isDialogVm(credential);
+  const std::string name = "windows-credential-" + std::to_string(index);
+  auto& tile = ui::named(*Gtk::manage(new ExpandableTile()), name);
+  if (current) withClasses(tile, {"tool-current"});
+
+  tile.setHeader(toolTileHeader("computer-symbolic", credential.instanceName,
+                                credential.username + " @ " + credential.projectId, current, name));
+
+  auto& body = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
+  body.pack_start(credentialCard(context_, shared_, credential, name + "-card"), Gtk::PACK_SHRINK);
+  Gtk::Button& remove = labelledButton("user-trash-symbolic", tr("Delete"), name + "-delete");
+  withClasses(remove, {textClass(Hue::red)});
+  remove.set_halign(Gtk::ALIGN_END);
+  remove.signal_clicked().connect([this, credential] {
+    async::spawn(deleteCredential(credential), "Windows credential deletion");
+  });
+  body.pack_start(remove, Gtk::PACK_SHRINK);
+  tile.setBody(body);
+
+  const std::string key = tileKey(credential);
+  tile.setExpanded(expanded_.contains(key));
+  tile.signalToggled().connect([this, &tile, key] {
+    if (tile.expanded()) {
+      expanded_.insert(key);
+    } else {
+      expanded_.erase(key);
+    }
+  });
+  return tile;
+}
+
+async::Future<void> StoredCredentialsTab::deleteCredential(WindowsCredential credential) {
+  const ui::AliveToken alive = alive_.token();
+  WindowsDialogShared& shared = shared_;
+  // Worded before the wait: a brace list cannot live across it.
+  const std::string question =
+      ui::compose(tr("Are you sure you want to delete the stored credential for %1@%2?"),
+                  {credential.username, credential.instanceName});
+  const bool confirmed = co_await ui::confirm(context_.root, tr("Delete Credential"), question,
+                                              tr("Cancel"), tr("Delete"), ui::Accent::error);
+  if (!confirmed || !stillOpen(alive, shared)) co_return;
+  co_await context_.container.notifier(windowsCredentialsProvider)
+      .deleteCredential(credential.projectId, credential.zone, credential.instanceName);
+  if (!stillOpen(alive, shared)) co_return;
+  // Also after a failed deletion: the dialog no longer vouches for it.
+  if (shared.isDialogVm(credential)) {
+    shared.current.reset();
+    shared.changed();
+  }
+}
+
+async::Future<void> StoredCredentialsTab::clearAll() {
+  const ui::AliveToken alive = alive_.token();
+  WindowsDialogShared& shared = shared_;
+  const bool confirmed = co_await ui::confirm(
+      context_.root, tr("Clear All Credentials"),
+      tr("Are you sure you want to delete ALL stored Windows credentials? This action cannot be "
+         "undone."),
+      tr("Cancel"), tr("Clear All"), ui::Accent::error);
+  if (!confirmed || !stillOpen(alive, shared)) co_return;
+  co_await context_.container.notifier(windowsCredentialsProvider).clearAll();
+  if (!stillOpen(alive, shared)) co_return;
+  shared.current.reset();
+  shared.changed();
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,36 @@
+// The "Stored Credentials" page: every VM's stored credentials as tiles that open to their card and
+// a Delete button, and Clear All.
+#pragma once
+
+#include <gtkmm/box.h>
+
+#include <set>
+#include <string>
+
+#include "app/src/features/build_context.h"
+#include "app/src/features/common/tool_form.h"
+#include "app/src/features/windows_credentials_dialog/windows_dialog_shared.h"
+#include "app/src/features/windows_credentials_provider/windows_credentials_state.h"
+#include "platform/async/future.h"
+
+namespace torvane::app {
+
+class StoredCredentialsTab : public ToolPage {
+ public:
+  StoredCredentialsTab(BuildContext context, WindowsDialogShared& shared);
+
+  void render(const WindowsCredentialsState& state);
+
+ private:
+  Gtk::Widget& makeTile(const WindowsCredential& credential, size_t index);
+  async::Future<void> deleteCredential(WindowsCredential credential);
+  async::Future<void> clearAll();
+
+  BuildContext context_;
+  WindowsDialogShared& shared_;
+  ui::AliveFlag alive_;
+  // The tiles the user opened, kept across new lists.
+  std::set<std::string> expanded_;
+};
+
+}  // namespace torvane::app

@@ -1,0 +1,87 @@
+#include "app/src/features/windows_credentials_dialog/windows_credentials_dialog.h"
+
+#include <memory>
+#include <utility>
+
+#include "app/src/features/common/tabbed_tool_dialog.h"
+#include "app/src/features/common/tool_form.h"
+#include "app/src/features/common/tool_widgets.h"
+#include "app/src/features/windows_credentials_dialog/generate_password_tab.h"
+#include "app/src/features/windows_credentials_dialog/stored_credentials_tab.h"
+#include "app/src/features/windows_credentials_provider/windows_credentials_notifier.h"
+#include "platform/state/subscription.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+using ui::N_;
+using ui::tr;
+
+constexpr int kWidth = 600;
+constexpr int kHeight = 550;
+
+class WindowsCredentialsDialog : public TabbedToolDialog {
+ public:
+  WindowsCredentialsDialog(BuildContext context, WindowsDialogShared shared)
+      : TabbedToolDialog(context.root, kWidth, kHeight, "windows"),
+        context_(context),
+        shared_(std::move(shared)),
+        generate_(context, shared_),
+        stored_(context, shared_) {
+    shared_.changed = [this] {
+      requestRender();
+    };
+    addHeader("dialog-password-symbolic", N_("Windows Password"), shared_.instanceName, "windows",
+              [control = shared_.control] { control->cancel(); });
+    ui::named(generateLabel_, "windows-tab-generate");
+    ui::named(storedLabel_, "windows-tab-stored");
+    addToolTab(tabs_, generate_, generateLabel_);
+    addToolTab(tabs_, stored_, storedLabel_);
+    pack_start(tabs_, Gtk::PACK_EXPAND_WIDGET);
+    watch_ = context_.container.watch(windowsCredentialsProvider,
+                                      [this](const WindowsCredentialsState&) { requestRender(); });
+    start();
+  }
+
+ private:
+  void relabel() override {
+    generateLabel_.set_text(tr("Generate Password"));
+    storedLabel_.set_text(tr("Stored Credentials"));
+  }
+
+  void render() override {
+    const WindowsCredentialsState state = context_.container.read(windowsCredentialsProvider);
+    generate_.render(state);
+    stored_.render(state);
+  }
+
+  BuildContext context_;
+  WindowsDialogShared shared_;
+  Gtk::Label generateLabel_;
+  Gtk::Label storedLabel_;
+  GeneratePasswordTab generate_;
+  StoredCredentialsTab stored_;
+  state::Subscription watch_;
+};
+
+}  // namespace
+
+async::Future<void> showWindowsCredentialsDialog(BuildContext context, std::string instanceName,
+                                                 std::string projectId, std::string zone) {
+  useToolFormStyles();
+  auto control = std::make_shared<WindowsDialogControl>();
+  ui::DialogSpec<bool> spec;
+  spec.frame.name = "windows-credentials-dialog";
+  WindowsDialogShared shared;
+  shared.projectId = std::move(projectId);
+  shared.zone = std::move(zone);
+  shared.instanceName = std::move(instanceName);
+  shared.control = control;
+  spec.frame.content = Gtk::manage(new WindowsCredentialsDialog(context, std::move(shared)));
+  spec.control = control;
+  co_await ui::showDialog(context.root, std::move(spec));
+}
+
+}  // namespace torvane::app

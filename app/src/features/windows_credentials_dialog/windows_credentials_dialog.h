@@ -1,0 +1,18 @@
+// The Windows password dialog of one VM: generates or resets the Windows account's password
+// through the native core, shows the credential, and lists, copies and deletes the credentials
+// stored for every VM.
+#pragma once
+
+#include <string>
+
+#include "app/src/features/build_context.h"
+#include "platform/async/future.h"
+
+namespace torvane::app {
+
+// Opens the dialog (card "windows-credentials-dialog") over the context's root and completes,
+// empty, when it closes; callers need not wait for it.
+async::Future<void> showWindowsCredentialsDialog(BuildContext context, std::string instanceName,
+                                                 std::string projectId, std::string zone);
+
+}  // namespace torvane::app

@@ -1,0 +1,212 @@
+// Pictures of the SSHFS mount dialog, the Windows password dialog and the database panel over the
+// application window, in the light and the dark theme. The test checks that each picture was
+// written and that the dialog shows its data; how they look is for people to judge.
+#include <gtest/gtest.h>
+#include <gtkmm/treeview.h>
+#include <gtkmm/window.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/my_app.h"
+#include "app/src/features/database_connection_panel/database_connection_panel.h"
+#include "app/src/features/database_profiles_provider/db_connection_profile.h"
+#include "app/src/features/sshfs_mount_dialog/sshfs_mount_dialog.h"
+#include "app/src/features/sshfs_mount_provider/sshfs_mount_notifier.h"
+#include "app/src/features/windows_credentials_dialog/windows_credentials_dialog.h"
+#include "app/src/features/windows_credentials_provider/windows_credentials_notifier.h"
+#include "app/src/services/preference_keys.h"
+#include "platform/ui/widget_search.h"
+#include "tests/fixtures/screen_harness/screen_test.h"
+#include "tests/ui/screenshots/tree_texts.h"
+#include "tests/ui/screenshots/window_capture.h"
+
+namespace torvane::app::testing {
+namespace {
+
+namespace keys = preference_keys;
+
+constexpr const char* kZone = "europe-west1-b";
+
+SshfsMount mountOf(const std::string& instance, const std::string& remote,
+                   const std::string& local) {
+  SshfsMount m;
+  m.id = instance + local;
+  m.projectId = "alpha-project";
+  m.zone = kZone;
+  m.instanceName = instance;
+  m.remotePath = remote;
+  m.localPath = local;
+  m.username = "ada_lovelace";
+  m.tunnelPort = 40022;
+  return m;
+}
+
+WindowsCredential credentialOf(const std::string& instance, const std::string& user) {
+  WindowsCredential c;
+  c.username = user;
+  c.password = "hidden-in-the-picture";
+  c.instanceName = instance;
+  c.projectId = "alpha-project";
+  c.zone = kZone;
+  return c;
+}
+
+enum class Tool { sshfs, windows, database };
+
+struct Picture {
+  const char* file;
+  const char* theme;
+  Tool tool;
+  // A text the dialog shows once its data is in.
+  const char* shown;
+};
+
+void PrintTo(const Picture& picture, std::ostream* out) {
+  *out << picture.file;
+}
+
+class ToolDialogScreenshots : public ScreenTest, public ::testing::WithParamInterface<Picture> {
+ protected:
+  void SetUp() override {
+    store_.put(keys::kThemeMode, std::string(GetParam().theme));
+    store_.put(keys::kAppLocale, std::string("en"));
+    store_.put(keys::kSelectedProjectIds, std::vector<std::string>{"alpha-project"});
+    const auto yesterday = async::FakeClock::defaultStart() - std::chrono::hours(24);
+    store_.put(
+        keys::kDbConnectionProfiles,
+        std::vector<std::string>{DbConnectionProfile{
+            "1", "Production Postgres", DatabaseType::postgreSql, 5432, std::string("orders"),
+            std::string("app"), DbClientType::dBeaver, yesterday, yesterday}
+                                     .toJson()
+                                     .dump()});
+    core().replyValue(op("checkGcloudInstalled"), true);
+    core().replyValue(op("checkGcloudAuth"), true);
+    core().replyValue(op("listGcloudAccounts"),
+                      wire::makeList<GcloudAccount>({{"ada@example.com", "ACTIVE"}}));
+    core().replyValue(op("listProjects"),
+                      wire::makeList<GcpProject>({{"alpha-project", std::string("Alpha")}}));
+    GcpInstance vm;
+    vm.name = "web-frontend";
+    vm.status = "RUNNING";
+    vm.zone = kZone;
+    vm.machineType = "e2-medium";
+    vm.labels = wire::makeList<wire::StringPair>({});
+    core().replyValue(op("listInstances"), wire::makeList<GcpInstance>({vm}));
+    core().replyValue(op("getGcloudAccountEmail"), std::string("ada.lovelace@example.com"));
+
+    SshfsStatus sshfs;
+    sshfs.available = true;
+    sshfs.extraFlag = true;
+    sshfs.messages = wire::makeList<std::string>();
+    core().replyValue(op("getSshfsStatus"), sshfs);
+    core().replyValue(
+        op("refreshSshfsMountStatus"),
+        wire::makeList<SshfsMount>(
+            {mountOf("web-frontend", "/var/log", "/home/ada/gcp-mounts/web-frontend-log"),
+             mountOf("db-primary", "/srv/backups", "/home/ada/gcp-mounts/db-backups")}));
+    core().replyValue(op("getDefaultSshfsMountPoint"),
+                      std::string("/home/ada/gcp-mounts/web-frontend-home"));
+    core().replyValue(
+        op("getAllWindowsCredentials"),
+        wire::makeList<WindowsCredential>(
+            {credentialOf("web-frontend", "winadmin"), credentialOf("win-reports", "reporting")}));
+    core().replyValue(
+        op("getAvailableClientsForDbType"),
+        wire::makeList<DbClientType>({DbClientType::dBeaver, DbClientType::mySqlWorkbench}));
+  }
+
+  void TearDown() override {
+    root().cancelAllDialogs();
+    toplevel_.remove();
+    app_.reset();
+    settle();
+  }
+
+  void showApplication() {
+    app_ = std::make_unique<MyApp>(container(), window_);
+    toplevel_.set_default_size(1280, 800);
+    toplevel_.add(app_->root());
+    toplevel_.show_all();
+  }
+
+  void openTool() {
+    const BuildContext onTop{app_->root(), container()};
+    switch (GetParam().tool) {
+      case Tool::sshfs:
+        async::spawn(showSshfsMountDialog(onTop, "web-frontend", "alpha-project", 40022, kZone));
+        break;
+      case Tool::windows:
+        async::spawn(showWindowsCredentialsDialog(onTop, "web-frontend", "alpha-project", kZone));
+        break;
+      case Tool::database:
+        async::spawn(showDatabaseConnectionPanel(onTop, "web-frontend", "alpha-project", kZone));
+        break;
+    }
+  }
+
+  bool shows(const std::string& text) { return ui::findByText(app_->root(), text) != nullptr; }
+
+  std::unique_ptr<TorvaneMessenger, decltype(&g_object_unref)> messenger_{torvane_messenger_new(),
+                                                                          &g_object_unref};
+  WindowControl window_{messenger_.get()};
+  Gtk::Window toplevel_;
+  std::unique_ptr<MyApp> app_;
+};
+
+TEST_P(ToolDialogScreenshots, TheDialogShowsItsDataAndIsWrittenAsPicture) {
+  showApplication();
+  ASSERT_TRUE(pumpUntil([&] {
+    auto* tree = dynamic_cast<Gtk::TreeView*>(ui::findByName(app_->root(), "instance-tree-view"));
+    return tree != nullptr && treeShows(*tree, "web-frontend");
+  })) << "the tree never showed the VM";
+  // The holders read their lists before the dialog opens, as when it was opened before.
+  container().read(sshfsMountProvider);
+  container().read(windowsCredentialsProvider);
+  settle();
+  openTool();
+  ASSERT_TRUE(pumpUntil([&] { return shows(GetParam().shown); }))
+      << "the dialog never showed " << GetParam().shown;
+  bool drawn = false;
+  sigc::connection frames = toplevel_.signal_draw().connect(
+      [&drawn](const Cairo::RefPtr<Cairo::Context>&) {
+        drawn = true;
+        return false;
+      },
+      true);
+  toplevel_.queue_draw();
+  ASSERT_TRUE(pumpUntil([&] { return drawn; })) << "the window was never drawn";
+  frames.disconnect();
+  settle();
+
+  const std::filesystem::path file =
+      std::filesystem::path(TORVANE_SCREENSHOT_DIR) / GetParam().file;
+  std::filesystem::remove(file);
+  EXPECT_TRUE(writeWindowPng(toplevel_, file)) << file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tools, ToolDialogScreenshots,
+    ::testing::Values(
+        Picture{"sshfs-mount-dialog-light.png", "light", Tool::sshfs,
+                "/home/ada/gcp-mounts/web-frontend-home"},
+        Picture{"sshfs-mount-dialog-dark.png", "dark", Tool::sshfs,
+                "/home/ada/gcp-mounts/web-frontend-home"},
+        Picture{"windows-password-dialog-light.png", "light", Tool::windows,
+                "Generated Credential"},
+        Picture{"windows-password-dialog-dark.png", "dark", Tool::windows, "Generated Credential"},
+        Picture{"database-panel-light.png", "light", Tool::database, "MySQL Workbench"},
+        Picture{"database-panel-dark.png", "dark", Tool::database, "MySQL Workbench"}),
+    [](const ::testing::TestParamInfo<Picture>& info) {
+      std::string name = info.param.file;
+      name = name.substr(0, name.find('.'));
+      for (char& c : name) {
+        if (c == '-') c = '_';
+      }
+      return name;
+    });
+
+}  // namespace
+}  // namespace torvane::app::testing
