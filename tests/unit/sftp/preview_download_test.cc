@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
+#include "app/src/plugins/standard_directories/standard_directories.h"
 #include "tests/fixtures/log_capture/log_capture.h"
 #include "tests/fixtures/support/file_text.h"
 #include "tests/unit/sftp/browser_holder_fixture.h"
@@ -15,8 +17,19 @@ namespace fs = std::filesystem;
 
 class PreviewDownloadTest : public testing::BrowserHolderFixture {
  protected:
-  PreviewDownloadTest() { setenv("TMPDIR", temp_.path().c_str(), 1); }
-  ~PreviewDownloadTest() override { unsetenv("TMPDIR"); }
+  PreviewDownloadTest() : before_(previewFolders()) {}
+
+  // The preview folders in the temporary directory now.
+  static std::set<fs::path> previewFolders() {
+    std::set<fs::path> found;
+    for (const fs::directory_entry& entry : fs::directory_iterator(temporaryDirectory())) {
+      if (entry.path().filename().string().rfind("sftp_preview_", 0) == 0) {
+        found.insert(entry.path());
+      }
+    }
+    return found;
+  }
+  bool foldersLeft() { return previewFolders() != before_; }
 
   RemoteFileEntry entry(const std::string& name, uint64_t size) {
     RemoteFileEntry made;
@@ -29,14 +42,14 @@ class PreviewDownloadTest : public testing::BrowserHolderFixture {
     return torvane::testing::awaitFuture(browser().downloadForPreview(of)).value();
   }
 
-  fixtures::TempDir temp_{"torvane-preview-temp"};
+  std::set<fs::path> before_;
 };
 
 TEST_F(PreviewDownloadTest, TheCopyAndItsFolderGoWithIt) {
   fixtures::writeFile(home_ / "notes.md", "# Notes");
   std::shared_ptr<PreviewCopy> copy = preview(entry("notes.md", 7));
   ASSERT_TRUE(copy);
-  EXPECT_EQ(fs::path(copy->folder()).parent_path(), temp_.path());
+  EXPECT_EQ(fs::path(copy->folder()).parent_path(), temporaryDirectory());
   EXPECT_EQ(fs::path(copy->folder()).filename().string().rfind("sftp_preview_", 0), 0u);
   EXPECT_EQ(fs::path(copy->path()).filename(), "notes.md");
   EXPECT_EQ(fixtures::readFile(copy->path()), "# Notes");
@@ -66,7 +79,7 @@ TEST_F(PreviewDownloadTest, TooLargeFilesAreRefusedBeforeDownloading) {
     }
   }
   EXPECT_EQ(remote_->callsOf("download"), 1u);
-  EXPECT_TRUE(fs::is_empty(temp_.path()));
+  EXPECT_FALSE(foldersLeft());
 }
 
 TEST_F(PreviewDownloadTest, AFailedDownloadLeavesNothingBehind) {
@@ -74,7 +87,7 @@ TEST_F(PreviewDownloadTest, AFailedDownloadLeavesNothingBehind) {
   torvane::testing::LogCapture log("torvane");
   EXPECT_EQ(preview(entry("gone.txt", 3)), nullptr);
   EXPECT_EQ(state().error, "Failed to load preview: NativeError(No such file)");
-  EXPECT_TRUE(fs::is_empty(temp_.path()));
+  EXPECT_FALSE(foldersLeft());
   ASSERT_GE(log.lines().size(), 4u);
   EXPECT_EQ(log.lines()[0], "═══ SFTP ERROR: Preview Download ═══");
   EXPECT_EQ(log.lines()[1], "File: gone.txt");

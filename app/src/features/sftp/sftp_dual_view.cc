@@ -11,6 +11,7 @@
 #include "app/src/features/sftp_browser/sftp_style.h"
 #include "platform/async/failure.h"
 #include "platform/async/unhandled_error.h"
+#include "platform/sys/debug_log.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
@@ -154,11 +155,10 @@ async::Future<void> SftpDualView::runDrop(SourceProducer producer, std::string d
     };
     co_await handleDrop(std::move(handling), std::move(destination), direction, std::move(sources));
   } catch (...) {
-    const std::exception_ptr failure = std::current_exception();
-    async::logUnhandledError("sftp drop", failure);
+    const std::string failure = async::printedForm(std::current_exception());
+    sys::debugLog("⚠️ A drop between the panes failed: " + failure);
     if (ui::isAlive(alive)) {
-      browser_->notifier().showError(ui::tr("Could not transfer the dropped files: ") +
-                                     async::printedForm(failure));
+      browser_->notifier().showError(ui::tr("Could not transfer the dropped files: ") + failure);
     }
   }
 }

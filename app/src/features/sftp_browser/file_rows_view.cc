@@ -122,7 +122,7 @@ FileRowsView::FileRowsView(std::vector<ActionColumn> actions, std::string dragTa
   tree_.signal_row_activated().connect(
       [this](const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn*) {
         guarded("file rows: activated", [&] {
-          if (const auto index = indexOf(path)) activated(*index);
+          if (const auto index = indexOf(path)) activateRow(*index);
         });
       });
   tree_.signal_button_press_event().connect(sigc::mem_fun(*this, &FileRowsView::onPress), false);
@@ -251,7 +251,7 @@ bool FileRowsView::onPress(GdkEventButton* event) {
       if (std::find(look.actions.begin(), look.actions.end(), action) == look.actions.end()) {
         return false;
       }
-      actionChosen(*index, action);
+      chooseAction(*index, action);
       return true;
     }
     return false;
@@ -288,7 +288,7 @@ bool FileRowsView::onKey(GdkEventKey* event) {
       const RowLook look = lookOf(*index);
       if (std::find(look.actions.begin(), look.actions.end(), RowAction::remove) !=
           look.actions.end()) {
-        actionChosen(*index, RowAction::remove);
+        chooseAction(*index, RowAction::remove);
         return true;
       }
     }
@@ -308,7 +308,7 @@ void FileRowsView::offerActions(std::size_t index, const GdkEvent* event) {
     item->set_name("row-action-" + column.iconName);
     const RowAction action = column.action;
     item->signal_activate().connect([this, index, action] {
-      guarded("file rows: menu", [&] { actionChosen(index, action); });
+      guarded("file rows: menu", [&] { chooseAction(index, action); });
     });
     menu_->append(*item);
   }
@@ -439,6 +439,17 @@ void FileRowsView::onDragDataReceived(const Glib::RefPtr<Gdk::DragContext>& cont
     if (!token.empty()) receiveDrop(dropRow_, token);
     dropRow_.reset();
   });
+}
+
+void FileRowsView::activateRow(std::size_t index) {
+  activated(index);
+}
+
+void FileRowsView::chooseAction(std::size_t index, RowAction action) {
+  const RowLook look = lookOf(index);
+  if (std::find(look.actions.begin(), look.actions.end(), action) != look.actions.end()) {
+    actionChosen(index, action);
+  }
 }
 
 void FileRowsView::receiveDrop(std::optional<std::size_t> intoRow, const std::string& token) {

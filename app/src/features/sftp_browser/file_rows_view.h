@@ -49,6 +49,11 @@ class FileRowsView : public Gtk::ScrolledWindow {
   // The indices of the rows shown, in order.
   std::vector<std::size_t> shownRows() const;
   std::size_t shownCount() const;
+  // What the row of that index shows.
+  virtual RowLook lookOf(std::size_t index) const = 0;
+  // What a click on the row (or Enter) does, and what one of its shown actions does.
+  void activateRow(std::size_t index);
+  void chooseAction(std::size_t index, RowAction action);
 
  protected:
   // The owner's entries are numbered 0 … count − 1; `keys` (one per entry, or none) are what the
@@ -58,9 +63,7 @@ class FileRowsView : public Gtk::ScrolledWindow {
   void filterRows(std::string foldedQuery);
   // Draws the rows again (their looks changed).
   void redrawRows();
-  Gtk::TreeView& tree() { return tree_; }
 
-  virtual RowLook lookOf(std::size_t index) const = 0;
   virtual void activated(std::size_t index) = 0;
   virtual void actionChosen(std::size_t index, RowAction action) = 0;
   // The token of the drag of that row, and what withdraws it when the drag ends.

@@ -261,6 +261,7 @@ void SftpBrowserBody::buildListArea() {
   listArea_.signal_drag_drop().connect(sigc::mem_fun(*this, &SftpBrowserBody::onAreaDrop), false);
   listArea_.signal_drag_data_received().connect(sigc::mem_fun(*this, &SftpBrowserBody::onAreaData));
 
+  ui::named(listPages_, "sftp-list-pages");
   loadingSpinner_.set_size_request(32, 32);
   loadingSpinner_.set_halign(Gtk::ALIGN_CENTER);
   loadingSpinner_.set_valign(Gtk::ALIGN_CENTER);
