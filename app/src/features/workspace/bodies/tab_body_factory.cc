@@ -1,12 +1,14 @@
 #include "app/src/features/workspace/bodies/tab_body_factory.h"
 
 #include "app/src/features/workspace/bodies/placeholder_body.h"
+#include "app/src/features/workspace/bodies/sftp_tab.h"
 #include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
 
 namespace torvane::app {
 
 std::unique_ptr<TabBody> makeTabBody(BuildContext context, const WorkspaceSession& session) {
   if (session.type == SessionType::ssh) return std::make_unique<SshTerminalTab>(context, session);
+  if (session.type == SessionType::sftp) return std::make_unique<SftpTab>(context, session);
   return std::make_unique<PlaceholderBody>(session);
 }
 
