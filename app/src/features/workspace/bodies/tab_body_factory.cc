@@ -1,6 +1,7 @@
 #include "app/src/features/workspace/bodies/tab_body_factory.h"
 
 #include "app/src/features/workspace/bodies/placeholder_body.h"
+#include "app/src/features/workspace/bodies/sftp_tab.h"
 #include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
 #include "app/src/features/workspace/overview/overview_tab.h"
 
@@ -13,7 +14,7 @@ std::unique_ptr<TabBody> makeTabBody(BuildContext context, const WorkspaceSessio
     case SessionType::ssh:
       return std::make_unique<SshTerminalTab>(context, session);
     case SessionType::sftp:
-      break;
+      return std::make_unique<SftpTab>(context, session);
   }
   return std::make_unique<PlaceholderBody>(session);
 }

@@ -1,0 +1,17 @@
+// The dialog that asks for a new remote folder's name.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/async/future.h"
+#include "platform/ui/root_layer.h"
+
+namespace torvane::app {
+
+// The name exactly as typed, once "Create" (or Enter) is pressed with a text in the field; none
+// when cancelled. The field is "sftp-folder-name", the buttons "sftp-folder-cancel" and
+// "sftp-folder-create".
+async::Future<std::optional<std::string>> askFolderName(ui::RootLayer& root);
+
+}  // namespace torvane::app

@@ -1,0 +1,47 @@
+// The body of an SFTP tab: asks the native core for the user name, opens the instance's port-22
+// tunnel, then shows the dual file view over it.
+#pragma once
+
+#include <gtkmm/label.h>
+#include <gtkmm/stack.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/src/features/build_context.h"
+#include "app/src/features/sftp/sftp_dual_view.h"
+#include "app/src/features/workspace/tab_body.h"
+#include "app/src/features/workspace/workspace_session.h"
+#include "platform/ui/alive_token.h"
+
+namespace torvane::app {
+
+// Named "sftp-tab". Pages: "Connecting…" ("sftp-connecting"), the failure ("sftp-tab-error"),
+// the view. A failed tab keeps its failure until it is closed.
+class SftpTab : public TabBody {
+ public:
+  SftpTab(BuildContext context, WorkspaceSession session);
+  ~SftpTab() override;
+
+  void boot() override;
+
+  // None until the tunnel is open.
+  SftpDualView* view() { return view_.get(); }
+
+ private:
+  async::Future<void> run(ui::AliveToken alive);
+  void showFailure(std::string reason);
+  void relabel();
+
+  BuildContext context_;
+  WorkspaceSession session_;
+  Gtk::Stack pages_;
+  Gtk::Label connecting_;
+  Gtk::Label failure_;
+  std::optional<std::string> failureReason_;
+  std::unique_ptr<SftpDualView> view_;
+  ui::AliveFlag alive_;
+};
+
+}  // namespace torvane::app

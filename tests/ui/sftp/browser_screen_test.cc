@@ -1,0 +1,302 @@
+// The remote browser's screen: header, toolbar, rows and their actions, search with marks, status
+// row and banner, the dialogs, and drops from the desktop and from the local pane.
+#include "app/src/features/sftp_browser/sftp_browser_body.h"
+
+#include <gtkmm/entry.h>
+#include <gtkmm/stack.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/src/features/sftp/drag_payloads.h"
+#include "platform/ui/widget_search.h"
+#include "tests/fixtures/support/file_text.h"
+#include "tests/ui/sftp/sftp_screen_fixture.h"
+
+namespace torvane::app::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class BrowserScreenTest : public SftpScreenTest {
+ protected:
+  SftpBrowserBody& open(const std::string& folder = "") {
+    body_ = std::make_unique<SftpBrowserBody>(
+        context(), services(), "web-1", [this](SourceProducer producer, std::string destination) {
+          drops_.push_back(destination);
+          producers_.push_back(std::move(producer));
+        });
+    show(*body_);
+    settle();
+    if (!folder.empty()) {
+      torvane::testing::awaitFuture(body_->notifier().navigateTo(folder)).value();
+      settle();
+    }
+    return *body_;
+  }
+  std::string text(const std::string& name) {
+    Gtk::Widget* widget = byName(name);
+    return widget ? ui::textOf(*widget) : "<hidden " + name + ">";
+  }
+  bool sensitive(const std::string& name) {
+    Gtk::Widget* widget = byName(name);
+    return widget && widget->is_sensitive();
+  }
+  std::string page() {
+    return dynamic_cast<Gtk::Stack*>(byName("sftp-list-pages"))->get_visible_child_name();
+  }
+  std::size_t rowOf(const std::string& name) {
+    RemoteFileList& list = body_->list();
+    for (std::size_t index : list.shownRows()) {
+      if (list.entry(index).name == name) return index;
+    }
+    ADD_FAILURE() << "no row " << name;
+    return 0;
+  }
+  void type(const std::string& query) {
+    dynamic_cast<Gtk::Entry*>(byName("sftp-search"))->set_text(query);
+    settle();
+  }
+
+  std::unique_ptr<SftpBrowserBody> body_;
+  std::vector<std::string> drops_;
+  std::vector<SourceProducer> producers_;
+};
+
+TEST_F(BrowserScreenTest, ShowsTheInstanceAndListsTheUsersHomeFirst) {
+  open();
+  EXPECT_EQ(text("sftp-browser-title"), "File Browser - web-1");
+  EXPECT_EQ(remote_->calls().front(), "listDir /home/ada");
+  EXPECT_EQ(text("sftp-current-path"), "/home") << "the failed first listing keeps the start";
+  EXPECT_NE(byName("sftp-error-banner"), nullptr);
+}
+
+TEST_F(BrowserScreenTest, TheParentButtonFollowsTheFolderOnShow) {
+  fs::create_directories(home_ / "ada");
+  remote_->listAs("/home/ada", {});
+  remote_->listAs("/home/ada/", {});
+  remote_->listAs("/", {});
+  open("/home/ada");
+  EXPECT_FALSE(sensitive("sftp-parent")) << "at the user's home";
+  torvane::testing::awaitFuture(body_->notifier().navigateTo("/home/ada/")).value();
+  settle();
+  EXPECT_TRUE(sensitive("sftp-parent")) << "the trailing slash makes another path";
+  torvane::testing::awaitFuture(body_->notifier().navigateTo("/")).value();
+  settle();
+  press("sftp-parent");
+  EXPECT_EQ(remote_->calls().back(), "listDir /") << "the parent of / is /";
+}
+
+TEST_F(BrowserScreenTest, RowsShowTheirKindAndTheirActions) {
+  fs::create_directory(home_ / "docs");
+  fixtures::writeFile(home_ / "notes.txt", std::string(1536, 'n'));
+  fixtures::writeFile(home_ / "x.svg", "<svg/>");
+  RemoteFileEntry up;
+  up.name = "..";
+  up.path = home_.path().parent_path().string();
+  up.isDir = true;
+  std::vector<RemoteFileEntry> listed = {up};
+  for (const char* name : {"docs", "notes.txt", "x.svg"}) {
+    RemoteFileEntry entry;
+    entry.name = name;
+    entry.path = (home_ / name).string();
+    entry.isDir = std::string(name) == "docs";
+    entry.size = std::string(name) == "notes.txt" ? 1536 : 6;
+    listed.push_back(entry);
+  }
+  remote_->listAs(home(), listed);
+  SftpBrowserBody& body = open(home());
+  RemoteFileList& list = body.list();
+  EXPECT_EQ(rowTitles(list), (std::vector<std::string>{"..", "docs", "notes.txt", "x.svg"}));
+  EXPECT_EQ(plainText(list.lookOf(rowOf("docs"))), "docs\nFolder");
+  EXPECT_EQ(plainText(list.lookOf(rowOf("notes.txt"))), "notes.txt\n1.5 KB");
+
+  using A = RowAction;
+  EXPECT_TRUE(list.lookOf(rowOf("..")).actions.empty());
+  EXPECT_FALSE(list.lookOf(rowOf("..")).draggable);
+  EXPECT_FALSE(list.lookOf(rowOf("..")).dropInto);
+  EXPECT_EQ(list.lookOf(rowOf("docs")).actions, std::vector<A>{A::remove});
+  EXPECT_TRUE(list.lookOf(rowOf("docs")).dropInto);
+  EXPECT_EQ(list.lookOf(rowOf("notes.txt")).actions,
+            (std::vector<A>{A::preview, A::download, A::remove}));
+  EXPECT_EQ(list.lookOf(rowOf("x.svg")).actions, (std::vector<A>{A::download, A::remove}));
+  EXPECT_EQ(list.lookOf(rowOf("docs")).iconName, "folder");
+  EXPECT_EQ(list.lookOf(rowOf("notes.txt")).iconName, "text-x-generic");
+
+  list.activateRow(rowOf("notes.txt"));
+  settle();
+  EXPECT_EQ(remote_->callsOf("listDir"), 2u) << "a tap on a file does nothing";
+  list.activateRow(rowOf(".."));
+  settle();
+  EXPECT_EQ(remote_->calls().back(), "listDir " + up.path) << "\"..\" opens where it points";
+}
+
+TEST_F(BrowserScreenTest, SearchFiltersMarksAndClearsWhileTheFieldKeepsItsText) {
+  for (const char* name : {"Report.txt", "report-2.log", "photo.png"}) {
+    fixtures::writeFile(home_ / name, "");
+  }
+  SftpBrowserBody& body = open(home());
+  type("REP");
+  EXPECT_EQ(rowTitles(body.list()), (std::vector<std::string>{"Report.txt", "report-2.log"}));
+  EXPECT_NE(body.list()
+                .lookOf(rowOf("Report.txt"))
+                .markup.find("background=\"#ffeb3b\""
+                             " foreground=\"#000000\" "
+                             "weight=\"bold\">Rep</span>"),
+            std::string::npos);
+  ASSERT_NE(byName("sftp-search-clear"), nullptr);
+  type("zzz");
+  EXPECT_EQ(page(), "empty");
+  EXPECT_EQ(text("sftp-empty-text"), "No files match \"zzz\"");
+  press("sftp-search-clear");
+  EXPECT_EQ(page(), "rows");
+  EXPECT_EQ(body.list().shownCount(), 3u);
+  EXPECT_EQ(text("sftp-search"), "zzz") << "the typed text stays in the field";
+  EXPECT_EQ(byName("sftp-search-clear"), nullptr);
+}
+
+TEST_F(BrowserScreenTest, AnEmptyFolderSaysSoAndTheToolbarWaitsForAListing) {
+  remote_->holdListings(true);
+  open();
+  EXPECT_EQ(page(), "loading");
+  for (const char* control : {"sftp-parent", "sftp-upload-file", "sftp-upload-folder",
+                              "sftp-new-folder", "sftp-refresh"}) {
+    EXPECT_FALSE(sensitive(control)) << control;
+  }
+  remote_->holdListings(false);
+  remote_->listAs("/home/ada", {});
+  ASSERT_TRUE(remote_->releaseListing());
+  settle();
+  EXPECT_EQ(page(), "empty");
+  EXPECT_EQ(text("sftp-empty-text"), "This folder is empty\n\nDrag & drop files here to upload");
+  EXPECT_TRUE(sensitive("sftp-refresh"));
+}
+
+TEST_F(BrowserScreenTest, TheStatusRowAndTheBannerShowTheHolder) {
+  fixtures::writeFile(home_ / "big.iso", "data");
+  SftpBrowserBody& body = open(home());
+  fixtures::TempDir target("torvane-download");
+  picker_->answerDirectory(target.path().string());
+  remote_->holdTransfers(true);
+  body.list().chooseAction(rowOf("big.iso"), RowAction::download);
+  ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() == 1; }));
+  remote_->progress(*remote_->transfers()[0], 5, 8);
+  settle();
+  EXPECT_EQ(text("sftp-status-text"), "Downloading big.iso…");
+  EXPECT_EQ(text("sftp-status-percent"), "63%") << "62.5 rounds away from zero";
+  remote_->fail(*remote_->transfers()[0], "Connection lost");
+  settle();
+  EXPECT_EQ(byName("sftp-status"), nullptr);
+  EXPECT_EQ(text("sftp-error-text"),
+            "Failed to download \"big.iso\": NativeError(Connection "
+            "lost)\n\nCheck local disk space and permissions.");
+  press("sftp-error-close");
+  EXPECT_EQ(byName("sftp-error-banner"), nullptr);
+
+  // A long text shows its start, the rest one press away.
+  body.notifier().showError(std::string(600, 'e'));
+  settle();
+  EXPECT_LT(text("sftp-error-text").size(), 600u);
+  press("sftp-error-more");
+  EXPECT_EQ(text("sftp-error-text"), std::string(600, 'e'));
+}
+
+TEST_F(BrowserScreenTest, DeletingAsksFirst) {
+  fixtures::writeFile(home_ / "old.log", "");
+  SftpBrowserBody& body = open(home());
+  body.list().chooseAction(rowOf("old.log"), RowAction::remove);
+  settle();
+  EXPECT_NE(byText("Confirm Delete"), nullptr);
+  EXPECT_NE(byText("Are you sure you want to delete \"old.log\"?"), nullptr);
+  press("dialog-cancel");
+  EXPECT_TRUE(fs::exists(home_ / "old.log"));
+  body.list().chooseAction(rowOf("old.log"), RowAction::remove);
+  settle();
+  press("dialog-confirm");
+  ASSERT_TRUE(pumpUntil([&] { return body.list().shownCount() == 0; }));
+  EXPECT_FALSE(fs::exists(home_ / "old.log"));
+}
+
+TEST_F(BrowserScreenTest, TheNewFolderDialogHandsOnWhatWasTyped) {
+  open(home());
+  press("sftp-new-folder");
+  ASSERT_NE(byName("sftp-create-folder-dialog"), nullptr);
+  auto* field = dynamic_cast<Gtk::Entry*>(byName("sftp-folder-name"));
+  ASSERT_NE(field, nullptr);
+  EXPECT_FALSE(sensitive("sftp-folder-create")) << "nothing happens while the field is empty";
+  field->set_text("  ");
+  press("sftp-folder-create");
+  EXPECT_EQ(byName("sftp-create-folder-dialog"), nullptr);
+  EXPECT_EQ(text("sftp-error-text"), "Directory name cannot be empty.");
+
+  press("sftp-new-folder");
+  dynamic_cast<Gtk::Entry*>(byName("sftp-folder-name"))->set_text("made");
+  dynamic_cast<Gtk::Entry*>(byName("sftp-folder-name"))->activate();
+  ASSERT_TRUE(pumpUntil([&] { return fs::is_directory(home_ / "made"); })) << "Enter creates";
+}
+
+TEST_F(BrowserScreenTest, FilesFromTheDesktopAreUploadedIntoTheFolderOnShow) {
+  SftpBrowserBody& body = open(home());
+  fixtures::TempDir desktop("torvane-desktop-files");
+  fixtures::writeFile(desktop / "a file.txt", "first");
+  fixtures::writeFile(desktop / "ñandú.bin", "second");
+  body.setDesktopHover(true);
+  EXPECT_EQ(text("sftp-empty-text"), "Drop files here to upload");
+  EXPECT_TRUE(byName("sftp-list-area")->get_style_context()->has_class("desktop-hover"));
+  withDesktopFiles({(desktop / "a file.txt").string(), (desktop / "ñandú.bin").string()},
+                   [&](const GtkSelectionData* data) { body.receiveDesktopDrop(data); });
+  ASSERT_TRUE(pumpUntil([&] { return body.list().shownCount() == 2; }));
+  EXPECT_EQ(fixtures::readFile(home_ / "a file.txt"), "first");
+  EXPECT_EQ(fixtures::readFile(home_ / "ñandú.bin"), "second");
+  EXPECT_FALSE(byName("sftp-list-area")->get_style_context()->has_class("desktop-hover"));
+
+  body.setDesktopHover(true);
+  EXPECT_NE(byName("sftp-drop-overlay"), nullptr) << "over rows a cover says where they go";
+}
+
+TEST_F(BrowserScreenTest, LocalRowsDropIntoTheListOrAFolderRow) {
+  fs::create_directory(home_ / "inbox");
+  fixtures::writeFile(home_ / "file", "");
+  SftpBrowserBody& body = open(home());
+  bool produced = false;
+  const std::string token = localDrags().offer({[&] {
+    produced = true;
+    return async::Future<std::vector<SourceFile>>::ready({});
+  }});
+  body.list().receiveDrop(std::nullopt, token);
+  body.list().receiveDrop(rowOf("inbox"), token);
+  EXPECT_EQ(drops_, (std::vector<std::string>{home(), (home_ / "inbox").string()}));
+  EXPECT_FALSE(produced) << "the producer waits for the receiver of the drop";
+  localDrags().withdraw(token);
+  body.list().receiveDrop(std::nullopt, token);
+  EXPECT_EQ(drops_.size(), 2u) << "a drag that ended brings nothing";
+
+  const std::string remoteToken = remoteDrags().offer({{}});
+  body.list().receiveDrop(std::nullopt, remoteToken);
+  EXPECT_EQ(drops_.size(), 2u) << "a row of its own pane is not taken";
+  remoteDrags().withdraw(remoteToken);
+}
+
+TEST_F(BrowserScreenTest, SpanishLabelsAndAReWordingInPlace) {
+  fixtures::writeFile(home_ / "a.txt", "");
+  SftpBrowserBody& body = open(home());
+  type("a");
+  RemoteFileList* list = &body.list();
+  useSpanish(true);
+  settle();
+  EXPECT_EQ(text("sftp-browser-title"), "Explorador de archivos - web-1");
+  EXPECT_EQ(text("sftp-upload-file"), "Subir archivo");
+  EXPECT_EQ(text("sftp-upload-folder"), "Subir carpeta");
+  EXPECT_EQ(text("sftp-new-folder"), "Nueva carpeta");
+  EXPECT_EQ(byName("sftp-refresh")->get_tooltip_text(), "Actualizar");
+  EXPECT_EQ(byName("sftp-parent")->get_tooltip_text(), "Ir al directorio superior");
+  EXPECT_EQ(&body.list(), list) << "nothing is built anew";
+  EXPECT_EQ(text("sftp-search"), "a");
+  type("zz");
+  EXPECT_EQ(text("sftp-empty-text"), "Ningún archivo coincide con \"zz\"");
+  type("");
+  EXPECT_EQ(plainText(body.list().lookOf(0)), "a.txt\n0 B");
+}
+
+}  // namespace
+}  // namespace torvane::app::testing

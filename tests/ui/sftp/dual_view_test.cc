@@ -1,0 +1,182 @@
+// The dual view: its two layouts, drops between the panes through the conflict question into the
+// queue, a drop that fails shown in the browser's banner, and the view going while its queue runs.
+#include "app/src/features/sftp/sftp_dual_view.h"
+
+#include <gtkmm/radiobutton.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "platform/ui/widget_search.h"
+#include "tests/fixtures/support/file_text.h"
+#include "tests/ui/sftp/sftp_screen_fixture.h"
+
+namespace torvane::app::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+async::Future<std::vector<SourceFile>> ready(std::vector<SourceFile> files) {
+  return async::Future<std::vector<SourceFile>>::ready(std::move(files));
+}
+
+class DualViewTest : public SftpScreenTest {
+ protected:
+  DualViewTest() {
+    savedHome_ = std::getenv("HOME");
+    setenv("HOME", local_.path().c_str(), 1);
+  }
+  ~DualViewTest() override { setenv("HOME", savedHome_.c_str(), 1); }
+
+  SftpDualView& open() {
+    view_ = std::make_unique<SftpDualView>(context(), services(), "web-1");
+    show(*view_);
+    settle();
+    return *view_;
+  }
+  std::vector<TransferItem> items() { return view_->queue().state().items; }
+  void choose(const std::string& layout) {
+    dynamic_cast<Gtk::RadioButton*>(byName(layout))->set_active(true);
+    settle();
+  }
+
+  fixtures::TempDir local_{"torvane-dual-local"};
+  std::string savedHome_;
+  std::unique_ptr<SftpDualView> view_;
+};
+
+TEST_F(DualViewTest, TheLayoutsShowThePanesAndStartThemAnew) {
+  fs::create_directory(local_ / "sub");
+  remote_->listAs("/home/ada", {});
+  SftpDualView& view = open();
+  torvane::testing::awaitFuture(view.browser().notifier().navigateTo(home())).value();
+  EXPECT_TRUE(view.isDual());
+  EXPECT_EQ(ui::textOf(*byName("sftp-layout-dual")), "Dual");
+  EXPECT_EQ(ui::textOf(*byName("sftp-layout-classic")), "Classic");
+  ASSERT_NE(view.localPane(), nullptr);
+  view.localPane()->enter({"sub", (local_ / "sub").string(), true, 0});
+  choose("sftp-layout-classic");
+  EXPECT_EQ(view.localPane(), nullptr);
+  EXPECT_EQ(byName("sftp-local-pane"), nullptr);
+  choose("sftp-layout-dual");
+  ASSERT_NE(view.localPane(), nullptr);
+  EXPECT_EQ(view.localPane()->currentFolder(), local_.path().string());
+  EXPECT_EQ(view.browser().notifier().state().currentPath, "/home/ada")
+      << "the browser starts again at its start folder, with a holder of its own";
+  EXPECT_FALSE(byName("sftp-transfer-drawer")) << "an empty queue takes no space";
+}
+
+TEST_F(DualViewTest, ADownloadDropAsksAboutClashesAndQueuesTheFiles) {
+  fs::create_directories(home_ / "logs");
+  std::vector<SourceFile> logs;
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = "logs/" + std::to_string(i) + ".log";
+    fixtures::writeFile(home_ / name, name);
+    logs.push_back({(home_ / name).string(), name, static_cast<int64_t>(name.size())});
+  }
+  fs::create_directory(local_ / "logs");
+  SftpDualView& view = open();
+  view.downloadDrop([logs] { return ready(logs); }, local_.path().string());
+  settle();
+  ASSERT_NE(byName("sftp-conflict-dialog"), nullptr);
+  EXPECT_EQ(ui::textOf(*byName("sftp-conflict-text")),
+            "1 file(s) already exist in the destination. What do you want to do?");
+  EXPECT_NE(byText("Some files already exist"), nullptr);
+  press("sftp-conflict-skip");
+  EXPECT_TRUE(items().empty());
+
+  view.downloadDrop([logs] { return ready(logs); }, local_.path().string());
+  settle();
+  root().cancelAllDialogs();
+  settle();
+  EXPECT_TRUE(items().empty()) << "closing the question is cancelling";
+
+  view.downloadDrop([logs] { return ready(logs); }, local_.path().string());
+  settle();
+  press("sftp-conflict-overwrite");
+  ASSERT_TRUE(
+      pumpUntil([&] { return items().size() == 3 && items()[2].status == TransferStatus::done; }));
+  EXPECT_EQ(fixtures::readFile(local_ / "logs/2.log"), "logs/2.log");
+  EXPECT_NE(byName("sftp-transfer-drawer"), nullptr);
+}
+
+TEST_F(DualViewTest, AnUploadDropGoesIntoTheRemoteFolder) {
+  fixtures::writeFile(local_ / "notes.txt", "hello");
+  SftpDualView& view = open();
+  const std::string source = (local_ / "notes.txt").string();
+  view.uploadDrop([source] { return ready({{source, "notes.txt", 5}}); }, home());
+  ASSERT_TRUE(
+      pumpUntil([&] { return !items().empty() && items()[0].status == TransferStatus::done; }));
+  EXPECT_EQ(items()[0].remotePath, home() + "/notes.txt");
+  EXPECT_EQ(fixtures::readFile(home_ / "notes.txt"), "hello");
+  EXPECT_EQ(byName("sftp-conflict-dialog"), nullptr) << "nothing clashed";
+}
+
+TEST_F(DualViewTest, AFailedDropIsShownInTheBrowsersBanner) {
+  SftpDualView& view = open();
+  view.uploadDrop(
+      [] {
+        return async::Future<std::vector<SourceFile>>::failed(
+            std::make_exception_ptr(async::GenericFailure("the folder went away")));
+      },
+      home());
+  settle();
+  ASSERT_NE(byName("sftp-error-text"), nullptr);
+  EXPECT_EQ(ui::textOf(*byName("sftp-error-text")),
+            "Could not transfer the dropped files: Exception: the folder went away");
+
+  remote_->failOn("listDir", "/gone", "Tunnel is no longer open on port 40022");
+  view.uploadDrop([] { return ready({{"/l/a", "a", 1}}); }, "/gone");
+  settle();
+  EXPECT_EQ(ui::textOf(*byName("sftp-error-text")),
+            "Could not transfer the dropped files: NativeError(Tunnel is no longer open on port "
+            "40022)");
+  EXPECT_TRUE(items().empty());
+}
+
+TEST_F(DualViewTest, ClosingTheViewCancelsOnlyTheRunningTransfer) {
+  for (const char* name : {"a", "b"}) fixtures::writeFile(local_ / name, name);
+  remote_->holdTransfers(true);
+  SftpDualView& view = open();
+  TransferQueueNotifier* queue = &view.queue();
+  const std::string a = (local_ / "a").string(), b = (local_ / "b").string();
+  view.uploadDrop([a, b] { return ready({{a, "a", 1}, {b, "b", 1}}); }, home());
+  ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() == 1; }));
+  const uint32_t running = remote_->transfers()[0]->id;
+  view_.reset();
+  settle();
+  EXPECT_EQ(remote_->cancelled(), std::vector<uint32_t>{running});
+  remote_->fail(*remote_->transfers()[0], "cancelled");
+  ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() == 2; }))
+      << "what is still queued runs afterwards";
+  remote_->complete(*remote_->transfers()[1]);
+  ASSERT_TRUE(pumpUntil([&] { return queue->state().items[1].status == TransferStatus::done; }));
+  EXPECT_EQ(queue->state().items[0].status, TransferStatus::cancelled);
+  EXPECT_EQ(fixtures::readFile(home_ / "b"), "b");
+}
+
+TEST_F(DualViewTest, SpanishTexts) {
+  useSpanish(true);
+  SftpDualView& view = open();
+  EXPECT_EQ(ui::textOf(*byName("sftp-layout-dual")), "Dual");
+  EXPECT_EQ(ui::textOf(*byName("sftp-layout-classic")), "Clásico");
+  fs::create_directory(local_ / "x");
+  view.downloadDrop(
+      [] {
+        return ready({{"/r/x/1", "x/1", 1}, {"/r/y", "y", 1}});
+      },
+      local_.path().string());
+  settle();
+  EXPECT_NE(byText("Algunos ficheros ya existen"), nullptr);
+  EXPECT_EQ(ui::textOf(*byName("sftp-conflict-text")),
+            "1 fichero(s) ya existen en el destino. ¿Qué quieres hacer?");
+  for (const char* label : {"Cancelar", "Omitir existentes", "Sobrescribir todo"}) {
+    EXPECT_NE(byText(label), nullptr) << label;
+  }
+  useSpanish(false);
+  settle();
+  EXPECT_EQ(ui::textOf(*byName("sftp-layout-classic")), "Classic") << "re-worded in place";
+}
+
+}  // namespace
+}  // namespace torvane::app::testing

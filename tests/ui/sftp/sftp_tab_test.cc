@@ -1,0 +1,105 @@
+// The SFTP tab's body in the workspace panel, against the fake native core: the user name and the
+// port-22 tunnel before the dual view, hidden tabs too, its failures, and a tab closed meanwhile.
+#include "app/src/features/workspace/bodies/sftp_tab.h"
+
+#include <gtkmm/stack.h>
+
+#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "platform/ui/widget_search.h"
+#include "tests/ui/workspace/workspace_test_support.h"
+
+namespace torvane::app::testing {
+namespace {
+
+class SftpTabTest : public WorkspacePanelTest {
+ protected:
+  SftpTabTest() { program(); }
+
+  // Replies queue up: a test that wants others starts again from nothing.
+  void program(bool userKnown = true, bool tunnelOpens = true) {
+    core().reset();
+    if (userKnown) {
+      core().replyValue(op("getUsername"), std::string("jane"));
+    } else {
+      core().replyNativeError(op("getUsername"), "No account is active");
+    }
+    if (tunnelOpens) {
+      core().replyValue(op("startConnection"), uint16_t{40022});
+    } else {
+      core().replyTunnelFailure(op("startConnection"), "permission_denied", "not allowed");
+    }
+    core().replyValue(op("sftpListDir"), wire::makeList<RemoteFileEntry>());
+    core().replyUnit(op("stopConnection"));
+  }
+
+  SftpTab* tab(const std::string& id) { return dynamic_cast<SftpTab*>(panel().bodyOf(id)); }
+  std::string page(const std::string& id) {
+    auto* stack = dynamic_cast<Gtk::Stack*>(ui::findFirst(
+        *tab(id), [](Gtk::Widget& w) { return dynamic_cast<Gtk::Stack*>(&w) != nullptr; }));
+    return stack ? stack->get_visible_child_name() : "";
+  }
+  std::string errorText(const std::string& id) {
+    Gtk::Widget* text = ui::findByName(*tab(id), "sftp-tab-error");
+    return text ? ui::textOf(*text) : "";
+  }
+};
+
+TEST_F(SftpTabTest, AHiddenTabOpensItsTunnelAndBuildsItsView) {
+  core().hold(op("getUsername"));
+  const std::string id = workspace().openSftp(vm("web-1"));
+  workspace().openOverview(vm("db-1"));
+  settle();
+  ASSERT_NE(tab(id), nullptr);
+  EXPECT_EQ(page(id), "connecting");
+  EXPECT_EQ(ui::textOf(*ui::findByName(*tab(id), "sftp-connecting")), "Connecting…");
+  core().releaseOne(op("getUsername"));
+  ASSERT_TRUE(pumpUntil([&] { return tab(id)->view() != nullptr; }));
+  EXPECT_EQ(page(id), "view");
+  EXPECT_EQ(core().callCount(op("startConnection")), 1);
+  const TunnelStatePtr tunnel = container().read(activeConnectionsProvider).find("web-1:22");
+  ASSERT_TRUE(tunnel);
+  EXPECT_EQ(tunnel->localPort, 40022);
+  // The browser lists the user's home over that port.
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("sftpListDir")) == 1; }));
+  EXPECT_EQ(ui::textOf(*ui::findByName(*tab(id)->view(), "sftp-browser-title")),
+            "File Browser - web-1");
+}
+
+TEST_F(SftpTabTest, FailuresStayUntilTheTabIsClosed) {
+  struct Case {
+    bool userKnown;
+    bool tunnelOpens;
+    const char* text;
+  };
+  for (const Case& c :
+       {Case{false, true, "Could not open the SSH session: NativeError(No account is active)"},
+        Case{true, false,
+             "Could not open the SSH session: Exception: Tunnel could not be established"}}) {
+    program(c.userKnown, c.tunnelOpens);
+    const std::string id = workspace().openSftp(vm("web-1"));
+    ASSERT_TRUE(pumpUntil([&] { return page(id) == "failure"; })) << c.text;
+    EXPECT_EQ(errorText(id), c.text);
+    EXPECT_EQ(tab(id)->view(), nullptr);
+    EXPECT_EQ(workspace().openSftp(vm("web-1")), id) << "a second request focuses the failed tab";
+    useSpanish(true);
+    settle();
+    EXPECT_EQ(errorText(id).rfind("No se pudo abrir la sesión SSH: ", 0), 0u);
+    useSpanish(false);
+    workspace().close(id);
+    settle();
+  }
+}
+
+TEST_F(SftpTabTest, ATabClosedWhileItStartsBuildsNothing) {
+  core().hold(op("startConnection"));
+  const std::string id = workspace().openSftp(vm("web-1"));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }));
+  workspace().close(id);
+  settle();
+  core().releaseOne(op("startConnection"));
+  settle();
+  EXPECT_EQ(core().callCount(op("sftpListDir")), 0) << "no view was built";
+}
+
+}  // namespace
+}  // namespace torvane::app::testing

@@ -1,0 +1,100 @@
+// The SFTP calls of a view go out only while the tunnel table still routes the instance's port 22
+// through the view's port: a reconnected tunnel gets a new port, and the old one may by then lead
+// to another VM.
+#include "app/src/features/sftp/tunnel_sftp.h"
+
+#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "platform/async/failure.h"
+#include "tests/fixtures/main_loop/await_future.h"
+#include "tests/fixtures/screen_harness/screen_test.h"
+
+namespace torvane::app::testing {
+namespace {
+
+TunnelState entry(const std::string& status, std::optional<int> localPort) {
+  TunnelState state;
+  state.status = status;
+  state.localPort = localPort;
+  state.remotePort = 22;
+  return state;
+}
+
+TEST(TunnelStillOnTest, OnlyAConnectedPortTwentyTwoEntryOnThatPort) {
+  struct Case {
+    const char* what;
+    TunnelTable table;
+    bool open;
+  };
+  const TunnelTable none;
+  const std::vector<Case> cases = {
+      {"no entry", none, false},
+      {"connected on the port", none.with("web-1:22", entry("connected", 40022)), true},
+      {"reconnected on another port", none.with("web-1:22", entry("connected", 40099)), false},
+      {"being opened again", none.with("web-1:22", entry("connecting", std::nullopt)), false},
+      {"broken", none.with("web-1:22", entry("reconnecting", 40022)), false},
+      {"failed", none.with("web-1:22", entry("error", std::nullopt)), false},
+      {"another VM's tunnel", none.with("web-10:22", entry("connected", 40022)), false},
+      {"another port of the VM", none.with("web-1:3389", entry("connected", 40022)), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tunnelStillOn(c.table, "web-1", 40022), c.open) << c.what;
+}
+
+class TunnelGuardTest : public ScreenTest {
+ protected:
+  // Each start of the tunnel answers the next of these ports.
+  void startsAnswer(std::initializer_list<uint16_t> ports) {
+    for (uint16_t port : ports) core().replyValue(op("startConnection"), port);
+  }
+  void open(uint16_t port) {
+    ASSERT_EQ(torvane::testing::awaitFuture(container()
+                                                .notifier(activeConnectionsProvider)
+                                                .connect("proj-a", "zone-a", "web-1", 22))
+                  .value(),
+              port);
+  }
+};
+
+TEST_F(TunnelGuardTest, CallsGoOutWhileTheTunnelIsOnTheViewsPort) {
+  startsAnswer({40022});
+  open(40022);
+  core().replyValue(op("sftpListDir"),
+                    wire::makeList<RemoteFileEntry>({{"a", "/a", false, 1, {}, {}}}));
+  const auto remote = sftpOverTunnel(container(), {"localhost", 40022, "ada", "web-1"});
+  const auto listing = torvane::testing::awaitFuture(remote->listDir("/")).value();
+  EXPECT_EQ(listing->size(), 1u);
+  EXPECT_EQ(core().callCount(op("sftpListDir")), 1);
+}
+
+TEST_F(TunnelGuardTest, NothingIsSentOnceTheTunnelMovedOn) {
+  startsAnswer({40022, 40099});
+  open(40022);
+  const auto remote = sftpOverTunnel(container(), {"localhost", 40022, "ada", "web-1"});
+  open(40099);
+  std::vector<std::string> failures;
+  auto failureOf = [&](auto future) {
+    try {
+      torvane::testing::awaitFuture(std::move(future)).value();
+      failures.push_back("<sent>");
+    } catch (...) {
+      failures.push_back(async::printedForm(std::current_exception()));
+    }
+  };
+  failureOf(remote->listDir("/"));
+  failureOf(remote->makeDir("/x"));
+  failureOf(remote->remove("/x", false));
+  failureOf(remote->upload("/l", "/r"));
+  failureOf(remote->download("/r", "/l"));
+  failureOf(remote->uploadParallel("/l", "/r", std::nullopt, 1).toList());
+  failureOf(remote->downloadParallel("/r", "/l", uint8_t{2}, 2).toList());
+  for (const std::string& failure : failures) {
+    EXPECT_EQ(failure, "Exception: Tunnel is no longer open on port 40022");
+  }
+  EXPECT_EQ(failures.size(), 7u);
+  for (const char* operation : {"sftpListDir", "sftpMkdir", "sftpDelete", "sftpUpload",
+                                "sftpDownload", "sftpUploadParallel", "sftpDownloadParallel"}) {
+    EXPECT_EQ(core().callCount(op(operation)), 0) << operation;
+  }
+}
+
+}  // namespace
+}  // namespace torvane::app::testing

@@ -1,0 +1,227 @@
+// The transfer queue: one transfer at a time in list order, cancel and retry, and the end of a
+// run written only while the item still runs it.
+#include "app/src/features/sftp/transfer_queue_provider.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+#include <memory>
+
+#include "platform/async/fake_clock.h"
+#include "platform/state/provider_container.h"
+#include "tests/fixtures/main_loop/await_future.h"
+#include "tests/fixtures/sftp_fakes/fake_remote_files.h"
+#include "tests/fixtures/support/file_text.h"
+#include "tests/fixtures/support/temp_dir.h"
+
+namespace torvane::app {
+namespace {
+
+using torvane::testing::FakeRemoteFiles;
+using torvane::testing::pumpPending;
+using torvane::testing::pumpUntil;
+
+class TransferQueueTest : public ::testing::Test {
+ protected:
+  TransferQueueTest() {
+    remote_->holdTransfers(true);
+    for (const char* name : {"a", "b", "c"})
+      fixtures::writeFile(local_ / name, "data of " + std::string(name));
+  }
+
+  TransferQueueNotifier& queue() { return container_.notifier(provider_); }
+  std::vector<TransferItem> items() { return container_.read(provider_).items; }
+  TransferStatus statusOf(uint32_t id) {
+    for (const TransferItem& item : items()) {
+      if (item.id == id) return item.status;
+    }
+    ADD_FAILURE() << "no item " << id;
+    return TransferStatus::queued;
+  }
+
+  TransferItem upload(uint32_t id, const std::string& name, int64_t size = 10) {
+    TransferItem item;
+    item.id = id;
+    item.localPath = (local_ / name).string();
+    item.remotePath = (remoteDir_ / name).string();
+    item.size = size;
+    return item;
+  }
+
+  FakeRemoteFiles::Transfer& running(std::size_t index) {
+    EXPECT_TRUE(pumpUntil([&] { return remote_->transfers().size() > index; }));
+    return *remote_->transfers().at(index);
+  }
+
+  async::FakeClock clock_;
+  state::ProviderContainer container_{clock_};
+  std::shared_ptr<FakeRemoteFiles> remote_ = std::make_shared<FakeRemoteFiles>();
+  TransferQueueProvider& provider_ = createTransferQueueProvider(remote_);
+  fixtures::TempDir local_{"torvane-queue-local"};
+  fixtures::TempDir remoteDir_{"torvane-queue-remote"};
+};
+
+TEST_F(TransferQueueTest, RunsOneAfterAnotherInListOrder) {
+  queue().enqueue({upload(7, "a"), upload(8, "b"), upload(9, "c")});
+  EXPECT_EQ(statusOf(7), TransferStatus::active);
+  EXPECT_EQ(statusOf(8), TransferStatus::queued);
+  pumpPending();
+  ASSERT_EQ(remote_->transfers().size(), 1u) << "the second waits for the first";
+  EXPECT_EQ(remote_->transfers()[0]->id, 7u);
+  EXPECT_FALSE(remote_->transfers()[0]->concurrency) << "the queue leaves streams to the core";
+
+  remote_->progress(running(0), 4, 10);
+  ASSERT_TRUE(pumpUntil([&] { return items()[0].transferred == 4; }));
+  remote_->complete(running(0));
+  ASSERT_TRUE(pumpUntil([&] { return statusOf(8) == TransferStatus::active; }));
+  EXPECT_EQ(statusOf(7), TransferStatus::done);
+  EXPECT_EQ(items()[0].transferred, 10) << "done counts the whole size";
+  remote_->complete(running(1));
+  remote_->fail(running(2), "Permission denied");
+  ASSERT_TRUE(pumpUntil([&] { return statusOf(9) == TransferStatus::failed; }));
+  EXPECT_EQ(statusOf(8), TransferStatus::done);
+  EXPECT_EQ(items()[2].error, "NativeError(Permission denied)");
+  EXPECT_EQ(fixtures::readFile(remoteDir_ / "a"), "data of a");
+}
+
+TEST_F(TransferQueueTest, ACancelledQueuedItemIsPassedOverUntilRetried) {
+  queue().enqueue({upload(1, "a"), upload(2, "b"), upload(3, "c")});
+  queue().cancel(2);
+  EXPECT_EQ(statusOf(2), TransferStatus::cancelled);
+  remote_->complete(running(0));
+  ASSERT_TRUE(pumpUntil([&] { return statusOf(3) == TransferStatus::active; }));
+  remote_->complete(running(1));
+  ASSERT_TRUE(pumpUntil([&] { return statusOf(3) == TransferStatus::done; }));
+  EXPECT_EQ(remote_->transfers().size(), 2u) << "the cancelled item never started";
+
+  queue().retry(2);
+  ASSERT_TRUE(pumpUntil([&] { return statusOf(2) == TransferStatus::active; }));
+  remote_->complete(running(2));
+  EXPECT_TRUE(pumpUntil([&] { return statusOf(2) == TransferStatus::done; }));
+}
+
+struct CancelCase {
+  const char* what;
+  bool streamFails;
+};
+
+TEST_F(TransferQueueTest, ACancelledRunningItemIsNeverDone) {
+  for (const CancelCase c : {CancelCase{"the stream then fails", true},
+                             CancelCase{"the stream then ends normally", false}}) {
+    SCOPED_TRACE(c.what);
+    const std::size_t before = remote_->transfers().size();
+    const auto id = static_cast<uint32_t>(100 + before);
+    queue().enqueue({upload(id, "a")});
+    FakeRemoteFiles::Transfer& transfer = running(before);
+    queue().cancel(id);
+    EXPECT_EQ(statusOf(id), TransferStatus::cancelled);
+    EXPECT_EQ(remote_->cancelled().back(), id) << "the native core is asked to stop it";
+    if (c.streamFails) {
+      remote_->fail(transfer, "Transfer cancelled");
+    } else {
+      remote_->complete(transfer);
+    }
+    pumpPending();
+    for (int i = 0; i < 5; ++i) pumpPending();
+    EXPECT_EQ(statusOf(id), TransferStatus::cancelled);
+    EXPECT_FALSE(items().back().error) << "a cancelled run's failure is not recorded";
+  }
+}
+
+TEST_F(TransferQueueTest, ARetryDuringTheCancelWindowIsNotOverwritten) {
+  queue().enqueue({upload(5, "a")});
+  FakeRemoteFiles::Transfer& first = running(0);
+  queue().cancel(5);
+  queue().retry(5);
+  EXPECT_EQ(statusOf(5), TransferStatus::queued);
+  remote_->fail(first, "Transfer cancelled");
+  // The old run ends without writing; the pump then starts the item again.
+  ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() == 2; }));
+  EXPECT_EQ(statusOf(5), TransferStatus::active);
+  EXPECT_FALSE(items()[0].error);
+  remote_->complete(running(1));
+  EXPECT_TRUE(pumpUntil([&] { return statusOf(5) == TransferStatus::done; }));
+}
+
+TEST_F(TransferQueueTest, UnknownIdsAndFinishedItems) {
+  EXPECT_THROW(queue().cancel(404), async::StateError);
+  queue().retry(404);
+  EXPECT_TRUE(items().empty());
+
+  queue().enqueue({upload(1, "a"), upload(2, "b"), upload(3, "c", 0)});
+  remote_->complete(running(0));
+  ASSERT_TRUE(pumpUntil([&] { return statusOf(2) == TransferStatus::active; }));
+  queue().cancel(2);
+  queue().cancel(1);
+  EXPECT_EQ(statusOf(1), TransferStatus::done) << "cancel changes nothing once it is done";
+  remote_->fail(running(1), "cancelled");
+  ASSERT_TRUE(pumpUntil([&] { return statusOf(3) == TransferStatus::active; }));
+  remote_->fail(running(2), "Connection lost");
+  ASSERT_TRUE(pumpUntil([&] { return statusOf(3) == TransferStatus::failed; }));
+
+  queue().retry(3);
+  remote_->complete(running(3));
+  ASSERT_TRUE(pumpUntil([&] { return statusOf(3) == TransferStatus::done; }));
+  EXPECT_EQ(items()[2].transferred, 0) << "an empty file is done with nothing transferred";
+  EXPECT_EQ(items()[2].error, "NativeError(Connection lost)") << "the old error stays";
+
+  queue().clearCompleted();
+  ASSERT_EQ(items().size(), 1u);
+  EXPECT_EQ(items()[0].id, 2u);
+}
+
+TEST_F(TransferQueueTest, ClearCompletedKeepsFailedAndCancelledInOrder) {
+  queue().enqueue({upload(1, "a"), upload(2, "b"), upload(3, "c")});
+  queue().cancel(3);
+  remote_->fail(running(0), "boom");
+  ASSERT_TRUE(pumpUntil([&] { return statusOf(2) == TransferStatus::active; }));
+  remote_->complete(running(1));
+  ASSERT_TRUE(pumpUntil([&] { return statusOf(2) == TransferStatus::done; }));
+  queue().clearCompleted();
+  std::vector<uint32_t> left;
+  for (const TransferItem& item : items()) left.push_back(item.id);
+  EXPECT_EQ(left, (std::vector<uint32_t>{1, 3}));
+}
+
+TEST_F(TransferQueueTest, HugeProgressCountsSaturate) {
+  queue().enqueue({upload(1, "a", std::numeric_limits<int64_t>::max())});
+  remote_->progress(running(0), std::numeric_limits<uint64_t>::max(), 1);
+  EXPECT_TRUE(
+      pumpUntil([&] { return items()[0].transferred == std::numeric_limits<int64_t>::max(); }));
+}
+
+TEST_F(TransferQueueTest, AFailedDownloadLeavesNoFileWhereThereWasNone) {
+  fixtures::writeFile(remoteDir_ / "r", "remote");
+  fixtures::writeFile(local_ / "kept", "old");
+  auto download = [&](uint32_t id, const std::string& name) {
+    TransferItem item;
+    item.id = id;
+    item.direction = TransferDirection::download;
+    item.remotePath = (remoteDir_ / "r").string();
+    item.localPath = (local_ / name).string();
+    return item;
+  };
+  queue().enqueue({download(1, "new"), download(2, "kept")});
+  fixtures::writeFile(local_ / "new", "partial");
+  remote_->fail(running(0), "Connection lost");
+  ASSERT_TRUE(pumpUntil([&] { return statusOf(2) == TransferStatus::active; }));
+  EXPECT_FALSE(std::filesystem::exists(local_ / "new"));
+  remote_->fail(running(1), "Connection lost");
+  ASSERT_TRUE(pumpUntil([&] { return statusOf(2) == TransferStatus::failed; }));
+  EXPECT_EQ(fixtures::readFile(local_ / "kept"), "old") << "a file that was there stays";
+}
+
+TEST_F(TransferQueueTest, TheQueueGoesOnWhenNobodyWatchesIt) {
+  {
+    state::Subscription watching = container_.watch(provider_, [](const TransferQueueState&) {});
+    queue().enqueue({upload(1, "a"), upload(2, "b")});
+  }
+  remote_->complete(running(0));
+  remote_->complete(running(1));
+  EXPECT_TRUE(pumpUntil([&] { return statusOf(2) == TransferStatus::done; }));
+  EXPECT_EQ(fixtures::readFile(remoteDir_ / "b"), "data of b");
+}
+
+}  // namespace
+}  // namespace torvane::app
