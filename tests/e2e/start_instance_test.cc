@@ -8,14 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/desktop/desktop_program.h"
 #include "tests/fixtures/local_cloud/local_cloud.h"
 #include "tests/fixtures/support/test_env.h"
 
 namespace torvane::e2e {
 namespace {
 
-using fixtures::ChildProcess;
-using fixtures::ExitStatus;
+using fixtures::DesktopDriver;
+using fixtures::DesktopProgram;
 using fixtures::IsolatedEnvironment;
 using fixtures::LocalCloud;
 using fixtures::waitUntil;
@@ -24,34 +25,9 @@ constexpr auto kDriverLimit = std::chrono::seconds(90);
 
 class DesktopSession : public ::testing::Test {
  protected:
-  void SetUp() override {
-    environment_.setVariable("TORVANE_NATIVE_DIR", TORVANE_BUNDLE_LIB_DIR);
-    environment_.setVariable("GSETTINGS_BACKEND", "memory");
-    // The toolkit publishes its widgets on the accessibility bus only without this.
-    environment_.unsetVariable("NO_AT_BRIDGE");
-    environment_.unsetVariable("TORVANE_APP_LIBRARY");
-  }
-
-  // Runs the driver with `steps` against the started program, reading both programs' output
-  // meanwhile so that neither blocks on a full pipe.
   void drive(const std::vector<std::string>& steps) {
-    std::vector<std::string> argv{"/usr/bin/python3", TORVANE_E2E_DRIVER,
-                                  std::to_string(program_->pid())};
-    argv.insert(argv.end(), steps.begin(), steps.end());
-    ChildProcess driver(argv);
-    const auto deadline = std::chrono::steady_clock::now() + kDriverLimit;
-    std::optional<ExitStatus> status;
-    while (!(status = driver.waitForExit(std::chrono::milliseconds(20))) &&
-           std::chrono::steady_clock::now() < deadline) {
-      program_->readStderrLine(std::chrono::milliseconds(5));
-    }
-    ASSERT_TRUE(status.has_value()) << "the driver did not finish\n" << report(driver);
-    ASSERT_TRUE(status->exitedWith(0)) << report(driver);
-  }
-
-  std::string report(const ChildProcess& driver) const {
-    return "driver steps:\n" + driver.stdoutText() + "\ndriver stderr:\n" + driver.stderrText() +
-           "\nprogram stderr:\n" + program_->stderrText();
+    DesktopDriver driver(*program_, steps);
+    ASSERT_TRUE(driver.finish(kDriverLimit)) << driver.report();
   }
 
   bool cloudReceived(const std::string& requestLine) const {
@@ -66,7 +42,7 @@ class DesktopSession : public ::testing::Test {
 
   IsolatedEnvironment environment_;
   LocalCloud cloud_{environment_};
-  std::unique_ptr<ChildProcess> program_;
+  std::unique_ptr<DesktopProgram> program_;
 };
 
 TEST_F(DesktopSession, StartingAStoppedInstanceFromItsMenuReachesTheCloud) {
@@ -74,7 +50,7 @@ TEST_F(DesktopSession, StartingAStoppedInstanceFromItsMenuReachesTheCloud) {
   const std::string zone = "europe-west1-b";
   const std::string target = "batch-worker";
   ASSERT_EQ(cloud_.instance(project, zone, target)["status"], "TERMINATED");
-  program_ = std::make_unique<ChildProcess>(std::vector<std::string>{TORVANE_DESKTOP_PROGRAM});
+  program_ = std::make_unique<DesktopProgram>(environment_);
 
   const std::vector<std::pair<std::string, std::string>> projects{
       {"alpha-project", "Alpha"}, {"beta-project", "Beta"}, {"gamma-project", "Gamma"}};
@@ -93,10 +69,10 @@ TEST_F(DesktopSession, StartingAStoppedInstanceFromItsMenuReachesTheCloud) {
   const std::string start =
       "POST /compute/v1/projects/" + project + "/zones/" + zone + "/instances/" + target + "/start";
   EXPECT_TRUE(waitUntil([&] {
-    program_->readStderrLine(std::chrono::milliseconds(5));
+    program_->process().readStderrLine(std::chrono::milliseconds(5));
     return cloudReceived(start) && cloud_.instance(project, zone, target)["status"] == "RUNNING";
   })) << "the start never reached the cloud\nprogram stderr:\n"
-      << program_->stderrText();
+      << program_->process().stderrText();
 }
 
 }  // namespace
