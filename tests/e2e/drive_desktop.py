@@ -24,14 +24,17 @@ Steps:
   shot:FILE            write the program's window, once its picture holds still, to FILE (PNG)
 
 Every wait is a bounded poll on a condition; nothing waits a fixed time to let things happen.
+The bound is 20 s per wait, or DRIVE_DESKTOP_STEP_LIMIT_S seconds when that is set (a benchmark
+that slows the program on purpose).
 """
 
+import os
 import sys
 import time
 
 import pyatspi
 
-POLL_LIMIT_S = 20.0
+POLL_LIMIT_S = float(os.environ.get("DRIVE_DESKTOP_STEP_LIMIT_S", "20"))
 POLL_PAUSE_S = 0.1
 
 

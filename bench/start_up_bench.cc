@@ -1,0 +1,215 @@
+// The real program (build/bundle/torvane-desktop) from its start: until its window is shown with
+// the first frame, until the dashboard shows the instance rows of three stored projects against
+// the local cloud, and its memory once idle. Needs a display and a session bus (scripts/bench
+// gives it both).
+//
+// TORVANE_BENCH_BUNDLE=DIR runs the bundle in DIR (a copy of another build's build/bundle) instead
+// of this build's, to compare two builds on the same machine.
+//
+// How many CLI runs lie one after the other on the way to the rows: each start is made twice,
+// once as it is and once with every CLI run made slower by the same time; the rows come later
+// by that time once per run on the critical path.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <benchmark/benchmark.h>
+#include <poll.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tests/fixtures/desktop/desktop_program.h"
+#include "tests/fixtures/local_cloud/local_cloud.h"
+
+namespace torvane {
+namespace {
+
+using fixtures::DesktopDriver;
+using fixtures::DesktopProgram;
+using fixtures::IsolatedEnvironment;
+using fixtures::LocalCloud;
+using Clock = std::chrono::steady_clock;
+using Seconds = std::chrono::duration<double>;
+using namespace std::chrono_literals;
+
+// An instance of each of the default world's three projects of the active account, in the order
+// they are stored.
+const std::vector<std::string> kProjects{"alpha-project", "beta-project", "gamma-project"};
+const std::vector<std::string> kOneRowPerProject{"web-frontend", "web-backend", "db-primary"};
+constexpr auto kAddedToEachCliRun = 1500ms;
+constexpr auto kStepLimit = 120s;
+
+struct StartToRows {
+  Seconds firstRows{};  // the first stored project's rows are on screen
+  Seconds allRows{};    // every project's rows are
+  size_t cliRunsBeforeFirstRows = 0;
+};
+
+void prepare(IsolatedEnvironment& env) {
+  fixtures::writeDesktopPreferences(env, {{"selected_project_ids", kProjects}});
+  // A slowed start on a busy machine takes longer than the driver waits by default.
+  env.setVariable("DRIVE_DESKTOP_STEP_LIMIT_S", "120");
+}
+
+std::optional<std::filesystem::path> bundle() {
+  const char* chosen = std::getenv("TORVANE_BENCH_BUNDLE");
+  if (!chosen || !*chosen) return std::nullopt;
+  return std::filesystem::path(chosen);
+}
+
+// Waits for the driver's report of `step`; throws when it reports anything else.
+void expectReport(DesktopDriver& driver, const std::string& step) {
+  const auto report = driver.nextReport(kStepLimit);
+  if (report != "ok " + step) {
+    throw std::runtime_error("the driver did not report " + step + "\n" + driver.report());
+  }
+}
+
+StartToRows startToRows(std::optional<std::chrono::milliseconds> addedToEachCliRun) {
+  IsolatedEnvironment env;
+  LocalCloud cloud(env);
+  prepare(env);
+  if (addedToEachCliRun) {
+    env.setVariable("LOCAL_CLOUD_CLI_DELAY_MS", std::to_string(addedToEachCliRun->count()));
+  }
+  std::vector<std::string> steps;
+  for (const auto& name : kOneRowPerProject) steps.push_back("row:" + name);
+  const auto start = Clock::now();
+  DesktopProgram program(env, bundle());
+  DesktopDriver driver(program, steps);
+  expectReport(driver, "start");
+  StartToRows result;
+  expectReport(driver, steps.front());
+  result.firstRows = Clock::now() - start;
+  result.cliRunsBeforeFirstRows = cloud.cliInvocations().size();
+  for (size_t i = 1; i < steps.size(); ++i) expectReport(driver, steps[i]);
+  result.allRows = Clock::now() - start;
+  return result;
+}
+
+void BM_StartToDashboardRows(benchmark::State& state) {
+  double allRows = 0;
+  double cliRuns = 0;
+  double criticalRuns = 0;
+  for (auto _ : state) {
+    const StartToRows plain = startToRows(std::nullopt);
+    const StartToRows slowed = startToRows(kAddedToEachCliRun);
+    state.SetIterationTime(plain.firstRows.count());
+    allRows += plain.allRows.count();
+    cliRuns += static_cast<double>(plain.cliRunsBeforeFirstRows);
+    criticalRuns +=
+        (slowed.firstRows - plain.firstRows).count() / Seconds(kAddedToEachCliRun).count();
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["all_rows_s"] = allRows / runs;
+  state.counters["cli_runs_before_rows"] = cliRuns / runs;
+  state.counters["cli_runs_on_critical_path"] = std::round(10 * criticalRuns / runs) / 10;
+}
+
+// The X server tells every map of a top-level window; the shell maps its window once the first
+// frame of the application's root is laid out.
+class WindowMaps {
+ public:
+  WindowMaps() : display_(XOpenDisplay(nullptr)) {
+    if (!display_) throw std::runtime_error("no X display");
+    XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);
+    XFlush(display_);
+    pidAtom_ = XInternAtom(display_, "_NET_WM_PID", False);
+  }
+  ~WindowMaps() { XCloseDisplay(display_); }
+  WindowMaps(const WindowMaps&) = delete;
+  WindowMaps& operator=(const WindowMaps&) = delete;
+
+  // Waits until a window of process `pid` is mapped; throws after `limit`.
+  void waitForWindowOf(pid_t pid, std::chrono::milliseconds limit) {
+    const auto deadline = Clock::now() + limit;
+    while (Clock::now() < deadline) {
+      while (XPending(display_)) {
+        XEvent event;
+        XNextEvent(display_, &event);
+        if (event.type == MapNotify && ownerOf(event.xmap.window) == pid) return;
+      }
+      pollfd connection{ConnectionNumber(display_), POLLIN, 0};
+      poll(&connection, 1, 10);
+    }
+    throw std::runtime_error("the program's window was never shown");
+  }
+
+ private:
+  std::optional<pid_t> ownerOf(Window window) const {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window, pidAtom_, 0, 1, False, XA_CARDINAL, &type, &format,
+                           &count, &after, &data) != Success ||
+        !data) {
+      return std::nullopt;
+    }
+    std::optional<pid_t> pid;
+    if (format == 32 && count == 1) pid = static_cast<pid_t>(*reinterpret_cast<long*>(data));
+    XFree(data);
+    return pid;
+  }
+
+  Display* display_;
+  Atom pidAtom_;
+};
+
+double residentMiB(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) / 1024.0;
+  }
+  throw std::runtime_error("no resident size for process " + std::to_string(pid));
+}
+
+// The first frame, then the memory once the rows are shown and the program has nothing to do.
+void BM_FirstFrameAndIdleMemory(benchmark::State& state) {
+  double idleMiB = 0;
+  for (auto _ : state) {
+    IsolatedEnvironment env;
+    LocalCloud cloud(env);
+    prepare(env);
+    WindowMaps maps;
+    const auto start = Clock::now();
+    DesktopProgram program(env, bundle());
+    maps.waitForWindowOf(program.pid(), kStepLimit);
+    state.SetIterationTime(Seconds(Clock::now() - start).count());
+    DesktopDriver driver(program, {"row:" + kOneRowPerProject.back()});
+    if (!driver.finish(kStepLimit)) throw std::runtime_error(driver.report());
+    const auto settled = Clock::now() + 3s;
+    while (Clock::now() < settled) program.process().readStderrLine(100ms);
+    idleMiB += residentMiB(program.pid());
+  }
+  state.counters["idle_rss_mib"] = idleMiB / static_cast<double>(state.iterations());
+}
+
+}  // namespace
+}  // namespace torvane
+
+int main(int argc, char** argv) {
+  if (!std::getenv("DISPLAY") || !std::getenv("DBUS_SESSION_BUS_ADDRESS")) {
+    std::fprintf(stderr, "start_up_bench: needs a display and a session bus; skipped\n");
+    return 0;
+  }
+  // Each iteration starts the whole program: a fixed count keeps the run short.
+  benchmark::RegisterBenchmark("BM_StartToDashboardRows", torvane::BM_StartToDashboardRows)
+      ->Iterations(3)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_FirstFrameAndIdleMemory", torvane::BM_FirstFrameAndIdleMemory)
+      ->Iterations(5)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
