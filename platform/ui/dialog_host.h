@@ -60,7 +60,9 @@ class DialogControl : public std::enable_shared_from_this<DialogControl<A>> {
   }
 
  private:
-  void finish(std::optional<A> outcome) {
+  // Not inlined: g++ 12 inlines the move of a nested optional into each caller and then reports
+  // its never-read members as maybe uninitialized.
+  [[gnu::noinline]] void finish(std::optional<A> outcome) {
     if (completer_.isCompleted()) return;
     completer_.complete(std::move(outcome));
     if (std::shared_ptr<DialogFrame> frame = frame_.lock()) frame->close();
