@@ -3,18 +3,20 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "app/src/features/gcloud_provider/connection_history_notifier.h"
 #include "platform/ui/widget_search.h"
+#include "tests/fixtures/fake_native/fake_native_control.h"
 #include "tests/ui/workspace/overview_test_support.h"
 
 namespace torvane::app::testing {
 namespace {
 
-// The buttons the tab itself acts on; the tools' buttons belong to their dialogs.
+// The buttons the tab itself acts on; the tools' buttons open their dialogs (tested on their own).
 const std::vector<std::string> kOwnButtons{
     "overview-connect-rdp",    "overview-connect-vnc",   "overview-connect-ssh",
     "overview-open-sftp",      "overview-custom-tunnel", "overview-test-iap",
@@ -333,6 +335,53 @@ TEST_F(OverviewTest, SshAndSftpOpenTheirTabsAndAreRemembered) {
   EXPECT_EQ(entry.connectionType, "sftp") << "one entry per instance, the newest";
   EXPECT_EQ(entry.uniqueKey(), "proj-a:zone-a:web");
   EXPECT_TRUE(entry.success);
+}
+
+struct ToolButtonCase {
+  const char* button;
+  const char* dialog;
+  const char* subtitle;
+  // The first native call of the dialog, which names the VM.
+  const char* operation;
+};
+
+// The tools need no tunnel, so they stay pressable whatever the VM's state and tunnels are; each
+// opens its dialog for the tab's VM.
+TEST_F(OverviewTest, ToolButtonsOpenTheirDialogForTheVmInEveryState) {
+  core().hold(op("getSerialOutput"));
+  core().hold(op("runDoctor"));
+  core().hold(op("listSnapshots"));
+  const std::vector<ToolButtonCase> cases = {
+      {"overview-diagnostics", "diagnostics-panel", "web (zone-a)", "getSerialOutput"},
+      {"overview-doctor", "connectivity-doctor", "web", "runDoctor"},
+      {"overview-snapshots", "snapshot-manager-dialog", "web  ·  zone-a", "listSnapshots"},
+  };
+  const std::vector<std::string> subtitleNames = {"diagnostics-panel-subtitle", "doctor-subtitle",
+                                                  "snapshot-manager-subtitle"};
+  torvane::testing::Bytes vmArguments;
+  for (const std::string part : {"proj-a", "zone-a", "web"}) {
+    const torvane::testing::Bytes encoded = torvane::testing::encodeValue(part);
+    vmArguments.insert(vmArguments.end(), encoded.begin(), encoded.end());
+  }
+  // A connecting tunnel keeps every button that needs one insensitive.
+  setTable({{"web:3389", tunnelIn("connecting")}});
+  openOverview(detailedVm("TERMINATED"));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const ToolButtonCase& c = cases[i];
+    SCOPED_TRACE(c.button);
+    ASSERT_TRUE(enabled(c.button));
+    press(c.button);
+    ASSERT_TRUE(pumpUntil([&] { return shown(c.dialog); }));
+    EXPECT_EQ(textOf(subtitleNames[i]), c.subtitle);
+    ASSERT_TRUE(pumpUntil([&] { return core().callCount(op(c.operation)) == 1; }));
+    const torvane::testing::Bytes sent = core().callArguments(op(c.operation));
+    ASSERT_GE(sent.size(), vmArguments.size());
+    EXPECT_TRUE(std::equal(vmArguments.begin(), vmArguments.end(), sent.begin()))
+        << "the project, the zone and the name come first, in this order";
+    root().cancelAllDialogs();
+    settle();
+  }
+  EXPECT_FALSE(enabled("overview-start")) << "the connecting tunnel still holds the others back";
 }
 
 TEST_F(OverviewTest, SpeaksSpanishAndRewordsInPlace) {

@@ -42,7 +42,8 @@ class OverviewTab : public TabBody {
   void showTunnels(const TunnelTable& table);
   void showActions(const InstanceFacts& facts);
   void showProgress(bool busy);
-  // Whether the action has something to do here; the tools' buttons wait for their dialogs.
+  // Whether the action has something to do here: the database, SSHFS and Windows password tools
+  // have no dialog to open yet.
   bool offers(OverviewAction action) const;
 
   const std::string& name() const { return instance_.instance.name; }

@@ -5,10 +5,13 @@
 #include <chrono>
 #include <utility>
 
+#include "app/src/features/connectivity_doctor/connectivity_doctor.h"
+#include "app/src/features/diagnostics_panel/diagnostics_panel.h"
 #include "app/src/features/gcloud_provider/app_state_services.h"
 #include "app/src/features/gcloud_provider/connection_history_notifier.h"
 #include "app/src/features/gcloud_provider/connections_notifier.h"
 #include "app/src/features/gcloud_provider/tunnel_key.h"
+#include "app/src/features/snapshot_manager_dialog/snapshot_manager_dialog.h"
 #include "app/src/features/workspace/overview/connection_dialogs.h"
 #include "app/src/features/workspace/overview/custom_tunnel_dialog.h"
 #include "app/src/features/workspace/overview/overview_tab.h"
@@ -93,9 +96,6 @@ bool OverviewTab::offers(OverviewAction action) const {
     case OverviewAction::database:
     case OverviewAction::mountSshfs:
     case OverviewAction::windowsPassword:
-    case OverviewAction::diagnostics:
-    case OverviewAction::doctor:
-    case OverviewAction::snapshots:
       return false;
     default:
       return true;
@@ -124,6 +124,22 @@ void OverviewTab::run(OverviewAction action) {
       return;
     case OverviewAction::customTunnel:
       async::spawn(openCustomTunnel(alive), "overview custom tunnel");
+      return;
+    // The tools open their dialogs over the window and are not waited for.
+    case OverviewAction::diagnostics:
+      async::spawn(
+          showDiagnosticsPanel(context_, name(), instance_.projectId, instance_.instance.zone),
+          "diagnostics panel");
+      return;
+    case OverviewAction::doctor:
+      async::spawn(
+          showConnectivityDoctor(context_, name(), instance_.projectId, instance_.instance.zone),
+          "connectivity doctor");
+      return;
+    case OverviewAction::snapshots:
+      async::spawn(
+          showSnapshotManager(context_, name(), instance_.projectId, instance_.instance.zone),
+          "snapshot manager");
       return;
     case OverviewAction::tunnelsOrIapCheck:
       if (facts.connected) {
