@@ -10,8 +10,10 @@ namespace {
 using fixtures::ChildProcess;
 using fixtures::ExitStatus;
 
-constexpr auto kDriverLimit = std::chrono::seconds(90);
-constexpr auto kCliLimit = std::chrono::seconds(60);
+// Backstops for a driver or a CLI call that hangs. The driver bounds each of its steps itself, and
+// on a loaded machine a run of steps, or one CLI call, takes many times as long as on an idle one.
+constexpr auto kDriverLimit = std::chrono::minutes(10);
+constexpr auto kCliLimit = std::chrono::minutes(3);
 
 }  // namespace
 

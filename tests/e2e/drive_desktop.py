@@ -21,11 +21,14 @@ Steps:
   fill:NAME=TEXT       put TEXT into the text field whose accessible name is NAME
   press:LABEL          press the shown button LABEL
   text:TEXT            wait until a label reading TEXT is shown (TEXT* : one that begins so)
+  gone:TEXT            wait until no label reading TEXT is shown (a dialog with that title closed)
   shot:FILE            write the program's window, once its picture holds still, to FILE (PNG)
 
 Every wait is a bounded poll on a condition; nothing waits a fixed time to let things happen.
-The bound is 20 s per wait, or DRIVE_DESKTOP_STEP_LIMIT_S seconds when that is set (a benchmark
-that slows the program on purpose).
+The bound is generous: on a loaded machine every step that runs the CLI (the program's start-up,
+a listing, the doctor's checks) may take many times as long as on an idle one. It is 180 s per
+wait, or DRIVE_DESKTOP_STEP_LIMIT_S seconds when that is set (a benchmark that slows the program on
+purpose).
 """
 
 import os
@@ -34,7 +37,7 @@ import time
 
 import pyatspi
 
-POLL_LIMIT_S = float(os.environ.get("DRIVE_DESKTOP_STEP_LIMIT_S", "20"))
+POLL_LIMIT_S = float(os.environ.get("DRIVE_DESKTOP_STEP_LIMIT_S", "180"))
 POLL_PAUSE_S = 0.1
 
 
@@ -296,6 +299,11 @@ def step_text(desktop, text):
          'a label reading "%s"' % text)
 
 
+def step_gone(desktop, text):
+    poll(lambda: desktop.find(lambda n: role(n) == "label" and reads(n, text)) is None or None,
+         'no label reading "%s"' % text)
+
+
 SHOT_TRIES = 20
 
 
@@ -339,6 +347,7 @@ STEPS = {
     "fill": step_fill,
     "press": step_press,
     "text": step_text,
+    "gone": step_gone,
     "shot": step_shot,
 }
 

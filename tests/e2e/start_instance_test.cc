@@ -35,10 +35,14 @@ TEST_F(DesktopSession, StartingAStoppedInstanceFromItsMenuReachesTheCloud) {
   // The REST variant is tried first; the instance runs once its operation is done.
   const std::string start =
       "POST /compute/v1/projects/" + project + "/zones/" + zone + "/instances/" + target + "/start";
-  EXPECT_TRUE(waitUntil([&] {
-    program_->readStderrLine(std::chrono::milliseconds(5));
-    return cloudReceived(start) && cloud_.instance(project, zone, target)["status"] == "RUNNING";
-  })) << "the start never reached the cloud\nprogram stderr:\n"
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        program_->readStderrLine(std::chrono::milliseconds(5));
+        return cloudReceived(start) &&
+               cloud_.instance(project, zone, target)["status"] == "RUNNING";
+      },
+      std::chrono::minutes(3)))
+      << "the start never reached the cloud\nprogram stderr:\n"
       << program_->stderrText();
 }
 

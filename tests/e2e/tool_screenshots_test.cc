@@ -95,10 +95,13 @@ TEST_P(ToolScreenshots, EachToolIsWrittenAsPicture) {
       drive({"dashboard", "search:" + vm, "row:" + vm,
              // The snapshot manager with ready snapshots and one still being made.
              "menu:" + vm, "choose:Snapshots", "text:web-frontend-before-upgrade",
-             "tab:Snapshots (3)", "text:CREATING", "shot:" + files[0], "press:Close",
+             "tab:Snapshots (3)", "text:CREATING", "shot:" + files[0],
+             // A right click that reached a dialog still closing would dismiss it instead of
+             // opening the menu.
+             "press:Close", "gone:VM Snapshots",
              // The serial console, filtered to the SSH server's lines.
              "menu:" + vm, "choose:Diagnostics", "text:14 lines", "fill:Search logs…=sshd",
-             "text:4 lines (filtered)", "shot:" + files[1], "press:Close",
+             "text:4 lines (filtered)", "shot:" + files[1], "press:Close", "gone:VM Diagnostics",
              // The connectivity doctor once its checks have run.
              "menu:" + vm, "choose:Doctor", "text:Total: *", "shot:" + files[2]}));
   for (const std::string& file : files) {
