@@ -1,7 +1,11 @@
 // The values the instance tools compute without a screen: name rules, default names, how times,
 // amounts and states are shown, the restore script and the names of exported files.
+#include <glib.h>
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +19,7 @@
 #include "app/src/features/snapshot_manager_dialog/snapshot_formats.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_names.h"
 #include "app/src/features/snapshot_provider/resource_name_rule.h"
+#include "tests/fixtures/support/temp_dir.h"
 
 namespace torvane::app {
 namespace {
@@ -89,6 +94,33 @@ TEST(SnapshotFormatsTest, StoredAmountsInMultiplesOf1024) {
       {1610612736, "1.50 GB"},
   };
   for (const auto& [bytes, shown] : cases) EXPECT_EQ(formatStoredBytes(bytes), shown) << bytes;
+}
+
+// A Spanish user's process has a comma as its decimal mark; the amount keeps its point. The locale
+// is made for the test, as no locale but C is installed.
+TEST(SnapshotFormatsTest, StoredAmountsKeepTheirPointInACommaLocale) {
+  fixtures::TempDir locales("torvane-locales");
+  const std::string made = (locales / "es_ES.UTF-8").string();
+  gchar* argv[] = {const_cast<gchar*>("localedef"),  const_cast<gchar*>("--force"),
+                   const_cast<gchar*>("-i"),         const_cast<gchar*>("es_ES"),
+                   const_cast<gchar*>("-f"),         const_cast<gchar*>("UTF-8"),
+                   const_cast<gchar*>(made.c_str()), nullptr};
+  // Warnings about the source make localedef exit non-zero; the locale made is what counts.
+  ASSERT_TRUE(g_spawn_sync(nullptr, argv, nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr, nullptr,
+                           nullptr, nullptr, nullptr));
+  ASSERT_TRUE(std::filesystem::exists(made)) << "localedef made no locale";
+  const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+  g_setenv("LOCPATH", locales.path().c_str(), TRUE);
+  ASSERT_NE(std::setlocale(LC_NUMERIC, "es_ES.UTF-8"), nullptr);
+  char comma[16];
+  std::snprintf(comma, sizeof comma, "%.2f", 1.5);
+  const std::string inGigabytes = formatStoredBytes(1610612736);
+  const std::string inMegabytes = formatStoredBytes(1572864);
+  std::setlocale(LC_NUMERIC, before.c_str());
+  g_unsetenv("LOCPATH");
+  ASSERT_STREQ(comma, "1,50") << "the locale is in force";
+  EXPECT_EQ(inGigabytes, "1.50 GB");
+  EXPECT_EQ(inMegabytes, "1.50 MB");
 }
 
 TEST(SnapshotFormatsTest, StatusColoursCompareExactly) {

@@ -1,6 +1,6 @@
 #include "app/src/features/snapshot_manager_dialog/snapshot_formats.h"
 
-#include <cstdio>
+#include <glib.h>
 
 #include "app/src/features/common/date_time_fields.h"
 #include "app/src/features/common/utf8_text.h"
@@ -12,10 +12,11 @@ constexpr std::uint64_t kGibibyte = 1073741824;
 constexpr std::uint64_t kMebibyte = 1048576;
 constexpr std::size_t kUnparsedCharacters = 19;
 
+// With a decimal point whatever the process's locale: the amount reads the same in every language.
 std::string twoDecimals(double value, const char* unit) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f %s", value, unit);
-  return text;
+  char number[G_ASCII_DTOSTR_BUF_SIZE];
+  g_ascii_formatd(number, sizeof number, "%.2f", value);
+  return std::string(number) + " " + unit;
 }
 
 }  // namespace

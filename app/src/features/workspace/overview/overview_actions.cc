@@ -43,7 +43,7 @@ ActionLook lookOf(OverviewAction action, const InstanceFacts& facts) {
       return {N_("Diagnostics"), "applications-engineering-symbolic", "orange",
               "overview-diagnostics"};
     case OverviewAction::doctor:
-      return {N_("Doctor"), "help-faq-symbolic", "teal", "overview-doctor"};
+      return {N_("Doctor"), "applications-science-symbolic", "teal", "overview-doctor"};
     case OverviewAction::snapshots:
       return {N_("Snapshots"), "camera-photo-symbolic", "indigo", "overview-snapshots"};
     case OverviewAction::tunnelsOrIapCheck:
