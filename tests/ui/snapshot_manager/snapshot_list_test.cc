@@ -1,7 +1,9 @@
 // The snapshot manager's frame and list tab: what it shows for each state of the VM's listing,
 // whose list it shows, and how each snapshot's card reads.
 #include <gtest/gtest.h>
+#include <gtkmm/label.h>
 
+#include "platform/ui/widget_search.h"
 #include "tests/ui/snapshot_manager/snapshot_manager_fixture.h"
 
 namespace torvane::app::testing {
@@ -111,6 +113,18 @@ TEST_F(SnapshotManagerTest, TheStatusDecidesTheButtonsAndTheChipsColour) {
     ASSERT_NE(chip, nullptr);
     EXPECT_TRUE(chip->get_style_context()->has_class(c.chipClass));
   }
+  // A Delete that cannot be pressed does not keep the red of one that can.
+  const auto labelColour = [&](const std::string& button) {
+    Gtk::Widget* shown = byName(button);
+    Gtk::Widget* label =
+        shown == nullptr ? nullptr : ui::findFirst(*shown, [](Gtk::Widget& widget) {
+          return dynamic_cast<Gtk::Label*>(&widget) != nullptr;
+        });
+    return label == nullptr ? Gdk::RGBA()
+                            : label->get_style_context()->get_color(label->get_state_flags());
+  };
+  EXPECT_NE(labelColour("snapshot-s-CREATING-delete"), labelColour("snapshot-s-READY-delete"));
+  EXPECT_EQ(labelColour("snapshot-s-FAILED-delete"), labelColour("snapshot-s-READY-delete"));
 }
 
 TEST_F(SnapshotManagerTest, ACardShowsItsFactsAndOnlyTheOnesItHas) {

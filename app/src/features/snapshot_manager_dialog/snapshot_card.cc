@@ -88,7 +88,8 @@ SnapshotCard::SnapshotCard(const GcpSnapshot& snapshot, bool busy, std::function
   restore.signal_clicked().connect(std::move(onRestore));
   actions.pack_start(restore, Gtk::PACK_SHRINK);
   Gtk::Button& remove = labelledButton("user-trash-symbolic", tr("Delete"), prefix + "-delete");
-  withClasses(remove, {textClass(Hue::red)});
+  // Red while it can be pressed, and greyed like any other button while it cannot.
+  withClasses(remove, {"destructive"});
   remove.set_sensitive(!busy && snapshot.status != "CREATING");
   remove.signal_clicked().connect(std::move(onDelete));
   actions.pack_start(remove, Gtk::PACK_SHRINK);
