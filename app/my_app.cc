@@ -59,7 +59,7 @@ void MyApp::applyLocale() {
 }
 
 void MyApp::build() {
-  auto home = std::make_unique<DashboardScreen>(BuildContext{root_, container_});
+  auto home = std::make_unique<DashboardScreen>(ScreenContext{root_, container_});
   root_.setContent(*home);
   home->show_all();
   home_ = std::move(home);

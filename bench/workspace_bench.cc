@@ -126,7 +126,7 @@ class World {
     container_ = std::make_unique<state::ProviderContainer>(async::realClock());
     window_.set_default_size(1280, 800);
     window_.add(root_);
-    panel_ = std::make_unique<app::WorkspacePanel>(app::BuildContext{root_, *container_});
+    panel_ = std::make_unique<app::WorkspacePanel>(app::ScreenContext{root_, *container_});
     root_.setContent(*panel_);
     window_.show_all();
     iterateUntil([&] { return window_.get_mapped(); });

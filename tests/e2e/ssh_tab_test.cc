@@ -124,7 +124,7 @@ class SshTabEndToEnd : public ::testing::Test {
   }
 
   app::WorkspacePanel& showPanel() {
-    panel_ = std::make_unique<app::WorkspacePanel>(app::BuildContext{root_, *container_});
+    panel_ = std::make_unique<app::WorkspacePanel>(app::ScreenContext{root_, *container_});
     root_.setContent(*panel_);
     panel_->show_all();
     return *panel_;

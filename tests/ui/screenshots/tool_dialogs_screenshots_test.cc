@@ -133,7 +133,7 @@ class ToolDialogScreenshots : public ScreenTest, public ::testing::WithParamInte
   }
 
   void openTool() {
-    const BuildContext onTop{app_->root(), container()};
+    const ScreenContext onTop{app_->root(), container()};
     switch (GetParam().tool) {
       case Tool::sshfs:
         async::spawn(showSshfsMountDialog(onTop, "web-frontend", "alpha-project", 40022, kZone));

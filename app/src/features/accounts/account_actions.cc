@@ -20,7 +20,7 @@ namespace torvane::app {
 namespace {
 
 // The account operations never raise: a failure is left in the holder's error.
-bool lastOperationFailed(BuildContext context) {
+bool lastOperationFailed(ScreenContext context) {
   return context.container.read(accountProvider).error.has_value();
 }
 
@@ -48,7 +48,7 @@ ui::DialogSpec<bool> removalConfirmation(const std::string& account, bool isActi
   return spec;
 }
 
-async::Future<void> removeAfterConfirmation(BuildContext context, ui::AliveToken dialogShown,
+async::Future<void> removeAfterConfirmation(ScreenContext context, ui::AliveToken dialogShown,
                                             std::string account, bool isActive,
                                             std::shared_ptr<ui::DialogControl<bool>> control) {
   ui::DialogSpec<bool> spec = removalConfirmation(account, isActive);
@@ -66,14 +66,14 @@ async::Future<void> removeAfterConfirmation(BuildContext context, ui::AliveToken
 
 }  // namespace
 
-async::Future<void> switchAccountAndReport(BuildContext context, ui::AliveToken dialogShown,
+async::Future<void> switchAccountAndReport(ScreenContext context, ui::AliveToken dialogShown,
                                            std::string account) {
   co_await context.container.notifier(accountProvider).switchAccount(account);
   if (!ui::isAlive(dialogShown) || lastOperationFailed(context)) co_return;
   ui::showSnackbar(context.root, ui::compose(ui::tr("Switched to %1"), {account}));
 }
 
-void confirmRemoveAccount(BuildContext context, Gtk::Widget& dialog, std::string account,
+void confirmRemoveAccount(ScreenContext context, Gtk::Widget& dialog, std::string account,
                           bool isActive) {
   auto control = std::make_shared<ui::DialogControl<bool>>();
   control->cancelWhenDestroyed(dialog);

@@ -7,19 +7,19 @@
 
 #include <string>
 
-#include "app/src/features/build_context.h"
+#include "app/src/features/screen_context.h"
 #include "platform/async/future.h"
 #include "platform/ui/alive_token.h"
 
 namespace torvane::app {
 
-async::Future<void> switchAccountAndReport(BuildContext context, ui::AliveToken dialogShown,
+async::Future<void> switchAccountAndReport(ScreenContext context, ui::AliveToken dialogShown,
                                            std::string account);
 
 // Shows the removal confirmation above `dialog` and returns without waiting for it; the
 // confirmation goes away with the dialog. Removing the active account disconnects every tunnel
 // first.
-void confirmRemoveAccount(BuildContext context, Gtk::Widget& dialog, std::string account,
+void confirmRemoveAccount(ScreenContext context, Gtk::Widget& dialog, std::string account,
                           bool isActive);
 
 }  // namespace torvane::app

@@ -36,7 +36,7 @@ void setUpIconButton(Gtk::Button& button, const std::string& name, const std::st
 
 }  // namespace
 
-void showAccountManagementDialog(BuildContext context) {
+void showAccountManagementDialog(ScreenContext context) {
   auto control = std::make_shared<ui::DialogControl<bool>>();
   ui::DialogSpec<bool> spec;
   spec.frame.name = "account-management-dialog";
@@ -51,7 +51,7 @@ void showAccountManagementDialog(BuildContext context) {
   async::spawn(ui::showDialog(context.root, std::move(spec)), "account management dialog");
 }
 
-AccountManagementDialog::AccountManagementDialog(BuildContext context,
+AccountManagementDialog::AccountManagementDialog(ScreenContext context,
                                                  std::shared_ptr<ui::DialogControl<bool>> control)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16), context_(context), control_(std::move(control)) {
   set_size_request(kDialogWidth, -1);

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "app/src/features/build_context.h"
 #include "app/src/features/gcloud_provider/account_state.h"
+#include "app/src/features/screen_context.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/deferred_render.h"
@@ -21,13 +21,13 @@
 namespace torvane::app {
 
 // Shows the dialog and returns without waiting for it to close.
-void showAccountManagementDialog(BuildContext context);
+void showAccountManagementDialog(ScreenContext context);
 
 // The dialog's content. It follows the account holder and the tunnel table live; `control`
 // closes the dialog it is shown in.
 class AccountManagementDialog : public Gtk::Box {
  public:
-  AccountManagementDialog(BuildContext context, std::shared_ptr<ui::DialogControl<bool>> control);
+  AccountManagementDialog(ScreenContext context, std::shared_ptr<ui::DialogControl<bool>> control);
 
   // Shown in the frame's title row while the accounts load.
   Gtk::Widget& loadingIndicator() { return spinner_; }
@@ -38,7 +38,7 @@ class AccountManagementDialog : public Gtk::Box {
   void renderList(const AccountState& accounts);
   bool someTunnelConnected();
 
-  BuildContext context_;
+  ScreenContext context_;
   std::shared_ptr<ui::DialogControl<bool>> control_;
   ui::AliveFlag alive_;
   // A change can arrive while one of the list's own buttons is being handled; the list is

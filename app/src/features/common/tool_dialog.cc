@@ -7,7 +7,7 @@
 
 namespace torvane::app {
 
-ToolDialogContent::ToolDialogContent(BuildContext context, const std::shared_ptr<Control>& control,
+ToolDialogContent::ToolDialogContent(ScreenContext context, const std::shared_ptr<Control>& control,
                                      const Header& header, int width, int height)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12) {
   useToolStyles();
@@ -17,7 +17,7 @@ ToolDialogContent::ToolDialogContent(BuildContext context, const std::shared_ptr
              Gtk::PACK_SHRINK);
 }
 
-async::Future<void> showToolDialog(BuildContext context, std::string name, Gtk::Widget* content,
+async::Future<void> showToolDialog(ScreenContext context, std::string name, Gtk::Widget* content,
                                    std::shared_ptr<ToolDialogContent::Control> control) {
   ui::DialogSpec<bool> spec;
   spec.frame.name = std::move(name);

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/src/features/build_context.h"
+#include "app/src/features/screen_context.h"
 #include "platform/async/future.h"
 #include "platform/ui/dialog_host.h"
 
@@ -27,18 +27,18 @@ class ToolDialogContent : public Gtk::Box {
 
  protected:
   // The header's close button cancels the dialog.
-  ToolDialogContent(BuildContext context, const std::shared_ptr<Control>& control,
+  ToolDialogContent(ScreenContext context, const std::shared_ptr<Control>& control,
                     const Header& header, int width, int height);
 };
 
 // Shows `content` (managed, made for `control`) as the dialog card `name` and completes when the
 // dialog closes.
-async::Future<void> showToolDialog(BuildContext context, std::string name, Gtk::Widget* content,
+async::Future<void> showToolDialog(ScreenContext context, std::string name, Gtk::Widget* content,
                                    std::shared_ptr<ToolDialogContent::Control> control);
 
 // Makes a Content (context, vm, control) and shows it as the dialog card `name`.
 template <class Content, class Vm>
-async::Future<void> openToolDialog(BuildContext context, std::string name, Vm vm) {
+async::Future<void> openToolDialog(ScreenContext context, std::string name, Vm vm) {
   auto control = std::make_shared<ToolDialogContent::Control>();
   Gtk::Widget* content = Gtk::manage(new Content(context, std::move(vm), control));
   return showToolDialog(context, std::move(name), content, std::move(control));

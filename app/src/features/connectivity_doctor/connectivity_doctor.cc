@@ -62,7 +62,7 @@ Gtk::Box& summaryChip(std::uint32_t count, const std::string& iconName, Hue hue,
 
 class ConnectivityDoctorDialog : public ToolDialogContent {
  public:
-  ConnectivityDoctorDialog(BuildContext context, DoctorVm vm, std::shared_ptr<Control> control)
+  ConnectivityDoctorDialog(ScreenContext context, DoctorVm vm, std::shared_ptr<Control> control)
       : ToolDialogContent(
             context, control,
             {"applications-science-symbolic", tr("Connectivity Doctor"), vm.instanceName, "doctor"},
@@ -255,7 +255,7 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
 
   async::Future<void> executeFix(std::string fixId) {
     const ui::AliveToken alive = alive_.token();
-    const BuildContext context = context_;
+    const ScreenContext context = context_;
     const DoctorVm vm = vm_;
     const bool confirmed =
         co_await ui::confirm(context.root, tr("Confirm Fix Action"),
@@ -292,7 +292,7 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
     const DoctorReport* shown = report();
     if (shown == nullptr) co_return;
     const ui::AliveToken alive = alive_.token();
-    const BuildContext context = context_;
+    const ScreenContext context = context_;
     const DoctorReport sent = *shown;
     const std::string instanceName = vm_.instanceName;
     std::filesystem::path path;
@@ -323,7 +323,7 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
     ui::showSnackbar(context.root, std::move(done));
   }
 
-  BuildContext context_;
+  ScreenContext context_;
   DoctorVm vm_;
   ui::AliveFlag alive_;
   Gtk::Box toolbar_{Gtk::ORIENTATION_HORIZONTAL};
@@ -346,7 +346,7 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
 
 }  // namespace
 
-async::Future<void> showConnectivityDoctor(BuildContext context, std::string instanceName,
+async::Future<void> showConnectivityDoctor(ScreenContext context, std::string instanceName,
                                            std::string projectId, std::string zone) {
   return openToolDialog<ConnectivityDoctorDialog>(
       context, "connectivity-doctor",

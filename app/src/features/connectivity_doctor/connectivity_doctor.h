@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "app/src/features/build_context.h"
+#include "app/src/features/screen_context.h"
 #include "platform/async/future.h"
 
 namespace torvane::app {
 
 // Opens the dialog (card "connectivity-doctor") over the context's root, which runs the checks at
 // once, and completes when it closes; callers need not wait for it.
-async::Future<void> showConnectivityDoctor(BuildContext context, std::string instanceName,
+async::Future<void> showConnectivityDoctor(ScreenContext context, std::string instanceName,
                                            std::string projectId, std::string zone);
 
 }  // namespace torvane::app

@@ -82,7 +82,7 @@ Gtk::Label& editionChip(const std::string& text) {
   return chip;
 }
 
-void showAboutDialog(BuildContext context) {
+void showAboutDialog(ScreenContext context) {
   auto& column = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16));
   column.set_size_request(kContentWidth, -1);
   column.pack_start(makeHeader(), Gtk::PACK_SHRINK);

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "app/src/features/build_context.h"
+#include "app/src/features/screen_context.h"
 
 namespace torvane::app {
 
 // Shows the dialog (card "about-dialog") and returns without waiting for it to close.
-void showAboutDialog(BuildContext context);
+void showAboutDialog(ScreenContext context);
 
 // The small chip that shows the edition. Managed.
 Gtk::Label& editionChip(const std::string& text);

@@ -30,7 +30,7 @@ std::string shortenedEmail(const std::string& email) {
   return characters.substr(0, kShortenedEmailKept).raw() + "...";
 }
 
-AccountChip::AccountChip(BuildContext context) : context_(context) {
+AccountChip::AccountChip(ScreenContext context) : context_(context) {
   ui::named(*this, "action-account");
   set_relief(Gtk::RELIEF_NONE);
   set_valign(Gtk::ALIGN_CENTER);

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "app/src/features/build_context.h"
 #include "app/src/features/gcloud_provider/account_state.h"
+#include "app/src/features/screen_context.h"
 #include "platform/state/subscription.h"
 
 namespace torvane::app {
@@ -20,12 +20,12 @@ std::string shortenedEmail(const std::string& email);
 // Named "action-account"; opens the account management dialog.
 class AccountChip : public Gtk::Button {
  public:
-  explicit AccountChip(BuildContext context);
+  explicit AccountChip(ScreenContext context);
 
  private:
   void render(const AccountState& accounts);
 
-  BuildContext context_;
+  ScreenContext context_;
   std::unique_ptr<Gtk::Box> content_;
   state::Subscription accountsSubscription_;
 };

@@ -20,7 +20,7 @@ constexpr std::chrono::milliseconds kAnnouncementDuration{2000};
 
 }  // namespace
 
-AutoRefreshToggle::AutoRefreshToggle(BuildContext context) : context_(context) {
+AutoRefreshToggle::AutoRefreshToggle(ScreenContext context) : context_(context) {
   ui::named(*this, "action-auto-refresh");
   set_relief(Gtk::RELIEF_NONE);
   set_valign(Gtk::ALIGN_CENTER);

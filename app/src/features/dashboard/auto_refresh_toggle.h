@@ -4,8 +4,8 @@
 #include <gtkmm/button.h>
 #include <gtkmm/image.h>
 
-#include "app/src/features/build_context.h"
 #include "app/src/features/gcloud_provider/auto_refresh.h"
+#include "app/src/features/screen_context.h"
 #include "platform/state/subscription.h"
 
 namespace torvane::app {
@@ -13,13 +13,13 @@ namespace torvane::app {
 // Named "action-auto-refresh"; style class "auto-refresh-on" while enabled.
 class AutoRefreshToggle : public Gtk::Button {
  public:
-  explicit AutoRefreshToggle(BuildContext context);
+  explicit AutoRefreshToggle(ScreenContext context);
 
  private:
   void render(const AutoRefreshState& autoRefresh);
   void onPressed();
 
-  BuildContext context_;
+  ScreenContext context_;
   Gtk::Image icon_;
   // The state the button was drawn with, which the press announces the end of.
   bool drawnEnabled_ = false;

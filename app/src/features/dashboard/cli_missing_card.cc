@@ -58,7 +58,7 @@ void openInBrowser(const std::string& url) {
   openWithDesktop(url);
 }
 
-CliMissingCard::CliMissingCard(BuildContext context, UrlOpener openUrl) {
+CliMissingCard::CliMissingCard(ScreenContext context, UrlOpener openUrl) {
   ui::named(*this, "cli-missing-card");
   set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   auto& column = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16));

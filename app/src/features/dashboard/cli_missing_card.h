@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "app/src/features/build_context.h"
+#include "app/src/features/screen_context.h"
 
 namespace torvane::app {
 
@@ -21,7 +21,7 @@ void openInBrowser(const std::string& url);
 // Named "cli-missing-card"; "Check Again" ("check-again-button") finds the status again.
 class CliMissingCard : public Gtk::ScrolledWindow {
  public:
-  CliMissingCard(BuildContext context, UrlOpener openUrl);
+  CliMissingCard(ScreenContext context, UrlOpener openUrl);
 };
 
 }  // namespace torvane::app

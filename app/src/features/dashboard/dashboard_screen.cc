@@ -36,7 +36,7 @@ using ui::tr;
 constexpr int kLogoPixels = 40;
 constexpr int kResourceTreeWidth = 300;
 
-Gtk::Widget& makeWorkingArea(BuildContext context) {
+Gtk::Widget& makeWorkingArea(ScreenContext context) {
   auto& area = ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL)), "working-area");
   auto& tree = *Gtk::manage(new ResourceTree(context));
   tree.set_size_request(kResourceTreeWidth, -1);
@@ -49,7 +49,7 @@ Gtk::Widget& makeWorkingArea(BuildContext context) {
 
 }  // namespace
 
-DashboardScreen::DashboardScreen(BuildContext context, UrlOpener openUrl)
+DashboardScreen::DashboardScreen(ScreenContext context, UrlOpener openUrl)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL), context_(context), openUrl_(std::move(openUrl)) {
   set_name("dashboard");
   set_hexpand(true);

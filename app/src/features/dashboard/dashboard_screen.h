@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/src/features/build_context.h"
 #include "app/src/features/dashboard/cli_missing_card.h"
 #include "app/src/features/gcloud_provider/gcloud_status_provider.h"
+#include "app/src/features/screen_context.h"
 #include "platform/state/async_value.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/alive_token.h"
@@ -24,7 +24,7 @@ namespace torvane::app {
 // "status-error" or "status-progress".
 class DashboardScreen : public Gtk::Box {
  public:
-  explicit DashboardScreen(BuildContext context, UrlOpener openUrl = openInBrowser);
+  explicit DashboardScreen(ScreenContext context, UrlOpener openUrl = openInBrowser);
 
  private:
   enum class Body { progress, failure, cliMissing, login, workingArea };
@@ -38,7 +38,7 @@ class DashboardScreen : public Gtk::Box {
   void showBody(Body body, const std::string& failure);
   std::unique_ptr<Gtk::Widget> makeBody(Body body, const std::string& failure);
 
-  BuildContext context_;
+  ScreenContext context_;
   UrlOpener openUrl_;
   ui::AliveToken alive_;
   Gtk::Box actions_{Gtk::ORIENTATION_HORIZONTAL, 2};

@@ -47,7 +47,7 @@ void showExportedPath(ui::RootLayer& root, const std::string& path) {
 
 }  // namespace
 
-async::Future<void> exportLogs(BuildContext context, ui::AliveToken screen) {
+async::Future<void> exportLogs(ScreenContext context, ui::AliveToken screen) {
   if (ui::isAlive(screen)) {
     ui::SnackbarSpec announcement;
     announcement.text = tr("Exporting logs…");

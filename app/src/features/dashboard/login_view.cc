@@ -15,7 +15,7 @@ namespace torvane::app {
 
 using ui::tr;
 
-async::Future<void> loginToGoogleCloud(BuildContext context, ui::AliveToken screen) {
+async::Future<void> loginToGoogleCloud(ScreenContext context, ui::AliveToken screen) {
   ui::showSnackbar(context.root, tr("Launching browser for login…"));
   try {
     co_await bridge::gcloudLogin();
@@ -30,7 +30,7 @@ async::Future<void> loginToGoogleCloud(BuildContext context, ui::AliveToken scre
   context.container.invalidate(multiProjectProvider);
 }
 
-LoginView::LoginView(BuildContext context, ui::AliveToken screen)
+LoginView::LoginView(ScreenContext context, ui::AliveToken screen)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
   set_name("login-screen");
   auto& button =

@@ -3,7 +3,7 @@
 
 #include <gtkmm/box.h>
 
-#include "app/src/features/build_context.h"
+#include "app/src/features/screen_context.h"
 #include "platform/async/future.h"
 #include "platform/ui/alive_token.h"
 
@@ -11,12 +11,12 @@ namespace torvane::app {
 
 // Runs the CLI's browser sign-in; the status is found again afterwards. A failure is shown only
 // while `screen` is alive.
-async::Future<void> loginToGoogleCloud(BuildContext context, ui::AliveToken screen);
+async::Future<void> loginToGoogleCloud(ScreenContext context, ui::AliveToken screen);
 
 // The centred "login-button"; its messages belong to `screen`.
 class LoginView : public Gtk::Box {
  public:
-  LoginView(BuildContext context, ui::AliveToken screen);
+  LoginView(ScreenContext context, ui::AliveToken screen);
 };
 
 }  // namespace torvane::app

@@ -78,7 +78,7 @@ void showLogoutError(ui::RootLayer& root, const ui::AliveToken& screen, const st
 
 }  // namespace
 
-async::Future<void> showLogoutDialog(BuildContext context, ui::AliveToken screen) {
+async::Future<void> showLogoutDialog(ScreenContext context, ui::AliveToken screen) {
   const AccountState accounts = context.container.read(accountProvider);
   const std::string account = accounts.activeAccount.value_or("current account");
   if (accounts.isMultiAccount()) {
@@ -93,7 +93,7 @@ async::Future<void> showLogoutDialog(BuildContext context, ui::AliveToken screen
   if (ui::isAlive(screen) && confirmed.value_or(false)) co_await performFullLogout(context, screen);
 }
 
-async::Future<void> performAccountLogout(BuildContext context, ui::AliveToken screen,
+async::Future<void> performAccountLogout(ScreenContext context, ui::AliveToken screen,
                                          std::string account) {
   state::ProviderContainer& container = context.container;
   try {
@@ -120,7 +120,7 @@ async::Future<void> performAccountLogout(BuildContext context, ui::AliveToken sc
   ui::showSnackbar(context.root, ui::compose(tr("Logged out %1."), {account}));
 }
 
-async::Future<void> performFullLogout(BuildContext context, ui::AliveToken screen) {
+async::Future<void> performFullLogout(ScreenContext context, ui::AliveToken screen) {
   state::ProviderContainer& container = context.container;
   try {
     // Signing out leaves the tunnel processes running unless they are stopped first.

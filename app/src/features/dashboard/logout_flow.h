@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/src/features/build_context.h"
+#include "app/src/features/screen_context.h"
 #include "platform/async/future.h"
 #include "platform/ui/alive_token.h"
 
@@ -11,13 +11,13 @@ namespace torvane::app {
 
 // Asks which log-out to run (card "logout-dialog") and runs it. Messages are shown only while
 // `screen` is alive.
-async::Future<void> showLogoutDialog(BuildContext context, ui::AliveToken screen);
+async::Future<void> showLogoutDialog(ScreenContext context, ui::AliveToken screen);
 
 // Stops every tunnel, signs the CLI out and recomputes what depended on the sign-in.
-async::Future<void> performFullLogout(BuildContext context, ui::AliveToken screen);
+async::Future<void> performFullLogout(ScreenContext context, ui::AliveToken screen);
 
 // Stops every tunnel and removes the active account (`account`) from the CLI.
-async::Future<void> performAccountLogout(BuildContext context, ui::AliveToken screen,
+async::Future<void> performAccountLogout(ScreenContext context, ui::AliveToken screen,
                                          std::string account);
 
 }  // namespace torvane::app

@@ -9,7 +9,7 @@
 
 namespace torvane::app {
 
-async::Future<void> addInstanceManually(BuildContext context, ui::AliveToken screen) {
+async::Future<void> addInstanceManually(ScreenContext context, ui::AliveToken screen) {
   const std::optional<ManualInstanceResult> result = co_await showManualInstanceDialog(context);
   if (!result || !ui::isAlive(screen)) co_return;
   const bool added = co_await context.container.notifier(manualInstancesProvider)

@@ -1,7 +1,7 @@
 // Adding an instance by hand from the title bar.
 #pragma once
 
-#include "app/src/features/build_context.h"
+#include "app/src/features/screen_context.h"
 #include "platform/async/future.h"
 #include "platform/ui/alive_token.h"
 
@@ -9,6 +9,6 @@ namespace torvane::app {
 
 // Opens the manual-instance dialog; an instance it found is added to the stored list and
 // announced while `screen` is alive. A dialog closed without a result changes nothing.
-async::Future<void> addInstanceManually(BuildContext context, ui::AliveToken screen);
+async::Future<void> addInstanceManually(ScreenContext context, ui::AliveToken screen);
 
 }  // namespace torvane::app

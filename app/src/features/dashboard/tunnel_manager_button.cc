@@ -21,7 +21,7 @@ constexpr char kErrorClass[] = "badge-error";
 
 }  // namespace
 
-TunnelManagerButton::TunnelManagerButton(BuildContext context) : context_(context) {
+TunnelManagerButton::TunnelManagerButton(ScreenContext context) : context_(context) {
   ui::named(*this, "action-tunnel-manager");
   set_relief(Gtk::RELIEF_NONE);
   set_valign(Gtk::ALIGN_CENTER);

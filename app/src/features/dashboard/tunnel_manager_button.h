@@ -5,8 +5,8 @@
 #include <gtkmm/label.h>
 #include <gtkmm/overlay.h>
 
-#include "app/src/features/build_context.h"
 #include "app/src/features/gcloud_provider/tunnel_stats.h"
+#include "app/src/features/screen_context.h"
 #include "platform/state/subscription.h"
 
 namespace torvane::app {
@@ -15,12 +15,12 @@ namespace torvane::app {
 // any tunnel failed and "badge-ok" otherwise.
 class TunnelManagerButton : public Gtk::Button {
  public:
-  explicit TunnelManagerButton(BuildContext context);
+  explicit TunnelManagerButton(ScreenContext context);
 
  private:
   void render(const TunnelStats& stats);
 
-  BuildContext context_;
+  ScreenContext context_;
   Gtk::Overlay overlay_;
   Gtk::Label badge_;
   state::Subscription statsSubscription_;

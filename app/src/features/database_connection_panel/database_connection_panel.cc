@@ -24,7 +24,7 @@ constexpr int kHeight = 600;
 
 class DatabaseConnectionPanel : public TabbedToolDialog {
  public:
-  DatabaseConnectionPanel(BuildContext context, const std::string& instanceName,
+  DatabaseConnectionPanel(ScreenContext context, const std::string& instanceName,
                           const std::string& projectId, const std::string& zone,
                           std::shared_ptr<Control> control)
       : TabbedToolDialog(context.root, kWidth, kHeight, "database"),
@@ -63,7 +63,7 @@ class DatabaseConnectionPanel : public TabbedToolDialog {
 
 }  // namespace
 
-async::Future<void> showDatabaseConnectionPanel(BuildContext context, std::string instanceName,
+async::Future<void> showDatabaseConnectionPanel(ScreenContext context, std::string instanceName,
                                                 std::string projectId, std::string zone) {
   useToolFormStyles();
   auto control = std::make_shared<Control>();

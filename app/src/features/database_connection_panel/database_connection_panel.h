@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "app/src/features/build_context.h"
+#include "app/src/features/screen_context.h"
 #include "platform/async/future.h"
 
 namespace torvane::app {
 
 // Opens the panel (card "database-connection-panel") over the context's root and completes,
 // empty, when it closes; callers need not wait for it.
-async::Future<void> showDatabaseConnectionPanel(BuildContext context, std::string instanceName,
+async::Future<void> showDatabaseConnectionPanel(ScreenContext context, std::string instanceName,
                                                 std::string projectId, std::string zone);
 
 }  // namespace torvane::app

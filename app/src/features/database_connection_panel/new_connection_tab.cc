@@ -33,7 +33,7 @@ Gtk::Label& heading(Gtk::Label& label) {
 
 }  // namespace
 
-NewConnectionTab::NewConnectionTab(BuildContext context, std::string projectId, std::string zone,
+NewConnectionTab::NewConnectionTab(ScreenContext context, std::string projectId, std::string zone,
                                    std::string instanceName,
                                    std::shared_ptr<ui::DialogControl<bool>> control)
     : ToolPage("database-new-connection-tab", 12),

@@ -11,9 +11,9 @@
 #include <optional>
 #include <vector>
 
-#include "app/src/features/build_context.h"
 #include "app/src/features/common/tool_form.h"
 #include "app/src/features/database_connection_panel/database_launch.h"
+#include "app/src/features/screen_context.h"
 #include "platform/async/future.h"
 #include "platform/state/async_value.h"
 #include "platform/state/subscription.h"
@@ -23,7 +23,7 @@ namespace torvane::app {
 
 class NewConnectionTab : public ToolPage {
  public:
-  NewConnectionTab(BuildContext context, std::string projectId, std::string zone,
+  NewConnectionTab(ScreenContext context, std::string projectId, std::string zone,
                    std::string instanceName, std::shared_ptr<ui::DialogControl<bool>> control);
 
  private:
@@ -39,7 +39,7 @@ class NewConnectionTab : public ToolPage {
   async::Future<void> saveProfile(DatabaseLaunch launch, std::string name);
   bool shown(const ui::AliveToken& alive) const;
 
-  BuildContext context_;
+  ScreenContext context_;
   std::string projectId_;
   std::string zone_;
   std::string instanceName_;

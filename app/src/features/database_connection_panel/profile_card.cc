@@ -22,7 +22,7 @@ using ui::tr;
 
 }  // namespace
 
-ProfileCard::ProfileCard(BuildContext context, DbConnectionProfile profile, std::string projectId,
+ProfileCard::ProfileCard(ScreenContext context, DbConnectionProfile profile, std::string projectId,
                          std::string zone, std::string instanceName,
                          std::shared_ptr<ui::DialogControl<bool>> control)
     : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12),

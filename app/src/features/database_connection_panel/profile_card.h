@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "app/src/features/build_context.h"
 #include "app/src/features/common/tool_form.h"
 #include "app/src/features/database_profiles_provider/db_connection_profile.h"
+#include "app/src/features/screen_context.h"
 #include "platform/async/future.h"
 #include "platform/ui/dialog_host.h"
 
@@ -18,7 +18,7 @@ namespace torvane::app {
 
 class ProfileCard : public Gtk::Box {
  public:
-  ProfileCard(BuildContext context, DbConnectionProfile profile, std::string projectId,
+  ProfileCard(ScreenContext context, DbConnectionProfile profile, std::string projectId,
               std::string zone, std::string instanceName,
               std::shared_ptr<ui::DialogControl<bool>> control);
 
@@ -31,7 +31,7 @@ class ProfileCard : public Gtk::Box {
   async::Future<void> deleteProfile();
   bool shown(const ui::AliveToken& alive) const;
 
-  BuildContext context_;
+  ScreenContext context_;
   DbConnectionProfile profile_;
   std::string projectId_;
   std::string zone_;

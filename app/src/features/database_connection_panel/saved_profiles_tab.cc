@@ -14,7 +14,7 @@ namespace torvane::app {
 
 using ui::tr;
 
-SavedProfilesTab::SavedProfilesTab(BuildContext context, std::string projectId, std::string zone,
+SavedProfilesTab::SavedProfilesTab(ScreenContext context, std::string projectId, std::string zone,
                                    std::string instanceName,
                                    std::shared_ptr<ui::DialogControl<bool>> control)
     : ToolPage("database-saved-profiles-tab", 8),

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/build_context.h"
 #include "app/src/features/common/tool_form.h"
 #include "app/src/features/database_profiles_provider/db_connection_profile.h"
+#include "app/src/features/screen_context.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/deferred_render.h"
 #include "platform/ui/dialog_host.h"
@@ -23,14 +23,14 @@ class ProfileCard;
 
 class SavedProfilesTab : public ToolPage {
  public:
-  SavedProfilesTab(BuildContext context, std::string projectId, std::string zone,
+  SavedProfilesTab(ScreenContext context, std::string projectId, std::string zone,
                    std::string instanceName, std::shared_ptr<ui::DialogControl<bool>> control);
   ~SavedProfilesTab() override;
 
  private:
   void render();
 
-  BuildContext context_;
+  ScreenContext context_;
   std::string projectId_;
   std::string zone_;
   std::string instanceName_;

@@ -88,7 +88,7 @@ Gtk::Widget& entryTile(const AuditLogEntry& entry, std::size_t index) {
 
 }  // namespace
 
-AuditLogsTab::AuditLogsTab(BuildContext, DiagnosticsParams params)
+AuditLogsTab::AuditLogsTab(ScreenContext, DiagnosticsParams params)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8),
       params_(std::move(params)),
       model_(

@@ -9,9 +9,9 @@
 
 #include <memory>
 
-#include "app/src/features/build_context.h"
 #include "app/src/features/diagnostics_panel/audit_logs_model.h"
 #include "app/src/features/diagnostics_panel/diagnostics_params.h"
+#include "app/src/features/screen_context.h"
 #include "platform/ui/deferred_render.h"
 
 namespace torvane::app {
@@ -19,7 +19,7 @@ namespace torvane::app {
 class AuditLogsTab : public Gtk::Box {
  public:
   // Fetches the last 24 hours of this instance at once.
-  AuditLogsTab(BuildContext context, DiagnosticsParams params);
+  AuditLogsTab(ScreenContext context, DiagnosticsParams params);
 
  private:
   void buildToolbar();

@@ -35,7 +35,8 @@ Gtk::Box& tabLabel(const std::string& iconName, const std::string& text, const s
 
 class DiagnosticsPanel : public ToolDialogContent {
  public:
-  DiagnosticsPanel(BuildContext context, DiagnosticsParams params, std::shared_ptr<Control> control)
+  DiagnosticsPanel(ScreenContext context, DiagnosticsParams params,
+                   std::shared_ptr<Control> control)
       : ToolDialogContent(context, control,
                           {"applications-engineering-symbolic", tr("VM Diagnostics"),
                            params.instanceName + " (" + params.zone + ")", "diagnostics-panel"},
@@ -56,7 +57,7 @@ class DiagnosticsPanel : public ToolDialogContent {
   }
 
  private:
-  BuildContext context_;
+  ScreenContext context_;
   // Made once per opening, handed unchanged to every page.
   const DiagnosticsParams params_;
   OnePageNotebook tabs_;
@@ -64,7 +65,7 @@ class DiagnosticsPanel : public ToolDialogContent {
 
 }  // namespace
 
-async::Future<void> showDiagnosticsPanel(BuildContext context, std::string instanceName,
+async::Future<void> showDiagnosticsPanel(ScreenContext context, std::string instanceName,
                                          std::string projectId, std::string zone) {
   return openToolDialog<DiagnosticsPanel>(
       context, "diagnostics-panel",

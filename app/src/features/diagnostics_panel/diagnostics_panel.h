@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "app/src/features/build_context.h"
+#include "app/src/features/screen_context.h"
 #include "platform/async/future.h"
 
 namespace torvane::app {
 
 // Opens the panel (card "diagnostics-panel") over the context's root and completes when it
 // closes; callers need not wait for it. The serial console is shown first and fetches at once.
-async::Future<void> showDiagnosticsPanel(BuildContext context, std::string instanceName,
+async::Future<void> showDiagnosticsPanel(ScreenContext context, std::string instanceName,
                                          std::string projectId, std::string zone);
 
 }  // namespace torvane::app

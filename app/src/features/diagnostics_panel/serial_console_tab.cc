@@ -47,7 +47,7 @@ void setToolTip(Gtk::Widget& widget, const std::string& text) {
 
 }  // namespace
 
-SerialConsoleTab::SerialConsoleTab(BuildContext context, DiagnosticsParams params)
+SerialConsoleTab::SerialConsoleTab(ScreenContext context, DiagnosticsParams params)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8),
       context_(context),
       params_(std::move(params)),

@@ -174,7 +174,7 @@ Gtk::Widget& labelsCard(const wire::List<wire::StringPair>& labels) {
 
 }  // namespace
 
-VmDiagnosticsTab::VmDiagnosticsTab(BuildContext, DiagnosticsParams params)
+VmDiagnosticsTab::VmDiagnosticsTab(ScreenContext, DiagnosticsParams params)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL), params_(std::move(params)) {
   ui::named(*this, "vm-diagnostics-tab");
   fetch();

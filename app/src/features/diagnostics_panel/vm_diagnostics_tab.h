@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "app/src/bridge/api/diagnostics.h"
-#include "app/src/features/build_context.h"
 #include "app/src/features/common/newest_fetch.h"
 #include "app/src/features/diagnostics_panel/diagnostics_params.h"
+#include "app/src/features/screen_context.h"
 #include "platform/ui/deferred_render.h"
 
 namespace torvane::app {
@@ -16,7 +16,7 @@ namespace torvane::app {
 class VmDiagnosticsTab : public Gtk::Box {
  public:
   // Fetches at once.
-  VmDiagnosticsTab(BuildContext context, DiagnosticsParams params);
+  VmDiagnosticsTab(ScreenContext context, DiagnosticsParams params);
 
  private:
   void fetch();

@@ -25,7 +25,7 @@ namespace {
 constexpr int kContentWidth = 500;
 constexpr int kContentHeight = 400;
 
-async::Future<void> clearAfterConfirmation(BuildContext context,
+async::Future<void> clearAfterConfirmation(ScreenContext context,
                                            std::shared_ptr<ui::DialogControl<bool>> control) {
   const async::Future<bool> confirmed =
       ui::confirm(context.root, ui::tr("Clear History"),
@@ -44,7 +44,7 @@ Gtk::Label& greyText(const std::string& text, std::string_view size) {
 
 }  // namespace
 
-void showConnectionHistoryDialog(BuildContext context) {
+void showConnectionHistoryDialog(ScreenContext context) {
   auto control = std::make_shared<ui::DialogControl<bool>>();
   ui::DialogSpec<bool> spec;
   spec.frame.name = "connection-history-dialog";
@@ -58,7 +58,7 @@ void showConnectionHistoryDialog(BuildContext context) {
   async::spawn(ui::showDialog(context.root, std::move(spec)), "connection history dialog");
 }
 
-ConnectionHistoryDialog::ConnectionHistoryDialog(BuildContext context,
+ConnectionHistoryDialog::ConnectionHistoryDialog(ScreenContext context,
                                                  std::shared_ptr<ui::DialogControl<bool>> control)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16), context_(context), control_(std::move(control)) {
   ui::named(clearButton_, "clear-history-button");

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "app/src/features/build_context.h"
+#include "app/src/features/screen_context.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/deferred_render.h"
@@ -18,13 +18,13 @@
 namespace torvane::app {
 
 // Shows the dialog and returns without waiting for it to close.
-void showConnectionHistoryDialog(BuildContext context);
+void showConnectionHistoryDialog(ScreenContext context);
 
 // The dialog's content. It follows the history and the loaded projects live; `control` closes
 // the dialog it is shown in. Times are measured against the container's clock.
 class ConnectionHistoryDialog : public Gtk::Box {
  public:
-  ConnectionHistoryDialog(BuildContext context, std::shared_ptr<ui::DialogControl<bool>> control);
+  ConnectionHistoryDialog(ScreenContext context, std::shared_ptr<ui::DialogControl<bool>> control);
 
   // "Clear", for the frame's title row; shown while there is history.
   Gtk::Widget& clearButton() { return clearButton_; }
@@ -35,7 +35,7 @@ class ConnectionHistoryDialog : public Gtk::Box {
   void connectAgain(const std::string& instanceKey);
   void confirmClear();
 
-  BuildContext context_;
+  ScreenContext context_;
   std::shared_ptr<ui::DialogControl<bool>> control_;
   ui::AliveFlag alive_;
   // Changes are drawn once per burst, never while a handler of a row is running.

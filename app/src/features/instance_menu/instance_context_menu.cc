@@ -77,7 +77,7 @@ std::shared_ptr<AnchorState> anchorStateOf(Gtk::Widget& anchor) {
 
 }  // namespace
 
-void showInstanceContextMenu(BuildContext context, Gtk::Widget& anchor, int x, int y,
+void showInstanceContextMenu(ScreenContext context, Gtk::Widget& anchor, int x, int y,
                              const ProjectAwareInstance& instance) {
   const std::vector<InstanceMenuEntry> entries = instanceMenuEntries(instance.instance);
   const Glib::RefPtr<Gdk::Window> window = anchor.get_window();

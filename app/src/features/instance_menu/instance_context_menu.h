@@ -3,14 +3,14 @@
 
 #include <gtkmm/widget.h>
 
-#include "app/src/features/build_context.h"
 #include "app/src/features/gcloud_provider/project_aware_instance.h"
+#include "app/src/features/screen_context.h"
 
 namespace torvane::app {
 
 // Pops the menu (named "instance-context-menu", attached to `anchor`) up at (x, y) of `anchor`'s
 // own coordinates and returns at once; the chosen entry is handled when it is activated.
-void showInstanceContextMenu(BuildContext context, Gtk::Widget& anchor, int x, int y,
+void showInstanceContextMenu(ScreenContext context, Gtk::Widget& anchor, int x, int y,
                              const ProjectAwareInstance& instance);
 
 }  // namespace torvane::app

@@ -19,7 +19,7 @@ using LifecycleCall = async::Future<void> (ConnectionsNotifier::*)(std::string p
                                                                    std::string instanceName);
 
 // Success and failure reach the user through the lifecycle notification, not through the menu.
-void startLifecycle(BuildContext context, const ProjectAwareInstance& instance, LifecycleCall call,
+void startLifecycle(ScreenContext context, const ProjectAwareInstance& instance, LifecycleCall call,
                     const char* what) {
   ConnectionsNotifier& connections = context.container.notifier(activeConnectionsProvider);
   async::spawn(
@@ -28,7 +28,7 @@ void startLifecycle(BuildContext context, const ProjectAwareInstance& instance, 
 }
 
 // "stop" and "reset" close the instance's tunnels first; a failure there ends the action.
-async::Future<void> closeTunnelsThenRun(BuildContext context, ProjectAwareInstance instance,
+async::Future<void> closeTunnelsThenRun(ScreenContext context, ProjectAwareInstance instance,
                                         ui::AliveToken shown, InstanceTunnelCloser closeTunnels,
                                         std::string snackbarText, LifecycleCall call,
                                         const char* what) {
@@ -39,12 +39,12 @@ async::Future<void> closeTunnelsThenRun(BuildContext context, ProjectAwareInstan
 
 }  // namespace
 
-async::Future<void> closeTunnelsOfInstance(BuildContext context, std::string instanceName) {
+async::Future<void> closeTunnelsOfInstance(ScreenContext context, std::string instanceName) {
   return context.container.notifier(activeConnectionsProvider)
       .disconnectAllForInstance(std::move(instanceName));
 }
 
-async::Future<void> handleInstanceMenuChoice(BuildContext context, std::string value,
+async::Future<void> handleInstanceMenuChoice(ScreenContext context, std::string value,
                                              ProjectAwareInstance instance, ui::AliveToken shown,
                                              InstanceTunnelCloser closeTunnels) {
   context.container.notifier(multiProjectSelectedInstanceProvider).select(instance);

@@ -313,7 +313,7 @@ class ManualInstanceDialog : public Gtk::Box {
 
 }  // namespace
 
-async::Future<std::optional<ManualInstanceResult>> showManualInstanceDialog(BuildContext context) {
+async::Future<std::optional<ManualInstanceResult>> showManualInstanceDialog(ScreenContext context) {
   auto control = std::make_shared<Control>();
   ui::DialogSpec<ManualInstanceResult> spec;
   spec.frame.name = "manual-instance-dialog";

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/src/features/build_context.h"
+#include "app/src/features/screen_context.h"
 #include "platform/async/future.h"
 #include "torvane/schema/records_gcp_rest_client.h"
 
@@ -16,6 +16,6 @@ struct ManualInstanceResult {
 };
 
 // Completes with the found instance when "Add Instance" is pressed, with nothing when cancelled.
-async::Future<std::optional<ManualInstanceResult>> showManualInstanceDialog(BuildContext context);
+async::Future<std::optional<ManualInstanceResult>> showManualInstanceDialog(ScreenContext context);
 
 }  // namespace torvane::app

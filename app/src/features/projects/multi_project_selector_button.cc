@@ -26,7 +26,7 @@ std::string selectionLabel(const MultiProjectState& state) {
 
 }  // namespace
 
-MultiProjectSelectorButton::MultiProjectSelectorButton(BuildContext context) : context_(context) {
+MultiProjectSelectorButton::MultiProjectSelectorButton(ScreenContext context) : context_(context) {
   ui::named(*this, "project-selector-button");
   set_size_request(-1, kButtonHeight);
   set_hexpand(true);

@@ -8,20 +8,20 @@
 #include <gtkmm/label.h>
 #include <gtkmm/spinner.h>
 
-#include "app/src/features/build_context.h"
 #include "app/src/features/gcloud_provider/multi_project_state.h"
+#include "app/src/features/screen_context.h"
 #include "platform/state/subscription.h"
 
 namespace torvane::app {
 
 class MultiProjectSelectorButton : public Gtk::Button {
  public:
-  explicit MultiProjectSelectorButton(BuildContext context);
+  explicit MultiProjectSelectorButton(ScreenContext context);
 
  private:
   void render(const MultiProjectState& state);
 
-  BuildContext context_;
+  ScreenContext context_;
   Gtk::Box row_{Gtk::ORIENTATION_HORIZONTAL, 8};
   Gtk::Spinner busy_;
   Gtk::Image folder_;

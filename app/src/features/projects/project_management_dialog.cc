@@ -19,13 +19,13 @@ constexpr int kContentWidth = 500;
 constexpr int kContentHeight = 450;
 constexpr int kRefreshSpinnerPixels = 20;
 
-MultiProjectNotifier& projects(BuildContext context) {
+MultiProjectNotifier& projects(ScreenContext context) {
   return context.container.notifier(multiProjectProvider);
 }
 
 }  // namespace
 
-ProjectManagementDialog::ProjectManagementDialog(BuildContext context,
+ProjectManagementDialog::ProjectManagementDialog(ScreenContext context,
                                                  std::shared_ptr<ui::DialogControl<bool>> control)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12), context_(context), control_(std::move(control)) {
   set_size_request(kContentWidth, kContentHeight);
@@ -207,7 +207,7 @@ void ProjectManagementDialog::toggle(const std::string& projectId) {
   renderSelection(context_.container.read(multiProjectProvider));
 }
 
-async::Future<std::optional<bool>> showProjectManagementDialog(BuildContext context) {
+async::Future<std::optional<bool>> showProjectManagementDialog(ScreenContext context) {
   auto control = std::make_shared<ui::DialogControl<bool>>();
   ui::DialogSpec<bool> spec;
   spec.frame.name = "project-management-dialog";

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/build_context.h"
 #include "app/src/features/gcloud_provider/multi_project_state.h"
 #include "app/src/features/projects/project_row.h"
+#include "app/src/features/screen_context.h"
 #include "platform/async/future.h"
 #include "platform/state/async_value.h"
 #include "platform/state/subscription.h"
@@ -32,7 +32,7 @@ namespace torvane::app {
 class ProjectManagementDialog : public Gtk::Box {
  public:
   // `control` closes the dialog when "Done" is pressed.
-  ProjectManagementDialog(BuildContext context, std::shared_ptr<ui::DialogControl<bool>> control);
+  ProjectManagementDialog(ScreenContext context, std::shared_ptr<ui::DialogControl<bool>> control);
 
   // For the frame's title row.
   Gtk::Widget& refreshButton() { return refresh_; }
@@ -51,7 +51,7 @@ class ProjectManagementDialog : public Gtk::Box {
   void applySearch();
   void toggle(const std::string& projectId);
 
-  BuildContext context_;
+  ScreenContext context_;
   std::shared_ptr<ui::DialogControl<bool>> control_;
 
   Gtk::Button refresh_;
@@ -74,6 +74,6 @@ class ProjectManagementDialog : public Gtk::Box {
 };
 
 // Opens the dialog over `context.root` and returns at once; the future completes when it closes.
-async::Future<std::optional<bool>> showProjectManagementDialog(BuildContext context);
+async::Future<std::optional<bool>> showProjectManagementDialog(ScreenContext context);
 
 }  // namespace torvane::app

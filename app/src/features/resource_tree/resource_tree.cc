@@ -24,7 +24,7 @@ namespace {
 constexpr int kLoadingIndicatorPixels = 16;
 }  // namespace
 
-ResourceTree::ResourceTree(BuildContext context)
+ResourceTree::ResourceTree(ScreenContext context)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6),
       context_(context),
       openMenu_([context](Gtk::Widget& anchor, int x, int y, const ProjectAwareInstance& instance) {

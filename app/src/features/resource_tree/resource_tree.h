@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/build_context.h"
 #include "app/src/features/gcloud_provider/account_state.h"
 #include "app/src/features/gcloud_provider/multi_project_state.h"
 #include "app/src/features/gcloud_provider/tunnel_table.h"
@@ -24,6 +23,7 @@
 #include "app/src/features/resource_tree/loaded_instances.h"
 #include "app/src/features/resource_tree/project_filter_dropdown.h"
 #include "app/src/features/resource_tree/status_chips.h"
+#include "app/src/features/screen_context.h"
 #include "platform/state/subscription.h"
 
 namespace torvane::app {
@@ -34,7 +34,7 @@ class ResourceTree : public Gtk::Box {
   using MenuOpener =
       std::function<void(Gtk::Widget& anchor, int x, int y, const ProjectAwareInstance& instance)>;
 
-  explicit ResourceTree(BuildContext context);
+  explicit ResourceTree(ScreenContext context);
 
   // The instance context menu by default; tests put an observer in its place.
   void setMenuOpener(MenuOpener opener) { openMenu_ = std::move(opener); }
@@ -50,7 +50,7 @@ class ResourceTree : public Gtk::Box {
   void chooseInstance(const ProjectAwareInstance& instance);
   void toggleFavourite(const std::string& instanceKey);
 
-  BuildContext context_;
+  ScreenContext context_;
   MenuOpener openMenu_;
 
   // What the five holders last said.

@@ -119,7 +119,7 @@ Gtk::Box& makeSection(const std::string& heading, Gtk::Widget& content) {
 
 }  // namespace
 
-async::Future<void> showSettingsDialog(BuildContext context) {
+async::Future<void> showSettingsDialog(ScreenContext context) {
   auto control = std::make_shared<ui::DialogControl<bool>>();
   ui::DialogSpec<bool> spec;
   spec.frame.name = kCardName;
@@ -143,7 +143,7 @@ void SettingsDialog::follow(const P& provider) {
       provider, [this](const typename P::Value&) { renderer_.request(); }));
 }
 
-SettingsDialog::SettingsDialog(BuildContext context,
+SettingsDialog::SettingsDialog(ScreenContext context,
                                std::shared_ptr<ui::DialogControl<bool>> control)
     : context_(context),
       control_(std::move(control)),

@@ -18,8 +18,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/src/features/build_context.h"
 #include "app/src/features/gcloud_provider/client_availability_providers.h"
+#include "app/src/features/screen_context.h"
 #include "app/src/features/settings/settings_rows.h"
 #include "app/src/features/settings_provider/app_theme_mode.h"
 #include "app/src/features/settings_provider/refresh_interval.h"
@@ -35,7 +35,7 @@
 namespace torvane::app {
 
 // Completes when the dialog closes.
-async::Future<void> showSettingsDialog(BuildContext context);
+async::Future<void> showSettingsDialog(ScreenContext context);
 
 // The dialog's scrolling content. Every control shows a settings holder's value and calls its
 // setter without waiting. The sections are built once and a change of a watched value updates
@@ -44,7 +44,7 @@ async::Future<void> showSettingsDialog(BuildContext context);
 class SettingsDialog : public Gtk::ScrolledWindow {
  public:
   // `control` answers the dialog the content is shown in.
-  SettingsDialog(BuildContext context, std::shared_ptr<ui::DialogControl<bool>> control);
+  SettingsDialog(ScreenContext context, std::shared_ptr<ui::DialogControl<bool>> control);
 
   // Sets the interval typed in the seconds field ("Set", or Enter in the field).
   void applyCustomInterval();
@@ -81,7 +81,7 @@ class SettingsDialog : public Gtk::ScrolledWindow {
   void showSnackbar(const std::string& text,
                     std::chrono::milliseconds duration = ui::kDefaultSnackbarDuration);
 
-  BuildContext context_;
+  ScreenContext context_;
   std::shared_ptr<ui::DialogControl<bool>> control_;
   Gtk::Box column_{Gtk::ORIENTATION_VERTICAL};
   // What is typed in the seconds field; it starts empty and never shows the stored value.

@@ -20,7 +20,7 @@
 namespace torvane::app {
 namespace {
 
-SftpServices tunnelServices(BuildContext context, SftpEndpoint endpoint) {
+SftpServices tunnelServices(ScreenContext context, SftpEndpoint endpoint) {
   return {sftpOverTunnel(context.container, std::move(endpoint)), nativeFilePicker()};
 }
 
@@ -31,10 +31,10 @@ std::string conflictText(std::size_t clashing) {
 
 }  // namespace
 
-SftpDualView::SftpDualView(BuildContext context, SftpEndpoint endpoint)
+SftpDualView::SftpDualView(ScreenContext context, SftpEndpoint endpoint)
     : SftpDualView(context, tunnelServices(context, endpoint), endpoint.instanceName) {}
 
-SftpDualView::SftpDualView(BuildContext context, SftpServices services, std::string title)
+SftpDualView::SftpDualView(ScreenContext context, SftpServices services, std::string title)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       context_(context),
       services_(std::move(services)),

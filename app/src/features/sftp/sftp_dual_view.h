@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "app/src/features/build_context.h"
+#include "app/src/features/screen_context.h"
 #include "app/src/features/sftp/local_pane.h"
 #include "app/src/features/sftp/remote_files.h"
 #include "app/src/features/sftp/transfer_queue_drawer.h"
@@ -24,9 +24,9 @@ class SftpDualView : public Gtk::Box {
  public:
   // Over the instance's tunnel, with the native file dialogs; `endpoint.instanceName` is also the
   // title the browser shows.
-  SftpDualView(BuildContext context, SftpEndpoint endpoint);
+  SftpDualView(ScreenContext context, SftpEndpoint endpoint);
   // Named "sftp-dual-view".
-  SftpDualView(BuildContext context, SftpServices services, std::string title);
+  SftpDualView(ScreenContext context, SftpServices services, std::string title);
   // Cancels the running transfer; what is still queued runs afterwards.
   ~SftpDualView() override;
 
@@ -50,7 +50,7 @@ class SftpDualView : public Gtk::Box {
                               TransferDirection direction, ui::AliveToken alive);
   async::Future<std::optional<ConflictChoice>> askConflict(std::size_t clashing);
 
-  BuildContext context_;
+  ScreenContext context_;
   SftpServices services_;
   std::string title_;
   TransferQueueProvider& queueProvider_;

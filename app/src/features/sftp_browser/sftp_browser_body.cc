@@ -65,7 +65,7 @@ std::string deleteQuestion(const std::string& name) {
 
 }  // namespace
 
-SftpBrowserBody::SftpBrowserBody(BuildContext context, SftpServices services, std::string title,
+SftpBrowserBody::SftpBrowserBody(ScreenContext context, SftpServices services, std::string title,
                                  DropCallback onDrop)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       context_(context),

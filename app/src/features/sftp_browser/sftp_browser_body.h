@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/build_context.h"
+#include "app/src/features/screen_context.h"
 #include "app/src/features/sftp/transfer_enqueue.h"
 #include "app/src/features/sftp_browser/remote_file_list.h"
 #include "app/src/features/sftp_browser/sftp_browser_notifier.h"
@@ -37,7 +37,7 @@ class SftpBrowserBody : public Gtk::Box {
   using DropCallback = std::function<void(SourceProducer, std::string destination)>;
 
   // Named "sftp-browser". `title` is the instance's name.
-  SftpBrowserBody(BuildContext context, SftpServices services, std::string title,
+  SftpBrowserBody(ScreenContext context, SftpServices services, std::string title,
                   DropCallback onDrop);
   ~SftpBrowserBody() override;
 
@@ -76,7 +76,7 @@ class SftpBrowserBody : public Gtk::Box {
   void onAreaData(const Glib::RefPtr<Gdk::DragContext>& context, int x, int y,
                   const Gtk::SelectionData& data, guint info, guint time);
 
-  BuildContext context_;
+  ScreenContext context_;
   SftpServices services_;
   std::string title_;
   DropCallback onDrop_;

@@ -31,7 +31,7 @@ void clear(Gtk::Box& box) {
 
 }  // namespace
 
-CreateSnapshotTab::CreateSnapshotTab(BuildContext context, SnapshotVm vm)
+CreateSnapshotTab::CreateSnapshotTab(ScreenContext context, SnapshotVm vm)
     : context_(context),
       vm_(std::move(vm)),
       name_(tr("Snapshot name *"), freshName(), "snapshot-name") {
@@ -192,7 +192,7 @@ async::Future<void> CreateSnapshotTab::submit() {
   // The rule is checked on the text as typed; what is sent is trimmed.
   if (!name_.accept(typed)) co_return;
   const ui::AliveToken alive = alive_.token();
-  BuildContext context = context_;
+  ScreenContext context = context_;
   const std::string name = trimmedText(typed);
   creating_ = true;
   render();

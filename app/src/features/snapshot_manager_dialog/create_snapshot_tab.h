@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "app/src/features/build_context.h"
+#include "app/src/features/screen_context.h"
 #include "app/src/features/snapshot_manager_dialog/name_field.h"
 #include "app/src/features/snapshot_provider/snapshot_notifier.h"
 #include "platform/async/future.h"
@@ -22,7 +22,7 @@ namespace torvane::app {
 class CreateSnapshotTab : public Gtk::Overlay {
  public:
   // Starts looking up the boot disk at once.
-  CreateSnapshotTab(BuildContext context, SnapshotVm vm);
+  CreateSnapshotTab(ScreenContext context, SnapshotVm vm);
 
  private:
   void render();
@@ -31,7 +31,7 @@ class CreateSnapshotTab : public Gtk::Overlay {
   async::Future<void> loadBootDisk();
   async::Future<void> submit();
 
-  BuildContext context_;
+  ScreenContext context_;
   SnapshotVm vm_;
   ui::AliveFlag alive_;
 

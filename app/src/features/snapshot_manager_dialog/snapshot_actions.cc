@@ -16,7 +16,8 @@ namespace torvane::app {
 
 using ui::tr;
 
-SnapshotActions::SnapshotActions(BuildContext context, SnapshotVm vm, std::function<void()> changed)
+SnapshotActions::SnapshotActions(ScreenContext context, SnapshotVm vm,
+                                 std::function<void()> changed)
     : context_(context), vm_(std::move(vm)), changed_(std::move(changed)) {}
 
 void SnapshotActions::remove(GcpSnapshot snapshot) {

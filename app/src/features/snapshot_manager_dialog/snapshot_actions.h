@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "app/src/features/build_context.h"
+#include "app/src/features/screen_context.h"
 #include "app/src/features/snapshot_provider/snapshot_notifier.h"
 #include "platform/async/future.h"
 
@@ -16,7 +16,7 @@ namespace torvane::app {
 class SnapshotActions : public std::enable_shared_from_this<SnapshotActions> {
  public:
   // `changed` runs whenever a snapshot becomes busy or free again.
-  SnapshotActions(BuildContext context, SnapshotVm vm, std::function<void()> changed);
+  SnapshotActions(ScreenContext context, SnapshotVm vm, std::function<void()> changed);
 
   bool isBusy(const std::string& snapshotName) const { return busy_.contains(snapshotName); }
 
@@ -34,7 +34,7 @@ class SnapshotActions : public std::enable_shared_from_this<SnapshotActions> {
   bool claim(const std::string& snapshotName);
   void release(const std::string& snapshotName);
 
-  BuildContext context_;
+  ScreenContext context_;
   SnapshotVm vm_;
   std::function<void()> changed_;
   std::set<std::string> busy_;

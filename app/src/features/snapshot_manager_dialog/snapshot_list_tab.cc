@@ -16,7 +16,7 @@ namespace torvane::app {
 
 using ui::tr;
 
-SnapshotListTab::SnapshotListTab(BuildContext context, SnapshotVm vm)
+SnapshotListTab::SnapshotListTab(ScreenContext context, SnapshotVm vm)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL), context_(context), vm_(std::move(vm)) {
   ui::named(*this, "snapshot-list-tab");
   actions_ = std::make_shared<SnapshotActions>(context_, vm_, [this] { renderer_.request(); });

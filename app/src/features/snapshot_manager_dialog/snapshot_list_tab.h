@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "app/src/features/build_context.h"
+#include "app/src/features/screen_context.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_actions.h"
 #include "app/src/features/snapshot_provider/snapshot_notifier.h"
 #include "platform/state/subscription.h"
@@ -15,7 +15,7 @@ namespace torvane::app {
 
 class SnapshotListTab : public Gtk::Box {
  public:
-  SnapshotListTab(BuildContext context, SnapshotVm vm);
+  SnapshotListTab(ScreenContext context, SnapshotVm vm);
   ~SnapshotListTab() override;
 
  private:
@@ -26,7 +26,7 @@ class SnapshotListTab : public Gtk::Box {
   Gtk::Widget& listView(const std::vector<GcpSnapshot>& snapshots);
   void listAgain();
 
-  BuildContext context_;
+  ScreenContext context_;
   SnapshotVm vm_;
   std::shared_ptr<SnapshotActions> actions_;
   state::Subscription subscription_;

@@ -26,7 +26,7 @@ constexpr int kHeight = 580;
 
 class SnapshotManagerDialog : public ToolDialogContent {
  public:
-  SnapshotManagerDialog(BuildContext context, SnapshotVm vm, std::shared_ptr<Control> control)
+  SnapshotManagerDialog(ScreenContext context, SnapshotVm vm, std::shared_ptr<Control> control)
       : ToolDialogContent(context, control,
                           {"camera-photo-symbolic", tr("VM Snapshots"),
                            vm.instanceName + "  ·  " + vm.zone, "snapshot-manager"},
@@ -59,7 +59,7 @@ class SnapshotManagerDialog : public ToolDialogContent {
                 : tr("Snapshots"));
   }
 
-  BuildContext context_;
+  ScreenContext context_;
   SnapshotVm vm_;
   OnePageNotebook tabs_;
   // The notebook's.
@@ -72,7 +72,7 @@ class SnapshotManagerDialog : public ToolDialogContent {
 
 }  // namespace
 
-async::Future<void> showSnapshotManager(BuildContext context, std::string instanceName,
+async::Future<void> showSnapshotManager(ScreenContext context, std::string instanceName,
                                         std::string projectId, std::string zone) {
   return openToolDialog<SnapshotManagerDialog>(
       context, "snapshot-manager-dialog",

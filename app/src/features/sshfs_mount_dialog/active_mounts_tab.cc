@@ -34,7 +34,7 @@ void addInfoRow(Gtk::Grid& grid, int row, const std::string& label, const std::s
 
 }  // namespace
 
-ActiveMountsTab::ActiveMountsTab(BuildContext context, const SshfsDialogVm& vm,
+ActiveMountsTab::ActiveMountsTab(ScreenContext context, const SshfsDialogVm& vm,
                                  std::shared_ptr<SshfsDialogControl> control)
     : ToolPage("sshfs-active-mounts-tab", 8),
       context_(context),

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/build_context.h"
 #include "app/src/features/common/tool_form.h"
+#include "app/src/features/screen_context.h"
 #include "app/src/features/sshfs_mount_dialog/sshfs_dialog_vm.h"
 #include "app/src/features/sshfs_mount_provider/sshfs_mount_state.h"
 #include "platform/async/future.h"
@@ -20,7 +20,7 @@ namespace torvane::app {
 
 class ActiveMountsTab : public ToolPage {
  public:
-  ActiveMountsTab(BuildContext context, const SshfsDialogVm& vm,
+  ActiveMountsTab(ScreenContext context, const SshfsDialogVm& vm,
                   std::shared_ptr<SshfsDialogControl> control);
 
   void render(const SshfsMountState& state);
@@ -31,7 +31,7 @@ class ActiveMountsTab : public ToolPage {
   bool isCurrent(const SshfsMount& mount) const;
   async::Future<void> unmountAll();
 
-  BuildContext context_;
+  ScreenContext context_;
   const SshfsDialogVm& vm_;
   std::shared_ptr<SshfsDialogControl> control_;
   ui::AliveFlag alive_;

@@ -70,7 +70,7 @@ class SshfsWarning : public Gtk::Box {
 
 class SshfsMountDialog : public TabbedToolDialog {
  public:
-  SshfsMountDialog(BuildContext context, SshfsDialogVm vm,
+  SshfsMountDialog(ScreenContext context, SshfsDialogVm vm,
                    std::shared_ptr<SshfsDialogControl> control)
       : TabbedToolDialog(context.root, kWidth, kHeight, "sshfs"),
         context_(context),
@@ -116,7 +116,7 @@ class SshfsMountDialog : public TabbedToolDialog {
     activeTab_.render(state);
   }
 
-  BuildContext context_;
+  ScreenContext context_;
   SshfsDialogVm vm_;
   SshfsWarning warning_;
   Gtk::Label mountLabel_;
@@ -131,7 +131,7 @@ class SshfsMountDialog : public TabbedToolDialog {
 
 }  // namespace
 
-async::Future<void> showSshfsMountDialog(BuildContext context, std::string instanceName,
+async::Future<void> showSshfsMountDialog(ScreenContext context, std::string instanceName,
                                          std::string projectId, int tunnelPort, std::string zone) {
   useToolFormStyles();
   auto control = std::make_shared<SshfsDialogControl>();
@@ -145,7 +145,7 @@ async::Future<void> showSshfsMountDialog(BuildContext context, std::string insta
   co_await ui::showDialog(context.root, std::move(spec));
 }
 
-async::Future<void> mountSshfsFor(BuildContext context, std::string instanceName,
+async::Future<void> mountSshfsFor(ScreenContext context, std::string instanceName,
                                   std::string projectId, std::string zone, ui::AliveToken shown,
                                   bool announceNewTunnel) {
   std::optional<int> port = connectedSshTunnelPort(

@@ -29,7 +29,7 @@ SshfsMountOptions optionsFor(bool readOnly, bool cache, bool compression, bool a
 
 }  // namespace
 
-SshfsMountTab::SshfsMountTab(BuildContext context, SshfsDialogVm& vm,
+SshfsMountTab::SshfsMountTab(ScreenContext context, SshfsDialogVm& vm,
                              std::shared_ptr<SshfsDialogControl> control,
                              std::function<void()> mounted)
     : ToolPage("sshfs-mount-tab", 12),

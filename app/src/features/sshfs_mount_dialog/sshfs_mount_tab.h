@@ -11,9 +11,9 @@
 #include <memory>
 #include <string>
 
-#include "app/src/features/build_context.h"
 #include "app/src/features/common/latest_request.h"
 #include "app/src/features/common/tool_form.h"
+#include "app/src/features/screen_context.h"
 #include "app/src/features/sshfs_mount_dialog/sshfs_dialog_vm.h"
 #include "app/src/features/sshfs_mount_provider/sshfs_mount_state.h"
 #include "platform/async/future.h"
@@ -23,7 +23,7 @@ namespace torvane::app {
 class SshfsMountTab : public ToolPage {
  public:
   // `vm` belongs to the dialog and outlives the page; `mounted` runs after a successful mount.
-  SshfsMountTab(BuildContext context, SshfsDialogVm& vm,
+  SshfsMountTab(ScreenContext context, SshfsDialogVm& vm,
                 std::shared_ptr<SshfsDialogControl> control, std::function<void()> mounted);
 
   void render(const SshfsMountState& state, bool available);
@@ -44,7 +44,7 @@ class SshfsMountTab : public ToolPage {
   void mountPressed();
   async::Future<void> mount(std::string username, std::string remotePath, std::string localPath);
 
-  BuildContext context_;
+  ScreenContext context_;
   SshfsDialogVm& vm_;
   std::shared_ptr<SshfsDialogControl> control_;
   std::function<void()> mounted_;

@@ -41,7 +41,7 @@ Gtk::Button& makeTextButton(const std::string& iconName, const std::string& text
 
 }  // namespace
 
-TunnelCard::TunnelCard(BuildContext context, std::string tunnelKey, const TunnelState& state,
+TunnelCard::TunnelCard(ScreenContext context, std::string tunnelKey, const TunnelState& state,
                        TimePoint now)
     : context_(context), tunnelKey_(std::move(tunnelKey)) {
   const std::string& key = tunnelKey_;

@@ -5,22 +5,22 @@
 
 #include <string>
 
-#include "app/src/features/build_context.h"
 #include "app/src/features/gcloud_provider/tunnel_state.h"
+#include "app/src/features/screen_context.h"
 
 namespace torvane::app {
 
 // Built anew on every change of the table; it reaches the state only from its controls.
 class TunnelCard : public Gtk::EventBox {
  public:
-  TunnelCard(BuildContext context, std::string tunnelKey, const TunnelState& state, TimePoint now);
+  TunnelCard(ScreenContext context, std::string tunnelKey, const TunnelState& state, TimePoint now);
 
  private:
   void onAutoReconnectChanged(bool enabled) const;
   void onRetry() const;
   void onDisconnect() const;
 
-  BuildContext context_;
+  ScreenContext context_;
   std::string tunnelKey_;
 };
 

@@ -52,7 +52,7 @@ Gtk::Button& makeFooterButton(Gtk::Widget& leading, const std::string& text,
 
 class TunnelManagerDialog : public Gtk::Box {
  public:
-  TunnelManagerDialog(BuildContext context, std::shared_ptr<Control> control)
+  TunnelManagerDialog(ScreenContext context, std::shared_ptr<Control> control)
       : Gtk::Box(Gtk::ORIENTATION_VERTICAL), context_(context), control_(std::move(control)) {
     set_size_request(560, -1);
     ui::named(countBadge_, "tunnel-count-badge");
@@ -193,7 +193,7 @@ class TunnelManagerDialog : public Gtk::Box {
 
   // A free-standing coroutine: it holds only what it was given, so the dialog may go while it
   // waits.
-  static async::Future<void> disconnectAllAfterConfirmation(BuildContext context,
+  static async::Future<void> disconnectAllAfterConfirmation(ScreenContext context,
                                                             std::shared_ptr<Control> control,
                                                             int total) {
     const std::string title = tr("Disconnect All Tunnels?");
@@ -237,7 +237,7 @@ class TunnelManagerDialog : public Gtk::Box {
     renderer_.request();
   }
 
-  BuildContext context_;
+  ScreenContext context_;
   std::shared_ptr<Control> control_;
   ui::AliveFlag alive_;
   state::Subscription subscription_;
@@ -253,7 +253,7 @@ class TunnelManagerDialog : public Gtk::Box {
 
 }  // namespace
 
-void showTunnelManagerDialog(BuildContext context) {
+void showTunnelManagerDialog(ScreenContext context) {
   auto control = std::make_shared<Control>();
   ui::DialogSpec<bool> spec;
   spec.frame.name = "tunnel-manager-dialog";

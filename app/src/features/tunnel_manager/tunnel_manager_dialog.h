@@ -1,11 +1,11 @@
 // The one view of the whole tunnel table, with the actions on one tunnel and on all of them.
 #pragma once
 
-#include "app/src/features/build_context.h"
+#include "app/src/features/screen_context.h"
 
 namespace torvane::app {
 
 // Shows the dialog and returns without waiting for it to close.
-void showTunnelManagerDialog(BuildContext context);
+void showTunnelManagerDialog(ScreenContext context);
 
 }  // namespace torvane::app

@@ -37,7 +37,7 @@ struct CopyRow {
 };
 
 // An icon, the caption, the value and a button that copies it.
-Gtk::Box& copyRow(BuildContext context, const ui::AliveToken& shown, CopyRow row) {
+Gtk::Box& copyRow(ScreenContext context, const ui::AliveToken& shown, CopyRow row) {
   auto& line = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   auto& icon = *Gtk::manage(new Gtk::Image());
   icon.set_from_icon_name(row.iconName, Gtk::ICON_SIZE_BUTTON);
@@ -58,7 +58,7 @@ Gtk::Box& copyRow(BuildContext context, const ui::AliveToken& shown, CopyRow row
 
 }  // namespace
 
-Gtk::Box& credentialCard(BuildContext context, WindowsDialogShared& shared,
+Gtk::Box& credentialCard(ScreenContext context, WindowsDialogShared& shared,
                          const WindowsCredential& credential, const std::string& name) {
   auto& card = ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8)), name);
   withClasses(card, {"tool-card"});
@@ -87,8 +87,8 @@ Gtk::Box& credentialCard(BuildContext context, WindowsDialogShared& shared,
   return card;
 }
 
-async::Future<void> copyCredentialText(BuildContext context, ui::AliveToken shown, std::string text,
-                                       std::string label, bool isSensitive) {
+async::Future<void> copyCredentialText(ScreenContext context, ui::AliveToken shown,
+                                       std::string text, std::string label, bool isSensitive) {
   const std::string notice = ui::compose(
       isSensitive ? tr("%1 copied to clipboard (clears in 30s)") : tr("%1 copied to clipboard"),
       {label});

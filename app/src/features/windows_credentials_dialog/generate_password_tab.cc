@@ -25,7 +25,7 @@ constexpr char kFallbackUserName[] = "Administrator";
 
 }  // namespace
 
-GeneratePasswordTab::GeneratePasswordTab(BuildContext context, WindowsDialogShared& shared)
+GeneratePasswordTab::GeneratePasswordTab(ScreenContext context, WindowsDialogShared& shared)
     : ToolPage("windows-generate-tab", 12),
       context_(context),
       shared_(shared),

@@ -4,8 +4,8 @@
 
 #include <gtkmm/box.h>
 
-#include "app/src/features/build_context.h"
 #include "app/src/features/common/tool_form.h"
+#include "app/src/features/screen_context.h"
 #include "app/src/features/windows_credentials_dialog/windows_dialog_shared.h"
 #include "app/src/features/windows_credentials_provider/windows_credentials_notifier.h"
 #include "platform/async/future.h"
@@ -14,7 +14,7 @@ namespace torvane::app {
 
 class GeneratePasswordTab : public ToolPage {
  public:
-  GeneratePasswordTab(BuildContext context, WindowsDialogShared& shared);
+  GeneratePasswordTab(ScreenContext context, WindowsDialogShared& shared);
 
   void render(const WindowsCredentialsState& state);
 
@@ -27,7 +27,7 @@ class GeneratePasswordTab : public ToolPage {
   WindowsPasswordRequest request(std::string username);
   async::Future<void> makePassword(bool reset, WindowsPasswordRequest request);
 
-  BuildContext context_;
+  ScreenContext context_;
   WindowsDialogShared& shared_;
   ui::AliveFlag alive_;
   // A user name from a stored credential is not replaced by the one made from the e-mail.

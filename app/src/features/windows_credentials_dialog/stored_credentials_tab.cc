@@ -25,7 +25,7 @@ std::string tileKey(const WindowsCredential& credential) {
 
 }  // namespace
 
-StoredCredentialsTab::StoredCredentialsTab(BuildContext context, WindowsDialogShared& shared)
+StoredCredentialsTab::StoredCredentialsTab(ScreenContext context, WindowsDialogShared& shared)
     : ToolPage("windows-stored-tab", 8), context_(context), shared_(shared) {}
 
 void StoredCredentialsTab::render(const WindowsCredentialsState& state) {

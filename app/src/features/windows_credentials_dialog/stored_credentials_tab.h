@@ -7,8 +7,8 @@
 #include <set>
 #include <string>
 
-#include "app/src/features/build_context.h"
 #include "app/src/features/common/tool_form.h"
+#include "app/src/features/screen_context.h"
 #include "app/src/features/windows_credentials_dialog/windows_dialog_shared.h"
 #include "app/src/features/windows_credentials_provider/windows_credentials_state.h"
 #include "platform/async/future.h"
@@ -17,7 +17,7 @@ namespace torvane::app {
 
 class StoredCredentialsTab : public ToolPage {
  public:
-  StoredCredentialsTab(BuildContext context, WindowsDialogShared& shared);
+  StoredCredentialsTab(ScreenContext context, WindowsDialogShared& shared);
 
   void render(const WindowsCredentialsState& state);
 
@@ -26,7 +26,7 @@ class StoredCredentialsTab : public ToolPage {
   async::Future<void> deleteCredential(WindowsCredential credential);
   async::Future<void> clearAll();
 
-  BuildContext context_;
+  ScreenContext context_;
   WindowsDialogShared& shared_;
   ui::AliveFlag alive_;
   // The tiles the user opened, kept across new lists.

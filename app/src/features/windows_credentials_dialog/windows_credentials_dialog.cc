@@ -24,7 +24,7 @@ constexpr int kHeight = 550;
 
 class WindowsCredentialsDialog : public TabbedToolDialog {
  public:
-  WindowsCredentialsDialog(BuildContext context, WindowsDialogShared shared)
+  WindowsCredentialsDialog(ScreenContext context, WindowsDialogShared shared)
       : TabbedToolDialog(context.root, kWidth, kHeight, "windows"),
         context_(context),
         shared_(std::move(shared)),
@@ -57,7 +57,7 @@ class WindowsCredentialsDialog : public TabbedToolDialog {
     stored_.render(state);
   }
 
-  BuildContext context_;
+  ScreenContext context_;
   WindowsDialogShared shared_;
   Gtk::Label generateLabel_;
   Gtk::Label storedLabel_;
@@ -68,7 +68,7 @@ class WindowsCredentialsDialog : public TabbedToolDialog {
 
 }  // namespace
 
-async::Future<void> showWindowsCredentialsDialog(BuildContext context, std::string instanceName,
+async::Future<void> showWindowsCredentialsDialog(ScreenContext context, std::string instanceName,
                                                  std::string projectId, std::string zone) {
   useToolFormStyles();
   auto control = std::make_shared<WindowsDialogControl>();

@@ -5,14 +5,14 @@
 
 #include <string>
 
-#include "app/src/features/build_context.h"
+#include "app/src/features/screen_context.h"
 #include "platform/async/future.h"
 
 namespace torvane::app {
 
 // Opens the dialog (card "windows-credentials-dialog") over the context's root and completes,
 // empty, when it closes; callers need not wait for it.
-async::Future<void> showWindowsCredentialsDialog(BuildContext context, std::string instanceName,
+async::Future<void> showWindowsCredentialsDialog(ScreenContext context, std::string instanceName,
                                                  std::string projectId, std::string zone);
 
 }  // namespace torvane::app

@@ -12,7 +12,7 @@
 
 namespace torvane::app {
 
-WorkspacePanel::WorkspacePanel(BuildContext context)
+WorkspacePanel::WorkspacePanel(ScreenContext context)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       context_(context),
       layout_(Gtk::ORIENTATION_VERTICAL),

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "app/src/features/build_context.h"
+#include "app/src/features/screen_context.h"
 #include "app/src/features/workspace/strip/tab_strip.h"
 #include "app/src/features/workspace/tab_body.h"
 #include "app/src/features/workspace/workspace_state.h"
@@ -25,7 +25,7 @@ namespace torvane::app {
 // "workspace-tabs", a divider and the bodies in "workspace-body", one page "body-<id>" each.
 class WorkspacePanel : public Gtk::Box {
  public:
-  explicit WorkspacePanel(BuildContext context);
+  explicit WorkspacePanel(ScreenContext context);
   ~WorkspacePanel() override;
 
   // The body of a session, or nullptr; for tests.
@@ -36,7 +36,7 @@ class WorkspacePanel : public Gtk::Box {
   void render(const WorkspaceState& workspace);
   void syncBodies(const WorkspaceState& workspace);
 
-  BuildContext context_;
+  ScreenContext context_;
   Gtk::Label hint_;
   Gtk::Box layout_;
   std::unique_ptr<TabStrip> strip_;

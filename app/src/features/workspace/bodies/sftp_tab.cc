@@ -14,7 +14,7 @@ constexpr int kSshPort = 22;
 
 }  // namespace
 
-SftpTab::SftpTab(BuildContext context, WorkspaceSession session)
+SftpTab::SftpTab(ScreenContext context, WorkspaceSession session)
     : context_(context), session_(std::move(session)) {
   ui::named(*this, "sftp-tab");
   ui::named(connecting_, "sftp-connecting");

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "app/src/features/build_context.h"
+#include "app/src/features/screen_context.h"
 #include "app/src/features/sftp/sftp_dual_view.h"
 #include "app/src/features/workspace/tab_body.h"
 #include "app/src/features/workspace/workspace_session.h"
@@ -21,7 +21,7 @@ namespace torvane::app {
 // the view. A failed tab keeps its failure until it is closed.
 class SftpTab : public TabBody {
  public:
-  SftpTab(BuildContext context, WorkspaceSession session);
+  SftpTab(ScreenContext context, WorkspaceSession session);
   ~SftpTab() override;
 
   void boot() override;
@@ -34,7 +34,7 @@ class SftpTab : public TabBody {
   void showFailure(std::string reason);
   void relabel();
 
-  BuildContext context_;
+  ScreenContext context_;
   WorkspaceSession session_;
   Gtk::Stack pages_;
   Gtk::Label connecting_;

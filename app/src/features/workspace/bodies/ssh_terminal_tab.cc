@@ -23,7 +23,7 @@ void centre(Gtk::Widget& widget) {
 
 }  // namespace
 
-SshTerminalTab::SshTerminalTab(BuildContext context, WorkspaceSession session)
+SshTerminalTab::SshTerminalTab(ScreenContext context, WorkspaceSession session)
     : context_(context),
       session_(std::move(session)),
       terminalPage_(Gtk::ORIENTATION_VERTICAL),

@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "app/src/features/build_context.h"
+#include "app/src/features/screen_context.h"
 #include "app/src/features/workspace/tab_body.h"
 #include "app/src/features/workspace/terminal/ssh_terminal_controller.h"
 #include "app/src/features/workspace/workspace_session.h"
@@ -22,7 +22,7 @@ namespace torvane::app {
 // session ends; the failure ("ssh-error-text") with "ssh-retry".
 class SshTerminalTab : public TabBody {
  public:
-  SshTerminalTab(BuildContext context, WorkspaceSession session);
+  SshTerminalTab(ScreenContext context, WorkspaceSession session);
   ~SshTerminalTab() override;
 
   void boot() override;
@@ -37,7 +37,7 @@ class SshTerminalTab : public TabBody {
   void showFailure(const std::string& reason, bool retry);
   void relabel();
 
-  BuildContext context_;
+  ScreenContext context_;
   WorkspaceSession session_;
   std::shared_ptr<SshTerminalController> controller_;
   Gtk::Stack pages_;

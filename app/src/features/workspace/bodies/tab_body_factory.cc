@@ -7,7 +7,7 @@
 
 namespace torvane::app {
 
-std::unique_ptr<TabBody> makeTabBody(BuildContext context, const WorkspaceSession& session) {
+std::unique_ptr<TabBody> makeTabBody(ScreenContext context, const WorkspaceSession& session) {
   switch (session.type) {
     case SessionType::overview:
       return std::make_unique<OverviewTab>(context, session);

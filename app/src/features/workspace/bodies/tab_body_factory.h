@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "app/src/features/build_context.h"
+#include "app/src/features/screen_context.h"
 #include "app/src/features/workspace/tab_body.h"
 #include "app/src/features/workspace/workspace_session.h"
 
 namespace torvane::app {
 
 // The body a session of its type shows.
-std::unique_ptr<TabBody> makeTabBody(BuildContext context, const WorkspaceSession& session);
+std::unique_ptr<TabBody> makeTabBody(ScreenContext context, const WorkspaceSession& session);
 
 }  // namespace torvane::app

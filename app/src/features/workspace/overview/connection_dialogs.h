@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/src/features/build_context.h"
+#include "app/src/features/screen_context.h"
 #include "app/src/services/storage_service.h"
 #include "platform/async/future.h"
 #include "platform/ui/alive_token.h"
@@ -16,7 +16,7 @@ namespace torvane::app {
 // Reads the credentials stored for the instance name and, while `screen` is still shown, asks for
 // the RDP options with them filled in. A store that cannot be read is named in a red snackbar and
 // the dialog opens with empty fields. Nothing when cancelled.
-async::Future<std::optional<RdpSettings>> askRdpSettings(BuildContext context,
+async::Future<std::optional<RdpSettings>> askRdpSettings(ScreenContext context,
                                                          std::string instanceName,
                                                          ui::AliveToken screen);
 
@@ -24,12 +24,12 @@ async::Future<std::optional<RdpSettings>> askRdpSettings(BuildContext context,
 // "rdp-save-credentials", "rdp-fullscreen", "rdp-width", "rdp-height", the failure
 // "rdp-store-failure", "rdp-cancel" and "rdp-connect". "Connect" saves the credentials (or clears
 // them when "Save Credentials" is off) and answers only once that worked.
-async::Future<std::optional<RdpSettings>> showRdpDialog(BuildContext context,
+async::Future<std::optional<RdpSettings>> showRdpDialog(ScreenContext context,
                                                         std::string instanceName,
                                                         RdpCredentials stored);
 
 // "vnc-dialog": "vnc-password", "vnc-fullscreen", "vnc-width", "vnc-height", "vnc-view-only",
 // "vnc-quality", "vnc-cancel" and "vnc-connect". Nothing is stored.
-async::Future<std::optional<VncSettings>> showVncDialog(BuildContext context);
+async::Future<std::optional<VncSettings>> showVncDialog(ScreenContext context);
 
 }  // namespace torvane::app

@@ -122,7 +122,7 @@ Gtk::Widget& makeLabels(const GcpInstance& instance) {
 
 }  // namespace
 
-OverviewTab::OverviewTab(BuildContext context, const WorkspaceSession& session)
+OverviewTab::OverviewTab(ScreenContext context, const WorkspaceSession& session)
     : context_(context), instance_(session.instance) {
   ui::named(*this, "overview-body");
   scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/build_context.h"
 #include "app/src/features/gcloud_provider/tunnel_table.h"
+#include "app/src/features/screen_context.h"
 #include "app/src/features/workspace/overview/instance_facts.h"
 #include "app/src/features/workspace/overview/overview_actions.h"
 #include "app/src/features/workspace/tab_body.h"
@@ -32,7 +32,7 @@ class TunnelHealthCard;
 // buttons (named in overview_actions.cc) and "overview-progress" while a tunnel connects.
 class OverviewTab : public TabBody {
  public:
-  OverviewTab(BuildContext context, const WorkspaceSession& session);
+  OverviewTab(ScreenContext context, const WorkspaceSession& session);
   ~OverviewTab() override;
 
  private:
@@ -54,7 +54,7 @@ class OverviewTab : public TabBody {
   async::Future<void> disconnectAll();
   async::Future<void> checkIap(ui::AliveToken alive);
 
-  BuildContext context_;
+  ScreenContext context_;
   // The record the tab was opened with; never refreshed.
   ProjectAwareInstance instance_;
   Gtk::ScrolledWindow scroller_;

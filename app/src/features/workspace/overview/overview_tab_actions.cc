@@ -86,7 +86,7 @@ struct Lifecycle {
 using ui::N_;
 
 const Lifecycle* lifecycleOf(OverviewAction action);
-async::Future<void> runLifecycle(const Lifecycle& lifecycle, BuildContext context,
+async::Future<void> runLifecycle(const Lifecycle& lifecycle, ScreenContext context,
                                  ProjectAwareInstance instance, ui::AliveToken alive);
 
 }  // namespace
@@ -157,7 +157,7 @@ void OverviewTab::run(OverviewAction action) {
 }
 
 async::Future<void> OverviewTab::connectRdp(ui::AliveToken alive) {
-  const BuildContext context = context_;
+  const ScreenContext context = context_;
   const ProjectAwareInstance instance = instance_;
   const std::optional<RdpSettings> settings =
       co_await askRdpSettings(context, instance.instance.name, alive);
@@ -170,7 +170,7 @@ async::Future<void> OverviewTab::connectRdp(ui::AliveToken alive) {
 }
 
 async::Future<void> OverviewTab::connectVnc(ui::AliveToken alive) {
-  const BuildContext context = context_;
+  const ScreenContext context = context_;
   const ProjectAwareInstance instance = instance_;
   if (!ui::isAlive(alive)) co_return;
   const std::optional<VncSettings> settings = co_await showVncDialog(context);
@@ -182,7 +182,7 @@ async::Future<void> OverviewTab::connectVnc(ui::AliveToken alive) {
 }
 
 async::Future<void> OverviewTab::openCustomTunnel(ui::AliveToken alive) {
-  const BuildContext context = context_;
+  const ScreenContext context = context_;
   const ProjectAwareInstance instance = instance_;
   const std::optional<int> port = co_await showCustomTunnelDialog(context.root);
   if (!port || !ui::isAlive(alive)) co_return;
@@ -200,7 +200,7 @@ async::Future<void> OverviewTab::disconnectAll() {
 // Opens a tunnel to a port the VM serves and closes it again: the check needs no tunnel left
 // behind. A tunnel that did not open keeps its card, which says why.
 async::Future<void> OverviewTab::checkIap(ui::AliveToken alive) {
-  const BuildContext context = context_;
+  const ScreenContext context = context_;
   const ProjectAwareInstance instance = instance_;
   const std::string instanceName = instance.instance.name;
   const int port = iapCheckPort(instance.instance);
@@ -243,7 +243,7 @@ async::Future<void> OverviewTab::checkIap(ui::AliveToken alive) {
 
 namespace {
 
-async::Future<void> runLifecycle(const Lifecycle& lifecycle, BuildContext context,
+async::Future<void> runLifecycle(const Lifecycle& lifecycle, ScreenContext context,
                                  ProjectAwareInstance instance, ui::AliveToken alive) {
   const std::string& instanceName = instance.instance.name;
   ConnectionsNotifier& connections = context.container.notifier(activeConnectionsProvider);

@@ -31,7 +31,7 @@ std::optional<std::string> unlessEmpty(const Glib::ustring& text) {
 
 class RdpContent : public Gtk::Box {
  public:
-  RdpContent(BuildContext context, std::shared_ptr<Control> control, std::string instanceName,
+  RdpContent(ScreenContext context, std::shared_ptr<Control> control, std::string instanceName,
              const RdpCredentials& stored)
       : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12),
         context_(context),
@@ -134,7 +134,7 @@ class RdpContent : public Gtk::Box {
     control->answer(settings());
   }
 
-  BuildContext context_;
+  ScreenContext context_;
   std::shared_ptr<Control> control_;
   std::string instanceName_;
   ui::AliveFlag alive_;
@@ -151,7 +151,7 @@ class RdpContent : public Gtk::Box {
 
 }  // namespace
 
-async::Future<std::optional<RdpSettings>> showRdpDialog(BuildContext context,
+async::Future<std::optional<RdpSettings>> showRdpDialog(ScreenContext context,
                                                         std::string instanceName,
                                                         RdpCredentials stored) {
   auto control = std::make_shared<Control>();
@@ -163,7 +163,7 @@ async::Future<std::optional<RdpSettings>> showRdpDialog(BuildContext context,
   return showFormDialog(context.root, std::move(frame), control, content->firstFocus());
 }
 
-async::Future<std::optional<RdpSettings>> askRdpSettings(BuildContext context,
+async::Future<std::optional<RdpSettings>> askRdpSettings(ScreenContext context,
                                                          std::string instanceName,
                                                          ui::AliveToken screen) {
   RdpCredentials stored;

@@ -35,7 +35,7 @@ Gtk::Label& addMetric(Gtk::Box& row, const std::string& iconName, const std::str
 
 }  // namespace
 
-TunnelHealthCard::TunnelHealthCard(BuildContext context, std::string tunnelKey,
+TunnelHealthCard::TunnelHealthCard(ScreenContext context, std::string tunnelKey,
                                    TunnelStatePtr tunnel, std::string instanceName, TimePoint now)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 10),
       context_(context),

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "app/src/features/build_context.h"
 #include "app/src/features/gcloud_provider/tunnel_state.h"
+#include "app/src/features/screen_context.h"
 
 namespace torvane::app {
 
@@ -19,7 +19,7 @@ namespace torvane::app {
 // "health-retry-<key>" and "health-footer-<key>".
 class TunnelHealthCard : public Gtk::Box {
  public:
-  TunnelHealthCard(BuildContext context, std::string tunnelKey, TunnelStatePtr tunnel,
+  TunnelHealthCard(ScreenContext context, std::string tunnelKey, TunnelStatePtr tunnel,
                    std::string instanceName, TimePoint now);
 
   const TunnelStatePtr& tunnel() const { return tunnel_; }
@@ -34,7 +34,7 @@ class TunnelHealthCard : public Gtk::Box {
   void disconnect() const;
   void retry() const;
 
-  BuildContext context_;
+  ScreenContext context_;
   std::string key_;
   TunnelStatePtr tunnel_;
   std::string instanceName_;

@@ -37,7 +37,7 @@ constexpr QualityEntry kQualities[] = {
 
 class VncContent : public Gtk::Box {
  public:
-  VncContent(BuildContext context, std::shared_ptr<Control> control)
+  VncContent(ScreenContext context, std::shared_ptr<Control> control)
       : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12), context_(context), control_(std::move(control)) {
     set_size_request(420, -1);
     ui::named(password_, "vnc-password");
@@ -105,7 +105,7 @@ class VncContent : public Gtk::Box {
     control_->answer(settings);
   }
 
-  BuildContext context_;
+  ScreenContext context_;
   std::shared_ptr<Control> control_;
   Gtk::Entry password_;
   DisplayOptions display_{"vnc"};
@@ -116,7 +116,7 @@ class VncContent : public Gtk::Box {
 
 }  // namespace
 
-async::Future<std::optional<VncSettings>> showVncDialog(BuildContext context) {
+async::Future<std::optional<VncSettings>> showVncDialog(ScreenContext context) {
   auto control = std::make_shared<Control>();
   auto* content = Gtk::manage(new VncContent(context, control));
   ui::DialogFrame::Spec frame;

@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/build_context.h"
+#include "app/src/features/screen_context.h"
 #include "app/src/features/workspace/workspace_state.h"
 
 namespace torvane::app {
 
 // What every tab of one rendering of the strip reads.
 struct StripData {
-  BuildContext context;
+  ScreenContext context;
   WorkspaceState workspace;
 
   bool isActive(const WorkspaceSession& session) const { return workspace.activeId == session.id; }

@@ -15,7 +15,7 @@ std::string afterPrefix(const std::string& value, const std::string& prefix) {
   return value.rfind(prefix, 0) == 0 ? value.substr(prefix.size()) : std::string();
 }
 
-async::Future<void> renameGroup(BuildContext context, WorkspaceGroup group) {
+async::Future<void> renameGroup(ScreenContext context, WorkspaceGroup group) {
   const std::optional<std::string> label = co_await promptGroupName(context.root, group.label);
   if (label && !label->empty()) {
     context.container.notifier(workspaceProvider).renameGroup(group.id, *label);
@@ -72,7 +72,7 @@ std::vector<ui::PopupEntry> groupMenuEntries(bool darkTheme) {
   return entries;
 }
 
-void applyGroupMenuChoice(BuildContext context, const WorkspaceGroup& group,
+void applyGroupMenuChoice(ScreenContext context, const WorkspaceGroup& group,
                           const std::string& value) {
   WorkspaceNotifier& workspace = context.container.notifier(workspaceProvider);
   if (value == "rename") {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/build_context.h"
+#include "app/src/features/screen_context.h"
 #include "app/src/features/workspace/workspace_provider.h"
 #include "platform/ui/popup_menu.h"
 
@@ -20,7 +20,7 @@ void applyTabMenuChoice(WorkspaceNotifier& workspace, const WorkspaceSession& se
 // "rename", "color:<name>" for each colour in palette order, "ungroup", "close".
 std::vector<ui::PopupEntry> groupMenuEntries(bool darkTheme);
 // Renaming asks for the new label first, in a dialog over `context.root`.
-void applyGroupMenuChoice(BuildContext context, const WorkspaceGroup& group,
+void applyGroupMenuChoice(ScreenContext context, const WorkspaceGroup& group,
                           const std::string& value);
 
 }  // namespace torvane::app

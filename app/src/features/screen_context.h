@@ -7,7 +7,7 @@
 
 namespace torvane::app {
 
-struct BuildContext {
+struct ScreenContext {
   ui::RootLayer& root;
   state::ProviderContainer& container;
 };
