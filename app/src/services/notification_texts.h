@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "app/src/services/reconnection_limit.h"
+
 namespace torvane::app {
 
 struct NotificationText {
@@ -17,9 +19,6 @@ struct NotificationText {
 
   bool operator==(const NotificationText&) const = default;
 };
-
-// Reconnection runs at most this many attempts; the texts name the number.
-inline constexpr int kMaxReconnectAttempts = 5;
 
 NotificationText tunnelFailedText(const std::string& instanceName, const std::string& projectId,
                                   int remotePort, const std::string& zone);

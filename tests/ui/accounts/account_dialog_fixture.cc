@@ -64,7 +64,7 @@ void AccountDialogTest::openTunnel(const std::string& instance, int remotePort, 
                "test tunnel");
   ASSERT_TRUE(pumpUntil([&] {
     const TunnelStatePtr entry = tunnels().find(instance + ":" + std::to_string(remotePort));
-    return entry && entry->status == "connected";
+    return entry && entry->status == TunnelStatus::connected;
   }));
   settle();
 }

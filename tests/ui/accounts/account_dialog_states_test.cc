@@ -122,12 +122,13 @@ TEST_F(AccountDialogTest, TheTunnelNoteFollowsWhetherSomeTunnelIsConnected) {
                    .connect("alpha-project", "us-central1-a", "web-1", 22),
                "test tunnel");
   settle();
-  ASSERT_EQ(tunnels().find("web-1:22")->status, "connecting");
+  ASSERT_EQ(tunnels().find("web-1:22")->status, TunnelStatus::connecting);
   EXPECT_EQ(byText(note), nullptr) << "a tunnel that is still opening does not count";
 
   core().replyValue(op("startConnection"), uint16_t{40001});
   ASSERT_TRUE(core().releaseOne(op("startConnection")));
-  ASSERT_TRUE(pumpUntil([&] { return tunnels().find("web-1:22")->status == "connected"; }));
+  ASSERT_TRUE(
+      pumpUntil([&] { return tunnels().find("web-1:22")->status == TunnelStatus::connected; }));
   settle();
   EXPECT_NE(byText(note), nullptr);
 

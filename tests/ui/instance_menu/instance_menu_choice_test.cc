@@ -318,7 +318,8 @@ TEST_F(InstanceMenuChoiceTest, RdpAndVncGoThroughTheTunnelTableWithoutASnackbar)
     auto choice = choose(c.value);
     ASSERT_TRUE(pumpUntil([&] {
       return tunnels().state().find("web-1:" + std::to_string(c.remotePort)) != nullptr &&
-             tunnels().state().find("web-1:" + std::to_string(c.remotePort))->status == "error";
+             tunnels().state().find("web-1:" + std::to_string(c.remotePort))->status ==
+                 TunnelStatus::error;
     }));
     EXPECT_TRUE(choice.isReady());
     EXPECT_EQ(snackbar(), "");

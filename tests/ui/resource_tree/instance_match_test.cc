@@ -112,9 +112,9 @@ TEST(LoadedInstances, GiveTheMatchesInTheirOrder) {
 
 TEST(ActiveTunnel, NeedsAConnectedTunnelOfExactlyThatName) {
   TunnelState reconnecting;
-  reconnecting.status = "reconnecting";
+  reconnecting.status = TunnelStatus::reconnecting;
   TunnelState connected;
-  connected.status = "connected";
+  connected.status = TunnelStatus::connected;
   const TunnelTable table = TunnelTable().with("web:22", reconnecting).with("web-1:22", connected);
   EXPECT_FALSE(hasAnyActiveTunnel(table, "web"));
   EXPECT_TRUE(hasAnyActiveTunnel(table, "web-1"));

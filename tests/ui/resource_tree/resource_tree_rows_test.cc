@@ -100,7 +100,7 @@ TEST_F(ResourceTreeRows, ReRendersFromTheHoldersCallNoSetter) {
   settle();
   EXPECT_TRUE(row(kWeb)->selected);
   TunnelState connected;
-  connected.status = "connected";
+  connected.status = TunnelStatus::connected;
   setTunnels(TunnelTable().with("web:22", connected));
   setFavorites({kDb});
   setProjects(loadedProjects({{"p", {makeInstance("web"), makeInstance("db", "RUNNING")}}}));
@@ -136,7 +136,7 @@ TEST_F(ResourceTreeRows, AValueChangeRewritesOnlyThatRowInPlace) {
 
   ModelSignals connecting(view());
   TunnelState connected;
-  connected.status = "connected";
+  connected.status = TunnelStatus::connected;
   setTunnels(TunnelTable().with("web:22", connected));
   EXPECT_EQ(row(kWeb)->tone, static_cast<int>(InstanceTone::tunnelled));
   EXPECT_THAT(connecting.changed, ElementsAre(kWeb));

@@ -130,7 +130,7 @@ TEST_F(TreeLayoutTest, ShowsNoAccountTileWhenTheShownProjectsShareOneAccount) {
 
 TEST_F(TreeLayoutTest, DescribesEachInstanceByItsTunnelAndStatus) {
   TunnelState connected;
-  connected.status = "connected";
+  connected.status = TunnelStatus::connected;
   tunnels = TunnelTable().with("web:22", connected);
   selectedKey = "p:z:db";
   const std::vector<TreeRow> rows = layout({{"p", makeInstance("web", "RUNNING", "z")},
@@ -151,7 +151,7 @@ TEST_F(TreeLayoutTest, DescribesEachInstanceByItsTunnelAndStatus) {
 TEST_F(TreeLayoutTest, SpeaksSpanish) {
   ui::setActiveLanguage("es");
   TunnelState connected;
-  connected.status = "connected";
+  connected.status = TunnelStatus::connected;
   tunnels = TunnelTable().with("web:22", connected);
   favorites = {"p:z:db"};
   const std::vector<TreeRow> rows = layout(

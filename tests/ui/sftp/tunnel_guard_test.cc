@@ -11,7 +11,7 @@
 namespace torvane::app::testing {
 namespace {
 
-TunnelState entry(const std::string& status, std::optional<int> localPort) {
+TunnelState entry(TunnelStatus status, std::optional<int> localPort) {
   TunnelState state;
   state.status = status;
   state.localPort = localPort;
@@ -28,13 +28,16 @@ TEST(TunnelStillOnTest, OnlyAConnectedPortTwentyTwoEntryOnThatPort) {
   const TunnelTable none;
   const std::vector<Case> cases = {
       {"no entry", none, false},
-      {"connected on the port", none.with("web-1:22", entry("connected", 40022)), true},
-      {"reconnected on another port", none.with("web-1:22", entry("connected", 40099)), false},
-      {"being opened again", none.with("web-1:22", entry("connecting", std::nullopt)), false},
-      {"broken", none.with("web-1:22", entry("reconnecting", 40022)), false},
-      {"failed", none.with("web-1:22", entry("error", std::nullopt)), false},
-      {"another VM's tunnel", none.with("web-10:22", entry("connected", 40022)), false},
-      {"another port of the VM", none.with("web-1:3389", entry("connected", 40022)), false},
+      {"connected on the port", none.with("web-1:22", entry(TunnelStatus::connected, 40022)), true},
+      {"reconnected on another port", none.with("web-1:22", entry(TunnelStatus::connected, 40099)),
+       false},
+      {"being opened again", none.with("web-1:22", entry(TunnelStatus::connecting, std::nullopt)),
+       false},
+      {"broken", none.with("web-1:22", entry(TunnelStatus::reconnecting, 40022)), false},
+      {"failed", none.with("web-1:22", entry(TunnelStatus::error, std::nullopt)), false},
+      {"another VM's tunnel", none.with("web-10:22", entry(TunnelStatus::connected, 40022)), false},
+      {"another port of the VM", none.with("web-1:3389", entry(TunnelStatus::connected, 40022)),
+       false},
   };
   for (const Case& c : cases) EXPECT_EQ(tunnelStillOn(c.table, "web-1", 40022), c.open) << c.what;
 }

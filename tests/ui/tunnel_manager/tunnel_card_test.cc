@@ -35,7 +35,7 @@ TEST_F(TunnelManagerTest, ACardShowsTheInstancePortsAndTimes) {
 
 TEST_F(TunnelManagerTest, AConnectingCardWaitsForItsLocalPort) {
   TunnelState connecting;
-  connecting.status = "connecting";
+  connecting.status = TunnelStatus::connecting;
   setTable({{"web-1:3389", connecting}});
   open();
   EXPECT_EQ(textOf("tunnel-badge-web-1:3389"), "connecting");
@@ -99,7 +99,7 @@ class TunnelCardFailure : public TunnelManagerTest,
 
 TEST_P(TunnelCardFailure, ExplainsTheKindAndShowsTheRawTextUnderIt) {
   TunnelState state = connected(5000);
-  state.status = "error";
+  state.status = TunnelStatus::error;
   state.errorCode = GetParam().code;
   state.errorMessage = GetParam().raw;
   setTable({{"web-1:3389", state}});
@@ -126,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TunnelManagerTest, ALongRawFailureKeepsToTwoLinesWithTheWholeTextUnderDetails) {
   TunnelState state = connected(5000);
-  state.status = "error";
+  state.status = TunnelStatus::error;
   // The CLI's output, one short paragraph after another: each would get its own two lines.
   std::string raw;
   for (int line = 1; line <= 12; ++line) {
@@ -158,7 +158,7 @@ TEST_F(TunnelManagerTest, ALongRawFailureKeepsToTwoLinesWithTheWholeTextUnderDet
 TEST_F(TunnelManagerTest, AFirewallFailureIsExplainedInSpanish) {
   useSpanish(true);
   TunnelState state = connected(5000);
-  state.status = "error";
+  state.status = TunnelStatus::error;
   state.errorCode = "firewall_blocked";
   setTable({{"web-1:3389", state}});
   open();
@@ -170,7 +170,7 @@ TEST_F(TunnelManagerTest, AFirewallFailureIsExplainedInSpanish) {
 
 TEST_F(TunnelManagerTest, AReconnectingCardShowsItsAttemptsButNoErrorLinesNorRetry) {
   TunnelState state = connected(5000);
-  state.status = "reconnecting";
+  state.status = TunnelStatus::reconnecting;
   state.reconnectAttempts = 2;
   state.errorMessage = "Reconnecting (attempt 2/5)...";
   state.errorCode = "relay_unreachable";

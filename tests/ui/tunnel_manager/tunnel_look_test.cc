@@ -11,7 +11,7 @@ namespace torvane::app {
 namespace {
 
 struct StatusCase {
-  std::string status;
+  TunnelStatus status;
   std::optional<std::string> errorMessage;
   std::string badge;
   std::string icon;
@@ -36,15 +36,15 @@ TEST_P(TunnelStatusClass, FollowsTheStatusAndTheErrorText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, TunnelStatusClass,
-    ::testing::Values(StatusCase{"reconnecting", "Reconnecting (attempt 1/5)...", "Reconnecting",
-                                 "view-refresh-symbolic", ui::Tone::warning},
-                      StatusCase{"error", "boom", "Error", "dialog-error-symbolic",
+    ::testing::Values(StatusCase{TunnelStatus::reconnecting, "Reconnecting (attempt 1/5)...",
+                                 "Reconnecting", "view-refresh-symbolic", ui::Tone::warning},
+                      StatusCase{TunnelStatus::error, "boom", "Error", "dialog-error-symbolic",
                                  ui::Tone::error},
-                      StatusCase{"connected", std::nullopt, "Healthy", "object-select-symbolic",
-                                 ui::Tone::success},
-                      StatusCase{"connected", "slow health check", "connected",
+                      StatusCase{TunnelStatus::connected, std::nullopt, "Healthy",
+                                 "object-select-symbolic", ui::Tone::success},
+                      StatusCase{TunnelStatus::connected, "slow health check", "connected",
                                  "dialog-question-symbolic", ui::Tone::neutral},
-                      StatusCase{"connecting", std::nullopt, "connecting",
+                      StatusCase{TunnelStatus::connecting, std::nullopt, "connecting",
                                  "dialog-question-symbolic", ui::Tone::neutral}));
 
 struct LatencyCase {

@@ -60,7 +60,7 @@ TEST_F(TunnelManagerActions, DisconnectOfAKeyThatDoesNotParseDoesNothing) {
 TEST_F(TunnelManagerActions, RetryNowStartsAReconnection) {
   core().replyValue(op("startConnection"), static_cast<uint16_t>(5005));
   TunnelState failed = connected(5000);
-  failed.status = "error";
+  failed.status = TunnelStatus::error;
   setTable({{"web-1:3389", failed}});
   open();
   press("retry-web-1:3389");

@@ -25,7 +25,7 @@ TEST_F(TunnelManagerTest, AnEmptyTableShowsTheEmptyStateWithoutBadgeChipsOrFoote
 
 TEST_F(TunnelManagerTest, OneConnectingEntryCountsInTheTotalOnly) {
   TunnelState connecting;
-  connecting.status = "connecting";
+  connecting.status = TunnelStatus::connecting;
   connecting.remotePort = 3389;
   setTable({{"web-1:3389", connecting}});
   open();
@@ -45,9 +45,9 @@ TEST_F(TunnelManagerTest, TheChipsCountByStatus) {
   TunnelState withError = connected(5001);
   withError.errorMessage = "slow";
   TunnelState failed = connected(5002);
-  failed.status = "error";
+  failed.status = TunnelStatus::error;
   TunnelState reconnecting = connected(5003);
-  reconnecting.status = "reconnecting";
+  reconnecting.status = TunnelStatus::reconnecting;
   setTable(
       {{"a:22", connected(5000)}, {"b:22", withError}, {"c:22", failed}, {"d:22", reconnecting}});
   open();
@@ -71,7 +71,7 @@ TEST_F(TunnelManagerTest, FollowsTheTableLive) {
   EXPECT_EQ(textOf("tunnel-count-badge"), "2");
 
   TunnelState failed = connected(5001, 22);
-  failed.status = "error";
+  failed.status = TunnelStatus::error;
   setTable({{"db:22", failed}});
   EXPECT_EQ(byName("tunnel-card-web-1:3389"), nullptr);
   EXPECT_EQ(textOf("tunnel-badge-db:22"), "Error");
@@ -131,9 +131,9 @@ TEST_F(TunnelManagerTest, SpeaksSpanish) {
   EXPECT_NE(byText("Conéctese a una instancia para crear un túnel"), nullptr);
 
   TunnelState failed = connected(5001);
-  failed.status = "error";
+  failed.status = TunnelStatus::error;
   TunnelState reconnecting = connected(5002);
-  reconnecting.status = "reconnecting";
+  reconnecting.status = TunnelStatus::reconnecting;
   setTable({{"a:22", connected(5000)}, {"b:22", failed}, {"c:22", reconnecting}});
   EXPECT_EQ(textOf("summary-total"), "3 Total");
   EXPECT_EQ(textOf("summary-healthy"), "1 Saludables");

@@ -28,7 +28,7 @@ class TunnelManagerTest : public ScreenTest {
   // A "connected" tunnel with its ports, project and zone known.
   static TunnelState connected(int localPort, int remotePort = 3389) {
     TunnelState state;
-    state.status = "connected";
+    state.status = TunnelStatus::connected;
     state.localPort = localPort;
     state.remotePort = remotePort;
     state.projectId = "proj-a";

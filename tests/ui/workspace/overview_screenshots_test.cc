@@ -19,11 +19,11 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST_F(OverviewTest, ScreenshotsInBothThemes) {
-  TunnelState healthy = tunnelIn("connected", 22, 40022);
+  TunnelState healthy = tunnelIn(TunnelStatus::connected, 22, 40022);
   healthy.connectedAt = clock_.now() - 754s;
   healthy.lastHealthCheck = clock_.now() - 20s;
   healthy.latencyMs = 38;
-  TunnelState reconnecting = tunnelIn("reconnecting", 3389, 40389);
+  TunnelState reconnecting = tunnelIn(TunnelStatus::reconnecting, 3389, 40389);
   reconnecting.connectedAt = clock_.now() - 3h - 5min;
   reconnecting.lastHealthCheck = clock_.now() - 2min;
   reconnecting.reconnectAttempts = 2;

@@ -26,7 +26,7 @@ const std::vector<std::string> kOwnButtons{
 struct EnablingCase {
   const char* what;
   const char* status;
-  std::vector<std::pair<std::string, std::string>> tunnels;  // key, status
+  std::vector<std::pair<std::string, TunnelStatus>> tunnels;  // key, status
   std::set<std::string> enabled;
   bool progress;
 };
@@ -64,26 +64,26 @@ INSTANTIATE_TEST_SUITE_P(
         EnablingCase{"running without tunnels", "RUNNING", {}, kRunningIdle, false},
         EnablingCase{"a namesake's tunnel does not count",
                      "RUNNING",
-                     {{"web-2:22", "connecting"}},
+                     {{"web-2:22", TunnelStatus::connecting}},
                      kRunningIdle,
                      false},
         EnablingCase{"running and connected",
                      "RUNNING",
-                     {{"web:22", "connected"}},
+                     {{"web:22", TunnelStatus::connected}},
                      {"overview-connect-rdp", "overview-connect-vnc", "overview-connect-ssh",
                       "overview-open-sftp", "overview-custom-tunnel", "overview-disconnect-all",
                       "overview-stop", "overview-reset", "overview-suspend"},
                      false},
         EnablingCase{"a tunnel still connecting disables everything",
                      "RUNNING",
-                     {{"web:22", "connected"}, {"web:3389", "connecting"}},
+                     {{"web:22", TunnelStatus::connected}, {"web:3389", TunnelStatus::connecting}},
                      {},
                      true},
         EnablingCase{
             "terminated", "TERMINATED", {}, {"overview-test-iap", "overview-start"}, false},
         EnablingCase{"stopping",
                      "STOPPING",
-                     {{"web:22", "error"}},
+                     {{"web:22", TunnelStatus::error}},
                      {"overview-test-iap", "overview-start"},
                      false},
         EnablingCase{"suspended",
@@ -124,9 +124,9 @@ TEST_F(OverviewTest, WhatTheRecordLacksIsShownAsMissingOrLeftOut) {
 
 TEST_F(OverviewTest, ListsTheTunnelsOfItsInstanceNameInTableOrder) {
   openOverview();
-  setTable({{"web:3389", tunnelIn("connected", 3389, 40389)},
-            {"web-2:22", tunnelIn("connected")},
-            {"web:22", tunnelIn("connected")}});
+  setTable({{"web:3389", tunnelIn(TunnelStatus::connected, 3389, 40389)},
+            {"web-2:22", tunnelIn(TunnelStatus::connected)},
+            {"web:22", tunnelIn(TunnelStatus::connected)}});
   ASSERT_TRUE(shown("overview-tunnels"));
   std::vector<std::string> cards;
   for (Gtk::Widget* card : ui::findAll(*byName("overview-tunnels"), [](Gtk::Widget& w) {
@@ -190,7 +190,8 @@ TEST_F(OverviewTest, StopClosesTheVmsTunnelsBeforeItStopsTheVm) {
   core().hold(op("stopInstanceClientLib"));
   core().replyUnit(op("stopInstanceClientLib"));
   openOverview();
-  setTable({{"web:22", tunnelIn("connected")}, {"web:3389", tunnelIn("connected", 3389)}});
+  setTable({{"web:22", tunnelIn(TunnelStatus::connected)},
+            {"web:3389", tunnelIn(TunnelStatus::connected, 3389)}});
   press("overview-stop");
   EXPECT_TRUE(holds("overview-confirm-dialog",
                     "Are you sure you want to stop web?\n\nThis will disconnect all active "
@@ -297,9 +298,9 @@ TEST_F(OverviewTest, DisconnectAllRemovesEveryTunnelOfTheVmWithoutAsking) {
   core().replyUnit(op("stopConnection"));
   core().replyUnit(op("stopConnection"));
   openOverview();
-  setTable({{"web:22", tunnelIn("connected")},
-            {"web:3389", tunnelIn("connected", 3389)},
-            {"db:22", tunnelIn("connected")}});
+  setTable({{"web:22", tunnelIn(TunnelStatus::connected)},
+            {"web:3389", tunnelIn(TunnelStatus::connected, 3389)},
+            {"db:22", tunnelIn(TunnelStatus::connected)}});
   press("overview-disconnect-all");
   EXPECT_FALSE(shown("overview-confirm-dialog"));
   ASSERT_TRUE(pumpUntil([&] { return tunnels().state().size() == 1; }));
@@ -386,7 +387,7 @@ TEST_F(OverviewTest, ToolButtonsOpenTheirDialogForTheVmInEveryState) {
 
 TEST_F(OverviewTest, SpeaksSpanishAndRewordsInPlace) {
   openOverview();
-  setTable({{"web:22", tunnelIn("connected")}});
+  setTable({{"web:22", tunnelIn(TunnelStatus::connected)}});
   useSpanish(true);
   settle();
   EXPECT_TRUE(byText("Recursos de la instancia"));

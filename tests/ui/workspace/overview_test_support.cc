@@ -21,12 +21,12 @@ ProjectAwareInstance detailedVm(const std::string& status, bool windows) {
   return instance;
 }
 
-TunnelState tunnelIn(const std::string& status, int remotePort, int localPort) {
+TunnelState tunnelIn(TunnelStatus status, int remotePort, int localPort) {
   TunnelState tunnel;
   tunnel.status = status;
-  if (status == "connecting") return tunnel;
+  if (status == TunnelStatus::connecting) return tunnel;
   tunnel.remotePort = remotePort;
-  if (status != "error") tunnel.localPort = localPort;
+  if (status != TunnelStatus::error) tunnel.localPort = localPort;
   tunnel.projectId = "proj-a";
   tunnel.zone = "zone-a";
   return tunnel;

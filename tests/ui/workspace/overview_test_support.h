@@ -17,7 +17,7 @@ ProjectAwareInstance detailedVm(const std::string& status = "RUNNING", bool wind
 
 // An entry as the tunnel manager writes it for a tunnel in that status, with ports, project and
 // zone known (none of them while "connecting").
-TunnelState tunnelIn(const std::string& status, int remotePort = 22, int localPort = 40022);
+TunnelState tunnelIn(TunnelStatus status, int remotePort = 22, int localPort = 40022);
 
 class OverviewTest : public WorkspacePanelTest {
  protected:

@@ -57,41 +57,44 @@ TEST_P(HealthCards, ShowTheVerdictPortsMetricsAndOffersOfTheEntry) {
 INSTANTIATE_TEST_SUITE_P(
     Entries, HealthCards,
     ::testing::Values(
-        CardCase{"still connecting", tunnelIn("connecting"), "Degraded", "Tunnel → :?", nullptr,
-                 "N/A", "grey", false, false},
+        CardCase{"still connecting", tunnelIn(TunnelStatus::connecting), "Degraded", "Tunnel → :?",
+                 nullptr, "N/A", "grey", false, false},
         CardCase{"connected, fast",
-                 with(tunnelIn("connected"), [](TunnelState& t) { t.latencyMs = 49; }), "Healthy",
-                 "Tunnel → :22", "localhost:40022", "49ms", "green", false, false},
+                 with(tunnelIn(TunnelStatus::connected), [](TunnelState& t) { t.latencyMs = 49; }),
+                 "Healthy", "Tunnel → :22", "localhost:40022", "49ms", "green", false, false},
         CardCase{"a failed client launch",
-                 with(tunnelIn("connected"),
+                 with(tunnelIn(TunnelStatus::connected),
                       [](TunnelState& t) {
                         t.errorMessage = "Launch Failed: NativeError(no client)";
                         t.latencyMs = 50;
                       }),
                  "Degraded", "Tunnel → :22", "localhost:40022", "50ms", "orange", false, false},
-        CardCase{"slow", with(tunnelIn("connected"), [](TunnelState& t) { t.latencyMs = 199; }),
+        CardCase{"slow",
+                 with(tunnelIn(TunnelStatus::connected), [](TunnelState& t) { t.latencyMs = 199; }),
                  "Healthy", "Tunnel → :22", "localhost:40022", "199ms", "orange", false, false},
-        CardCase{"too slow", with(tunnelIn("connected"), [](TunnelState& t) { t.latencyMs = 200; }),
+        CardCase{"too slow",
+                 with(tunnelIn(TunnelStatus::connected), [](TunnelState& t) { t.latencyMs = 200; }),
                  "Healthy", "Tunnel → :22", "localhost:40022", "200ms", "red", false, false},
-        CardCase{"failed", tunnelIn("error"), "Unhealthy", "Tunnel → :22", nullptr, "N/A", "grey",
-                 true, false},
+        CardCase{"failed", tunnelIn(TunnelStatus::error), "Unhealthy", "Tunnel → :22", nullptr,
+                 "N/A", "grey", true, false},
         CardCase{"failed where it is unknown",
-                 with(tunnelIn("error"), [](TunnelState& t) { t.projectId.reset(); }), "Unhealthy",
-                 "Tunnel → :22", nullptr, "N/A", "grey", false, false},
+                 with(tunnelIn(TunnelStatus::error), [](TunnelState& t) { t.projectId.reset(); }),
+                 "Unhealthy", "Tunnel → :22", nullptr, "N/A", "grey", false, false},
         CardCase{"reconnecting",
-                 with(tunnelIn("reconnecting"), [](TunnelState& t) { t.reconnectAttempts = 2; }),
+                 with(tunnelIn(TunnelStatus::reconnecting),
+                      [](TunnelState& t) { t.reconnectAttempts = 2; }),
                  "Reconnecting", "Tunnel → :22", "localhost:40022", "N/A", "grey", false, true}));
 
 TEST_F(HealthCards, AStillConnectingEntryHasNoTimesYet) {
   openOverview();
-  setTable({{"web:22", tunnelIn("connecting")}});
+  setTable({{"web:22", tunnelIn(TunnelStatus::connecting)}});
   EXPECT_EQ(textOf("health-uptime-web:22"), "N/A");
   EXPECT_EQ(textOf("health-last-check-web:22"), "Never");
   EXPECT_EQ(textOf("health-footer-web:22"), "Auto-monitoring every 30s | Auto-reconnect: ON");
 }
 
 TEST_F(HealthCards, CountTheAttemptUnderWayAndSayWhetherItIsWatched) {
-  TunnelState tunnel = tunnelIn("reconnecting");
+  TunnelState tunnel = tunnelIn(TunnelStatus::reconnecting);
   tunnel.reconnectAttempts = 2;
   tunnel.autoReconnect = false;
   openOverview();
@@ -101,7 +104,7 @@ TEST_F(HealthCards, CountTheAttemptUnderWayAndSayWhetherItIsWatched) {
 }
 
 TEST_F(HealthCards, TimesMoveOnWhenAnyTunnelOfTheTableChanges) {
-  TunnelState tunnel = tunnelIn("connected");
+  TunnelState tunnel = tunnelIn(TunnelStatus::connected);
   tunnel.connectedAt = clock_.now() - 61s;
   tunnel.lastHealthCheck = clock_.now() - 50s;
   openOverview();
@@ -110,7 +113,7 @@ TEST_F(HealthCards, TimesMoveOnWhenAnyTunnelOfTheTableChanges) {
   EXPECT_EQ(textOf("health-last-check-web:22"), "Just now");
   // Short of the next health tick, which would check this tunnel anew.
   clock_.advance(20s);
-  setTable({{"web:22", tunnel}, {"db:22", tunnelIn("connected")}});
+  setTable({{"web:22", tunnel}, {"db:22", tunnelIn(TunnelStatus::connected)}});
   EXPECT_EQ(textOf("health-uptime-web:22"), "1m 21s");
   EXPECT_EQ(textOf("health-last-check-web:22"), "1m ago");
 }
@@ -119,7 +122,8 @@ TEST_F(HealthCards, TheCloseButtonStopsThatTunnelAlone) {
   core().replyUnit(op("stopConnection"));
   core().replyUnit(op("stopConnection"));
   openOverview();
-  setTable({{"web:22", tunnelIn("connected")}, {"web:3389", tunnelIn("connecting")}});
+  setTable({{"web:22", tunnelIn(TunnelStatus::connected)},
+            {"web:3389", tunnelIn(TunnelStatus::connecting)}});
   EXPECT_EQ(byName("health-close-web:22")->get_tooltip_text(), "Disconnect this tunnel");
   press("health-close-web:22");
   ASSERT_TRUE(pumpUntil([&] { return !shown("tunnel-health-web:22"); }));
@@ -136,7 +140,7 @@ TEST_F(HealthCards, RetryingMakesOneAttemptAtOnce) {
   core().replyValue(op("startConnection"), uint16_t{40501});
   core().replyUnit(op("stopConnection"));
   openOverview();
-  setTable({{"web:22", tunnelIn("error")}});
+  setTable({{"web:22", tunnelIn(TunnelStatus::error)}});
   press("health-retry-web:22");
   ASSERT_TRUE(pumpUntil([&] { return shown("health-retry-now-web:22"); }));
   EXPECT_EQ(textOf("health-verdict-web:22"), "Reconnecting");
@@ -147,7 +151,7 @@ TEST_F(HealthCards, RetryingMakesOneAttemptAtOnce) {
 TEST_F(HealthCards, SpeakSpanish) {
   useSpanish(true);
   openOverview();
-  setTable({{"web:22", tunnelIn("reconnecting")}});
+  setTable({{"web:22", tunnelIn(TunnelStatus::reconnecting)}});
   EXPECT_EQ(textOf("health-verdict-web:22"), "Reconectando");
   EXPECT_EQ(textOf("health-title-web:22"), "Túnel → :22");
   EXPECT_EQ(textOf("health-attempt-web:22"), "Intento 1/5");

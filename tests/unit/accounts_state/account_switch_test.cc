@@ -147,9 +147,9 @@ class AccountSwitchTest : public AccountTest {
     pumpUntil([&] { return loadedState("alpha-project") != nullptr; });
 
     TunnelTable table;
-    table = table.with("web-1:3389", tunnel("connected"));
-    table = table.with("web-1:22", tunnel("error"));
-    table = table.with("unreadable", tunnel("connected"));
+    table = table.with("web-1:3389", tunnel(TunnelStatus::connected));
+    table = table.with("web-1:22", tunnel(TunnelStatus::error));
+    table = table.with("unreadable", tunnel(TunnelStatus::connected));
     container().notifier(activeConnectionsProvider).setState(table);
     container()
         .notifier(multiProjectSelectedInstanceProvider)
@@ -164,9 +164,9 @@ class AccountSwitchTest : public AccountTest {
     return record;
   }
 
-  static TunnelState tunnel(std::string status) {
+  static TunnelState tunnel(TunnelStatus status) {
     TunnelState entry;
-    entry.status = std::move(status);
+    entry.status = status;
     return entry;
   }
 

@@ -8,19 +8,20 @@ namespace torvane::testing {
 namespace {
 
 using app::TunnelStatePtr;
+using app::TunnelStatus;
 
 TEST_F(TunnelsTest, ConnectWritesConnectingThenConnectedWithThePortAndPlace) {
   fakeCore().replyValue(op::kStartConnection, uint16_t{40001});
   auto opening = tunnels().connect("proj-a", "zone-a", "web-1", 22);
   const TunnelStatePtr connecting = entry("web-1:22");
   ASSERT_TRUE(connecting);
-  EXPECT_EQ(connecting->status, "connecting");
+  EXPECT_EQ(connecting->status, TunnelStatus::connecting);
   EXPECT_FALSE(connecting->remotePort);
   EXPECT_FALSE(connecting->projectId);
 
   EXPECT_EQ(result(opening), 40001);
   const TunnelStatePtr connected = entry("web-1:22");
-  EXPECT_EQ(connected->status, "connected");
+  EXPECT_EQ(connected->status, TunnelStatus::connected);
   EXPECT_EQ(connected->localPort, 40001);
   EXPECT_EQ(connected->remotePort, 22);
   EXPECT_EQ(connected->connectedAt, clock.now());
@@ -60,7 +61,7 @@ TEST_P(FailedConnect, LeavesAnErrorEntryAndReturnsNone) {
   EXPECT_EQ(result(tunnels().connect("proj-a", "zone-a", "web-1", 22)), std::nullopt);
   const TunnelStatePtr failed = entry("web-1:22");
   ASSERT_TRUE(failed);
-  EXPECT_EQ(failed->status, "error");
+  EXPECT_EQ(failed->status, TunnelStatus::error);
   EXPECT_EQ(failed->errorMessage, GetParam().errorMessage);
   EXPECT_EQ(failed->errorCode, GetParam().errorCode);
   EXPECT_EQ(failed->remotePort, 22);
@@ -96,7 +97,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, FailedConnect,
 TEST_F(TunnelsTest, ConnectWithAPortOutsideTheRangeNeverReachesTheNativeCore) {
   EXPECT_EQ(result(tunnels().connect("proj-a", "zone-a", "web-1", 70000)), std::nullopt);
   EXPECT_EQ(fakeCore().callCount(op::kStartConnection), 0);
-  EXPECT_EQ(entry("web-1:70000")->status, "error");
+  EXPECT_EQ(entry("web-1:70000")->status, TunnelStatus::error);
 }
 
 TEST_F(TunnelsTest, DisconnectOfAnUnknownKeyStillStopsTheNativeTunnel) {
@@ -146,7 +147,7 @@ TEST_F(TunnelsTest, AutoReconnectSwitchKeepsEveryOtherField) {
   tunnels().setAutoReconnect("web-1:22", false);
   const TunnelStatePtr switched = entry("web-1:22");
   EXPECT_FALSE(switched->autoReconnect);
-  EXPECT_EQ(switched->status, "error");
+  EXPECT_EQ(switched->status, TunnelStatus::error);
   EXPECT_EQ(switched->errorCode, "firewall_blocked");
   EXPECT_EQ(switched->errorMessage, "firewall_blocked");
   tunnels().setAutoReconnect("absent:22", false);

@@ -10,6 +10,7 @@
 namespace torvane::testing {
 namespace {
 
+using app::TunnelStatus;
 using std::chrono::seconds;
 
 class HealthTest : public TunnelsTest {
@@ -50,7 +51,7 @@ TEST_F(HealthTest, AHealthyTunnelGetsItsLatencyAndCheckTime) {
   const auto opened = entry("web-1:22");
   tick();
   const auto checked = entry("web-1:22");
-  EXPECT_EQ(checked->status, "connected");
+  EXPECT_EQ(checked->status, TunnelStatus::connected);
   EXPECT_EQ(checked->latencyMs, 17);
   EXPECT_EQ(checked->lastHealthCheck, clock.now());
   EXPECT_EQ(checked->connectedAt, opened->connectedAt);
@@ -64,7 +65,7 @@ TEST_F(HealthTest, AFailedLatencyMeasurementOnlyLeavesTheLatencyEmpty) {
   fakeCore().replyValue(op::kCheckConnectionHealth, true);
   fakeCore().replyNativeError(op::kMeasureConnectionLatency, "probe failed");
   tick();
-  EXPECT_EQ(entry("web-1:22")->status, "connected");
+  EXPECT_EQ(entry("web-1:22")->status, TunnelStatus::connected);
   EXPECT_FALSE(entry("web-1:22")->latencyMs);
 }
 
@@ -74,7 +75,7 @@ TEST_F(HealthTest, UnhealthyWithoutAutoReconnectBecomesAnErrorAndIsAnnounced) {
   fakeCore().replyValue(op::kCheckConnectionHealth, false);
   tick();
   const auto broken = entry("web-1:22");
-  EXPECT_EQ(broken->status, "error");
+  EXPECT_EQ(broken->status, TunnelStatus::error);
   EXPECT_EQ(broken->errorMessage,
             "Tunnel became unhealthy (process died or port stopped listening)");
   EXPECT_EQ(broken->localPort, 40001);
@@ -91,7 +92,7 @@ TEST_F(HealthTest, AHealthCheckThatRaisesWithoutAutoReconnectIsSilent) {
   tunnels().setAutoReconnect("web-1:22", false);
   fakeCore().replyNativeError(op::kCheckConnectionHealth, "socket gone");
   tick();
-  EXPECT_EQ(entry("web-1:22")->status, "error");
+  EXPECT_EQ(entry("web-1:22")->status, TunnelStatus::error);
   EXPECT_EQ(entry("web-1:22")->errorMessage, "Health check failed");
   EXPECT_TRUE(logs.contains("Health check error for web-1:22: NativeError(socket gone)"));
   EXPECT_TRUE(notifications.shown().empty());
@@ -107,7 +108,7 @@ TEST_F(HealthTest, ABrokenTunnelIsRetriedOnTheBackoffTimelineThenGivenUp) {
 
   tick();  // T: found broken
   auto reconnecting = entry("web-1:22");
-  EXPECT_EQ(reconnecting->status, "reconnecting");
+  EXPECT_EQ(reconnecting->status, TunnelStatus::reconnecting);
   EXPECT_EQ(reconnecting->errorMessage, "Reconnecting... (attempt 1/5)");
   EXPECT_EQ(reconnecting->nextRetryAt, clock.now() + seconds(2));
   EXPECT_EQ(fakeCore().callCount(op::kStopConnection), 1) << "the broken tunnel is stopped";
@@ -129,7 +130,7 @@ TEST_F(HealthTest, ABrokenTunnelIsRetriedOnTheBackoffTimelineThenGivenUp) {
   tick();  // T+6: the fifth attempt
   EXPECT_EQ(starts(), 6);
   const auto gaveUp = entry("web-1:22");
-  EXPECT_EQ(gaveUp->status, "error");
+  EXPECT_EQ(gaveUp->status, TunnelStatus::error);
   EXPECT_EQ(gaveUp->errorMessage, "Reconnection failed after 5 attempts");
   EXPECT_EQ(gaveUp->reconnectAttempts, 5);
   EXPECT_FALSE(gaveUp->nextRetryAt);
@@ -161,7 +162,7 @@ TEST_F(HealthTest, ASuccessfulAttemptRestoresTheTunnelOnItsNewPort) {
   tick();
   tick();
   const auto restored = entry("web-1:22");
-  EXPECT_EQ(restored->status, "connected");
+  EXPECT_EQ(restored->status, TunnelStatus::connected);
   EXPECT_EQ(restored->localPort, 40002);
   EXPECT_EQ(restored->reconnectAttempts, 0);
   EXPECT_EQ(restored->connectedAt, clock.now());
@@ -178,7 +179,7 @@ TEST_F(HealthTest, ManualRetryMakesOneSilentAttemptAtOnce) {
   finish(tunnels().retryConnection("web-1:22"));
   EXPECT_EQ(starts(), 2);
   const auto retried = entry("web-1:22");
-  EXPECT_EQ(retried->status, "reconnecting");
+  EXPECT_EQ(retried->status, TunnelStatus::reconnecting);
   EXPECT_EQ(retried->reconnectAttempts, 1);
   EXPECT_EQ(retried->errorMessage, "Reconnecting... (attempt 2/5) - next in 4s");
   EXPECT_EQ(retried->nextRetryAt, clock.now() + seconds(4));
@@ -191,7 +192,7 @@ TEST_F(HealthTest, RetryOfAnEntryWithoutAPlaceDoesNothing) {
   auto opening = tunnels().connect("proj-a", "zone-a", "web-1", 22);
   pumpPending();
   finish(tunnels().retryConnection("web-1:22"));
-  EXPECT_EQ(entry("web-1:22")->status, "connecting");
+  EXPECT_EQ(entry("web-1:22")->status, TunnelStatus::connecting);
   EXPECT_EQ(starts(), 1);
   finish(tunnels().retryConnection("absent:22"));
   EXPECT_EQ(starts(), 1);

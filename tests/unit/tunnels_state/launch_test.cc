@@ -7,6 +7,8 @@
 namespace torvane::testing {
 namespace {
 
+using app::TunnelStatus;
+
 Bytes launchArguments(uint16_t localPort, const std::string& instance, const auto& settings) {
   Bytes expected = encodeValue(localPort);
   const Bytes name = encodeValue(instance);
@@ -50,11 +52,11 @@ TEST_F(LaunchTest, AReconnectingTunnelIsReplacedByANewOne) {
   fakeCore().replyValue(op::kCheckConnectionHealth, false);
   fakeCore().replyUnit(op::kStopConnection);
   tick();
-  ASSERT_EQ(entry("win:3389")->status, "reconnecting");
+  ASSERT_EQ(entry("win:3389")->status, TunnelStatus::reconnecting);
   launchesSucceed();
   auto launching = tunnels().launchRDP("proj-a", "zone-a", "win");
   pumpPending();
-  EXPECT_EQ(entry("win:3389")->status, "connecting");
+  EXPECT_EQ(entry("win:3389")->status, TunnelStatus::connecting);
   ASSERT_TRUE(fakeCore().releaseOne(op::kStartConnection));
   result(launching);
   EXPECT_EQ(fakeCore().callCount(op::kLaunchRdp), 1);
@@ -111,7 +113,7 @@ TEST_F(LaunchTest, AFailedClientStartIsNotedOnTheTunnelWhichKeepsItsPlace) {
   EXPECT_FALSE(result(tunnels().launchRDP("proj-a", "zone-a", "win")))
       << "a launch that failed is not reported as started";
   const auto noted = entry("win:3389");
-  EXPECT_EQ(noted->status, "connected");
+  EXPECT_EQ(noted->status, TunnelStatus::connected);
   EXPECT_EQ(noted->errorMessage, "Launch Failed: NativeError(no RDP client installed)");
   EXPECT_EQ(noted->localPort, 40001);
   EXPECT_EQ(noted->projectId, "proj-a");
@@ -123,7 +125,7 @@ TEST_F(LaunchTest, ATunnelThatDoesNotOpenEndsTheLaunchQuietly) {
   fakeCore().replyTunnelFailure(op::kStartConnection, "iap_denied", std::nullopt);
   EXPECT_FALSE(result(tunnels().launchRDP("proj-a", "zone-a", "win")));
   EXPECT_EQ(fakeCore().callCount(op::kLaunchRdp), 0);
-  EXPECT_EQ(entry("win:3389")->status, "error");
+  EXPECT_EQ(entry("win:3389")->status, TunnelStatus::error);
   pumpPending();
   EXPECT_TRUE(notifications.shown().empty());
 }

@@ -5,6 +5,7 @@
 namespace torvane::testing {
 namespace {
 
+using app::TunnelStatus;
 TEST_F(TunnelsTest, AStartThatSucceedsAfterItsDisconnectIsStopped) {
   fakeCore().hold(op::kStartConnection);
   startsAnswer({40001});
@@ -78,7 +79,7 @@ TEST_F(TunnelsTest, ADisconnectBegunBeforeAConnectDoesNotCancelIt) {
   EXPECT_EQ(result(opening), 40002);
   pumpPending();
   ASSERT_TRUE(entry("web-1:22"));
-  EXPECT_EQ(entry("web-1:22")->status, "connected");
+  EXPECT_EQ(entry("web-1:22")->status, TunnelStatus::connected);
   EXPECT_EQ(entry("web-1:22")->localPort, 40002);
   EXPECT_EQ(fakeCore().callCount(op::kStopConnection), 1);
 }
@@ -122,7 +123,8 @@ TEST_F(TunnelsTest, ASwitchMadeDuringAHealthCheckDecidesItsOutcome) {
   tunnels().setAutoReconnect("web-1:22", false);
   ASSERT_TRUE(fakeCore().releaseOne(op::kCheckConnectionHealth));
   pumpPending();
-  EXPECT_EQ(entry("web-1:22")->status, "error") << "not reconnecting: the switch is off now";
+  EXPECT_EQ(entry("web-1:22")->status, TunnelStatus::error)
+      << "not reconnecting: the switch is off now";
   EXPECT_FALSE(entry("web-1:22")->autoReconnect);
 }
 
@@ -151,7 +153,7 @@ TEST_F(TunnelsTest, NoTwoReconnectionAttemptsForOneTunnelRunAtOnce) {
   EXPECT_EQ(fakeCore().callCount(op::kStartConnection), 2);
   ASSERT_TRUE(fakeCore().releaseOne(op::kStartConnection));
   pumpPending();
-  EXPECT_EQ(entry("web-1:22")->status, "connected");
+  EXPECT_EQ(entry("web-1:22")->status, TunnelStatus::connected);
   EXPECT_EQ(entry("web-1:22")->localPort, 40002);
 }
 

@@ -115,7 +115,7 @@ AccountManagementDialog::AccountManagementDialog(ScreenContext context,
 bool AccountManagementDialog::someTunnelConnected() {
   const TunnelTable tunnels = context_.container.read(activeConnectionsProvider);
   for (const TunnelTable::Entry& entry : tunnels.entries()) {
-    if (entry.second && entry.second->status == "connected") return true;
+    if (entry.second && entry.second->status == TunnelStatus::connected) return true;
   }
   return false;
 }

@@ -123,11 +123,12 @@ async::Future<std::optional<int>> ConnectionsNotifier::connect(std::string proje
   const std::string place = projectId + "/" + zone;
   const Claim claim = claimKeyToStart(key, place);
   TunnelState connecting;
-  connecting.status = "connecting";
+  connecting.status = TunnelStatus::connecting;
   writeEntry(key, connecting);
 
   std::optional<int> localPort;
-  TunnelState failed;
+  std::optional<std::string> errorMessage;
+  std::optional<std::string> errorCode;
   try {
     // A stop sent before this connect must not end the tunnel it opens.
     if (const auto stopping = pendingStops_.find(key); stopping != pendingStops_.end()) {
@@ -138,10 +139,10 @@ async::Future<std::optional<int>> ConnectionsNotifier::connect(std::string proje
     localPort =
         co_await bridge::startConnection(projectId, zone, instanceName, toWirePort(remotePort));
   } catch (const bridge::TunnelFailureError& e) {
-    failed.errorMessage = e.failure().message.value_or(e.failure().kind);
-    failed.errorCode = e.failure().kind;
+    errorMessage = e.failure().message.value_or(e.failure().kind);
+    errorCode = e.failure().kind;
   } catch (...) {
-    failed.errorMessage = async::printedForm(std::current_exception());
+    errorMessage = async::printedForm(std::current_exception());
   }
 
   if (!stillHolds(key, claim)) {
@@ -149,29 +150,23 @@ async::Future<std::optional<int>> ConnectionsNotifier::connect(std::string proje
     if (localPort) stopOrphanedTunnel(key, claim, instanceName, remotePort);
     co_return std::nullopt;
   }
-  // A switch made while the tunnel was opening is kept.
-  const bool autoReconnect = state().find(key)->autoReconnect;
+  // The step from the connecting entry keeps a switch made while the tunnel was opening.
+  TunnelState opened =
+      state().find(key)->steppedTo(localPort ? TunnelStatus::connected : TunnelStatus::error);
+  opened.remotePort = remotePort;
+  opened.projectId = projectId;
+  opened.zone = zone;
   if (localPort) {
     const auto openedAt = now();
-    TunnelState connected;
-    connected.status = "connected";
-    connected.localPort = localPort;
-    connected.remotePort = remotePort;
-    connected.connectedAt = openedAt;
-    connected.lastHealthCheck = openedAt;
-    connected.autoReconnect = autoReconnect;
-    connected.projectId = projectId;
-    connected.zone = zone;
-    writeEntry(key, std::move(connected));
-    co_return localPort;
+    opened.localPort = localPort;
+    opened.connectedAt = openedAt;
+    opened.lastHealthCheck = openedAt;
+  } else {
+    opened.errorMessage = std::move(errorMessage);
+    opened.errorCode = std::move(errorCode);
   }
-  failed.status = "error";
-  failed.remotePort = remotePort;
-  failed.autoReconnect = autoReconnect;
-  failed.projectId = projectId;
-  failed.zone = zone;
-  writeEntry(key, std::move(failed));
-  co_return std::nullopt;
+  writeEntry(key, std::move(opened));
+  co_return localPort;
 }
 
 async::Future<void> ConnectionsNotifier::disconnect(std::string instanceName, int remotePort) {
@@ -223,17 +218,10 @@ async::Future<void> ConnectionsNotifier::retryConnection(std::string tunnelKey) 
   // An attempt already in flight is the retry.
   if (attempting_.count(tunnelKey) > 0) co_return;
   const auto retryAt = now();
-  TunnelState retrying;
-  retrying.status = "reconnecting";
-  retrying.localPort = entry->localPort;
-  retrying.remotePort = entry->remotePort;
+  TunnelState retrying = entry->steppedTo(TunnelStatus::reconnecting);
   retrying.errorMessage = "Retrying connection...";
-  retrying.connectedAt = entry->connectedAt;
   retrying.lastHealthCheck = retryAt;
   retrying.nextRetryAt = retryAt;
-  retrying.autoReconnect = entry->autoReconnect;
-  retrying.projectId = entry->projectId;
-  retrying.zone = entry->zone;
   claimKey(tunnelKey);
   writeEntry(tunnelKey, std::move(retrying));
   co_await attemptReconnection(tunnelKey, state().find(tunnelKey));

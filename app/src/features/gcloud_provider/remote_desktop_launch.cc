@@ -28,13 +28,13 @@ async::Future<std::optional<int>> ConnectionsNotifier::tunnelForLaunch(std::stri
   const std::string key = makeTunnelKey(instanceName, remotePort);
   // The key does not name the project: a tunnel to a namesake elsewhere is not this instance's.
   const TunnelStatePtr open = state().find(key);
-  if (open && open->status == "connected" && open->localPort && open->projectId == projectId &&
-      open->zone == zone) {
+  if (open && open->status == TunnelStatus::connected && open->localPort &&
+      open->projectId == projectId && open->zone == zone) {
     co_return open->localPort;
   }
   co_await connect(projectId, zone, instanceName, remotePort);
   const TunnelStatePtr opened = state().find(key);
-  if (!opened || opened->status != "connected") co_return std::nullopt;
+  if (!opened || opened->status != TunnelStatus::connected) co_return std::nullopt;
   co_return opened->localPort;
 }
 
@@ -42,18 +42,12 @@ void ConnectionsNotifier::recordLaunchFailure(const std::string& key, const Clai
                                               int remotePort, const std::string& failure) {
   if (!stillHolds(key, claim)) return;
   const TunnelStatePtr current = state().find(key);
-  if (current->status != "connected") return;
-  TunnelState noted;
-  noted.status = "connected";
-  noted.localPort = current->localPort;
+  if (current->status != TunnelStatus::connected) return;
+  // The tunnel stays in the health checks and reconnection, which need what it carries.
+  TunnelState noted = current->steppedTo(TunnelStatus::connected);
   noted.remotePort = remotePort;
   noted.errorMessage = "Launch Failed: " + failure;
-  noted.connectedAt = current->connectedAt;
   noted.lastHealthCheck = current->lastHealthCheck;
-  // The tunnel stays in the health checks and reconnection, which need these.
-  noted.autoReconnect = current->autoReconnect;
-  noted.projectId = current->projectId;
-  noted.zone = current->zone;
   writeEntry(key, std::move(noted));
 }
 

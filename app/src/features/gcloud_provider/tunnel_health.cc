@@ -1,5 +1,4 @@
 // The health tick of the tunnel table and the reconnection of broken tunnels.
-#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
@@ -17,7 +16,6 @@ namespace torvane::app {
 
 namespace {
 
-constexpr int kGiveUpAfterAttempts = 5;
 constexpr char kUnknown[] = "unknown";
 
 std::string joinedList(const std::vector<std::string>& texts) {
@@ -27,18 +25,6 @@ std::string joinedList(const std::vector<std::string>& texts) {
     joined += texts[i];
   }
   return joined + "]";
-}
-
-// The fields a tunnel keeps through health and reconnection steps.
-TunnelState carriedOver(const TunnelState& entry) {
-  TunnelState next;
-  next.localPort = entry.localPort;
-  next.remotePort = entry.remotePort;
-  next.connectedAt = entry.connectedAt;
-  next.autoReconnect = entry.autoReconnect;
-  next.projectId = entry.projectId;
-  next.zone = entry.zone;
-  return next;
 }
 
 async::Future<void> stopIgnoringFailure(std::string instanceName, int remotePort) {
@@ -64,13 +50,13 @@ async::Future<void> ConnectionsNotifier::checkAllTunnels() {
     if (!entry || !entry->remotePort) continue;
     // A tunnel being closed is neither checked nor reconnected.
     if (disconnecting_.contains(key)) continue;
-    if (entry->status == "reconnecting") {
+    if (entry->status == TunnelStatus::reconnecting) {
       if (entry->nextRetryAt && *entry->nextRetryAt < tickTime) {
         co_await attemptReconnection(key, entry);
       }
       continue;
     }
-    if (entry->status != "connected") continue;
+    if (entry->status != TunnelStatus::connected) continue;
     co_await checkTunnel(key, entry, tickTime);
   }
   if (isCurrent(generation) && tick % kCleanupEveryTicks == 0) co_await cleanupDeadConnections();
@@ -105,8 +91,7 @@ async::Future<void> ConnectionsNotifier::checkTunnel(
   const TunnelStatePtr current = state().find(key);
 
   if (healthy && !failure) {
-    TunnelState checked = carriedOver(*current);
-    checked.status = "connected";
+    TunnelState checked = current->steppedTo(TunnelStatus::connected);
     checked.lastHealthCheck = tickTime;
     checked.latencyMs = latencyMs;
     writeEntry(key, std::move(checked));
@@ -130,8 +115,7 @@ async::Future<void> ConnectionsNotifier::checkTunnel(
     announce(
         [=](NotificationService& n) { return n.notifyTunnelFailed(name, projectId, port, zone); });
   }
-  TunnelState broken = carriedOver(*current);
-  broken.status = "error";
+  TunnelState broken = current->steppedTo(TunnelStatus::error);
   broken.errorMessage = failure
                             ? "Health check failed"
                             : "Tunnel became unhealthy (process died or port stopped listening)";
@@ -142,7 +126,6 @@ async::Future<void> ConnectionsNotifier::checkTunnel(
 
 void ConnectionsNotifier::enterReconnectingState(const std::string& key, const TunnelState& entry) {
   const auto enteredAt = now();
-  const auto firstDelay = TunnelState{}.nextBackoffDelay();
   if (const auto parts = parseTunnelKey(key)) {
     async::spawn(stopIgnoringFailure(parts->instanceName, parts->port));
     const std::string name = parts->instanceName;
@@ -152,11 +135,10 @@ void ConnectionsNotifier::enterReconnectingState(const std::string& key, const T
       return n.notifyTunnelReconnecting(1, name, projectId, port);
     });
   }
-  TunnelState reconnecting = carriedOver(entry);
-  reconnecting.status = "reconnecting";
+  TunnelState reconnecting = entry.steppedTo(TunnelStatus::reconnecting);
   reconnecting.errorMessage =
       "Reconnecting... (attempt 1/" + std::to_string(reconnecting.maxReconnectAttempts) + ")";
-  reconnecting.nextRetryAt = enteredAt + firstDelay;
+  reconnecting.nextRetryAt = enteredAt + reconnecting.nextBackoffDelay();
   reconnecting.lastHealthCheck = enteredAt;
   claimKey(key);
   writeEntry(key, std::move(reconnecting));
@@ -195,7 +177,10 @@ async::Future<void> ConnectionsNotifier::attemptReconnection(std::string key,
   const TunnelStatePtr current = state().find(key);
   const std::string name = parts->instanceName;
   const int port = parts->port;
-  TunnelState next = carriedOver(*current);
+  const bool givesUp = attempt >= maxAttempts;
+  TunnelState next = current->steppedTo(localPort ? TunnelStatus::connected
+                                        : givesUp ? TunnelStatus::error
+                                                  : TunnelStatus::reconnecting);
   next.remotePort = port;
   next.lastHealthCheck = attemptedAt;
 
@@ -203,7 +188,6 @@ async::Future<void> ConnectionsNotifier::attemptReconnection(std::string key,
     sys::debugLog("Reconnection successful for " + key + " on port " + std::to_string(*localPort));
     announce(
         [=](NotificationService& n) { return n.notifyTunnelReconnected(name, projectId, port); });
-    next.status = "connected";
     next.localPort = localPort;
     next.connectedAt = attemptedAt;
     writeEntry(key, std::move(next));
@@ -212,22 +196,19 @@ async::Future<void> ConnectionsNotifier::attemptReconnection(std::string key,
 
   sys::debugLog("Reconnection attempt " + std::to_string(attempt) + " failed for " + key + ": " +
                 async::printedForm(failure));
-  if (attempt < kGiveUpAfterAttempts) {
-    const int delaySeconds = std::min(1 << (attempt + 1), 32);
+  next.reconnectAttempts = attempt;
+  if (givesUp) {
+    announce([=](NotificationService& n) { return n.notifyTunnelGaveUp(name, projectId, port); });
+    next.errorMessage = "Reconnection failed after " + std::to_string(maxAttempts) + " attempts";
+  } else {
+    const std::chrono::seconds delay = next.nextBackoffDelay();
     announce([=](NotificationService& n) {
       return n.notifyTunnelReconnecting(attempt + 1, name, projectId, port);
     });
-    next.status = "reconnecting";
     next.errorMessage = "Reconnecting... (attempt " + std::to_string(attempt + 1) + "/" +
                         std::to_string(maxAttempts) + ") - next in " +
-                        std::to_string(delaySeconds) + "s";
-    next.reconnectAttempts = attempt;
-    next.nextRetryAt = attemptedAt + std::chrono::seconds(delaySeconds);
-  } else {
-    announce([=](NotificationService& n) { return n.notifyTunnelGaveUp(name, projectId, port); });
-    next.status = "error";
-    next.errorMessage = "Reconnection failed after " + std::to_string(maxAttempts) + " attempts";
-    next.reconnectAttempts = attempt;
+                        std::to_string(delay.count()) + "s";
+    next.nextRetryAt = attemptedAt + delay;
   }
   writeEntry(key, std::move(next));
 }

@@ -1,10 +1,41 @@
 #include "app/src/features/gcloud_provider/tunnel_state.h"
 
 #include <algorithm>
+#include <ostream>
 
 #include "platform/ui/texts.h"
 
 namespace torvane::app {
+
+std::string_view tunnelStatusText(TunnelStatus status) {
+  switch (status) {
+    case TunnelStatus::connecting:
+      return "connecting";
+    case TunnelStatus::connected:
+      return "connected";
+    case TunnelStatus::error:
+      return "error";
+    case TunnelStatus::reconnecting:
+      return "reconnecting";
+  }
+  return "?";
+}
+
+std::ostream& operator<<(std::ostream& out, TunnelStatus status) {
+  return out << tunnelStatusText(status);
+}
+
+TunnelState TunnelState::steppedTo(TunnelStatus next) const {
+  TunnelState stepped;
+  stepped.status = next;
+  stepped.localPort = localPort;
+  stepped.remotePort = remotePort;
+  stepped.connectedAt = connectedAt;
+  stepped.autoReconnect = autoReconnect;
+  stepped.projectId = projectId;
+  stepped.zone = zone;
+  return stepped;
+}
 
 std::chrono::seconds TunnelState::nextBackoffDelay() const {
   const int exponent = std::clamp(reconnectAttempts + 1, 0, 5);

@@ -4,16 +4,26 @@
 
 #include <chrono>
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "app/src/services/reconnection_limit.h"
 
 namespace torvane::app {
 
 using TimePoint = std::chrono::system_clock::time_point;
 
+enum class TunnelStatus { connecting, connected, error, reconnecting };
+
+// The status as a word, where it is shown: "connecting", "connected", "error" or "reconnecting".
+std::string_view tunnelStatusText(TunnelStatus status);
+std::ostream& operator<<(std::ostream& out, TunnelStatus status);
+
 struct TunnelState {
-  std::string status;  // "connecting", "connected", "error" or "reconnecting"
+  TunnelStatus status = TunnelStatus::connecting;
   std::optional<int> localPort;
   std::optional<int> remotePort;
   std::optional<std::string> errorMessage;
@@ -21,14 +31,18 @@ struct TunnelState {
   std::optional<TimePoint> connectedAt;
   std::optional<TimePoint> lastHealthCheck;
   int reconnectAttempts = 0;
-  int maxReconnectAttempts = 5;
+  int maxReconnectAttempts = kMaxReconnectAttempts;
   std::optional<TimePoint> nextRetryAt;
   bool autoReconnect = true;
   std::optional<int64_t> latencyMs;
   std::optional<std::string> projectId;
   std::optional<std::string> zone;
 
-  // min(2^(attempts + 1), 32) seconds.
+  // The same tunnel after a step of its life, now in `next`: it keeps where it leads and since
+  // when (localPort, remotePort, connectedAt), autoReconnect, projectId and zone; what belongs to
+  // one step (error texts, check and retry times, attempts, latency) starts empty.
+  TunnelState steppedTo(TunnelStatus next) const;
+  // The wait before the next reconnection attempt: min(2^(reconnectAttempts + 1), 32) seconds.
   std::chrono::seconds nextBackoffDelay() const;
   // Time since connectedAt, such as "1h 2m", "1m 1s" or "45s"; "N/A" (Spanish "N/D") without it.
   std::string uptime(TimePoint now) const;

@@ -21,9 +21,9 @@ TunnelStats computeTunnelStats(const TunnelTable& table) {
   stats.entries = table.entries();
   for (const auto& [key, state] : stats.entries) {
     ++stats.total;
-    if (state->status == "connected") ++stats.connected;
-    if (state->status == "error") ++stats.errors;
-    if (state->status == "reconnecting") ++stats.reconnecting;
+    if (state->status == TunnelStatus::connected) ++stats.connected;
+    if (state->status == TunnelStatus::error) ++stats.errors;
+    if (state->status == TunnelStatus::reconnecting) ++stats.reconnecting;
   }
   const TimePoint unknown = localMillenniumStart();
   std::stable_sort(stats.entries.begin(), stats.entries.end(), [&](const auto& a, const auto& b) {

@@ -13,10 +13,6 @@ namespace {
 
 constexpr int kSshPort = 22;
 
-bool isConnected(const TunnelState& state) {
-  return state.status == "connected";
-}
-
 class TunnelSftp : public RemoteFiles {
  public:
   TunnelSftp(state::ProviderContainer& container, SftpEndpoint endpoint)
@@ -104,7 +100,7 @@ class TunnelSftp : public RemoteFiles {
 
 bool tunnelStillOn(const TunnelTable& table, const std::string& instanceName, int localPort) {
   const TunnelStatePtr entry = table.find(makeTunnelKey(instanceName, kSshPort));
-  return entry && isConnected(*entry) && entry->localPort == localPort;
+  return entry && entry->status == TunnelStatus::connected && entry->localPort == localPort;
 }
 
 std::shared_ptr<RemoteFiles> sftpOverTunnel(state::ProviderContainer& container,

@@ -15,7 +15,7 @@ std::optional<int> connectedSshTunnelPort(const TunnelTable& table, const std::s
                                           const std::string& zone,
                                           const std::string& instanceName) {
   const TunnelStatePtr entry = table.find(makeTunnelKey(instanceName, kSshPort));
-  if (!entry || entry->status != "connected" || entry->projectId != projectId ||
+  if (!entry || entry->status != TunnelStatus::connected || entry->projectId != projectId ||
       entry->zone != zone) {
     return std::nullopt;
   }

@@ -96,7 +96,7 @@ TunnelCard::TunnelCard(ScreenContext context, std::string tunnelKey, const Tunne
                              "tunnel-uptime-" + key));
   metrics.add(makeMiniMetric("emblem-ok-symbolic", state.lastCheckRelative(now), "secondary",
                              "tunnel-last-check-" + key));
-  if (state.status == "reconnecting") {
+  if (state.status == TunnelStatus::reconnecting) {
     metrics.add(makeMiniMetric(
         "media-playlist-repeat-symbolic",
         std::to_string(state.reconnectAttempts) + "/" + std::to_string(state.maxReconnectAttempts),
@@ -104,7 +104,7 @@ TunnelCard::TunnelCard(ScreenContext context, std::string tunnelKey, const Tunne
   }
   column.pack_start(metrics, Gtk::PACK_SHRINK);
 
-  const bool failed = state.status == "error";
+  const bool failed = state.status == TunnelStatus::error;
   if (failed) {
     auto& explanation =
         *Gtk::manage(new Gtk::Label(tunnelErrorMessage(state.errorCode.value_or(""))));

@@ -5,16 +5,17 @@
 namespace torvane::app {
 
 TunnelStatusLook tunnelStatusLook(const TunnelState& state) {
-  if (state.status == "reconnecting") {
+  if (state.status == TunnelStatus::reconnecting) {
     return {ui::tr("Reconnecting"), "view-refresh-symbolic", ui::Tone::warning};
   }
-  if (state.status == "error") {
+  if (state.status == TunnelStatus::error) {
     return {ui::tr("Error"), "dialog-error-symbolic", ui::Tone::error};
   }
-  if (state.status == "connected" && !state.errorMessage) {
+  if (state.status == TunnelStatus::connected && !state.errorMessage) {
     return {ui::tr("Healthy"), "object-select-symbolic", ui::Tone::success};
   }
-  return {state.status, "dialog-question-symbolic", ui::Tone::neutral};
+  return {std::string(tunnelStatusText(state.status)), "dialog-question-symbolic",
+          ui::Tone::neutral};
 }
 
 ui::Tone latencyTone(std::int64_t latencyMs) {

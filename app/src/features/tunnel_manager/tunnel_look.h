@@ -10,13 +10,13 @@
 namespace torvane::app {
 
 struct TunnelStatusLook {
-  // In the active language, or the stored status when the state fits no class.
+  // In the active language, or the status word when the state fits no class.
   std::string badgeText;
   std::string iconName;
   ui::Tone tone;
 };
 
-// A "connected" entry that carries an error text is not healthy: it falls to the raw status.
+// A "connected" entry that carries an error text is not healthy: it falls to the status word.
 TunnelStatusLook tunnelStatusLook(const TunnelState& state);
 
 // Below 50 ms success, up to 199 ms warning, from 200 ms error.

@@ -1,14 +1,15 @@
 #include "app/src/features/workspace/overview/health_verdict.h"
 
-#include "app/src/features/workspace/overview/tunnel_status_checks.h"
+#include "app/src/features/gcloud_provider/tunnel_state.h"
 #include "platform/ui/texts.h"
 
 namespace torvane::app {
 
 HealthVerdict verdictOf(const TunnelState& tunnel) {
-  if (isReconnecting(tunnel)) return HealthVerdict::reconnecting;
-  if (isInError(tunnel)) return HealthVerdict::unhealthy;
-  if (isConnected(tunnel) && !tunnel.errorMessage) return HealthVerdict::healthy;
+  if (tunnel.status == TunnelStatus::reconnecting) return HealthVerdict::reconnecting;
+  if (tunnel.status == TunnelStatus::error) return HealthVerdict::unhealthy;
+  if (tunnel.status == TunnelStatus::connected && !tunnel.errorMessage)
+    return HealthVerdict::healthy;
   return HealthVerdict::degraded;
 }
 

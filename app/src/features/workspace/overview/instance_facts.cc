@@ -1,7 +1,7 @@
 #include "app/src/features/workspace/overview/instance_facts.h"
 
 #include "app/src/features/gcloud_provider/tunnel_key.h"
-#include "app/src/features/workspace/overview/tunnel_status_checks.h"
+#include "app/src/features/gcloud_provider/tunnel_state.h"
 
 namespace torvane::app {
 
@@ -19,8 +19,8 @@ InstanceFacts factsOf(const GcpInstance& instance, const std::vector<TunnelTable
   facts.running = instance.status == "RUNNING";
   facts.suspended = instance.status == "SUSPENDED";
   for (const auto& [key, tunnel] : tunnels) {
-    facts.connected = facts.connected || isConnected(*tunnel);
-    facts.busy = facts.busy || isConnecting(*tunnel);
+    facts.connected = facts.connected || tunnel->status == TunnelStatus::connected;
+    facts.busy = facts.busy || tunnel->status == TunnelStatus::connecting;
   }
   return facts;
 }

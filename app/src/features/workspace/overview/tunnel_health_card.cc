@@ -8,9 +8,9 @@
 
 #include "app/src/features/gcloud_provider/connections_notifier.h"
 #include "app/src/features/gcloud_provider/tunnel_key.h"
+#include "app/src/features/gcloud_provider/tunnel_state.h"
 #include "app/src/features/workspace/overview/health_verdict.h"
 #include "app/src/features/workspace/overview/overview_widgets.h"
-#include "app/src/features/workspace/overview/tunnel_status_checks.h"
 #include "platform/async/future.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
@@ -49,7 +49,7 @@ TunnelHealthCard::TunnelHealthCard(ScreenContext context, std::string tunnelKey,
   pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), Gtk::PACK_SHRINK);
   buildMetrics(now);
   if (verdictOf(*tunnel_) == HealthVerdict::reconnecting) buildReconnecting();
-  if (isInError(*tunnel_) && tunnel_->projectId && tunnel_->zone) {
+  if (tunnel_->status == TunnelStatus::error && tunnel_->projectId && tunnel_->zone) {
     auto& retryButton = makeIconButton("view-refresh-symbolic", ui::tr("Retry Connection"), "",
                                        "health-retry-" + key_);
     retryButton.signal_clicked().connect([this] { retry(); });
