@@ -18,11 +18,15 @@
 namespace torvane::app::testing {
 namespace {
 
+namespace actions = instance_actions;
+
 class InstanceMenuChoiceTest : public ScreenTest {
  protected:
-  async::Future<void> choose(std::string value) { return choose(std::move(value), alive_.token()); }
-  async::Future<void> choose(std::string value, ui::AliveToken shown) {
-    return handleInstanceMenuChoice(context(), std::move(value), webInstance(), std::move(shown));
+  async::Future<void> choose(const InstanceMenuAction& action) {
+    return choose(action, alive_.token());
+  }
+  async::Future<void> choose(const InstanceMenuAction& action, ui::AliveToken shown) {
+    return handleInstanceMenuChoice(context(), action, webInstance(), std::move(shown));
   }
 
   std::optional<ProjectAwareInstance> selected() {
@@ -53,11 +57,13 @@ class InstanceMenuChoiceTest : public ScreenTest {
 
 TEST_F(InstanceMenuChoiceTest, EveryChoiceSelectsTheInstanceAndLeavesTheOverviewClosed) {
   answerEverything();
-  for (const char* value : {"ssh", "rdp", "vnc", "sftp", "sshfs", "winpass", "start", "stop",
-                            "suspend", "resume", "reset", "diagnostics", "doctor", "snapshots"}) {
-    SCOPED_TRACE(value);
+  for (const InstanceMenuAction* action :
+       {&actions::ssh, &actions::rdp, &actions::vnc, &actions::sftp, &actions::sshfs,
+        &actions::winpass, &actions::start, &actions::stop, &actions::suspend, &actions::resume,
+        &actions::reset, &actions::diagnostics, &actions::doctor, &actions::snapshots}) {
+    SCOPED_TRACE(action->name);
     container().notifier(multiProjectSelectedInstanceProvider).clear();
-    auto choice = choose(value);
+    auto choice = choose(*action);
     settle();
     ASSERT_TRUE(choice.isReady());
     EXPECT_FALSE(choice.hasError());
@@ -72,7 +78,7 @@ TEST_F(InstanceMenuChoiceTest, EveryChoiceSelectsTheInstanceAndLeavesTheOverview
 
 TEST_F(InstanceMenuChoiceTest, SshLaunchesWithoutWaitingAndReportsNothing) {
   core().hold(op("launchSsh"));
-  auto choice = choose("ssh");
+  auto choice = choose(actions::ssh);
   settle();
   EXPECT_TRUE(choice.isReady()) << "the launch is not awaited";
   ASSERT_EQ(core().callCount(op("launchSsh")), 1);
@@ -85,21 +91,21 @@ TEST_F(InstanceMenuChoiceTest, SshLaunchesWithoutWaitingAndReportsNothing) {
 }
 
 struct LifecycleCase {
-  const char* value;
+  const InstanceMenuAction& action;
   const char* snackbar;
   const char* restOperation;
 };
 
 TEST_F(InstanceMenuChoiceTest, LifecycleChoicesAnnounceThenStartWithoutWaiting) {
   const std::vector<LifecycleCase> cases = {
-      {"start", "Starting instance…", "startInstanceClientLib"},
-      {"suspend", "Suspending instance…", "suspendInstanceClientLib"},
-      {"resume", "Resuming instance…", "resumeInstanceClientLib"},
+      {actions::start, "Starting instance…", "startInstanceClientLib"},
+      {actions::suspend, "Suspending instance…", "suspendInstanceClientLib"},
+      {actions::resume, "Resuming instance…", "resumeInstanceClientLib"},
   };
   for (const LifecycleCase& c : cases) {
-    SCOPED_TRACE(c.value);
+    SCOPED_TRACE(c.action.name);
     core().hold(op(c.restOperation));
-    auto choice = choose(c.value);
+    auto choice = choose(c.action);
     EXPECT_EQ(snackbar(), c.snackbar);
     ASSERT_TRUE(pumpUntil([&] { return core().callCount(op(c.restOperation)) == 1; }));
     settle();
@@ -112,19 +118,19 @@ TEST_F(InstanceMenuChoiceTest, LifecycleChoicesAnnounceThenStartWithoutWaiting) 
 }
 
 struct ClosingCase {
-  const char* value;
+  const InstanceMenuAction& action;
   const char* snackbar;
   const char* restOperation;
 };
 
 const std::vector<ClosingCase> kClosingCases = {
-    {"stop", "Stopping instance…", "stopInstanceClientLib"},
-    {"reset", "Resetting instance…", "resetInstanceClientLib"},
+    {actions::stop, "Stopping instance…", "stopInstanceClientLib"},
+    {actions::reset, "Resetting instance…", "resetInstanceClientLib"},
 };
 
 TEST_F(InstanceMenuChoiceTest, StopAndResetCloseEveryTunnelOfTheInstanceFirst) {
   for (const ClosingCase& c : kClosingCases) {
-    SCOPED_TRACE(c.value);
+    SCOPED_TRACE(c.action.name);
     core().reset();
     root().snackbars().hide();
     openTunnel(22, 40022);
@@ -134,7 +140,7 @@ TEST_F(InstanceMenuChoiceTest, StopAndResetCloseEveryTunnelOfTheInstanceFirst) {
     core().replyUnit(op(c.restOperation));
     core().hold(op("stopConnection"));
 
-    auto choice = choose(c.value);
+    auto choice = choose(c.action);
     ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("stopConnection")) == 1; }));
     ASSERT_TRUE(core().releaseOne(op("stopConnection")));
     ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("stopConnection")) == 2; }));
@@ -160,9 +166,9 @@ TEST_F(InstanceMenuChoiceTest, AFailingTunnelCloseEndsStopAndReset) {
         std::make_exception_ptr(async::GenericFailure("tunnel table gone")));
   };
   for (const ClosingCase& c : kClosingCases) {
-    SCOPED_TRACE(c.value);
+    SCOPED_TRACE(c.action.name);
     auto choice =
-        handleInstanceMenuChoice(context(), c.value, webInstance(), alive_.token(), failing);
+        handleInstanceMenuChoice(context(), c.action, webInstance(), alive_.token(), failing);
     ASSERT_TRUE(pumpUntil([&] { return choice.isReady(); }));
     settle();
     ASSERT_TRUE(choice.hasError());
@@ -179,7 +185,7 @@ TEST_F(InstanceMenuChoiceTest, AStopWhoseTreeWentAwayStillStopsButShowsNoSnackba
   core().replyUnit(op("stopInstanceClientLib"));
   core().hold(op("stopConnection"));
   auto gone = std::make_unique<ui::AliveFlag>();
-  auto choice = choose("stop", gone->token());
+  auto choice = choose(actions::stop, gone->token());
   ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("stopConnection")) == 1; }));
   gone.reset();
   ASSERT_TRUE(core().releaseOne(op("stopConnection")));
@@ -189,7 +195,7 @@ TEST_F(InstanceMenuChoiceTest, AStopWhoseTreeWentAwayStillStopsButShowsNoSnackba
 }
 
 TEST_F(InstanceMenuChoiceTest, SftpAnnouncesThenOpensOrFocusesTheInstancesFileTab) {
-  auto first = choose("sftp");
+  auto first = choose(actions::sftp);
   EXPECT_EQ(snackbar(), "Opening SFTP…");
   settle();
   ASSERT_EQ(workspace().sessions.size(), 1u);
@@ -198,14 +204,14 @@ TEST_F(InstanceMenuChoiceTest, SftpAnnouncesThenOpensOrFocusesTheInstancesFileTa
   EXPECT_EQ(session.vmKey(), "alpha-project:us-central1-a:web-1");
   EXPECT_EQ(workspace().activeId, session.id);
 
-  auto again = choose("sftp");
+  auto again = choose(actions::sftp);
   settle();
   EXPECT_EQ(workspace().sessions.size(), 1u) << "the open tab is focused, not doubled";
   EXPECT_EQ(core().callCount(op("startConnection")), 0) << "the tab asks for its own tunnel";
 }
 
 struct ToolCase {
-  const char* value;
+  const InstanceMenuAction& action;
   const char* dialog;
   const char* subtitle;
   const char* operation;
@@ -216,16 +222,16 @@ TEST_F(InstanceMenuChoiceTest, ToolChoicesOpenTheirDialogForTheInstance) {
   core().hold(op("getSerialOutput"));
   core().hold(op("runDoctor"));
   const std::vector<ToolCase> cases = {
-      {"diagnostics", "diagnostics-panel", "diagnostics-panel-subtitle", "getSerialOutput"},
-      {"doctor", "connectivity-doctor", "doctor-subtitle", "runDoctor"},
-      {"snapshots", "snapshot-manager-dialog", "snapshot-manager-subtitle", "listSnapshots"},
+      {actions::diagnostics, "diagnostics-panel", "diagnostics-panel-subtitle", "getSerialOutput"},
+      {actions::doctor, "connectivity-doctor", "doctor-subtitle", "runDoctor"},
+      {actions::snapshots, "snapshot-manager-dialog", "snapshot-manager-subtitle", "listSnapshots"},
   };
   const std::vector<std::string> subtitles = {"web-1 (us-central1-a)", "web-1",
                                               "web-1  ·  us-central1-a"};
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const ToolCase& c = cases[i];
-    SCOPED_TRACE(c.value);
-    choose(c.value);
+    SCOPED_TRACE(c.action.name);
+    choose(c.action);
     ASSERT_TRUE(pumpUntil([&] { return byName(c.dialog) != nullptr; }));
     Gtk::Widget* subtitle = byName(c.subtitle);
     ASSERT_NE(subtitle, nullptr);
@@ -265,7 +271,7 @@ TEST_F(InstanceMenuChoiceTest, SshfsMountsOverThisVmsTunnelOrANewOne) {
     const int connects = core().callCount(op("startConnection"));
     core().clearReplies(op("startConnection"));
     core().replyValue(op("startConnection"), uint16_t{40077});
-    choose("sshfs");
+    choose(actions::sshfs);
     EXPECT_EQ(snackbar(), "Opening SSHFS mount…");
     ASSERT_TRUE(pumpUntil([&] { return byName("sshfs-mount-dialog") != nullptr; }));
     Gtk::Widget* info = byName("sshfs-info-text");
@@ -280,7 +286,7 @@ TEST_F(InstanceMenuChoiceTest, SshfsMountsOverThisVmsTunnelOrANewOne) {
 
 TEST_F(InstanceMenuChoiceTest, SshfsWithoutATunnelSaysSoInRedWhileTheTreeIsShown) {
   core().replyTunnelFailure(op("startConnection"), "relay_unreachable", std::nullopt);
-  choose("sshfs");
+  choose(actions::sshfs);
   ASSERT_TRUE(
       pumpUntil([&] { return snackbar() == "Failed to create SSH tunnel for SSHFS mount."; }));
   EXPECT_EQ(byName("sshfs-mount-dialog"), nullptr);
@@ -288,7 +294,7 @@ TEST_F(InstanceMenuChoiceTest, SshfsWithoutATunnelSaysSoInRedWhileTheTreeIsShown
   root().snackbars().hide();
   core().hold(op("startConnection"));
   auto gone = std::make_unique<ui::AliveFlag>();
-  choose("sshfs", gone->token());
+  choose(actions::sshfs, gone->token());
   ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 2; }));
   gone.reset();
   ASSERT_TRUE(core().releaseOne(op("startConnection")));
@@ -298,7 +304,7 @@ TEST_F(InstanceMenuChoiceTest, SshfsWithoutATunnelSaysSoInRedWhileTheTreeIsShown
 
 TEST_F(InstanceMenuChoiceTest, WindowsPasswordOpensTheCredentialsDialogForTheInstance) {
   core().hold(op("getAllWindowsCredentials"));
-  choose("winpass");
+  choose(actions::winpass);
   ASSERT_TRUE(pumpUntil([&] { return byName("windows-credentials-dialog") != nullptr; }));
   Gtk::Widget* subtitle = byName("windows-subtitle");
   ASSERT_NE(subtitle, nullptr);
@@ -307,15 +313,15 @@ TEST_F(InstanceMenuChoiceTest, WindowsPasswordOpensTheCredentialsDialogForTheIns
 }
 
 struct LaunchCase {
-  const char* value;
+  const InstanceMenuAction& action;
   int remotePort;
 };
 
 TEST_F(InstanceMenuChoiceTest, RdpAndVncGoThroughTheTunnelTableWithoutASnackbar) {
   core().replyTunnelFailure(op("startConnection"), "PERMISSION_DENIED", std::string("denied"));
-  for (const LaunchCase& c : {LaunchCase{"rdp", 3389}, LaunchCase{"vnc", 5900}}) {
-    SCOPED_TRACE(c.value);
-    auto choice = choose(c.value);
+  for (const LaunchCase& c : {LaunchCase{actions::rdp, 3389}, LaunchCase{actions::vnc, 5900}}) {
+    SCOPED_TRACE(c.action.name);
+    auto choice = choose(c.action);
     ASSERT_TRUE(pumpUntil([&] {
       return tunnels().state().find("web-1:" + std::to_string(c.remotePort)) != nullptr &&
              tunnels().state().find("web-1:" + std::to_string(c.remotePort))->status ==
@@ -330,9 +336,9 @@ TEST_F(InstanceMenuChoiceTest, RdpAndVncGoThroughTheTunnelTableWithoutASnackbar)
 TEST_F(InstanceMenuChoiceTest, SnackbarsFollowTheLanguage) {
   useSpanish(true);
   core().replyUnit(op("startInstanceClientLib"));
-  auto choice = choose("start");
+  auto choice = choose(actions::start);
   EXPECT_EQ(snackbar(), "Iniciando instancia…");
-  choose("sftp");
+  choose(actions::sftp);
   EXPECT_EQ(snackbar(), "Abriendo SFTP…");
   settle();
 }

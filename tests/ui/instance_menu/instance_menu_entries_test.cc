@@ -16,7 +16,7 @@ namespace {
 std::vector<std::string> valuesOf(const std::vector<InstanceMenuEntry>& entries) {
   std::vector<std::string> values;
   for (const InstanceMenuEntry& entry : entries) {
-    values.push_back(entry.isDivider() ? "|" : entry.value);
+    values.push_back(entry.isDivider() ? "|" : std::string(entry.action->name));
   }
   return values;
 }
@@ -85,14 +85,15 @@ TEST(InstanceMenuEntriesTest, EveryEntryHasItsLabelsAndAnIcon) {
   }
   for (const LabelCase& c : cases) {
     SCOPED_TRACE(c.value);
-    const auto found = std::find_if(offered.begin(), offered.end(),
-                                    [&](const InstanceMenuEntry& e) { return e.value == c.value; });
+    const auto found =
+        std::find_if(offered.begin(), offered.end(),
+                     [&](const InstanceMenuEntry& e) { return e.action->name == c.value; });
     ASSERT_NE(found, offered.end());
-    EXPECT_EQ(found->label, c.en);
+    EXPECT_STREQ(found->action->label, c.en);
     ui::setActiveLanguage("es");
-    EXPECT_EQ(ui::tr(found->label), c.es);
+    EXPECT_EQ(ui::tr(found->action->label), c.es);
     ui::setActiveLanguage(ui::kSourceLanguage);
-    EXPECT_FALSE(found->iconName.empty());
+    EXPECT_STRNE(found->action->iconName, "");
   }
 }
 
@@ -103,12 +104,13 @@ TEST(InstanceMenuEntriesTest, LifecycleAndToolIconsCarryTheirColours) {
       {"reset", ui::palette::red},   {"diagnostics", ui::palette::orange},
       {"doctor", ui::palette::teal}, {"snapshots", ui::palette::indigo}};
   for (const auto& [value, colour] : expected) {
-    const auto found = std::find_if(running.begin(), running.end(),
-                                    [&](const InstanceMenuEntry& e) { return e.value == value; });
+    const auto found = std::find_if(
+        running.begin(), running.end(),
+        [&](const InstanceMenuEntry& e) { return !e.isDivider() && e.action->name == value; });
     ASSERT_NE(found, running.end()) << value;
-    EXPECT_EQ(found->iconColour, colour) << value;
+    EXPECT_EQ(found->action->iconColour, colour) << value;
   }
-  EXPECT_EQ(instanceMenuEntries(webInstance("STOPPED").instance).front().iconColour,
+  EXPECT_EQ(instanceMenuEntries(webInstance("STOPPED").instance).front().action->iconColour,
             ui::palette::green);
 }
 

@@ -24,15 +24,15 @@ namespace {
 constexpr int kEntryHeight = 48;
 constexpr int kIconPixels = 16;
 
-Gtk::MenuItem& makeEntryItem(const InstanceMenuEntry& entry) {
+Gtk::MenuItem& makeEntryItem(const InstanceMenuAction& action) {
   auto& item = *Gtk::manage(new Gtk::MenuItem());
-  ui::named(item, "instance-menu-" + entry.value);
+  ui::named(item, "instance-menu-" + std::string(action.name));
   item.set_size_request(-1, kEntryHeight);
   auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
-  row.pack_start(ui::makeIcon(entry.iconName, kIconPixels,
-                              entry.iconColour ? ui::hueClassOf(*entry.iconColour) : ""),
+  row.pack_start(ui::makeIcon(action.iconName, kIconPixels,
+                              action.iconColour ? ui::hueClassOf(*action.iconColour) : ""),
                  Gtk::PACK_SHRINK);
-  auto& label = *Gtk::manage(new Gtk::Label(ui::tr(entry.label)));
+  auto& label = *Gtk::manage(new Gtk::Label(ui::tr(action.label)));
   label.set_xalign(0);
   row.pack_start(label, Gtk::PACK_EXPAND_WIDGET);
   item.add(row);
@@ -93,10 +93,11 @@ void showInstanceContextMenu(ScreenContext context, Gtk::Widget& anchor, int x, 
       menu->append(*Gtk::manage(new Gtk::SeparatorMenuItem()));
       continue;
     }
-    Gtk::MenuItem& item = makeEntryItem(entry);
-    item.signal_activate().connect([context, value = entry.value, instance, shown] {
-      async::spawn(handleInstanceMenuChoice(context, value, instance, shown),
-                   "instance menu action " + value);
+    const InstanceMenuAction& action = *entry.action;
+    Gtk::MenuItem& item = makeEntryItem(action);
+    item.signal_activate().connect([context, &action, instance, shown] {
+      async::spawn(handleInstanceMenuChoice(context, action, instance, shown),
+                   "instance menu action " + std::string(action.name));
     });
     menu->append(item);
   }

@@ -1,30 +1,26 @@
 // What choosing an entry of the instance context menu does.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
 #include "app/src/features/gcloud_provider/project_aware_instance.h"
+#include "app/src/features/instance_menu/instance_menu_actions.h"
 #include "app/src/features/screen_context.h"
 #include "platform/async/future.h"
 #include "platform/ui/alive_token.h"
 
 namespace torvane::app {
 
-// Closes every tunnel of the named instance; "stop" and "reset" wait for it before they go on.
-using InstanceTunnelCloser =
-    std::function<async::Future<void>(ScreenContext context, std::string instanceName)>;
-
 // The tunnel table's own disconnectAllForInstance.
 async::Future<void> closeTunnelsOfInstance(ScreenContext context, std::string instanceName);
 
-// Makes the instance the selected one, then starts the action of `value` without waiting for
-// launches and lifecycle operations. Completes once the action has started; fails when closing
-// the tunnels before "stop" or "reset" fails, and then that action does not happen. Snackbars
-// that follow a wait are shown only while `shown` (the screen that opened the menu) is alive.
+// Makes the instance the selected one, then runs `action`. Completes once the action has started;
+// fails when closing the tunnels before "stop" or "reset" fails, and then that action does not
+// happen. Snackbars that follow a wait are shown only while `shown` (the screen that opened the
+// menu) is alive.
 async::Future<void> handleInstanceMenuChoice(
-    ScreenContext context, std::string value, ProjectAwareInstance instance,
+    ScreenContext context, const InstanceMenuAction& action, ProjectAwareInstance instance,
     ui::AliveToken shown = std::make_shared<const bool>(true),
     InstanceTunnelCloser closeTunnels = closeTunnelsOfInstance);
 

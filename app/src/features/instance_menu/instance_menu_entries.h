@@ -1,24 +1,18 @@
 // Which entries the instance context menu offers for an instance, in their order.
 #pragma once
 
-#include <optional>
-#include <string>
 #include <vector>
 
-#include "platform/ui/colour.h"
+#include "app/src/features/instance_menu/instance_menu_actions.h"
 #include "torvane/schema/records_gcloud.h"
 
 namespace torvane::app {
 
 struct InstanceMenuEntry {
-  // What the chosen entry hands to the handling; empty for a divider.
-  std::string value;
-  // The English message id; the menu shows it through ui::tr.
-  std::string label;
-  std::string iconName;
-  std::optional<ui::Argb> iconColour;
+  // A row of the action table; none for a divider.
+  const InstanceMenuAction* action = nullptr;
 
-  bool isDivider() const { return value.empty(); }
+  bool isDivider() const { return action == nullptr; }
   bool operator==(const InstanceMenuEntry&) const = default;
 };
 
