@@ -76,6 +76,7 @@ class Record:
     name: str
     family: str
     fields: list = field(default_factory=list)
+    like: str = None  # a record whose fields this one repeats, with converters both ways
 
 
 @dataclass
@@ -137,15 +138,20 @@ class Schema:
             m = re.fullmatch(r"enum (\w+) (\w+): (.+)", line)
             if m:
                 self.enums[m.group(1)] = Enum(m.group(1), m.group(2), m.group(3).split())
-            m = re.fullmatch(r"record (\w+) (\w+)", line)
+            m = re.fullmatch(r"record (\w+) (\w+)(?: like (\w+))?", line)
             if m:
-                self.records[m.group(1)] = Record(m.group(1), m.group(2))
+                self.records[m.group(1)] = Record(m.group(1), m.group(2), like=m.group(3))
         current = None
         for number, line in lines:
             if line.startswith("enum "):
                 current = None
             elif line.startswith("record "):
                 current = self.records[line.split()[1]]
+                if current.like is not None:
+                    if current.like not in self.records or not self.records[current.like].fields:
+                        raise SystemExit(f"schema:{number}: {current.like!r} is not a record written above")
+                    current.fields = list(self.records[current.like].fields)
+                    current = None  # a record like another has no fields of its own
             elif line.startswith("  "):
                 m = re.fullmatch(r"\s+(\w+): ([^=]+?)(?: = (.+))?", line)
                 if not m or current is None:
@@ -220,6 +226,8 @@ def gen_records(schema, family):
     for r in schema.records.values():
         if r.family != family:
             continue
+        if r.like is not None and schema.records[r.like].family != family:
+            needed.add(schema.records[r.like].family)
         for f in r.fields:
             t = f.type
             while t.kind in ("opt", "list"):
@@ -251,12 +259,27 @@ def gen_records(schema, family):
         out.append(f"\n  bool operator==(const {r.name}& other) const;")
         out.append("  size_t hashValue() const;")
         out.append("};\n")
+    for r in schema.records_in_order():
+        if r.family == family and r.like is not None:
+            out += gen_converters(r, schema.records[r.like])
     out.append("}  // namespace torvane\n")
     for r in schema.records.values():
         if r.family == family:
             out.append(f"template <>\nstruct std::hash<torvane::{r.name}> {{\n"
                        f"  size_t operator()(const torvane::{r.name}& v) const {{ return v.hashValue(); }}\n}};\n")
     return "\n".join(out)
+
+
+def gen_converters(record, like):
+    """Copies between a record and the one whose fields it repeats; lists are shared, not copied."""
+    out = [f"// A {record.name} holds the fields of a {like.name} and is a record of its own; a list",
+           "// is shared by the copy, not copied."]
+    for target, source in ((record, like), (like, record)):
+        values = ", ".join(f"from.{f.name}" for f in source.fields)
+        out.append(f"inline {target.name} to{target.name}(const {source.name}& from) {{")
+        out.append(f"  return {target.name}{{{values}}};\n}}")
+    out.append("")
+    return out
 
 
 def gen_records_all(schema):

@@ -83,13 +83,6 @@ GcpInstance instanceFromJson(const nlohmann::json& instance,
   return record;
 }
 
-GcpInstanceClientLib toClientLibRecord(const GcpInstance& instance) {
-  return GcpInstanceClientLib{instance.name,        instance.status,   instance.zone,
-                              instance.machineType, instance.cpuCount, instance.memoryMb,
-                              instance.diskGb,      instance.labels,   instance.osLogin,
-                              instance.isWindows};
-}
-
 std::vector<GcpInstance> instancesFromJson(const std::string& projectId,
                                            const std::vector<nlohmann::json>& resources,
                                            const MachineTypeFetcher& fetch) {

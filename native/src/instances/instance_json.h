@@ -23,9 +23,6 @@ void requireInstanceResource(const nlohmann::json& resource, const std::string& 
 GcpInstance instanceFromJson(const nlohmann::json& instance,
                              const std::optional<MachineTypeSpec>& spec);
 
-// The same ten values in the REST variant's record.
-GcpInstanceClientLib toClientLibRecord(const GcpInstance& instance);
-
 // instanceFromJson for each resource, looking up the machine type sizes once for all of them.
 std::vector<GcpInstance> instancesFromJson(const std::string& projectId,
                                            const std::vector<nlohmann::json>& resources,

@@ -72,7 +72,7 @@ wire::List<GcpInstanceClientLib> listInstancesClientLib(const std::string& proje
   }
   std::vector<GcpInstanceClientLib> instances;
   for (const auto& instance : instancesFromJson(projectId, resources, restMachineTypes(client))) {
-    instances.push_back(toClientLibRecord(instance));
+    instances.push_back(toGcpInstanceClientLib(instance));
   }
   return wire::makeList(std::move(instances));
 }
@@ -82,7 +82,7 @@ GcpInstanceClientLib getInstanceClientLib(const std::string& projectId, const st
   requireInstance(projectId, zone, instanceName);
   const ComputeClient client;
   const auto resource = client.get(instancePath(projectId, zone, instanceName));
-  return toClientLibRecord(
+  return toGcpInstanceClientLib(
       instancesFromJson(projectId, {resource}, restMachineTypes(client)).front());
 }
 

@@ -76,7 +76,7 @@ TEST(InstanceJson, DiskSizeIsTheBootDisksAndOnlyWhenItIsANumber) {
 TEST(InstanceJson, TheRestRecordCarriesTheSameValues) {
   const auto instance = instanceFromJson(instanceResource("vm", "europe-west1-b", "e2-small"),
                                          MachineTypeSpec{2, 2048});
-  const auto rest = toClientLibRecord(instance);
+  const auto rest = toGcpInstanceClientLib(instance);
   EXPECT_EQ(rest.name, instance.name);
   EXPECT_EQ(rest.zone, instance.zone);
   EXPECT_EQ(rest.cpuCount, instance.cpuCount);

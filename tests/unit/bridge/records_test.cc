@@ -9,11 +9,12 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// vm, RUNNING, zone z, machine e2, 2 CPUs, no memory size, 10 GB disk, label env=dev, no OS Login, Windows.
-const Bytes kInstance = {2, 0, 0, 0, 'v', 'm', 7, 0, 0, 0, 'R', 'U', 'N', 'N', 'I', 'N', 'G', 1,
-                         0, 0, 0, 'z', 2, 0, 0, 0, 'e', '2', 1, 2, 0, 0, 0, 0, 1, 10,
-                         0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0, 'e', 'n', 'v', 3, 0, 0, 0,
-                         'd', 'e', 'v', 0, 1};
+// vm, RUNNING, zone z, machine e2, 2 CPUs, no memory size, 10 GB disk, label env=dev, no OS Login,
+// Windows.
+const Bytes kInstance = {2,   0,   0,   0,   'v', 'm', 7,   0, 0, 0,   'R', 'U', 'N', 'N', 'I',
+                         'N', 'G', 1,   0,   0,   0,   'z', 2, 0, 0,   0,   'e', '2', 1,   2,
+                         0,   0,   0,   0,   1,   10,  0,   0, 0, 1,   0,   0,   0,   3,   0,
+                         0,   0,   'e', 'n', 'v', 3,   0,   0, 0, 'd', 'e', 'v', 0,   1};
 
 template <class T>
 T decode(const Bytes& bytes) {
@@ -59,19 +60,24 @@ TEST(InstanceRecord, TwoDecodesOfTheSameBytesDifferByTheirLabelLists) {
 }
 
 TEST(InstanceRecord, AnEmptyLabelListIsACountOfZero) {
-  GcpInstance i{"vm", "STOPPED", "z", "e2", {}, {}, {}, wire::makeList<wire::StringPair>(), false, false};
+  GcpInstance i{"vm",  "STOPPED", "z", "e2", {}, {}, {}, wire::makeList<wire::StringPair>(),
+                false, false};
   const Bytes bytes = encode(i);
   // Three absent optionals, then the count 0, then the two flags.
   const Bytes tail(bytes.end() - 9, bytes.end());
   EXPECT_EQ(tail, (Bytes{0, 0, 0, 0, 0, 0, 0, 0, 0}));
 }
 
-TEST(InstanceRecord, RestVariantConvertsKeepingEveryValueAndTheLabelList) {
+TEST(InstanceRecord, RestVariantConvertsBothWaysKeepingEveryValueAndTheLabelList) {
   const auto rest = decode<GcpInstanceClientLib>(kInstance);
-  const GcpInstance converted = bridge::toGcpInstance(rest);
+  const GcpInstance converted = toGcpInstance(rest);
   EXPECT_EQ(converted.labels.get(), rest.labels.get());
   EXPECT_FALSE(converted.memoryMb.has_value());
   EXPECT_EQ(encode(converted), kInstance);
+
+  const GcpInstanceClientLib back = toGcpInstanceClientLib(converted);
+  EXPECT_EQ(back, rest) << "the same values and the same label list";
+  EXPECT_EQ(encode(back), kInstance);
 }
 
 TEST(RecordEquality, RecordsWithoutListsCompareByContent) {
@@ -103,11 +109,28 @@ TEST(RecordHash, BooleanFieldsUseTheirConstants) {
 }
 
 TEST(DoctorReport, ReEncodingADecodedReportGivesItsPayloadBack) {
-  DoctorCheckResult check{"auth", "Authentication", DoctorCheckCategory::authentication,
-                          DoctorCheckStatus::warning, "ok", std::nullopt, "login again",
-                          "gcloud auth login", "re_authenticate", 12};
-  DoctorReport report{wire::makeList<DoctorCheckResult>({check}), "a", "b", "c",
-                      "2026-12-15T10:00:00Z", std::nullopt, "x", 40, 0, 1, 0, 0};
+  DoctorCheckResult check{"auth",
+                          "Authentication",
+                          DoctorCheckCategory::authentication,
+                          DoctorCheckStatus::warning,
+                          "ok",
+                          std::nullopt,
+                          "login again",
+                          "gcloud auth login",
+                          "re_authenticate",
+                          12};
+  DoctorReport report{wire::makeList<DoctorCheckResult>({check}),
+                      "a",
+                      "b",
+                      "c",
+                      "2026-12-15T10:00:00Z",
+                      std::nullopt,
+                      "x",
+                      40,
+                      0,
+                      1,
+                      0,
+                      0};
   const Bytes payload = encode(report);
   const auto decoded = decode<DoctorReport>(payload);
   EXPECT_EQ(encode(decoded), payload);
@@ -115,10 +138,19 @@ TEST(DoctorReport, ReEncodingADecodedReportGivesItsPayloadBack) {
 }
 
 TEST(DoctorReport, ACheckWithoutOptionalsHasFourAbsentFlags) {
-  DoctorCheckResult check{"i", "n", DoctorCheckCategory::vmStatus, DoctorCheckStatus::pass, "m",
-                          std::nullopt, std::nullopt, std::nullopt, std::nullopt, 0};
+  DoctorCheckResult check{"i",
+                          "n",
+                          DoctorCheckCategory::vmStatus,
+                          DoctorCheckStatus::pass,
+                          "m",
+                          std::nullopt,
+                          std::nullopt,
+                          std::nullopt,
+                          std::nullopt,
+                          0};
   const Bytes b = encode(check);
-  // id, name (5 bytes each), 8 bytes of positions, message (5), four absent flags, 8 bytes of duration.
+  // id, name (5 bytes each), 8 bytes of positions, message (5), four absent flags, 8 bytes of
+  // duration.
   EXPECT_EQ(b.size(), 5u + 5u + 8u + 5u + 4u + 8u);
 }
 

@@ -9,11 +9,17 @@
 #include "app/src/features/gcloud_provider/cache_expiry.h"
 #include "app/src/features/gcloud_provider/selected_project_provider.h"
 #include "platform/async/failure.h"
+#include "platform/async/fallback.h"
 #include "platform/sys/debug_log.h"
 
 namespace torvane::app {
 
 namespace {
+
+async::Future<std::vector<GcpInstance>> listThroughCli(std::string project) {
+  const wire::List<GcpInstance> listed = co_await bridge::listInstances(project);
+  co_return listed ? *listed : std::vector<GcpInstance>{};
+}
 
 async::Future<std::vector<GcpInstance>> listThroughRest(std::string project) {
   try {
@@ -23,7 +29,7 @@ async::Future<std::vector<GcpInstance>> listThroughRest(std::string project) {
     if (listed) {
       converted.reserve(listed->size());
       for (const GcpInstanceClientLib& instance : *listed) {
-        converted.push_back(bridge::toGcpInstance(instance));
+        converted.push_back(toGcpInstance(instance));
       }
     }
     co_return converted;
@@ -38,16 +44,14 @@ async::Future<std::vector<GcpInstance>> computeInstances(state::Ref& ref) {
   expireAfter(ref, kListCacheLifetime);
   ref.watch(accountProvider);
   const std::optional<std::string> project = ref.watch(selectedProjectProvider);
-  if (!project) co_return std::vector<GcpInstance>{};
-  try {
-    const wire::List<GcpInstance> listed = co_await bridge::listInstances(*project);
-    co_return listed ? *listed : std::vector<GcpInstance>{};
-  } catch (...) {
-    sys::debugLog("CLI instances failed for " + *project + ": " +
-                  async::printedForm(std::current_exception()));
-  }
-  // Reached only when the CLI failed: a coroutine cannot await inside a handler.
-  co_return co_await listThroughRest(*project);
+  if (!project) return async::Future<std::vector<GcpInstance>>::ready({});
+  return async::withFallback<std::vector<GcpInstance>>(
+      [=] { return listThroughCli(*project); },
+      [=](const std::exception_ptr& cliFailure) {
+        sys::debugLog("CLI instances failed for " + *project + ": " +
+                      async::printedForm(cliFailure));
+      },
+      [=] { return listThroughRest(*project); });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "app/src/bridge/api/api.h"
 #include "app/src/features/gcloud_provider/connections_notifier.h"
 #include "platform/async/failure.h"
+#include "platform/async/fallback.h"
 #include "platform/sys/debug_log.h"
 
 namespace torvane::app {
@@ -63,16 +64,14 @@ async::Future<void> ConnectionsNotifier::runLifecycle(const LifecycleOperation& 
   std::exception_ptr failure;
   try {
     if (operation.closesTunnelsFirst) co_await disconnectAllForInstance(instanceName);
-    std::exception_ptr restFailure;
-    try {
-      co_await operation.rest(projectId, zone, instanceName);
-    } catch (...) {
-      restFailure = std::current_exception();
-    }
-    if (restFailure) {
-      sys::debugLog(operation.fallbackLog + async::printedForm(restFailure));
-      co_await operation.commandLine(projectId, zone, instanceName);
-    }
+    // Named, not temporaries in the co_await: g++ 12 destroys such temporaries twice.
+    const async::Future<void> changed = async::withFallback<void>(
+        [=] { return operation.rest(projectId, zone, instanceName); },
+        [&operation](const std::exception_ptr& restFailure) {
+          sys::debugLog(operation.fallbackLog + async::printedForm(restFailure));
+        },
+        [=] { return operation.commandLine(projectId, zone, instanceName); });
+    co_await changed;
     co_await refreshInstances();
     announce([=](NotificationService& n) {
       return n.notifyLifecycleOperation(instanceName, name, projectId, true, zone);

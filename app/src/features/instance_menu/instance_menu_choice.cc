@@ -19,7 +19,8 @@ async::Future<void> handleInstanceMenuChoice(ScreenContext context,
   context.container.notifier(multiProjectSelectedInstanceProvider).select(instance);
   InstanceMenuChoice choice{context, std::move(instance), std::move(shown),
                             std::move(closeTunnels)};
-  // Awaited here, so that an action that throws fails this future rather than its caller.
+  // Named, not a temporary in the co_await (g++ 12 destroys such aggregates twice); awaited, so
+  // that an action that throws fails this future rather than its caller.
   co_await action.run(std::move(choice));
 }
 

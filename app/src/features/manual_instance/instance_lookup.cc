@@ -7,6 +7,7 @@
 
 #include "app/src/bridge/api/api.h"
 #include "platform/async/failure.h"
+#include "platform/async/fallback.h"
 #include "platform/sys/debug_log.h"
 
 namespace torvane::app {
@@ -16,6 +17,13 @@ void eraseAll(std::string& text, std::string_view piece) {
   for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at)) {
     text.erase(at, piece.size());
   }
+}
+
+async::Future<FoundInstance> lookUpWithRest(std::string projectId, std::string zone,
+                                            std::string instanceName) {
+  GcpInstanceClientLib instance = co_await bridge::getInstanceClientLib(
+      std::move(projectId), std::move(zone), std::move(instanceName));
+  co_return FoundInstance{std::move(instance), "REST API"};
 }
 
 async::Future<FoundInstance> lookUpWithCli(std::string projectId, std::string zone,
@@ -29,27 +37,17 @@ async::Future<FoundInstance> lookUpWithCli(std::string projectId, std::string zo
 
 async::Future<FoundInstance> lookUpInstance(std::string projectId, std::string zone,
                                             std::string instanceName) {
-  std::exception_ptr restFailure;
-  try {
-    GcpInstanceClientLib instance =
-        co_await bridge::getInstanceClientLib(projectId, zone, instanceName);
-    co_return FoundInstance{std::move(instance), "REST API"};
-  } catch (...) {
-    restFailure = std::current_exception();
-  }
-  sys::debugLog("REST API failed: " + async::printedForm(restFailure) + ", trying gcloud CLI...");
-  co_return co_await lookUpWithCli(std::move(projectId), std::move(zone), std::move(instanceName));
+  return async::withFallback<FoundInstance>(
+      [=] { return lookUpWithRest(projectId, zone, instanceName); },
+      [](const std::exception_ptr& restFailure) {
+        sys::debugLog("REST API failed: " + async::printedForm(restFailure) +
+                      ", trying gcloud CLI...");
+      },
+      [=] { return lookUpWithCli(projectId, zone, instanceName); });
 }
 
 GcpInstanceClientLib instanceFromCli(const GcpInstance& instance) {
-  GcpInstanceClientLib copied;
-  copied.name = instance.name;
-  copied.status = instance.status;
-  copied.zone = instance.zone;
-  copied.machineType = instance.machineType;
-  copied.cpuCount = instance.cpuCount;
-  copied.memoryMb = instance.memoryMb;
-  copied.diskGb = instance.diskGb;
+  GcpInstanceClientLib copied = toGcpInstanceClientLib(instance);
   copied.labels = std::make_shared<const std::vector<wire::StringPair>>();
   copied.osLogin = false;
   copied.isWindows = false;
