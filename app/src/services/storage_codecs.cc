@@ -4,6 +4,7 @@
 
 #include <limits>
 
+#include "app/src/services/trimmed_text.h"
 #include "app/src/services/uri_component.h"
 
 namespace torvane::app {
@@ -30,12 +31,6 @@ void putInPlace(std::vector<std::pair<std::string, Value>>& entries, std::string
     }
   }
   entries.emplace_back(std::move(key), std::move(value));
-}
-
-std::string_view trimBlanks(std::string_view text) {
-  while (!text.empty() && g_ascii_isspace(text.front())) text.remove_prefix(1);
-  while (!text.empty() && g_ascii_isspace(text.back())) text.remove_suffix(1);
-  return text;
 }
 
 }  // namespace
@@ -106,8 +101,9 @@ ManualFields decodeManualFields(std::string_view text) {
   return fields;
 }
 
-std::optional<std::int64_t> parseWholeNumber(std::string_view text) {
-  text = trimBlanks(text);
+std::optional<std::int64_t> parseWholeNumber(std::string_view whole) {
+  const std::string trimmed = trimmedText(whole);
+  std::string_view text = trimmed;
   bool negative = false;
   if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
     negative = text.front() == '-';

@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,20 +11,12 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/logging/export_directory.h"
 #include "native/src/logging/native_log.h"
+#include "native/src/text/local_time.h"
 
 namespace torvane::native::ops {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string localTime(const char* format) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[64];
-  std::strftime(text, sizeof text, format, &local);
-  return text;
-}
 
 void writeAll(int fd, const std::string& text, const fs::path& file) {
   const char* p = text.data();
@@ -40,7 +31,7 @@ void writeAll(int fd, const std::string& text, const fs::path& file) {
 
 // A fresh file only: O_EXCL never follows a link someone placed under the chosen name.
 int createPrivateFile(const fs::path& dir, fs::path& chosen) {
-  const std::string stem = "torvane-logs-" + localTime("%Y%m%d-%H%M%S");
+  const std::string stem = "torvane-logs-" + localTimeNow("%Y%m%d-%H%M%S");
   for (int attempt = 0; attempt < 100; ++attempt) {
     chosen = dir / (stem + (attempt == 0 ? "" : "-" + std::to_string(attempt)) + ".log");
     const int fd = ::open(chosen.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
@@ -57,7 +48,7 @@ std::string exportLogsToFile() {
   fs::path target;
   const int fd = createPrivateFile(logExportDirectory(), target);
   try {
-    writeAll(fd, "Torvane native core logs, exported " + localTime("%Y-%m-%dT%H:%M:%S%z") + "\n",
+    writeAll(fd, "Torvane native core logs, exported " + localTimeNow("%Y-%m-%dT%H:%M:%S%z") + "\n",
              target);
     if (files.empty()) writeAll(fd, "(no log files in " + logDirectory().string() + ")\n", target);
     for (const auto& file : files) {

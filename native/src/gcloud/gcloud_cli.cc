@@ -7,16 +7,10 @@
 #include "native/src/gcloud/bounded_json.h"
 #include "native/src/logging/native_log.h"
 #include "native/src/process/process_slots.h"
+#include "native/src/text/trimmed.h"
 
 namespace torvane::native {
 namespace {
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
 
 std::string commandName(const std::vector<std::string>& args) {
   std::string name = "gcloud";

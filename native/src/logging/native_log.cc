@@ -8,11 +8,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <mutex>
 #include <string>
 
 #include "native/src/core/native_errors.h"
+#include "native/src/text/local_time.h"
 
 namespace torvane::native {
 namespace {
@@ -20,18 +20,9 @@ namespace {
 std::mutex logMutex;
 int logFd = -1;
 
-std::string timestamp(const char* format) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[64];
-  std::strftime(text, sizeof text, format, &local);
-  return text;
-}
-
 void writeLine(std::string_view level, std::string_view line) {
   std::string entry =
-      timestamp("%Y-%m-%dT%H:%M:%S") + " " + std::string(level) + " " + std::string(line) + "\n";
+      localTimeNow("%Y-%m-%dT%H:%M:%S") + " " + std::string(level) + " " + std::string(line) + "\n";
   std::lock_guard lock(logMutex);
   if (logFd < 0) {
     std::fputs(entry.c_str(), stderr);
@@ -80,7 +71,7 @@ void initLogging() {
     throw NativeErrorException("Cannot create the log directory " + dir.string() + ": " +
                                ec.message());
   ::chmod(dir.c_str(), 0700);
-  const auto file = dir / ("native-" + timestamp("%Y%m%d") + ".log");
+  const auto file = dir / ("native-" + localTimeNow("%Y%m%d") + ".log");
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
   if (fd < 0) throw NativeErrorException("Cannot open the log file " + file.string());
   ::fchmod(fd, 0600);

@@ -5,15 +5,10 @@
 
 #include "native/src/core/native_errors.h"
 #include "native/src/gcloud/gcloud_cli.h"
+#include "native/src/text/trimmed.h"
 
 namespace torvane::native {
 namespace {
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 // It goes into a request header: printable ASCII without spaces, nothing that ends the line.
 bool usableInHeader(const std::string& token) {

@@ -2,20 +2,12 @@
 
 #include <sstream>
 
+#include "native/src/text/trimmed.h"
+
 namespace torvane::native {
-namespace {
-
-std::string_view trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return text.substr(first, last - first + 1);
-}
-
-}  // namespace
 
 std::optional<PublicKey> parsePublicKeyLine(std::string_view line) {
-  std::istringstream words{std::string(trimmed(line))};
+  std::istringstream words{trimmed(line)};
   PublicKey key;
   if (!(words >> key.type >> key.blob)) return std::nullopt;
   if (key.type.rfind("ssh-", 0) != 0 && key.type.rfind("ecdsa-", 0) != 0 &&
@@ -28,16 +20,16 @@ std::optional<PublicKey> parsePublicKeyLine(std::string_view line) {
 bool sshKeysAuthorize(std::string_view sshKeys, const std::string& user, const PublicKey& key) {
   std::istringstream lines{std::string(sshKeys)};
   for (std::string line; std::getline(lines, line);) {
-    const std::string_view entry = trimmed(line);
+    const std::string entry = trimmed(line);
     const auto colon = entry.find(':');
-    if (colon == std::string_view::npos || entry.substr(0, colon) != user) continue;
+    if (colon == std::string::npos || entry.compare(0, colon, user) != 0) continue;
     if (parsePublicKeyLine(entry.substr(colon + 1)) == key) return true;
   }
   return false;
 }
 
 std::string sshKeysWith(std::string_view sshKeys, const std::string& user, const PublicKey& key) {
-  std::string value(trimmed(sshKeys));
+  std::string value = trimmed(sshKeys);
   if (!value.empty()) value += '\n';
   value += user + ":" + key.type + " " + key.blob + " " + user;
   return value;

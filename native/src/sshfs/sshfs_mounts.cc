@@ -21,6 +21,7 @@
 #include "native/src/sshfs/mount_source.h"
 #include "native/src/sshfs/mount_table.h"
 #include "native/src/sshfs/sshfs_command.h"
+#include "native/src/text/trimmed.h"
 #include "native/src/tunnels/tunnel_owner.h"
 
 namespace fs = std::filesystem;
@@ -38,12 +39,6 @@ void unmountAllAtShutdown() {
       for (const auto& mount : MountTable::shared().all()) unmountSshfs(mount.localPath, true);
     });
   });
-}
-
-std::string trimmed(const std::string& text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
 TunnelOwner tunnelFor(const SshfsMountRequest& request) {

@@ -7,6 +7,8 @@
 #include <sstream>
 #include <vector>
 
+#include "native/src/text/trimmed.h"
+
 namespace torvane::native {
 namespace {
 
@@ -77,13 +79,6 @@ bool containsCode(const std::string& text, const std::string& code) {
     if (startAlone && endAlone) return true;
   }
   return false;
-}
-
-std::string trimmed(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(first, last - first + 1));
 }
 
 // What the CLI prints while it works, and its hint about NumPy: none of it explains an end.

@@ -6,9 +6,9 @@
 
 #include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
-#include "app/src/features/common/trimmed_text.h"
 #include "app/src/features/database_profiles_provider/db_profiles_notifier.h"
 #include "app/src/features/database_profiles_provider/remote_port.h"
+#include "app/src/services/trimmed_text.h"
 #include "platform/async/failure.h"
 #include "platform/sys/debug_log.h"
 #include "platform/ui/language_change.h"
@@ -101,7 +101,7 @@ NewConnectionTab::NewConnectionTab(ScreenContext context, std::string projectId,
   save_ = &labelledButton("document-save-symbolic", "", "database-save-profile");
   save_->set_valign(Gtk::ALIGN_END);
   save_->signal_clicked().connect([this] {
-    const std::string name = trimmed(profileName_.entry().get_text());
+    const std::string name = trimmedText(profileName_.entry().get_text().raw());
     if (name.empty()) {
       ui::showSnackbar(context_.root, tr("Please enter a profile name"), ui::Tone::warning);
       return;

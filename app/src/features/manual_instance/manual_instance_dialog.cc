@@ -11,9 +11,9 @@
 #include <memory>
 #include <utility>
 
-#include "app/src/features/common/trimmed_text.h"
 #include "app/src/features/manual_instance/instance_lookup.h"
 #include "app/src/features/manual_instance/zone_suggestions.h"
+#include "app/src/services/trimmed_text.h"
 #include "platform/ui/accessible_name.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/decorations.h"
@@ -61,7 +61,7 @@ struct FormField {
   }
 
   bool validate() {
-    const bool valid = !trimmed(entry.get_text()).empty();
+    const bool valid = !trimmedText(entry.get_text().raw()).empty();
     message.set_visible(!valid);
     return valid;
   }
@@ -121,8 +121,9 @@ class ManualInstanceDialog : public Gtk::Box {
     const bool zoneValid = zone_.validate();
     const bool nameValid = name_.validate();
     if (!projectValid || !zoneValid || !nameValid) return;
-    async::spawn(search(trimmed(project_.entry.get_text()), trimmed(zone_.entry.get_text()),
-                        trimmed(name_.entry.get_text())),
+    async::spawn(search(trimmedText(project_.entry.get_text().raw()),
+                        trimmedText(zone_.entry.get_text().raw()),
+                        trimmedText(name_.entry.get_text().raw())),
                  "manual instance lookup");
   }
 

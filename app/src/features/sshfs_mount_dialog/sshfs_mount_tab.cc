@@ -4,10 +4,10 @@
 
 #include "app/src/bridge/api/api.h"
 #include "app/src/features/common/tool_widgets.h"
-#include "app/src/features/common/trimmed_text.h"
 #include "app/src/features/common/user_name_from_email.h"
 #include "app/src/features/sshfs_mount_dialog/ssh_tunnel_for_mount.h"
 #include "app/src/features/sshfs_mount_provider/sshfs_mount_notifier.h"
+#include "app/src/services/trimmed_text.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"
@@ -173,9 +173,9 @@ async::Future<void> SshfsMountTab::applySuggestion(std::uint64_t ticket, std::st
 }
 
 void SshfsMountTab::mountPressed() {
-  const std::string username = trimmed(username_.entry().get_text());
-  const std::string remotePath = trimmed(remotePath_.entry().get_text());
-  const std::string localPath = trimmed(mountPoint_.entry().get_text());
+  const std::string username = trimmedText(username_.entry().get_text().raw());
+  const std::string remotePath = trimmedText(remotePath_.entry().get_text().raw());
+  const std::string localPath = trimmedText(mountPoint_.entry().get_text().raw());
   const char* missing = username.empty()     ? N_("Please enter a username")
                         : remotePath.empty() ? N_("Please enter a remote path")
                         : localPath.empty()  ? N_("Please enter a local mount point")

@@ -7,10 +7,10 @@
 
 #include "app/src/bridge/api/api.h"
 #include "app/src/features/common/tool_widgets.h"
-#include "app/src/features/common/trimmed_text.h"
 #include "app/src/features/common/user_name_from_email.h"
 #include "app/src/features/windows_credentials_dialog/credential_card.h"
 #include "app/src/features/windows_credentials_provider/windows_credentials_notifier.h"
+#include "app/src/services/trimmed_text.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"
@@ -46,7 +46,7 @@ GeneratePasswordTab::GeneratePasswordTab(ScreenContext context, WindowsDialogSha
   }
   reset_.signal_clicked().connect([this] {
     context_.container.notifier(windowsCredentialsProvider).clearMessages();
-    async::spawn(makePassword(true, request(trimmed(username_.entry().get_text()))),
+    async::spawn(makePassword(true, request(trimmedText(username_.entry().get_text().raw()))),
                  "Windows password reset");
   });
   buttons.pack_start(generate_, Gtk::PACK_EXPAND_WIDGET);
@@ -141,7 +141,7 @@ void GeneratePasswordTab::takeStoredCredential() {
 }
 
 void GeneratePasswordTab::generatePressed() {
-  const std::string username = trimmed(username_.entry().get_text());
+  const std::string username = trimmedText(username_.entry().get_text().raw());
   if (username.empty()) {
     ui::showSnackbar(context_.root, tr("Please enter a username"));
     return;
@@ -156,7 +156,7 @@ WindowsPasswordRequest GeneratePasswordTab::request(std::string username) {
   made.zone = shared_.zone;
   made.instanceName = shared_.instanceName;
   made.username = std::move(username);
-  made.email = trimmed(email_.entry().get_text());
+  made.email = trimmedText(email_.entry().get_text().raw());
   return made;
 }
 
