@@ -126,6 +126,14 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
                                                     std::string instanceName, int remotePort);
   void recordLaunchFailure(const std::string& key, const Claim& claim, int remotePort,
                            const std::string& failure);
+  // Starts a client on the tunnel's local port; completes with the label of the client started
+  // in place of the preferred one, or none when the preferred one was.
+  using ClientLaunch = std::function<async::Future<std::optional<std::string>>(uint16_t localPort)>;
+  // `launch` over a usable tunnel to `remotePort`: a fallback client is announced under
+  // `fallbackTitle`, a failure is noted on the tunnel. True once the client started.
+  async::Future<bool> launchOverTunnel(std::string projectId, std::string zone,
+                                       std::string instanceName, int remotePort,
+                                       std::string fallbackTitle, ClientLaunch launch);
 
   ConnectionsDependencies dependencies_;
   async::Clock* clock_ = nullptr;

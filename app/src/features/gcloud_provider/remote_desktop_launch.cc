@@ -18,6 +18,24 @@ std::string fallbackText(const std::string& clientName) {
   return "Your preferred client was unavailable. Using " + clientName + " instead.";
 }
 
+async::Future<std::optional<std::string>> startRdpClient(uint16_t localPort,
+                                                         std::string instanceName,
+                                                         RdpSettings settings) {
+  const RdpLaunchResult result =
+      co_await bridge::launchRdp(localPort, std::move(instanceName), std::move(settings));
+  if (!result.usedFallback) co_return std::nullopt;
+  co_return bridge::rdpClientLabel(result.client);
+}
+
+async::Future<std::optional<std::string>> startVncClient(uint16_t localPort,
+                                                         std::string instanceName,
+                                                         VncSettings settings) {
+  const VncLaunchResult result =
+      co_await bridge::launchVnc(localPort, std::move(instanceName), std::move(settings));
+  if (!result.usedFallback) co_return std::nullopt;
+  co_return bridge::vncClientLabel(result.client);
+}
+
 }  // namespace
 
 async::Future<std::optional<int>> ConnectionsNotifier::tunnelForLaunch(std::string projectId,
@@ -51,78 +69,58 @@ void ConnectionsNotifier::recordLaunchFailure(const std::string& key, const Clai
   writeEntry(key, std::move(noted));
 }
 
-async::Future<bool> ConnectionsNotifier::launchRDP(std::string projectId, std::string zone,
-                                                   std::string instanceName,
-                                                   std::optional<RdpSettings> settings) {
+async::Future<bool> ConnectionsNotifier::launchOverTunnel(std::string projectId, std::string zone,
+                                                          std::string instanceName, int remotePort,
+                                                          std::string fallbackTitle,
+                                                          ClientLaunch launch) {
   const auto self = shared_from_this();
-  const std::string key = makeTunnelKey(instanceName, kRdpPort);
+  const std::string key = makeTunnelKey(instanceName, remotePort);
   const std::optional<int> localPort =
-      co_await tunnelForLaunch(projectId, zone, instanceName, kRdpPort);
+      co_await tunnelForLaunch(projectId, zone, instanceName, remotePort);
   if (!localPort) co_return false;
   const Claim seen = observeKey(key);
   std::exception_ptr failure;
   try {
-    RdpSettings sent;
-    if (settings) {
-      sent.username = settings->username;
-      sent.password = settings->password;
-      sent.domain = settings->domain;
-      sent.width = settings->width;
-      sent.height = settings->height;
-      sent.fullscreen = settings->fullscreen;
-    }
-    sent.extraFlag = false;
-    sent.client = dependencies_.preferredRdpClient(ref());
-    const RdpLaunchResult result =
-        co_await bridge::launchRdp(toWirePort(*localPort), instanceName, sent);
-    if (result.usedFallback) {
-      const std::string body = fallbackText(bridge::rdpClientLabel(result.client));
-      announce(
-          [=](NotificationService& n) { return n.notifyGeneral(body, "RDP Client Fallback"); });
+    const async::Future<std::optional<std::string>> launched = launch(toWirePort(*localPort));
+    const std::optional<std::string> fallbackClient = co_await launched;
+    if (fallbackClient) {
+      const std::string body = fallbackText(*fallbackClient);
+      announce([=](NotificationService& n) { return n.notifyGeneral(body, fallbackTitle); });
     }
   } catch (...) {
     failure = std::current_exception();
   }
   if (!failure) co_return true;
-  recordLaunchFailure(key, seen, kRdpPort, async::printedForm(failure));
+  recordLaunchFailure(key, seen, remotePort, async::printedForm(failure));
   co_return false;
+}
+
+async::Future<bool> ConnectionsNotifier::launchRDP(std::string projectId, std::string zone,
+                                                   std::string instanceName,
+                                                   std::optional<RdpSettings> settings) {
+  const auto self = shared_from_this();
+  // The preferred client is read once the tunnel is open, right before the launch.
+  return launchOverTunnel(projectId, zone, instanceName, kRdpPort, "RDP Client Fallback",
+                          [self, instanceName, settings](uint16_t localPort) {
+                            RdpSettings sent = settings.value_or(RdpSettings{});
+                            sent.extraFlag = false;
+                            sent.client = self->dependencies_.preferredRdpClient(self->ref());
+                            return startRdpClient(localPort, instanceName, std::move(sent));
+                          });
 }
 
 async::Future<bool> ConnectionsNotifier::launchVNC(std::string projectId, std::string zone,
                                                    std::string instanceName,
                                                    std::optional<VncSettings> settings) {
   const auto self = shared_from_this();
-  const std::string key = makeTunnelKey(instanceName, kVncPort);
-  const std::optional<int> localPort =
-      co_await tunnelForLaunch(projectId, zone, instanceName, kVncPort);
-  if (!localPort) co_return false;
-  const Claim seen = observeKey(key);
-  std::exception_ptr failure;
-  try {
-    VncSettings sent;
-    sent.quality = VncQuality::auto_;
-    if (settings) {
-      sent.password = settings->password;
-      sent.width = settings->width;
-      sent.height = settings->height;
-      sent.fullscreen = settings->fullscreen;
-      sent.viewOnly = settings->viewOnly;
-      sent.quality = settings->quality;
-    }
-    sent.client = dependencies_.preferredVncClient(ref());
-    const VncLaunchResult result =
-        co_await bridge::launchVnc(toWirePort(*localPort), instanceName, sent);
-    if (result.usedFallback) {
-      const std::string body = fallbackText(bridge::vncClientLabel(result.client));
-      announce(
-          [=](NotificationService& n) { return n.notifyGeneral(body, "VNC Client Fallback"); });
-    }
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (!failure) co_return true;
-  recordLaunchFailure(key, seen, kVncPort, async::printedForm(failure));
-  co_return false;
+  return launchOverTunnel(projectId, zone, instanceName, kVncPort, "VNC Client Fallback",
+                          [self, instanceName, settings](uint16_t localPort) {
+                            VncSettings sent;
+                            sent.quality = VncQuality::auto_;
+                            if (settings) sent = *settings;
+                            sent.client = self->dependencies_.preferredVncClient(self->ref());
+                            return startVncClient(localPort, instanceName, std::move(sent));
+                          });
 }
 
 }  // namespace torvane::app
