@@ -69,6 +69,8 @@ class Field:
     name: str
     type: Type
     constant: str = None  # what the application's encoder always writes
+    accessor: str = None  # the name that says what a fixed wire name holds
+    doc: str = None  # what the field holds, from the comment after it
 
 
 @dataclass
@@ -153,10 +155,14 @@ class Schema:
                     current.fields = list(self.records[current.like].fields)
                     current = None  # a record like another has no fields of its own
             elif line.startswith("  "):
-                m = re.fullmatch(r"\s+(\w+): ([^=]+?)(?: = (.+))?", line)
+                m = re.fullmatch(r"\s+(\w+): ([^=#]+?)(?: as (\w+))?(?: = ([^#]+?))?(?:\s+# (.+))?", line)
                 if not m or current is None:
                     raise SystemExit(f"schema:{number}: bad field line")
-                current.fields.append(Field(m.group(1), self.parse_type(m.group(2)), m.group(3)))
+                current.fields.append(Field(m.group(1), self.parse_type(m.group(2)), m.group(4),
+                                            m.group(3), m.group(5)))
+                names = [f.name for f in current.fields] + [f.accessor for f in current.fields if f.accessor]
+                if len(names) != len(set(names)):
+                    raise SystemExit(f"schema:{number}: a name used twice in {current.name}")
             elif line.startswith("op "):
                 current = None
                 m = re.fullmatch(r"op (\d+) (\w+)\((.*)\) -> (\S+) ! (NativeError|TunnelFailure|none)", line)
@@ -255,7 +261,15 @@ def gen_records(schema, family):
             continue
         out.append(f"struct {r.name} {{")
         for f in r.fields:
+            if f.doc:
+                out.append(f"  // {f.doc}")
             out.append(f"  {f.type.cpp()} {f.name}{{}};")
+        named = [f for f in r.fields if f.accessor]
+        if named:
+            out.append("\n  // The fields above whose wire names are fixed, under names that say what they hold.")
+        for f in named:
+            out.append(f"  const {f.type.cpp()}& {f.accessor}() const {{ return {f.name}; }}")
+            out.append(f"  {f.type.cpp()}& {f.accessor}() {{ return {f.name}; }}")
         out.append(f"\n  bool operator==(const {r.name}& other) const;")
         out.append("  size_t hashValue() const;")
         out.append("};\n")

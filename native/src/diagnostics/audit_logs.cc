@@ -26,7 +26,7 @@ AuditLogEntry entryFrom(const nlohmann::json& entry) {
   const auto& payload = objectAt(entry, "protoPayload");
   const auto& status = objectAt(payload, "status");
   AuditLogEntry result;
-  result.extraText = textOr(entry, "insertId");
+  result.insertId() = textOr(entry, "insertId");
   result.timestamp = textOr(entry, "timestamp");
   result.severity = textOr(entry, "severity", "DEFAULT");
   result.logName = textOr(entry, "logName");

@@ -16,9 +16,9 @@ int64_t offsetOf(const nlohmann::json& output, const char* key, int64_t fallback
 
 }  // namespace
 
-// offsetA is where the returned window begins (the cloud moves a start that fell out of its
-// buffer forward), offsetB where the next read would begin: passing offsetA back as start
-// shows the same beginning with any newer output after it.
+// The window start is where the returned contents begin (the cloud moves a start that fell out
+// of its buffer forward), the next start where the next read would begin: passing the window
+// start back as start shows the same beginning with any newer output after it.
 SerialPortOutput getSerialOutput(const std::string& projectId, const std::string& zone,
                                  const std::string& instanceName, uint8_t port,
                                  const std::optional<int64_t>& start) {
@@ -42,12 +42,12 @@ SerialPortOutput getSerialOutput(const std::string& projectId, const std::string
   }
   SerialPortOutput result;
   result.contents = textOr(output, "contents");
-  result.offsetA = offsetOf(output, "start", requestedStart);
-  result.offsetB =
-      offsetOf(output, "next", result.offsetA + static_cast<int64_t>(result.contents.size()));
-  result.extraTextA = instanceName;
-  result.extraTextB = zone;
-  result.extraTextC = "port " + std::to_string(port);
+  result.windowStart() = offsetOf(output, "start", requestedStart);
+  result.nextStart() =
+      offsetOf(output, "next", result.windowStart() + static_cast<int64_t>(result.contents.size()));
+  result.instanceName() = instanceName;
+  result.zone() = zone;
+  result.portName() = "port " + std::to_string(port);
   result.fetchedAt = utcNowIso8601();
   return result;
 }

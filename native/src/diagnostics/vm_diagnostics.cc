@@ -51,7 +51,7 @@ VmDiagnostics getInstanceDiagnostics(const std::string& projectId, const std::st
                                     "--zone=" + zone, "--project=" + projectId});
   requireInstanceResource(instance, "gcloud compute instances describe");
   VmDiagnostics result;
-  result.extraText = textOr(instance, "id");
+  result.instanceId() = textOr(instance, "id");
   result.projectId = projectId;
   result.zone = zone;
   result.status = textOr(instance, "status");

@@ -64,10 +64,10 @@ void writeCheck(std::ostringstream& out, const DoctorCheckResult& check) {
 std::string doctorReportMarkdown(const DoctorReport& report) {
   std::ostringstream out;
   out << "# Connectivity Doctor Report\n\n";
-  out << "- **VM:** " << report.extraTextC << " (project " << report.extraTextA << ", zone "
-      << report.extraTextB << ")\n";
+  out << "- **VM:** " << report.instanceName() << " (project " << report.projectId() << ", zone "
+      << report.zone() << ")\n";
   out << "- **Date:** " << report.timestamp << "\n";
-  if (report.extraOptionalA) out << "- **Account:** " << *report.extraOptionalA << "\n";
+  if (report.account()) out << "- **Account:** " << *report.account() << "\n";
   out << "- **Total duration:** " << report.totalDurationMs << " ms\n\n";
   out << "## Summary\n\n";
   out << "| Passed | Warnings | Failed | Skipped |\n|---|---|---|---|\n";

@@ -44,11 +44,11 @@ DoctorReport runDoctor(const std::string& projectId, const std::string& zone,
   }
   report.checks = wire::makeList(std::move(results));
   // The report names its VM itself, so that its Markdown form needs nothing else.
-  report.extraTextA = projectId;
-  report.extraTextB = zone;
-  report.extraTextC = instanceName;
-  report.extraOptionalA = findings.account;
-  report.extraOptionalB = findings.cliVersion;
+  report.projectId() = projectId;
+  report.zone() = zone;
+  report.instanceName() = instanceName;
+  report.account() = findings.account;
+  report.cliVersion() = findings.cliVersion;
   report.totalDurationMs =
       static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                 std::chrono::steady_clock::now() - started)

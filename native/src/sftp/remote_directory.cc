@@ -140,8 +140,8 @@ std::vector<RemoteFileEntry> listRemoteDirectory(SftpSession& session, const std
         found.isDirectory() ||
         (found.isLink() && isDirectoryBehindLink(session, joinRemotePath(raw, found.name)));
     entry.size = found.size.value_or(0);
-    if (found.modified) entry.extraNumberA = static_cast<int64_t>(*found.modified);
-    if (found.permissions) entry.extraNumberB = *found.permissions;
+    if (found.modified) entry.modifiedAt() = static_cast<int64_t>(*found.modified);
+    if (found.permissions) entry.permissions() = *found.permissions;
     listing.push_back(std::move(entry));
   }
   std::stable_sort(listing.begin(), listing.end(), [](const auto& a, const auto& b) {

@@ -49,9 +49,10 @@ void requireSshfsValues(const SshfsCommand& command) {
 
 std::vector<std::string> sshfsArguments(const SshfsCommand& command) {
   const SshfsMountOptions& options = command.options;
-  const uint32_t alive = options.extraNumber >= 1 && options.extraNumber <= kMostAliveSeconds
-                             ? options.extraNumber
-                             : kDefaultAliveSeconds;
+  const uint32_t alive =
+      options.keepAliveSeconds() >= 1 && options.keepAliveSeconds() <= kMostAliveSeconds
+          ? options.keepAliveSeconds()
+          : kDefaultAliveSeconds;
   std::vector<std::string> argv{
       command.program,
       command.user + "@" + hostPart(command.address) + ":" + command.remotePath,

@@ -101,7 +101,7 @@ std::optional<SshfsMount> leftoverMount(const MountInfoEntry& entry) {
   mount.username = source->username;
   mount.tunnelPort = source->tunnelPort;
   mount.options.readOnly = hasOption(entry.options, "ro");
-  mount.extraFlag = mount.options.readOnly;
+  mount.readOnly() = mount.options.readOnly;
   return mount;
 }
 
@@ -159,8 +159,8 @@ SshfsMount mount(const SshfsMountRequest& request) {
   mounted.username = request.username;
   mounted.tunnelPort = request.tunnelPort;
   mounted.options = request.options;
-  mounted.extraFlag = request.options.readOnly;
-  mounted.extraNumber = std::chrono::duration_cast<std::chrono::seconds>(
+  mounted.readOnly() = request.options.readOnly;
+  mounted.mountedAt() = std::chrono::duration_cast<std::chrono::seconds>(
                             std::chrono::system_clock::now().time_since_epoch())
                             .count();
   unmountAllAtShutdown();

@@ -40,9 +40,9 @@ SshfsStatus getSshfsStatus() {
   const auto unmounter = fuseUnmountProgram();
   if (!unmounter) messages.push_back("fusermount3 is not installed (install the fuse3 package)");
   status.available = sshfs.has_value();
-  status.extraFlag = fuseProblem.empty() && unmounter.has_value();
-  if (sshfs) status.extraTextA = *sshfs;
-  if (unmounter) status.extraTextB = *unmounter;
+  status.canMount() = fuseProblem.empty() && unmounter.has_value();
+  if (sshfs) status.sshfsProgram() = *sshfs;
+  if (unmounter) status.unmountProgram() = *unmounter;
   status.messages = wire::makeList(std::move(messages));
   return status;
 }

@@ -12,8 +12,8 @@ std::string credentialToJson(const WindowsCredential& credential) {
                       {"instanceName", credential.instanceName},
                       {"projectId", credential.projectId},
                       {"zone", credential.zone},
-                      {"createdAt", credential.extraTextA}};
-  if (credential.extraTextB) json["email"] = *credential.extraTextB;
+                      {"createdAt", credential.createdAt()}};
+  if (credential.email()) json["email"] = *credential.email();
   return json.dump();
 }
 

@@ -269,8 +269,8 @@ std::vector<WindowsCredential> storedCredentials() {
   // Within one instance the most recently set password comes first: it is the instance's current
   // one for whoever takes the first.
   std::ranges::sort(credentials, [](const WindowsCredential& a, const WindowsCredential& b) {
-    return std::tie(a.projectId, a.zone, a.instanceName, b.extraTextA, a.username) <
-           std::tie(b.projectId, b.zone, b.instanceName, a.extraTextA, b.username);
+    return std::tie(a.projectId, a.zone, a.instanceName, b.createdAt(), a.username) <
+           std::tie(b.projectId, b.zone, b.instanceName, a.createdAt(), b.username);
   });
   return credentials;
 }

@@ -47,7 +47,7 @@ TEST(AuditLogs, ReadsTheInstancesAuditEntriesAndMapsThem) {
   const auto entries = ops::getInstanceAuditLogs("my-project", "vm-1", 100u, 24u);
   ASSERT_EQ(entries->size(), 2u);
   const auto& start = (*entries)[0];
-  EXPECT_EQ(start.extraText, "abc123");
+  EXPECT_EQ(start.insertId(), "abc123");
   EXPECT_EQ(start.timestamp, "2026-07-15T10:20:30.123456Z");
   EXPECT_EQ(start.severity, "ERROR");
   EXPECT_EQ(start.logName, "projects/my-project/logs/cloudaudit.googleapis.com%2Factivity");

@@ -23,12 +23,12 @@ TEST(DiagnosticsRealCli, SerialOutputFromTheStartAndFromAnOffset) {
   LocalCloud cloud(env);
   const auto whole = ops::getSerialOutput(kProject, kZone, "web-frontend", 1, std::nullopt);
   EXPECT_EQ(whole.contents, "Booting Debian GNU/Linux\nweb-frontend login: \n");
-  EXPECT_EQ(whole.offsetA, 0);
-  EXPECT_EQ(whole.offsetB, static_cast<int64_t>(whole.contents.size()));
+  EXPECT_EQ(whole.windowStart(), 0);
+  EXPECT_EQ(whole.nextStart(), static_cast<int64_t>(whole.contents.size()));
 
   const auto later = ops::getSerialOutput(kProject, kZone, "web-frontend", 1, int64_t{8});
   EXPECT_EQ(later.contents, whole.contents.substr(8));
-  EXPECT_EQ(later.offsetA, 8);
+  EXPECT_EQ(later.windowStart(), 8);
 }
 
 TEST(DiagnosticsRealCli, DisabledSerialLoggingCarriesItsMarker) {

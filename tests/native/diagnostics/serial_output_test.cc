@@ -46,18 +46,18 @@ TEST(SerialOutput, ARefreshFromOffsetAShowsTheSameBeginningAndNewerOutput) {
             "0", {{"contents", "boot line 1\nboot line 2\n"}, {"start", "0"}, {"next", "24"}})}}});
   const auto first = ops::getSerialOutput("my-project", "europe-west1-b", "vm-1", 1, std::nullopt);
   EXPECT_EQ(first.contents, "boot line 1\nboot line 2\n");
-  EXPECT_EQ(first.offsetA, 0);
-  EXPECT_EQ(first.offsetB, 24);
+  EXPECT_EQ(first.windowStart(), 0);
+  EXPECT_EQ(first.nextStart(), 24);
 
   env.writeScenario({{"rules",
                       {serialAnswer("0", {{"contents", "boot line 1\nboot line 2\nlogin:\n"},
                                           {"start", "0"},
                                           {"next", "31"}})}}});
   const auto refreshed =
-      ops::getSerialOutput("my-project", "europe-west1-b", "vm-1", 1, first.offsetA);
+      ops::getSerialOutput("my-project", "europe-west1-b", "vm-1", 1, first.windowStart());
   EXPECT_THAT(refreshed.contents, StartsWith(first.contents));
-  EXPECT_EQ(refreshed.offsetA, 0);
-  EXPECT_EQ(refreshed.offsetB, 31);
+  EXPECT_EQ(refreshed.windowStart(), 0);
+  EXPECT_EQ(refreshed.nextStart(), 31);
   EXPECT_EQ(env.recordedCalls(), (std::vector<Args>{serialCall("1", "0"), serialCall("1", "0")}));
 }
 
@@ -68,8 +68,8 @@ TEST(SerialOutput, OffsetAIsWhereTheCloudsWindowBegins) {
       {{"rules",
         {serialAnswer("100", {{"contents", "recent\n"}, {"start", 4096}, {"next", 4103}})}}});
   const auto output = ops::getSerialOutput("my-project", "europe-west1-b", "vm-1", 2, 100);
-  EXPECT_EQ(output.offsetA, 4096);
-  EXPECT_EQ(output.offsetB, 4103);
+  EXPECT_EQ(output.windowStart(), 4096);
+  EXPECT_EQ(output.nextStart(), 4103);
   EXPECT_EQ(env.recordedCalls(), (std::vector<Args>{serialCall("2", "100")}));
 }
 
@@ -81,7 +81,7 @@ TEST(SerialOutput, FetchedAtIsAnIsoUtcTimeToTheSecond) {
                                std::regex("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z$")))
       << output.fetchedAt;
   EXPECT_EQ(output.contents, "");
-  EXPECT_EQ(output.offsetA, 0);
+  EXPECT_EQ(output.windowStart(), 0);
 }
 
 TEST(SerialOutput, DisabledLoggingCarriesTheMarker) {

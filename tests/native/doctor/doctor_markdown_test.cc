@@ -39,9 +39,9 @@ DoctorReport sampleReport() {
       aCheck("vm_running", "VM running", DoctorCheckCategory::vmStatus, DoctorCheckStatus::skipped,
              "Skipped: the VM cannot be read"),
   });
-  report.extraTextA = "my-project";
-  report.extraTextB = "europe-west1-b";
-  report.extraTextC = "vm-1";
+  report.projectId() = "my-project";
+  report.zone() = "europe-west1-b";
+  report.instanceName() = "vm-1";
   report.timestamp = "2026-07-15T10:20:30Z";
   report.totalDurationMs = 4321;
   report.passed = 1;

@@ -34,7 +34,7 @@ TEST(DoctorRealCli, AReachableVmPassesEveryCheck) {
                          "iap_api", "vm_exists", "vm_running", "iap_firewall"}) {
     EXPECT_TRUE(statuses(report).contains(id)) << id;
   }
-  EXPECT_EQ(report.extraOptionalA, "ada@example.com");
+  EXPECT_EQ(report.account(), "ada@example.com");
   EXPECT_EQ(report.failed, 0u);
 }
 

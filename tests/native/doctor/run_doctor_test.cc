@@ -59,10 +59,10 @@ TEST(RunDoctor, AHealthySetupPassesEveryCheckInCategoryOrder) {
   expectCountsMatch(report);
   EXPECT_TRUE(std::regex_match(report.timestamp,
                                std::regex("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}Z$")));
-  EXPECT_EQ(report.extraTextA, "my-project");
-  EXPECT_EQ(report.extraTextB, "europe-west1-b");
-  EXPECT_EQ(report.extraTextC, "vm-1");
-  EXPECT_EQ(report.extraOptionalA, "me@example.com");
+  EXPECT_EQ(report.projectId(), "my-project");
+  EXPECT_EQ(report.zone(), "europe-west1-b");
+  EXPECT_EQ(report.instanceName(), "vm-1");
+  EXPECT_EQ(report.account(), "me@example.com");
 }
 
 TEST(RunDoctor, NotSignedInOffersReAuthenticationAndSkipsTheCloudChecks) {

@@ -186,7 +186,7 @@ TEST_F(SshfsMountTest, AMountOpensInTheFileManager) {
                NativeErrorException);
   const auto managers = ops::getAvailableFileManagers();
   ASSERT_FALSE(managers->empty());
-  EXPECT_EQ(managers->front().extraTextA, "xdg-open");
+  EXPECT_EQ(managers->front().program(), "xdg-open");
 }
 
 }  // namespace

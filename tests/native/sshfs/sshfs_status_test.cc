@@ -20,7 +20,7 @@ TEST(SshfsStatusTest, AMachineWithoutSshfsSaysWhatIsMissing) {
   const SshfsStatus status = ops::getSshfsStatus();
 
   EXPECT_FALSE(status.available);
-  EXPECT_FALSE(status.extraFlag);
+  EXPECT_FALSE(status.canMount());
   EXPECT_TRUE(mentions(status, "sshfs is not installed"));
   EXPECT_TRUE(mentions(status, "fusermount3 is not installed"));
 }
@@ -32,7 +32,7 @@ TEST(SshfsStatusTest, AMachineWithSshfsAndFuseCanMount) {
   const SshfsStatus status = ops::getSshfsStatus();
 
   EXPECT_TRUE(status.available);
-  EXPECT_TRUE(status.extraFlag) << (status.messages->empty() ? "" : status.messages->front());
+  EXPECT_TRUE(status.canMount()) << (status.messages->empty() ? "" : status.messages->front());
   EXPECT_TRUE(status.messages->empty());
 }
 

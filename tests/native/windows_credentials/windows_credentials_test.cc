@@ -67,7 +67,7 @@ TEST_F(WindowsCredentials, GenerateSetsThePasswordAndStoresIt) {
   EXPECT_EQ(credential.instanceName, "win-1");
   EXPECT_EQ(credential.projectId, "my-project");
   EXPECT_EQ(credential.zone, "europe-west1-b");
-  EXPECT_EQ(credential.extraTextB, "jane.doe@example.com");
+  EXPECT_EQ(credential.email(), "jane.doe@example.com");
   EXPECT_EQ(env.recordedCalls(),
             (std::vector<Args>{{"compute", "reset-windows-password", "win-1", "--user=jane_doe",
                                 "--zone=europe-west1-b", "--project=my-project", "--format=json",
@@ -86,7 +86,7 @@ TEST_F(WindowsCredentials, ANewPasswordReplacesTheStoredOneOfItsInstanceAndAccou
   const auto reset =
       ops::resetWindowsPassword("my-project", "europe-west1-b", "win-1", "admin", "");
   EXPECT_EQ(reset.password, "second-password");
-  EXPECT_FALSE(reset.extraTextB);
+  EXPECT_FALSE(reset.email());
 
   const auto stored = ops::getAllWindowsCredentials();
   ASSERT_EQ(stored->size(), 2u);

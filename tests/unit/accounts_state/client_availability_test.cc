@@ -39,7 +39,7 @@ class ClientAvailabilityTest : public StateFixture {
                       wire::makeList<DbClientType>({DbClientType::dBeaver}));
     SshfsStatus sshfs;
     sshfs.available = true;
-    sshfs.extraFlag = false;
+    sshfs.canMount() = false;
     sshfs.messages = wire::makeList<std::string>();
     core().replyValue(op::getSshfsStatus, sshfs);
   }

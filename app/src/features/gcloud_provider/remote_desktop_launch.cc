@@ -103,7 +103,6 @@ async::Future<bool> ConnectionsNotifier::launchRDP(std::string projectId, std::s
   return launchOverTunnel(projectId, zone, instanceName, kRdpPort, "RDP Client Fallback",
                           [self, instanceName, settings](uint16_t localPort) {
                             RdpSettings sent = settings.value_or(RdpSettings{});
-                            sent.extraFlag = false;
                             sent.client = self->dependencies_.preferredRdpClient(self->ref());
                             return startRdpClient(localPort, instanceName, std::move(sent));
                           });
