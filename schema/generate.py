@@ -484,28 +484,8 @@ def app_result(op):
     return f"async::Future<{inner}>"
 
 
-def decoded_types(schema):
-    """Every type the application decodes (results, error values, stream items), and what they contain."""
-    seen = {}
-
-    def add(t):
-        if t.snake() in seen:
-            return
-        seen[t.snake()] = t
-        if t.kind in ("opt", "list"):
-            add(t.inner)
-        if t.kind == "record":
-            for f in schema.records[t.name].fields:
-                add(f.type)
-
-    for op in schema.operations:
-        add(op.result)
-        if op.sink():
-            add(op.sink().type.inner)
-    return seen
-
-
-def encoded_types(schema):
+def reached_types(schema, roots):
+    """The types `roots` name and every type they contain, by their snake names; sinks are left out."""
     seen = {}
 
     def add(t):
@@ -518,10 +498,24 @@ def encoded_types(schema):
             for f in schema.records[t.name].fields:
                 add(f.type)
 
-    for op in schema.operations:
-        for a in op.args:
-            add(a.type)
+    for t in roots:
+        add(t)
     return seen
+
+
+def decoded_types(schema):
+    """Every type the application decodes (results, error values, stream items), and what they contain."""
+    roots = []
+    for op in schema.operations:
+        roots.append(op.result)
+        if op.sink():
+            roots.append(op.sink().type.inner)
+    return reached_types(schema, roots)
+
+
+def encoded_types(schema):
+    """Every type the application encodes (the arguments), and what they contain."""
+    return reached_types(schema, [a.type for op in schema.operations for a in op.args])
 
 
 def gen_app_api_header(schema):
