@@ -9,8 +9,8 @@
 
 #include "app/src/features/gcloud_provider/account_notifier.h"
 #include "app/src/features/gcloud_provider/connections_notifier.h"
-#include "platform/ui/decorations.h"
 #include "platform/ui/dialog_host.h"
+#include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"

@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "platform/ui/accessible_name.h"
-#include "platform/ui/decorations.h"
+#include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"

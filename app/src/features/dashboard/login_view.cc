@@ -6,7 +6,7 @@
 #include "app/src/features/gcloud_provider/gcloud_status_provider.h"
 #include "app/src/features/gcloud_provider/multi_project_notifier.h"
 #include "platform/async/failure.h"
-#include "platform/ui/decorations.h"
+#include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"

@@ -10,7 +10,7 @@
 #include "app/src/features/history/connection_type_style.h"
 #include "app/src/features/history/time_ago.h"
 #include "platform/ui/accessible_name.h"
-#include "platform/ui/decorations.h"
+#include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"

@@ -14,7 +14,7 @@
 #include "app/src/features/instance_menu/instance_menu_choice.h"
 #include "app/src/features/instance_menu/instance_menu_entries.h"
 #include "platform/ui/alive_token.h"
-#include "platform/ui/decorations.h"
+#include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 

@@ -7,7 +7,7 @@
 #include "app/src/features/projects/project_filter.h"
 #include "platform/async/failure.h"
 #include "platform/ui/accessible_name.h"
-#include "platform/ui/decorations.h"
+#include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"

@@ -7,7 +7,7 @@
 #include "app/src/features/gcloud_provider/multi_project_notifier.h"
 #include "app/src/features/gcloud_provider/resource_colors.h"
 #include "platform/ui/colour.h"
-#include "platform/ui/decorations.h"
+#include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 

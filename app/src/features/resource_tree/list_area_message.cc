@@ -4,7 +4,7 @@
 #include <gtkmm/spinner.h>
 
 #include "app/src/features/gcloud_provider/resource_colors.h"
-#include "platform/ui/decorations.h"
+#include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"

@@ -2,6 +2,7 @@
 
 #include "app/src/features/resource_tree/loaded_instances.h"
 #include "platform/ui/language_change.h"
+#include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 

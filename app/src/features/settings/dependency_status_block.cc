@@ -5,7 +5,7 @@
 
 #include "app/src/features/settings/settings_rows.h"
 #include "platform/async/failure.h"
-#include "platform/ui/decorations.h"
+#include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"

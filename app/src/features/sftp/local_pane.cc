@@ -10,7 +10,7 @@
 #include "app/src/features/sftp/posix_paths.h"
 #include "app/src/features/sftp_browser/sftp_style.h"
 #include "platform/async/failure.h"
-#include "platform/ui/decorations.h"
+#include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/widget_names.h"
 
 #include <glibmm/markup.h>

@@ -21,8 +21,8 @@
 #include "app/src/features/sftp_browser/sftp_style.h"
 #include "platform/async/failure.h"
 #include "platform/ui/alive_token.h"
-#include "platform/ui/decorations.h"
 #include "platform/ui/dialog_host.h"
+#include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 

@@ -14,8 +14,8 @@
 #include "app/src/features/sftp_browser/sftp_style.h"
 #include "platform/async/unhandled_error.h"
 #include "platform/ui/confirm_dialog.h"
-#include "platform/ui/decorations.h"
 #include "platform/ui/language_change.h"
+#include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 

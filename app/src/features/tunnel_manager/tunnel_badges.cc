@@ -2,7 +2,7 @@
 
 #include <gtkmm/label.h>
 
-#include "platform/ui/decorations.h"
+#include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/widget_names.h"
 

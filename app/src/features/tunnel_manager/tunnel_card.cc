@@ -14,7 +14,7 @@
 #include "app/src/features/tunnel_manager/tunnel_error_message.h"
 #include "app/src/features/tunnel_manager/tunnel_look.h"
 #include "platform/ui/accessible_name.h"
-#include "platform/ui/decorations.h"
+#include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"

@@ -10,8 +10,8 @@
 #include "app/src/features/workspace/overview/overview_widgets.h"
 #include "app/src/features/workspace/overview/resource_values.h"
 #include "app/src/features/workspace/overview/tunnel_health_card.h"
-#include "platform/ui/decorations.h"
 #include "platform/ui/language_change.h"
+#include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 

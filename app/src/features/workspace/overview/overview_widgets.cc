@@ -2,7 +2,7 @@
 
 #include <gtkmm/box.h>
 
-#include "platform/ui/decorations.h"
+#include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {

@@ -15,7 +15,7 @@
 #include "app/src/features/workspace/workspace_provider.h"
 #include "platform/ui/accessible_name.h"
 #include "platform/ui/colour.h"
-#include "platform/ui/decorations.h"
+#include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/popup_menu.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"

@@ -1,7 +1,7 @@
 #include "app/src/features/workspace/strip/tab_menus.h"
 
 #include "app/src/features/workspace/strip/rename_group_dialog.h"
-#include "platform/ui/decorations.h"
+#include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/texts.h"
 
 namespace torvane::app {

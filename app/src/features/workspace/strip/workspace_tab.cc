@@ -6,7 +6,7 @@
 
 #include "platform/ui/accessible_name.h"
 #include "platform/ui/alive_token.h"
-#include "platform/ui/decorations.h"
+#include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {

@@ -1,4 +1,4 @@
-#include "platform/ui/decorations.h"
+#include "platform/ui/pills_dots_icons.h"
 
 #include <gtkmm/box.h>
 #include <gtkmm/drawingarea.h>
