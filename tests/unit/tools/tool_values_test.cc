@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/common/date_time_fields.h"
 #include "app/src/features/common/exported_file.h"
 #include "app/src/features/connectivity_doctor/doctor_export.h"
 #include "app/src/features/diagnostics_panel/diagnostics_formats.h"
@@ -19,6 +18,7 @@
 #include "app/src/features/snapshot_manager_dialog/snapshot_formats.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_names.h"
 #include "app/src/features/snapshot_provider/resource_name_rule.h"
+#include "app/src/services/date_time_fields.h"
 #include "tests/fixtures/support/temp_dir.h"
 
 namespace torvane::app {

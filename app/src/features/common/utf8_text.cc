@@ -20,18 +20,4 @@ std::string firstCharacters(std::string_view text, std::size_t count) {
   return std::string(text.substr(0, at));
 }
 
-std::string trimmedText(std::string_view text) {
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  while (begin < end && g_unichar_isspace(g_utf8_get_char_validated(begin, end - begin))) {
-    begin = g_utf8_next_char(begin);
-  }
-  while (begin < end) {
-    const char* last = g_utf8_find_prev_char(begin, end);
-    if (last == nullptr || !g_unichar_isspace(g_utf8_get_char_validated(last, end - last))) break;
-    end = last;
-  }
-  return std::string(begin, end);
-}
-
 }  // namespace torvane::app

@@ -14,7 +14,4 @@ std::size_t characterLengthAt(std::string_view text, std::size_t at);
 // The first `count` characters of the text (the whole text when it is shorter).
 std::string firstCharacters(std::string_view text, std::size_t count);
 
-// The text without the white space (of any script) around it.
-std::string trimmedText(std::string_view text);
-
 }  // namespace torvane::app

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/src/bridge/api/api.h"
-#include "app/src/features/common/date_time_fields.h"
 #include "app/src/features/common/exported_file.h"
 #include "app/src/features/common/newest_fetch.h"
 #include "app/src/features/common/tool_dialog.h"
@@ -23,6 +22,7 @@
 #include "app/src/features/connectivity_doctor/doctor_check_tile.h"
 #include "app/src/features/connectivity_doctor/doctor_export.h"
 #include "app/src/features/connectivity_doctor/doctor_labels.h"
+#include "app/src/services/date_time_fields.h"
 #include "platform/async/failure.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/confirm_dialog.h"

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "app/src/features/common/date_time_fields.h"
+#include "app/src/services/date_time_fields.h"
 
 namespace torvane::app {
 namespace {

@@ -7,12 +7,12 @@
 #include <utility>
 
 #include "app/src/bridge/api/api.h"
-#include "app/src/features/common/date_time_fields.h"
 #include "app/src/features/common/exported_file.h"
 #include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/common/utf8_text.h"
 #include "app/src/features/diagnostics_panel/serial_export.h"
+#include "app/src/services/date_time_fields.h"
 #include "platform/async/failure.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"

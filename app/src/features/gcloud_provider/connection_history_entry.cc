@@ -2,17 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <ctime>
 #include <regex>
+
+#include "app/src/services/date_time_fields.h"
 
 namespace torvane::app {
 
 namespace {
 
-using std::chrono::duration_cast;
 using std::chrono::microseconds;
-using std::chrono::seconds;
 using std::chrono::system_clock;
 
 std::optional<std::string> stringField(const nlohmann::json& json, const char* key) {
@@ -72,26 +71,7 @@ std::optional<ConnectionHistoryEntry> ConnectionHistoryEntry::fromJson(const nlo
 }
 
 std::string formatLocalTimestamp(system_clock::time_point time) {
-  const auto sinceEpoch = duration_cast<microseconds>(time.time_since_epoch());
-  auto wholeSeconds = duration_cast<seconds>(sinceEpoch);
-  auto micros = (sinceEpoch - wholeSeconds).count();
-  if (micros < 0) {
-    micros += 1000000;
-    wholeSeconds -= seconds(1);
-  }
-  const std::time_t epochSeconds = static_cast<std::time_t>(wholeSeconds.count());
-  std::tm local{};
-  localtime_r(&epochSeconds, &local);
-  char text[48];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", local.tm_year + 1900,
-                local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
-                static_cast<int>(micros / 1000));
-  std::string formatted = text;
-  if (micros % 1000 != 0) {
-    std::snprintf(text, sizeof text, "%03d", static_cast<int>(micros % 1000));
-    formatted += text;
-  }
-  return formatted;
+  return isoDateTime(localDateTime(time));
 }
 
 std::optional<system_clock::time_point> parseTimestamp(const std::string& text) {

@@ -4,10 +4,10 @@
 #include <optional>
 #include <utility>
 
-#include "app/src/features/common/date_time_fields.h"
 #include "app/src/features/snapshot_manager_dialog/restore_script.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_dialogs.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_names.h"
+#include "app/src/services/date_time_fields.h"
 #include "platform/async/failure.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"

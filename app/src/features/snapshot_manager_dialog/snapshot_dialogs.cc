@@ -6,8 +6,8 @@
 
 #include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
-#include "app/src/features/common/utf8_text.h"
 #include "app/src/features/snapshot_manager_dialog/name_field.h"
+#include "app/src/services/trimmed_text.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"

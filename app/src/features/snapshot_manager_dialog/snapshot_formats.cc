@@ -2,8 +2,8 @@
 
 #include <glib.h>
 
-#include "app/src/features/common/date_time_fields.h"
 #include "app/src/features/common/utf8_text.h"
+#include "app/src/services/date_time_fields.h"
 
 namespace torvane::app {
 namespace {

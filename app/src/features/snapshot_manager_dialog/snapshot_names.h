@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/src/features/common/date_time_fields.h"
+#include "app/src/services/date_time_fields.h"
 
 namespace torvane::app {
 

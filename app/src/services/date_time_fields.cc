@@ -1,4 +1,4 @@
-#include "app/src/features/common/date_time_fields.h"
+#include "app/src/services/date_time_fields.h"
 
 #include <glib.h>
 

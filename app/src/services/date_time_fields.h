@@ -1,5 +1,5 @@
-// Dates and times as the tool screens show them: the fields of a cloud time stamp as written, and
-// the local time of the clock.
+// Dates and times as the screens show and the history stores them: the fields of a cloud time
+// stamp as written, and the local time of the clock.
 #pragma once
 
 #include <chrono>
