@@ -16,7 +16,7 @@ namespace torvane::app::testing {
 inline SerialPortOutput serialOutput(std::string contents, std::int64_t offset = 0) {
   SerialPortOutput output;
   output.contents = std::move(contents);
-  output.offsetA = offset;
+  output.windowStart() = offset;
   output.fetchedAt = "2026-01-01T10:20:30.123456Z";
   return output;
 }

@@ -27,7 +27,7 @@ struct SerialRequest {
 SerialPortOutput output(std::string contents, std::int64_t offset) {
   SerialPortOutput result;
   result.contents = std::move(contents);
-  result.offsetA = offset;
+  result.windowStart() = offset;
   result.fetchedAt = "2026-01-01T00:00:00Z";
   return result;
 }

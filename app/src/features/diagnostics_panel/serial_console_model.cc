@@ -33,7 +33,8 @@ void SerialConsoleModel::setAutoRefresh(bool on) {
 void SerialConsoleModel::tick() {
   if (fetch_.state().loading) return;
   const std::optional<SerialPortOutput>& shown = fetch_.state().data;
-  fetch_.start(request_(port_, shown ? std::optional<std::int64_t>(shown->offsetA) : std::nullopt));
+  fetch_.start(
+      request_(port_, shown ? std::optional<std::int64_t>(shown->windowStart()) : std::nullopt));
 }
 
 }  // namespace torvane::app
