@@ -98,9 +98,16 @@ TEST(DbConnectionProfileTest, OnlyWellFormedObjectsLoad) {
 
 TEST(RemotePortTest, TheTypedPortOrTheTypesDefault) {
   const std::vector<std::pair<std::string, long>> cases = {
-      {"15432", 15432}, {" 6379 ", 6379}, {"+22", 22},
-      {"", 5432},       {"abc", 5432},    {"54 32", 5432},
-      {"-1", -1},       {"99999", 99999}, {"99999999999999", 5432},
+      {"15432", 15432},
+      {" 6379 ", 6379},
+      {"\u00a08080\t", 8080},
+      {"+22", 22},
+      {"", 5432},
+      {"abc", 5432},
+      {"54 32", 5432},
+      {"-1", -1},
+      {"99999", 99999},
+      {"99999999999999", 5432},
   };
   for (const auto& [text, port] : cases) {
     EXPECT_EQ(remotePortOf(text, DatabaseType::postgreSql), port) << "'" << text << "'";

@@ -3,19 +3,19 @@
 #include <cctype>
 #include <climits>
 
+#include "app/src/services/trimmed_text.h"
+
 namespace torvane::app {
 
 std::optional<long> parsedPort(const std::string& text) {
-  size_t at = 0;
-  const size_t end = text.find_last_not_of(" \t\r\n");
-  if (end == std::string::npos) return std::nullopt;
-  while (std::isspace(static_cast<unsigned char>(text[at]))) ++at;
+  const std::string typed = trimmedText(text);
+  std::size_t at = 0;
   bool negative = false;
-  if (text[at] == '+' || text[at] == '-') negative = text[at++] == '-';
-  if (at > end) return std::nullopt;
+  if (!typed.empty() && (typed[0] == '+' || typed[0] == '-')) negative = typed[at++] == '-';
+  if (at == typed.size()) return std::nullopt;
   long value = 0;
-  for (; at <= end; ++at) {
-    const unsigned char c = static_cast<unsigned char>(text[at]);
+  for (; at < typed.size(); ++at) {
+    const unsigned char c = static_cast<unsigned char>(typed[at]);
     if (!std::isdigit(c)) return std::nullopt;
     if (value > (INT_MAX - (c - '0')) / 10) return std::nullopt;
     value = value * 10 + (c - '0');

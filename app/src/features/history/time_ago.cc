@@ -1,18 +1,15 @@
 #include "app/src/features/history/time_ago.h"
 
-#include <ctime>
-
+#include "app/src/services/date_time_fields.h"
 #include "platform/ui/texts.h"
 
 namespace torvane::app {
 namespace {
 
 std::string localDate(std::chrono::system_clock::time_point timestamp) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(timestamp);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  return std::to_string(local.tm_mday) + "/" + std::to_string(local.tm_mon + 1) + "/" +
-         std::to_string(local.tm_year + 1900);
+  const DateTimeFields local = localDateTime(timestamp);
+  return std::to_string(local.day) + "/" + std::to_string(local.month) + "/" +
+         std::to_string(local.year);
 }
 
 }  // namespace
