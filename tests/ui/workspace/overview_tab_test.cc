@@ -365,7 +365,7 @@ TEST_F(OverviewTest, ToolButtonsOpenTheirDialogForTheVmInEveryState) {
     vmArguments.insert(vmArguments.end(), encoded.begin(), encoded.end());
   }
   // A connecting tunnel keeps every button that needs one insensitive.
-  setTable({{"web:3389", tunnelIn("connecting")}});
+  setTable({{"web:3389", tunnelIn(TunnelStatus::connecting)}});
   openOverview(detailedVm("TERMINATED"));
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const ToolButtonCase& c = cases[i];
