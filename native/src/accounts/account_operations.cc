@@ -1,23 +1,24 @@
 #include "native/generated/handlers.h"
 #include "native/src/accounts/active_account.h"
+#include "native/src/accounts/sign_in_reads.h"
 #include "native/src/gcloud/cloud_names.h"
 #include "native/src/gcloud/gcloud_cli.h"
 
 namespace torvane::native::ops {
 
 wire::List<GcloudAccount> listGcloudAccounts() {
-  return wire::makeList(credentialedAccounts());
+  return wire::makeList(sharedCredentialedAccounts());
 }
 
 // The address goes on exactly as listed: the CLI matches accounts by their exact text.
 void switchGcloudAccount(const std::string& account) {
   requireAccount(account);
-  gcloudText({"config", "set", "account", account});
+  changeSignIn([&] { gcloudText({"config", "set", "account", account}); });
 }
 
 void removeGcloudAccount(const std::string& account) {
   requireAccount(account);
-  gcloudText({"auth", "revoke", account});
+  changeSignIn([&] { gcloudText({"auth", "revoke", account}); });
 }
 
 std::string getGcloudAccountEmail() {

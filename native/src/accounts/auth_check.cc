@@ -1,19 +1,21 @@
 #include <algorithm>
-#include <chrono>
 
 #include "native/generated/handlers.h"
-#include "native/src/accounts/active_account.h"
+#include "native/src/accounts/sign_in_reads.h"
 #include "native/src/core/native_errors.h"
-#include "native/src/gcloud/gcloud_cli.h"
 #include "native/src/logging/native_log.h"
+#include "native/src/rest/access_token.h"
 
 namespace torvane::native::ops {
 
 // Signed in means an active credentialed account whose credentials still yield an access token
-// (a revoked or expired sign-in is listed but cannot be used). The token itself is dropped unread.
+// (a revoked or expired sign-in is listed but cannot be used). Both reads are shared with the
+// installed check before and the account list after, which ask moments apart.
 bool checkGcloudAuth() {
+  // The token is read while the accounts are listed: one CLI run's time, not two.
+  readSignInAhead();
   try {
-    const auto accounts = credentialedAccounts();
+    const auto accounts = sharedCredentialedAccounts();
     const bool anyActive = std::ranges::any_of(
         accounts, [](const GcloudAccount& account) { return account.status == "ACTIVE"; });
     if (!anyActive) return false;
@@ -21,10 +23,10 @@ bool checkGcloudAuth() {
     logWarning(std::string("Listing the CLI's accounts failed: ") + e.what());
     return false;
   }
-  const auto token = runGcloud({"auth", "print-access-token"}, std::chrono::seconds(60));
-  if (!token.succeeded()) {
-    logWarning("The active account could not obtain an access token: " +
-               gcloudFailureText({"auth", "print-access-token"}, token));
+  try {
+    cliAccessToken();
+  } catch (const NativeErrorException& e) {
+    logWarning(std::string("The active account could not obtain an access token: ") + e.what());
     return false;
   }
   return true;

@@ -1,19 +1,20 @@
 #include "native/generated/handlers.h"
 #include "native/src/accounts/interactive_sign_in.h"
+#include "native/src/accounts/sign_in_reads.h"
 #include "native/src/gcloud/gcloud_cli.h"
 
 namespace torvane::native::ops {
 
 void gcloudLogin() {
-  signInInteractively();
+  changeSignIn(signInInteractively);
 }
 
 void addGcloudAccount() {
-  signInInteractively();
+  changeSignIn(signInInteractively);
 }
 
 void gcloudLogout() {
-  gcloudText({"auth", "revoke", "--all"});
+  changeSignIn([] { gcloudText({"auth", "revoke", "--all"}); });
 }
 
 }  // namespace torvane::native::ops

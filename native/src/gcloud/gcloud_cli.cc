@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <set>
+
+#include <unistd.h>
 
 #include "native/src/core/native_errors.h"
 #include "native/src/gcloud/bounded_json.h"
@@ -84,6 +88,19 @@ bool printsASecret(const std::vector<std::string>& args) {
 constexpr size_t kMostCliProcesses = 12;
 
 }  // namespace
+
+std::string cliSetup() {
+  std::set<std::string> entries;
+  for (char** e = environ; e && *e; ++e) {
+    if (std::strncmp(*e, "PATH=", 5) == 0 || std::strncmp(*e, "HOME=", 5) == 0 ||
+        std::strncmp(*e, "CLOUDSDK_", 9) == 0) {
+      entries.insert(*e);
+    }
+  }
+  std::string setup;
+  for (const auto& entry : entries) setup += entry + '\n';
+  return setup;
+}
 
 ProcessResult runCliProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
   // Never destroyed: a call may still run while the process exits.

@@ -32,6 +32,10 @@ nlohmann::json gcloudJson(std::vector<std::string> args,
 std::string gcloudText(std::vector<std::string> args,
                        std::chrono::milliseconds timeout = std::chrono::seconds(120));
 
+// What decides which CLI runs with which configuration and accounts: PATH, HOME and every
+// CLOUDSDK_ variable, as one text. What the CLI answered under one setup says nothing of another.
+std::string cliSetup();
+
 // The error text of a failed run, as the user should read it.
 std::string gcloudFailureText(const std::vector<std::string>& args, const ProcessResult& result);
 

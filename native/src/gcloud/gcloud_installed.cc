@@ -1,4 +1,5 @@
 #include "native/generated/handlers.h"
+#include "native/src/accounts/sign_in_reads.h"
 #include "native/src/gcloud/gcloud_cli.h"
 #include "native/src/logging/native_log.h"
 #include "native/src/process/process_runner.h"
@@ -8,6 +9,8 @@ namespace torvane::native::ops {
 // A gcloud on PATH counts only when it runs: a broken installation is reported as missing.
 bool checkGcloudInstalled() {
   if (!findOnPath("gcloud")) return false;
+  // The sign-in check comes next and the account list after it: their reads run meanwhile.
+  readSignInAhead();
   ProcessOptions options;
   options.timeout = std::chrono::seconds(60);
   options.environment = {{"CLOUDSDK_CORE_DISABLE_PROMPTS", "1"}};

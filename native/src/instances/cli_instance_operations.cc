@@ -8,6 +8,7 @@
 #include "native/src/gcloud/gcloud_cli.h"
 #include "native/src/instances/cli_machine_types.h"
 #include "native/src/instances/instance_json.h"
+#include "native/src/rest/access_token.h"
 
 namespace torvane::native::ops {
 namespace {
@@ -27,6 +28,9 @@ void changePowerState(const char* verb, const std::string& projectId, const std:
 
 wire::List<GcpInstance> listInstances(const std::string& projectId) {
   requireProjectId(projectId);
+  // A project listed for the first time has machine types to look up, which takes a token: it is
+  // read while the list runs.
+  if (!anyMachineTypeKnownFor(projectId)) readAccessTokenAhead();
   const auto listed = gcloudJson({"compute", "instances", "list", "--project=" + projectId});
   if (!listed.is_null() && !listed.is_array()) {
     throw NativeErrorException("gcloud compute instances list printed " +
@@ -37,7 +41,7 @@ wire::List<GcpInstance> listInstances(const std::string& projectId) {
     requireInstanceResource(resource, "gcloud compute instances list");
     resources.push_back(resource);
   }
-  return wire::makeList(instancesFromJson(projectId, resources, fetchMachineTypesWithCli));
+  return wire::makeList(instancesFromJson(projectId, resources, fetchMachineTypesApiFirst));
 }
 
 GcpInstance getInstanceGcloud(const std::string& projectId, const std::string& zone,
@@ -46,7 +50,7 @@ GcpInstance getInstanceGcloud(const std::string& projectId, const std::string& z
   const auto resource = gcloudJson({"compute", "instances", "describe", instanceName,
                                     "--zone=" + zone, "--project=" + projectId});
   requireInstanceResource(resource, "gcloud compute instances describe");
-  return instancesFromJson(projectId, {resource}, fetchMachineTypesWithCli).front();
+  return instancesFromJson(projectId, {resource}, fetchMachineTypesApiFirst).front();
 }
 
 void startInstance(const std::string& projectId, const std::string& zone,

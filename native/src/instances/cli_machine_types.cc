@@ -3,8 +3,12 @@
 #include <regex>
 #include <set>
 
+#include "native/src/core/native_errors.h"
 #include "native/src/gcloud/gcloud_cli.h"
 #include "native/src/gcloud/json_fields.h"
+#include "native/src/instances/rest_machine_types.h"
+#include "native/src/logging/native_log.h"
+#include "native/src/rest/compute_client.h"
 
 namespace torvane::native {
 namespace {
@@ -49,6 +53,18 @@ std::map<MachineTypeKey, MachineTypeSpec> fetchMachineTypesWithCli(
         MachineTypeSpec{*cpus, *memory};
   }
   return specs;
+}
+
+std::map<MachineTypeKey, MachineTypeSpec> fetchMachineTypesApiFirst(
+    const std::string& projectId, const std::vector<MachineTypeKey>& keys) {
+  try {
+    const ComputeClient client;
+    return machineTypesWithApi(client)(projectId, keys);
+  } catch (const NativeErrorException& e) {
+    logInfo(std::string("Machine type sizes through the Compute API failed, asking the CLI: ") +
+            e.what());
+  }
+  return fetchMachineTypesWithCli(projectId, keys);
 }
 
 }  // namespace torvane::native

@@ -10,8 +10,12 @@
 namespace torvane::native {
 namespace {
 
+// (project, (zone, type)): the sizes of a machine type never change, so what a lookup found
+// holds for the life of the process.
+using ProjectMachineType = std::pair<std::string, MachineTypeKey>;
+
 std::mutex cacheMutex;
-std::map<MachineTypeKey, std::optional<MachineTypeSpec>> knownSpecs;
+std::map<ProjectMachineType, std::optional<MachineTypeSpec>> knownSpecs;
 
 }  // namespace
 
@@ -22,6 +26,12 @@ std::optional<MachineTypeSpec> customMachineTypeSpec(const std::string& machineT
   if (machineType.size() > 63 || !std::regex_match(machineType, match, rule)) return std::nullopt;
   return MachineTypeSpec{static_cast<uint32_t>(std::stoul(match[1])),
                          static_cast<uint32_t>(std::stoul(match[2]))};
+}
+
+bool anyMachineTypeKnownFor(const std::string& projectId) {
+  std::lock_guard lock(cacheMutex);
+  const auto first = knownSpecs.lower_bound({projectId, MachineTypeKey{}});
+  return first != knownSpecs.end() && first->first.first == projectId;
 }
 
 std::map<MachineTypeKey, std::optional<MachineTypeSpec>> machineTypeSpecs(
@@ -35,7 +45,7 @@ std::map<MachineTypeKey, std::optional<MachineTypeSpec>> machineTypeSpecs(
       if (specs.contains(key)) continue;
       if (auto custom = customMachineTypeSpec(key.second)) {
         specs[key] = custom;
-      } else if (const auto known = knownSpecs.find(key); known != knownSpecs.end()) {
+      } else if (const auto known = knownSpecs.find({projectId, key}); known != knownSpecs.end()) {
         specs[key] = known->second;
       } else {
         missing.insert(key);
@@ -55,7 +65,7 @@ std::map<MachineTypeKey, std::optional<MachineTypeSpec>> machineTypeSpecs(
   for (const auto& key : missing) {
     const auto found = fetched.find(key);
     const auto spec = found == fetched.end() ? std::nullopt : std::optional(found->second);
-    knownSpecs[key] = spec;
+    knownSpecs[{projectId, key}] = spec;
     specs[key] = spec;
   }
   return specs;

@@ -30,10 +30,14 @@ using MachineTypeFetcher = std::function<std::map<MachineTypeKey, MachineTypeSpe
     const std::string& projectId, const std::vector<MachineTypeKey>& keys)>;
 
 // The sizes of `keys`, from the names of custom types, from what earlier lookups of this run
-// found, and from one call of `fetch` for the rest. A failed lookup leaves its sizes unknown and
-// is tried again next time; a type the lookup did not find stays unknown for the run.
+// found for the project, and from one call of `fetch` for the rest. A failed lookup leaves its
+// sizes unknown and is tried again next time; a type the lookup did not find stays unknown for
+// the run.
 std::map<MachineTypeKey, std::optional<MachineTypeSpec>> machineTypeSpecs(
     const std::string& projectId, const std::vector<MachineTypeKey>& keys,
     const MachineTypeFetcher& fetch);
+
+// Whether a lookup of this run has already found (or not found) a machine type of the project.
+bool anyMachineTypeKnownFor(const std::string& projectId);
 
 }  // namespace torvane::native

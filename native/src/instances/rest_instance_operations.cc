@@ -4,6 +4,7 @@
 #include "native/src/gcloud/cloud_names.h"
 #include "native/src/gcloud/json_fields.h"
 #include "native/src/instances/instance_json.h"
+#include "native/src/instances/rest_machine_types.h"
 #include "native/src/rest/compute_client.h"
 #include "native/src/rest/zone_operation.h"
 
@@ -16,30 +17,6 @@ constexpr int kMaxPages = 1000;
 std::string instancePath(const std::string& projectId, const std::string& zone,
                          const std::string& instanceName) {
   return "projects/" + projectId + "/zones/" + zone + "/instances/" + instanceName;
-}
-
-MachineTypeFetcher restMachineTypes(const ComputeClient& client) {
-  return [&client](const std::string& projectId, const std::vector<MachineTypeKey>& keys) {
-    std::map<MachineTypeKey, MachineTypeSpec> specs;
-    for (const auto& key : keys) {
-      // The names come from the cloud's own answer, but they become part of a URL.
-      requireZone(key.first);
-      requireResourceName("machine type", key.second);
-      nlohmann::json type;
-      try {
-        type = client.get("projects/" + projectId + "/zones/" + key.first + "/machineTypes/" +
-                          key.second);
-      } catch (const NativeErrorException& e) {
-        // An unknown type stays unknown; any other failure ends the lookup.
-        if (std::string(e.what()).starts_with("404")) continue;
-        throw;
-      }
-      const auto cpus = optionalUnsigned32(type, "guestCpus");
-      const auto memory = optionalUnsigned32(type, "memoryMb");
-      if (cpus && memory) specs[key] = MachineTypeSpec{*cpus, *memory};
-    }
-    return specs;
-  };
 }
 
 void changePowerState(const char* verb, const std::string& projectId, const std::string& zone,
@@ -71,7 +48,8 @@ wire::List<GcpInstanceClientLib> listInstancesClientLib(const std::string& proje
     if (pageToken.empty()) break;
   }
   std::vector<GcpInstanceClientLib> instances;
-  for (const auto& instance : instancesFromJson(projectId, resources, restMachineTypes(client))) {
+  for (const auto& instance :
+       instancesFromJson(projectId, resources, machineTypesWithApi(client))) {
     instances.push_back(toGcpInstanceClientLib(instance));
   }
   return wire::makeList(std::move(instances));
@@ -83,7 +61,7 @@ GcpInstanceClientLib getInstanceClientLib(const std::string& projectId, const st
   const ComputeClient client;
   const auto resource = client.get(instancePath(projectId, zone, instanceName));
   return toGcpInstanceClientLib(
-      instancesFromJson(projectId, {resource}, restMachineTypes(client)).front());
+      instancesFromJson(projectId, {resource}, machineTypesWithApi(client)).front());
 }
 
 void startInstanceClientLib(const std::string& projectId, const std::string& zone,

@@ -5,6 +5,7 @@
 
 #include "native/src/core/native_errors.h"
 #include "native/src/gcloud/gcloud_cli.h"
+#include "native/src/gcloud/shared_cli_read.h"
 #include "native/src/text/trimmed.h"
 
 namespace torvane::native {
@@ -16,9 +17,7 @@ bool usableInHeader(const std::string& token) {
          std::ranges::all_of(token, [](unsigned char c) { return c > 0x20 && c < 0x7f; });
 }
 
-}  // namespace
-
-std::string cliAccessToken() {
+std::string readAccessToken() {
   const std::vector<std::string> args{"auth", "print-access-token"};
   const auto result = runGcloud(args, std::chrono::seconds(60));
   if (!result.succeeded()) {
@@ -31,6 +30,26 @@ std::string cliAccessToken() {
         "UNAUTHENTICATED: the Google Cloud CLI printed no usable access token");
   }
   return token;
+}
+
+// Never destroyed: a read may still run in the background while the process exits.
+SharedCliRead<std::string>& tokenRead() {
+  static auto* read = new SharedCliRead<std::string>(readAccessToken);
+  return *read;
+}
+
+}  // namespace
+
+std::string cliAccessToken() {
+  return tokenRead().get();
+}
+
+void readAccessTokenAhead() {
+  tokenRead().readAhead();
+}
+
+void forgetAccessToken() {
+  tokenRead().forget();
 }
 
 }  // namespace torvane::native

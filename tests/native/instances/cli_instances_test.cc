@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "native/generated/handlers.h"
 #include "native/src/core/native_errors.h"
 #include "tests/fixtures/local_cloud/local_cloud.h"
@@ -67,15 +69,15 @@ TEST(CliInstances, ListMapsTheCloudsInstancesAndTheirSizes) {
   EXPECT_TRUE((*instances)[2].isWindows);
   EXPECT_EQ((*instances)[2].status, "TERMINATED");
 
-  EXPECT_EQ(
+  // The sizes come from the Compute API with a token read while the list ran.
+  EXPECT_THAT(
       cloud.cliCalls(),
-      (Calls{{"compute", "instances", "list", "--project=my-project", "--format=json", "--quiet"},
-             {"compute", "machine-types", "list", "--project=my-project",
-              "--zones=europe-west1-b,europe-west1-c", "--filter=name=(e2-medium e2-standard-4)",
-              "--format=json", "--quiet"}}));
+      ::testing::UnorderedElementsAreArray(Calls{
+          {"compute", "instances", "list", "--project=my-project", "--format=json", "--quiet"},
+          {"auth", "print-access-token", "--quiet"}}));
 }
 
-TEST(CliInstances, AThousandInstancesCostTwoCommands) {
+TEST(CliInstances, AThousandInstancesCostOneList) {
   IsolatedEnvironment env;
   auto many = nlohmann::json::array();
   for (int i = 0; i < 1000; ++i) {
@@ -86,25 +88,85 @@ TEST(CliInstances, AThousandInstancesCostTwoCommands) {
   ASSERT_EQ(instances->size(), 1000u);
   EXPECT_EQ(instances->back().name, "vm-999");
   EXPECT_EQ(instances->back().memoryMb, 3840u);
-  EXPECT_EQ(cloud.cliCalls().size(), 2u);
+  // One list and no lookup per instance; a slow machine may read the token a second time.
+  for (const auto& call : cloud.cliCalls()) {
+    EXPECT_TRUE(call[0] == "compute" ? call[1] == "instances" : call[1] == "print-access-token")
+        << testing::PrintToString(call);
+  }
+  EXPECT_EQ(std::ranges::count_if(cloud.cliCalls(),
+                                  [](const Args& call) { return call[0] == "compute"; }),
+            1);
 }
 
-TEST(CliInstances, SizesStayAbsentWhenTheLookupFails) {
+struct SizeLookup {
+  const char* name;
+  nlohmann::json denied;  // permissions the account lacks in the project
+  bool sizesKnown;
+  bool cliLookedThemUp;
+};
+
+void PrintTo(const SizeLookup& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class CliInstanceSizes : public ::testing::TestWithParam<SizeLookup> {};
+
+TEST_P(CliInstanceSizes, ComeFromTheApiElseFromTheCli) {
+  const auto& c = GetParam();
   IsolatedEnvironment env;
-  LocalCloud cloud(
-      env, worldWith({vm("vm", "asia-east1-a", "e2-micro")}, {"compute.machineTypes.list"}));
+  LocalCloud cloud(env, worldWith({vm("vm", "asia-east1-a", "e2-micro")}, c.denied));
   const auto instances = ops::listInstances("my-project");
   ASSERT_EQ(instances->size(), 1u);
   EXPECT_EQ((*instances)[0].name, "vm");
-  EXPECT_FALSE((*instances)[0].cpuCount);
-  EXPECT_FALSE((*instances)[0].memoryMb);
+  EXPECT_EQ((*instances)[0].cpuCount, c.sizesKnown ? std::optional(2u) : std::nullopt);
+  EXPECT_EQ((*instances)[0].memoryMb, c.sizesKnown ? std::optional(1024u) : std::nullopt);
+  const auto calls = cloud.cliCalls();
+  EXPECT_EQ(
+      std::ranges::any_of(
+          calls, [](const Args& call) { return call.size() > 1 && call[1] == "machine-types"; }),
+      c.cliLookedThemUp);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lookups, CliInstanceSizes,
+    ::testing::Values(
+        SizeLookup{"ThroughTheApi", nlohmann::json::array(), true, false},
+        SizeLookup{"ThroughTheCliWhenTheApiRefuses", {"compute.machineTypes.get"}, true, true},
+        SizeLookup{"AbsentWhenBothFail",
+                   {"compute.machineTypes.get", "compute.machineTypes.list"},
+                   false,
+                   true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliInstances, AListRightAfterTheSignInCheckRunsOnlyTheList) {
+  IsolatedEnvironment env;
+  LocalCloud cloud(env, worldWith({vm("web-1", kZone, "e2-standard-4")}));
+  ASSERT_TRUE(ops::checkGcloudAuth());
+  const auto instances = ops::listInstances("my-project");
+  ASSERT_EQ(instances->size(), 1u);
+  EXPECT_EQ((*instances)[0].memoryMb, 16384u);
+  // The sign-in check reads the accounts and the token side by side; the list comes after both.
+  const auto calls = cloud.cliCalls();
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_THAT(
+      Calls(calls.begin(), calls.begin() + 2),
+      ::testing::UnorderedElementsAreArray(Calls{{"auth", "list", "--format=json", "--quiet"},
+                                                 {"auth", "print-access-token", "--quiet"}}));
+  EXPECT_EQ(calls[2], (Args{"compute", "instances", "list", "--project=my-project", "--format=json",
+                            "--quiet"}));
 }
 
 TEST(CliInstances, AProjectWithoutInstancesIsAnEmptyList) {
   IsolatedEnvironment env;
   LocalCloud cloud(env, worldWith(nlohmann::json::array()));
   EXPECT_TRUE(ops::listInstances("my-project")->empty());
-  EXPECT_EQ(cloud.cliCalls().size(), 1u);
+  // Nothing to size: no machine type is looked up (a token may have been read ahead for it).
+  for (const auto& call : cloud.cliCalls()) {
+    EXPECT_TRUE(call == Args({"compute", "instances", "list", "--project=my-project",
+                              "--format=json", "--quiet"}) ||
+                call == Args({"auth", "print-access-token", "--quiet"}))
+        << testing::PrintToString(call);
+  }
 }
 
 struct RefusedList {
