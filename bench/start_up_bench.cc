@@ -1,7 +1,8 @@
 // The real program (build/bundle/torvane-desktop) from its start: until its window is shown with
 // the first frame, until the dashboard shows the instance rows of three stored projects against
-// the local cloud, and its memory once idle. Needs a display and a session bus (scripts/bench
-// gives it both).
+// the local cloud, and its memory once idle; the first frame and the memory beside those of a
+// remote desktop client of the distribution (GTK 3 too) started the same way. Needs a display and
+// a session bus (scripts/bench gives it both).
 //
 // TORVANE_BENCH_BUNDLE=DIR runs the bundle in DIR (a copy of another build's build/bundle) instead
 // of this build's, to compare two builds on the same machine.
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
@@ -43,6 +45,8 @@ const std::vector<std::string> kProjects{"alpha-project", "beta-project", "gamma
 const std::vector<std::string> kOneRowPerProject{"web-frontend", "web-backend", "db-primary"};
 constexpr auto kAddedToEachCliRun = 1500ms;
 constexpr auto kStepLimit = 120s;
+// The anchor of the first frame and the idle memory (scripts/bench installs it).
+constexpr const char* kAnchor = "/usr/bin/remmina";
 
 struct StartToRows {
   Seconds firstRows{};  // the first stored project's rows are on screen
@@ -170,25 +174,93 @@ double residentMiB(pid_t pid) {
   throw std::runtime_error("no resident size for process " + std::to_string(pid));
 }
 
-// The first frame, then the memory once the rows are shown and the program has nothing to do.
-void BM_FirstFrameAndIdleMemory(benchmark::State& state) {
-  double idleMiB = 0;
-  for (auto _ : state) {
-    IsolatedEnvironment env;
-    LocalCloud cloud(env);
-    prepare(env);
-    WindowMaps maps;
-    const auto start = Clock::now();
-    DesktopProgram program(env, bundle());
-    maps.waitForWindowOf(program.pid(), kStepLimit);
-    state.SetIterationTime(Seconds(Clock::now() - start).count());
-    DesktopDriver driver(program, {"row:" + kOneRowPerProject.back()});
-    if (!driver.finish(kStepLimit)) throw std::runtime_error(driver.report());
-    const auto settled = Clock::now() + 3s;
-    while (Clock::now() < settled) program.process().readStderrLine(100ms);
-    idleMiB += residentMiB(program.pid());
+// The memory once a program has nothing to do: what it holds a few seconds after its last step,
+// its output read meanwhile so that it never blocks on a full pipe.
+double idleResidentMiB(fixtures::ChildProcess& process) {
+  const auto settled = Clock::now() + 3s;
+  while (Clock::now() < settled) {
+    process.readStdoutLine(50ms);
+    process.readStderrLine(50ms);
   }
-  state.counters["idle_rss_mib"] = idleMiB / static_cast<double>(state.iterations());
+  return residentMiB(process.pid());
+}
+
+struct FirstFrame {
+  Seconds shown{};
+  double idleMiB = 0;
+};
+
+// Waits until the program logs that every stored project's instances are listed.
+void waitForAllProjectsListed(fixtures::ChildProcess& program) {
+  const auto deadline = Clock::now() + kStepLimit;
+  while (Clock::now() < deadline) {
+    // The toolkit's default log writer prints debug lines to stdout.
+    const auto line = program.readStdoutLine(50ms);
+    program.readStderrLine(50ms);
+    if (line && line->find("All projects refreshed") != std::string::npos) return;
+  }
+  throw std::runtime_error("the program never listed its projects\n" + program.stdoutText() +
+                           program.stderrText());
+}
+
+// The program: its first frame, then its memory once the rows are shown. Like the anchor it runs
+// off the accessibility bus, whose objects for every widget a driver would add to the memory.
+FirstFrame programFirstFrame() {
+  IsolatedEnvironment env;
+  LocalCloud cloud(env);
+  prepare(env);
+  env.setVariable("G_MESSAGES_DEBUG", "torvane");
+  WindowMaps maps;
+  const auto start = Clock::now();
+  DesktopProgram program(env, bundle(), false);
+  maps.waitForWindowOf(program.pid(), kStepLimit);
+  FirstFrame result{Clock::now() - start};
+  waitForAllProjectsListed(program.process());
+  result.idleMiB = idleResidentMiB(program.process());
+  return result;
+}
+
+// The anchor: the distribution's GTK 3 remote desktop client with the plugins it recommends,
+// started afresh under the same display, to its first frame and then idle.
+FirstFrame anchorFirstFrame() {
+  IsolatedEnvironment env;
+  WindowMaps maps;
+  const auto start = Clock::now();
+  fixtures::ChildProcess anchor({kAnchor});
+  maps.waitForWindowOf(anchor.pid(), kStepLimit);
+  FirstFrame result{Clock::now() - start};
+  result.idleMiB = idleResidentMiB(anchor);
+  return result;
+}
+
+// The first frame and the idle memory, each start of the program followed by one of the anchor.
+void BM_FirstFrameAndIdleMemory(benchmark::State& state) {
+  const bool anchored = std::filesystem::exists(kAnchor);
+  double idleMiB = 0;
+  double anchorShown = 0;
+  double anchorIdleMiB = 0;
+  double shown = 0;
+  for (auto _ : state) {
+    const FirstFrame program = programFirstFrame();
+    state.SetIterationTime(program.shown.count());
+    shown += program.shown.count();
+    idleMiB += program.idleMiB;
+    if (anchored) {
+      const FirstFrame anchor = anchorFirstFrame();
+      anchorShown += anchor.shown.count();
+      anchorIdleMiB += anchor.idleMiB;
+    }
+  }
+  const double runs = static_cast<double>(state.iterations());
+  state.counters["idle_rss_mib"] = idleMiB / runs;
+  if (!anchored) {
+    state.SetLabel(std::string(kAnchor) + " is not installed: no anchor");
+    return;
+  }
+  state.counters["anchor_first_frame_ms"] = 1000 * anchorShown / runs;
+  state.counters["anchor_idle_rss_mib"] = anchorIdleMiB / runs;
+  state.counters["first_frame_ratio"] = shown / anchorShown;
+  state.counters["idle_rss_ratio"] = idleMiB / anchorIdleMiB;
 }
 
 }  // namespace
