@@ -5,6 +5,7 @@
 #endif
 
 #include "generated_plugin_registrant.h"
+#include "gl_probe.h"
 #include "torvane/engine/callback_guard.h"
 #include "torvane/engine/engine.h"
 
@@ -101,6 +102,7 @@ gboolean my_application_local_command_line(GApplication* application, gchar*** a
 
 void my_application_startup(GApplication* application) {
   G_APPLICATION_CLASS(my_application_parent_class)->startup(application);
+  restore_gl_setting_after_display_opened();
 }
 
 void my_application_shutdown(GApplication* application) {
@@ -127,6 +129,7 @@ static void my_application_init(MyApplication*) {}
 
 MyApplication* my_application_new(void) {
   g_set_prgname(kApplicationId);
+  skip_gl_probe_when_display_opens();
   return MY_APPLICATION(g_object_new(my_application_get_type(), "application-id", kApplicationId,
                                      "flags", G_APPLICATION_NON_UNIQUE, nullptr));
 }

@@ -109,6 +109,42 @@ INSTANTIATE_TEST_SUITE_P(
                     ArgumentCase{"application_options", {"--gapplication-service", "-v"}}),
     [](const testing::TestParamInfo<ArgumentCase>& info) { return std::string(info.param.name); });
 
+struct GlSettingCase {
+  const char* name;
+  const char* given;  // GDK_GL in the program's environment, or NULL
+  const char* seen;   // what the application and the programs it starts see
+  const char* driverMapped;
+};
+
+class GlSettingTest : public DesktopProgramTest,
+                      public testing::WithParamInterface<GlSettingCase> {};
+
+// The program draws nothing with GL: the display opens without loading a GL driver, and the
+// environment the application (and every program it starts) sees is the one the program got.
+TEST_P(GlSettingTest, TheDisplayOpensWithoutAGlDriverUnlessTheUserAsksForOne) {
+  const GlSettingCase& c = GetParam();
+  if (c.given != nullptr) {
+    environment_.setVariable("GDK_GL", c.given);
+  } else {
+    environment_.unsetVariable("GDK_GL");
+  }
+  environment_.setVariable("SHELL_APP_QUIT", "after-mapped");
+  const ReportFile report = this->report("report");
+  auto program = start(report);
+  const auto status = program->waitForExit(kExitLimit);
+  ASSERT_TRUE(status.has_value());
+  EXPECT_TRUE(status->exitedWith(0)) << program->stderrText();
+  EXPECT_EQ(report.values("gdk_gl"), std::vector<std::string>{c.seen});
+  EXPECT_EQ(report.values("gl_driver_mapped"), std::vector<std::string>{c.driverMapped});
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, GlSettingTest,
+                         testing::Values(GlSettingCase{"unset", nullptr, "(unset)", "0"},
+                                         GlSettingCase{"the_users_own", "legacy", "legacy", "1"}),
+                         [](const testing::TestParamInfo<GlSettingCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST_F(DesktopProgramTest, WindowStaysUnmappedUntilTheFirstFrame) {
   environment_.setVariable("SHELL_APP_ATTACH", "on-signal");
   const ReportFile report = this->report("report");
