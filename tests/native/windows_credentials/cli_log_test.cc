@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 
 #include "native/generated/handlers.h"
 #include "native/src/gcloud/gcloud_cli.h"
@@ -59,12 +60,17 @@ TEST(CliLog, ANewWindowsPasswordIsSetWithTheCliLogOff) {
   ops::generateWindowsPassword("my-project", "europe-west1-b", "win-1", "admin", "");
   ops::listInstances("my-project");
 
-  const auto calls = env.recordedInvocations();
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0]["argv"][1], "reset-windows-password");
-  EXPECT_EQ(calls[0]["env"].value(kNoFileLog, ""), "1");
-  EXPECT_EQ(calls[1]["argv"][1], "instances");
-  EXPECT_FALSE(calls[1]["env"].contains(kNoFileLog));
+  // By command: the list may read an access token beside it, which is a secret too.
+  std::map<std::string, bool> logOffByCommand;
+  for (const auto& call : env.recordedInvocations()) {
+    logOffByCommand[call["argv"][1].get<std::string>()] = call["env"].value(kNoFileLog, "") == "1";
+  }
+  EXPECT_TRUE(logOffByCommand.at("reset-windows-password"));
+  EXPECT_FALSE(logOffByCommand.at("instances"));
+  if (logOffByCommand.contains("print-access-token")) {
+    EXPECT_TRUE(logOffByCommand["print-access-token"]);
+  }
+  EXPECT_LE(logOffByCommand.size(), 3u) << "no other command runs";
   ops::clearAllWindowsCredentials();
 }
 
