@@ -111,9 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct GlSettingCase {
   const char* name;
-  const char* given;  // GDK_GL in the program's environment, or NULL
-  const char* seen;   // what the application and the programs it starts see
-  const char* driverMapped;
+  const char* given;         // GDK_GL in the program's environment, or NULL
+  const char* seen;          // what the application and the programs it starts see
+  const char* driverMapped;  // "1" or "0"; NULL: up to the display's GL support
 };
 
 class GlSettingTest : public DesktopProgramTest,
@@ -135,15 +135,16 @@ TEST_P(GlSettingTest, TheDisplayOpensWithoutAGlDriverUnlessTheUserAsksForOne) {
   ASSERT_TRUE(status.has_value());
   EXPECT_TRUE(status->exitedWith(0)) << program->stderrText();
   EXPECT_EQ(report.values("gdk_gl"), std::vector<std::string>{c.seen});
-  EXPECT_EQ(report.values("gl_driver_mapped"), std::vector<std::string>{c.driverMapped});
+  if (c.driverMapped != nullptr) {
+    EXPECT_EQ(report.values("gl_driver_mapped"), std::vector<std::string>{c.driverMapped});
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Settings, GlSettingTest,
-                         testing::Values(GlSettingCase{"unset", nullptr, "(unset)", "0"},
-                                         GlSettingCase{"the_users_own", "legacy", "legacy", "1"}),
-                         [](const testing::TestParamInfo<GlSettingCase>& info) {
-                           return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Settings, GlSettingTest,
+    testing::Values(GlSettingCase{"unset", nullptr, "(unset)", "0"},
+                    GlSettingCase{"the_users_own", "legacy", "legacy", nullptr}),
+    [](const testing::TestParamInfo<GlSettingCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DesktopProgramTest, WindowStaysUnmappedUntilTheFirstFrame) {
   environment_.setVariable("SHELL_APP_ATTACH", "on-signal");
