@@ -9,7 +9,12 @@
 namespace torvane::app::testing {
 namespace {
 
-using ui::testing::pressKey;
+// Another test's window on the shared display can take the X focus at any moment, and a view
+// in a window without it ignores the cursor keys: each key goes to a window given the focus again.
+void pressKey(Gtk::Widget& inWindow, guint keyval, guint state = 0) {
+  ui::testing::giveKeyboardFocus(inWindow);
+  ui::testing::pressKey(inWindow, keyval, state);
+}
 
 constexpr char kWeb[] = "p:us-central1-a:web";
 constexpr char kDb[] = "p:us-central1-a:db";
