@@ -98,6 +98,9 @@ DialogFrame::DialogFrame(const Spec& spec)
   card_.set_margin_end(48);
   card_.set_margin_top(48);
   card_.set_margin_bottom(48);
+  // Screen readers (and the end-to-end driver) meet the card as a dialog named by its title.
+  card_.get_accessible()->set_role(Atk::ROLE_DIALOG);
+  card_.get_accessible()->set_name(spec.title);
   // A click on the card is not a click outside it.
   card_.signal_button_press_event().connect([](GdkEventButton*) { return true; });
 
@@ -175,6 +178,7 @@ Gtk::Button& DialogFrame::addButton(const std::string& label, Accent accent,
 
 void DialogFrame::setTitle(const std::string& title) {
   title_.set_text(title);
+  card_.get_accessible()->set_name(title);
 }
 
 void DialogFrame::setButtonLabel(const std::string& name, const std::string& label) {

@@ -147,6 +147,11 @@ std::vector<NamedColour> themeColours(ColourScheme scheme, std::uint32_t seed) {
       {"inverse_surface", p.inverseSurface},
       {"on_inverse_surface", p.onInverseSurface},
       {"inverse_primary", p.inversePrimary},
+      // A console and a script stay dark in both schemes, as terminals do.
+      {"console", "#121212"},
+      {"on_console", "#b9f6ca"},
+      {"script", "#263238"},
+      {"on_script", "#ffffff"},
   };
   auto addHue = [&](std::string name, Argb hue) {
     std::replace(name.begin(), name.end(), '-', '_');

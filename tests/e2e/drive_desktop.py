@@ -20,9 +20,19 @@ Steps:
   tab:LABEL            select the tab LABEL of a tabbed dialog
   fill:NAME=TEXT       put TEXT into the text field whose accessible name is NAME
   press:LABEL          press the shown button LABEL
-  text:TEXT            wait until a label reading TEXT is shown (TEXT* : one that begins so)
+  text:TEXT            wait until a label or button reading TEXT is shown (TEXT* : one that
+                       begins so)
   gone:TEXT            wait until no label reading TEXT is shown (a dialog with that title closed)
+  dialog:TITLE         wait until the dialog TITLE is open on top (dialog: any dialog)
+  no-dialog            wait until no dialog is open
+  key:NAME             press the key NAME (an X key name, e.g. Escape) in the program's window
   shot:FILE            write the program's window, once its picture holds still, to FILE (PNG)
+  readable:SCHEME      check the window as drawn: its page is the SCHEME's (light or dark, never
+                       black), and every shown text of the topmost layer (the open dialog, else
+                       the window) reads at 4.5:1 or more against what is drawn around it (a
+                       button, which may show only an icon, at 3:1)
+  language:CODE        read the texts of the following steps in the language CODE, through the
+                       program's own compiled catalogue (the steps are written in English)
 
 Every wait is a bounded poll on a condition; nothing waits a fixed time to let things happen.
 The bound is generous: on a loaded machine every step that runs the CLI (the program's start-up,
@@ -31,6 +41,7 @@ wait, or DRIVE_DESKTOP_STEP_LIMIT_S seconds when that is set (a benchmark that s
 purpose).
 """
 
+import gettext
 import os
 import sys
 import time
@@ -43,6 +54,34 @@ POLL_PAUSE_S = 0.1
 
 class StepFailure(Exception):
     pass
+
+
+class Words:
+    """The program's texts in the language the steps are read in (English until a language:
+    step names another)."""
+
+    def __init__(self):
+        self.catalogue = gettext.NullTranslations()
+
+    def choose(self, pid, code):
+        program = os.readlink("/proc/%d/exe" % pid)
+        locale_dir = os.path.join(os.path.dirname(program), "data", "locale")
+        try:
+            self.catalogue = gettext.translation("torvane", locale_dir, languages=[code])
+        except OSError:
+            if code != "en":
+                raise StepFailure("the program has no catalogue for " + code)
+            self.catalogue = gettext.NullTranslations()
+
+    def __call__(self, text):
+        if not text:
+            return text
+        if text.endswith("*") and len(text) > 1:
+            return self.catalogue.gettext(text[:-1]) + "*"
+        return self.catalogue.gettext(text)
+
+
+t = Words()
 
 
 def poll(condition, what, limit=POLL_LIMIT_S):
@@ -186,10 +225,10 @@ def step_dashboard(desktop, _):
 
 
 def step_open_projects(desktop, _):
-    button = poll(lambda: desktop.find(lambda n: is_button(n, "Select Projects")),
+    button = poll(lambda: desktop.find(lambda n: is_button(n, t("Select Projects"))),
                   'the project selector button "Select Projects"')
     press(button)
-    poll(lambda: desktop.find(lambda n: is_button(n, "Done")), 'the project dialog\'s "Done"')
+    poll(lambda: desktop.find(lambda n: is_button(n, t("Done"))), 'the project dialog\'s "Done"')
 
 
 def check_box_for(desktop, text):
@@ -208,14 +247,14 @@ def step_tick(desktop, text):
 
 
 def step_done(desktop, _):
-    press(poll(lambda: desktop.find(lambda n: is_button(n, "Done")), '"Done"'))
-    poll(lambda: desktop.find(lambda n: is_button(n, "Done")) is None or None,
+    press(poll(lambda: desktop.find(lambda n: is_button(n, t("Done"))), '"Done"'))
+    poll(lambda: desktop.find(lambda n: is_button(n, t("Done"))) is None or None,
          "the project dialog to close")
 
 
 def search_entry(desktop):
     return desktop.find(lambda n: role(n) == "text" and
-                        attributes(n).get("placeholder-text") == "Search instances…")
+                        attributes(n).get("placeholder-text") == t("Search instances…"))
 
 
 def step_search(desktop, text):
@@ -252,6 +291,7 @@ def is_menu_entry(node, label):
 
 
 def step_choose(desktop, label):
+    label = t(label)
     item = poll(lambda: desktop.find(lambda n: is_menu_entry(n, label)),
                 'the menu entry "%s"' % label)
     press(item)
@@ -266,6 +306,7 @@ def page_tab(desktop, label):
 
 
 def step_tab(desktop, label):
+    label = t(label)
     tab = poll(lambda: page_tab(desktop, label), 'the tab "%s"' % label)
     tab.parent.querySelection().selectChild(tab.getIndexInParent())
     poll(lambda: page_tab(desktop, label).getState().contains(pyatspi.STATE_SELECTED),
@@ -274,6 +315,7 @@ def step_tab(desktop, label):
 
 def step_fill(desktop, argument):
     field, _, text = argument.partition("=")
+    field = t(field)
     entry = poll(lambda: desktop.find(lambda n: role(n) == "text" and name(n) == field),
                  'the text field "%s"' % field)
     entry.queryEditableText().setTextContents(text)
@@ -282,6 +324,7 @@ def step_fill(desktop, argument):
 
 
 def step_press(desktop, label):
+    label = t(label)
     button = poll(lambda: desktop.find(lambda n: is_button(n, label) and
                                        n.getState().contains(pyatspi.STATE_SENSITIVE)),
                   'the button "%s"' % label)
@@ -295,13 +338,40 @@ def reads(node, text):
 
 
 def step_text(desktop, text):
-    poll(lambda: desktop.find(lambda n: role(n) == "label" and reads(n, text)),
-         'a label reading "%s"' % text)
+    text = t(text)
+    poll(lambda: desktop.find(lambda n: role(n) in ("label", "push button") and reads(n, text)),
+         'a label or button reading "%s"' % text)
 
 
 def step_gone(desktop, text):
+    text = t(text)
     poll(lambda: desktop.find(lambda n: role(n) == "label" and reads(n, text)) is None or None,
          'no label reading "%s"' % text)
+
+
+def dialogs(desktop):
+    app = desktop.application()
+    return [n for n in walk(app) if role(n) == "dialog" and showing(n)] if app else []
+
+
+def step_dialog(desktop, title):
+    title = t(title)
+    poll(lambda: dialogs(desktop) and (not title or name(dialogs(desktop)[-1]) == title),
+         'the dialog "%s" on top' % title)
+
+
+def step_no_dialog(desktop, _):
+    poll(lambda: desktop.application() is not None and not dialogs(desktop), "no open dialog")
+
+
+def step_key(desktop, key):
+    import gi
+    gi.require_version("Gdk", "3.0")
+    from gi.repository import Gdk
+    keyval = Gdk.keyval_from_name(key)
+    if keyval == 0:
+        raise StepFailure("no key named " + key)
+    pyatspi.Registry.generateKeyboardEvent(keyval, None, pyatspi.KEY_SYM)
 
 
 SHOT_TRIES = 20
@@ -333,6 +403,149 @@ def step_shot(desktop, path):
     picture.savev(path, "png", [], [])
 
 
+def luminance(rgb):
+    def linear(channel):
+        c = channel / 255.0
+        return c / 12.92 if c <= 0.04045 else ((c + 0.055) / 1.055) ** 2.4
+    r, g, b = (linear(c) for c in rgb)
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b
+
+
+def contrast(a, b):
+    high, low = sorted((luminance(a), luminance(b)), reverse=True)
+    return (high + 0.05) / (low + 0.05)
+
+
+class Picture:
+    """A window picture read pixel by pixel, in the window's own coordinates."""
+
+    def __init__(self, pixbuf, origin):
+        self.data = pixbuf.get_pixels()
+        self.stride = pixbuf.get_rowstride()
+        self.channels = pixbuf.get_n_channels()
+        self.width = pixbuf.get_width()
+        self.height = pixbuf.get_height()
+        self.origin = origin
+
+    def colours(self, box):
+        """How often each colour is drawn inside box (x, y, width, height in screen
+        coordinates), clipped to the picture."""
+        x0 = max(box[0] - self.origin[0], 0)
+        y0 = max(box[1] - self.origin[1], 0)
+        x1 = min(box[0] + box[2] - self.origin[0], self.width)
+        y1 = min(box[1] + box[3] - self.origin[1], self.height)
+        counts = {}
+        for y in range(y0, y1):
+            row = y * self.stride
+            for x in range(x0, x1):
+                at = row + x * self.channels
+                colour = (self.data[at], self.data[at + 1], self.data[at + 2])
+                counts[colour] = counts.get(colour, 0) + 1
+        return counts
+
+
+def extents(node):
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (box.x, box.y, box.width, box.height)
+
+
+def intersection(a, b):
+    x0, y0 = max(a[0], b[0]), max(a[1], b[1])
+    x1, y1 = min(a[0] + a[2], b[0] + b[2]), min(a[1] + a[3], b[1] + b[3])
+    return (x0, y0, max(x1 - x0, 0), max(y1 - y0, 0))
+
+
+def visible_box(node, layer):
+    """The part of node's box that can be seen: inside the layer and every scrolled view
+    around it."""
+    box = intersection(extents(node), layer)
+    parent = node.parent
+    while parent is not None and box[2] > 0 and box[3] > 0:
+        if role(parent) in ("scroll pane", "viewport"):
+            box = intersection(box, extents(parent))
+        if role(parent) in ("frame", "dialog"):
+            break
+        parent = parent.parent
+    return box
+
+
+def text_contrast(counts):
+    """The contrast of the text in a label's box: the box's most common colour is what the text
+    is drawn on, and the text's own colour is the one furthest from it (the edges of glyphs are
+    blends, their cores the colour itself)."""
+    ground = max(counts, key=counts.get)
+    return max(contrast(ground, colour) for colour in counts), ground
+
+
+# The least contrast of text, and of the controls that may show only an icon (the accessible
+# tree does not tell a button's words from its icon's name): the contrast that graphics need.
+MINIMUM_CONTRAST = {"label": 4.5, "table cell": 4.5, "check box": 4.5, "radio button": 4.5,
+                    "page tab": 4.5, "push button": 3.0, "toggle button": 3.0}
+SMALLEST_TEXT_BOX = 4
+
+
+def sensitive(node):
+    try:
+        return node.getState().contains(pyatspi.STATE_SENSITIVE)
+    except Exception:
+        return False
+
+
+def step_readable(desktop, scheme):
+    frame = desktop.find(lambda n: role(n) == "frame")
+    if frame is None:
+        raise StepFailure("the program's window is not on the display")
+    # The same picture that a shot: step keeps, once it holds still.
+    previous = None
+    for _ in range(SHOT_TRIES):
+        pixbuf = window_picture(desktop)
+        if previous is not None and pixbuf.get_pixels() == previous.get_pixels():
+            break
+        previous = pixbuf
+        time.sleep(POLL_PAUSE_S)
+    window = extents(frame)
+    picture = Picture(pixbuf, window[:2])
+    open_dialogs = dialogs(desktop)
+    top = open_dialogs[-1] if open_dialogs else frame
+    layer = intersection(extents(top), window)
+
+    counts = picture.colours(layer)
+    surface = max(counts, key=counts.get)
+    light = luminance(surface) > 0.7
+    if surface == (0, 0, 0) or light != (scheme == "light"):
+        raise StepFailure("the %s is drawn on %s in the %s scheme"
+                          % ("dialog" if open_dialogs else "page", surface, scheme))
+
+    checked_count = 0
+    lowest = None
+    unreadable = []
+    for node in walk(top):
+        if role(node) not in MINIMUM_CONTRAST or not name(node).strip():
+            continue
+        if not showing(node) or not sensitive(node):
+            continue
+        box = visible_box(node, layer)
+        if box[2] < SMALLEST_TEXT_BOX or box[3] < SMALLEST_TEXT_BOX:
+            continue
+        ratio, ground = text_contrast(picture.colours(box))
+        checked_count += 1
+        if lowest is None or ratio < lowest[0]:
+            lowest = (ratio, name(node))
+        if ratio < MINIMUM_CONTRAST[role(node)]:
+            unreadable.append("%s %r reads at %.2f:1 on %s"
+                              % (role(node), name(node), ratio, ground))
+    if checked_count == 0:
+        raise StepFailure("no label to check was shown")
+    print("  %d texts on %s, the least contrast %.2f:1 (%r)"
+          % (checked_count, surface, lowest[0], lowest[1]), flush=True)
+    if unreadable:
+        raise StepFailure("too little contrast: " + "; ".join(unreadable))
+
+
+def step_language(desktop, code):
+    t.choose(desktop.pid, code)
+
+
 STEPS = {
     "dashboard": step_dashboard,
     "open-projects": step_open_projects,
@@ -348,7 +561,12 @@ STEPS = {
     "press": step_press,
     "text": step_text,
     "gone": step_gone,
+    "dialog": step_dialog,
+    "no-dialog": step_no_dialog,
+    "key": step_key,
     "shot": step_shot,
+    "readable": step_readable,
+    "language": step_language,
 }
 
 

@@ -1,7 +1,12 @@
 // The application's style sheet with the theme's colours: it parses in both schemes, names only
-// colours the theme makes, and has the rules the shared widgets rely on.
+// colours the theme makes, has the rules the shared widgets rely on, and lays out what it
+// shapes.
 #include <gtest/gtest.h>
+#include <gtkmm/button.h>
 #include <gtkmm/cssprovider.h>
+#include <gtkmm/image.h>
+#include <gtkmm/label.h>
+#include <gtkmm/window.h>
 
 #include <regex>
 #include <set>
@@ -9,6 +14,7 @@
 
 #include "app/src/services/app_stylesheet.h"
 #include "platform/ui/theme_css.h"
+#include "tests/unit/ui_platform/ui_test_support.h"
 
 namespace torvane::app {
 namespace {
@@ -57,6 +63,29 @@ TEST(AppStylesheet, HasTheSharedShapesAndOutcomes) {
   for (const char* part : {".page {", ".scrim {", ".dialog-card {", ".dialog-title {", ".pill {"}) {
     EXPECT_TRUE(contains(sheet, part)) << part;
   }
+}
+
+TEST(AppStylesheet, AButtonsIconKeepsAGapToItsWords) {
+  auto provider = Gtk::CssProvider::create();
+  provider->load_from_data(ui::paletteCss(ui::ColourScheme::light) + appStylesheet());
+  Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider,
+                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  Gtk::Window window;
+  Gtk::Button button("Refresh");
+  auto* icon = Gtk::manage(new Gtk::Image());
+  icon->set_from_icon_name("view-refresh-symbolic", Gtk::ICON_SIZE_BUTTON);
+  button.set_image(*icon);
+  button.set_always_show_image(true);
+  window.add(button);
+  window.show_all();
+  ASSERT_TRUE(ui::testing::pumpUntil([&] { return icon->get_allocated_width() > 1; }));
+  auto* words = dynamic_cast<Gtk::Label*>(icon->get_parent()->get_children().back());
+  ASSERT_NE(words, nullptr);
+  // The style's margin lies inside the icon's allocation: measure from the 16-pixel picture.
+  constexpr int kButtonIconPixels = 16;
+  EXPECT_GE(words->get_allocation().get_x(),
+            icon->get_allocation().get_x() + kButtonIconPixels + 6);
+  Gtk::StyleContext::remove_provider_for_screen(Gdk::Screen::get_default(), provider);
 }
 
 }  // namespace

@@ -115,8 +115,8 @@ TEST_F(ConnectivityDoctorTest, TheReportShowsItsCountsItsCategoriesInOrderAndIts
   EXPECT_EQ(textOf("doctor-check-1-name"), "VM running");
   EXPECT_EQ(textOf("doctor-check-2-name"), "ssh client");
   EXPECT_EQ(textOf("doctor-check-1-duration"), "12ms");
-  EXPECT_TRUE(byName("doctor-check-1-status")->get_style_context()->has_class("tool-text-red"));
-  EXPECT_TRUE(byName("doctor-check-0-status")->get_style_context()->has_class("tool-text-green"));
+  EXPECT_TRUE(byName("doctor-check-1-status")->get_style_context()->has_class("hue-red"));
+  EXPECT_TRUE(byName("doctor-check-0-status")->get_style_context()->has_class("hue-green"));
 }
 
 TEST_F(ConnectivityDoctorTest, AnOpenedCheckShowsWhatItOffersAndCopiesItsCommand) {

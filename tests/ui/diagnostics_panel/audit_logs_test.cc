@@ -93,10 +93,10 @@ TEST_F(AuditLogsTest, AnEntryReadsItsOperationTimeAndWhoAndOpensToItsDetails) {
   openOnTab();
   EXPECT_EQ(textOf("audit-entry-0-title"), "v1.compute.instances.setMetadata");
   EXPECT_EQ(textOf("audit-entry-0-subtitle"), "2024-03-05 15:08:09 - ada@example.com");
-  EXPECT_TRUE(byName("audit-entry-0-icon")->get_style_context()->has_class("tool-tinted-orange"));
+  EXPECT_TRUE(byName("audit-entry-0-icon")->get_style_context()->has_class("hue-orange"));
   EXPECT_EQ(textOf("audit-entry-1-title"), "Unknown operation");
   EXPECT_EQ(textOf("audit-entry-1-subtitle"), "2024-03-05 15:08:09 - System");
-  EXPECT_TRUE(byName("audit-entry-1-icon")->get_style_context()->has_class("tool-tinted-grey"));
+  EXPECT_TRUE(byName("audit-entry-1-icon")->get_style_context()->has_class("hue-grey"));
 
   for (const char* tile : {"audit-entry-0", "audit-entry-1"}) {
     dynamic_cast<ExpandableTile*>(byName(tile))->setExpanded(true);

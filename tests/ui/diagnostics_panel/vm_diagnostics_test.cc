@@ -85,9 +85,8 @@ struct StatusCase {
 };
 
 TEST_F(VmDiagnosticsTest, TheStatusColourComparesExactlyAndNoLabelsMeansNoLabelsCard) {
-  const std::vector<StatusCase> cases = {{"RUNNING", "tool-text-green"},
-                                         {"STOPPED", "tool-text-grey"},
-                                         {"running", "tool-text-orange"}};
+  const std::vector<StatusCase> cases = {
+      {"RUNNING", "hue-green"}, {"STOPPED", "hue-grey"}, {"running", "hue-orange"}};
   for (const StatusCase& c : cases) {
     VmDiagnostics record = fullRecord();
     record.status = c.status;

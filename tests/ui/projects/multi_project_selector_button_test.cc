@@ -71,6 +71,25 @@ TEST_F(SelectorButtonTest, SumsUpTheSelectionWithThePluralRule) {
   }
 }
 
+TEST_F(SelectorButtonTest, CountsNoVmsBeforeAnyListHasComeBack) {
+  select({{"alpha-project", std::nullopt, std::nullopt},
+          {"beta-project", std::nullopt, std::nullopt}});
+  EXPECT_EQ(label(), "2 Projects (loading…)");
+  select({{"alpha-project", 0, std::nullopt}}, true);
+  EXPECT_EQ(label(), "1 Project (loading…)") << "a refresh of what was empty";
+  select({{"alpha-project", 2, std::nullopt}, {"beta-project", std::nullopt, std::nullopt}});
+  EXPECT_EQ(label(), "2 Projects (2 VMs)") << "what came back is counted";
+  select({{"alpha-project", 0, std::nullopt}});
+  EXPECT_EQ(label(), "1 Project (0 VMs)") << "listed and empty";
+
+  useSpanish(true);
+  button_ = std::make_unique<MultiProjectSelectorButton>(context());
+  show(*button_);
+  select({{"alpha-project", std::nullopt, std::nullopt},
+          {"beta-project", std::nullopt, std::nullopt}});
+  EXPECT_EQ(label(), "2 proyectos (cargando…)");
+}
+
 TEST_F(SelectorButtonTest, ShowsASpinnerWhileAnythingLoads) {
   select({{"alpha-project", 2, std::nullopt}});
   EXPECT_TRUE(visible("project-selector-folder"));

@@ -17,6 +17,11 @@ MultiProjectState withStates(const std::vector<std::pair<std::string, ProjectLoa
   return projects;
 }
 
+MultiProjectState refreshing(MultiProjectState projects) {
+  projects.isRefreshing = true;
+  return projects;
+}
+
 struct AreaCase {
   const char* what;
   MultiProjectState projects;
@@ -56,6 +61,11 @@ INSTANTIATE_TEST_SUITE_P(
                                0, ListAreaKind::noInstances, false},
                       AreaCase{"selected but no state yet", withStates({}, {"a"}), 0,
                                ListAreaKind::noInstances, false},
+                      AreaCase{"selected, its listing not started while refreshing",
+                               refreshing(withStates({}, {"a"})), 0, ListAreaKind::loading, false},
+                      AreaCase{"refreshing what loaded empty",
+                               refreshing(withStates({{"a", ProjectLoadState::loaded({})}})), 0,
+                               ListAreaKind::loading, false},
                       AreaCase{"loaded but nothing matches",
                                withStates({{"a", ProjectLoadState::loaded({kOne})}}), 0,
                                ListAreaKind::noMatch, false},

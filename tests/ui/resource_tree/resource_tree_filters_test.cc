@@ -102,6 +102,28 @@ TEST_F(ResourceTreeFilters, TheProjectFilterNarrowsTheTreeAndOutlivesTheDropdown
   EXPECT_EQ(instanceKeys(view()).size(), 2u);
 }
 
+TEST_F(ResourceTreeFilters, TheDropdownHasARowAsWideAsThePanelAndIgnoresTheWheel) {
+  showTwoProjects();
+  Gtk::ComboBox& combo = *dropdown();
+  settle();
+  EXPECT_EQ(combo.get_allocated_width(), searchEntry().get_allocated_width())
+      << "as wide as the search field above it, not squeezed beside the chips";
+  EXPECT_GE(combo.get_allocation().get_y(),
+            chip("All").get_allocation().get_y() + chip("All").get_allocated_height());
+  for (GdkScrollDirection direction : {GDK_SCROLL_DOWN, GDK_SCROLL_UP, GDK_SCROLL_DOWN}) {
+    GdkEvent* event = gdk_event_new(GDK_SCROLL);
+    event->scroll.window = GDK_WINDOW(g_object_ref(combo.get_window()->gobj()));
+    event->scroll.direction = direction;
+    event->scroll.x = 10;
+    event->scroll.y = 10;
+    gtk_widget_event(GTK_WIDGET(combo.gobj()), event);
+    gdk_event_free(event);
+  }
+  settle();
+  EXPECT_EQ(combo.get_active_row_number(), 0);
+  EXPECT_EQ(instanceKeys(view()).size(), 2u) << "a wheel over it changed the filter unseen";
+}
+
 TEST_F(ResourceTreeFilters, ReRenderingTheDropdownKeepsTheChosenProject) {
   showTwoProjects();
   dropdown()->set_active(1);

@@ -146,6 +146,10 @@ TEST_F(TreeLayoutTest, DescribesEachInstanceByItsTunnelAndStatus) {
   EXPECT_FALSE(rows[2].selected);
   EXPECT_EQ(rows[4].subtitle, "TERMINATED • e2-small");
   EXPECT_EQ(rows[4].tone, InstanceTone::idle);
+  // The panel may cut the line short; the row's tooltip holds all of it.
+  EXPECT_EQ(rowTooltip(rows[2]), "web\nRUNNING • Tunnel Active • e2-small");
+  EXPECT_EQ(rowTooltip(rows[4]), "old\nTERMINATED • e2-small");
+  EXPECT_EQ(rowTooltip(rows[0]), "") << "a group row has none";
 }
 
 TEST_F(TreeLayoutTest, SpeaksSpanish) {

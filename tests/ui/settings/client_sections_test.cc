@@ -2,6 +2,9 @@
 // choosing another.
 #include <gtest/gtest.h>
 
+#include <gtkmm/box.h>
+#include <gtkmm/image.h>
+
 #include <chrono>
 
 #include "app/src/features/gcloud_provider/client_availability_providers.h"
@@ -33,6 +36,25 @@ TEST_F(ClientSectionsTest, NoInstalledRdpClientShowsOnlyTheWarningCard) {
   EXPECT_EQ(byText("Select your preferred RDP client:"), nullptr);
   // The VNC section is not affected.
   EXPECT_NE(byName("settings-vnc-remmina"), nullptr);
+}
+
+TEST_F(ClientSectionsTest, TheFallbackTipCarriesASymbolicIconNotAnEmoji) {
+  InstalledTools tools;
+  tools.rdp = {RdpClientType::freeRdp};
+  install(tools);
+  open();
+  for (const char* tip : {"settings-rdp-tip", "settings-vnc-tip"}) {
+    SCOPED_TRACE(tip);
+    ASSERT_NE(byName(tip), nullptr);
+    const std::vector<std::string> texts = textsIn(tip);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].rfind("Tip: ", 0), 0u) << texts[0];
+    auto* box = dynamic_cast<Gtk::Box*>(byName(tip));
+    ASSERT_NE(box, nullptr);
+    auto* icon = dynamic_cast<Gtk::Image*>(box->get_children().front());
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->property_icon_name().get_value(), "dialog-information-symbolic");
+  }
 }
 
 TEST_F(ClientSectionsTest, OnlyFreeRdpInstalledLeavesTheOthersDisabled) {
@@ -123,7 +145,7 @@ TEST_F(ClientSectionsTest, SpanishTexts) {
   useSpanish(true);
   open();
   EXPECT_NE(byText("Seleccione su cliente RDP preferido:"), nullptr);
-  EXPECT_NE(byText("💡 Consejo: si su cliente preferido no está disponible, la aplicación probará "
+  EXPECT_NE(byText("Consejo: si su cliente preferido no está disponible, la aplicación probará "
                    "automáticamente otros clientes instalados."),
             nullptr);
   EXPECT_NE(byText("Seleccione su cliente VNC preferido:"), nullptr);

@@ -6,8 +6,10 @@
 #include <gtkmm/image.h>
 #include <gtkmm/textview.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <set>
+#include <string>
 
 #include "app/src/features/sftp_browser/sftp_browser_body.h"
 #include "app/src/plugins/standard_directories/standard_directories.h"
@@ -19,6 +21,21 @@ namespace torvane::app::testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The tests count the preview folders in the temporary directory, to which another test process
+// running at the same time would add its own: each process takes a directory of its own, before
+// anything reads (and keeps) where the temporary directory is.
+// Never destroyed, so that it is still there when the directory is taken away at exit.
+const std::string* const kOwnTemporaryDirectory = [] {
+  std::string pattern = (fs::temp_directory_path() / "torvane-preview-test-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) return static_cast<std::string*>(nullptr);
+  setenv("TMPDIR", pattern.c_str(), 1);
+  std::atexit([] {
+    std::error_code ignored;
+    fs::remove_all(*kOwnTemporaryDirectory, ignored);
+  });
+  return new std::string(pattern);
+}();
 
 // A PNG of that size, all one colour.
 void writePng(const fs::path& file, int width, int height) {

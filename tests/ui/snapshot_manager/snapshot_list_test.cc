@@ -92,11 +92,9 @@ struct CardCase {
 
 TEST_F(SnapshotManagerTest, TheStatusDecidesTheButtonsAndTheChipsColour) {
   const std::vector<CardCase> cases = {
-      {"READY", true, true, "tool-tinted-snapshot-ready"},
-      {"CREATING", false, false, "tool-tinted-snapshot-creating"},
-      {"FAILED", false, true, "tool-tinted-snapshot-failed"},
-      {"ready", false, true, "tool-tinted-grey"},
-      {"UPLOADING", false, true, "tool-tinted-grey"},
+      {"READY", true, true, "tone-success"},  {"CREATING", false, false, "tone-warning"},
+      {"FAILED", false, true, "tone-error"},  {"ready", false, true, "hue-grey"},
+      {"UPLOADING", false, true, "hue-grey"},
   };
   std::vector<GcpSnapshot> listed;
   for (const CardCase& c : cases)
@@ -111,6 +109,7 @@ TEST_F(SnapshotManagerTest, TheStatusDecidesTheButtonsAndTheChipsColour) {
     EXPECT_EQ(isSensitive(card + "-delete"), c.remove);
     Gtk::Widget* chip = byName(card + "-status");
     ASSERT_NE(chip, nullptr);
+    EXPECT_TRUE(chip->get_style_context()->has_class("tinted"));
     EXPECT_TRUE(chip->get_style_context()->has_class(c.chipClass));
   }
   // A Delete that cannot be pressed does not keep the red of one that can.

@@ -150,7 +150,32 @@ TEST_F(StoredSelectionTest, WithoutAnAuthenticatedAccountTheSelectionShowsWithou
   const MultiProjectState state = container().read(multiProjectProvider);
   EXPECT_EQ(state.selectedProjectIds, (std::vector<std::string>{"alpha-project", "beta-project"}));
   EXPECT_TRUE(state.projectStates.entries().empty());
+  EXPECT_FALSE(state.isRefreshing) << "nothing is on its way";
   EXPECT_EQ(core().callCount(op::listInstances), 0);
+}
+
+TEST_F(StoredSelectionTest, TheSelectionIsRefreshingFromTheMomentItShowsUntilItsListsAreBack) {
+  store_.put(preference_keys::kSelectedProjectIds, std::vector<std::string>{"alpha-project"});
+  restart();
+  core().hold(op::checkGcloudAuth);
+  core().replyValue(op::checkGcloudAuth, true);
+  auto subscription = container().listen(multiProjectProvider,
+                                         [](const MultiProjectState&, const MultiProjectState&) {});
+  pumpUntil([&] { return core().callCount(op::checkGcloudAuth) == 1; });
+  settle();
+  // The account is still being checked: no listing has started, yet the projects are coming.
+  MultiProjectState state = container().read(multiProjectProvider);
+  EXPECT_EQ(state.selectedProjectIds, std::vector<std::string>{"alpha-project"});
+  EXPECT_TRUE(state.projectStates.entries().empty());
+  EXPECT_TRUE(state.isRefreshing);
+
+  ASSERT_TRUE(core().releaseOne(op::checkGcloudAuth));
+  pumpUntil([&] { return !container().read(multiProjectProvider).isRefreshing; });
+  state = container().read(multiProjectProvider);
+  EXPECT_FALSE(state.isRefreshing);
+  EXPECT_EQ(core().callCount(op::listInstances), 1);
+  ASSERT_NE(state.projectStates.find("alpha-project"), nullptr);
+  EXPECT_FALSE(state.projectStates.find("alpha-project")->isLoading);
 }
 
 TEST_F(StoredSelectionTest, TheLegacyProjectJoinsTheSelectionAtEveryBuild) {

@@ -1,6 +1,7 @@
 // What the dialog frame gives every dialog without the dialog reaching into it: its title row with
-// the caller's widgets, re-labelling in place, Enter as the default action in text fields, a safe
-// first focus, and a keyboard focus that never leaves an open dialog.
+// the caller's widgets, a card that screen readers meet as a dialog named by its title,
+// re-labelling in place, Enter as the default action in text fields, a safe first focus, and a
+// keyboard focus that never leaves an open dialog.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtkmm/entry.h>
@@ -63,12 +64,16 @@ TEST_F(DialogFrameTest, TheTitleRowHoldsTheCallersWidgetsAndIsRelabelledInPlace)
 
   auto& title = dynamic_cast<Gtk::Label&>(find("dialog-title"));
   EXPECT_EQ(title.get_text(), "Accounts");
+  Glib::RefPtr<Atk::Object> card = find("titled").get_accessible();
+  EXPECT_EQ(card->get_role(), Atk::ROLE_DIALOG);
+  EXPECT_EQ(card->get_name(), "Accounts");
   EXPECT_EQ(spinner->get_parent(), title.get_parent()) << "the spinner sits in the title row";
 
   control->frame()->setTitle("Cuentas");
   control->frame()->setButtonLabel("close", "Cerrar");
   EXPECT_EQ(&find("dialog-title"), &title) << "the same label, re-worded";
   EXPECT_EQ(title.get_text(), "Cuentas");
+  EXPECT_EQ(card->get_name(), "Cuentas") << "a screen reader hears the new title";
   EXPECT_EQ(dynamic_cast<Gtk::Button&>(find("close")).get_label(), "Cerrar");
 
   control->cancel();

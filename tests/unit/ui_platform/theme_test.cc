@@ -27,8 +27,8 @@ TEST(ThemeCss, DarkSchemeHasItsFixedPageAndTopBarColours) {
   EXPECT_TRUE(contains(dark, "@define-color torvane_page #121212;"));
   EXPECT_TRUE(contains(dark, "@define-color torvane_top_bar #212121;"));
   const std::string light = paletteCss(ColourScheme::light);
-  EXPECT_FALSE(contains(light, "#121212"));
-  EXPECT_FALSE(contains(light, "#212121"));
+  EXPECT_FALSE(contains(light, "@define-color torvane_page #121212;"));
+  EXPECT_FALSE(contains(light, "@define-color torvane_top_bar #212121;"));
 }
 
 TEST(ThemeCss, BothSchemesParse) {
@@ -82,7 +82,9 @@ TEST(ThemeCss, EveryTextColourReadsOnWhatItIsDrawnOnInBothSchemes) {
                              {"on_primary_container", "primary_container"},
                              {"on_inverse_surface", "inverse_surface"},
                              {"inverse_primary", "inverse_surface"},
-                             {"on_top_bar", "top_bar"}});
+                             {"on_top_bar", "top_bar"},
+                             {"on_console", "console"},
+                             {"on_script", "script"}});
     std::vector<std::string> hues{"success", "warning", "error"};
     for (const NamedHue& hue : namedHues()) {
       std::string name = hue.name;

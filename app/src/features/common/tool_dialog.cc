@@ -10,7 +10,6 @@ namespace torvane::app {
 ToolDialogContent::ToolDialogContent(ScreenContext context, const std::shared_ptr<Control>& control,
                                      const Header& header, int width, int height)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12) {
-  useToolStyles();
   fitToRoot(*this, context.root, width, height);
   pack_start(toolDialogHeader(header.iconName, header.title, header.subtitle, header.name,
                               [control] { control->cancel(); }),

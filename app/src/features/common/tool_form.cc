@@ -1,34 +1,10 @@
 #include "app/src/features/common/tool_form.h"
 
-#include <gtkmm/cssprovider.h>
-#include <gtkmm/stylecontext.h>
-
 #include "app/src/features/common/tool_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
-
-void useToolFormStyles() {
-  static bool installed = false;
-  if (installed) return;
-  useToolStyles();
-  const Glib::RefPtr<Gdk::Screen> screen = Gdk::Screen::get_default();
-  if (!screen) return;
-  auto provider = Gtk::CssProvider::create();
-  provider->load_from_data(
-      ".tool-message { padding: 12px; border-radius: 8px; }\n"
-      "button.tool-chip { border-radius: 16px; padding: 4px 12px; }\n"
-      "button.tool-chip:checked { background-image: none; "
-      "background-color: @torvane_primary_container; color: @torvane_on_primary_container; }\n"
-      ".tool-current { background-color: alpha(@torvane_primary_container, 0.6); }\n"
-      "button.tool-filled-deep-purple { background-image: none; background-color: #5e35b1; "
-      "color: #ffffff; }\n"
-      "button.tool-filled-deep-purple:disabled { background-color: alpha(#5e35b1, 0.5); }\n");
-  Gtk::StyleContext::add_provider_for_screen(screen, provider,
-                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 2);
-  installed = true;
-}
 
 void addToolTab(Gtk::Notebook& tabs, Gtk::Widget& page, Gtk::Widget& tab) {
   page.show();

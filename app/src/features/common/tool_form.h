@@ -18,10 +18,9 @@
 
 namespace torvane::app {
 
-// Puts the form pieces' style classes on the default screen (with the tools' own); later calls do
-// nothing. "tool-message" pads a message box, "tool-chip" rounds a toggle button, "tool-current"
-// tints what belongs to the dialog's own VM, "tool-filled-<hue>" fills a button with a hue.
-void useToolFormStyles();
+// The form pieces' style classes (in the application's style sheet): "tool-message" pads a
+// message box, "tool-chip" rounds a toggle button, "tool-current" tints what belongs to the
+// dialog's own VM, "tool-filled-<hue>" fills a button with a hue.
 
 // Adds a page with its tab. Both are shown first: a notebook hides the tab of a page that is
 // hidden when it is added.

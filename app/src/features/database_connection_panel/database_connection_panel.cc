@@ -65,7 +65,6 @@ class DatabaseConnectionPanel : public TabbedToolDialog {
 
 async::Future<void> showDatabaseConnectionPanel(ScreenContext context, std::string instanceName,
                                                 std::string projectId, std::string zone) {
-  useToolFormStyles();
   auto control = std::make_shared<Control>();
   ui::DialogSpec<bool> spec;
   spec.frame.name = "database-connection-panel";

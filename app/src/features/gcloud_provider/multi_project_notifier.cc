@@ -58,6 +58,9 @@ async::Future<void> MultiProjectNotifier::loadSelectedProjects() {
   if (stored.empty()) co_return;
   MultiProjectState loaded = state();
   loaded.selectedProjectIds = stored;
+  // Refreshing from now on: until the listings start, the shown projects are on their way, not
+  // empty.
+  loaded.isRefreshing = true;
   setState(std::move(loaded));
   bool authenticated = false;
   try {
@@ -65,12 +68,14 @@ async::Future<void> MultiProjectNotifier::loadSelectedProjects() {
   } catch (...) {
     sys::debugLog("Error checking authentication during project load: " +
                   async::printedForm(std::current_exception()));
+    if (generation == buildGeneration_) setRefreshing(false);
     co_return;
   }
   if (generation != buildGeneration_) co_return;
   if (authenticated) {
     co_await refreshAllProjects();
   } else {
+    setRefreshing(false);
     sys::debugLog("User not authenticated - skipping instance refresh. Projects loaded: " +
                   std::to_string(stored.size()));
   }

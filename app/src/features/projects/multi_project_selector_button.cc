@@ -19,6 +19,12 @@ const std::string kErrorsClass = "project-errors";
 std::string selectionLabel(const MultiProjectState& state) {
   const std::size_t selected = state.selectedProjectIds.size();
   if (selected == 0) return ui::tr("Select Projects");
+  // No count before any listing has come back: "0 VMs" would read as empty projects.
+  const bool loading = state.isRefreshing || state.hasLoadingProjects();
+  if (loading && state.totalInstances() == 0) {
+    return ui::compose(ui::trn("%1 Project (loading…)", "%1 Projects (loading…)", selected),
+                       {std::to_string(selected)});
+  }
   // The VM count keeps its plural form, whatever the number.
   return ui::compose(ui::trn("%1 Project (%2 VMs)", "%1 Projects (%2 VMs)", selected),
                      {std::to_string(selected), std::to_string(state.totalInstances())});

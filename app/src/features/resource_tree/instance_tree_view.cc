@@ -375,9 +375,14 @@ bool InstanceTreeView::onQueryTooltip(int x, int y, bool keyboardTooltip,
   int binY = 0;
   convert_widget_to_bin_window_coords(x, y, binX, binY);
   const std::optional<Hit> hit = rowAt(binX, binY);
-  if (!hit || !hit->onStar || hit->row->isGroup()) return false;
-  tooltip->set_text(starTooltip(hit->row->favourite));
-  set_tooltip_cell(tooltip, &hit->path, &starColumn_, &starCell_);
+  if (!hit || hit->row->isGroup()) return false;
+  if (hit->onStar) {
+    tooltip->set_text(starTooltip(hit->row->favourite));
+    set_tooltip_cell(tooltip, &hit->path, &starColumn_, &starCell_);
+  } else {
+    tooltip->set_text(rowTooltip(*hit->row));
+    set_tooltip_row(tooltip, hit->path);
+  }
   return true;
 }
 

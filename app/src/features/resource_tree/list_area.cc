@@ -6,13 +6,6 @@ namespace {
 
 constexpr std::size_t kShownErrors = 3;
 
-bool anyLoading(const MultiProjectState& projects) {
-  for (const auto& entry : projects.projectStates.entries()) {
-    if (entry.second.isLoading) return true;
-  }
-  return false;
-}
-
 std::vector<ProjectErrorLine> firstErrors(const MultiProjectState& projects) {
   std::vector<ProjectErrorLine> lines;
   for (const auto& [projectId, state] : projects.projectStates.entries()) {
@@ -32,9 +25,10 @@ ListArea decideListArea(const MultiProjectState& projects, std::size_t loadedCou
     area.kind = ListAreaKind::noProjects;
     return area;
   }
-  const bool loading = anyLoading(projects);
+  const bool loading = projects.hasLoadingProjects();
   if (loadedCount == 0) {
-    if (loading) {
+    // A refresh whose listings have not all started yet is loading too, not empty.
+    if (loading || projects.isRefreshing) {
       area.kind = ListAreaKind::loading;
       return area;
     }

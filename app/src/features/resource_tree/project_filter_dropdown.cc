@@ -23,6 +23,10 @@ ProjectFilterDropdown::ProjectFilterDropdown() : entries_(Gtk::ListStore::create
   dotCell_.set_fixed_size(kDotCellWidth, -1);
   pack_start(columns_.label, true);
   changed_ = signal_changed().connect(sigc::mem_fun(*this, &ProjectFilterDropdown::onChanged));
+  // A wheel turned over the dropdown while scrolling the panel must not change the filter
+  // unseen; the filter changes only through the opened list.
+  add_events(Gdk::SCROLL_MASK);
+  signal_scroll_event().connect([](GdkEventScroll*) { return true; }, false);
   display({}, std::nullopt);
   ui::onLanguageChanged(
       *this, [this] { (*entries_->children().begin())[columns_.label] = ui::tr("All Projects"); });

@@ -44,15 +44,13 @@ ResourceTree::ResourceTree(ScreenContext context)
   search_.signal_changed().connect([this] { renderList(); });
   pack_start(search_, Gtk::PACK_SHRINK);
 
-  filterRow_.pack_start(chips_, Gtk::PACK_SHRINK);
-  filterRow_.pack_start(filterDivider_, Gtk::PACK_SHRINK);
-  filterRow_.pack_start(dropdown_, Gtk::PACK_SHRINK);
-  // Shown only with several projects, whatever shows the panel as a whole.
-  filterDivider_.set_no_show_all(true);
-  dropdown_.set_no_show_all(true);
   filterScroller_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_NEVER);
-  filterScroller_.add(filterRow_);
+  filterScroller_.add(chips_);
   pack_start(filterScroller_, Gtk::PACK_SHRINK);
+  // A row of its own, as wide as the panel: beside the chips it had no room for its text. Shown
+  // only with several projects, whatever shows the panel as a whole.
+  dropdown_.set_no_show_all(true);
+  pack_start(dropdown_, Gtk::PACK_SHRINK);
   chips_.signalChosen().connect([this](const std::string& value) {
     statusFilter_ = value;
     renderList();
@@ -143,7 +141,6 @@ void ResourceTree::takeProjects(MultiProjectState projects) {
 
 void ResourceTree::renderFilters() {
   const bool severalProjects = projects_.selectedProjectIds.size() > 1;
-  filterDivider_.set_visible(severalProjects);
   dropdown_.set_visible(severalProjects);
   dropdown_.display(projects_.selectedProjectIds, projectFilter_);
 }

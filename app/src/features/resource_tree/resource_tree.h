@@ -71,9 +71,7 @@ class ResourceTree : public Gtk::Box {
   MultiProjectSelectorButton selector_;
   Gtk::Entry search_;
   Gtk::ScrolledWindow filterScroller_;
-  Gtk::Box filterRow_{Gtk::ORIENTATION_HORIZONTAL, 6};
   StatusChips chips_;
-  Gtk::Separator filterDivider_{Gtk::ORIENTATION_VERTICAL};
   ProjectFilterDropdown dropdown_;
   Gtk::Separator divider_{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Box listArea_{Gtk::ORIENTATION_VERTICAL};

@@ -177,4 +177,9 @@ std::string starTooltip(bool favourite) {
   return favourite ? ui::tr("Remove from favorites") : ui::tr("Add to favorites");
 }
 
+std::string rowTooltip(const TreeRow& row) {
+  if (row.isGroup()) return {};
+  return std::string(row.title) + "\n" + std::string(row.subtitle);
+}
+
 }  // namespace torvane::app

@@ -95,14 +95,22 @@ Gtk::Widget& buildClientSelector(const ClientKind& kind, const std::array<Client
     onChosen(*radio, [choose, client = client] { choose(client); });
   }
 
+  // A symbolic icon rather than an emoji, which needs a colour-emoji font to show at all.
+  auto& tipRow = ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6)),
+                           kind.namePrefix + "tip");
+  auto& bulb = ui::makeIcon("dialog-information-symbolic", 14);
+  bulb.set_valign(Gtk::ALIGN_START);
+  ui::addStyleClasses(bulb, "secondary");
+  tipRow.pack_start(bulb, Gtk::PACK_SHRINK);
   auto& tip =
-      *Gtk::manage(new Gtk::Label(tr("💡 Tip: If your preferred client is unavailable, the app will "
-                                     "automatically try other installed clients.")));
+      *Gtk::manage(new Gtk::Label(tr("Tip: If your preferred client is unavailable, the "
+                                     "app will automatically try other installed clients.")));
   tip.set_xalign(0);
   tip.set_line_wrap(true);
   ui::addStyleClasses(tip, "italic small secondary");
-  tip.set_margin_top(4);
-  block.pack_start(tip, Gtk::PACK_SHRINK);
+  tipRow.pack_start(tip, Gtk::PACK_EXPAND_WIDGET);
+  tipRow.set_margin_top(4);
+  block.pack_start(tipRow, Gtk::PACK_SHRINK);
   return block;
 }
 

@@ -8,9 +8,9 @@
 
 #include "app/src/features/sftp/drag_payloads.h"
 #include "app/src/features/sftp/posix_paths.h"
-#include "app/src/features/sftp_browser/sftp_style.h"
 #include "platform/async/failure.h"
 #include "platform/ui/pills_dots_icons.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/widget_names.h"
 
 #include <glibmm/markup.h>
@@ -92,8 +92,7 @@ LocalPane::LocalPane(DropCallback onDrop)
       cwd_(startFolder()),
       rows_(*this) {
   ui::named(*this, "sftp-local-pane");
-  signal_realize().connect([this] { ensureSftpStyle(*this); });
-  styled(header_, "sftp-local-header");
+  ui::styled(header_, "sftp-local-header");
   header_.set_spacing(8);
   header_.pack_start(ui::makeIcon("computer-symbolic", 16), Gtk::PACK_SHRINK);
   ui::named(path_, "sftp-local-path");
@@ -101,7 +100,7 @@ LocalPane::LocalPane(DropCallback onDrop)
   path_.set_ellipsize(Pango::ELLIPSIZE_START);
   header_.pack_start(path_, Gtk::PACK_EXPAND_WIDGET);
   pack_start(header_, Gtk::PACK_SHRINK);
-  pack_start(styled(*Gtk::manage(new Gtk::Separator()), "sftp-divider"), Gtk::PACK_SHRINK);
+  pack_start(ui::styled(*Gtk::manage(new Gtk::Separator()), "sftp-divider"), Gtk::PACK_SHRINK);
 
   pages_.add(rows_, "rows");
   // A folder that cannot be listed keeps its way back up.

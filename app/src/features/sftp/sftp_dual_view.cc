@@ -8,12 +8,12 @@
 #include "app/src/features/sftp/transfer_drop.h"
 #include "app/src/features/sftp/tunnel_sftp.h"
 #include "app/src/features/sftp_browser/file_picker.h"
-#include "app/src/features/sftp_browser/sftp_style.h"
 #include "platform/async/failure.h"
 #include "platform/async/unhandled_error.h"
 #include "platform/sys/debug_log.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/language_change.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -44,7 +44,6 @@ SftpDualView::SftpDualView(ScreenContext context, SftpServices services, std::st
   ui::named(*this, "sftp-dual-view");
   set_hexpand(true);
   set_vexpand(true);
-  signal_realize().connect([this] { ensureSftpStyle(*this); });
 
   switchRow_.get_style_context()->add_class("linked");
   switchRow_.set_margin_start(8);
@@ -63,7 +62,7 @@ SftpDualView::SftpDualView(ScreenContext context, SftpServices services, std::st
     if (dualChoice_.get_active() != dual_) setDual(dualChoice_.get_active());
   });
   pack_start(switchRow_, Gtk::PACK_SHRINK);
-  pack_start(styled(*Gtk::manage(new Gtk::Separator()), "sftp-divider"), Gtk::PACK_SHRINK);
+  pack_start(ui::styled(*Gtk::manage(new Gtk::Separator()), "sftp-divider"), Gtk::PACK_SHRINK);
   // Each pane takes half of the width.
   panes_.set_homogeneous(true);
   pack_start(panes_, Gtk::PACK_EXPAND_WIDGET);
@@ -113,7 +112,7 @@ void SftpDualView::buildPanes() {
         std::make_unique<LocalPane>([this](SourceProducer producer, std::string destination) {
           downloadDrop(std::move(producer), std::move(destination));
         });
-    styled(*localPane_, "sftp-split");
+    ui::styled(*localPane_, "sftp-split");
     panes_.pack_start(*localPane_, Gtk::PACK_EXPAND_WIDGET);
   }
   browser_ = std::make_unique<SftpBrowserBody>(

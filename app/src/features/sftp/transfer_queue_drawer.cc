@@ -6,9 +6,9 @@
 #include <cmath>
 
 #include "app/src/features/sftp/posix_paths.h"
-#include "app/src/features/sftp_browser/sftp_style.h"
 #include "platform/async/unhandled_error.h"
 #include "platform/ui/language_change.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -64,12 +64,11 @@ TransferQueueDrawer::TransferQueueDrawer(state::ProviderContainer& container,
                                          TransferQueueProvider& provider)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL), container_(container), provider_(provider) {
   ui::named(*this, "sftp-transfer-drawer");
-  styled(*this, "sftp-drawer");
-  signal_realize().connect([this] { ensureSftpStyle(*this); });
+  ui::styled(*this, "sftp-drawer");
   set_spacing(2);
   header_.set_spacing(8);
   ui::named(title_, "sftp-transfer-title");
-  styled(title_, "sftp-drawer-title");
+  ui::styled(title_, "sftp-drawer-title");
   title_.set_xalign(0);
   header_.pack_start(title_, Gtk::PACK_EXPAND_WIDGET);
   ui::named(clear_, "sftp-clear-completed");
@@ -124,7 +123,7 @@ TransferQueueDrawer::TransferQueueDrawer(state::ProviderContainer& container,
   for (auto [sample, styleClass] :
        {std::pair{&doneSample_, "transfer-done"}, std::pair{&failedSample_, "transfer-failed"},
         std::pair{&cancelledSample_, "transfer-cancelled"}}) {
-    styled(*sample, styleClass);
+    ui::styled(*sample, styleClass);
     sample->set_no_show_all(true);
     header_.pack_end(*sample, Gtk::PACK_SHRINK);
   }

@@ -18,11 +18,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/src/features/sftp_browser/sftp_style.h"
 #include "platform/async/failure.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/pills_dots_icons.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -40,13 +40,13 @@ Gtk::Widget& failureView(const std::string& iconName, const std::string& text,
   auto& icon = *Gtk::manage(new Gtk::Image());
   icon.set_from_icon_name(iconName, Gtk::ICON_SIZE_DIALOG);
   icon.set_pixel_size(64);
-  styled(icon, "sftp-preview-error");
+  ui::styled(icon, "sftp-preview-error");
   auto& label = *Gtk::manage(new Gtk::Label(text));
   label.set_line_wrap(true);
   label.set_max_width_chars(80);
   label.set_selectable(true);
   label.set_justify(Gtk::JUSTIFY_CENTER);
-  styled(label, "sftp-preview-error");
+  ui::styled(label, "sftp-preview-error");
   ui::named(label, name);
   column.pack_start(icon, Gtk::PACK_SHRINK);
   column.pack_start(label, Gtk::PACK_SHRINK);
@@ -85,10 +85,10 @@ class TextPreview : public Gtk::Stack {
       return;
     }
     auto& box = *Gtk::manage(new Gtk::ScrolledWindow());
-    styled(box, "sftp-preview-box");
+    ui::styled(box, "sftp-preview-box");
     auto& view = *Gtk::manage(new Gtk::TextView());
     ui::named(view, "sftp-preview-text-view");
-    styled(view, "sftp-preview-text");
+    ui::styled(view, "sftp-preview-text");
     view.set_editable(false);
     view.set_cursor_visible(false);
     view.set_monospace(true);
@@ -222,7 +222,6 @@ async::Future<void> showFilePreview(ui::RootLayer& root, RemoteFileEntry entry, 
   auto control = std::make_shared<ui::DialogControl<bool>>();
   auto& content = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
   content.set_size_request(752, 520);
-  ensureSftpStyle(root);
 
   auto& header = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   header.pack_start(
@@ -231,7 +230,7 @@ async::Future<void> showFilePreview(ui::RootLayer& root, RemoteFileEntry entry, 
       Gtk::PACK_SHRINK);
   auto& title = *Gtk::manage(new Gtk::Label(entry.name));
   ui::named(title, "sftp-preview-name");
-  styled(title, "sftp-header-title");
+  ui::styled(title, "sftp-header-title");
   title.set_xalign(0);
   title.set_ellipsize(Pango::ELLIPSIZE_MIDDLE);
   header.pack_start(title, Gtk::PACK_EXPAND_WIDGET);

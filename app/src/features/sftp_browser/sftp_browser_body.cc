@@ -11,11 +11,11 @@
 #include "app/src/features/sftp_browser/create_folder_dialog.h"
 #include "app/src/features/sftp_browser/file_names.h"
 #include "app/src/features/sftp_browser/file_preview_dialog.h"
-#include "app/src/features/sftp_browser/sftp_style.h"
 #include "platform/async/unhandled_error.h"
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/pills_dots_icons.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -76,7 +76,6 @@ SftpBrowserBody::SftpBrowserBody(ScreenContext context, SftpServices services, s
   ui::named(*this, "sftp-browser");
   set_hexpand(true);
   set_vexpand(true);
-  signal_realize().connect([this] { ensureSftpStyle(*this); });
   buildHeader();
   pack_start(*Gtk::manage(new Gtk::Separator()), Gtk::PACK_SHRINK);
   buildSearch();
@@ -107,16 +106,16 @@ SftpBrowserNotifier& SftpBrowserBody::notifier() {
 }
 
 void SftpBrowserBody::buildHeader() {
-  styled(header_, "sftp-header");
+  ui::styled(header_, "sftp-header");
   header_.set_spacing(10);
   header_.pack_start(ui::makeIcon("folder-open-symbolic", 24), Gtk::PACK_SHRINK);
   auto& texts = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
   ui::named(titleLabel_, "sftp-browser-title");
-  styled(titleLabel_, "sftp-header-title");
+  ui::styled(titleLabel_, "sftp-header-title");
   titleLabel_.set_xalign(0);
   titleLabel_.set_ellipsize(Pango::ELLIPSIZE_END);
   ui::named(pathLabel_, "sftp-current-path");
-  styled(pathLabel_, "sftp-path");
+  ui::styled(pathLabel_, "sftp-path");
   pathLabel_.set_xalign(0);
   pathLabel_.set_ellipsize(Pango::ELLIPSIZE_START);
   pathLabel_.set_selectable(true);
@@ -173,7 +172,7 @@ void SftpBrowserBody::buildToolbar() {
 
 void SftpBrowserBody::buildStatusRow() {
   ui::named(statusRow_, "sftp-status");
-  styled(statusRow_, "sftp-status-row");
+  ui::styled(statusRow_, "sftp-status-row");
   statusRow_.set_spacing(8);
   statusSpinner_.set_size_request(16, 16);
   statusSpinner_.set_no_show_all(true);
@@ -218,14 +217,14 @@ bool SftpBrowserBody::drawProgress(const Cairo::RefPtr<Cairo::Context>& cr) {
 
 void SftpBrowserBody::buildErrorBanner() {
   ui::named(errorBanner_, "sftp-error-banner");
-  styled(errorBanner_, "sftp-error-banner");
+  ui::styled(errorBanner_, "sftp-error-banner");
   errorBanner_.set_spacing(8);
   auto& icon = ui::makeIcon("dialog-error-symbolic", 16);
-  styled(icon, "sftp-error-text");
+  ui::styled(icon, "sftp-error-text");
   icon.set_valign(Gtk::ALIGN_START);
   errorBanner_.pack_start(icon, Gtk::PACK_SHRINK);
   ui::named(errorText_, "sftp-error-text");
-  styled(errorText_, "sftp-error-text");
+  ui::styled(errorText_, "sftp-error-text");
   errorText_.set_xalign(0);
   errorText_.set_line_wrap(true);
   errorText_.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
@@ -252,7 +251,7 @@ void SftpBrowserBody::buildErrorBanner() {
 
 void SftpBrowserBody::buildListArea() {
   ui::named(listArea_, "sftp-list-area");
-  styled(listArea_, "sftp-drop-area");
+  ui::styled(listArea_, "sftp-drop-area");
   listArea_.drag_dest_set({Gtk::TargetEntry(kUriList)}, Gtk::DestDefaults(0), Gdk::ACTION_COPY);
   listArea_.signal_drag_motion().connect(sigc::mem_fun(*this, &SftpBrowserBody::onAreaMotion),
                                          false);
@@ -272,9 +271,9 @@ void SftpBrowserBody::buildListArea() {
   emptyPage_.set_halign(Gtk::ALIGN_CENTER);
   emptyPage_.set_valign(Gtk::ALIGN_CENTER);
   emptyIcon_.set_pixel_size(64);
-  styled(emptyIcon_, "sftp-empty-text");
+  ui::styled(emptyIcon_, "sftp-empty-text");
   ui::named(emptyText_, "sftp-empty-text");
-  styled(emptyText_, "sftp-empty-text");
+  ui::styled(emptyText_, "sftp-empty-text");
   emptyText_.set_justify(Gtk::JUSTIFY_CENTER);
   emptyText_.set_line_wrap(true);
   emptyPage_.pack_start(emptyIcon_, Gtk::PACK_SHRINK);
@@ -310,13 +309,13 @@ void SftpBrowserBody::buildListArea() {
   list_ = Gtk::manage(new RemoteFileList(std::move(handlers)));
   rowsPage_.add(*list_);
   ui::named(hoverCover_, "sftp-drop-overlay");
-  styled(hoverCover_, "sftp-drop-overlay");
+  ui::styled(hoverCover_, "sftp-drop-overlay");
   hoverCover_.set_spacing(12);
   auto& coverIcon = ui::makeIcon("document-send-symbolic", 64);
   coverIcon.set_valign(Gtk::ALIGN_END);
   coverIcon.set_vexpand(true);
   hoverCover_.pack_start(coverIcon, Gtk::PACK_EXPAND_WIDGET);
-  styled(hoverText_, "sftp-drop-overlay-text");
+  ui::styled(hoverText_, "sftp-drop-overlay-text");
   hoverText_.set_valign(Gtk::ALIGN_START);
   hoverText_.set_vexpand(true);
   hoverCover_.pack_start(hoverText_, Gtk::PACK_EXPAND_WIDGET);

@@ -133,7 +133,6 @@ class SshfsMountDialog : public TabbedToolDialog {
 
 async::Future<void> showSshfsMountDialog(ScreenContext context, std::string instanceName,
                                          std::string projectId, int tunnelPort, std::string zone) {
-  useToolFormStyles();
   auto control = std::make_shared<SshfsDialogControl>();
   ui::DialogSpec<bool> spec;
   spec.frame.name = "sshfs-mount-dialog";

@@ -70,7 +70,6 @@ class WindowsCredentialsDialog : public TabbedToolDialog {
 
 async::Future<void> showWindowsCredentialsDialog(ScreenContext context, std::string instanceName,
                                                  std::string projectId, std::string zone) {
-  useToolFormStyles();
   auto control = std::make_shared<WindowsDialogControl>();
   ui::DialogSpec<bool> spec;
   spec.frame.name = "windows-credentials-dialog";
