@@ -1,0 +1,333 @@
+// SFTP tabs end to end: the real native core opens the tunnel with the real gcloud CLI through the
+// local cloud's IAP relay to the test OpenSSH server; a folder tree goes up through the native file
+// dialog and comes back by a drag with the real pointer, byte for byte; a transfer is cancelled
+// half way and retried; and a text and a picture are previewed.
+#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gtest/gtest.h>
+#include <gtkmm/image.h>
+#include <gtkmm/textview.h>
+#include <gtkmm/window.h>
+
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/src/bridge/api/bridge_generated.h"
+#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/features/sftp/local_entries.h"
+#include "app/src/features/workspace/bodies/sftp_tab.h"
+#include "app/src/features/workspace/workspace_panel.h"
+#include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/plugins/file_dialog/file_dialog_channel.h"
+#include "platform/sys/channel_client.h"
+#include "platform/ui/root_layer.h"
+#include "platform/ui/widget_search.h"
+#include "tests/fixtures/fake_preference_store/test_app_services.h"
+#include "tests/fixtures/local_cloud/local_cloud.h"
+#include "tests/fixtures/main_loop/await_future.h"
+#include "tests/fixtures/support/file_text.h"
+#include "tests/fixtures/support/test_env.h"
+#include "tests/ui/sftp/pointer_drag.h"
+
+namespace torvane::e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using app::TransferStatus;
+using torvane::testing::pumpUntil;
+
+constexpr char kProject[] = "alpha-project";
+constexpr char kZone[] = "europe-west1-b";
+constexpr char kVm[] = "web-frontend";
+
+std::string randomBytes(size_t size, unsigned seed) {
+  std::mt19937 generator(seed);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(generator());
+  return bytes;
+}
+
+// The regular files below `root`, relative to it.
+std::vector<std::string> filesBelow(const fs::path& root) {
+  std::vector<std::string> files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) {
+    if (entry.is_regular_file() && !entry.is_symlink()) {
+      files.push_back(fs::relative(entry.path(), root).string());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+class SftpTabEndToEnd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    environment_ = new fixtures::IsolatedEnvironment();
+    sshd_ = new fixtures::SshdServer();
+    sshd_->installUserKeyAsGoogleComputeEngine(environment_->home());
+    nlohmann::json world =
+        fixtures::LocalCloud::withPort(fixtures::LocalCloud::defaultWorld(), kVm, 22,
+                                       "127.0.0.1:" + std::to_string(sshd_->port()));
+    // The OS Login name the native core logs in with is the server's user.
+    world["accounts"][0]["posix_user"] = sshd_->userName();
+    cloud_ = new fixtures::LocalCloud(*environment_, world);
+    environment_->setVariable("TORVANE_NATIVE_DIR", TORVANE_NATIVE_LIB_DIR);
+    ASSERT_NO_THROW(torvane::testing::awaitFuture(bridge::NativeCore::init()).value());
+    messenger_ = torvane_messenger_new();
+    app::serveFileDialog(messenger_, [] { return nullptr; });
+    sys::setDefaultMessenger(messenger_);
+  }
+
+  void SetUp() override {
+    services_ = std::make_unique<app::testing::TestAppServices>(store_, async::realClock());
+    container_ = std::make_unique<state::ProviderContainer>(async::realClock());
+    window_.set_default_size(1280, 760);
+    window_.add(root_);
+    window_.show_all();
+    work_ = sshd_->directory() / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    fs::create_directories(work_);
+  }
+
+  void TearDown() override {
+    for (const auto& session : container_->read(app::workspaceProvider).sessions) {
+      container_->notifier(app::workspaceProvider).close(session.id);
+    }
+    pumpUntil([&] { return container_->read(app::activeConnectionsProvider).empty(); });
+    panel_.reset();
+    window_.remove();
+    for (int i = 0; i < 20; ++i) torvane::testing::pumpPending();
+    container_.reset();
+    services_.reset();
+    cloud_->changeSettings({{"latency_ms", 0}, {"frame_size", 16384}});
+  }
+
+  // The SFTP tab of the VM, open on the test's remote folder.
+  app::SftpDualView& openTab() {
+    panel_ = std::make_unique<app::WorkspacePanel>(app::ScreenContext{root_, *container_});
+    root_.setContent(*panel_);
+    panel_->show_all();
+    GcpInstance instance;
+    instance.name = kVm;
+    instance.zone = kZone;
+    instance.status = "RUNNING";
+    instance.labels = wire::makeList<wire::StringPair>();
+    const std::string id =
+        container_->notifier(app::workspaceProvider).openSftp({kProject, instance});
+    auto* tab = dynamic_cast<app::SftpTab*>(panel_->bodyOf(id));
+    EXPECT_NE(tab, nullptr);
+    EXPECT_TRUE(pumpUntil([&] { return tab->view() != nullptr; }))
+        << ui::textOf(*ui::findByName(*tab, "sftp-tab-error"));
+    app::SftpDualView& view = *tab->view();
+    show(view, work_);
+    return view;
+  }
+
+  // Once the first listing (of the user's home folder, which the test server does not have) has
+  // ended, so that it cannot overtake this one.
+  void show(app::SftpDualView& view, const fs::path& remoteFolder) {
+    const std::string home = "/home/" + sshd_->userName();
+    EXPECT_TRUE(pumpUntil([&] {
+      const auto state = view.browser().notifier().state();
+      return state.error.has_value() || state.currentPath == home;
+    }));
+    torvane::testing::awaitFuture(view.browser().notifier().navigateTo(remoteFolder.string()))
+        .value();
+    EXPECT_EQ(view.browser().notifier().state().currentPath, remoteFolder.string())
+        << view.browser().notifier().state().error.value_or("");
+  }
+
+  static std::vector<app::TransferItem> items(app::SftpDualView& view) {
+    return view.queue().state().items;
+  }
+  static bool allDone(app::SftpDualView& view, std::size_t count) {
+    const auto all = items(view);
+    return all.size() == count && std::all_of(all.begin(), all.end(), [](const auto& item) {
+             return item.status == TransferStatus::done;
+           });
+  }
+
+  // Answers the native folder dialog that is open with `folder`.
+  static bool chooseFolder(const fs::path& folder) {
+    GtkFileChooser* dialog = nullptr;
+    if (!pumpUntil([&] {
+          GList* windows = gtk_window_list_toplevels();
+          for (GList* item = windows; item != nullptr; item = item->next) {
+            if (GTK_IS_FILE_CHOOSER_DIALOG(item->data) &&
+                gtk_widget_get_visible(GTK_WIDGET(item->data))) {
+              dialog = GTK_FILE_CHOOSER(item->data);
+            }
+          }
+          g_list_free(windows);
+          return dialog != nullptr;
+        })) {
+      return false;
+    }
+    gtk_file_chooser_set_current_folder(dialog, folder.c_str());
+    if (!pumpUntil([&] {
+          g_autofree gchar* chosen = gtk_file_chooser_get_filename(dialog);
+          return chosen != nullptr && folder == chosen;
+        })) {
+      return false;
+    }
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    return true;
+  }
+
+  static std::size_t shownRowOf(app::RemoteFileList& list, const std::string& name) {
+    const std::vector<std::size_t> shown = list.shownRows();
+    for (std::size_t position = 0; position < shown.size(); ++position) {
+      if (list.entry(shown[position]).name == name) return position;
+    }
+    ADD_FAILURE() << "no row " << name;
+    return 0;
+  }
+
+  static fixtures::IsolatedEnvironment* environment_;
+  static fixtures::SshdServer* sshd_;
+  static fixtures::LocalCloud* cloud_;
+  static TorvaneMessenger* messenger_;
+  app::testing::FakePreferenceStore store_;
+  std::unique_ptr<app::testing::TestAppServices> services_;
+  std::unique_ptr<state::ProviderContainer> container_;
+  Gtk::Window window_;
+  ui::RootLayer root_;
+  std::unique_ptr<app::WorkspacePanel> panel_;
+  fs::path work_;
+  fixtures::TempDir local_{"torvane-e2e-local"};
+};
+
+fixtures::IsolatedEnvironment* SftpTabEndToEnd::environment_ = nullptr;
+fixtures::SshdServer* SftpTabEndToEnd::sshd_ = nullptr;
+fixtures::LocalCloud* SftpTabEndToEnd::cloud_ = nullptr;
+TorvaneMessenger* SftpTabEndToEnd::messenger_ = nullptr;
+
+TEST_F(SftpTabEndToEnd, AFolderTreeGoesUpAndComesBackByDragByteForByte) {
+  const fs::path tree = local_ / "tree";
+  fs::create_directories(tree / "empty-top");
+  fs::create_directories(tree / "sub/empty-inner");
+  fixtures::writeFile(tree / "name with spaces.txt", "spaced out\n");
+  fixtures::writeFile(tree / "ñandú ü — ✓.bin", randomBytes(300'000, 1));
+  fixtures::writeFile(tree / "sub/deep.bin", randomBytes(1'500'000, 2));
+  fs::create_symlink(tree / "name with spaces.txt", tree / "link.txt");
+  app::SftpDualView& view = openTab();
+
+  // Up through the native folder dialog.
+  dynamic_cast<Gtk::Button&>(*ui::findByName(view, "sftp-upload-folder")).clicked();
+  ASSERT_TRUE(chooseFolder(tree));
+  ASSERT_TRUE(pumpUntil([&] {
+    const auto state = view.browser().notifier().state();
+    return !state.operationInProgress && state.files->size() == 1;
+  })) << view.browser().notifier().state().error.value_or("");
+  EXPECT_FALSE(view.browser().notifier().state().error);
+  EXPECT_TRUE(fs::is_directory(work_ / "tree/empty-top"));
+  EXPECT_TRUE(fs::is_directory(work_ / "tree/sub/empty-inner"));
+  EXPECT_FALSE(fs::exists(work_ / "tree/link.txt")) << "a folder upload sends no links";
+  const std::vector<std::string> sent = filesBelow(tree);
+  EXPECT_EQ(filesBelow(work_ / "tree"), sent);
+  for (const std::string& file : sent) {
+    EXPECT_TRUE(fixtures::readFile(work_ / "tree" / file) == fixtures::readFile(tree / file))
+        << file;
+  }
+
+  // Back down by dragging the remote folder onto the local pane.
+  const fs::path back = local_ / "back";
+  fs::create_directory(back);
+  view.localPane()->enter({"back", back.string(), true, 0});
+  Gtk::TreeView* remoteTree = app::testing::treeIn(view.browser().list());
+  Gtk::TreeView* localTree = app::testing::treeIn(*view.localPane());
+  ASSERT_TRUE(pumpUntil([&] {
+    return view.localPane()->currentFolder() == back.string() &&
+           view.localPane()->rows().shownCount() == 1 && localTree->get_allocated_height() > 200 &&
+           remoteTree->get_allocated_height() > 200;
+  }));
+  const auto from = app::testing::rowOnScreen(
+      *remoteTree, static_cast<int>(shownRowOf(view.browser().list(), "tree")));
+  const auto to = app::testing::pointOnScreen(*localTree, localTree->get_allocated_width() / 2,
+                                              localTree->get_allocated_height() - 20);
+  ASSERT_TRUE(app::testing::dragWithPointer(from, to, [&] {
+    return view.localPane()->rows().get_style_context()->has_class("sftp-drop-target");
+  })) << "the local pane takes the drop";
+  ASSERT_TRUE(pumpUntil([&] { return allDone(view, sent.size()); }));
+  EXPECT_EQ(filesBelow(back / "tree"), sent);
+  for (const std::string& file : sent) {
+    EXPECT_TRUE(fixtures::readFile(back / "tree" / file) == fixtures::readFile(tree / file))
+        << file;
+  }
+
+  // A link dragged on its own is the file it leads to.
+  const std::string link = (tree / "link.txt").string();
+  view.uploadDrop(
+      [link] {
+        return app::expandLocalEntry({"link.txt", link, false, 11});
+      },
+      work_.string());
+  ASSERT_TRUE(pumpUntil([&] { return allDone(view, sent.size() + 1); }));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(work_ / "link.txt")));
+  EXPECT_EQ(fixtures::readFile(work_ / "link.txt"), "spaced out\n");
+}
+
+TEST_F(SftpTabEndToEnd, ATransferCancelledHalfWayLeavesNothingAndIsRetried) {
+  const std::string content = randomBytes(24 * 1024 * 1024, 3);
+  fixtures::writeFile(local_ / "big.bin", content);
+  app::SftpDualView& view = openTab();
+  // As slow as a far relay, so that there is time to cancel.
+  cloud_->changeSettings({{"latency_ms", 20}, {"frame_size", 4096}});
+  const std::string big = (local_ / "big.bin").string();
+  view.uploadDrop(
+      [big, size = content.size()] {
+        return app::expandLocalEntry({"big.bin", big, false, static_cast<int64_t>(size)});
+      },
+      work_.string());
+  ASSERT_TRUE(pumpUntil([&] {
+    const auto all = items(view);
+    return all.size() == 1 && all[0].status == TransferStatus::active && all[0].transferred > 0;
+  }));
+  view.drawer().pressAction(0);
+  EXPECT_EQ(items(view)[0].status, TransferStatus::cancelled);
+  EXPECT_EQ(view.drawer().rowLooks()[0].stateClass, "transfer-cancelled");
+  EXPECT_FALSE(fs::exists(work_ / "big.bin")) << "no partial file in place of the whole";
+
+  // Retried at once: it runs again once the cancelled run has ended.
+  cloud_->changeSettings({{"latency_ms", 0}, {"frame_size", 16384}});
+  view.drawer().pressAction(0);
+  EXPECT_EQ(items(view)[0].status, TransferStatus::queued);
+  ASSERT_TRUE(pumpUntil([&] { return allDone(view, 1); })) << items(view)[0].error.value_or("");
+  EXPECT_TRUE(fixtures::readFile(work_ / "big.bin") == content);
+}
+
+TEST_F(SftpTabEndToEnd, ATextAndAPictureArePreviewed) {
+  fixtures::writeFile(work_ / "notes.md", "# Notes\nfrom the VM\n");
+  GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, FALSE, 8, 320, 200);
+  gdk_pixbuf_fill(pixbuf, 0x2f6fb0ff);
+  ASSERT_TRUE(gdk_pixbuf_save(pixbuf, (work_ / "photo.png").c_str(), "png", nullptr, nullptr));
+  g_object_unref(pixbuf);
+  app::SftpDualView& view = openTab();
+  app::RemoteFileList& list = view.browser().list();
+  const auto entryNamed = [&](const std::string& name) {
+    for (std::size_t index : list.shownRows()) {
+      if (list.entry(index).name == name) return list.entry(index);
+    }
+    ADD_FAILURE() << "no row " << name;
+    return RemoteFileEntry{};
+  };
+
+  view.browser().preview(entryNamed("notes.md"));
+  ASSERT_TRUE(pumpUntil([&] { return ui::findByName(root_, "sftp-preview-text-view"); }))
+      << view.browser().notifier().state().error.value_or("");
+  auto* text = dynamic_cast<Gtk::TextView*>(ui::findByName(root_, "sftp-preview-text-view"));
+  EXPECT_EQ(text->get_buffer()->get_text(), "# Notes\nfrom the VM\n");
+  root_.cancelAllDialogs();
+  ASSERT_TRUE(pumpUntil([&] { return !ui::findByName(root_, "sftp-preview-dialog"); }));
+
+  view.browser().preview(entryNamed("photo.png"));
+  ASSERT_TRUE(pumpUntil([&] { return ui::findByName(root_, "sftp-preview-picture"); }));
+  auto* picture = dynamic_cast<Gtk::Image*>(ui::findByName(root_, "sftp-preview-picture"));
+  ASSERT_TRUE(picture->get_pixbuf());
+  EXPECT_EQ(picture->get_pixbuf()->get_width(), 320);
+  root_.cancelAllDialogs();
+}
+
+}  // namespace
+}  // namespace torvane::e2e
