@@ -26,6 +26,9 @@ Steps:
   dialog:TITLE         wait until the dialog TITLE is open on top (dialog: any dialog)
   no-dialog            wait until no dialog is open
   key:NAME             press the key NAME (an X key name, e.g. Escape) in the program's window
+  drag:NAME=TARGET     drag the row NAME with the pointer onto the list that shows the row TARGET,
+                       until a row NAME is shown in another list too (the drop was taken)
+  progress             wait until a row reads a percentage between 1% and 99%
   shot:FILE            write the program's window, once its picture holds still, to FILE (PNG)
   readable:SCHEME      check the window as drawn: its page is the SCHEME's (light or dark, never
                        black), and every shown text of the topmost layer (the open dialog, else
@@ -43,6 +46,8 @@ purpose).
 
 import gettext
 import os
+import re
+import subprocess
 import sys
 import time
 
@@ -217,6 +222,84 @@ def cell_named(desktop, text):
         if name(cell) == text or name(cell).startswith(text + "\n"):
             return cell
     return None
+
+
+def trees(desktop):
+    application = desktop.application()
+    return [n for n in walk(application) if role(n) in ("tree table", "tree", "table")] if application else []
+
+
+def cells_of(tree):
+    return [n for n in walk(tree) if role(n) == "table cell" and showing(n)]
+
+
+def is_row(cell, text):
+    """A cell that reads text, or text over a second line."""
+    return name(cell) == text or name(cell).startswith(text + "\n")
+
+
+def tree_showing(desktop, text):
+    for tree in trees(desktop):
+        if any(is_row(cell, text) for cell in cells_of(tree)):
+            return tree
+    return None
+
+
+def centre(node):
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x + box.width // 2, box.y + box.height // 2
+
+
+def pointer(*arguments):
+    subprocess.run(["xdotool"] + [str(a) for a in arguments], check=True)
+
+
+def drag_once(source, target):
+    """Presses on the source row, moves past the drag threshold in small steps, as a hand would,
+    and releases over the middle of the target list."""
+    (x, y), (to_x, to_y) = centre(source), centre(target)
+    pointer("mousemove", "--sync", x, y)
+    pointer("mousedown", 1)
+    for step in range(1, 5):
+        pointer("mousemove", "--sync", x + step * 8, y)
+        time.sleep(0.05)
+    for step in range(1, 9):
+        pointer("mousemove", "--sync", x + (to_x - x) * step // 8, y + (to_y - y) * step // 8)
+        time.sleep(0.05)
+    pointer("mouseup", 1)
+
+
+def step_drag(desktop, argument):
+    row, _, target_row = argument.partition("=")
+
+    def source_cell():
+        for tree in trees(desktop):
+            for cell in cells_of(tree):
+                if is_row(cell, row):
+                    return tree, cell
+        return None
+
+    source_tree, cell = poll(source_cell, "a row " + row)
+    target = poll(lambda: tree_showing(desktop, target_row), "a list showing " + target_row)
+
+    def taken():
+        return any(tree != source_tree and any(is_row(c, row) for c in cells_of(tree))
+                   for tree in trees(desktop))
+
+    for _ in range(3):
+        drag_once(cell, target)
+        try:
+            poll(taken, "a row %s in another list after the drop" % row, limit=5.0)
+            return
+        except StepFailure:
+            pass
+    raise StepFailure("no list took the drop of " + row)
+
+
+def step_progress(desktop, _):
+    percent = re.compile(r"^[1-9][0-9]?%$")
+    poll(lambda: any(percent.match(name(cell)) for tree in trees(desktop)
+                     for cell in cells_of(tree)), "a row with a percentage under way")
 
 
 def step_dashboard(desktop, _):
@@ -564,6 +647,8 @@ STEPS = {
     "dialog": step_dialog,
     "no-dialog": step_no_dialog,
     "key": step_key,
+    "drag": step_drag,
+    "progress": step_progress,
     "shot": step_shot,
     "readable": step_readable,
     "language": step_language,
