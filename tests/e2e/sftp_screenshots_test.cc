@@ -15,6 +15,7 @@
 #include "tests/fixtures/support/file_text.h"
 #include "tests/fixtures/support/sshd_server.h"
 #include "tests/fixtures/support/temp_dir.h"
+#include "tests/fixtures/support/wait_until.h"
 
 namespace torvane::e2e {
 namespace {
@@ -118,7 +119,10 @@ TEST_P(SftpScreenshots, TheDualViewWithARunningQueueIsWrittenAsPicture) {
   ASSERT_NO_FATAL_FAILURE(drive({"dashboard", "row:" + vm, "menu:" + vm, "choose:SFTP",
                                  // The VM's home folder beside the local one.
                                  "drag:release-notes.md=access.log"}));
-  EXPECT_EQ(fixtures::readFile(homeOnTheVm_ / "release-notes.md"), "# Release notes\n");
+  // The row in the queue comes at once; the file once it has gone up.
+  EXPECT_TRUE(fixtures::waitUntil([&] {
+    return fixtures::readFile(homeOnTheVm_ / "release-notes.md") == "# Release notes\n";
+  }));
   // As slow as a far relay, so that the large file is still going up in the picture.
   cloud_.changeSettings({{"latency_ms", 40}, {"frame_size", 4096}});
   ASSERT_NO_FATAL_FAILURE(drive({"drag:disk-image.raw=access.log", "progress", "shot:" + file}));

@@ -69,11 +69,17 @@ FileRowsView::FileRowsView(std::vector<ActionColumn> actions, std::string dragTa
   get_style_context()->add_class("sftp-pane");
   store_ = Gtk::ListStore::create(columns_);
   filter_ = Gtk::TreeModelFilter::create(store_);
-  filter_->set_visible_func([this](const Gtk::TreeModel::const_iterator& row) {
-    if (query_.empty()) return true;
-    const std::string key = (*row)[columns_.key];
-    return key.find(query_) != std::string::npos;
-  });
+  // Through the toolkit's own call: the C++ one wraps every row's model and iterator anew.
+  gtk_tree_model_filter_set_visible_func(
+      filter_->gobj(),
+      [](GtkTreeModel* model, GtkTreeIter* row, gpointer self) -> gboolean {
+        const auto& view = *static_cast<const FileRowsView*>(self);
+        if (view.query_.empty()) return TRUE;
+        guint index = 0;
+        gtk_tree_model_get(model, row, 0, &index, -1);
+        return index < view.matches_.size() && view.matches_[index] != 0;
+      },
+      this, nullptr);
 
   tree_.set_headers_visible(false);
   tree_.set_enable_search(false);
@@ -153,8 +159,10 @@ void FileRowsView::resetRows(std::size_t count, std::vector<std::string> keys) {
   for (std::size_t i = 0; i < count; ++i) {
     Gtk::TreeModel::Row row = *store_->append();
     row[columns_.index] = static_cast<unsigned>(i);
-    if (i < keys.size()) row[columns_.key] = std::move(keys[i]);
   }
+  keys.resize(count);
+  keys_ = std::move(keys);
+  markMatches();
   filter_->refilter();
   tree_.set_model(filter_);
   draggedRow_.reset();
@@ -166,9 +174,17 @@ void FileRowsView::filterRows(std::string foldedQuery) {
     return;
   }
   query_ = std::move(foldedQuery);
+  markMatches();
   tree_.unset_model();
   filter_->refilter();
   tree_.set_model(filter_);
+}
+
+void FileRowsView::markMatches() {
+  matches_.assign(keys_.size(), 0);
+  for (std::size_t i = 0; i < keys_.size(); ++i) {
+    matches_[i] = keys_[i].find(query_) != std::string::npos;
+  }
 }
 
 void FileRowsView::redrawRows() {

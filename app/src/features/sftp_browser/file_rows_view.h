@@ -88,14 +88,11 @@ class FileRowsView : public Gtk::ScrolledWindow {
  private:
   class Columns : public Gtk::TreeModelColumnRecord {
    public:
-    Columns() {
-      add(index);
-      add(key);
-    }
+    Columns() { add(index); }
     Gtk::TreeModelColumn<unsigned> index;
-    Gtk::TreeModelColumn<std::string> key;
   };
 
+  void markMatches();
   std::optional<std::size_t> indexOf(const Gtk::TreeModel::Path& path) const;
   std::optional<std::size_t> indexAt(int x, int y, Gtk::TreeViewColumn** column) const;
   void drawIcon(Gtk::CellRenderer* renderer, const Gtk::TreeModel::const_iterator& row);
@@ -126,6 +123,10 @@ class FileRowsView : public Gtk::ScrolledWindow {
   Glib::RefPtr<Gtk::ListStore> store_;
   Glib::RefPtr<Gtk::TreeModelFilter> filter_;
   std::string query_;
+  // By entry: its key, and whether it holds the query. The filter reads only the mark, so that a
+  // keystroke in ten thousand rows copies no text out of the model.
+  std::vector<std::string> keys_;
+  std::vector<char> matches_;
   Gtk::TreeView tree_;
   Gtk::CellRendererPixbuf iconCell_;
   Gtk::CellRendererText textCell_;
