@@ -213,12 +213,12 @@ TEST_F(DatabaseConnectionPanelTest, AFailedTunnelIsReportedAndTheButtonComesBack
   open();
   press("database-connect");
   EXPECT_EQ(snackbar(), "Creating tunnel to port 3306…");
-  EXPECT_EQ(textOf("database-connect-text"), "Connecting…");
+  EXPECT_EQ(textOf("database-connect"), "Connecting…");
   EXPECT_FALSE(byName("database-connect")->is_sensitive());
   core().releaseOne(op("startConnection"));
   ASSERT_TRUE(pumpUntil(
       [&] { return snackbar() == "Connection failed: Exception: Failed to create tunnel"; }));
-  EXPECT_EQ(textOf("database-connect-text"), "Connect & Launch");
+  EXPECT_EQ(textOf("database-connect"), "Connect & Launch");
   EXPECT_TRUE(byName("database-connect")->is_sensitive());
   EXPECT_EQ(calls("launchDb"), 0);
 }
@@ -305,7 +305,7 @@ TEST_F(DatabaseConnectionPanelTest, QuickConnectMarksTheProfileUsedThenLaunchesI
   press("database-profile-1-connect");
   ASSERT_TRUE(pumpUntil([&] { return calls("startConnection") == 1; }));
   EXPECT_EQ(profiles().front().lastUsed, profileTime(clock_.now())) << "before the tunnel";
-  EXPECT_EQ(textOf("database-profile-1-connect-text"), "...");
+  EXPECT_EQ(textOf("database-profile-1-connect"), "...");
   EXPECT_EQ(snackbar(), "Creating tunnel to port 5432…");
   core().releaseOne(op("startConnection"));
   ASSERT_TRUE(pumpUntil([&] { return calls("launchDb") == 1; }));
@@ -315,7 +315,7 @@ TEST_F(DatabaseConnectionPanelTest, QuickConnectMarksTheProfileUsedThenLaunchesI
   EXPECT_EQ(launched().databaseName, "orders");
   EXPECT_EQ(launched().username, "svc");
   EXPECT_EQ(snackbar(), "Launched DBeaver") << "without saying it was a fallback";
-  EXPECT_EQ(textOf("database-profile-1-connect-text"), "Connect");
+  EXPECT_EQ(textOf("database-profile-1-connect"), "Connect");
 }
 
 TEST_F(DatabaseConnectionPanelTest, AStoredPortOutsideTheTcpRangeIsNotLaunched) {
@@ -355,7 +355,7 @@ TEST_F(DatabaseConnectionPanelTest, SpeaksSpanish) {
   EXPECT_EQ(textOf("database-title"), "Conexión a base de datos");
   EXPECT_EQ(textOf("database-tab-new"), "Nueva conexión");
   EXPECT_EQ(textOf("database-tab-saved"), "Perfiles guardados");
-  EXPECT_EQ(textOf("database-connect-text"), "Conectar e iniciar");
+  EXPECT_EQ(textOf("database-connect"), "Conectar e iniciar");
   EXPECT_EQ(textOf("database-custom-port"), "Puerto personalizado");
   EXPECT_EQ(textOf("database-no-clients-text"),
             "No se encontraron clientes compatibles para MySQL.\nInstala uno de los clientes "
@@ -365,7 +365,7 @@ TEST_F(DatabaseConnectionPanelTest, SpeaksSpanish) {
   EXPECT_EQ(textOf("database-profile-1-type"), "PostgreSQL (Puerto 5432)");
   EXPECT_EQ(textOf("database-profile-1-database"), "Base de datos: orders");
   EXPECT_EQ(textOf("database-profile-1-client"), "Cliente: Automático");
-  EXPECT_EQ(textOf("database-profile-1-connect-text"), "Conectar");
+  EXPECT_EQ(textOf("database-profile-1-connect"), "Conectar");
 }
 
 TEST_F(DatabaseConnectionPanelTest, AnOpenPanelRewordsItselfWhenTheLanguageChanges) {

@@ -297,7 +297,7 @@ TEST_F(SshfsMountDialogTest, AFailedMountStaysOnTheMountTabWithItsReason) {
   ASSERT_TRUE(pumpUntil([&] { return byName("sshfs-error") != nullptr; }));
   EXPECT_EQ(textOf("sshfs-error-text"), "Permission denied");
   EXPECT_EQ(shownTab(), 0);
-  EXPECT_EQ(textOf("sshfs-mount-text"), "Mount");
+  EXPECT_EQ(textOf("sshfs-mount"), "Mount");
 }
 
 TEST_F(SshfsMountDialogTest, AFailedStatusCheckIsShownOnTheMountTab) {
@@ -450,7 +450,7 @@ TEST_F(SshfsMountDialogTest, SpeaksSpanish) {
       "Se montará un directorio remoto de web-1 en el sistema de archivos local. Se utilizará "
       "el túnel del puerto 40022 para la conexión.");
   EXPECT_EQ(textOf("sshfs-option-read-only"), "Solo lectura");
-  EXPECT_EQ(textOf("sshfs-mount-text"), "Montar");
+  EXPECT_EQ(textOf("sshfs-mount"), "Montar");
   showTab(1);
   EXPECT_EQ(textOf("sshfs-mount-count"), "2 montajes activos");
   EXPECT_EQ(textOf("sshfs-unmount-all"), "Desmontar todo");
@@ -467,7 +467,7 @@ TEST_F(SshfsMountDialogTest, AnOpenDialogRewordsItselfWhenTheLanguageChanges) {
   EXPECT_EQ(textOf("sshfs-title"), "Montar sistema de archivos remoto");
   EXPECT_EQ(textOf("sshfs-tab-active"), "Montajes activos");
   EXPECT_EQ(textOf("sshfs-option-cache"), "Caché");
-  EXPECT_EQ(textOf("sshfs-mount-text"), "Montar");
+  EXPECT_EQ(textOf("sshfs-mount"), "Montar");
   EXPECT_EQ(textOf("sshfs-username"), "typed") << "what was typed stays";
   showTab(1);
   EXPECT_EQ(textOf("sshfs-this-instance"), "Esta instancia (web-1)");

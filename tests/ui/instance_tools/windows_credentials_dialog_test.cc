@@ -290,8 +290,8 @@ TEST_F(WindowsCredentialsDialogTest, SpeaksSpanish) {
   EXPECT_EQ(textOf("windows-title"), "Contraseña de Windows");
   EXPECT_EQ(textOf("windows-tab-generate"), "Generar contraseña");
   EXPECT_EQ(textOf("windows-tab-stored"), "Credenciales guardadas");
-  EXPECT_EQ(textOf("windows-generate-text"), "Generar nueva");
-  EXPECT_EQ(textOf("windows-reset-text"), "Restablecer contraseña");
+  EXPECT_EQ(textOf("windows-generate"), "Generar nueva");
+  EXPECT_EQ(textOf("windows-reset"), "Restablecer contraseña");
   EXPECT_NE(byText("Credencial generada"), nullptr);
   EXPECT_NE(byText("Contraseña: "), nullptr);
   showTab(1);
@@ -307,7 +307,7 @@ TEST_F(WindowsCredentialsDialogTest, AnOpenDialogRewordsItselfWhenTheLanguageCha
   settle();
   EXPECT_EQ(textOf("windows-title"), "Contraseña de Windows");
   EXPECT_EQ(textOf("windows-tab-stored"), "Credenciales guardadas");
-  EXPECT_EQ(textOf("windows-reset-text"), "Restablecer contraseña");
+  EXPECT_EQ(textOf("windows-reset"), "Restablecer contraseña");
   EXPECT_NE(byText("Credencial generada"), nullptr);
   EXPECT_EQ(textOf("windows-username"), "winadmin");
 }

@@ -1,8 +1,8 @@
 #include "app/src/features/common/tabbed_tool_dialog.h"
 
 #include <gtkmm/container.h>
+#include <gtkmm/image.h>
 
-#include "app/src/features/common/tool_widgets.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
@@ -10,47 +10,42 @@
 namespace torvane::app {
 namespace {
 
-// The widget of that name inside `root`, shown yet or not.
-Gtk::Widget* namedInside(Gtk::Widget& root, const std::string& name) {
-  if (root.get_name().raw() == name) return &root;
+// The first widget inside `root` that `matches`, shown yet or not.
+template <class Matches>
+Gtk::Widget* findInside(Gtk::Widget& root, const Matches& matches) {
+  if (matches(root)) return &root;
   auto* container = dynamic_cast<Gtk::Container*>(&root);
   if (container == nullptr) return nullptr;
   for (Gtk::Widget* child : container->get_children()) {
-    if (Gtk::Widget* found = namedInside(*child, name)) return found;
+    if (Gtk::Widget* found = findInside(*child, matches)) return found;
   }
   return nullptr;
 }
 
-}  // namespace
-
-TabbedToolDialog::TabbedToolDialog(ui::RootLayer& root, int width, int height,
-                                   const std::string& name)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12) {
-  ui::named(*this, name + "-content");
-  ui::named(tabs_, name + "-tabs");
-  fitToRoot(*this, root, width, height);
-}
-
-Gtk::Box& TabbedToolDialog::addHeader(const std::string& iconName, const char* titleId,
-                                      const std::string& subtitle, const std::string& name,
-                                      std::function<void()> onClose) {
-  Gtk::Box& header =
-      toolDialogHeader(iconName, ui::tr(titleId), subtitle, name, std::move(onClose));
-  title_ = dynamic_cast<Gtk::Label*>(namedInside(header, name + "-title"));
-  titleId_ = titleId;
-  pack_start(header, Gtk::PACK_SHRINK);
+ToolDialogContent::Header worded(ToolDialogContent::Header header) {
+  header.title = ui::tr(header.title);
   return header;
 }
 
-void TabbedToolDialog::relabelHeader() {
-  if (title_ != nullptr) title_->set_text(ui::tr(titleId_));
+}  // namespace
+
+TabbedToolDialog::TabbedToolDialog(ScreenContext context, const std::shared_ptr<Control>& control,
+                                   const Header& header, int width, int height)
+    : ToolDialogContent(context, control, worded(header), width, height), titleId_(header.title) {
+  ui::named(*this, header.name + "-content");
+  ui::named(tabs_, header.name + "-tabs");
+  const std::string titleName = header.name + "-title";
+  title_ = dynamic_cast<Gtk::Label*>(
+      findInside(*this, [&](Gtk::Widget& w) { return w.get_name().raw() == titleName; }));
+  headerIcon_ =
+      findInside(*this, [](Gtk::Widget& w) { return dynamic_cast<Gtk::Image*>(&w) != nullptr; });
 }
 
 void TabbedToolDialog::start() {
   relabel();
   render();
   ui::onLanguageChanged(*this, [this] {
-    relabelHeader();
+    if (title_ != nullptr) title_->set_text(ui::tr(titleId_));
     relabel();
     render();
   });

@@ -1,31 +1,26 @@
-// The content of a tool dialog with tabs. A subclass lays out its header, tabs and pages, words
-// its tab titles in relabel() and shows the holders' state in render(); render() runs again, in a
-// later turn, on requestRender() (say, from a watched provider), and both after a change of
-// language.
+// The content of a tool dialog with tabs, over the frame the tools share. A subclass lays out its
+// tabs and pages, words its tab titles in relabel() and shows the holders' state in render();
+// render() runs again, in a later turn, on requestRender() (say, from a watched provider), and
+// both, with the header's title, after a change of language.
 #pragma once
 
-#include <gtkmm/box.h>
 #include <gtkmm/label.h>
 #include <gtkmm/notebook.h>
 
-#include <functional>
-
+#include <memory>
 #include <string>
 
+#include "app/src/features/common/tool_dialog.h"
 #include "platform/ui/deferred_render.h"
-#include "platform/ui/root_layer.h"
 
 namespace torvane::app {
 
-class TabbedToolDialog : public Gtk::Box {
+class TabbedToolDialog : public ToolDialogContent {
  protected:
-  // Asks for `width` × `height`, less when the root has less room.
-  TabbedToolDialog(ui::RootLayer& root, int width, int height, const std::string& name);
+  // `header.title` is the title's message id.
+  TabbedToolDialog(ScreenContext context, const std::shared_ptr<Control>& control,
+                   const Header& header, int width, int height);
 
-  // Packs the header (toolDialogHeader), whose title, `titleId`, is worded again after a change of
-  // language. Returns it.
-  Gtk::Box& addHeader(const std::string& iconName, const char* titleId, const std::string& subtitle,
-                      const std::string& name, std::function<void()> onClose);
   // Words and renders the dialog once; to be called at the end of the subclass's constructor.
   void start();
   void requestRender() { render_.request(); }
@@ -33,13 +28,15 @@ class TabbedToolDialog : public Gtk::Box {
   virtual void relabel() = 0;
   virtual void render() = 0;
 
+  // The header's icon, for a tool with an accent of its own.
+  Gtk::Widget* headerIcon() { return headerIcon_; }
+
   Gtk::Notebook tabs_;
 
  private:
-  void relabelHeader();
-
   Gtk::Label* title_ = nullptr;
-  const char* titleId_ = nullptr;
+  Gtk::Widget* headerIcon_ = nullptr;
+  std::string titleId_;
   ui::DeferredRender render_{[this] {
     render();
   }};

@@ -1,5 +1,7 @@
 #include "app/src/features/common/tool_form.h"
 
+#include <utility>
+
 #include "app/src/features/common/tool_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
@@ -86,35 +88,15 @@ void MessageBox::setText(const std::string& text) {
   text_.set_tooltip_text(text);
 }
 
-BusyButton::BusyButton(const std::string& iconName, const std::string& name) {
+BusyButton::BusyButton(std::string iconName, const std::string& name)
+    : iconName_(std::move(iconName)) {
   ui::named(*this, name);
-  ui::named(text_, name + "-text");
-  icon_.set_from_icon_name(iconName, Gtk::ICON_SIZE_BUTTON);
-  spinner_.set_size_request(16, 16);
-  spinner_.set_no_show_all(true);
-  content_.set_halign(Gtk::ALIGN_CENTER);
-  content_.pack_start(icon_, Gtk::PACK_SHRINK);
-  content_.pack_start(spinner_, Gtk::PACK_SHRINK);
-  content_.pack_start(text_, Gtk::PACK_SHRINK);
-  add(content_);
-  content_.show();
-  icon_.show();
-  text_.show();
-}
-
-void BusyButton::setText(const std::string& text) {
-  text_.set_text(text);
-  get_accessible()->set_name(text);
+  set_image_from_icon_name(iconName_, Gtk::ICON_SIZE_BUTTON);
+  set_always_show_image(true);
 }
 
 void BusyButton::setBusy(bool busy) {
-  icon_.set_visible(!busy);
-  spinner_.set_visible(busy);
-  if (busy) {
-    spinner_.start();
-  } else {
-    spinner_.stop();
-  }
+  showBusy(*this, busy, iconName_);
 }
 
 }  // namespace torvane::app

@@ -10,7 +10,6 @@
 #include <gtkmm/label.h>
 #include <gtkmm/notebook.h>
 #include <gtkmm/scrolledwindow.h>
-#include <gtkmm/spinner.h>
 
 #include <string>
 
@@ -73,20 +72,17 @@ class MessageBox : public Gtk::Box {
   Gtk::Label text_;
 };
 
-// A button showing an icon and a text (its label is named after the button, with "-text"), or a
-// spinner in place of the icon while busy.
+// A button with an icon before its text, whose icon is a spinner while its action runs
+// (showBusy); it cannot be pressed meanwhile.
 class BusyButton : public Gtk::Button {
  public:
-  BusyButton(const std::string& iconName, const std::string& name);
+  BusyButton(std::string iconName, const std::string& name);
 
-  void setText(const std::string& text);
+  void setText(const std::string& text) { set_label(text); }
   void setBusy(bool busy);
 
  private:
-  Gtk::Box content_{Gtk::ORIENTATION_HORIZONTAL, 6};
-  Gtk::Image icon_;
-  Gtk::Spinner spinner_;
-  Gtk::Label text_;
+  std::string iconName_;
 };
 
 }  // namespace torvane::app

@@ -15,29 +15,32 @@
 namespace torvane::app {
 namespace {
 
-using Control = ui::DialogControl<bool>;
 using ui::N_;
 using ui::tr;
 
 constexpr int kWidth = 700;
 constexpr int kHeight = 600;
 
+struct DatabasePanelVm {
+  std::string projectId;
+  std::string zone;
+  std::string instanceName;
+};
+
 class DatabaseConnectionPanel : public TabbedToolDialog {
  public:
-  DatabaseConnectionPanel(ScreenContext context, const std::string& instanceName,
-                          const std::string& projectId, const std::string& zone,
+  DatabaseConnectionPanel(ScreenContext context, const DatabasePanelVm& vm,
                           std::shared_ptr<Control> control)
-      : TabbedToolDialog(context.root, kWidth, kHeight, "database"),
-        newConnection_(context, projectId, zone, instanceName, control),
-        savedProfiles_(context, projectId, zone, instanceName, control) {
-    Gtk::Box& header = addHeader("drive-harddisk-symbolic", N_("Database Connection"), instanceName,
-                                 "database", [control] { control->cancel(); });
+      : TabbedToolDialog(
+            context, control,
+            {"drive-harddisk-symbolic", N_("Database Connection"), vm.instanceName, "database"},
+            kWidth, kHeight),
+        newConnection_(context, vm.projectId, vm.zone, vm.instanceName, control),
+        savedProfiles_(context, vm.projectId, vm.zone, vm.instanceName, control) {
     // The tool's accent is purple.
-    for (Gtk::Widget* child : header.get_children()) {
-      if (dynamic_cast<Gtk::Image*>(child) != nullptr) {
-        setClass(child, "accent-primary", false);
-        withClasses(*child, {textClass(Hue::deepPurple)});
-      }
+    if (Gtk::Widget* icon = headerIcon()) {
+      setClass(icon, "accent-primary", false);
+      withClasses(*icon, {textClass(Hue::deepPurple)});
     }
     ui::named(newLabel_, "database-tab-new");
     ui::named(savedLabel_, "database-tab-saved");
@@ -65,13 +68,9 @@ class DatabaseConnectionPanel : public TabbedToolDialog {
 
 async::Future<void> showDatabaseConnectionPanel(ScreenContext context, std::string instanceName,
                                                 std::string projectId, std::string zone) {
-  auto control = std::make_shared<Control>();
-  ui::DialogSpec<bool> spec;
-  spec.frame.name = "database-connection-panel";
-  spec.frame.content =
-      Gtk::manage(new DatabaseConnectionPanel(context, instanceName, projectId, zone, control));
-  spec.control = control;
-  co_await ui::showDialog(context.root, std::move(spec));
+  return openToolDialog<DatabaseConnectionPanel>(
+      context, "database-connection-panel",
+      DatabasePanelVm{std::move(projectId), std::move(zone), std::move(instanceName)});
 }
 
 }  // namespace torvane::app

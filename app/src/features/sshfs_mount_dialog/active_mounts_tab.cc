@@ -1,9 +1,9 @@
 #include "app/src/features/sshfs_mount_dialog/active_mounts_tab.h"
 
-#include <gtkmm/grid.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 
+#include <iterator>
 #include <utility>
 
 #include "app/src/features/common/expandable_tile.h"
@@ -18,19 +18,8 @@
 namespace torvane::app {
 namespace {
 
+using ui::N_;
 using ui::tr;
-
-void addInfoRow(Gtk::Grid& grid, int row, const std::string& label, const std::string& value,
-                const std::string& name) {
-  auto& caption = toolText(label + ":", {"tool-medium", "tool-small"});
-  caption.set_size_request(100, -1);
-  auto& shown = ui::named(toolText(value, {"tool-mono", "tool-small"}), name);
-  shown.set_selectable(true);
-  shown.set_hexpand(true);
-  shown.set_ellipsize(Pango::ELLIPSIZE_MIDDLE);
-  grid.attach(caption, 0, row);
-  grid.attach(shown, 1, row);
-}
 
 }  // namespace
 
@@ -111,16 +100,18 @@ Gtk::Widget& ActiveMountsTab::makeCard(const SshfsMount& mount, size_t index) {
 
   auto& body = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
   body.set_margin_start(32);
-  auto& grid = *Gtk::manage(new Gtk::Grid());
-  grid.set_row_spacing(4);
-  grid.set_column_spacing(8);
-  addInfoRow(grid, 0, tr("Project"), mount.projectId, name + "-project");
-  addInfoRow(grid, 1, tr("Zone"), mount.zone, name + "-zone");
-  addInfoRow(grid, 2, tr("Username"), mount.username, name + "-username");
-  addInfoRow(grid, 3, tr("Remote Path"), mount.remotePath, name + "-remote-path");
-  addInfoRow(grid, 4, tr("Local Mount"), mount.localPath, name + "-local-mount");
-  addInfoRow(grid, 5, tr("Tunnel Port"), std::to_string(mount.tunnelPort), name + "-tunnel-port");
-  body.pack_start(grid, Gtk::PACK_SHRINK);
+  const std::pair<const char*, std::string> facts[] = {
+      {N_("Project"), mount.projectId},     {N_("Zone"), mount.zone},
+      {N_("Username"), mount.username},     {N_("Remote Path"), mount.remotePath},
+      {N_("Local Mount"), mount.localPath}, {N_("Tunnel Port"), std::to_string(mount.tunnelPort)},
+  };
+  const char* factNames[] = {"-project",     "-zone",        "-username",
+                             "-remote-path", "-local-mount", "-tunnel-port"};
+  for (size_t i = 0; i < std::size(facts); ++i) {
+    body.pack_start(infoRow(tr(facts[i].first) + ":", facts[i].second, name + factNames[i], 100,
+                            {"tool-medium", "tool-small"}, {"tool-mono", "tool-small"}),
+                    Gtk::PACK_SHRINK);
+  }
   auto& buttons = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   buttons.set_halign(Gtk::ALIGN_END);
   Gtk::Button& open = labelledButton("folder-open-symbolic", tr("Open"), name + "-open");

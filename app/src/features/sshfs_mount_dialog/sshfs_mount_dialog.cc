@@ -72,13 +72,14 @@ class SshfsMountDialog : public TabbedToolDialog {
  public:
   SshfsMountDialog(ScreenContext context, SshfsDialogVm vm,
                    std::shared_ptr<SshfsDialogControl> control)
-      : TabbedToolDialog(context.root, kWidth, kHeight, "sshfs"),
+      : TabbedToolDialog(
+            context, control,
+            {"folder-remote-symbolic", N_("Mount Remote Filesystem"), vm.instanceName, "sshfs"},
+            kWidth, kHeight),
         context_(context),
         vm_(std::move(vm)),
         mountTab_(context, vm_, control, [this] { tabs_.set_current_page(1); }),
         activeTab_(context, vm_, control) {
-    addHeader("folder-remote-symbolic", N_("Mount Remote Filesystem"), vm_.instanceName, "sshfs",
-              [control] { control->cancel(); });
     pack_start(warning_, Gtk::PACK_SHRINK);
     ui::named(mountLabel_, "sshfs-tab-mount");
     ui::named(activeLabel_, "sshfs-tab-active");
@@ -133,15 +134,9 @@ class SshfsMountDialog : public TabbedToolDialog {
 
 async::Future<void> showSshfsMountDialog(ScreenContext context, std::string instanceName,
                                          std::string projectId, int tunnelPort, std::string zone) {
-  auto control = std::make_shared<SshfsDialogControl>();
-  ui::DialogSpec<bool> spec;
-  spec.frame.name = "sshfs-mount-dialog";
-  spec.frame.content = Gtk::manage(new SshfsMountDialog(
-      context,
-      SshfsDialogVm{std::move(projectId), std::move(zone), std::move(instanceName), tunnelPort},
-      control));
-  spec.control = control;
-  co_await ui::showDialog(context.root, std::move(spec));
+  return openToolDialog<SshfsMountDialog>(
+      context, "sshfs-mount-dialog",
+      SshfsDialogVm{std::move(projectId), std::move(zone), std::move(instanceName), tunnelPort});
 }
 
 async::Future<void> mountSshfsFor(ScreenContext context, std::string instanceName,

@@ -120,6 +120,7 @@ void SshfsMountTab::renderTexts() {
   const bool busy = loading_ || preparing_;
   mountButton_.setText(busy ? tr("Mounting…") : tr("Mount"));
   mountButton_.setBusy(busy);
+  mountButton_.set_sensitive(available_ && !busy);
 }
 
 void SshfsMountTab::render(const SshfsMountState& state, bool available) {
@@ -130,7 +131,6 @@ void SshfsMountTab::render(const SshfsMountState& state, bool available) {
   mountPoint_.entry().set_sensitive(available);
   resetMountPoint_->set_sensitive(available);
   for (const Option& option : options_) option.chip->set_sensitive(available);
-  mountButton_.set_sensitive(available && !loading_ && !preparing_);
   renderTexts();
   error_.set_visible(state.error.has_value());
   error_.setText(state.error.value_or(""));

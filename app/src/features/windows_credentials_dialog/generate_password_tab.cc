@@ -95,10 +95,9 @@ void GeneratePasswordTab::relabel() {
 
 void GeneratePasswordTab::render(const WindowsCredentialsState& state) {
   last_ = state;
-  generate_.set_sensitive(!state.isLoading);
   generate_.setBusy(state.isLoading);
-  reset_.set_sensitive(!state.isLoading && shared_.current.has_value());
   reset_.setBusy(state.isLoading);
+  reset_.set_sensitive(!state.isLoading && shared_.current.has_value());
   waiting_.set_visible(state.isLoading);
   error_.set_visible(state.error.has_value());
   error_.setText(state.error.value_or(""));

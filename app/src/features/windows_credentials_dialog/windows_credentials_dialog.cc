@@ -22,19 +22,37 @@ using ui::tr;
 constexpr int kWidth = 600;
 constexpr int kHeight = 550;
 
+struct WindowsDialogVm {
+  std::string projectId;
+  std::string zone;
+  std::string instanceName;
+};
+
+WindowsDialogShared sharedFor(WindowsDialogVm vm, std::shared_ptr<WindowsDialogControl> control) {
+  WindowsDialogShared shared;
+  shared.projectId = std::move(vm.projectId);
+  shared.zone = std::move(vm.zone);
+  shared.instanceName = std::move(vm.instanceName);
+  shared.control = std::move(control);
+  return shared;
+}
+
+ToolDialogContent::Header headerFor(const WindowsDialogVm& vm) {
+  return {"dialog-password-symbolic", N_("Windows Password"), vm.instanceName, "windows"};
+}
+
 class WindowsCredentialsDialog : public TabbedToolDialog {
  public:
-  WindowsCredentialsDialog(ScreenContext context, WindowsDialogShared shared)
-      : TabbedToolDialog(context.root, kWidth, kHeight, "windows"),
+  WindowsCredentialsDialog(ScreenContext context, WindowsDialogVm vm,
+                           std::shared_ptr<WindowsDialogControl> control)
+      : TabbedToolDialog(context, control, headerFor(vm), kWidth, kHeight),
         context_(context),
-        shared_(std::move(shared)),
+        shared_(sharedFor(std::move(vm), std::move(control))),
         generate_(context, shared_),
         stored_(context, shared_) {
     shared_.changed = [this] {
       requestRender();
     };
-    addHeader("dialog-password-symbolic", N_("Windows Password"), shared_.instanceName, "windows",
-              [control = shared_.control] { control->cancel(); });
     ui::named(generateLabel_, "windows-tab-generate");
     ui::named(storedLabel_, "windows-tab-stored");
     addToolTab(tabs_, generate_, generateLabel_);
@@ -70,17 +88,9 @@ class WindowsCredentialsDialog : public TabbedToolDialog {
 
 async::Future<void> showWindowsCredentialsDialog(ScreenContext context, std::string instanceName,
                                                  std::string projectId, std::string zone) {
-  auto control = std::make_shared<WindowsDialogControl>();
-  ui::DialogSpec<bool> spec;
-  spec.frame.name = "windows-credentials-dialog";
-  WindowsDialogShared shared;
-  shared.projectId = std::move(projectId);
-  shared.zone = std::move(zone);
-  shared.instanceName = std::move(instanceName);
-  shared.control = control;
-  spec.frame.content = Gtk::manage(new WindowsCredentialsDialog(context, std::move(shared)));
-  spec.control = control;
-  co_await ui::showDialog(context.root, std::move(spec));
+  return openToolDialog<WindowsCredentialsDialog>(
+      context, "windows-credentials-dialog",
+      WindowsDialogVm{std::move(projectId), std::move(zone), std::move(instanceName)});
 }
 
 }  // namespace torvane::app
