@@ -16,12 +16,15 @@
 namespace torvane::app::testing {
 namespace {
 
-// The buttons the tab itself acts on; the tools' buttons open their dialogs (tested on their own).
-const std::vector<std::string> kOwnButtons{
-    "overview-connect-rdp",    "overview-connect-vnc",   "overview-connect-ssh",
-    "overview-open-sftp",      "overview-custom-tunnel", "overview-test-iap",
-    "overview-disconnect-all", "overview-start",         "overview-stop",
-    "overview-reset",          "overview-suspend",       "overview-resume"};
+// The buttons that act from the tab.
+const std::vector<std::string> kOwnButtons{"overview-connect-rdp",   "overview-connect-vnc",
+                                           "overview-connect-ssh",   "overview-open-sftp",
+                                           "overview-custom-tunnel", "overview-database",
+                                           "overview-mount-sshfs",   "overview-windows-password",
+                                           "overview-test-iap",      "overview-disconnect-all",
+                                           "overview-start",         "overview-stop",
+                                           "overview-reset",         "overview-suspend",
+                                           "overview-resume"};
 
 struct EnablingCase {
   const char* what;
@@ -53,10 +56,12 @@ TEST_P(OverviewEnabling, ButtonsFollowTheRecordAndTheVmsTunnels) {
   EXPECT_NE(shown("overview-test-iap"), shown("overview-disconnect-all"));
 }
 
-const std::set<std::string> kRunningIdle{
-    "overview-connect-rdp", "overview-connect-vnc",   "overview-connect-ssh",
-    "overview-open-sftp",   "overview-custom-tunnel", "overview-test-iap",
-    "overview-stop",        "overview-reset",         "overview-suspend"};
+const std::set<std::string> kRunningIdle{"overview-connect-rdp",   "overview-connect-vnc",
+                                         "overview-connect-ssh",   "overview-open-sftp",
+                                         "overview-custom-tunnel", "overview-database",
+                                         "overview-mount-sshfs",   "overview-windows-password",
+                                         "overview-test-iap",      "overview-stop",
+                                         "overview-reset",         "overview-suspend"};
 
 INSTANTIATE_TEST_SUITE_P(
     States, OverviewEnabling,
@@ -67,13 +72,15 @@ INSTANTIATE_TEST_SUITE_P(
                      {{"web-2:22", TunnelStatus::connecting}},
                      kRunningIdle,
                      false},
-        EnablingCase{"running and connected",
-                     "RUNNING",
-                     {{"web:22", TunnelStatus::connected}},
-                     {"overview-connect-rdp", "overview-connect-vnc", "overview-connect-ssh",
-                      "overview-open-sftp", "overview-custom-tunnel", "overview-disconnect-all",
-                      "overview-stop", "overview-reset", "overview-suspend"},
-                     false},
+        EnablingCase{
+            "running and connected",
+            "RUNNING",
+            {{"web:22", TunnelStatus::connected}},
+            {"overview-connect-rdp", "overview-connect-vnc", "overview-connect-ssh",
+             "overview-open-sftp", "overview-custom-tunnel", "overview-database",
+             "overview-mount-sshfs", "overview-windows-password", "overview-disconnect-all",
+             "overview-stop", "overview-reset", "overview-suspend"},
+            false},
         EnablingCase{"a tunnel still connecting disables everything",
                      "RUNNING",
                      {{"web:22", TunnelStatus::connected}, {"web:3389", TunnelStatus::connecting}},
@@ -319,6 +326,81 @@ TEST_F(OverviewTest, ACustomTunnelOpensThePortChosenInItsDialog) {
   ASSERT_TRUE(pumpUntil([&] { return shown("tunnel-health-web:5432"); }));
   EXPECT_EQ(startedPort(), 5432);
   EXPECT_TRUE(pumpUntil([&] { return textOf("health-verdict-web:5432") == "Healthy"; }));
+}
+
+struct ToolCase {
+  const char* button;
+  const char* dialog;
+  const char* header;
+};
+
+void PrintTo(const ToolCase& c, std::ostream* out) {
+  *out << c.button;
+}
+
+class OverviewTool : public OverviewTest, public ::testing::WithParamInterface<ToolCase> {};
+
+TEST_P(OverviewTool, OpensTheToolOfTheTabsVm) {
+  openOverview(detailedVm("RUNNING", true));
+  press(GetParam().button);
+  ASSERT_TRUE(pumpUntil([&] { return shown(GetParam().dialog); }));
+  EXPECT_EQ(textOf(std::string(GetParam().header) + "-subtitle"), "web");
+  EXPECT_EQ(core().callCount(op("startConnection")), 0) << "the tool opens its own tunnels";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tools, OverviewTool,
+                         ::testing::Values(ToolCase{"overview-database",
+                                                    "database-connection-panel", "database"},
+                                           ToolCase{"overview-windows-password",
+                                                    "windows-credentials-dialog", "windows"}));
+
+TEST_F(OverviewTest, MountSshfsUsesTheVmsConnectedSshTunnel) {
+  openOverview();
+  setTable({{"web:22", tunnelIn(TunnelStatus::connected, 22, 40077)}});
+  press("overview-mount-sshfs");
+  ASSERT_TRUE(pumpUntil([&] { return shown("sshfs-mount-dialog"); }));
+  EXPECT_NE(textOf("sshfs-info-text").find("40077"), std::string::npos)
+      << textOf("sshfs-info-text");
+  EXPECT_EQ(core().callCount(op("startConnection")), 0);
+  EXPECT_NE(snackbar(), "Creating SSH tunnel for SSHFS mount…");
+}
+
+TEST_F(OverviewTest, MountSshfsOpensAnSshTunnelFirstWhenTheVmHasNone) {
+  core().hold(op("startConnection"));
+  core().replyValue(op("startConnection"), uint16_t{40300});
+  openOverview();
+  setTable({{"web:3389", tunnelIn(TunnelStatus::connected, 3389, 40089)}});
+  press("overview-mount-sshfs");
+  EXPECT_EQ(snackbar(), "Creating SSH tunnel for SSHFS mount…");
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }));
+  EXPECT_EQ(startedPort(), 22);
+  EXPECT_FALSE(shown("sshfs-mount-dialog")) << "not before the tunnel is up";
+  core().releaseOne(op("startConnection"));
+  ASSERT_TRUE(pumpUntil([&] { return shown("sshfs-mount-dialog"); }));
+  EXPECT_NE(textOf("sshfs-info-text").find("40300"), std::string::npos)
+      << textOf("sshfs-info-text");
+}
+
+TEST_F(OverviewTest, MountSshfsSaysSoWhenNoTunnelOpensAndShowsNothingOnceTheTabIsClosed) {
+  core().replyTunnelFailure(op("startConnection"), "permission_denied", "IAP denied");
+  openOverview();
+  press("overview-mount-sshfs");
+  EXPECT_TRUE(pumpUntil([&] {
+    return snackbar() == "Failed to create SSH tunnel for SSHFS mount.";
+  })) << snackbar();
+  EXPECT_FALSE(shown("sshfs-mount-dialog"));
+
+  core().clearReplies(op("startConnection"));
+  core().hold(op("startConnection"));
+  core().replyValue(op("startConnection"), uint16_t{40301});
+  setTable({});
+  press("overview-mount-sshfs");
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 2; }));
+  workspace().close(value().sessions.front().id);
+  settle();
+  core().releaseOne(op("startConnection"));
+  settle();
+  EXPECT_FALSE(shown("sshfs-mount-dialog"));
 }
 
 TEST_F(OverviewTest, SshAndSftpOpenTheirTabsAndAreRemembered) {

@@ -231,7 +231,7 @@ void OverviewTab::showActions(const InstanceFacts& facts) {
     const std::string tint = *look.tint ? std::string(" overview-tint-") + look.tint : "";
     Gtk::Button& button =
         makeIconButton(look.iconName, ui::tr(look.label), "overview-action" + tint, look.name);
-    const bool enabled = isEnabled(action, facts) && offers(action);
+    const bool enabled = isEnabled(action, facts);
     button.set_sensitive(enabled);
     if (enabled) button.signal_clicked().connect([this, action] { run(action); });
     actions_->add(button);

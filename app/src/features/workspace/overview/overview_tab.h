@@ -36,15 +36,12 @@ class OverviewTab : public TabBody {
   ~OverviewTab() override;
 
  private:
-  // What the action's button does; nothing while the action is not offered.
+  // What the action's button does; nothing while the action is not enabled.
   void run(OverviewAction action);
   void buildPage();
   void showTunnels(const TunnelTable& table);
   void showActions(const InstanceFacts& facts);
   void showProgress(bool busy);
-  // Whether the action has something to do here: the database, SSHFS and Windows password tools
-  // have no dialog to open yet.
-  bool offers(OverviewAction action) const;
 
   const std::string& name() const { return instance_.instance.name; }
 

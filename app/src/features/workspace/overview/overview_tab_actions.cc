@@ -6,12 +6,15 @@
 #include <utility>
 
 #include "app/src/features/connectivity_doctor/connectivity_doctor.h"
+#include "app/src/features/database_connection_panel/database_connection_panel.h"
 #include "app/src/features/diagnostics_panel/diagnostics_panel.h"
 #include "app/src/features/gcloud_provider/app_state_services.h"
 #include "app/src/features/gcloud_provider/connection_history_notifier.h"
 #include "app/src/features/gcloud_provider/connections_notifier.h"
 #include "app/src/features/gcloud_provider/tunnel_key.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_manager_dialog.h"
+#include "app/src/features/sshfs_mount_dialog/sshfs_mount_dialog.h"
+#include "app/src/features/windows_credentials_dialog/windows_credentials_dialog.h"
 #include "app/src/features/workspace/overview/connection_dialogs.h"
 #include "app/src/features/workspace/overview/custom_tunnel_dialog.h"
 #include "app/src/features/workspace/overview/overview_tab.h"
@@ -70,6 +73,15 @@ void remember(state::ProviderContainer& container, const ProjectAwareInstance& i
                "connection history");
 }
 
+// An instance tool's opener: the VM's name, project and zone; the dialog handles its own failures.
+using ToolOpener = async::Future<void> (*)(ScreenContext, std::string, std::string, std::string);
+
+void openTool(ToolOpener opener, ScreenContext context, const ProjectAwareInstance& instance,
+              std::string what) {
+  async::spawn(opener(context, instance.instance.name, instance.projectId, instance.instance.zone),
+               std::move(what));
+}
+
 struct Lifecycle {
   // A confirmation first when it has a title.
   const char* confirmTitle = nullptr;
@@ -91,20 +103,9 @@ async::Future<void> runLifecycle(const Lifecycle& lifecycle, ScreenContext conte
 
 }  // namespace
 
-bool OverviewTab::offers(OverviewAction action) const {
-  switch (action) {
-    case OverviewAction::database:
-    case OverviewAction::mountSshfs:
-    case OverviewAction::windowsPassword:
-      return false;
-    default:
-      return true;
-  }
-}
-
 void OverviewTab::run(OverviewAction action) {
   const InstanceFacts facts = factsOf(instance_.instance, shownTunnels_);
-  if (!isEnabled(action, facts) || !offers(action)) return;
+  if (!isEnabled(action, facts)) return;
   const ui::AliveToken alive = alive_.token();
   WorkspaceNotifier& workspace = context_.container.notifier(workspaceProvider);
   switch (action) {
@@ -126,20 +127,25 @@ void OverviewTab::run(OverviewAction action) {
       async::spawn(openCustomTunnel(alive), "overview custom tunnel");
       return;
     // The tools open their dialogs over the window and are not waited for.
+    case OverviewAction::database:
+      openTool(&showDatabaseConnectionPanel, context_, instance_, "database panel");
+      return;
+    case OverviewAction::mountSshfs:
+      async::spawn(mountSshfsFor(context_, name(), instance_.projectId, instance_.instance.zone,
+                                 alive, true),
+                   "SSHFS mount");
+      return;
+    case OverviewAction::windowsPassword:
+      openTool(&showWindowsCredentialsDialog, context_, instance_, "Windows password");
+      return;
     case OverviewAction::diagnostics:
-      async::spawn(
-          showDiagnosticsPanel(context_, name(), instance_.projectId, instance_.instance.zone),
-          "diagnostics panel");
+      openTool(&showDiagnosticsPanel, context_, instance_, "diagnostics panel");
       return;
     case OverviewAction::doctor:
-      async::spawn(
-          showConnectivityDoctor(context_, name(), instance_.projectId, instance_.instance.zone),
-          "connectivity doctor");
+      openTool(&showConnectivityDoctor, context_, instance_, "connectivity doctor");
       return;
     case OverviewAction::snapshots:
-      async::spawn(
-          showSnapshotManager(context_, name(), instance_.projectId, instance_.instance.zone),
-          "snapshot manager");
+      openTool(&showSnapshotManager, context_, instance_, "snapshot manager");
       return;
     case OverviewAction::tunnelsOrIapCheck:
       if (facts.connected) {
