@@ -16,10 +16,13 @@ Steps:
   row:NAME             wait until the instance tree shows a row for the instance NAME
   no-row:NAME          wait until the instance tree shows no row for NAME
   menu:NAME            right-click the row NAME and wait for the instance context menu
+  open:NAME            click the row NAME, which opens its overview tab, and wait for the tab
   choose:LABEL         activate the menu entry LABEL
   tab:LABEL            select the tab LABEL of a tabbed dialog
   fill:NAME=TEXT       put TEXT into the text field whose accessible name is NAME
+  filled:NAME          wait until the text field whose accessible name is NAME holds some text
   press:LABEL          press the shown button LABEL
+  enabled:LABEL        wait until the shown button LABEL can be pressed
   text:TEXT            wait until a label or button reading TEXT is shown (TEXT* : one that
                        begins so)
   gone:TEXT            wait until no label reading TEXT is shown (a dialog with that title closed)
@@ -356,14 +359,27 @@ def step_no_row(desktop, instance):
          "the tree to drop the row for " + instance)
 
 
-def step_menu(desktop, instance):
+def click_row(desktop, instance, button):
+    """Clicks the row NAME with the mouse button event `button`; returns where."""
     cell = poll(lambda: cell_named(desktop, instance), "a tree row for " + instance)
     extents = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     x = extents.x + min(extents.width // 2, 40)
     y = extents.y + extents.height // 2
-    pyatspi.Registry.generateMouseEvent(x, y, "b3c")
+    pyatspi.Registry.generateMouseEvent(x, y, button)
+    return x, y
+
+
+def step_menu(desktop, instance):
+    x, y = click_row(desktop, instance, "b3c")
     poll(lambda: desktop.find(lambda n: role(n) == "menu item"),
          "the instance context menu after a right click at (%d, %d)" % (x, y))
+
+
+def step_open(desktop, instance):
+    x, y = click_row(desktop, instance, "b1c")
+    # The tree draws its rows as cells; a label with the name is the overview's header.
+    poll(lambda: desktop.find(lambda n: role(n) == "label" and name(n) == instance),
+         "the overview tab of %s after a click at (%d, %d)" % (instance, x, y))
 
 
 def is_menu_entry(node, label):
@@ -406,12 +422,26 @@ def step_fill(desktop, argument):
          .queryText().getText(0, -1) == text, 'the field "%s" to hold %s' % (field, text))
 
 
-def step_press(desktop, label):
+def step_filled(desktop, field):
+    field = t(field)
+    poll(lambda: desktop.find(lambda n: role(n) == "text" and name(n) == field and
+                              n.queryText().getText(0, -1) != ""),
+         'the field "%s" to hold a text' % field)
+
+
+def enabled_button(desktop, label):
     label = t(label)
-    button = poll(lambda: desktop.find(lambda n: is_button(n, label) and
-                                       n.getState().contains(pyatspi.STATE_SENSITIVE)),
-                  'the button "%s"' % label)
-    press(button)
+    return poll(lambda: desktop.find(lambda n: is_button(n, label) and
+                                     n.getState().contains(pyatspi.STATE_SENSITIVE)),
+                'the button "%s"' % label)
+
+
+def step_press(desktop, label):
+    press(enabled_button(desktop, label))
+
+
+def step_enabled(desktop, label):
+    enabled_button(desktop, label)
 
 
 def reads(node, text):
@@ -638,10 +668,13 @@ STEPS = {
     "row": step_row,
     "no-row": step_no_row,
     "menu": step_menu,
+    "open": step_open,
     "choose": step_choose,
     "tab": step_tab,
     "fill": step_fill,
+    "filled": step_filled,
     "press": step_press,
+    "enabled": step_enabled,
     "text": step_text,
     "gone": step_gone,
     "dialog": step_dialog,

@@ -357,6 +357,10 @@ TEST_F(DatabaseConnectionPanelTest, SpeaksSpanish) {
   EXPECT_EQ(textOf("database-tab-saved"), "Perfiles guardados");
   EXPECT_EQ(textOf("database-connect"), "Conectar e iniciar");
   EXPECT_EQ(textOf("database-custom-port"), "Puerto personalizado");
+  // Screen readers name the fields by the words beside them.
+  EXPECT_EQ(entry("database-port").get_accessible()->get_name(), "Puerto remoto");
+  EXPECT_EQ(entry("database-name").get_accessible()->get_name(),
+            "Nombre de la base de datos (opcional)");
   EXPECT_EQ(textOf("database-no-clients-text"),
             "No se encontraron clientes compatibles para MySQL.\nInstala uno de los clientes "
             "admitidos.");

@@ -292,6 +292,8 @@ TEST_F(WindowsCredentialsDialogTest, SpeaksSpanish) {
   EXPECT_EQ(textOf("windows-tab-stored"), "Credenciales guardadas");
   EXPECT_EQ(textOf("windows-generate"), "Generar nueva");
   EXPECT_EQ(textOf("windows-reset"), "Restablecer contraseña");
+  EXPECT_EQ(entry("windows-username").get_accessible()->get_name(), "Usuario")
+      << "screen readers name the field by its label";
   EXPECT_NE(byText("Credencial generada"), nullptr);
   EXPECT_NE(byText("Contraseña: "), nullptr);
   showTab(1);

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/src/features/common/tool_widgets.h"
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -58,6 +59,7 @@ LabelledEntry::LabelledEntry(const std::string& name) : Gtk::Box(Gtk::ORIENTATIO
 
 void LabelledEntry::setLabel(const std::string& label) {
   label_.set_text(label);
+  ui::nameControl(entry_, label);
 }
 
 void LabelledEntry::setHint(const std::string& hint) {

@@ -11,6 +11,7 @@
 #include "app/src/services/trimmed_text.h"
 #include "platform/async/failure.h"
 #include "platform/sys/debug_log.h"
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"
@@ -133,6 +134,7 @@ NewConnectionTab::NewConnectionTab(ScreenContext context, std::string projectId,
 void NewConnectionTab::relabel() {
   typeHeading_.set_text(tr("Database Type"));
   portHeading_.set_text(tr("Remote Port"));
+  ui::nameControl(port_, tr("Remote Port"));
   customPort_.set_label(tr("Custom port"));
   databaseName_.setLabel(tr("Database Name (optional)"));
   username_.setLabel(tr("Username (optional)"));
