@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/src/bridge/api/api.h"
@@ -28,8 +29,9 @@ TEST(RealNativeCore, GcloudCountsAsInstalledOnlyWhenItRuns) {
   fixtures::IsolatedEnvironment env;
   EXPECT_TRUE(awaitFuture(bridge::checkGcloudInstalled()).value());
   const auto calls = env.recordedCalls();
-  ASSERT_FALSE(calls.empty());
-  EXPECT_EQ(calls.back(), (std::vector<std::string>{"--version"}));
+  // Reads that start-up shares (the token, the accounts) may be begun beside it, in any order.
+  EXPECT_NE(std::find(calls.begin(), calls.end(), std::vector<std::string>{"--version"}),
+            calls.end());
 }
 
 TEST(RealNativeCore, MissingGcloudIsReportedAsNotInstalled) {
