@@ -8,6 +8,7 @@ order and reported as "ok STEP" on stdout; the first one that fails prints "FAIL
 and the accessible tree of the program on stderr, and the script exits with status 1.
 
 Steps:
+  size:WxH             make the program's window W by H pixels (with xdotool), and wait until it is
   dashboard            wait until the dashboard's title "Torvane" is shown
   open-projects        press the project selector button ("Select Projects")
   tick:TEXT            tick the project check box whose label contains TEXT (the project's name)
@@ -303,6 +304,33 @@ def step_progress(desktop, _):
     percent = re.compile(r"^[1-9][0-9]?%$")
     poll(lambda: any(percent.match(name(cell)) for tree in trees(desktop)
                      for cell in cells_of(tree)), "a row with a percentage under way")
+
+
+def window_size(desktop):
+    frame = desktop.find(lambda n: role(n) == "frame")
+    if frame is None:
+        return None
+    box = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return (box.width, box.height)
+
+
+def step_size(desktop, argument):
+    width, _, height = argument.partition("x")
+    wanted = (int(width), int(height))
+
+    def resized():
+        # Asked again on each poll: a window not yet mapped is not found.
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(desktop.pid)],
+                               check=False, capture_output=True, text=True)
+        for window in found.stdout.split():
+            subprocess.run(["xdotool", "windowsize", window, width, height], check=False,
+                           capture_output=True)
+        return window_size(desktop) == wanted
+
+    try:
+        poll(resized, "the window to be %sx%s" % (width, height))
+    except StepFailure as failure:
+        raise StepFailure("%s; it is %r" % (failure, window_size(desktop)))
 
 
 def step_dashboard(desktop, _):
@@ -660,6 +688,7 @@ def step_language(desktop, code):
 
 
 STEPS = {
+    "size": step_size,
     "dashboard": step_dashboard,
     "open-projects": step_open_projects,
     "tick": step_tick,
