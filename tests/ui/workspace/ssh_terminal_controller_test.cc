@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <vte/vte.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -265,6 +266,35 @@ TEST_F(SshTerminalControllerTest, OutputIsDecodedAsItComesWithoutChangingThePhas
   EXPECT_NE(text.find("\xc3\xa9\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\xef\xbf\xbd"), std::string::npos) << "U+FFFD for the malformed byte";
   EXPECT_EQ(controller->phase(), TerminalPhase::connected);
+  controller->dispose();
+}
+
+TEST_F(SshTerminalControllerTest, AFloodOfOutputArrivesWholeAndBeforeTheSessionsEnd) {
+  // Far more than the terminal is fed before it has taken its input in, written in one go, then
+  // the end; all of it fits the scroll-back.
+  std::string flood;
+  for (int line = 0; line < 9000; ++line)
+    flood += "line " + std::to_string(line) + " " + std::string(70, 'x') + "\r\n";
+  std::string hex;
+  for (const unsigned char c : flood) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    hex += kDigits[c >> 4];
+    hex += kDigits[c & 15];
+  }
+  ssh_.behave({{"chunks", {hex}}, {"exit", 0}});
+  auto controller = makeController();
+  async::spawn(controller->start());
+  VteTerminal* vte = VTE_TERMINAL(controller->terminal());
+  ASSERT_TRUE(pumpUntil([&] { return controller->phase() == TerminalPhase::disconnected; }));
+  // Whatever is said about the end comes after the client's last words.
+  vte_terminal_feed(vte, "MARK", 4);
+  ASSERT_TRUE(shows(*controller, "MARK"));
+  const std::string text = terminalText(controller->terminal());
+  const auto last = text.find("line 8999 x");
+  ASSERT_NE(last, std::string::npos)
+      << text.substr(text.size() - std::min<size_t>(text.size(), 200));
+  EXPECT_LT(last, text.find("MARK"));
+  EXPECT_NE(text.find("x\nline 8001 x"), std::string::npos) << "nothing is lost";
   controller->dispose();
 }
 

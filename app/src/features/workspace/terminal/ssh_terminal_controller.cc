@@ -99,14 +99,12 @@ void SshTerminalController::launch(int localPort) {
   process_->setExitListener([weak, child] {
     if (auto self = weak.lock()) self->onProcessExit(child.lock());
   });
-  // The terminal reads the output and decodes it as it comes, so a character split across two
-  // reads stays one and a malformed byte shows as U+FFFD; it resizes the pseudo-terminal with
-  // the view.
-  vte_terminal_set_pty(vte, process_->pty());
+  relay_ = std::make_unique<PtyRelay>(vte, process_->pty());
 }
 
 void SshTerminalController::onProcessExit(const std::shared_ptr<PtyChild>& child) {
   if (disposed_ || !child || child != process_ || phase_ == TerminalPhase::error) return;
+  if (relay_) relay_->drain();
   setPhase(TerminalPhase::disconnected);
 }
 
@@ -114,8 +112,7 @@ void SshTerminalController::stopProcess() {
   if (!process_) return;
   process_->setExitListener(nullptr);
   process_->stop();
-  // The terminal keeps the old pseudo-terminal until the next one replaces it: this terminal
-  // cannot be given none.
+  relay_.reset();
   process_.reset();
 }
 

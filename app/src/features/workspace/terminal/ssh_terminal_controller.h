@@ -11,6 +11,7 @@
 #include <string>
 
 #include "app/src/features/workspace/terminal/pty_child.h"
+#include "app/src/features/workspace/terminal/pty_relay.h"
 #include "app/src/features/workspace/terminal/terminal_phase.h"
 #include "platform/async/clock.h"
 #include "platform/async/future.h"
@@ -72,6 +73,7 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
   TerminalPhase phase_ = TerminalPhase::connectingTunnel;
   std::optional<std::string> errorText_;
   std::shared_ptr<PtyChild> process_;
+  std::unique_ptr<PtyRelay> relay_;
   bool disposed_ = false;
   std::function<void()> phaseListener_;
 };
