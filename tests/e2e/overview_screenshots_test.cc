@@ -78,7 +78,7 @@ TEST_P(OverviewScreenshots, TheOverviewWithTwoHealthyTunnelsIsWrittenAsPicture) 
   std::filesystem::remove(file);
   startProgram();
   const Words& words = words_;
-  std::vector<std::string> steps{"size:1280x1040", "dashboard", std::string("row:") + kVm,
+  std::vector<std::string> steps{"size:1280x1080", "dashboard", std::string("row:") + kVm,
                                  std::string("open:") + kVm, "text:" + words.resources};
   for (const auto& [preset, port] :
        {std::pair{"PostgreSQL\n:5432", "5432"}, std::pair{"Redis\n:6379", "6379"}}) {
