@@ -30,6 +30,9 @@ Steps:
   dialog:TITLE         wait until the dialog TITLE is open on top (dialog: any dialog)
   no-dialog            wait until no dialog is open
   key:NAME             press the key NAME (an X key name, e.g. Escape) in the program's window
+  prompt               wait until the shown terminal ends with a shell's prompt ($ or #)
+  type:TEXT            give the shown terminal the keyboard focus, then type TEXT and Return
+  terminal:TEXT        wait until a line of the shown terminal begins with TEXT
   drag:NAME=TARGET     drag the row NAME with the pointer onto the list that shows the row TARGET,
                        until a row NAME is shown in another list too (the drop was taken)
   progress             wait until a row reads a percentage between 1% and 99%
@@ -515,6 +518,34 @@ def step_key(desktop, key):
     pyatspi.Registry.generateKeyboardEvent(keyval, None, pyatspi.KEY_SYM)
 
 
+def terminal(desktop):
+    return desktop.find(lambda n: role(n) == "terminal")
+
+
+def terminal_text(desktop):
+    node = terminal(desktop)
+    return node.queryText().getText(0, -1) if node else None
+
+
+def step_prompt(desktop, _):
+    poll(lambda: (terminal_text(desktop) or "").rstrip("\n ")[-1:] in ("$", "#"),
+         "a prompt at the end of the terminal")
+
+
+def step_type(desktop, text):
+    node = poll(lambda: terminal(desktop), "a shown terminal")
+    node.queryComponent().grabFocus()
+    poll(lambda: terminal(desktop).getState().contains(pyatspi.STATE_FOCUSED),
+         "the terminal to have the keyboard focus")
+    pyatspi.Registry.generateKeyboardEvent(0, text, pyatspi.KEY_STRING)
+    step_key(desktop, "Return")
+
+
+def step_terminal(desktop, text):
+    poll(lambda: any(line.startswith(text) for line in (terminal_text(desktop) or "").split("\n")),
+         'a line of the terminal beginning with "%s"' % text)
+
+
 SHOT_TRIES = 20
 
 
@@ -709,6 +740,9 @@ STEPS = {
     "dialog": step_dialog,
     "no-dialog": step_no_dialog,
     "key": step_key,
+    "prompt": step_prompt,
+    "type": step_type,
+    "terminal": step_terminal,
     "drag": step_drag,
     "progress": step_progress,
     "shot": step_shot,
