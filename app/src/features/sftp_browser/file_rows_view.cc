@@ -67,20 +67,6 @@ FileRowsView::FileRowsView(std::vector<ActionColumn> actions, std::string dragTa
   set_hexpand(true);
   set_vexpand(true);
   get_style_context()->add_class("sftp-pane");
-  store_ = Gtk::ListStore::create(columns_);
-  filter_ = Gtk::TreeModelFilter::create(store_);
-  // Through the toolkit's own call: the C++ one wraps every row's model and iterator anew.
-  gtk_tree_model_filter_set_visible_func(
-      filter_->gobj(),
-      [](GtkTreeModel* model, GtkTreeIter* row, gpointer self) -> gboolean {
-        const auto& view = *static_cast<const FileRowsView*>(self);
-        if (view.query_.empty()) return TRUE;
-        guint index = 0;
-        gtk_tree_model_get(model, row, 0, &index, -1);
-        return index < view.matches_.size() && view.matches_[index] != 0;
-      },
-      this, nullptr);
-
   tree_.set_headers_visible(false);
   tree_.set_enable_search(false);
   tree_.set_activate_on_single_click(true);
@@ -124,7 +110,7 @@ FileRowsView::FileRowsView(std::vector<ActionColumn> actions, std::string dragTa
     actionCells_.push_back(std::move(cell));
   }
 
-  tree_.set_model(filter_);
+  tree_.set_model(rows_.treeModel());
   tree_.signal_row_activated().connect(
       [this](const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn*) {
         guarded("file rows: activated", [&] {
@@ -152,39 +138,20 @@ FileRowsView::~FileRowsView() {
   if (drag_.withdraw) drag_.withdraw();
 }
 
-void FileRowsView::resetRows(std::size_t count, std::vector<std::string> keys) {
+void FileRowsView::resetRows(std::size_t count, std::vector<std::string> keys,
+                             std::string foldedQuery) {
   // Filled while detached, the view does not follow ten thousand insertions one by one.
   tree_.unset_model();
-  store_->clear();
-  for (std::size_t i = 0; i < count; ++i) {
-    Gtk::TreeModel::Row row = *store_->append();
-    row[columns_.index] = static_cast<unsigned>(i);
-  }
   keys.resize(count);
-  keys_ = std::move(keys);
-  markMatches();
-  filter_->refilter();
-  tree_.set_model(filter_);
+  rows_.reset(std::move(keys), std::move(foldedQuery));
+  tree_.set_model(rows_.treeModel());
   draggedRow_.reset();
 }
 
 void FileRowsView::filterRows(std::string foldedQuery) {
-  if (foldedQuery == query_) {
-    redrawRows();
-    return;
-  }
-  query_ = std::move(foldedQuery);
-  markMatches();
-  tree_.unset_model();
-  filter_->refilter();
-  tree_.set_model(filter_);
-}
-
-void FileRowsView::markMatches() {
-  matches_.assign(keys_.size(), 0);
-  for (std::size_t i = 0; i < keys_.size(); ++i) {
-    matches_[i] = keys_[i].find(query_) != std::string::npos;
-  }
+  rows_.filter(std::move(foldedQuery));
+  // The rows kept mark the new search text.
+  redrawRows();
 }
 
 void FileRowsView::redrawRows() {
@@ -192,21 +159,15 @@ void FileRowsView::redrawRows() {
 }
 
 std::vector<std::size_t> FileRowsView::shownRows() const {
-  std::vector<std::size_t> shown;
-  for (const Gtk::TreeModel::Row& row : filter_->children()) {
-    shown.push_back(static_cast<unsigned>(row[columns_.index]));
-  }
-  return shown;
+  return rows_.shown();
 }
 
 std::size_t FileRowsView::shownCount() const {
-  return filter_->children().size();
+  return rows_.shownCount();
 }
 
 std::optional<std::size_t> FileRowsView::indexOf(const Gtk::TreeModel::Path& path) const {
-  const Gtk::TreeModel::const_iterator row = filter_->get_iter(path);
-  if (!row) return std::nullopt;
-  return static_cast<unsigned>((*row)[columns_.index]);
+  return rows_.entryAt(path);
 }
 
 std::optional<std::size_t> FileRowsView::indexAt(int x, int y, Gtk::TreeViewColumn** column) const {
@@ -223,15 +184,18 @@ std::optional<std::size_t> FileRowsView::indexAt(int x, int y, Gtk::TreeViewColu
 void FileRowsView::drawIcon(Gtk::CellRenderer* renderer,
                             const Gtk::TreeModel::const_iterator& row) {
   auto* cell = static_cast<Gtk::CellRendererPixbuf*>(renderer);
-  const RowLook look = lookOf(static_cast<unsigned>((*row)[columns_.index]));
+  const std::optional<std::size_t> index = rows_.entryAt(row.gobj());
+  if (!index) return;
+  const RowLook look = lookOf(*index);
   cell->property_icon_name() = look.iconName;
 }
 
 void FileRowsView::drawText(Gtk::CellRenderer* renderer,
                             const Gtk::TreeModel::const_iterator& row) {
   auto* cell = static_cast<Gtk::CellRendererText*>(renderer);
-  const std::size_t index = static_cast<unsigned>((*row)[columns_.index]);
-  const RowLook look = lookOf(index);
+  const std::optional<std::size_t> index = rows_.entryAt(row.gobj());
+  if (!index) return;
+  const RowLook look = lookOf(*index);
   // A row on its way elsewhere stays in place, faded.
   cell->property_markup() =
       draggedRow_ == index ? "<span alpha=\"40%\">" + look.markup + "</span>" : look.markup;
@@ -240,7 +204,9 @@ void FileRowsView::drawText(Gtk::CellRenderer* renderer,
 void FileRowsView::drawAction(Gtk::CellRenderer* renderer,
                               const Gtk::TreeModel::const_iterator& row, std::size_t column) {
   auto* cell = static_cast<Gtk::CellRendererPixbuf*>(renderer);
-  const RowLook look = lookOf(static_cast<unsigned>((*row)[columns_.index]));
+  const std::optional<std::size_t> index = rows_.entryAt(row.gobj());
+  if (!index) return;
+  const RowLook look = lookOf(*index);
   const ActionColumn& action = actions_[column];
   const bool shown =
       std::find(look.actions.begin(), look.actions.end(), action.action) != look.actions.end();

@@ -1,15 +1,13 @@
-// The rows of one folder, drawn from a list model so that ten thousand of them stay quick: an
-// icon, a text and the row's action icons. Rows are dragged within the application as a token
-// of the drag under way, and rows from the other pane are dropped onto the list or onto a folder
-// row. Enter and a click open a row; the Menu key, Shift+F10 and a right click offer its actions.
+// The rows of one folder, drawn from a model of their own so that ten thousand of them stay quick:
+// an icon, a text and the row's action icons. Rows are dragged within the application as a token of
+// the drag under way, and rows from the other pane are dropped onto the list or onto a folder row.
+// Enter and a click open a row; the Menu key, Shift+F10 and a right click offer its actions.
 #pragma once
 
 #include <gtkmm/cellrendererpixbuf.h>
 #include <gtkmm/cellrenderertext.h>
-#include <gtkmm/liststore.h>
 #include <gtkmm/menu.h>
 #include <gtkmm/scrolledwindow.h>
-#include <gtkmm/treemodelfilter.h>
 #include <gtkmm/treeview.h>
 
 #include <cstddef>
@@ -17,6 +15,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "app/src/features/sftp_browser/file_rows_model.h"
 
 namespace torvane::app {
 
@@ -57,8 +57,9 @@ class FileRowsView : public Gtk::ScrolledWindow {
 
  protected:
   // The owner's entries are numbered 0 … count − 1; `keys` (one per entry, or none) are what the
-  // filter compares.
-  void resetRows(std::size_t count, std::vector<std::string> keys = {});
+  // filter compares, and only the entries whose key holds `foldedQuery` are shown.
+  void resetRows(std::size_t count, std::vector<std::string> keys = {},
+                 std::string foldedQuery = {});
   // Only the rows whose key holds `foldedQuery`; all for an empty one.
   void filterRows(std::string foldedQuery);
   // Draws the rows again (their looks changed).
@@ -86,13 +87,6 @@ class FileRowsView : public Gtk::ScrolledWindow {
   void offerActions(std::size_t index, const GdkEvent* event);
 
  private:
-  class Columns : public Gtk::TreeModelColumnRecord {
-   public:
-    Columns() { add(index); }
-    Gtk::TreeModelColumn<unsigned> index;
-  };
-
-  void markMatches();
   std::optional<std::size_t> indexOf(const Gtk::TreeModel::Path& path) const;
   std::optional<std::size_t> indexAt(int x, int y, Gtk::TreeViewColumn** column) const;
   void drawIcon(Gtk::CellRenderer* renderer, const Gtk::TreeModel::const_iterator& row);
@@ -119,14 +113,7 @@ class FileRowsView : public Gtk::ScrolledWindow {
   std::vector<ActionColumn> actions_;
   std::string dragTarget_;
   std::string dropTarget_;
-  Columns columns_;
-  Glib::RefPtr<Gtk::ListStore> store_;
-  Glib::RefPtr<Gtk::TreeModelFilter> filter_;
-  std::string query_;
-  // By entry: its key, and whether it holds the query. The filter reads only the mark, so that a
-  // keystroke in ten thousand rows copies no text out of the model.
-  std::vector<std::string> keys_;
-  std::vector<char> matches_;
+  FileRowsModel rows_;
   Gtk::TreeView tree_;
   Gtk::CellRendererPixbuf iconCell_;
   Gtk::CellRendererText textCell_;

@@ -55,8 +55,7 @@ void RemoteFileList::show(const wire::List<RemoteFileEntry>& files, const std::s
     keys.reserve(files_->size());
     for (const RemoteFileEntry& file : *files_) keys.push_back(foldedForSearch(file.name));
     searchText_ = query;
-    filterRows(foldedForSearch(query));
-    resetRows(files_->size(), std::move(keys));
+    resetRows(files_->size(), std::move(keys), foldedForSearch(query));
     return;
   }
   searchText_ = query;
