@@ -18,13 +18,17 @@ class NotifierBase {
 
   // The current value; rethrows the failure of the last build, and is a StateError before the
   // first build ended.
-  V state() const {
+  V state() const { return *sharedState(); }
+
+  // The current value as state() gives it, shared rather than copied: a holder of a large value
+  // reads it in place. What it points to stays as it is when the value is replaced.
+  std::shared_ptr<const V> sharedState() const {
     std::shared_ptr<ValueElement<V>> element = attached();
     bringUpToDate(*element);
     if (element->error()) std::rethrow_exception(element->error());
     if (!element->current())
       throw async::StateError("Notifier of " + element->name() + " has no state");
-    return *element->current();
+    return element->current();
   }
 
   // Listeners hear of it only when it differs from the current value. Ignored once the

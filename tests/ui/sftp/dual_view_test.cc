@@ -134,25 +134,35 @@ TEST_F(DualViewTest, AFailedDropIsShownInTheBrowsersBanner) {
   EXPECT_TRUE(items().empty());
 }
 
-TEST_F(DualViewTest, ClosingTheViewCancelsOnlyTheRunningTransfer) {
-  for (const char* name : {"a", "b"}) fixtures::writeFile(local_ / name, name);
+TEST_F(DualViewTest, ClosingTheViewCancelsOnlyTheRunningTransfers) {
+  // One file more than the queue runs at once: the last one is still waiting at the close.
+  std::vector<SourceFile> files;
+  for (std::size_t i = 0; i <= kTransfersAtOnce; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    fixtures::writeFile(local_ / name, name);
+    files.push_back({(local_ / name).string(), name, 1});
+  }
   remote_->holdTransfers(true);
   SftpDualView& view = open();
   TransferQueueNotifier* queue = &view.queue();
-  const std::string a = (local_ / "a").string(), b = (local_ / "b").string();
-  view.uploadDrop([a, b] { return ready({{a, "a", 1}, {b, "b", 1}}); }, home());
-  ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() == 1; }));
-  const uint32_t running = remote_->transfers()[0]->id;
+  view.uploadDrop([files] { return ready(files); }, home());
+  ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() == kTransfersAtOnce; }));
+  std::vector<uint32_t> running;
+  for (const auto& transfer : remote_->transfers()) running.push_back(transfer->id);
   view_.reset();
   settle();
-  EXPECT_EQ(remote_->cancelled(), std::vector<uint32_t>{running});
-  remote_->fail(*remote_->transfers()[0], "cancelled");
-  ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() == 2; }))
+  EXPECT_EQ(remote_->cancelled(), running);
+  for (std::size_t i = 0; i < kTransfersAtOnce; ++i) {
+    remote_->fail(*remote_->transfers()[i], "cancelled");
+  }
+  ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() == kTransfersAtOnce + 1; }))
       << "what is still queued runs afterwards";
-  remote_->complete(*remote_->transfers()[1]);
-  ASSERT_TRUE(pumpUntil([&] { return queue->state().items[1].status == TransferStatus::done; }));
+  remote_->complete(*remote_->transfers().back());
+  ASSERT_TRUE(
+      pumpUntil([&] { return queue->state().items.back().status == TransferStatus::done; }));
   EXPECT_EQ(queue->state().items[0].status, TransferStatus::cancelled);
-  EXPECT_EQ(fixtures::readFile(home_ / "b"), "b");
+  const std::string last = "f" + std::to_string(kTransfersAtOnce);
+  EXPECT_EQ(fixtures::readFile(home_ / last), last);
 }
 
 TEST_F(DualViewTest, SpanishTexts) {

@@ -77,7 +77,8 @@ class TransferDrawerTest : public SftpScreenTest {
   }
   TransferQueueNotifier& queue() { return container().notifier(provider_); }
 
-  TransferQueueProvider& provider_ = createTransferQueueProvider(remote_);
+  // One at a time, so that a second row shows a waiting item.
+  TransferQueueProvider& provider_ = createTransferQueueProvider(remote_, 1);
   Gtk::Box page_{Gtk::ORIENTATION_VERTICAL};
   std::unique_ptr<TransferQueueDrawer> drawer_;
 };

@@ -1,5 +1,5 @@
-// The transfer queue: one transfer at a time in list order, cancel and retry, and the end of a
-// run written only while the item still runs it.
+// The transfer queue: transfers started in list order, one at a time or several small ones at
+// once, cancel and retry, and the end of a run written only while the item still runs it.
 #include "app/src/features/sftp/transfer_queue_provider.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +30,8 @@ class TransferQueueTest : public ::testing::Test {
       fixtures::writeFile(local_ / name, "data of " + std::string(name));
   }
 
-  TransferQueueNotifier& queue() { return container_.notifier(provider_); }
-  std::vector<TransferItem> items() { return container_.read(provider_).items; }
+  TransferQueueNotifier& queue() { return container_.notifier(*provider_); }
+  std::vector<TransferItem> items() { return container_.read(*provider_).items; }
   TransferStatus statusOf(uint32_t id) {
     for (const TransferItem& item : items()) {
       if (item.id == id) return item.status;
@@ -57,7 +57,9 @@ class TransferQueueTest : public ::testing::Test {
   async::FakeClock clock_;
   state::ProviderContainer container_{clock_};
   std::shared_ptr<FakeRemoteFiles> remote_ = std::make_shared<FakeRemoteFiles>();
-  TransferQueueProvider& provider_ = createTransferQueueProvider(remote_);
+  // One at a time, so that each test follows its transfers in turn; the queue's own number of
+  // transfers at once has tests of its own below.
+  TransferQueueProvider* provider_ = &createTransferQueueProvider(remote_, 1);
   fixtures::TempDir local_{"torvane-queue-local"};
   fixtures::TempDir remoteDir_{"torvane-queue-remote"};
 };
@@ -214,13 +216,88 @@ TEST_F(TransferQueueTest, AFailedDownloadLeavesNoFileWhereThereWasNone) {
 
 TEST_F(TransferQueueTest, TheQueueGoesOnWhenNobodyWatchesIt) {
   {
-    state::Subscription watching = container_.watch(provider_, [](const TransferQueueState&) {});
+    state::Subscription watching = container_.watch(*provider_, [](const TransferQueueState&) {});
     queue().enqueue({upload(1, "a"), upload(2, "b")});
   }
   remote_->complete(running(0));
   remote_->complete(running(1));
   EXPECT_TRUE(pumpUntil([&] { return statusOf(2) == TransferStatus::done; }));
   EXPECT_EQ(fixtures::readFile(remoteDir_ / "b"), "data of b");
+}
+
+// The queue as the dual view makes it: several small files at once.
+class SeveralAtOnceTest : public TransferQueueTest {
+ protected:
+  SeveralAtOnceTest() { provider_ = &createTransferQueueProvider(remote_); }
+
+  std::vector<uint32_t> started() {
+    pumpPending();
+    std::vector<uint32_t> ids;
+    for (const auto& transfer : remote_->transfers()) ids.push_back(transfer->id);
+    return ids;
+  }
+  std::vector<TransferItem> smallFiles(uint32_t firstId, std::size_t count) {
+    std::vector<TransferItem> files;
+    for (std::size_t i = 0; i < count; ++i) {
+      files.push_back(upload(firstId + static_cast<uint32_t>(i), "abc"[i % 3] + std::string()));
+    }
+    return files;
+  }
+};
+
+TEST_F(SeveralAtOnceTest, SmallFilesStartInListOrderAsOthersEnd) {
+  queue().enqueue(smallFiles(1, kTransfersAtOnce + 2));
+  EXPECT_EQ(started(), (std::vector<uint32_t>{1, 2, 3, 4}));
+  EXPECT_EQ(statusOf(4), TransferStatus::active);
+  EXPECT_EQ(statusOf(5), TransferStatus::queued);
+
+  // Whichever ends first makes room for the earliest one waiting.
+  remote_->complete(running(2));
+  ASSERT_TRUE(pumpUntil([&] { return statusOf(3) == TransferStatus::done; }));
+  EXPECT_EQ(started(), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+  remote_->fail(running(0), "Connection lost");
+  ASSERT_TRUE(pumpUntil([&] { return statusOf(6) == TransferStatus::active; }));
+  EXPECT_EQ(statusOf(1), TransferStatus::failed);
+
+  for (std::size_t i : {1, 3, 4, 5}) remote_->complete(running(i));
+  ASSERT_TRUE(pumpUntil([&] { return statusOf(6) == TransferStatus::done; }));
+  EXPECT_EQ(started().size(), kTransfersAtOnce + 2) << "each item ran once";
+  for (uint32_t id : {2, 3, 4, 5}) EXPECT_EQ(statusOf(id), TransferStatus::done) << id;
+}
+
+TEST_F(SeveralAtOnceTest, ALargeFileRunsAloneAndNothingOvertakesIt) {
+  queue().enqueue({upload(1, "a"), upload(2, "b", kFileRunAloneSize), upload(3, "c")});
+  EXPECT_EQ(started(), (std::vector<uint32_t>{1})) << "the large file waits for the small one";
+  EXPECT_EQ(statusOf(3), TransferStatus::queued);
+
+  remote_->complete(running(0));
+  ASSERT_TRUE(pumpUntil([&] { return statusOf(2) == TransferStatus::active; }));
+  EXPECT_EQ(started(), (std::vector<uint32_t>{1, 2}));
+  queue().enqueue(smallFiles(4, 2));
+  EXPECT_EQ(started(), (std::vector<uint32_t>{1, 2})) << "nothing runs beside the large file";
+
+  remote_->complete(running(1));
+  ASSERT_TRUE(pumpUntil([&] { return started().size() == 5; }));
+  EXPECT_EQ(started(), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+}
+
+TEST_F(SeveralAtOnceTest, AnItemRetriedInItsCancelWindowStartsOnlyOnceItsOldRunEnded) {
+  queue().enqueue(smallFiles(1, 2));
+  FakeRemoteFiles::Transfer& first = running(0);
+  queue().cancel(1);
+  queue().retry(1);
+  EXPECT_EQ(started(), (std::vector<uint32_t>{1, 2})) << "the native core knows a run by its id";
+  EXPECT_EQ(statusOf(1), TransferStatus::queued);
+
+  remote_->fail(first, "Transfer cancelled");
+  ASSERT_TRUE(pumpUntil([&] { return started().size() == 3; }));
+  EXPECT_EQ(started().back(), 1u);
+  EXPECT_EQ(statusOf(1), TransferStatus::active);
+  EXPECT_FALSE(items()[0].error);
+  remote_->complete(running(2));
+  remote_->complete(running(1));
+  EXPECT_TRUE(pumpUntil(
+      [&] { return statusOf(1) == TransferStatus::done && statusOf(2) == TransferStatus::done; }));
 }
 
 }  // namespace

@@ -145,5 +145,25 @@ TEST(NotifierTest, FailedBuildIsRethrownByReadsUntilABuildSucceeds) {
   EXPECT_EQ(container.read(flakyProvider), 42);
 }
 
+TEST(NotifierTest, SharedStateIsTheCurrentValueAndStaysAsItWasWhenReplaced) {
+  async::FakeClock clock;
+  ProviderContainer container(clock);
+  TabsNotifier& notifier = container.notifier(tabsProvider);
+  notifier.open("a");
+  const std::shared_ptr<const Names> before = notifier.sharedState();
+  EXPECT_EQ(*before, Names{"tab-a"});
+
+  notifier.open("b");
+  EXPECT_EQ(*before, Names{"tab-a"});
+  EXPECT_EQ(*notifier.sharedState(), (Names{"tab-a", "tab-b"}));
+  // After an invalidation it is the rebuilt value, as state() is.
+  container.invalidate(tabsProvider);
+  EXPECT_EQ(*notifier.sharedState(), Names{});
+
+  container.notifier(flakyProvider).fail = true;
+  container.invalidate(flakyProvider);
+  EXPECT_THROW(container.notifier(flakyProvider).sharedState(), async::GenericFailure);
+}
+
 }  // namespace
 }  // namespace torvane::state

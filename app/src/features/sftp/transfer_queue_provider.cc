@@ -23,8 +23,9 @@ bool exists(const std::string& path) {
 
 }  // namespace
 
-TransferQueueNotifier::TransferQueueNotifier(std::shared_ptr<RemoteFiles> remote)
-    : remote_(std::move(remote)) {}
+TransferQueueNotifier::TransferQueueNotifier(std::shared_ptr<RemoteFiles> remote,
+                                             std::size_t atOnce)
+    : remote_(std::move(remote)), atOnce_(std::max<std::size_t>(atOnce, 1)) {}
 
 TransferQueueState TransferQueueNotifier::build() {
   return {};
@@ -35,11 +36,12 @@ void TransferQueueNotifier::enqueue(std::vector<TransferItem> items) {
   all.insert(all.end(), std::make_move_iterator(items.begin()),
              std::make_move_iterator(items.end()));
   setState(state().copyWith(std::move(all)));
-  async::spawn(pump(shared_from_this()), "transfer queue");
+  pump();
 }
 
 void TransferQueueNotifier::cancel(uint32_t transferId) {
-  const std::vector<TransferItem>& items = state().items;
+  const std::shared_ptr<const TransferQueueState> current = sharedState();
+  const std::vector<TransferItem>& items = current->items;
   const auto found = std::find_if(items.begin(), items.end(),
                                   [&](const TransferItem& item) { return item.id == transferId; });
   if (found == items.end()) throw async::StateError("no such transfer");
@@ -62,7 +64,7 @@ void TransferQueueNotifier::retry(uint32_t transferId) {
   update(transferId, [](const TransferItem& item) {
     return item.copyWith(TransferStatus::queued, int64_t{0});
   });
-  async::spawn(pump(shared_from_this()), "transfer queue");
+  pump();
 }
 
 void TransferQueueNotifier::clearCompleted() {
@@ -80,28 +82,26 @@ async::Stream<SftpProgress> TransferQueueNotifier::runTransfer(const TransferIte
   return remote_->uploadParallel(item.localPath, item.remotePath, std::nullopt, item.id);
 }
 
-async::Future<void> TransferQueueNotifier::pump(
-    [[maybe_unused]] std::shared_ptr<TransferQueueNotifier> self) {
-  if (running_) co_return;
-  running_ = true;
-  try {
-    while (true) {
-      // Read afresh on every pass: items enqueued, retried or cancelled meanwhile count.
-      const std::vector<TransferItem> items = state().items;
-      const auto next = std::find_if(items.begin(), items.end(), [](const TransferItem& item) {
-        return item.status == TransferStatus::queued;
-      });
-      if (next == items.end()) break;
-      co_await runOne(*next);
-    }
-  } catch (...) {
-    running_ = false;
-    throw;
+void TransferQueueNotifier::pump() {
+  // Read afresh on every pass: each start changes the state, and items enqueued, retried or
+  // cancelled meanwhile count.
+  while (running_.size() < atOnce_ && !largeRunning_) {
+    const std::shared_ptr<const TransferQueueState> current = sharedState();
+    const auto next =
+        std::find_if(current->items.begin(), current->items.end(), [&](const TransferItem& item) {
+          return item.status == TransferStatus::queued && !running_.contains(item.id);
+        });
+    if (next == current->items.end()) return;
+    const bool large = next->size >= kFileRunAloneSize;
+    if (large && !running_.empty()) return;
+    running_.insert(next->id);
+    largeRunning_ = large;
+    async::spawn(runOne(shared_from_this(), *next), "transfer queue");
   }
-  running_ = false;
 }
 
-async::Future<void> TransferQueueNotifier::runOne(TransferItem item) {
+async::Future<void> TransferQueueNotifier::runOne(
+    [[maybe_unused]] std::shared_ptr<TransferQueueNotifier> self, TransferItem item) {
   const uint32_t id = item.id;
   update(id, [](const TransferItem& current) { return current.copyWith(TransferStatus::active); });
   // A download that fails must not leave a file where there was none.
@@ -112,9 +112,10 @@ async::Future<void> TransferQueueNotifier::runOne(TransferItem item) {
     // Named: a temporary with a destructor inside an await is freed twice by this compiler.
     const async::Future<void> transferred =
         runTransfer(item).forEach([this, id](const SftpProgress& progress) {
-          if (!stillActive(id)) return;
+          const int64_t count = signedCount(progress.transferred);
+          if (!stillActive(id, count)) return;
           update(id, [&](const TransferItem& current) {
-            return current.copyWith(std::nullopt, signedCount(progress.transferred));
+            return current.copyWith(std::nullopt, count);
           });
         });
     co_await transferred;
@@ -125,41 +126,51 @@ async::Future<void> TransferQueueNotifier::runOne(TransferItem item) {
     std::error_code ec;
     std::filesystem::remove(item.localPath, ec);
   }
-  if (!stillActive(id)) co_return;
-  if (failure) {
-    update(id, [&](const TransferItem& current) {
-      return current.copyWith(TransferStatus::failed, std::nullopt, async::printedForm(failure));
-    });
-  } else {
-    update(id, [](const TransferItem& current) {
-      return current.copyWith(TransferStatus::done, current.size);
-    });
+  if (stillActive(id)) {
+    if (failure) {
+      update(id, [&](const TransferItem& current) {
+        return current.copyWith(TransferStatus::failed, std::nullopt, async::printedForm(failure));
+      });
+    } else {
+      update(id, [](const TransferItem& current) {
+        return current.copyWith(TransferStatus::done, current.size);
+      });
+    }
   }
+  running_.erase(id);
+  largeRunning_ = false;
+  pump();
 }
 
-bool TransferQueueNotifier::stillActive(uint32_t transferId) const {
-  for (const TransferItem& item : state().items) {
-    if (item.id == transferId) return item.status == TransferStatus::active;
+bool TransferQueueNotifier::stillActive(uint32_t transferId,
+                                        std::optional<int64_t> unlessTransferred) const {
+  const std::shared_ptr<const TransferQueueState> current = sharedState();
+  for (const TransferItem& item : current->items) {
+    if (item.id == transferId) {
+      return item.status == TransferStatus::active && item.transferred != unlessTransferred;
+    }
   }
   return false;
 }
 
 void TransferQueueNotifier::update(uint32_t transferId,
                                    const std::function<TransferItem(const TransferItem&)>& change) {
-  std::vector<TransferItem> items = state().items;
-  for (TransferItem& item : items) {
+  TransferQueueState next = *sharedState();
+  for (TransferItem& item : next.items) {
     if (item.id == transferId) item = change(item);
   }
-  setState(state().copyWith(std::move(items)));
+  setState(std::move(next));
 }
 
-TransferQueueProvider& createTransferQueueProvider(std::shared_ptr<RemoteFiles> remote) {
+TransferQueueProvider& createTransferQueueProvider(std::shared_ptr<RemoteFiles> remote,
+                                                   std::size_t atOnce) {
   // Containers key a provider's state by its address, and a queue lives as long as the process:
   // its provider is never freed.
   static auto* made = new std::deque<std::unique_ptr<TransferQueueProvider>>();
   made->push_back(std::make_unique<TransferQueueProvider>(
-      "transferQueueProvider",
-      [remote = std::move(remote)] { return std::make_shared<TransferQueueNotifier>(remote); }));
+      "transferQueueProvider", [remote = std::move(remote), atOnce] {
+        return std::make_shared<TransferQueueNotifier>(remote, atOnce);
+      }));
   return *made->back();
 }
 
