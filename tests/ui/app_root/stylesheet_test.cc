@@ -2,10 +2,13 @@
 // colours the theme makes, has the rules the shared widgets rely on, and lays out what it
 // shapes.
 #include <gtest/gtest.h>
+#include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/cssprovider.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
+#include <gtkmm/radiobutton.h>
+#include <gtkmm/settings.h>
 #include <gtkmm/window.h>
 
 #include <regex>
@@ -86,6 +89,63 @@ TEST(AppStylesheet, AButtonsIconKeepsAGapToItsWords) {
   EXPECT_GE(words->get_allocation().get_x(),
             icon->get_allocation().get_x() + kButtonIconPixels + 6);
   Gtk::StyleContext::remove_provider_for_screen(Gdk::Screen::get_default(), provider);
+}
+
+// A button's own fill, where the toolkit's theme may paint a gradient over its colour.
+struct Fill {
+  bool image = false;
+  Gdk::RGBA colour;
+};
+
+Fill fillOf(Gtk::Widget& widget) {
+  GtkStyleContext* context = gtk_widget_get_style_context(widget.gobj());
+  const GtkStateFlags state = gtk_style_context_get_state(context);
+  Fill fill;
+  GdkRGBA* colour = nullptr;
+  // The toolkit gives the first image layer as a cairo pattern, none for "none".
+  cairo_pattern_t* image = nullptr;
+  gtk_style_context_get(context, state, "background-color", &colour, "background-image", &image,
+                        nullptr);
+  fill.colour = Glib::wrap(colour, false);
+  fill.image = image != nullptr;
+  if (image) cairo_pattern_destroy(image);
+  return fill;
+}
+
+TEST(AppStylesheet, OnlyTheChosenLayoutLooksChosenInEitherScheme) {
+  for (ui::ColourScheme scheme : {ui::ColourScheme::light, ui::ColourScheme::dark}) {
+    SCOPED_TRACE(scheme == ui::ColourScheme::dark ? "dark" : "light");
+    Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() =
+        scheme == ui::ColourScheme::dark;
+    auto provider = Gtk::CssProvider::create();
+    provider->load_from_data(ui::paletteCss(scheme) + appStylesheet());
+    Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider,
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    Gtk::Window window;
+    Gtk::Box row;
+    row.get_style_context()->add_class("linked");
+    row.get_style_context()->add_class("sftp-layout-switch");
+    Gtk::RadioButton chosen("Dual");
+    Gtk::RadioButton other("Classic");
+    other.join_group(chosen);
+    for (Gtk::RadioButton* button : {&chosen, &other}) {
+      button->set_mode(false);
+      row.pack_start(*button);
+    }
+    chosen.set_active(true);
+    window.add(row);
+    window.show_all();
+    ui::testing::pumpPending();
+
+    const Fill on = fillOf(chosen);
+    const Fill off = fillOf(other);
+    EXPECT_FALSE(on.image);
+    EXPECT_FALSE(off.image) << "no theme gradient makes the other one look pressed";
+    EXPECT_GT(on.colour.get_alpha(), 0.9);
+    EXPECT_EQ(off.colour.get_alpha(), 0.0);
+    Gtk::StyleContext::remove_provider_for_screen(Gdk::Screen::get_default(), provider);
+  }
+  Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = false;
 }
 
 }  // namespace

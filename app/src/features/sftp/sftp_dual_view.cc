@@ -46,6 +46,7 @@ SftpDualView::SftpDualView(ScreenContext context, SftpServices services, std::st
   set_vexpand(true);
 
   switchRow_.get_style_context()->add_class("linked");
+  switchRow_.get_style_context()->add_class("sftp-layout-switch");
   switchRow_.set_margin_start(8);
   switchRow_.set_margin_top(4);
   switchRow_.set_margin_bottom(4);

@@ -45,11 +45,12 @@ TransferRowLook transferRowLook(const TransferItem& item) {
       look.stateClass = "transfer-done";
       break;
     case TransferStatus::failed:
-      look.stateText = "error";
+      // TRANSLATORS: the state of a queued transfer that failed or was cancelled.
+      look.stateText = ui::tr("error");
       look.stateClass = "transfer-failed";
       break;
     case TransferStatus::cancelled:
-      look.stateText = "error";
+      look.stateText = ui::tr("error");
       look.stateClass = "transfer-cancelled";
       break;
   }
