@@ -181,10 +181,9 @@ void TransferQueueDrawer::render(const TransferQueueState& state) {
     store_->clear();
     for (const TransferItem& item : state.items) fill(*store_->append(), item);
   } else {
-    // Progress changes one row at a time: only the rows that changed are written.
-    auto row = store_->children().begin();
-    for (std::size_t i = 0; i < state.items.size(); ++i, ++row) {
-      if (!(state.items[i] == items_[i])) fill(*row, state.items[i]);
+    // Progress changes one row at a time: only the rows that changed are reached and written.
+    for (std::size_t i = 0; i < state.items.size(); ++i) {
+      if (!(state.items[i] == items_[i])) fill(store_->children()[i], state.items[i]);
     }
   }
   items_ = state.items;
