@@ -82,6 +82,25 @@ TEST_F(WorkspacePanelTest, EveryBodyIsBuiltOnceAndKeptWhileItsSessionIsOpen) {
   EXPECT_EQ(panel().bodyOf(c), bodyC);
 }
 
+// A switch only shows the chosen page: what a body has hidden inside itself stays hidden, and the
+// strip's tabs are the same widgets.
+TEST_F(WorkspacePanelTest, ASwitchLeavesWhatABodyHidHidden) {
+  const std::string a = workspace().openOverview(vm("web-1"));
+  const std::string b = workspace().openOverview(vm("web-2"));
+  settle();
+  Gtk::Widget* hidden = ui::findByName(*panel().bodyOf(a), "overview-connect-ssh");
+  ASSERT_TRUE(hidden);
+  hidden->hide();
+  const std::vector<Gtk::Widget*> tabs = labelledTabs();
+  for (const std::string& id : {a, b, a}) {
+    workspace().focus(id);
+    settle();
+    EXPECT_EQ(shownBody(panel()), panel().bodyOf(id));
+  }
+  EXPECT_FALSE(hidden->get_visible());
+  EXPECT_EQ(labelledTabs(), tabs);
+}
+
 TEST_F(WorkspacePanelTest, AHiddenBodyStartsItsWorkWithoutBeingShown) {
   core().hold(op("getUsername"));
   workspace().openSsh(vm("web-1"));

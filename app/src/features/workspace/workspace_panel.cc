@@ -67,6 +67,9 @@ void WorkspacePanel::render(const WorkspaceState& workspace) {
     layout_.pack_start(*strip_, Gtk::PACK_SHRINK);
     layout_.pack_start(divider_, Gtk::PACK_SHRINK);
     layout_.pack_start(bodies_, Gtk::PACK_EXPAND_WIDGET);
+    strip_->show_all();
+    divider_.show();
+    bodies_.show();
   }
   strip_->update({context_, workspace, ui::activeLanguage()});
   // The active session's body, or the first one when no session is active.
@@ -76,7 +79,6 @@ void WorkspacePanel::render(const WorkspaceState& workspace) {
   }
   hint_.hide();
   layout_.show();
-  layout_.show_all_children();
   bodies_.set_visible_child("body-" + shown->id);
 }
 
