@@ -15,6 +15,7 @@
 #include "app/src/plugins/standard_directories/standard_directories.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/support/file_text.h"
+#include "tests/fixtures/support/temp_dir.h"
 #include "tests/ui/sftp/sftp_screen_fixture.h"
 
 namespace torvane::app::testing {
@@ -23,19 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // The tests count the preview folders in the temporary directory, to which another test process
-// running at the same time would add its own: each process takes a directory of its own, before
-// anything reads (and keeps) where the temporary directory is.
-// Never destroyed, so that it is still there when the directory is taken away at exit.
-const std::string* const kOwnTemporaryDirectory = [] {
-  std::string pattern = (fs::temp_directory_path() / "torvane-preview-test-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) return static_cast<std::string*>(nullptr);
-  setenv("TMPDIR", pattern.c_str(), 1);
-  std::atexit([] {
-    std::error_code ignored;
-    fs::remove_all(*kOwnTemporaryDirectory, ignored);
-  });
-  return new std::string(pattern);
-}();
+// running at the same time would add its own.
+[[maybe_unused]] const auto& kOwnTemporaryDirectory =
+    fixtures::useOwnTemporaryDirectory("torvane-preview-test");
 
 // A PNG of that size, all one colour.
 void writePng(const fs::path& file, int width, int height) {

@@ -8,12 +8,18 @@
 #include "app/src/plugins/standard_directories/standard_directories.h"
 #include "tests/fixtures/log_capture/log_capture.h"
 #include "tests/fixtures/support/file_text.h"
+#include "tests/fixtures/support/temp_dir.h"
 #include "tests/unit/sftp/browser_holder_fixture.h"
 
 namespace torvane::app {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The tests count the preview folders in the temporary directory, to which another test process
+// running at the same time would add its own.
+[[maybe_unused]] const auto& kOwnTemporaryDirectory =
+    fixtures::useOwnTemporaryDirectory("torvane-preview-test");
 
 class PreviewDownloadTest : public testing::BrowserHolderFixture {
  protected:
