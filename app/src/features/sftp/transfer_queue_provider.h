@@ -21,8 +21,9 @@
 
 namespace torvane::app {
 
-// How many small files a queue runs at once.
-constexpr std::size_t kTransfersAtOnce = 4;
+// How many small files a queue runs at once: one, so a queue's transfers keep their list order
+// from start to end, as users of the queue see it.
+constexpr std::size_t kTransfersAtOnce = 1;
 // From this size on a file runs alone: the native core gives it parallel streams of its own.
 constexpr int64_t kFileRunAloneSize = 1 << 20;
 
