@@ -225,10 +225,12 @@ TEST_F(TransferQueueTest, TheQueueGoesOnWhenNobodyWatchesIt) {
   EXPECT_EQ(fixtures::readFile(remoteDir_ / "b"), "data of b");
 }
 
-// The queue as the dual view makes it: several small files at once.
+// A queue made to run several small files at once.
+constexpr std::size_t kSeveral = 4;
+
 class SeveralAtOnceTest : public TransferQueueTest {
  protected:
-  SeveralAtOnceTest() { provider_ = &createTransferQueueProvider(remote_); }
+  SeveralAtOnceTest() { provider_ = &createTransferQueueProvider(remote_, kSeveral); }
 
   std::vector<uint32_t> started() {
     pumpPending();
@@ -246,7 +248,7 @@ class SeveralAtOnceTest : public TransferQueueTest {
 };
 
 TEST_F(SeveralAtOnceTest, SmallFilesStartInListOrderAsOthersEnd) {
-  queue().enqueue(smallFiles(1, kTransfersAtOnce + 2));
+  queue().enqueue(smallFiles(1, kSeveral + 2));
   EXPECT_EQ(started(), (std::vector<uint32_t>{1, 2, 3, 4}));
   EXPECT_EQ(statusOf(4), TransferStatus::active);
   EXPECT_EQ(statusOf(5), TransferStatus::queued);
@@ -261,7 +263,7 @@ TEST_F(SeveralAtOnceTest, SmallFilesStartInListOrderAsOthersEnd) {
 
   for (std::size_t i : {1, 3, 4, 5}) remote_->complete(running(i));
   ASSERT_TRUE(pumpUntil([&] { return statusOf(6) == TransferStatus::done; }));
-  EXPECT_EQ(started().size(), kTransfersAtOnce + 2) << "each item ran once";
+  EXPECT_EQ(started().size(), kSeveral + 2) << "each item ran once";
   for (uint32_t id : {2, 3, 4, 5}) EXPECT_EQ(statusOf(id), TransferStatus::done) << id;
 }
 
