@@ -83,7 +83,7 @@ TEST_F(DialogFrameTest, TheTitleRowHoldsTheCallersWidgetsAndIsRelabelledInPlace)
 TEST_F(DialogFrameTest, EnterInATextFieldRunsTheDefaultAction) {
   struct Case {
     const char* what;
-    bool ownAction;        // the spec's default action, else the default button
+    bool ownAction;        // the dialog's own default action, else its default button
     bool fieldAddedLater;  // the field appears after the dialog opened
   };
   const Case cases[] = {{"own action", true, false},
