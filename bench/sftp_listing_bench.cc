@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/sftp_browser/sftp_browser_body.h"
+#include "app/src/features/sftp/browser/sftp_browser_body.h"
 #include "platform/ui/root_layer.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/fake_preference_store/test_app_services.h"

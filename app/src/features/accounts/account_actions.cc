@@ -7,8 +7,8 @@
 #include <optional>
 #include <utility>
 
-#include "app/src/features/gcloud_provider/account_notifier.h"
-#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/state/accounts/account_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/snackbar_host.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/src/features/gcloud_provider/account_state.h"
+#include "app/src/state/accounts/account_state.h"
 #include "app/src/features/screen_context.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/alive_token.h"

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/src/features/gcloud_provider/gcp_error_type.h"
+#include "app/src/state/accounts/gcp_error_type.h"
 
 namespace torvane::app {
 

@@ -6,7 +6,7 @@
 #include <gtkmm/stylecontext.h>
 
 #include "app/src/features/accounts/account_management_dialog.h"
-#include "app/src/features/gcloud_provider/account_notifier.h"
+#include "app/src/state/accounts/account_notifier.h"
 #include "platform/ui/accessible_name.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/pills_dots_icons.h"

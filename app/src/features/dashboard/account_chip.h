@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app/src/features/gcloud_provider/account_state.h"
+#include "app/src/state/accounts/account_state.h"
 #include "app/src/features/screen_context.h"
 #include "platform/state/subscription.h"
 

@@ -4,7 +4,7 @@
 #include <gtkmm/button.h>
 #include <gtkmm/image.h>
 
-#include "app/src/features/gcloud_provider/auto_refresh.h"
+#include "app/src/state/instances/auto_refresh.h"
 #include "app/src/features/screen_context.h"
 #include "platform/state/subscription.h"
 

@@ -7,7 +7,7 @@
 #include <gtkmm/stylecontext.h>
 
 #include "app/src/features/common/exported_file.h"
-#include "app/src/features/gcloud_provider/gcloud_status_provider.h"
+#include "app/src/state/accounts/gcloud_status_provider.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "app/src/features/dashboard/cli_missing_card.h"
-#include "app/src/features/gcloud_provider/gcloud_status_provider.h"
+#include "app/src/state/accounts/gcloud_status_provider.h"
 #include "app/src/features/screen_context.h"
 #include "platform/state/async_value.h"
 #include "platform/state/subscription.h"

@@ -3,8 +3,8 @@
 #include <gtkmm/button.h>
 
 #include "app/src/bridge/api/api.h"
-#include "app/src/features/gcloud_provider/gcloud_status_provider.h"
-#include "app/src/features/gcloud_provider/multi_project_notifier.h"
+#include "app/src/state/accounts/gcloud_status_provider.h"
+#include "app/src/state/projects/multi_project_notifier.h"
 #include "platform/async/failure.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/snackbar_host.h"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "app/src/features/gcloud_provider/manual_instances_notifier.h"
+#include "app/src/state/instances/manual_instances_notifier.h"
 #include "app/src/features/manual_instance/manual_instance_dialog.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/features/tunnel_manager/tunnel_manager_dialog.h"
 #include "platform/ui/accessible_name.h"
 #include "platform/ui/language_change.h"

@@ -5,7 +5,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/overlay.h>
 
-#include "app/src/features/gcloud_provider/tunnel_stats.h"
+#include "app/src/state/tunnels/tunnel_stats.h"
 #include "app/src/features/screen_context.h"
 #include "platform/state/subscription.h"
 

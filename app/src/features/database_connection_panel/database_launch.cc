@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "app/src/bridge/api/api.h"
-#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/async/failure.h"
 
 namespace torvane::app {

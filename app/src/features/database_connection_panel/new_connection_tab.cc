@@ -6,8 +6,8 @@
 
 #include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
-#include "app/src/features/database_profiles_provider/db_profiles_notifier.h"
-#include "app/src/features/database_profiles_provider/remote_port.h"
+#include "app/src/state/database_profiles/db_profiles_notifier.h"
+#include "app/src/state/database_profiles/remote_port.h"
 #include "app/src/services/trimmed_text.h"
 #include "platform/async/failure.h"
 #include "platform/sys/debug_log.h"

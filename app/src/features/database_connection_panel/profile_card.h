@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/src/features/common/tool_form.h"
-#include "app/src/features/database_profiles_provider/db_connection_profile.h"
+#include "app/src/state/database_profiles/db_connection_profile.h"
 #include "app/src/features/screen_context.h"
 #include "platform/async/future.h"
 #include "platform/ui/dialog_host.h"

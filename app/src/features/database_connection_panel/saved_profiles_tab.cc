@@ -5,7 +5,7 @@
 
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/database_connection_panel/profile_card.h"
-#include "app/src/features/database_profiles_provider/db_profiles_notifier.h"
+#include "app/src/state/database_profiles/db_profiles_notifier.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"

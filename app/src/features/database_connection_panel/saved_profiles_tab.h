@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/src/features/common/tool_form.h"
-#include "app/src/features/database_profiles_provider/db_connection_profile.h"
+#include "app/src/state/database_profiles/db_connection_profile.h"
 #include "app/src/features/screen_context.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/deferred_render.h"

@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/src/features/gcloud_provider/connection_history_notifier.h"
-#include "app/src/features/gcloud_provider/multi_project_notifier.h"
-#include "app/src/features/gcloud_provider/multi_project_selected_instance_provider.h"
+#include "app/src/state/history/connection_history_notifier.h"
+#include "app/src/state/projects/multi_project_notifier.h"
+#include "app/src/state/instances/multi_project_selected_instance_provider.h"
 #include "app/src/features/history/history_row.h"
 #include "platform/async/microtask.h"
 #include "platform/ui/confirm_dialog.h"

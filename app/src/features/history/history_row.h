@@ -6,7 +6,7 @@
 #include <chrono>
 #include <functional>
 
-#include "app/src/features/gcloud_provider/connection_history_entry.h"
+#include "app/src/state/history/connection_history_entry.h"
 
 namespace torvane::app {
 

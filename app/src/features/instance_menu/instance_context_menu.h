@@ -3,7 +3,7 @@
 
 #include <gtkmm/widget.h>
 
-#include "app/src/features/gcloud_provider/project_aware_instance.h"
+#include "app/src/state/instances/project_aware_instance.h"
 #include "app/src/features/screen_context.h"
 
 namespace torvane::app {

@@ -3,7 +3,7 @@
 #include "app/src/bridge/api/api.h"
 #include "app/src/features/connectivity_doctor/connectivity_doctor.h"
 #include "app/src/features/diagnostics_panel/diagnostics_panel.h"
-#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_manager_dialog.h"
 #include "app/src/features/sshfs_mount_dialog/sshfs_mount_dialog.h"
 #include "app/src/features/windows_credentials_dialog/windows_credentials_dialog.h"

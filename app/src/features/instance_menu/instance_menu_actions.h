@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/src/features/gcloud_provider/project_aware_instance.h"
+#include "app/src/state/instances/project_aware_instance.h"
 #include "app/src/features/screen_context.h"
 #include "platform/async/future.h"
 #include "platform/ui/alive_token.h"

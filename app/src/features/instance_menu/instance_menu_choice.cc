@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/src/features/gcloud_provider/connections_notifier.h"
-#include "app/src/features/gcloud_provider/multi_project_selected_instance_provider.h"
+#include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/instances/multi_project_selected_instance_provider.h"
 
 namespace torvane::app {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "app/src/features/gcloud_provider/project_aware_instance.h"
+#include "app/src/state/instances/project_aware_instance.h"
 #include "app/src/features/instance_menu/instance_menu_actions.h"
 #include "app/src/features/screen_context.h"
 #include "platform/async/future.h"

@@ -1,6 +1,6 @@
 #include "app/src/features/instance_menu/instance_menu_entries.h"
 
-#include "app/src/features/gcloud_provider/instance_status.h"
+#include "app/src/state/instances/instance_status.h"
 
 namespace torvane::app {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/src/features/gcloud_provider/multi_project_notifier.h"
+#include "app/src/state/projects/multi_project_notifier.h"
 #include "app/src/features/projects/project_management_dialog.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/style_classes.h"

@@ -8,7 +8,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/spinner.h>
 
-#include "app/src/features/gcloud_provider/multi_project_state.h"
+#include "app/src/state/projects/multi_project_state.h"
 #include "app/src/features/screen_context.h"
 #include "platform/state/subscription.h"
 

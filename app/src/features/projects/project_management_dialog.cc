@@ -2,8 +2,8 @@
 
 #include <glibmm/markup.h>
 
-#include "app/src/features/gcloud_provider/multi_project_notifier.h"
-#include "app/src/features/gcloud_provider/projects_provider.h"
+#include "app/src/state/projects/multi_project_notifier.h"
+#include "app/src/state/projects/projects_provider.h"
 #include "app/src/features/projects/project_filter.h"
 #include "platform/async/failure.h"
 #include "platform/ui/accessible_name.h"

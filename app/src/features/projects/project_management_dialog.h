@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/gcloud_provider/multi_project_state.h"
+#include "app/src/state/projects/multi_project_state.h"
 #include "app/src/features/projects/project_row.h"
 #include "app/src/features/screen_context.h"
 #include "platform/async/future.h"

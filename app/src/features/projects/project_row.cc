@@ -4,8 +4,8 @@
 #include <gtkmm/image.h>
 #include <gtkmm/spinner.h>
 
-#include "app/src/features/gcloud_provider/multi_project_notifier.h"
-#include "app/src/features/gcloud_provider/resource_colors.h"
+#include "app/src/state/projects/multi_project_notifier.h"
+#include "app/src/state/colors/resource_colors.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/texts.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "app/src/features/gcloud_provider/multi_project_state.h"
+#include "app/src/state/projects/multi_project_state.h"
 #include "torvane/schema/records_gcloud.h"
 
 namespace torvane::app {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/gcloud_provider/multi_project_state.h"
+#include "app/src/state/projects/multi_project_state.h"
 
 namespace torvane::app {
 

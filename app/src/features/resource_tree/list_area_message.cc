@@ -3,7 +3,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/spinner.h>
 
-#include "app/src/features/gcloud_provider/resource_colors.h"
+#include "app/src/state/colors/resource_colors.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/src/features/common/lower_cased.h"
-#include "app/src/features/gcloud_provider/instance_status.h"
+#include "app/src/state/instances/instance_status.h"
 
 namespace torvane::app {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/src/features/gcloud_provider/project_aware_instance.h"
+#include "app/src/state/instances/project_aware_instance.h"
 
 namespace torvane::app {
 

@@ -1,6 +1,6 @@
 #include "app/src/features/resource_tree/project_filter_dropdown.h"
 
-#include "app/src/features/gcloud_provider/resource_colors.h"
+#include "app/src/state/colors/resource_colors.h"
 #include "app/src/features/resource_tree/project_filter_label.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"

@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "app/src/features/gcloud_provider/account_notifier.h"
-#include "app/src/features/gcloud_provider/app_state_services.h"
-#include "app/src/features/gcloud_provider/connections_notifier.h"
-#include "app/src/features/gcloud_provider/favorites_notifier.h"
-#include "app/src/features/gcloud_provider/multi_project_notifier.h"
-#include "app/src/features/gcloud_provider/multi_project_selected_instance_provider.h"
+#include "app/src/state/accounts/account_notifier.h"
+#include "app/src/state/common/app_state_services.h"
+#include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/history/favorites_notifier.h"
+#include "app/src/state/projects/multi_project_notifier.h"
+#include "app/src/state/instances/multi_project_selected_instance_provider.h"
 #include "app/src/features/instance_menu/instance_context_menu.h"
 #include "app/src/features/resource_tree/loaded_instances.h"
 #include "app/src/features/resource_tree/tree_layout.h"

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/gcloud_provider/account_state.h"
-#include "app/src/features/gcloud_provider/multi_project_state.h"
-#include "app/src/features/gcloud_provider/tunnel_table.h"
+#include "app/src/state/accounts/account_state.h"
+#include "app/src/state/projects/multi_project_state.h"
+#include "app/src/state/tunnels/tunnel_table.h"
 #include "app/src/features/projects/multi_project_selector_button.h"
 #include "app/src/features/resource_tree/instance_tree_view.h"
 #include "app/src/features/resource_tree/list_area.h"

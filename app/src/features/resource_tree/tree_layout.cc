@@ -5,7 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
-#include "app/src/features/gcloud_provider/resource_colors.h"
+#include "app/src/state/colors/resource_colors.h"
 #include "app/src/features/resource_tree/account_grouping.h"
 #include "app/src/features/resource_tree/tunnel_activity.h"
 #include "platform/ui/texts.h"

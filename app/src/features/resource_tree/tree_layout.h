@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/src/features/gcloud_provider/project_aware_instance.h"
-#include "app/src/features/gcloud_provider/tunnel_table.h"
+#include "app/src/state/instances/project_aware_instance.h"
+#include "app/src/state/tunnels/tunnel_table.h"
 #include "app/src/features/resource_tree/loaded_instances.h"
 #include "app/src/services/storage_codecs.h"
 #include "platform/ui/colour.h"

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <unordered_set>
 
-#include "app/src/features/gcloud_provider/tunnel_table.h"
+#include "app/src/state/tunnels/tunnel_table.h"
 
 namespace torvane::app {
 

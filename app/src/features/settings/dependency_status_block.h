@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/src/features/gcloud_provider/client_availability_providers.h"
+#include "app/src/state/clients/client_availability_providers.h"
 #include "platform/state/async_value.h"
 
 namespace torvane::app {

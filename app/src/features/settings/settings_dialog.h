@@ -18,11 +18,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/src/features/gcloud_provider/client_availability_providers.h"
+#include "app/src/state/clients/client_availability_providers.h"
 #include "app/src/features/screen_context.h"
 #include "app/src/features/settings/settings_rows.h"
-#include "app/src/features/settings_provider/app_theme_mode.h"
-#include "app/src/features/settings_provider/refresh_interval.h"
+#include "app/src/state/settings/app_theme_mode.h"
+#include "app/src/state/settings/refresh_interval.h"
 #include "platform/async/future.h"
 #include "platform/state/async_value.h"
 #include "platform/state/subscription.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "app/src/features/settings_provider/app_theme_mode.h"
-#include "app/src/features/settings_provider/refresh_interval.h"
+#include "app/src/state/settings/app_theme_mode.h"
+#include "app/src/state/settings/refresh_interval.h"
 #include "torvane/schema/records_rdp_client.h"
 #include "torvane/schema/records_vnc_client.h"
 

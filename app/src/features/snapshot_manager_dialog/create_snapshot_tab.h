@@ -13,7 +13,7 @@
 
 #include "app/src/features/screen_context.h"
 #include "app/src/features/snapshot_manager_dialog/name_field.h"
-#include "app/src/features/snapshot_provider/snapshot_notifier.h"
+#include "app/src/state/snapshots/snapshot_notifier.h"
 #include "platform/async/future.h"
 #include "platform/ui/alive_token.h"
 

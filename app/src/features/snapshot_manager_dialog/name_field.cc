@@ -2,7 +2,7 @@
 
 #include "app/src/features/common/tool_styles.h"
 #include "app/src/features/snapshot_manager_dialog/name_rule_message.h"
-#include "app/src/features/snapshot_provider/resource_name_rule.h"
+#include "app/src/state/snapshots/resource_name_rule.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {

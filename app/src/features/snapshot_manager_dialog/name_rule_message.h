@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/src/features/snapshot_provider/resource_name_rule.h"
+#include "app/src/state/snapshots/resource_name_rule.h"
 
 namespace torvane::app {
 

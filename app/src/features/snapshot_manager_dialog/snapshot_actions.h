@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/src/features/screen_context.h"
-#include "app/src/features/snapshot_provider/snapshot_notifier.h"
+#include "app/src/state/snapshots/snapshot_notifier.h"
 #include "platform/async/future.h"
 
 namespace torvane::app {

@@ -7,7 +7,7 @@
 
 #include "app/src/features/screen_context.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_actions.h"
-#include "app/src/features/snapshot_provider/snapshot_notifier.h"
+#include "app/src/state/snapshots/snapshot_notifier.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/deferred_render.h"
 

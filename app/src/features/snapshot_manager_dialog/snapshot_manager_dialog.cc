@@ -9,7 +9,7 @@
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/snapshot_manager_dialog/create_snapshot_tab.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_list_tab.h"
-#include "app/src/features/snapshot_provider/snapshot_notifier.h"
+#include "app/src/state/snapshots/snapshot_notifier.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/deferred_render.h"
 #include "platform/ui/dialog_host.h"

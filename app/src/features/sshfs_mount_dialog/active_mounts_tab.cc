@@ -9,7 +9,7 @@
 #include "app/src/features/common/expandable_tile.h"
 #include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
-#include "app/src/features/sshfs_mount_provider/sshfs_mount_notifier.h"
+#include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"

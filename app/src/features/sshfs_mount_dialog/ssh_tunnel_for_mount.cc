@@ -1,7 +1,7 @@
 #include "app/src/features/sshfs_mount_dialog/ssh_tunnel_for_mount.h"
 
-#include "app/src/features/gcloud_provider/connections_notifier.h"
-#include "app/src/features/gcloud_provider/tunnel_key.h"
+#include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/tunnels/tunnel_key.h"
 
 namespace torvane::app {
 

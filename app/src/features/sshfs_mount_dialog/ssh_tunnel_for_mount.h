@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "app/src/features/gcloud_provider/tunnel_table.h"
+#include "app/src/state/tunnels/tunnel_table.h"
 #include "platform/async/future.h"
 #include "platform/state/provider_container.h"
 

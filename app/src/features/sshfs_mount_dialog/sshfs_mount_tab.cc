@@ -6,7 +6,7 @@
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/common/user_name_from_email.h"
 #include "app/src/features/sshfs_mount_dialog/ssh_tunnel_for_mount.h"
-#include "app/src/features/sshfs_mount_provider/sshfs_mount_notifier.h"
+#include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
 #include "app/src/services/trimmed_text.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/snackbar_host.h"

@@ -15,7 +15,7 @@
 #include "app/src/features/common/tool_form.h"
 #include "app/src/features/screen_context.h"
 #include "app/src/features/sshfs_mount_dialog/sshfs_dialog_vm.h"
-#include "app/src/features/sshfs_mount_provider/sshfs_mount_state.h"
+#include "app/src/state/sshfs_mounts/sshfs_mount_state.h"
 #include "platform/async/future.h"
 
 namespace torvane::app {

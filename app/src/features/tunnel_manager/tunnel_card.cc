@@ -8,8 +8,8 @@
 
 #include <utility>
 
-#include "app/src/features/gcloud_provider/connections_notifier.h"
-#include "app/src/features/gcloud_provider/tunnel_key.h"
+#include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/tunnels/tunnel_key.h"
 #include "app/src/features/tunnel_manager/tunnel_badges.h"
 #include "app/src/features/tunnel_manager/tunnel_error_message.h"
 #include "app/src/features/tunnel_manager/tunnel_look.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/src/features/gcloud_provider/tunnel_state.h"
+#include "app/src/state/tunnels/tunnel_state.h"
 #include "platform/ui/tone.h"
 
 namespace torvane::app {

@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "app/src/bridge/api/api.h"
-#include "app/src/features/gcloud_provider/connections_notifier.h"
-#include "app/src/features/gcloud_provider/tunnel_stats.h"
+#include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/tunnels/tunnel_stats.h"
 #include "app/src/features/tunnel_manager/tunnel_badges.h"
 #include "app/src/features/tunnel_manager/tunnel_card.h"
 #include "platform/async/failure.h"

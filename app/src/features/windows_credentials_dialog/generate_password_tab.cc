@@ -9,7 +9,7 @@
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/common/user_name_from_email.h"
 #include "app/src/features/windows_credentials_dialog/credential_card.h"
-#include "app/src/features/windows_credentials_provider/windows_credentials_notifier.h"
+#include "app/src/state/windows_credentials/windows_credentials_notifier.h"
 #include "app/src/services/trimmed_text.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/snackbar_host.h"

@@ -7,7 +7,7 @@
 #include "app/src/features/common/tool_form.h"
 #include "app/src/features/screen_context.h"
 #include "app/src/features/windows_credentials_dialog/windows_dialog_shared.h"
-#include "app/src/features/windows_credentials_provider/windows_credentials_notifier.h"
+#include "app/src/state/windows_credentials/windows_credentials_notifier.h"
 #include "platform/async/future.h"
 
 namespace torvane::app {

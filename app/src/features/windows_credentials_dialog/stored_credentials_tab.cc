@@ -8,7 +8,7 @@
 #include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/windows_credentials_dialog/credential_card.h"
-#include "app/src/features/windows_credentials_provider/windows_credentials_notifier.h"
+#include "app/src/state/windows_credentials/windows_credentials_notifier.h"
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"

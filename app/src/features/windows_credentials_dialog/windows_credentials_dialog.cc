@@ -8,7 +8,7 @@
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/windows_credentials_dialog/generate_password_tab.h"
 #include "app/src/features/windows_credentials_dialog/stored_credentials_tab.h"
-#include "app/src/features/windows_credentials_provider/windows_credentials_notifier.h"
+#include "app/src/state/windows_credentials/windows_credentials_notifier.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"

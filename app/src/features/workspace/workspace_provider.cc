@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <set>
 
-#include "app/src/features/gcloud_provider/connections_notifier.h"
-#include "app/src/features/gcloud_provider/tunnel_key.h"
+#include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/tunnels/tunnel_key.h"
 #include "platform/async/future.h"
 
 namespace torvane::app {

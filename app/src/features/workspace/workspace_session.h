@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "app/src/features/gcloud_provider/project_aware_instance.h"
+#include "app/src/state/instances/project_aware_instance.h"
 
 namespace torvane::app {
 

@@ -1,7 +1,7 @@
 #include "app/src/features/workspace/bodies/sftp_tab.h"
 
 #include "app/src/bridge/api/api.h"
-#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/async/failure.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"

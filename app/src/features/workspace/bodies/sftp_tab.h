@@ -10,7 +10,7 @@
 #include <string>
 
 #include "app/src/features/screen_context.h"
-#include "app/src/features/sftp/sftp_dual_view.h"
+#include "app/src/features/sftp/dual_view/sftp_dual_view.h"
 #include "app/src/features/workspace/tab_body.h"
 #include "app/src/features/workspace/workspace_session.h"
 #include "platform/ui/alive_token.h"

@@ -1,7 +1,7 @@
 #include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
 
 #include "app/src/bridge/api/api.h"
-#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/features/workspace/terminal/login_preparation.h"
 #include "app/src/features/workspace/terminal/ssh_command.h"
 #include "app/src/features/workspace/terminal/terminal_look.h"

@@ -1,6 +1,6 @@
 #include "app/src/features/workspace/overview/health_verdict.h"
 
-#include "app/src/features/gcloud_provider/tunnel_state.h"
+#include "app/src/state/tunnels/tunnel_state.h"
 #include "platform/ui/texts.h"
 
 namespace torvane::app {

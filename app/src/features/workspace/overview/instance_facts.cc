@@ -1,7 +1,7 @@
 #include "app/src/features/workspace/overview/instance_facts.h"
 
-#include "app/src/features/gcloud_provider/tunnel_key.h"
-#include "app/src/features/gcloud_provider/tunnel_state.h"
+#include "app/src/state/tunnels/tunnel_key.h"
+#include "app/src/state/tunnels/tunnel_state.h"
 
 namespace torvane::app {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/gcloud_provider/tunnel_table.h"
+#include "app/src/state/tunnels/tunnel_table.h"
 #include "torvane/schema/records_gcloud.h"
 
 namespace torvane::app {

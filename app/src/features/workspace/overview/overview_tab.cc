@@ -5,8 +5,8 @@
 
 #include <chrono>
 
-#include "app/src/features/gcloud_provider/connections_notifier.h"
-#include "app/src/features/gcloud_provider/resource_colors.h"
+#include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/colors/resource_colors.h"
 #include "app/src/features/workspace/overview/overview_widgets.h"
 #include "app/src/features/workspace/overview/resource_values.h"
 #include "app/src/features/workspace/overview/tunnel_health_card.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/gcloud_provider/tunnel_table.h"
+#include "app/src/state/tunnels/tunnel_table.h"
 #include "app/src/features/screen_context.h"
 #include "app/src/features/workspace/overview/instance_facts.h"
 #include "app/src/features/workspace/overview/overview_actions.h"

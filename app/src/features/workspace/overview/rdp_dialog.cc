@@ -5,8 +5,8 @@
 #include <memory>
 #include <utility>
 
-#include "app/src/features/gcloud_provider/app_state_services.h"
-#include "app/src/features/settings_provider/client_preference_providers.h"
+#include "app/src/state/common/app_state_services.h"
+#include "app/src/state/settings/client_preference_providers.h"
 #include "app/src/features/workspace/overview/connection_dialogs.h"
 #include "app/src/features/workspace/overview/dialog_actions.h"
 #include "app/src/features/workspace/overview/dialog_rows.h"

@@ -6,9 +6,9 @@
 
 #include <utility>
 
-#include "app/src/features/gcloud_provider/connections_notifier.h"
-#include "app/src/features/gcloud_provider/tunnel_key.h"
-#include "app/src/features/gcloud_provider/tunnel_state.h"
+#include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/tunnels/tunnel_key.h"
+#include "app/src/state/tunnels/tunnel_state.h"
 #include "app/src/features/workspace/overview/health_verdict.h"
 #include "app/src/features/workspace/overview/overview_widgets.h"
 #include "platform/async/future.h"

@@ -8,7 +8,7 @@
 
 #include <string>
 
-#include "app/src/features/gcloud_provider/tunnel_state.h"
+#include "app/src/state/tunnels/tunnel_state.h"
 #include "app/src/features/screen_context.h"
 
 namespace torvane::app {

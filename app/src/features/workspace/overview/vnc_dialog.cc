@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "app/src/features/settings_provider/client_preference_providers.h"
+#include "app/src/state/settings/client_preference_providers.h"
 #include "app/src/features/workspace/overview/connection_dialogs.h"
 #include "app/src/features/workspace/overview/dialog_actions.h"
 #include "app/src/features/workspace/overview/dialog_rows.h"

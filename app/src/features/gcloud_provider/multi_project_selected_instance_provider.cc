@@ -1,8 +1,0 @@
-#include "app/src/features/gcloud_provider/multi_project_selected_instance_provider.h"
-
-namespace torvane::app {
-
-state::NotifierProvider<MultiProjectSelectedInstanceNotifier> multiProjectSelectedInstanceProvider(
-    "multiProjectSelectedInstanceProvider");
-
-}  // namespace torvane::app

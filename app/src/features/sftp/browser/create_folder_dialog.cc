@@ -1,0 +1,86 @@
+#include "app/src/features/sftp/browser/create_folder_dialog.h"
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/buttonbox.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+
+#include <memory>
+
+#include "platform/ui/dialog_host.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/tone.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+using Control = ui::DialogControl<std::string>;
+
+class FolderNameForm : public Gtk::Box {
+ public:
+  explicit FolderNameForm(std::shared_ptr<Control> control)
+      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8), control_(std::move(control)) {
+    set_size_request(360, -1);
+    label_.set_text(ui::tr("Folder Name"));
+    label_.set_xalign(0);
+    label_.set_mnemonic_widget(entry_);
+    entry_.set_placeholder_text("my-folder");
+    ui::named(entry_, "sftp-folder-name");
+    entry_.signal_activate().connect([this] { create(); });
+    entry_.signal_changed().connect([this] { create_.set_sensitive(!entry_.get_text().empty()); });
+    pack_start(label_, Gtk::PACK_SHRINK);
+    pack_start(entry_, Gtk::PACK_SHRINK);
+
+    buttons_.set_layout(Gtk::BUTTONBOX_END);
+    buttons_.set_spacing(8);
+    cancel_.set_label(ui::tr("Cancel"));
+    cancel_.set_relief(Gtk::RELIEF_NONE);
+    cancel_.get_style_context()->add_class(ui::styleClassOf(ui::Accent::none));
+    ui::named(cancel_, "sftp-folder-cancel");
+    cancel_.signal_clicked().connect([this] { control_->cancel(); });
+    create_.set_label(ui::tr("Create"));
+    create_.get_style_context()->add_class(ui::styleClassOf(ui::Accent::primary));
+    create_.get_style_context()->add_class("torvane-filled");
+    ui::named(create_, "sftp-folder-create");
+    create_.set_sensitive(false);
+    create_.signal_clicked().connect([this] { create(); });
+    buttons_.pack_start(cancel_, Gtk::PACK_SHRINK);
+    buttons_.pack_start(create_, Gtk::PACK_SHRINK);
+    pack_start(buttons_, Gtk::PACK_SHRINK);
+    show_all();
+    signal_map().connect([this] { entry_.grab_focus(); });
+  }
+
+ private:
+  void create() {
+    // Nothing happens while the field is empty; a name of spaces goes on, and the browser's
+    // own rules refuse it.
+    if (entry_.get_text().empty()) return;
+    control_->answer(entry_.get_text());
+  }
+
+  std::shared_ptr<Control> control_;
+  Gtk::Label label_;
+  Gtk::Entry entry_;
+  Gtk::ButtonBox buttons_{Gtk::ORIENTATION_HORIZONTAL};
+  Gtk::Button cancel_;
+  Gtk::Button create_;
+};
+
+}  // namespace
+
+async::Future<std::optional<std::string>> askFolderName(ui::RootLayer& root) {
+  auto control = std::make_shared<Control>();
+  ui::DialogSpec<std::string> spec;
+  spec.frame.name = "sftp-create-folder-dialog";
+  spec.frame.title = ui::tr("Create New Folder");
+  spec.frame.iconName = "folder-new-symbolic";
+  spec.frame.iconAccent = ui::Accent::primary;
+  spec.frame.content = Gtk::manage(new FolderNameForm(control));
+  spec.control = control;
+  return ui::showDialog(root, std::move(spec));
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,249 @@
+#include "app/src/features/sftp/browser/file_rows_model.h"
+
+#include <utility>
+
+namespace torvane::app {
+
+namespace {
+
+// The entries shown. While a merge runs, `placed` holds the rows it has decided and
+// stale[staleFrom...] the old ones it has not reached yet, which follow them: at every signal the
+// rows are these two runs in that order.
+struct ShownRows {
+  std::vector<std::size_t> placed;
+  std::vector<std::size_t> stale;
+  std::size_t staleFrom = 0;
+
+  std::size_t count() const { return placed.size() + stale.size() - staleFrom; }
+
+  std::size_t at(std::size_t position) const {
+    return position < placed.size() ? placed[position]
+                                    : stale[position - placed.size() + staleFrom];
+  }
+};
+
+struct TorvaneFileRowsModel {
+  GObject parent_instance;
+  ShownRows* rows;
+  // Changes with every row inserted or deleted: an iterator names a position, valid until then.
+  gint stamp;
+};
+
+struct TorvaneFileRowsModelClass {
+  GObjectClass parent_class;
+};
+
+void torvane_file_rows_model_iface_init(GtkTreeModelIface* iface);
+void torvane_file_rows_model_drag_source_init(GtkTreeDragSourceIface* iface);
+
+G_DEFINE_TYPE_WITH_CODE(TorvaneFileRowsModel, torvane_file_rows_model, G_TYPE_OBJECT,
+                        G_IMPLEMENT_INTERFACE(GTK_TYPE_TREE_MODEL,
+                                              torvane_file_rows_model_iface_init)
+                            G_IMPLEMENT_INTERFACE(GTK_TYPE_TREE_DRAG_SOURCE,
+                                                  torvane_file_rows_model_drag_source_init))
+
+void torvane_file_rows_model_init(TorvaneFileRowsModel* self) {
+  self->rows = new ShownRows();
+  self->stamp = static_cast<gint>(g_random_int());
+}
+
+void torvane_file_rows_model_finalize(GObject* object) {
+  delete reinterpret_cast<TorvaneFileRowsModel*>(object)->rows;
+  G_OBJECT_CLASS(torvane_file_rows_model_parent_class)->finalize(object);
+}
+
+void torvane_file_rows_model_class_init(TorvaneFileRowsModelClass* klass) {
+  G_OBJECT_CLASS(klass)->finalize = torvane_file_rows_model_finalize;
+}
+
+TorvaneFileRowsModel* self(GtkTreeModel* model) {
+  return reinterpret_cast<TorvaneFileRowsModel*>(model);
+}
+
+std::size_t positionOf(const GtkTreeIter* iter) {
+  return GPOINTER_TO_SIZE(iter->user_data);
+}
+
+gboolean point(GtkTreeModel* model, GtkTreeIter* iter, std::size_t position) {
+  if (position >= self(model)->rows->count()) {
+    iter->stamp = 0;
+    return FALSE;
+  }
+  iter->stamp = self(model)->stamp;
+  iter->user_data = GSIZE_TO_POINTER(position);
+  return TRUE;
+}
+
+GtkTreeModelFlags getFlags(GtkTreeModel*) {
+  return GTK_TREE_MODEL_LIST_ONLY;
+}
+
+// The rows carry no columns: the view draws them from their entry.
+gint getNColumns(GtkTreeModel*) {
+  return 0;
+}
+
+GType getColumnType(GtkTreeModel*, gint) {
+  return G_TYPE_INVALID;
+}
+
+gboolean getIter(GtkTreeModel* model, GtkTreeIter* iter, GtkTreePath* path) {
+  gint depth = 0;
+  const gint* indices = gtk_tree_path_get_indices_with_depth(path, &depth);
+  if (depth != 1 || indices[0] < 0) return point(model, iter, SIZE_MAX);
+  return point(model, iter, static_cast<std::size_t>(indices[0]));
+}
+
+GtkTreePath* getPath(GtkTreeModel*, GtkTreeIter* iter) {
+  return gtk_tree_path_new_from_indices(static_cast<gint>(positionOf(iter)), -1);
+}
+
+gboolean iterNext(GtkTreeModel* model, GtkTreeIter* iter) {
+  return point(model, iter, positionOf(iter) + 1);
+}
+
+gboolean iterPrevious(GtkTreeModel* model, GtkTreeIter* iter) {
+  const std::size_t position = positionOf(iter);
+  return point(model, iter, position == 0 ? SIZE_MAX : position - 1);
+}
+
+gboolean iterChildren(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter* parent) {
+  return point(model, iter, parent ? SIZE_MAX : 0);
+}
+
+gboolean iterHasChild(GtkTreeModel*, GtkTreeIter*) {
+  return FALSE;
+}
+
+gint iterNChildren(GtkTreeModel* model, GtkTreeIter* iter) {
+  return iter ? 0 : static_cast<gint>(self(model)->rows->count());
+}
+
+gboolean iterNthChild(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter* parent, gint n) {
+  return point(model, iter, parent || n < 0 ? SIZE_MAX : static_cast<std::size_t>(n));
+}
+
+gboolean iterParent(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter*) {
+  return point(model, iter, SIZE_MAX);
+}
+
+void torvane_file_rows_model_iface_init(GtkTreeModelIface* iface) {
+  // What every row holds.
+  iface->get_flags = getFlags;
+  iface->get_n_columns = getNColumns;
+  iface->get_column_type = getColumnType;
+  // Between paths and rows.
+  iface->get_iter = getIter;
+  iface->get_path = getPath;
+  // Along the rows; none has children.
+  iface->iter_next = iterNext;
+  iface->iter_previous = iterPrevious;
+  iface->iter_children = iterChildren;
+  iface->iter_has_child = iterHasChild;
+  iface->iter_n_children = iterNChildren;
+  iface->iter_nth_child = iterNthChild;
+  iface->iter_parent = iterParent;
+}
+
+// Every row may start a drag; the view decides which do and supplies their data itself.
+gboolean rowDraggable(GtkTreeDragSource*, GtkTreePath*) {
+  return TRUE;
+}
+
+gboolean dragDataGet(GtkTreeDragSource*, GtkTreePath*, GtkSelectionData*) {
+  return FALSE;
+}
+
+gboolean dragDataDelete(GtkTreeDragSource*, GtkTreePath*) {
+  return FALSE;
+}
+
+void torvane_file_rows_model_drag_source_init(GtkTreeDragSourceIface* iface) {
+  iface->row_draggable = rowDraggable;
+  iface->drag_data_get = dragDataGet;
+  iface->drag_data_delete = dragDataDelete;
+}
+
+bool holds(const std::string& key, const std::string& foldedQuery) {
+  return foldedQuery.empty() || key.find(foldedQuery) != std::string::npos;
+}
+
+}  // namespace
+
+FileRowsModel::FileRowsModel()
+    : model_(Glib::wrap(GTK_TREE_MODEL(g_object_new(torvane_file_rows_model_get_type(), nullptr)),
+                        false)) {}
+
+void FileRowsModel::reset(std::vector<std::string> keys, std::string foldedQuery) {
+  keys_ = std::move(keys);
+  query_ = std::move(foldedQuery);
+  TorvaneFileRowsModel* model = self(model_->gobj());
+  ShownRows& rows = *model->rows;
+  rows = {};
+  for (std::size_t entry = 0; entry < keys_.size(); ++entry) {
+    if (holds(keys_[entry], query_)) rows.placed.push_back(entry);
+  }
+  ++model->stamp;
+}
+
+void FileRowsModel::filter(std::string foldedQuery) {
+  if (foldedQuery == query_) return;
+  query_ = std::move(foldedQuery);
+  GtkTreeModel* gmodel = model_->gobj();
+  TorvaneFileRowsModel* model = self(gmodel);
+  ShownRows& rows = *model->rows;
+  rows.stale = std::move(rows.placed);
+  rows.placed.clear();
+  rows.staleFrom = 0;
+  // Both runs are in entry order, so one walk over the entries meets every row where it stands.
+  for (std::size_t entry = 0; entry < keys_.size(); ++entry) {
+    const bool wasShown = rows.staleFrom < rows.stale.size() && rows.stale[rows.staleFrom] == entry;
+    const bool isShown = holds(keys_[entry], query_);
+    if (wasShown) ++rows.staleFrom;
+    if (isShown) rows.placed.push_back(entry);
+    if (wasShown == isShown) continue;
+    ++model->stamp;
+    const gint position = static_cast<gint>(rows.placed.size() - (isShown ? 1 : 0));
+    GtkTreePath* path = gtk_tree_path_new_from_indices(position, -1);
+    if (isShown) {
+      GtkTreeIter iter;
+      point(gmodel, &iter, static_cast<std::size_t>(position));
+      gtk_tree_model_row_inserted(gmodel, path, &iter);
+    } else {
+      gtk_tree_model_row_deleted(gmodel, path);
+    }
+    gtk_tree_path_free(path);
+  }
+  rows.stale.clear();
+  rows.staleFrom = 0;
+}
+
+std::vector<std::size_t> FileRowsModel::shown() const {
+  const ShownRows& rows = *self(model_->gobj())->rows;
+  std::vector<std::size_t> entries;
+  entries.reserve(rows.count());
+  for (std::size_t position = 0; position < rows.count(); ++position) {
+    entries.push_back(rows.at(position));
+  }
+  return entries;
+}
+
+std::size_t FileRowsModel::shownCount() const {
+  return self(model_->gobj())->rows->count();
+}
+
+std::optional<std::size_t> FileRowsModel::entryAt(const GtkTreeIter* iter) const {
+  const TorvaneFileRowsModel* model = self(model_->gobj());
+  if (!iter || iter->stamp != model->stamp || positionOf(iter) >= model->rows->count()) {
+    return std::nullopt;
+  }
+  return model->rows->at(positionOf(iter));
+}
+
+std::optional<std::size_t> FileRowsModel::entryAt(const Gtk::TreePath& path) const {
+  GtkTreeIter iter;
+  if (!getIter(model_->gobj(), &iter, const_cast<GtkTreePath*>(path.gobj()))) return std::nullopt;
+  return entryAt(&iter);
+}
+
+}  // namespace torvane::app

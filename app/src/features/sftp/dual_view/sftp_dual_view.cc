@@ -1,0 +1,189 @@
+#include "app/src/features/sftp/dual_view/sftp_dual_view.h"
+
+#include <gtkmm/label.h>
+#include <gtkmm/separator.h>
+
+#include <utility>
+
+#include "app/src/features/sftp/transfers/transfer_drop.h"
+#include "app/src/features/sftp/transfers/tunnel_sftp.h"
+#include "app/src/features/sftp/browser/file_picker.h"
+#include "platform/async/failure.h"
+#include "platform/async/unhandled_error.h"
+#include "platform/sys/debug_log.h"
+#include "platform/ui/dialog_host.h"
+#include "platform/ui/language_change.h"
+#include "platform/ui/style_classes.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/widget_names.h"
+
+namespace torvane::app {
+namespace {
+
+SftpServices tunnelServices(ScreenContext context, SftpEndpoint endpoint) {
+  return {sftpOverTunnel(context.container, std::move(endpoint)), nativeFilePicker()};
+}
+
+std::string conflictText(std::size_t clashing) {
+  return ui::compose(ui::tr("%1 file(s) already exist in the destination. What do you want to do?"),
+                     {std::to_string(clashing)});
+}
+
+}  // namespace
+
+SftpDualView::SftpDualView(ScreenContext context, SftpEndpoint endpoint)
+    : SftpDualView(context, tunnelServices(context, endpoint), endpoint.instanceName) {}
+
+SftpDualView::SftpDualView(ScreenContext context, SftpServices services, std::string title)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      context_(context),
+      services_(std::move(services)),
+      title_(std::move(title)),
+      queueProvider_(createTransferQueueProvider(services_.remote)),
+      drawer_(context.container, queueProvider_) {
+  ui::named(*this, "sftp-dual-view");
+  set_hexpand(true);
+  set_vexpand(true);
+
+  switchRow_.get_style_context()->add_class("linked");
+  switchRow_.get_style_context()->add_class("sftp-layout-switch");
+  switchRow_.set_margin_start(8);
+  switchRow_.set_margin_top(4);
+  switchRow_.set_margin_bottom(4);
+  switchRow_.set_halign(Gtk::ALIGN_START);
+  classicChoice_.join_group(dualChoice_);
+  for (Gtk::RadioButton* choice : {&dualChoice_, &classicChoice_}) {
+    choice->set_mode(false);
+    switchRow_.pack_start(*choice, Gtk::PACK_SHRINK);
+  }
+  ui::named(dualChoice_, "sftp-layout-dual");
+  ui::named(classicChoice_, "sftp-layout-classic");
+  dualChoice_.set_active(true);
+  dualChoice_.signal_toggled().connect([this] {
+    if (dualChoice_.get_active() != dual_) setDual(dualChoice_.get_active());
+  });
+  pack_start(switchRow_, Gtk::PACK_SHRINK);
+  pack_start(ui::styled(*Gtk::manage(new Gtk::Separator()), "sftp-divider"), Gtk::PACK_SHRINK);
+  // Each pane takes half of the width.
+  panes_.set_homogeneous(true);
+  pack_start(panes_, Gtk::PACK_EXPAND_WIDGET);
+  pack_start(drawer_, Gtk::PACK_SHRINK);
+  buildPanes();
+  relabel();
+  ui::onLanguageChanged(*this, [this] { relabel(); });
+  show_all();
+}
+
+SftpDualView::~SftpDualView() {
+  alive_.markGone();
+  try {
+    TransferQueueNotifier& queue = this->queue();
+    for (const TransferItem& item : queue.state().items) {
+      if (item.status == TransferStatus::active) queue.cancel(item.id);
+    }
+  } catch (...) {
+    async::logUnhandledError("sftp view: cancelling the running transfer",
+                             std::current_exception());
+  }
+}
+
+TransferQueueNotifier& SftpDualView::queue() {
+  return context_.container.notifier(queueProvider_);
+}
+
+void SftpDualView::relabel() {
+  dualChoice_.set_label("Dual");
+  classicChoice_.set_label(ui::tr("Classic"));
+}
+
+void SftpDualView::setDual(bool dual) {
+  dual_ = dual;
+  if (dualChoice_.get_active() != dual) (dual ? dualChoice_ : classicChoice_).set_active(true);
+  buildPanes();
+}
+
+void SftpDualView::buildPanes() {
+  // A new layout starts both panes from their start folders.
+  if (localPane_) panes_.remove(*localPane_);
+  if (browser_) panes_.remove(*browser_);
+  localPane_.reset();
+  browser_.reset();
+  if (dual_) {
+    localPane_ =
+        std::make_unique<LocalPane>([this](SourceProducer producer, std::string destination) {
+          downloadDrop(std::move(producer), std::move(destination));
+        });
+    ui::styled(*localPane_, "sftp-split");
+    panes_.pack_start(*localPane_, Gtk::PACK_EXPAND_WIDGET);
+  }
+  browser_ = std::make_unique<SftpBrowserBody>(
+      context_, services_, title_, [this](SourceProducer producer, std::string destination) {
+        uploadDrop(std::move(producer), std::move(destination));
+      });
+  panes_.pack_start(*browser_, Gtk::PACK_EXPAND_WIDGET);
+  panes_.show_all();
+}
+
+void SftpDualView::uploadDrop(SourceProducer producer, std::string destination) {
+  async::spawn(runDrop(std::move(producer), std::move(destination), TransferDirection::upload,
+                       alive_.token()),
+               "sftp drop");
+}
+
+void SftpDualView::downloadDrop(SourceProducer producer, std::string destination) {
+  async::spawn(runDrop(std::move(producer), std::move(destination), TransferDirection::download,
+                       alive_.token()),
+               "sftp drop");
+}
+
+async::Future<void> SftpDualView::runDrop(SourceProducer producer, std::string destination,
+                                          TransferDirection direction, ui::AliveToken alive) {
+  try {
+    std::vector<SourceFile> sources = co_await producer();
+    if (!ui::isAlive(alive)) co_return;
+    DropHandling handling;
+    handling.remote = services_.remote;
+    handling.askConflict = [this](std::size_t clashing) {
+      return askConflict(clashing);
+    };
+    handling.viewShown = [alive] {
+      return ui::isAlive(alive);
+    };
+    TransferQueueNotifier* queue = &this->queue();
+    handling.enqueue = [queue](std::vector<TransferItem> items) {
+      queue->enqueue(std::move(items));
+    };
+    co_await handleDrop(std::move(handling), std::move(destination), direction, std::move(sources));
+  } catch (...) {
+    const std::string failure = async::printedForm(std::current_exception());
+    sys::debugLog("⚠️ A drop between the panes failed: " + failure);
+    if (ui::isAlive(alive)) {
+      browser_->notifier().showError(ui::tr("Could not transfer the dropped files: ") + failure);
+    }
+  }
+}
+
+async::Future<std::optional<ConflictChoice>> SftpDualView::askConflict(std::size_t clashing) {
+  auto control = std::make_shared<ui::DialogControl<ConflictChoice>>();
+  control->cancelWhenDestroyed(*this);
+  auto* text = Gtk::manage(new Gtk::Label(conflictText(clashing)));
+  text->set_line_wrap(true);
+  text->set_max_width_chars(60);
+  text->set_xalign(0);
+  ui::named(*text, "sftp-conflict-text");
+  ui::DialogSpec<ConflictChoice> spec;
+  spec.frame.name = "sftp-conflict-dialog";
+  spec.frame.title = ui::tr("Some files already exist");
+  spec.frame.iconName = "dialog-question-symbolic";
+  spec.frame.content = text;
+  spec.buttons.push_back(
+      {ui::tr("Cancel"), ConflictChoice::cancel, ui::Accent::none, "sftp-conflict-cancel"});
+  spec.buttons.push_back({ui::tr("Skip existing"), ConflictChoice::skipExisting, ui::Accent::none,
+                          "sftp-conflict-skip"});
+  spec.buttons.push_back({ui::tr("Overwrite all"), ConflictChoice::overwriteAll, ui::Accent::none,
+                          "sftp-conflict-overwrite"});
+  spec.control = control;
+  return ui::showDialog(context_.root, std::move(spec));
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,68 @@
+// The body of an SFTP tab once its tunnel is open: "Dual" (the local pane beside the remote
+// browser) or "Classic" (the browser alone), with the transfer queue's drawer below. It owns the
+// view's queue and turns drops between the panes into queued transfers.
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/radiobutton.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/src/features/screen_context.h"
+#include "app/src/features/sftp/dual_view/local_pane.h"
+#include "app/src/features/sftp/transfers/remote_files.h"
+#include "app/src/features/sftp/dual_view/transfer_queue_drawer.h"
+#include "app/src/features/sftp/transfers/transfer_queue_provider.h"
+#include "app/src/features/sftp/browser/sftp_browser_body.h"
+#include "platform/ui/alive_token.h"
+
+namespace torvane::app {
+
+class SftpDualView : public Gtk::Box {
+ public:
+  // Over the instance's tunnel, with the native file dialogs; `endpoint.instanceName` is also the
+  // title the browser shows.
+  SftpDualView(ScreenContext context, SftpEndpoint endpoint);
+  // Named "sftp-dual-view".
+  SftpDualView(ScreenContext context, SftpServices services, std::string title);
+  // Cancels the running transfer; what is still queued runs afterwards.
+  ~SftpDualView() override;
+
+  TransferQueueNotifier& queue();
+  SftpBrowserBody& browser() { return *browser_; }
+  // None in the classic layout.
+  LocalPane* localPane() { return localPane_.get(); }
+  TransferQueueDrawer& drawer() { return drawer_; }
+  bool isDual() const { return dual_; }
+  // Builds the panes anew in that layout.
+  void setDual(bool dual);
+
+  // Rows of the local pane dropped onto a remote folder, and the other way round.
+  void uploadDrop(SourceProducer producer, std::string destination);
+  void downloadDrop(SourceProducer producer, std::string destination);
+
+ private:
+  void buildPanes();
+  void relabel();
+  async::Future<void> runDrop(SourceProducer producer, std::string destination,
+                              TransferDirection direction, ui::AliveToken alive);
+  async::Future<std::optional<ConflictChoice>> askConflict(std::size_t clashing);
+
+  ScreenContext context_;
+  SftpServices services_;
+  std::string title_;
+  TransferQueueProvider& queueProvider_;
+  bool dual_ = true;
+  Gtk::Box switchRow_{Gtk::ORIENTATION_HORIZONTAL};
+  Gtk::RadioButton dualChoice_;
+  Gtk::RadioButton classicChoice_;
+  Gtk::Box panes_{Gtk::ORIENTATION_HORIZONTAL};
+  std::unique_ptr<LocalPane> localPane_;
+  std::unique_ptr<SftpBrowserBody> browser_;
+  TransferQueueDrawer drawer_;
+  ui::AliveFlag alive_;
+};
+
+}  // namespace torvane::app

@@ -1,0 +1,103 @@
+// The strip under a dual view's panes that lists its transfer queue: per item its direction, file
+// name, progress and state, with a button that cancels a waiting or running item and retries any
+// other, under a header with "Clear completed". It takes no space while the queue is empty.
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/cellrendererpixbuf.h>
+#include <gtkmm/cellrendererprogress.h>
+#include <gtkmm/cellrenderertext.h>
+#include <gtkmm/label.h>
+#include <gtkmm/liststore.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/treeview.h>
+
+#include <string>
+#include <vector>
+
+#include "app/src/features/sftp/transfers/transfer_queue_provider.h"
+#include "platform/state/provider_container.h"
+#include "platform/state/subscription.h"
+
+namespace torvane::app {
+
+// What one row of the drawer shows.
+struct TransferRowLook {
+  std::string iconName;
+  std::string name;
+  // 0 to 1.
+  double fraction = 0;
+  std::string stateText;
+  // "", "transfer-done", "transfer-failed" or "transfer-cancelled".
+  std::string stateClass;
+  // "Cancel transfer" or "Retry".
+  std::string actionLabel;
+  std::string actionIcon;
+
+  bool operator==(const TransferRowLook&) const = default;
+};
+
+TransferRowLook transferRowLook(const TransferItem& item);
+
+class TransferQueueDrawer : public Gtk::Box {
+ public:
+  // Named "sftp-transfer-drawer".
+  TransferQueueDrawer(state::ProviderContainer& container, TransferQueueProvider& provider);
+
+  std::vector<TransferRowLook> rowLooks() const;
+  // The row's button: cancel or retry.
+  void pressAction(std::size_t row);
+
+ private:
+  class Columns : public Gtk::TreeModelColumnRecord {
+   public:
+    Columns() {
+      add(id);
+      add(icon);
+      add(name);
+      add(percent);
+      add(state);
+      add(stateColour);
+      add(action);
+    }
+    Gtk::TreeModelColumn<unsigned> id;
+    Gtk::TreeModelColumn<Glib::ustring> icon;
+    Gtk::TreeModelColumn<Glib::ustring> name;
+    Gtk::TreeModelColumn<int> percent;
+    Gtk::TreeModelColumn<Glib::ustring> state;
+    Gtk::TreeModelColumn<Gdk::RGBA> stateColour;
+    Gtk::TreeModelColumn<Glib::ustring> action;
+  };
+
+  void render(const TransferQueueState& state);
+  void fill(const Gtk::TreeModel::Row& row, const TransferItem& item);
+  Gdk::RGBA colourOf(const std::string& stateClass);
+  bool onPress(GdkEventButton* event);
+  bool onTooltip(int x, int y, bool keyboard, const Glib::RefPtr<Gtk::Tooltip>& tooltip);
+  void relabel();
+
+  state::ProviderContainer& container_;
+  TransferQueueProvider& provider_;
+  state::Subscription subscription_;
+  std::vector<TransferItem> items_;
+  Columns columns_;
+  Glib::RefPtr<Gtk::ListStore> store_;
+  Gtk::Box header_{Gtk::ORIENTATION_HORIZONTAL};
+  Gtk::Label title_;
+  Gtk::Button clear_;
+  Gtk::ScrolledWindow scroller_;
+  Gtk::TreeView tree_;
+  Gtk::CellRendererPixbuf directionCell_;
+  Gtk::CellRendererText nameCell_;
+  Gtk::CellRendererProgress progressCell_;
+  Gtk::CellRendererText stateCell_;
+  Gtk::CellRendererPixbuf actionCell_;
+  Gtk::TreeViewColumn* actionColumn_ = nullptr;
+  // Hidden labels of the state classes, whose colours the theme decides.
+  Gtk::Label doneSample_;
+  Gtk::Label failedSample_;
+  Gtk::Label cancelledSample_;
+};
+
+}  // namespace torvane::app

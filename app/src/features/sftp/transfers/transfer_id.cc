@@ -1,0 +1,11 @@
+#include "app/src/features/sftp/transfers/transfer_id.h"
+
+namespace torvane::app {
+
+uint32_t nextTransferId() {
+  // The UI thread alone takes ids.
+  static uint32_t counter = 0;
+  return counter++;
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,111 @@
+#include "app/src/features/sftp/transfers/tunnel_sftp.h"
+
+#include <string>
+#include <utility>
+
+#include "app/src/bridge/api/api.h"
+#include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/tunnels/tunnel_key.h"
+#include "platform/async/failure.h"
+
+namespace torvane::app {
+namespace {
+
+constexpr int kSshPort = 22;
+
+class TunnelSftp : public RemoteFiles {
+ public:
+  TunnelSftp(state::ProviderContainer& container, SftpEndpoint endpoint)
+      : container_(container), endpoint_(std::move(endpoint)) {}
+
+  const SftpEndpoint& endpoint() const override { return endpoint_; }
+
+  async::Future<wire::List<RemoteFileEntry>> listDir(std::string remotePath) override {
+    if (auto refused = refusal())
+      return async::Future<wire::List<RemoteFileEntry>>::failed(refused);
+    return bridge::sftpListDir(host(), port(), endpoint_.username, std::move(remotePath));
+  }
+
+  async::Future<void> makeDir(std::string remotePath) override {
+    if (auto refused = refusal()) return async::Future<void>::failed(refused);
+    return bridge::sftpMkdir(host(), port(), endpoint_.username, std::move(remotePath));
+  }
+
+  async::Future<void> remove(std::string remotePath, bool isDir) override {
+    if (auto refused = refusal()) return async::Future<void>::failed(refused);
+    return bridge::sftpDelete(host(), port(), endpoint_.username, std::move(remotePath), isDir);
+  }
+
+  async::Future<void> upload(std::string localPath, std::string remotePath) override {
+    if (auto refused = refusal()) return async::Future<void>::failed(refused);
+    return discardCount(bridge::sftpUpload(host(), port(), endpoint_.username, std::move(localPath),
+                                           std::move(remotePath)));
+  }
+
+  async::Future<void> download(std::string remotePath, std::string localPath) override {
+    if (auto refused = refusal()) return async::Future<void>::failed(refused);
+    return discardCount(bridge::sftpDownload(host(), port(), endpoint_.username,
+                                             std::move(remotePath), std::move(localPath)));
+  }
+
+  async::Stream<SftpProgress> uploadParallel(std::string localPath, std::string remotePath,
+                                             std::optional<uint8_t> concurrency,
+                                             uint32_t transferId) override {
+    if (auto refused = refusal()) return failedStream(refused);
+    return bridge::sftpUploadParallel(host(), port(), endpoint_.username, std::move(localPath),
+                                      std::move(remotePath), concurrency, transferId);
+  }
+
+  async::Stream<SftpProgress> downloadParallel(std::string remotePath, std::string localPath,
+                                               std::optional<uint8_t> concurrency,
+                                               uint32_t transferId) override {
+    if (auto refused = refusal()) return failedStream(refused);
+    return bridge::sftpDownloadParallel(host(), port(), endpoint_.username, std::move(remotePath),
+                                        std::move(localPath), concurrency, transferId);
+  }
+
+  void cancelTransfer(uint32_t transferId) override {
+    // The outcome does not matter: the transfer's stream tells how it ended.
+    bridge::sftpCancelTransfer(transferId).then([](const async::Future<void>&) {});
+  }
+
+ private:
+  std::string host() const { return endpoint_.host; }
+  uint16_t port() const { return static_cast<uint16_t>(endpoint_.port); }
+
+  // The failure to answer with instead of sending the call, when the tunnel has moved on.
+  std::exception_ptr refusal() const {
+    if (tunnelStillOn(container_.read(activeConnectionsProvider), endpoint_.instanceName,
+                      endpoint_.port)) {
+      return nullptr;
+    }
+    return std::make_exception_ptr(async::GenericFailure("Tunnel is no longer open on port " +
+                                                         std::to_string(endpoint_.port)));
+  }
+
+  static async::Stream<SftpProgress> failedStream(std::exception_ptr failure) {
+    async::StreamController<SftpProgress> controller;
+    controller.addError(std::move(failure));
+    controller.close();
+    return controller.stream();
+  }
+
+  static async::Future<void> discardCount(async::Future<uint64_t> written) { co_await written; }
+
+  state::ProviderContainer& container_;
+  SftpEndpoint endpoint_;
+};
+
+}  // namespace
+
+bool tunnelStillOn(const TunnelTable& table, const std::string& instanceName, int localPort) {
+  const TunnelStatePtr entry = table.find(makeTunnelKey(instanceName, kSshPort));
+  return entry && entry->status == TunnelStatus::connected && entry->localPort == localPort;
+}
+
+std::shared_ptr<RemoteFiles> sftpOverTunnel(state::ProviderContainer& container,
+                                            SftpEndpoint endpoint) {
+  return std::make_shared<TunnelSftp>(container, std::move(endpoint));
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,21 @@
+// The SFTP operations of a file view as the native core carries them out, each sent only while the
+// tunnel table still routes the instance's port 22 through the view's local port: a reconnected
+// tunnel listens on a new port, and the old one may by then lead to another VM.
+#pragma once
+
+#include <memory>
+
+#include "app/src/state/tunnels/tunnel_table.h"
+#include "app/src/features/sftp/transfers/remote_files.h"
+#include "platform/state/provider_container.h"
+
+namespace torvane::app {
+
+// Whether the table's port-22 entry of the instance is a connected tunnel on `localPort`.
+bool tunnelStillOn(const TunnelTable& table, const std::string& instanceName, int localPort);
+
+// Reads the tunnel table of `container`, which must outlive what is returned.
+std::shared_ptr<RemoteFiles> sftpOverTunnel(state::ProviderContainer& container,
+                                            SftpEndpoint endpoint);
+
+}  // namespace torvane::app

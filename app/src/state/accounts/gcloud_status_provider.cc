@@ -1,0 +1,21 @@
+#include "app/src/state/accounts/gcloud_status_provider.h"
+
+#include "app/src/bridge/api/api.h"
+
+namespace torvane::app {
+
+namespace {
+
+async::Future<GcloudStatus> computeGcloudStatus(state::Ref&) {
+  GcloudStatus status;
+  status.installed = co_await bridge::checkGcloudInstalled();
+  if (status.installed) status.authenticated = co_await bridge::checkGcloudAuth();
+  co_return status;
+}
+
+}  // namespace
+
+state::FutureProvider<GcloudStatus> gcloudStatusProvider("gcloudStatusProvider",
+                                                         computeGcloudStatus);
+
+}  // namespace torvane::app

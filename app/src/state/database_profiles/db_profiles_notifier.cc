@@ -1,0 +1,138 @@
+#include "app/src/state/database_profiles/db_profiles_notifier.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "app/src/bridge/api/api.h"
+#include "app/src/state/common/app_state_services.h"
+#include "app/src/state/common/listed_or_empty.h"
+#include "app/src/state/common/settled_future.h"
+#include "app/src/services/preference_keys.h"
+#include "platform/async/failure.h"
+
+namespace torvane::app {
+
+state::NotifierProvider<DbProfilesNotifier> dbProfilesProvider("dbProfilesProvider");
+
+const AvailableClientsFamily availableClientsForDbProvider(
+    "availableClientsForDbProvider", [](const std::string& name, const DatabaseType& type) {
+      return state::FutureProvider<std::vector<DbClientType>>(
+          name + "(" + toString(type) + ")",
+          [type](state::Ref&) { return listOrEmpty(bridge::getAvailableClientsForDbType(type)); });
+    });
+
+using Profiles = std::vector<DbConnectionProfile>;
+
+std::vector<DbConnectionProfile> DbProfilesNotifier::build() {
+  const std::uint64_t generation = ++buildGeneration_;
+  async::Completer<void> done;
+  loaded_ = done.future();
+  async::spawn(load(generation, done), "database profiles load");
+  return {};
+}
+
+async::Future<void> DbProfilesNotifier::load(std::uint64_t generation,
+                                             async::Completer<void> done) {
+  const auto self = shared_from_this();
+  try {
+    const std::shared_ptr<Preferences> preferences = co_await appStateServices().preferences();
+    const std::vector<std::string> stored =
+        preferences->getStringList(preference_keys::kDbConnectionProfiles)
+            .value_or(std::vector<std::string>{});
+    Profiles profiles;
+    for (const std::string& text : stored) {
+      const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+      if (std::optional<DbConnectionProfile> profile = DbConnectionProfile::fromJson(json)) {
+        profiles.push_back(std::move(*profile));
+      }
+    }
+    std::stable_sort(profiles.begin(), profiles.end(),
+                     [](const DbConnectionProfile& a, const DbConnectionProfile& b) {
+                       return a.lastUsed > b.lastUsed;
+                     });
+    if (generation == buildGeneration_) setState(std::move(profiles));
+  } catch (...) {
+    done.complete();
+    throw;
+  }
+  done.complete();
+}
+
+async::Future<void> DbProfilesNotifier::store(Profiles next) {
+  std::vector<std::string> texts;
+  texts.reserve(next.size());
+  for (const DbConnectionProfile& profile : next) texts.push_back(profile.toJson().dump());
+  setState(std::move(next));
+  const std::shared_ptr<Preferences> preferences = co_await appStateServices().preferences();
+  co_await preferences->setStringList(preference_keys::kDbConnectionProfiles, std::move(texts));
+}
+
+DbConnectionProfile::Time DbProfilesNotifier::now() {
+  return profileTime(ref().clock().now());
+}
+
+async::Future<void> DbProfilesNotifier::addProfile(DbConnectionProfile profile) {
+  const auto self = shared_from_this();
+  co_await settled(loaded_);
+  Profiles next = state();
+  const auto sameName = std::find_if(next.begin(), next.end(), [&](const DbConnectionProfile& p) {
+    return p.name == profile.name;
+  });
+  // An id given before the stored list was there may be one of its ids.
+  const bool idTaken = std::any_of(next.begin(), next.end(), [&](const DbConnectionProfile& p) {
+    return p.id == profile.id && p.name != profile.name;
+  });
+  if (idTaken) profile.id = newProfileId();
+  if (sameName != next.end()) {
+    *sameName = profile.copyWithLastUsed(now());
+  } else {
+    next.insert(next.begin(), std::move(profile));
+  }
+  co_await store(std::move(next));
+}
+
+async::Future<void> DbProfilesNotifier::updateProfile(DbConnectionProfile profile) {
+  const auto self = shared_from_this();
+  co_await settled(loaded_);
+  Profiles next = state();
+  for (DbConnectionProfile& current : next) {
+    if (current.id == profile.id) current = profile;
+  }
+  co_await store(std::move(next));
+}
+
+async::Future<void> DbProfilesNotifier::markUsed(std::string id) {
+  const auto self = shared_from_this();
+  co_await settled(loaded_);
+  const Profiles current = state();
+  const auto found = std::find_if(current.begin(), current.end(),
+                                  [&](const DbConnectionProfile& p) { return p.id == id; });
+  if (found == current.end()) throw async::GenericFailure("No saved profile has the id " + id);
+  co_await updateProfile(found->copyWithLastUsed(now()));
+}
+
+async::Future<void> DbProfilesNotifier::removeProfile(std::string id) {
+  const auto self = shared_from_this();
+  co_await settled(loaded_);
+  Profiles next = state();
+  std::erase_if(next, [&](const DbConnectionProfile& p) { return p.id == id; });
+  co_await store(std::move(next));
+}
+
+std::string DbProfilesNotifier::newProfileId() {
+  const auto millis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(ref().clock().now().time_since_epoch())
+          .count();
+  std::int64_t id = std::max<std::int64_t>(millis, lastIssuedId_ + 1);
+  const Profiles current = state();
+  const auto taken = [&](std::int64_t candidate) {
+    const std::string text = std::to_string(candidate);
+    return std::any_of(current.begin(), current.end(),
+                       [&](const DbConnectionProfile& p) { return p.id == text; });
+  };
+  while (taken(id)) ++id;
+  lastIssuedId_ = id;
+  return std::to_string(id);
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,57 @@
+// The saved database profiles, kept in the preference store as one JSON text per profile, and the
+// database clients installed for each database type.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/src/state/database_profiles/db_connection_profile.h"
+#include "platform/async/future.h"
+#include "platform/state/family.h"
+#include "platform/state/future_provider.h"
+#include "platform/state/notifier.h"
+#include "platform/state/notifier_provider.h"
+
+namespace torvane::app {
+
+class DbProfilesNotifier : public state::Notifier<std::vector<DbConnectionProfile>>,
+                           public std::enable_shared_from_this<DbProfilesNotifier> {
+ public:
+  // Empty at first; the stored list is loaded in the background, newest use first.
+  std::vector<DbConnectionProfile> build() override;
+
+  // Each waits for the load, so nothing done before it is lost or overwritten, and completes once
+  // the whole list is stored; a failure of the store reaches the caller.
+  // A profile of the same name is replaced in its place (used now); otherwise it goes first.
+  async::Future<void> addProfile(DbConnectionProfile profile);
+  async::Future<void> updateProfile(DbConnectionProfile profile);
+  // Fails when no profile has the id. The profile keeps its place until the next start.
+  async::Future<void> markUsed(std::string id);
+  async::Future<void> removeProfile(std::string id);
+
+  // The id for a profile made now: the milliseconds since the epoch, moved on past every id
+  // given before or held in the list, so that no two profiles share one.
+  std::string newProfileId();
+
+ private:
+  async::Future<void> load(std::uint64_t generation, async::Completer<void> done);
+  // Makes `next` the list and stores it.
+  async::Future<void> store(std::vector<DbConnectionProfile> next);
+  DbConnectionProfile::Time now();
+
+  std::uint64_t buildGeneration_ = 0;
+  async::Future<void> loaded_ = async::Future<void>::ready();
+  std::int64_t lastIssuedId_ = 0;
+};
+
+extern state::NotifierProvider<DbProfilesNotifier> dbProfilesProvider;
+
+// The clients the native core finds installed for one database type, asked once per run; empty
+// when it cannot tell.
+using AvailableClientsFamily =
+    state::Family<state::FutureProvider<std::vector<DbClientType>>, DatabaseType>;
+extern const AvailableClientsFamily availableClientsForDbProvider;
+
+}  // namespace torvane::app

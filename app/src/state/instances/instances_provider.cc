@@ -1,0 +1,63 @@
+#include "app/src/state/instances/instances_provider.h"
+
+#include <optional>
+#include <string>
+
+#include "app/src/bridge/api/api.h"
+#include "app/src/bridge/api/gcp_rest_client.h"
+#include "app/src/state/accounts/account_notifier.h"
+#include "app/src/state/common/cache_expiry.h"
+#include "app/src/state/projects/selected_project_provider.h"
+#include "platform/async/failure.h"
+#include "platform/async/fallback.h"
+#include "platform/sys/debug_log.h"
+
+namespace torvane::app {
+
+namespace {
+
+async::Future<std::vector<GcpInstance>> listThroughCli(std::string project) {
+  const wire::List<GcpInstance> listed = co_await bridge::listInstances(project);
+  co_return listed ? *listed : std::vector<GcpInstance>{};
+}
+
+async::Future<std::vector<GcpInstance>> listThroughRest(std::string project) {
+  try {
+    const wire::List<GcpInstanceClientLib> listed =
+        co_await bridge::listInstancesClientLib(project);
+    std::vector<GcpInstance> converted;
+    if (listed) {
+      converted.reserve(listed->size());
+      for (const GcpInstanceClientLib& instance : *listed) {
+        converted.push_back(toGcpInstance(instance));
+      }
+    }
+    co_return converted;
+  } catch (...) {
+    sys::debugLog("REST fallback also failed for " + project + ": " +
+                  async::printedForm(std::current_exception()));
+    throw;
+  }
+}
+
+async::Future<std::vector<GcpInstance>> computeInstances(state::Ref& ref) {
+  expireAfter(ref, kListCacheLifetime);
+  ref.watch(accountProvider);
+  const std::optional<std::string> project = ref.watch(selectedProjectProvider);
+  if (!project) return async::Future<std::vector<GcpInstance>>::ready({});
+  return async::withFallback<std::vector<GcpInstance>>(
+      [=] { return listThroughCli(*project); },
+      [=](const std::exception_ptr& cliFailure) {
+        sys::debugLog("CLI instances failed for " + *project + ": " +
+                      async::printedForm(cliFailure));
+      },
+      [=] { return listThroughRest(*project); });
+}
+
+}  // namespace
+
+state::FutureProvider<std::vector<GcpInstance>> instancesProvider("instancesProvider",
+                                                                  computeInstances,
+                                                                  state::Lifetime::autoDispose);
+
+}  // namespace torvane::app

@@ -1,0 +1,230 @@
+#include "app/src/state/projects/multi_project_notifier.h"
+
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "app/src/bridge/api/api.h"
+#include "app/src/state/accounts/account_notifier.h"
+#include "app/src/state/common/app_state_services.h"
+#include "app/src/services/project_id.h"
+#include "platform/async/failure.h"
+#include "platform/sys/debug_log.h"
+
+namespace torvane::app {
+
+namespace {
+
+std::vector<std::string> withoutRepeats(const std::vector<std::string>& ids) {
+  std::vector<std::string> unique;
+  for (const std::string& id : ids) {
+    if (std::find(unique.begin(), unique.end(), id) == unique.end()) unique.push_back(id);
+  }
+  return unique;
+}
+
+// Replaces the account's entry in its place, or appends one.
+void setAccountEntry(AccountProjects& accounts, const std::string& account,
+                     std::vector<std::string> projectIds) {
+  for (auto& entry : accounts) {
+    if (entry.first == account) {
+      entry.second = std::move(projectIds);
+      return;
+    }
+  }
+  accounts.emplace_back(account, std::move(projectIds));
+}
+
+StorageService& storage() {
+  return appStateServices().storage();
+}
+
+}  // namespace
+
+state::NotifierProvider<MultiProjectNotifier> multiProjectProvider("multiProjectProvider");
+
+MultiProjectState MultiProjectNotifier::build() {
+  ++buildGeneration_;
+  async::spawn(loadSelectedProjects(), "project selection load");
+  return MultiProjectState{};
+}
+
+async::Future<void> MultiProjectNotifier::loadSelectedProjects() {
+  const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
+  const std::uint64_t generation = buildGeneration_;
+  co_await storage().migrateToMultiProject();
+  if (generation != buildGeneration_) co_return;
+  const std::vector<std::string> stored = withoutRepeats(storage().getSelectedProjects());
+  if (stored.empty()) co_return;
+  MultiProjectState loaded = state();
+  loaded.selectedProjectIds = stored;
+  // Refreshing from now on: until the listings start, the shown projects are on their way, not
+  // empty.
+  loaded.isRefreshing = true;
+  setState(std::move(loaded));
+  bool authenticated = false;
+  try {
+    authenticated = co_await bridge::checkGcloudAuth();
+  } catch (...) {
+    sys::debugLog("Error checking authentication during project load: " +
+                  async::printedForm(std::current_exception()));
+    if (generation == buildGeneration_) setRefreshing(false);
+    co_return;
+  }
+  if (generation != buildGeneration_) co_return;
+  if (authenticated) {
+    co_await refreshAllProjects();
+  } else {
+    setRefreshing(false);
+    sys::debugLog("User not authenticated - skipping instance refresh. Projects loaded: " +
+                  std::to_string(stored.size()));
+  }
+}
+
+async::Future<void> MultiProjectNotifier::refreshAllProjects() {
+  const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
+  const std::vector<std::string> selection = state().selectedProjectIds;
+  if (selection.empty()) co_return;
+  setRefreshing(true);
+  sys::debugLog("🔄 Refreshing " + std::to_string(selection.size()) + " projects in parallel...");
+  co_await loadAll(selection);
+  setRefreshing(false);
+  sys::debugLog("✓ All projects refreshed");
+}
+
+async::Future<void> MultiProjectNotifier::loadAll(std::vector<std::string> projectIds) {
+  std::vector<async::Future<void>> loads;
+  loads.reserve(projectIds.size());
+  for (const std::string& id : projectIds) loads.push_back(loadInstancesForProject(id));
+  co_await async::whenAll(std::move(loads));
+}
+
+async::Future<void> MultiProjectNotifier::loadInstancesForProject(std::string projectId) {
+  const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
+  const std::uint64_t generation = buildGeneration_;
+  const std::uint64_t epoch = selectionEpochs_[projectId];
+  // A late result is dropped when the project left the selection or the holder was rebuilt.
+  const auto stillWanted = [this, generation, epoch, projectId] {
+    return generation == buildGeneration_ && epoch == selectionEpochs_[projectId] &&
+           state().isSelected(projectId);
+  };
+  // A project removed while its add was still storing is not loaded.
+  if (!stillWanted()) co_return;
+  {
+    MultiProjectState loading = state();
+    loading.projectStates = loading.projectStates.with(projectId, ProjectLoadState::loading());
+    setState(std::move(loading));
+  }
+  std::optional<ProjectLoadState> outcome;
+  try {
+    const wire::List<GcpInstance> listed = co_await bridge::listInstances(projectId);
+    std::vector<GcpInstance> instances = listed ? *listed : std::vector<GcpInstance>{};
+    sys::debugLog("Loaded " + std::to_string(instances.size()) + " instances for project " +
+                  projectId);
+    outcome = ProjectLoadState::loaded(std::move(instances));
+  } catch (...) {
+    const std::string printed = async::printedForm(std::current_exception());
+    sys::debugLog("Error loading instances for " + projectId + ": " + printed);
+    outcome = ProjectLoadState::failed(printed);
+  }
+  if (!stillWanted()) co_return;
+  MultiProjectState next = state();
+  next.projectStates = next.projectStates.with(projectId, std::move(*outcome));
+  setState(std::move(next));
+}
+
+async::Future<void> MultiProjectNotifier::addProject(std::string projectId) {
+  const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
+  if (!isValidProjectId(projectId)) {
+    sys::debugLog("Invalid project ID: " + projectId);
+    co_return;
+  }
+  if (state().isSelected(projectId)) co_return;
+  if (state().selectedProjectIds.size() >= kMaxProjects) {
+    sys::debugLog("Project limit reached (10 max)");
+    co_return;
+  }
+  MultiProjectState next = state();
+  next.selectedProjectIds.push_back(projectId);
+  const std::vector<std::string> selection = next.selectedProjectIds;
+  setState(std::move(next));
+  co_await storage().saveSelectedProjects(selection);
+  co_await syncProjectsToActiveAccount(selection);
+  co_await loadInstancesForProject(projectId);
+}
+
+async::Future<void> MultiProjectNotifier::removeProject(std::string projectId) {
+  const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
+  MultiProjectState next = state();
+  std::erase(next.selectedProjectIds, projectId);
+  next.projectStates = next.projectStates.without(projectId);
+  const std::vector<std::string> selection = next.selectedProjectIds;
+  dropFromSelection({projectId});
+  setState(std::move(next));
+  co_await storage().saveSelectedProjects(selection);
+  co_await syncProjectsToActiveAccount(selection);
+}
+
+async::Future<void> MultiProjectNotifier::toggleProject(std::string projectId) {
+  if (state().isSelected(projectId)) return removeProject(std::move(projectId));
+  return addProject(std::move(projectId));
+}
+
+async::Future<void> MultiProjectNotifier::clearAll() {
+  const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
+  dropFromSelection(state().selectedProjectIds);
+  setState(MultiProjectState{});
+  co_await storage().clearSelectedProjects();
+}
+
+async::Future<void> MultiProjectNotifier::saveProjectsForAccount(std::string account) {
+  const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
+  const std::vector<std::string> selection = state().selectedProjectIds;
+  if (selection.empty()) co_return;
+  AccountProjects accounts = storage().getAccountProjects();
+  setAccountEntry(accounts, account, selection);
+  co_await storage().saveAccountProjects(std::move(accounts));
+  sys::debugLog("💾 Saved " + std::to_string(selection.size()) + " projects for " + account);
+}
+
+async::Future<void> MultiProjectNotifier::switchToAccount(std::string account) {
+  const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
+  sys::debugLog("🔄 Switching workspace to account: " + account);
+  std::vector<std::string> selection;
+  for (const auto& [stored, projectIds] : storage().getAccountProjects()) {
+    if (stored == account) selection = withoutRepeats(projectIds);
+  }
+  dropFromSelection(state().selectedProjectIds);
+  setState(MultiProjectState{selection, ProjectStates{}, true});
+  co_await storage().saveSelectedProjects(selection);
+  if (!selection.empty()) co_await loadAll(selection);
+  setRefreshing(false);
+  sys::debugLog("✓ Workspace switched to " + account + " (" + std::to_string(selection.size()) +
+                " projects)");
+}
+
+async::Future<void> MultiProjectNotifier::syncProjectsToActiveAccount(
+    std::vector<std::string> selection) {
+  const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
+  try {
+    const std::optional<std::string> active = ref().read(accountProvider).activeAccount;
+    if (!active) co_return;
+    AccountProjects accounts = storage().getAccountProjects();
+    setAccountEntry(accounts, *active, std::move(selection));
+    co_await storage().saveAccountProjects(std::move(accounts));
+  } catch (...) {
+    // The account map is a convenience: the selection itself is already stored.
+  }
+}
+
+void MultiProjectNotifier::dropFromSelection(const std::vector<std::string>& projectIds) {
+  for (const std::string& id : projectIds) ++selectionEpochs_[id];
+}
+
+void MultiProjectNotifier::setRefreshing(bool refreshing) {
+  MultiProjectState next = state();
+  next.isRefreshing = refreshing;
+  setState(std::move(next));
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,52 @@
+// The projects the user works with (at most 10) and their instances, loaded in parallel; the
+// selection is stored, and kept per account.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "app/src/state/projects/multi_project_state.h"
+#include "platform/async/future.h"
+#include "platform/state/notifier.h"
+#include "platform/state/notifier_provider.h"
+
+namespace torvane::app {
+
+// The operations fail only when the preference store fails.
+class MultiProjectNotifier : public state::Notifier<MultiProjectState>,
+                             public std::enable_shared_from_this<MultiProjectNotifier> {
+ public:
+  static constexpr std::size_t kMaxProjects = 10;
+
+  // The initial state; the stored selection is loaded in the background.
+  MultiProjectState build() override;
+
+  async::Future<void> refreshAllProjects();
+  async::Future<void> addProject(std::string projectId);
+  async::Future<void> removeProject(std::string projectId);
+  async::Future<void> toggleProject(std::string projectId);
+  // Leaves the account-project map alone, so switching back restores the earlier selection.
+  async::Future<void> clearAll();
+  async::Future<void> saveProjectsForAccount(std::string account);
+  async::Future<void> switchToAccount(std::string account);
+
+ private:
+  async::Future<void> loadSelectedProjects();
+  async::Future<void> loadInstancesForProject(std::string projectId);
+  async::Future<void> loadAll(std::vector<std::string> projectIds);
+  async::Future<void> syncProjectsToActiveAccount(std::vector<std::string> selection);
+  // A project that leaves the selection gets a new epoch: loads begun before do not write.
+  void dropFromSelection(const std::vector<std::string>& projectIds);
+  void setRefreshing(bool refreshing);
+
+  std::uint64_t buildGeneration_ = 0;
+  std::unordered_map<std::string, std::uint64_t> selectionEpochs_;
+};
+
+extern state::NotifierProvider<MultiProjectNotifier> multiProjectProvider;
+
+}  // namespace torvane::app

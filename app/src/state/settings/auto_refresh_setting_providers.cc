@@ -1,0 +1,52 @@
+#include "app/src/state/settings/auto_refresh_setting_providers.h"
+
+#include "app/src/services/preference_keys.h"
+#include "platform/async/failure.h"
+
+namespace torvane::app {
+
+namespace {
+
+constexpr std::int64_t kDefaultSeconds = 30;
+
+}  // namespace
+
+state::NotifierProvider<AutoRefreshEnabledNotifier> autoRefreshEnabledProvider(
+    "autoRefreshEnabledProvider");
+state::NotifierProvider<AutoRefreshIntervalNotifier> autoRefreshIntervalProvider(
+    "autoRefreshIntervalProvider");
+
+async::Future<void> AutoRefreshEnabledNotifier::setEnabled(bool enabled) {
+  return change(enabled, [enabled](Preferences& preferences) {
+    return preferences.setBool(preference_keys::kAutoRefreshEnabled, enabled);
+  });
+}
+
+std::optional<bool> AutoRefreshEnabledNotifier::readStored(const Preferences& preferences) const {
+  return preferences.getBool(preference_keys::kAutoRefreshEnabled).value_or(true);
+}
+
+async::Future<void> AutoRefreshIntervalNotifier::setInterval(RefreshInterval interval) {
+  const std::int64_t stored = seconds(interval);
+  return change(interval, [stored](Preferences& preferences) {
+    return preferences.setInt(preference_keys::kAutoRefreshInterval, stored);
+  });
+}
+
+async::Future<void> AutoRefreshIntervalNotifier::setCustomInterval(std::int64_t seconds) {
+  if (seconds < kMinCustomSeconds || seconds > kMaxCustomSeconds) {
+    return async::Future<void>::failed(std::make_exception_ptr(
+        async::ArgumentError("Custom interval must be between 5 and 600 seconds")));
+  }
+  return change(RefreshInterval::custom, [seconds](Preferences& preferences) {
+    return preferences.setInt(preference_keys::kAutoRefreshInterval, seconds);
+  });
+}
+
+std::optional<RefreshInterval> AutoRefreshIntervalNotifier::readStored(
+    const Preferences& preferences) const {
+  return refreshIntervalFromSeconds(
+      preferences.getInt(preference_keys::kAutoRefreshInterval).value_or(kDefaultSeconds));
+}
+
+}  // namespace torvane::app

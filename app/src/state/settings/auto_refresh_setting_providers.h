@@ -1,0 +1,41 @@
+// The stored auto-refresh switch and period: "auto_refresh_enabled" and "auto_refresh_interval".
+#pragma once
+
+#include <cstdint>
+
+#include "app/src/state/settings/refresh_interval.h"
+#include "app/src/state/settings/stored_setting_notifier.h"
+#include "platform/state/notifier_provider.h"
+
+namespace torvane::app {
+
+// On by default.
+class AutoRefreshEnabledNotifier : public StoredSettingNotifier<bool> {
+ public:
+  async::Future<void> setEnabled(bool enabled);
+
+ protected:
+  bool defaultValue() const override { return true; }
+  std::optional<bool> readStored(const Preferences& preferences) const override;
+};
+
+// 30 s by default. A custom number lives only in the store; it loads back as the named value
+// with those seconds, or as custom.
+class AutoRefreshIntervalNotifier : public StoredSettingNotifier<RefreshInterval> {
+ public:
+  static constexpr std::int64_t kMinCustomSeconds = 5;
+  static constexpr std::int64_t kMaxCustomSeconds = 600;
+
+  async::Future<void> setInterval(RefreshInterval interval);
+  // Fails with an ArgumentError outside 5..600 s, changing nothing.
+  async::Future<void> setCustomInterval(std::int64_t seconds);
+
+ protected:
+  RefreshInterval defaultValue() const override { return RefreshInterval::default30s; }
+  std::optional<RefreshInterval> readStored(const Preferences& preferences) const override;
+};
+
+extern state::NotifierProvider<AutoRefreshEnabledNotifier> autoRefreshEnabledProvider;
+extern state::NotifierProvider<AutoRefreshIntervalNotifier> autoRefreshIntervalProvider;
+
+}  // namespace torvane::app

@@ -1,0 +1,29 @@
+#include "app/src/state/settings/locale_provider.h"
+
+#include "app/src/services/preference_keys.h"
+
+namespace torvane::app {
+
+namespace {
+
+constexpr char kFollowSystem[] = "system";
+
+}  // namespace
+
+state::NotifierProvider<LocaleNotifier> localeProvider("localeProvider");
+
+async::Future<void> LocaleNotifier::setLocale(std::optional<std::string> languageCode) {
+  const std::string text = languageCode.value_or(kFollowSystem);
+  return change(std::move(languageCode), [text](Preferences& preferences) {
+    return preferences.setString(preference_keys::kAppLocale, text);
+  });
+}
+
+std::optional<std::optional<std::string>> LocaleNotifier::readStored(
+    const Preferences& preferences) const {
+  const std::optional<std::string> text = preferences.getString(preference_keys::kAppLocale);
+  if (!text || *text == kFollowSystem) return std::nullopt;
+  return std::optional<std::string>(*text);
+}
+
+}  // namespace torvane::app

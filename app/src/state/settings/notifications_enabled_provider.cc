@@ -1,0 +1,20 @@
+#include "app/src/state/settings/notifications_enabled_provider.h"
+
+#include "app/src/services/preference_keys.h"
+
+namespace torvane::app {
+
+state::NotifierProvider<NotificationsEnabledNotifier> notificationsEnabledProvider(
+    "notificationsEnabledProvider");
+
+async::Future<void> NotificationsEnabledNotifier::setEnabled(bool enabled) {
+  return change(enabled, [enabled](Preferences&) {
+    return appStateServices().notifications().setEnabled(enabled);
+  });
+}
+
+std::optional<bool> NotificationsEnabledNotifier::readStored(const Preferences& preferences) const {
+  return preferences.getBool(preference_keys::kNotificationsEnabled).value_or(true);
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,22 @@
+// Whether desktop notifications are shown: "notifications_enabled".
+#pragma once
+
+#include "app/src/state/settings/stored_setting_notifier.h"
+#include "platform/state/notifier_provider.h"
+
+namespace torvane::app {
+
+// On by default.
+class NotificationsEnabledNotifier : public StoredSettingNotifier<bool> {
+ public:
+  // Also switches the notification service, which stores the value.
+  async::Future<void> setEnabled(bool enabled);
+
+ protected:
+  bool defaultValue() const override { return true; }
+  std::optional<bool> readStored(const Preferences& preferences) const override;
+};
+
+extern state::NotifierProvider<NotificationsEnabledNotifier> notificationsEnabledProvider;
+
+}  // namespace torvane::app

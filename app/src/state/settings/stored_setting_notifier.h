@@ -1,0 +1,60 @@
+// A setting held in one key of the preference store: its default until the stored value has been
+// read in the background, then the stored value; every change is written back.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "app/src/state/common/app_state_services.h"
+#include "platform/async/future.h"
+#include "platform/state/notifier.h"
+
+namespace torvane::app {
+
+template <class T>
+class StoredSettingNotifier : public state::Notifier<T>,
+                              public std::enable_shared_from_this<StoredSettingNotifier<T>> {
+ public:
+  T build() override {
+    const std::uint64_t generation = ++buildGeneration_;
+    changedSinceBuild_ = false;
+    async::spawn(load(generation), "setting load");
+    return defaultValue();
+  }
+
+ protected:
+  virtual T defaultValue() const = 0;
+  // None leaves the default. A stored value of the wrong kind fails, and the default stays.
+  virtual std::optional<T> readStored(const Preferences& preferences) const = 0;
+
+  // The value changes at once; the returned future fails when the store could not take it.
+  async::Future<void> change(T value, std::function<async::Future<void>(Preferences&)> write) {
+    changedSinceBuild_ = true;
+    this->setState(std::move(value));
+    return writeStored(std::move(write));
+  }
+
+ private:
+  async::Future<void> load(std::uint64_t generation) {
+    const std::shared_ptr<StoredSettingNotifier> self = this->shared_from_this();
+    const std::shared_ptr<Preferences> preferences = co_await appStateServices().preferences();
+    std::optional<T> stored = readStored(*preferences);
+    // A change made while the store was being read is newer than what it holds.
+    if (stored && generation == buildGeneration_ && !changedSinceBuild_) {
+      this->setState(std::move(*stored));
+    }
+  }
+
+  static async::Future<void> writeStored(std::function<async::Future<void>(Preferences&)> write) {
+    const std::shared_ptr<Preferences> preferences = co_await appStateServices().preferences();
+    co_await write(*preferences);
+  }
+
+  std::uint64_t buildGeneration_ = 0;
+  bool changedSinceBuild_ = false;
+};
+
+}  // namespace torvane::app

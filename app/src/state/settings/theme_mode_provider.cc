@@ -1,0 +1,25 @@
+#include "app/src/state/settings/theme_mode_provider.h"
+
+#include <string>
+
+#include "app/src/services/preference_keys.h"
+
+namespace torvane::app {
+
+state::NotifierProvider<ThemeModeNotifier> themeModeProvider("themeModeProvider");
+
+async::Future<void> ThemeModeNotifier::setTheme(AppThemeMode mode) {
+  return change(mode, [text = storedText(mode)](Preferences& preferences) {
+    return preferences.setString(preference_keys::kThemeMode, text);
+  });
+}
+
+std::optional<AppThemeMode> ThemeModeNotifier::readStored(const Preferences& preferences) const {
+  const std::optional<std::string> text = preferences.getString(preference_keys::kThemeMode);
+  if (!text) return std::nullopt;
+  if (*text == "light") return AppThemeMode::light;
+  if (*text == "dark") return AppThemeMode::dark;
+  return AppThemeMode::system;
+}
+
+}  // namespace torvane::app

@@ -1,0 +1,162 @@
+// The tunnel table's holder: opens, watches, reconnects and closes the IAP tunnels of the native
+// core, and carries the instance power operations and the remote-desktop launches.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+#include "app/src/state/tunnels/connections_dependencies.h"
+#include "app/src/state/tunnels/tunnel_stats.h"
+#include "app/src/state/tunnels/tunnel_table.h"
+#include "platform/async/clock.h"
+#include "platform/async/future.h"
+#include "platform/state/notifier.h"
+#include "platform/state/notifier_provider.h"
+#include "platform/state/provider.h"
+#include "torvane/schema/records_rdp_client.h"
+#include "torvane/schema/records_vnc_client.h"
+
+namespace torvane::app {
+
+class ConnectionsNotifier : public state::Notifier<TunnelTable>,
+                            public std::enable_shared_from_this<ConnectionsNotifier> {
+ public:
+  static constexpr std::chrono::seconds kHealthCheckPeriod{30};
+  // The native core's dead tunnels are swept on every fifth health tick.
+  static constexpr int kCleanupEveryTicks = 5;
+  static constexpr int kRdpPort = 3389;
+  static constexpr int kVncPort = 5900;
+
+  explicit ConnectionsNotifier(ConnectionsDependencies dependencies);
+
+  // An empty table, a tick counter at 0 and a fresh 30 s health timer.
+  TunnelTable build() override;
+
+  // The local port, or none when the tunnel did not open (its entry then says why). Never fails.
+  async::Future<std::optional<int>> connect(std::string projectId, std::string zone,
+                                            std::string instanceName, int remotePort = kRdpPort);
+  // Stops the native tunnel and removes the entry, whatever the native core answers.
+  async::Future<void> disconnect(std::string instanceName, int remotePort);
+  async::Future<void> disconnectAllForInstance(std::string instanceName);
+  async::Future<void> disconnectAll();
+  // One reconnection attempt now, for an entry whose project, zone and port are known.
+  async::Future<void> retryConnection(std::string tunnelKey);
+  // Only decides what the next failed health check does.
+  void setAutoReconnect(const std::string& tunnelKey, bool enabled);
+
+  // A feature that rides on tunnels it does not hold (SSHFS mounts over a VM's port-22 tunnel)
+  // names them, by tunnel key and local port, replacing what it named before. The workspace leaves
+  // a ridden tunnel open when the last tab that held it closes.
+  using RiddenTunnels = std::set<std::pair<std::string, int>>;
+  void setRiddenTunnels(const std::string& rider, RiddenTunnels tunnels);
+  bool isRidden(const std::string& tunnelKey) const;
+
+  // Power operations: the REST variant, the command-line one when it fails, then a refresh of
+  // the instance list and a notification. A failure is announced and raised again.
+  async::Future<void> startInstanceWithMethod(std::string projectId, std::string zone,
+                                              std::string instanceName);
+  async::Future<void> stopInstanceWithMethod(std::string projectId, std::string zone,
+                                             std::string instanceName);
+  // Closes the instance's tunnels first.
+  async::Future<void> suspendInstanceWithMethod(std::string projectId, std::string zone,
+                                                std::string instanceName);
+  async::Future<void> resumeInstanceWithMethod(std::string projectId, std::string zone,
+                                               std::string instanceName);
+  async::Future<void> resetInstanceWithMethod(std::string projectId, std::string zone,
+                                              std::string instanceName);
+  async::Future<void> refreshInstances();
+
+  // Start the preferred client over the instance's tunnel, opening it when needed; true once the
+  // client started. Never fail: a failed client start is written on the tunnel's entry.
+  async::Future<bool> launchRDP(std::string projectId, std::string zone, std::string instanceName,
+                                std::optional<RdpSettings> settings = std::nullopt);
+  async::Future<bool> launchVNC(std::string projectId, std::string zone, std::string instanceName,
+                                std::optional<VncSettings> settings = std::nullopt);
+
+  struct LifecycleOperation;
+
+ private:
+  // Every operation that awaits remembers the claim it saw; a result is written only while the
+  // claim still stands, so a disconnect, a newer connect or a rebuild wins over late results.
+  struct Claim {
+    std::uint64_t generation = 0;
+    std::uint64_t epoch = 0;
+  };
+
+  Claim claimKey(const std::string& key);
+  // As claimKey, and the caller becomes the owner of the native tunnel it is about to start in
+  // that project and zone.
+  Claim claimKeyToStart(const std::string& key, const std::string& place);
+  // A newer start of the same tunnel (same project and zone) took the key over: the native core
+  // hands both the live tunnel, so the older one's port is as good.
+  bool supersededByStartOf(const std::string& key, const Claim& claim,
+                           const std::string& place) const;
+  Claim observeKey(const std::string& key) const;
+  bool stillHolds(const std::string& key, const Claim& claim) const;
+  bool isCurrent(std::uint64_t generation) const { return generation == generation_; }
+  // A tunnel that started for a claim that no longer stands is stopped, unless a newer start
+  // owns the key by now.
+  void stopOrphanedTunnel(const std::string& key, const Claim& claim, std::string instanceName,
+                          int remotePort);
+
+  void writeEntry(const std::string& key, TunnelState entry);
+  std::chrono::system_clock::time_point now() const;
+  void announce(const std::function<async::Future<void>(NotificationService&)>& send) const;
+
+  async::Future<void> checkAllTunnels();
+  async::Future<void> checkTunnel(std::string key, TunnelStatePtr entry,
+                                  std::chrono::system_clock::time_point tickTime);
+  void enterReconnectingState(const std::string& key, const TunnelState& entry);
+  async::Future<void> attemptReconnection(std::string key, TunnelStatePtr entry);
+  async::Future<void> cleanupDeadConnections();
+
+  async::Future<void> runLifecycle(const LifecycleOperation& operation, std::string projectId,
+                                   std::string zone, std::string instanceName);
+  // The local port of a usable tunnel to the instance on `remotePort`, opening one when needed.
+  async::Future<std::optional<int>> tunnelForLaunch(std::string projectId, std::string zone,
+                                                    std::string instanceName, int remotePort);
+  void recordLaunchFailure(const std::string& key, const Claim& claim, int remotePort,
+                           const std::string& failure);
+  // Starts a client on the tunnel's local port; completes with the label of the client started
+  // in place of the preferred one, or none when the preferred one was.
+  using ClientLaunch = std::function<async::Future<std::optional<std::string>>(uint16_t localPort)>;
+  // `launch` over a usable tunnel to `remotePort`: a fallback client is announced under
+  // `fallbackTitle`, a failure is noted on the tunnel. True once the client started.
+  async::Future<bool> launchOverTunnel(std::string projectId, std::string zone,
+                                       std::string instanceName, int remotePort,
+                                       std::string fallbackTitle, ClientLaunch launch);
+
+  ConnectionsDependencies dependencies_;
+  async::Clock* clock_ = nullptr;
+  async::Timer healthTimer_;
+  std::uint64_t generation_ = 0;
+  std::uint64_t lastEpoch_ = 0;
+  int tickCount_ = 0;
+  std::unordered_map<std::string, std::uint64_t> keyEpochs_;
+  std::unordered_map<std::string, std::uint64_t> startOwners_;
+  std::unordered_map<std::string, std::string> startPlaces_;
+  // Keys whose native stop is in flight, with that stop: a connect begun meanwhile starts after
+  // it, and the health tick leaves the key alone.
+  std::unordered_map<std::string, async::Future<void>> pendingStops_;
+  std::unordered_map<std::string, int> disconnecting_;
+  // Keys with a reconnection attempt in flight: never two at once for one tunnel.
+  std::unordered_set<std::string> attempting_;
+  std::map<std::string, RiddenTunnels> riddenTunnels_;
+};
+
+// The process's wiring: the notification service and the holders of the other features.
+ConnectionsDependencies processConnectionsDependencies();
+
+extern state::NotifierProvider<ConnectionsNotifier> activeConnectionsProvider;
+extern state::Provider<TunnelStats> tunnelStatsProvider;
+
+}  // namespace torvane::app
