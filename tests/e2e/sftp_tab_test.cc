@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "app/src/bridge/api/bridge_generated.h"
-#include "app/src/features/gcloud_provider/connections_notifier.h"
-#include "app/src/features/sftp/local_entries.h"
+#include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/features/sftp/transfers/local_entries.h"
 #include "app/src/features/workspace/bodies/sftp_tab.h"
 #include "app/src/features/workspace/workspace_panel.h"
 #include "app/src/features/workspace/workspace_provider.h"

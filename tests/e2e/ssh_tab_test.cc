@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "app/src/bridge/api/bridge_generated.h"
-#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
 #include "app/src/features/workspace/terminal/ssh_command.h"
 #include "app/src/features/workspace/terminal/ssh_terminal_controller.h"

@@ -13,9 +13,9 @@
 
 #include "app/src/bridge/api/api.h"
 #include "app/src/features/database_connection_panel/database_launch.h"
-#include "app/src/features/gcloud_provider/connections_notifier.h"
-#include "app/src/features/sshfs_mount_provider/sshfs_mount_notifier.h"
-#include "app/src/features/windows_credentials_provider/windows_credentials_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
+#include "app/src/state/windows_credentials/windows_credentials_notifier.h"
 #include "platform/async/fake_clock.h"
 #include "tests/fixtures/fake_preference_store/test_app_services.h"
 #include "tests/fixtures/local_cloud/local_cloud.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "tests/ui/accounts/account_dialog_fixture.h"
-#include "tests/unit/ui_platform/ui_test_support.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 
 namespace torvane::app::testing {
 namespace {

@@ -4,9 +4,9 @@
 #include <gtkmm/box.h>
 
 #include "app/src/features/accounts/account_management_dialog.h"
-#include "app/src/features/gcloud_provider/gcloud_status_provider.h"
+#include "app/src/state/accounts/gcloud_status_provider.h"
 #include "platform/ui/widget_search.h"
-#include "tests/unit/ui_platform/ui_test_support.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 
 namespace torvane::app::testing {
 

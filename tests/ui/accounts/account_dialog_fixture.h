@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/gcloud_provider/account_notifier.h"
-#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/state/accounts/account_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
 
 namespace torvane::app::testing {

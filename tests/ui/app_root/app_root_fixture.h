@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "app/my_app.h"
-#include "app/src/features/gcloud_provider/project_aware_instance.h"
+#include "app/src/state/instances/project_aware_instance.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/fake_native/fake_core_environment.h"
 #include "tests/fixtures/fake_preference_store/test_app_services.h"
-#include "tests/unit/ui_platform/ui_test_support.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 
 namespace torvane::app::testing {
 

@@ -2,7 +2,7 @@
 // anew.
 #include <gtest/gtest.h>
 
-#include "app/src/features/settings_provider/locale_provider.h"
+#include "app/src/state/settings/locale_provider.h"
 #include "platform/ui/texts.h"
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/ui/app_root/app_root_fixture.h"

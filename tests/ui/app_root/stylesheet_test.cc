@@ -17,7 +17,7 @@
 
 #include "app/src/services/app_stylesheet.h"
 #include "platform/ui/theme_css.h"
-#include "tests/unit/ui_platform/ui_test_support.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 
 namespace torvane::app {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/ui/dashboard/dashboard_fixture.h"
-#include "tests/unit/ui_platform/ui_test_support.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 
 namespace torvane::app::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/gcloud_provider/gcloud_status_provider.h"
+#include "app/src/state/accounts/gcloud_status_provider.h"
 #include "tests/ui/dashboard/dashboard_fixture.h"
 
 namespace torvane::app::testing {

@@ -2,9 +2,9 @@
 
 #include <chrono>
 
-#include "app/src/features/gcloud_provider/account_notifier.h"
-#include "app/src/features/gcloud_provider/app_state_services.h"
-#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/state/accounts/account_notifier.h"
+#include "app/src/state/common/app_state_services.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/services/preference_keys.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/main_loop/await_future.h"

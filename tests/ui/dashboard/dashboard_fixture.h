@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/src/features/dashboard/dashboard_screen.h"
-#include "app/src/features/gcloud_provider/project_aware_instance.h"
+#include "app/src/state/instances/project_aware_instance.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
 
 namespace torvane::app::testing {

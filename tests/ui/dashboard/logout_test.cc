@@ -6,11 +6,11 @@
 #include <ostream>
 #include <string>
 
-#include "app/src/features/gcloud_provider/account_notifier.h"
-#include "app/src/features/gcloud_provider/connections_notifier.h"
-#include "app/src/features/sshfs_mount_provider/sshfs_mount_notifier.h"
+#include "app/src/state/accounts/account_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
 #include "tests/ui/dashboard/dashboard_fixture.h"
-#include "tests/unit/ui_platform/ui_test_support.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 
 namespace torvane::app::testing {
 namespace {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/gcloud_provider/manual_instances_notifier.h"
+#include "app/src/state/instances/manual_instances_notifier.h"
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/ui/dashboard/dashboard_fixture.h"
-#include "tests/unit/ui_platform/ui_test_support.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 
 namespace torvane::app::testing {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/src/features/dashboard/account_chip.h"
-#include "app/src/features/gcloud_provider/auto_refresh.h"
-#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/state/instances/auto_refresh.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/ui/dashboard/dashboard_fixture.h"
 

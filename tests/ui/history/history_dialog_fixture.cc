@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
-#include "app/src/features/gcloud_provider/connection_history_notifier.h"
-#include "app/src/features/gcloud_provider/multi_project_notifier.h"
-#include "app/src/features/gcloud_provider/multi_project_selected_instance_provider.h"
+#include "app/src/state/history/connection_history_notifier.h"
+#include "app/src/state/projects/multi_project_notifier.h"
+#include "app/src/state/instances/multi_project_selected_instance_provider.h"
 #include "app/src/features/history/connection_history_dialog.h"
 #include "platform/ui/widget_search.h"
-#include "tests/unit/ui_platform/ui_test_support.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 
 namespace torvane::app::testing {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/gcloud_provider/connection_history_entry.h"
+#include "app/src/state/history/connection_history_entry.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
 
 namespace torvane::app::testing {

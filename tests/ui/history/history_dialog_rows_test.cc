@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/gcloud_provider/connection_history_notifier.h"
-#include "app/src/features/gcloud_provider/multi_project_notifier.h"
+#include "app/src/state/history/connection_history_notifier.h"
+#include "app/src/state/projects/multi_project_notifier.h"
 #include "app/src/features/history/connection_type_style.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/widget_search.h"

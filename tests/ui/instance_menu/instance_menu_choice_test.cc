@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/gcloud_provider/connections_notifier.h"
-#include "app/src/features/gcloud_provider/multi_project_selected_instance_provider.h"
+#include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/instances/multi_project_selected_instance_provider.h"
 #include "app/src/features/instance_menu/instance_menu_choice.h"
 #include "app/src/features/workspace/workspace_provider.h"
 #include "platform/async/failure.h"

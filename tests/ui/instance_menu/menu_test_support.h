@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/src/features/gcloud_provider/project_aware_instance.h"
+#include "app/src/state/instances/project_aware_instance.h"
 #include "tests/fixtures/fake_native/fake_native_control.h"
 
 namespace torvane::app::testing {

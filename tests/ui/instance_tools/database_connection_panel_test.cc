@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/database_profiles_provider/db_profiles_notifier.h"
+#include "app/src/state/database_profiles/db_profiles_notifier.h"
 #include "app/src/services/preference_keys.h"
 #include "tests/ui/instance_tools/tool_dialog_test.h"
-#include "tests/unit/ui_platform/ui_test_support.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 
 namespace torvane::app::testing {
 namespace {

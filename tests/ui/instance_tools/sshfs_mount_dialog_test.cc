@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "app/src/features/common/expandable_tile.h"
-#include "app/src/features/gcloud_provider/connections_notifier.h"
-#include "app/src/features/sshfs_mount_provider/sshfs_mount_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
 #include "platform/ui/widget_search.h"
 #include "tests/ui/instance_tools/tool_dialog_test.h"
-#include "tests/unit/ui_platform/ui_test_support.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 
 namespace torvane::app::testing {
 namespace {

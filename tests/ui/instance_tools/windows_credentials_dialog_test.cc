@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/src/features/common/expandable_tile.h"
-#include "app/src/features/windows_credentials_provider/windows_credentials_notifier.h"
+#include "app/src/state/windows_credentials/windows_credentials_notifier.h"
 #include "tests/fixtures/support/child_process.h"
 #include "tests/ui/instance_tools/tool_dialog_test.h"
-#include "tests/unit/ui_platform/ui_test_support.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 
 namespace torvane::app::testing {
 namespace {

@@ -15,7 +15,7 @@
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/log_capture/log_capture.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
-#include "tests/unit/ui_platform/ui_test_support.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 #include "torvane/schema/codec.h"
 
 namespace torvane::app {

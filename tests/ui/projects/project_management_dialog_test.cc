@@ -13,7 +13,7 @@
 #include "app/src/features/projects/project_management_dialog.h"
 #include "platform/ui/widget_search.h"
 #include "tests/ui/projects/projects_screen_test.h"
-#include "tests/unit/ui_platform/ui_test_support.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 
 namespace torvane::app::testing {
 namespace {

@@ -1,6 +1,6 @@
 #include "tests/ui/projects/projects_screen_test.h"
 
-#include "app/src/features/gcloud_provider/account_notifier.h"
+#include "app/src/state/accounts/account_notifier.h"
 
 namespace torvane::app::testing {
 

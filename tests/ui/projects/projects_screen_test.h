@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/src/features/gcloud_provider/multi_project_notifier.h"
+#include "app/src/state/projects/multi_project_notifier.h"
 #include "platform/state/subscription.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
 

@@ -1,5 +1,5 @@
-#include "app/src/features/gcloud_provider/account_notifier.h"
-#include "app/src/features/gcloud_provider/multi_project_selected_instance_provider.h"
+#include "app/src/state/accounts/account_notifier.h"
+#include "app/src/state/instances/multi_project_selected_instance_provider.h"
 #include "app/src/features/workspace/workspace_provider.h"
 #include "tests/ui/resource_tree/tree_test_support.h"
 

@@ -2,9 +2,9 @@
 // row's menu, Right reaches the star and Enter presses it.
 #include <gdk/gdkkeysyms.h>
 
-#include "app/src/features/gcloud_provider/multi_project_selected_instance_provider.h"
+#include "app/src/state/instances/multi_project_selected_instance_provider.h"
 #include "tests/ui/resource_tree/tree_test_support.h"
-#include "tests/unit/ui_platform/ui_test_support.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 
 namespace torvane::app::testing {
 namespace {

@@ -5,9 +5,9 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "app/src/features/gcloud_provider/connections_notifier.h"
-#include "app/src/features/gcloud_provider/favorites_notifier.h"
-#include "app/src/features/gcloud_provider/multi_project_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/history/favorites_notifier.h"
+#include "app/src/state/projects/multi_project_notifier.h"
 
 namespace torvane::app::testing {
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/src/features/gcloud_provider/multi_project_state.h"
+#include "app/src/state/projects/multi_project_state.h"
 #include "app/src/features/resource_tree/resource_tree.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
 

@@ -1,8 +1,8 @@
 // The theme and language sections, and the dialog following either at once.
 #include <gtest/gtest.h>
 
-#include "app/src/features/settings_provider/locale_provider.h"
-#include "app/src/features/settings_provider/theme_mode_provider.h"
+#include "app/src/state/settings/locale_provider.h"
+#include "app/src/state/settings/theme_mode_provider.h"
 #include "app/src/services/preference_keys.h"
 #include "platform/ui/widget_search.h"
 #include "tests/ui/settings/settings_dialog_fixture.h"

@@ -2,10 +2,10 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
-#include "app/src/features/settings_provider/auto_refresh_setting_providers.h"
+#include "app/src/state/settings/auto_refresh_setting_providers.h"
 #include "app/src/services/preference_keys.h"
 #include "tests/ui/settings/settings_dialog_fixture.h"
-#include "tests/unit/ui_platform/ui_test_support.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 
 namespace torvane::app::testing {
 namespace {

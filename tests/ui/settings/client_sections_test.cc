@@ -7,8 +7,8 @@
 
 #include <chrono>
 
-#include "app/src/features/gcloud_provider/client_availability_providers.h"
-#include "app/src/features/settings_provider/client_preference_providers.h"
+#include "app/src/state/clients/client_availability_providers.h"
+#include "app/src/state/settings/client_preference_providers.h"
 #include "app/src/services/preference_keys.h"
 #include "tests/ui/settings/settings_dialog_fixture.h"
 

@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 #include <gtkmm/scrolledwindow.h>
 
-#include "app/src/features/settings_provider/auto_refresh_setting_providers.h"
-#include "app/src/features/settings_provider/client_preference_providers.h"
-#include "app/src/features/settings_provider/locale_provider.h"
-#include "app/src/features/settings_provider/notifications_enabled_provider.h"
-#include "app/src/features/settings_provider/theme_mode_provider.h"
+#include "app/src/state/settings/auto_refresh_setting_providers.h"
+#include "app/src/state/settings/client_preference_providers.h"
+#include "app/src/state/settings/locale_provider.h"
+#include "app/src/state/settings/notifications_enabled_provider.h"
+#include "app/src/state/settings/theme_mode_provider.h"
 #include "app/src/services/preference_keys.h"
 #include "platform/ui/widget_search.h"
 #include "tests/ui/settings/settings_dialog_fixture.h"
-#include "tests/unit/ui_platform/ui_test_support.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 
 namespace torvane::app::testing {
 namespace {

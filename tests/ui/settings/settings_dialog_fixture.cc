@@ -3,7 +3,7 @@
 #include <gtkmm/label.h>
 
 #include "app/src/features/settings/settings_dialog.h"
-#include "app/src/features/settings_provider/locale_provider.h"
+#include "app/src/state/settings/locale_provider.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_search.h"
 #include "torvane/schema/records_sshfs_mount.h"

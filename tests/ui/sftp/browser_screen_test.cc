@@ -1,6 +1,6 @@
 // The remote browser's screen: header, toolbar, rows and their actions, search with marks, status
 // row and banner, the dialogs, and drops from the desktop and from the local pane.
-#include "app/src/features/sftp_browser/sftp_browser_body.h"
+#include "app/src/features/sftp/browser/sftp_browser_body.h"
 
 #include <gtkmm/entry.h>
 #include <gtkmm/stack.h>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/src/features/sftp/drag_payloads.h"
+#include "app/src/features/sftp/transfers/drag_payloads.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/support/file_text.h"
 #include "tests/ui/sftp/sftp_screen_fixture.h"

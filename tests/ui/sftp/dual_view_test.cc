@@ -1,6 +1,6 @@
 // The dual view: its two layouts, drops between the panes through the conflict question into the
 // queue, a drop that fails shown in the browser's banner, and the view going while its queue runs.
-#include "app/src/features/sftp/sftp_dual_view.h"
+#include "app/src/features/sftp/dual_view/sftp_dual_view.h"
 
 #include <gtkmm/radiobutton.h>
 

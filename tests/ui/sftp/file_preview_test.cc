@@ -1,6 +1,6 @@
 // The preview dialog: text and images from their temporary copy, their failures, and the copy
 // gone however the dialog closes or when the browser went before it opened.
-#include "app/src/features/sftp_browser/file_preview_dialog.h"
+#include "app/src/features/sftp/browser/file_preview_dialog.h"
 
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtkmm/image.h>
@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-#include "app/src/features/sftp_browser/sftp_browser_body.h"
+#include "app/src/features/sftp/browser/sftp_browser_body.h"
 #include "app/src/plugins/standard_directories/standard_directories.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/support/file_text.h"

@@ -1,7 +1,7 @@
 // The folder rows' own model: which entries it shows and in what order, and what a new search
 // text tells the views. A mirror list follows the signals as a view would; at every signal it must
 // equal what the model then shows.
-#include "app/src/features/sftp_browser/file_rows_model.h"
+#include "app/src/features/sftp/browser/file_rows_model.h"
 
 #include <gtest/gtest.h>
 

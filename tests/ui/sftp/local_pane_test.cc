@@ -1,11 +1,11 @@
 // The local pane: where it starts, going into folders and up, a folder that cannot be listed, the
 // newest listing winning, and remote rows dropped onto it.
-#include "app/src/features/sftp/local_pane.h"
+#include "app/src/features/sftp/dual_view/local_pane.h"
 
 #include <filesystem>
 #include <memory>
 
-#include "app/src/features/sftp/drag_payloads.h"
+#include "app/src/features/sftp/transfers/drag_payloads.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/support/file_text.h"
 #include "tests/ui/sftp/sftp_screen_fixture.h"

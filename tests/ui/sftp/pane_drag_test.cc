@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/src/features/sftp/sftp_dual_view.h"
+#include "app/src/features/sftp/dual_view/sftp_dual_view.h"
 #include "tests/fixtures/support/file_text.h"
 #include "tests/ui/sftp/pointer_drag.h"
 #include "tests/ui/sftp/sftp_screen_fixture.h"

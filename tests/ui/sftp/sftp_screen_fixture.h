@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/sftp_browser/file_rows_view.h"
-#include "app/src/features/sftp_browser/sftp_browser_notifier.h"
+#include "app/src/features/sftp/browser/file_rows_view.h"
+#include "app/src/features/sftp/browser/sftp_browser_notifier.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
 #include "tests/fixtures/sftp_fakes/fake_remote_files.h"
 #include "tests/fixtures/support/temp_dir.h"

@@ -1,12 +1,12 @@
 // The queue's drawer: hidden while empty, one row per item with its name, bar, state and button,
 // in both languages.
-#include "app/src/features/sftp/transfer_queue_drawer.h"
+#include "app/src/features/sftp/dual_view/transfer_queue_drawer.h"
 
 #include <gtkmm/scrolledwindow.h>
 
 #include <memory>
 
-#include "app/src/features/sftp/transfer_queue_provider.h"
+#include "app/src/features/sftp/transfers/transfer_queue_provider.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/support/file_text.h"
 #include "tests/ui/sftp/sftp_screen_fixture.h"

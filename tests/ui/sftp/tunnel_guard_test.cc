@@ -1,9 +1,9 @@
 // The SFTP calls of a view go out only while the tunnel table still routes the instance's port 22
 // through the view's port: a reconnected tunnel gets a new port, and the old one may by then lead
 // to another VM.
-#include "app/src/features/sftp/tunnel_sftp.h"
+#include "app/src/features/sftp/transfers/tunnel_sftp.h"
 
-#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/async/failure.h"
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/fixtures/screen_harness/screen_test.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/src/features/snapshot_manager_dialog/snapshot_manager_dialog.h"
-#include "app/src/features/snapshot_provider/snapshot_notifier.h"
+#include "app/src/state/snapshots/snapshot_notifier.h"
 #include "tests/ui/tools_support/tool_screen_test.h"
 
 namespace torvane::app::testing {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/ui/tunnel_manager/tunnel_manager_fixture.h"
-#include "tests/unit/ui_platform/ui_test_support.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 #include "torvane/schema/codec.h"
 
 namespace torvane::app::testing {

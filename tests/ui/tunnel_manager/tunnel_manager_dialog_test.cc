@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "tests/ui/tunnel_manager/tunnel_manager_fixture.h"
-#include "tests/unit/ui_platform/ui_test_support.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 
 namespace torvane::app::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/features/tunnel_manager/tunnel_manager_dialog.h"
 #include "platform/ui/tone.h"
 #include "platform/ui/widget_search.h"

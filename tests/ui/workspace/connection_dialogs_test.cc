@@ -7,8 +7,8 @@
 #include <gtkmm/switch.h>
 #include <gtkmm/togglebutton.h>
 
-#include "app/src/features/gcloud_provider/connection_history_notifier.h"
-#include "app/src/features/settings_provider/client_preference_providers.h"
+#include "app/src/state/history/connection_history_notifier.h"
+#include "app/src/state/settings/client_preference_providers.h"
 #include "platform/ui/widget_search.h"
 #include "tests/ui/workspace/fake_secret_store.h"
 #include "tests/ui/workspace/overview_test_support.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/gcloud_provider/connection_history_notifier.h"
+#include "app/src/state/history/connection_history_notifier.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/fake_native/fake_native_control.h"
 #include "tests/ui/workspace/overview_test_support.h"

@@ -3,7 +3,7 @@
 #include <gtkmm/entry.h>
 
 #include "platform/ui/widget_search.h"
-#include "tests/unit/ui_platform/ui_test_support.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 
 namespace torvane::app::testing {
 

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/features/workspace/overview/overview_tab.h"
 #include "tests/ui/workspace/workspace_test_support.h"
 

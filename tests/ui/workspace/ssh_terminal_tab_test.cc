@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/gcloud_provider/connections_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
 #include "platform/ui/widget_search.h"
 #include "tests/ui/workspace/fake_ssh.h"

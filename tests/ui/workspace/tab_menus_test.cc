@@ -10,7 +10,7 @@
 #include "app/src/features/workspace/strip/tab_menus.h"
 #include "platform/ui/widget_search.h"
 #include "tests/ui/workspace/workspace_test_support.h"
-#include "tests/unit/ui_platform/ui_test_support.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 
 namespace torvane::app::testing {
 namespace {

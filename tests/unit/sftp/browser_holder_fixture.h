@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/sftp_browser/sftp_browser_notifier.h"
+#include "app/src/features/sftp/browser/sftp_browser_notifier.h"
 #include "platform/async/fake_clock.h"
 #include "platform/state/provider_container.h"
 #include "tests/fixtures/main_loop/await_future.h"

@@ -1,14 +1,14 @@
 // The remote browser's holder: listings (the newest one wins), delete, new folders, one-file
 // transfers and files dropped from the desktop, each failure ending as the banner's text and a
 // block in the debug log.
-#include "app/src/features/sftp_browser/sftp_browser_notifier.h"
+#include "app/src/features/sftp/browser/sftp_browser_notifier.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <memory>
 
-#include "app/src/features/sftp/transfer_id.h"
+#include "app/src/features/sftp/transfers/transfer_id.h"
 #include "platform/async/fake_clock.h"
 #include "platform/state/provider_container.h"
 #include "tests/fixtures/log_capture/log_capture.h"

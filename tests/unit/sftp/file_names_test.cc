@@ -1,5 +1,5 @@
 // Names of uploads, new folders, previews and rows.
-#include "app/src/features/sftp_browser/file_names.h"
+#include "app/src/features/sftp/browser/file_names.h"
 
 #include <gtest/gtest.h>
 

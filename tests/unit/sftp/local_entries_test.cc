@@ -1,5 +1,5 @@
 // The local pane's listing and what a dragged local entry transfers.
-#include "app/src/features/sftp/local_entries.h"
+#include "app/src/features/sftp/transfers/local_entries.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
 // Path rules on texts: joins, parents, containment and the relative paths a drop may use.
-#include "app/src/features/sftp/posix_paths.h"
+#include "app/src/features/sftp/transfers/posix_paths.h"
 
 #include <gtest/gtest.h>
 

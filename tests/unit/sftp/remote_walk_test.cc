@@ -1,6 +1,6 @@
 // What a dragged remote entry transfers: its files depth first, relative to its parent; entries
 // outside the folder are passed over, and a walk that a link cycle would keep going stops.
-#include "app/src/features/sftp/remote_walk.h"
+#include "app/src/features/sftp/transfers/remote_walk.h"
 
 #include <gtest/gtest.h>
 

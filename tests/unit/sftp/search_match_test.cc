@@ -1,6 +1,6 @@
 // The browser's search marks the matched characters of the name as written, whatever lower-casing
 // does to the length of the text.
-#include "app/src/features/sftp_browser/search_match.h"
+#include "app/src/features/sftp/browser/search_match.h"
 
 #include <glib.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/sftp_browser/sftp_browser_state.h"
+#include "app/src/features/sftp/browser/sftp_browser_state.h"
 
 namespace torvane::app {
 namespace {

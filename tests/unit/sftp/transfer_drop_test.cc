@@ -1,6 +1,6 @@
 // A drop between the panes: the names already at the destination, the user's answer to clashes,
 // the folders made and the items queued; nothing outside the destination.
-#include "app/src/features/sftp/transfer_drop.h"
+#include "app/src/features/sftp/transfers/transfer_drop.h"
 
 #include <gtest/gtest.h>
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/sftp/transfer_enqueue.h"
-#include "app/src/features/sftp/transfer_id.h"
+#include "app/src/features/sftp/transfers/transfer_enqueue.h"
+#include "app/src/features/sftp/transfers/transfer_id.h"
 
 namespace torvane::app {
 namespace {

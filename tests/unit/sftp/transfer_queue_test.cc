@@ -1,6 +1,6 @@
 // The transfer queue: transfers started in list order, one at a time or several small ones at
 // once, cancel and retry, and the end of a run written only while the item still runs it.
-#include "app/src/features/sftp/transfer_queue_provider.h"
+#include "app/src/features/sftp/transfers/transfer_queue_provider.h"
 
 #include <gtest/gtest.h>
 

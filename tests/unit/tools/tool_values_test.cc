@@ -17,7 +17,7 @@
 #include "app/src/features/snapshot_manager_dialog/restore_script.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_formats.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_names.h"
-#include "app/src/features/snapshot_provider/resource_name_rule.h"
+#include "app/src/state/snapshots/resource_name_rule.h"
 #include "app/src/services/date_time_fields.h"
 #include "tests/fixtures/support/temp_dir.h"
 

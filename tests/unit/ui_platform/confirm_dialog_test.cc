@@ -7,7 +7,7 @@
 
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/widget_search.h"
-#include "tests/unit/ui_platform/ui_test_support.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 
 namespace torvane::ui {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/ui/portal_colour_scheme_source.h"
-#include "tests/unit/ui_platform/ui_test_support.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 
 namespace torvane::ui {
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/ui/deferred_render.h"
 #include "platform/ui/focus_keeper.h"
 #include "platform/ui/widget_names.h"
-#include "tests/unit/ui_platform/ui_test_support.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 
 namespace torvane::ui {
 namespace {

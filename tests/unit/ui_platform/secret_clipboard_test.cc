@@ -14,7 +14,7 @@
 #include "platform/async/fake_clock.h"
 #include "tests/fixtures/support/child_process.h"
 #include "tests/fixtures/support/temp_dir.h"
-#include "tests/unit/ui_platform/ui_test_support.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 
 namespace torvane::ui {
 namespace {

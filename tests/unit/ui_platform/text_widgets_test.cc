@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/ui/text_widgets.h"
-#include "tests/unit/ui_platform/ui_test_support.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 
 namespace torvane::ui {
 namespace {

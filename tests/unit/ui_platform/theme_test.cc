@@ -13,7 +13,7 @@
 #include "platform/ui/portal_colour_scheme_source.h"
 #include "platform/ui/theme_controller.h"
 #include "platform/ui/theme_css.h"
-#include "tests/unit/ui_platform/ui_test_support.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 
 namespace torvane::ui {
 namespace {

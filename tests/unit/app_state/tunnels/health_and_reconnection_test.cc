@@ -1,0 +1,218 @@
+// The 30 s health tick: latency, broken tunnels, the back-off timeline of reconnection with its
+// notifications, manual retry and the periodic sweep of dead native tunnels.
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "app/src/services/text_hash.h"
+#include "tests/fixtures/app_state/tunnels_fixture.h"
+
+namespace torvane::testing {
+namespace {
+
+using app::TunnelStatus;
+using std::chrono::seconds;
+
+class HealthTest : public TunnelsTest {
+ protected:
+  void openWeb() {
+    startsAnswer({40001});
+    open("web-1", 22, 40001);
+  }
+
+  void failAllLaterStarts() {
+    fakeCore().replyTunnelFailure(op::kStartConnection, "timeout", "no route to the instance");
+  }
+
+  int starts() { return fakeCore().callCount(op::kStartConnection); }
+};
+
+// The period itself, as a figure: a changed constant must not pass unnoticed.
+TEST_F(HealthTest, TheFirstHealthCheckComesThirtySecondsAfterTheTableIsBuilt) {
+  startsAnswer({40001});
+  open("web-1", 22, 40001);
+  fakeCore().replyValue(op::kCheckConnectionHealth, true);
+  fakeCore().replyValue(op::kMeasureConnectionLatency, uint64_t{5});
+  clock.advance(std::chrono::seconds(29));
+  pumpPending();
+  EXPECT_EQ(fakeCore().callCount(op::kCheckConnectionHealth), 0);
+  clock.advance(std::chrono::seconds(1));
+  pumpPending();
+  EXPECT_EQ(fakeCore().callCount(op::kCheckConnectionHealth), 1);
+  clock.advance(std::chrono::seconds(30));
+  pumpPending();
+  EXPECT_EQ(fakeCore().callCount(op::kCheckConnectionHealth), 2);
+}
+
+TEST_F(HealthTest, AHealthyTunnelGetsItsLatencyAndCheckTime) {
+  openWeb();
+  fakeCore().replyValue(op::kCheckConnectionHealth, true);
+  fakeCore().replyValue(op::kMeasureConnectionLatency, uint64_t{17});
+  const auto opened = entry("web-1:22");
+  tick();
+  const auto checked = entry("web-1:22");
+  EXPECT_EQ(checked->status, TunnelStatus::connected);
+  EXPECT_EQ(checked->latencyMs, 17);
+  EXPECT_EQ(checked->lastHealthCheck, clock.now());
+  EXPECT_EQ(checked->connectedAt, opened->connectedAt);
+  EXPECT_EQ(checked->localPort, 40001);
+  EXPECT_EQ(fakeCore().callArguments(op::kCheckConnectionHealth),
+            (Bytes{5, 0, 0, 0, 'w', 'e', 'b', '-', '1', 22, 0}));
+}
+
+TEST_F(HealthTest, AFailedLatencyMeasurementOnlyLeavesTheLatencyEmpty) {
+  openWeb();
+  fakeCore().replyValue(op::kCheckConnectionHealth, true);
+  fakeCore().replyNativeError(op::kMeasureConnectionLatency, "probe failed");
+  tick();
+  EXPECT_EQ(entry("web-1:22")->status, TunnelStatus::connected);
+  EXPECT_FALSE(entry("web-1:22")->latencyMs);
+}
+
+TEST_F(HealthTest, UnhealthyWithoutAutoReconnectBecomesAnErrorAndIsAnnounced) {
+  openWeb();
+  tunnels().setAutoReconnect("web-1:22", false);
+  fakeCore().replyValue(op::kCheckConnectionHealth, false);
+  tick();
+  const auto broken = entry("web-1:22");
+  EXPECT_EQ(broken->status, TunnelStatus::error);
+  EXPECT_EQ(broken->errorMessage,
+            "Tunnel became unhealthy (process died or port stopped listening)");
+  EXPECT_EQ(broken->localPort, 40001);
+  EXPECT_FALSE(broken->autoReconnect);
+  EXPECT_TRUE(logs.contains("HEALTH CHECK FAILED: Tunnel for web-1:22 is unhealthy"));
+  ASSERT_EQ(notifications.shown().size(), 1u);
+  EXPECT_EQ(notifications.shown()[0].title, "IAP Tunnel Failed: web-1");
+  EXPECT_EQ(notifications.shown()[0].body, "Port 22 disconnected\nproj-a/zone-a");
+  EXPECT_EQ(starts(), 1) << "no reconnection";
+}
+
+TEST_F(HealthTest, AHealthCheckThatRaisesWithoutAutoReconnectIsSilent) {
+  openWeb();
+  tunnels().setAutoReconnect("web-1:22", false);
+  fakeCore().replyNativeError(op::kCheckConnectionHealth, "socket gone");
+  tick();
+  EXPECT_EQ(entry("web-1:22")->status, TunnelStatus::error);
+  EXPECT_EQ(entry("web-1:22")->errorMessage, "Health check failed");
+  EXPECT_TRUE(logs.contains("Health check error for web-1:22: NativeError(socket gone)"));
+  EXPECT_TRUE(notifications.shown().empty());
+}
+
+TEST_F(HealthTest, ABrokenTunnelIsRetriedOnTheBackoffTimelineThenGivenUp) {
+  startsAnswer({40001});
+  failAllLaterStarts();
+  open("web-1", 22, 40001);
+  fakeCore().replyValue(op::kCheckConnectionHealth, false);
+  fakeCore().replyUnit(op::kStopConnection);
+  fakeCore().replyValue(op::kCleanupDeadConnections, wire::makeList<std::string>());
+
+  tick();  // T: found broken
+  auto reconnecting = entry("web-1:22");
+  EXPECT_EQ(reconnecting->status, TunnelStatus::reconnecting);
+  EXPECT_EQ(reconnecting->errorMessage, "Reconnecting... (attempt 1/5)");
+  EXPECT_EQ(reconnecting->nextRetryAt, clock.now() + seconds(2));
+  EXPECT_EQ(fakeCore().callCount(op::kStopConnection), 1) << "the broken tunnel is stopped";
+
+  const std::vector<std::pair<int, std::string>> timeline{
+      {2, "Reconnecting... (attempt 2/5) - next in 4s"},
+      {3, "Reconnecting... (attempt 3/5) - next in 8s"},
+      {4, "Reconnecting... (attempt 4/5) - next in 16s"},
+      {5, "Reconnecting... (attempt 5/5) - next in 32s"},
+  };
+  for (const auto& [startsAfter, message] : timeline) {
+    tick();
+    EXPECT_EQ(starts(), startsAfter);
+    EXPECT_EQ(entry("web-1:22")->errorMessage, message);
+    EXPECT_EQ(entry("web-1:22")->reconnectAttempts, startsAfter - 1);
+  }
+  tick();  // T+5: the 32 s wait has not passed
+  EXPECT_EQ(starts(), 5);
+  tick();  // T+6: the fifth attempt
+  EXPECT_EQ(starts(), 6);
+  const auto gaveUp = entry("web-1:22");
+  EXPECT_EQ(gaveUp->status, TunnelStatus::error);
+  EXPECT_EQ(gaveUp->errorMessage, "Reconnection failed after 5 attempts");
+  EXPECT_EQ(gaveUp->reconnectAttempts, 5);
+  EXPECT_FALSE(gaveUp->nextRetryAt);
+  EXPECT_EQ(gaveUp->projectId, "proj-a");
+
+  const std::vector<std::string> bodies{
+      "Port 22 - Attempt 1/5\nproj-a", "Port 22 - Attempt 2/5\nproj-a",
+      "Port 22 - Attempt 3/5\nproj-a", "Port 22 - Attempt 4/5\nproj-a",
+      "Port 22 - Attempt 5/5\nproj-a", "Port 22 - Gave up after 5 attempts\nproj-a"};
+  ASSERT_EQ(notifications.shown().size(), bodies.size());
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    EXPECT_EQ(notifications.shown()[i].body, bodies[i]);
+    EXPECT_EQ(notifications.shown()[i].id, app::textHash("reconnect:web-1:22"))
+        << "one replaced notice";
+  }
+  EXPECT_EQ(notifications.shown().back().title, "Tunnel Failed: web-1");
+  EXPECT_TRUE(logs.contains("Reconnection attempt 5/5 for web-1:22"));
+  EXPECT_TRUE(logs.contains("Reconnection attempt 5 failed for web-1:22: TunnelFailure"));
+
+  tick();
+  EXPECT_EQ(starts(), 6) << "an error entry is left alone";
+}
+
+TEST_F(HealthTest, ASuccessfulAttemptRestoresTheTunnelOnItsNewPort) {
+  startsAnswer({40001, 40002});
+  open("web-1", 22, 40001);
+  fakeCore().replyValue(op::kCheckConnectionHealth, false);
+  fakeCore().replyUnit(op::kStopConnection);
+  tick();
+  tick();
+  const auto restored = entry("web-1:22");
+  EXPECT_EQ(restored->status, TunnelStatus::connected);
+  EXPECT_EQ(restored->localPort, 40002);
+  EXPECT_EQ(restored->reconnectAttempts, 0);
+  EXPECT_EQ(restored->connectedAt, clock.now());
+  EXPECT_FALSE(restored->errorMessage);
+  EXPECT_EQ(notifications.titles(),
+            (std::vector<std::string>{"Tunnel Reconnecting: web-1", "Tunnel Reconnected: web-1"}));
+  EXPECT_EQ(notifications.shown().back().body, "Port 22 successfully restored\nproj-a");
+  EXPECT_TRUE(logs.contains("Reconnection successful for web-1:22 on port 40002"));
+}
+
+TEST_F(HealthTest, ManualRetryMakesOneSilentAttemptAtOnce) {
+  fakeCore().replyTunnelFailure(op::kStartConnection, "timeout", std::nullopt);
+  result(tunnels().connect("proj-a", "zone-a", "web-1", 22));
+  finish(tunnels().retryConnection("web-1:22"));
+  EXPECT_EQ(starts(), 2);
+  const auto retried = entry("web-1:22");
+  EXPECT_EQ(retried->status, TunnelStatus::reconnecting);
+  EXPECT_EQ(retried->reconnectAttempts, 1);
+  EXPECT_EQ(retried->errorMessage, "Reconnecting... (attempt 2/5) - next in 4s");
+  EXPECT_EQ(retried->nextRetryAt, clock.now() + seconds(4));
+  pumpPending();
+  EXPECT_EQ(notifications.shown().size(), 1u) << "only the announcement of attempt 2";
+}
+
+TEST_F(HealthTest, RetryOfAnEntryWithoutAPlaceDoesNothing) {
+  fakeCore().hold(op::kStartConnection);
+  auto opening = tunnels().connect("proj-a", "zone-a", "web-1", 22);
+  pumpPending();
+  finish(tunnels().retryConnection("web-1:22"));
+  EXPECT_EQ(entry("web-1:22")->status, TunnelStatus::connecting);
+  EXPECT_EQ(starts(), 1);
+  finish(tunnels().retryConnection("absent:22"));
+  EXPECT_EQ(starts(), 1);
+  (void)opening;
+}
+
+TEST_F(HealthTest, DeadTunnelsAreSweptOnTheFifthAndTenthTicks) {
+  ASSERT_TRUE(table().empty());
+  fakeCore().replyValue(op::kCleanupDeadConnections,
+                        wire::makeList<std::string>({"old:22", "older:3389"}));
+  fakeCore().replyNativeError(op::kCleanupDeadConnections, "busy");
+  for (int i = 1; i <= 4; ++i) tick();
+  EXPECT_EQ(fakeCore().callCount(op::kCleanupDeadConnections), 0);
+  tick();
+  EXPECT_EQ(fakeCore().callCount(op::kCleanupDeadConnections), 1);
+  EXPECT_TRUE(logs.contains("Cleaned up 2 zombie tunnel(s): [old:22, older:3389]"));
+  for (int i = 6; i <= 10; ++i) tick();
+  EXPECT_EQ(fakeCore().callCount(op::kCleanupDeadConnections), 2);
+  EXPECT_TRUE(logs.contains("Zombie cleanup failed: NativeError(busy)"));
+}
+
+}  // namespace
+}  // namespace torvane::testing
