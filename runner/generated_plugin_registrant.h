@@ -1,3 +1,5 @@
+// The desktop program's registration of its native plug-ins. Written by hand: the list is fixed
+// and short, so nothing generates it.
 #pragma once
 
 #include "torvane/engine/engine.h"

@@ -1,3 +1,5 @@
+// MyApplication: the desktop program's GtkApplication, which opens the main window around the
+// engine view and hands the view the program's arguments.
 #pragma once
 
 #include <gtk/gtk.h>

@@ -3,6 +3,7 @@
 // The application's localisations. The texts are not here: screens name them by their English
 // message ids (ui::tr), and every other language's texts are in its message catalogue
 // (po/<language>.po). These objects tell which language the active locale asks for.
+// Written by hand, like the rest of l10n/gen/; nothing generates them.
 
 #include <memory>
 #include <optional>

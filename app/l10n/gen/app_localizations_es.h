@@ -1,3 +1,5 @@
+// The Spanish localisation, what lookupAppLocalizations gives for "es": it carries no texts, its
+// class tells the language. Written by hand.
 #pragma once
 
 #include "app/l10n/gen/app_localizations.h"

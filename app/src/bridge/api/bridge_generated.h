@@ -1,5 +1,7 @@
 // The binding to the native core: its failures, the reply ports and the call transport, and NativeCore,
 // the entry class that loads and checks the library.
+// Written by hand, like the rest of this folder; what the schema generates is the operation
+// functions and codecs it includes (app/generated/ in the build tree).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
 // The low-level wire to the native core library: the opened library and its seven exports.
+// Written by hand; nothing generates it.
 #pragma once
 
 #include <cstdint>

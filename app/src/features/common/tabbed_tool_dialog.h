@@ -1,6 +1,6 @@
 // The content of a tool dialog with tabs, over the frame the tools share. A subclass lays out its
 // tabs and pages, words its tab titles in relabel() and shows the holders' state in render();
-// render() runs again, in a later turn, on requestRender() (say, from a watched provider), and
+// render() runs again, in a later turn, on requestRender() (say, from a watched holder), and
 // both, with the header's title, after a change of language.
 #pragma once
 

@@ -97,7 +97,6 @@ class RdpContent : public Gtk::Box {
     settings.fullscreen = display_.fullscreen();
     settings.width = display_.width();
     settings.height = display_.height();
-    settings.extraFlag = false;
     settings.client = context_.container.read(rdpClientProvider);
     return settings;
   }

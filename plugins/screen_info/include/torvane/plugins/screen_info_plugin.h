@@ -1,6 +1,7 @@
 #pragma once
 
-// Native plug-in: the monitors of the display.
+// Native plug-in: the monitors of the display. The desktop program registers it with the other
+// three; the application does not ask for it.
 //
 // Channel "torvane/screen_info":
 //   "getScreens" -> `aa{sv}`, one map per monitor in GDK's order:
