@@ -9,7 +9,7 @@
 
 #include "native/generated/handlers.h"
 #include "native/src/core/native_errors.h"
-#include "native/src/sftp/host_key_pins.h"
+#include "native/src/host_keys/host_key_pins.h"
 #include "tests/native/sftp/sftp_test_environment.h"
 
 namespace torvane::native {
@@ -42,9 +42,9 @@ TEST_F(SftpHostKeyTest, TheFirstConnectionPinsTheVmsKey) {
   const uint16_t port = sftp.openTunnel("vm-pinned");
   ops::sftpListDir("localhost", port, sftp.user(), "/");
 
-  const auto pinned = pinnedHostKey(hostKeyAlias(testing::kProject, testing::kZone, "vm-pinned"));
-  ASSERT_TRUE(pinned.has_value());
-  EXPECT_EQ(pinned->type + " " + pinned->blob, sshd->hostPublicKey());
+  const auto pinned = pinnedHostKeys(hostKeyAlias(testing::kProject, testing::kZone, "vm-pinned"));
+  ASSERT_EQ(pinned.size(), 1u);
+  EXPECT_EQ(pinned[0].type + " " + pinned[0].blob, sshd->hostPublicKey());
   EXPECT_EQ(testing::readFile(pinnedHostKeysFile()),
             "project-one/europe-west1-b/vm-pinned " + sshd->hostPublicKey() + "\n");
 }
@@ -59,9 +59,9 @@ TEST_F(SftpHostKeyTest, AChangedHostKeyIsRefused) {
     ops::sftpListDir("localhost", port, sftp.user(), "/");
     FAIL() << "the changed host key was accepted";
   } catch (const NativeErrorException& e) {
-    EXPECT_NE(std::string(e.what()).find(
-                  "host key of project-one/europe-west1-b/vm-changing has changed"),
-              std::string::npos)
+    EXPECT_EQ(std::string(e.what()).rfind(
+                  "Host key changed: project-one/europe-west1-b/vm-changing offered", 0),
+              0u)
         << e.what();
   }
 }
@@ -104,7 +104,7 @@ TEST(HostKeyPinsTest, InstancesPinningAtTheSameTimeKeepEachOthersPins) {
 
   for (int instance = 0; instance < kInstances; ++instance) {
     for (int vm = 0; vm < kVmsEach; ++vm) {
-      EXPECT_TRUE(pinnedHostKey(alias(instance, vm)).has_value()) << alias(instance, vm);
+      EXPECT_EQ(pinnedHostKeys(alias(instance, vm)).size(), 1u) << alias(instance, vm);
     }
   }
   const auto file = pinnedHostKeysFile();
@@ -112,7 +112,7 @@ TEST(HostKeyPinsTest, InstancesPinningAtTheSameTimeKeepEachOthersPins) {
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
     const std::string name = entry.path().filename();
-    EXPECT_TRUE(name == "sftp_known_hosts" || name == "sftp_known_hosts.lock") << name;
+    EXPECT_TRUE(name == "ssh_known_hosts" || name == "ssh_known_hosts.lock") << name;
   }
 }
 
