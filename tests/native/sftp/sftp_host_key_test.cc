@@ -1,4 +1,5 @@
-// Host keys are pinned per VM: a VM that shows another key than the first time is refused.
+// Host keys are pinned per VM: a VM that shows another key than the first time is refused, the
+// key it offers can be read, and its pins forgotten.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -10,10 +11,17 @@
 #include "native/generated/handlers.h"
 #include "native/src/core/native_errors.h"
 #include "native/src/host_keys/host_key_pins.h"
+#include "native/src/host_keys/key_digests.h"
 #include "tests/native/sftp/sftp_test_environment.h"
+#include "torvane/schema/host_key_change.h"
 
 namespace torvane::native {
 namespace {
+
+HostKeyFingerprint fingerprintOf(const fixtures::SshdServer& server) {
+  const auto key = parsePublicKeyLine(server.hostPublicKey());
+  return HostKeyFingerprint{keyKindName(key->type), sha256Fingerprint(*key)};
+}
 
 class SftpHostKeyTest : public ::testing::Test {
  protected:
@@ -71,6 +79,44 @@ TEST_F(SftpHostKeyTest, EachVmHasItsOwnPin) {
   sftp.relayTo(*other);
 
   EXPECT_NO_THROW(ops::sftpListDir("localhost", sftp.openTunnel("vm-second"), sftp.user(), "/"));
+}
+
+TEST_F(SftpHostKeyTest, TheOfferedKeyIsReadWithoutPinningIt) {
+  const uint16_t port = sftp.openTunnel("vm-new");
+
+  EXPECT_EQ(ops::getOfferedHostKey(testing::kProject, testing::kZone, "vm-new", port),
+            fingerprintOf(*sshd));
+  EXPECT_TRUE(ops::getPinnedHostKeys(testing::kProject, testing::kZone, "vm-new")->empty());
+
+  ops::sftpListDir("localhost", port, sftp.user(), "/");
+  EXPECT_EQ(*ops::getPinnedHostKeys(testing::kProject, testing::kZone, "vm-new"),
+            std::vector{fingerprintOf(*sshd)});
+}
+
+TEST_F(SftpHostKeyTest, AfterForgettingAChangedKeyTheNextConnectionPinsTheNewOne) {
+  ops::sftpListDir("localhost", sftp.openTunnel("vm-recreated"), sftp.user(), "/");
+  ops::stopConnection("vm-recreated", 22);
+  sftp.relayTo(*other);
+  const uint16_t port = sftp.openTunnel("vm-recreated");
+  const std::string refused =
+      testing::failureOf([&] { ops::sftpListDir("localhost", port, sftp.user(), "/"); });
+  ASSERT_TRUE(schema::reportsHostKeyChange(refused)) << refused;
+  EXPECT_EQ(ops::getOfferedHostKey(testing::kProject, testing::kZone, "vm-recreated", port),
+            fingerprintOf(*other));
+
+  EXPECT_EQ(ops::forgetHostKeys(testing::kProject, testing::kZone, "vm-recreated"), 1u);
+
+  EXPECT_NO_THROW(ops::sftpListDir("localhost", port, sftp.user(), "/"));
+  EXPECT_EQ(*ops::getPinnedHostKeys(testing::kProject, testing::kZone, "vm-recreated"),
+            std::vector{fingerprintOf(*other)});
+}
+
+TEST_F(SftpHostKeyTest, AnotherVmsTunnelIsNotProbed) {
+  const uint16_t port = sftp.openTunnel("vm-mine");
+
+  const std::string refused = testing::failureOf(
+      [&] { ops::getOfferedHostKey(testing::kProject, testing::kZone, "vm-someone-else", port); });
+  EXPECT_NE(refused.find("not to port 22 of vm-someone-else"), std::string::npos) << refused;
 }
 
 TEST(HostKeyPinsTest, InstancesPinningAtTheSameTimeKeepEachOthersPins) {
