@@ -168,6 +168,20 @@ class SshTabEndToEnd : public ::testing::Test {
     return count;
   }
 
+  // Waits for a few frames painted from now on, so that a picture shows what is on screen.
+  bool paintFrames() {
+    int painted = 0;
+    GdkFrameClock* frames = gdk_window_get_frame_clock(window_.get_window()->gobj());
+    const gulong painting = g_signal_connect_swapped(
+        frames, "after-paint", G_CALLBACK(+[](int* count) { ++*count; }), &painted);
+    const bool done = pumpUntil([&] {
+      window_.queue_draw();
+      return painted >= 3;
+    });
+    g_signal_handler_disconnect(frames, painting);
+    return done;
+  }
+
   // Whether the known-hosts file holds the server's host key under `name` (names are hashed).
   static bool knows(const fs::path& file, const std::string& name,
                     const fixtures::SshdServer& server) {
@@ -282,6 +296,9 @@ TEST_F(SshTabEndToEnd, AVmThatShowsAnotherHostKeyIsRefusedUntilItsOldKeyIsForgot
             std::string::npos);
   EXPECT_TRUE(ui::findByText(*tab, "The host key of vm-moving has changed"));
   EXPECT_FALSE(knows(knownHosts, alias, *second_)) << "nothing is pinned unasked";
+  ASSERT_TRUE(paintFrames());
+  EXPECT_TRUE(app::testing::writeWindowPng(
+      window_, fs::path(TORVANE_SCREENSHOT_DIR) / "ssh-tab-host-key-changed.png"));
 
   dynamic_cast<Gtk::Button&>(*ui::findByName(*tab, "host-key-forget")).clicked();
   ASSERT_TRUE(pumpUntil([&] { return ui::findByName(root_, "dialog-confirm") != nullptr; }));
@@ -382,15 +399,7 @@ TEST_F(SshTabEndToEnd, ScreenshotsOfALiveTerminalInBothThemes) {
     ASSERT_TRUE(pumpUntil([&] { return endsWithPrompt(terminalText(terminal)); }))
         << "a prompt waits for the next command";
     // A few frames painted after the prompt came, so the picture shows it.
-    int painted = 0;
-    GdkFrameClock* frames = gdk_window_get_frame_clock(window_.get_window()->gobj());
-    const gulong painting = g_signal_connect_swapped(
-        frames, "after-paint", G_CALLBACK(+[](int* count) { ++*count; }), &painted);
-    ASSERT_TRUE(pumpUntil([&] {
-      window_.queue_draw();
-      return painted >= 3;
-    }));
-    g_signal_handler_disconnect(frames, painting);
+    ASSERT_TRUE(paintFrames());
     EXPECT_TRUE(app::testing::writeWindowPng(window_, fs::path(TORVANE_SCREENSHOT_DIR) / file))
         << file;
     for (const auto& session : container_->read(app::workspaceProvider).sessions) {

@@ -37,7 +37,7 @@ HostKeyChangedPanel::HostKeyChangedPanel(ui::RootLayer& root, HostKeyVm vm,
   set_halign(Gtk::ALIGN_CENTER);
   set_valign(Gtk::ALIGN_CENTER);
   set_border_width(24);
-  ui::styled(title_, "title-small bold");
+  ui::styled(title_, "section-heading semibold");
   title_.set_xalign(0);
   ui::named(explanation_, "host-key-explanation");
   wrapped(explanation_);
@@ -49,6 +49,8 @@ HostKeyChangedPanel::HostKeyChangedPanel(ui::RootLayer& root, HostKeyVm vm,
     ui::styled(*keys, "monospace");
     keys->set_xalign(0);
     keys->set_selectable(true);
+    // Selectable by the pointer only: focused, its whole text would show selected.
+    keys->set_can_focus(false);
   }
   ui::named(pinned_, "host-key-pinned");
   ui::named(offered_, "host-key-offered");
@@ -64,9 +66,9 @@ HostKeyChangedPanel::HostKeyChangedPanel(ui::RootLayer& root, HostKeyVm vm,
   });
   buttons_.pack_start(forget_, Gtk::PACK_SHRINK);
   buttons_.pack_start(reconnectButton_, Gtk::PACK_SHRINK);
-  for (Gtk::Widget* part : std::initializer_list<Gtk::Widget*>{
-           &title_, &explanation_, &pinnedTitle_, &pinned_, &offeredTitle_, &offered_, &status_,
-           &buttons_}) {
+  for (Gtk::Widget* part :
+       std::initializer_list<Gtk::Widget*>{&title_, &explanation_, &pinnedTitle_, &pinned_,
+                                           &offeredTitle_, &offered_, &status_, &buttons_}) {
     pack_start(*part, Gtk::PACK_SHRINK);
   }
   relabel();
@@ -100,7 +102,8 @@ void HostKeyChangedPanel::relabel() {
   if (forgetFailure_) {
     status_.set_text(ui::tr("Could not forget the old key: ") + *forgetFailure_);
   } else {
-    status_.set_text(ui::tr("The old key is forgotten. Reconnect to pin the key the VM offers now."));
+    status_.set_text(
+        ui::tr("The old key is forgotten. Reconnect to pin the key the VM offers now."));
   }
   status_.set_visible(forgotten_ || forgetFailure_.has_value());
   forget_.set_visible(!forgotten_);
