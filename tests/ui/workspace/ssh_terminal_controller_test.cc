@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/src/features/workspace/terminal/ssh_terminal_controller.h"
+#include "platform/async/failure.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
 #include "tests/fixtures/support/temp_dir.h"
 #include "tests/ui/workspace/fake_ssh.h"
@@ -73,6 +74,11 @@ class SshTerminalControllerTest : public ScreenTest {
     options.identityFile = [this] {
       return identity_;
     };
+    options.hostKeyPinned = hostKeyPinned_;
+    options.findHostKeyChange = [this](int port) {
+      hostKeyChecks_.push_back(port);
+      return async::Future<std::optional<HostKeyChange>>::ready(hostKeyChange_);
+    };
     options.clock = &clock_;
     auto controller = SshTerminalController::create(options);
     // A terminal is always shown in a window; one that never was warns when it goes.
@@ -105,6 +111,9 @@ class SshTerminalControllerTest : public ScreenTest {
   std::vector<int> preparedPorts_;
   std::vector<size_t> startsWhenPrepared_;
   std::vector<TerminalPhase> phases_;
+  std::function<async::Future<bool>()> hostKeyPinned_;
+  std::optional<HostKeyChange> hostKeyChange_;
+  std::vector<int> hostKeyChecks_;
 };
 
 std::vector<std::string> strings(const json& array) {
@@ -128,21 +137,21 @@ TEST_F(SshTerminalControllerTest, RunsSshWithOneArgumentEachAndTheDestinationAft
        std::nullopt,
        {"-p", "40022", "-o", "StrictHostKeyChecking=accept-new", "-o",
         "UserKnownHostsFile=" + plain + "/ssh_known_hosts", "-o", "HostKeyAlias=proj/zone-b/web-1",
-        "--", "jane@localhost"}},
+        "-o", "HashKnownHosts=no", "--", "jane@localhost"}},
       {"o'neil\"x",
        spaced,
        plain + "/google_compute_engine",
        {"-p", "40022", "-o", "StrictHostKeyChecking=accept-new", "-o",
         "UserKnownHostsFile=\"" + spaced + "/ssh_known_hosts\"", "-o",
-        "HostKeyAlias=proj/zone-b/web-1", "-i", plain + "/google_compute_engine", "-o",
-        "IdentitiesOnly=yes", "--", "o'neil\"x@localhost"}},
+        "HostKeyAlias=proj/zone-b/web-1", "-o", "HashKnownHosts=no", "-i",
+        plain + "/google_compute_engine", "-o", "IdentitiesOnly=yes", "--", "o'neil\"x@localhost"}},
       {"jane",
        percent,
        percent + "/key",
        {"-p", "40022", "-o", "StrictHostKeyChecking=accept-new", "-o",
         "UserKnownHostsFile=" + base.string() + "/100%%/ssh_known_hosts", "-o",
-        "HostKeyAlias=proj/zone-b/web-1", "-i", base.string() + "/100%%/key", "-o",
-        "IdentitiesOnly=yes", "--", "jane@localhost"}},
+        "HostKeyAlias=proj/zone-b/web-1", "-o", "HashKnownHosts=no", "-i",
+        base.string() + "/100%%/key", "-o", "IdentitiesOnly=yes", "--", "jane@localhost"}},
   };
   ssh_.behave({{"exit", 0}});
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -154,6 +163,58 @@ TEST_F(SshTerminalControllerTest, RunsSshWithOneArgumentEachAndTheDestinationAft
     EXPECT_EQ(strings(ssh_.starts()[i]["args"]), cases[i].expected) << cases[i].user;
     pumpUntil([&] { return controller->phase() == TerminalPhase::disconnected; });
   }
+}
+
+TEST_F(SshTerminalControllerTest, SshAcceptsOnlyThePinnedKeyOfAVmThatHasOne) {
+  struct Case {
+    const char* what;
+    std::function<async::Future<bool>()> pinned;
+    std::string checking;
+  };
+  const std::vector<Case> cases{
+      {"no pin yet: the first key is pinned", [] { return async::Future<bool>::ready(false); },
+       "StrictHostKeyChecking=accept-new"},
+      {"a pin", [] { return async::Future<bool>::ready(true); }, "StrictHostKeyChecking=yes"},
+      {"pins that cannot be read",
+       [] {
+         return async::Future<bool>::failed(
+             std::make_exception_ptr(async::GenericFailure("unreadable")));
+       },
+       "StrictHostKeyChecking=yes"},
+  };
+  ssh_.behave({{"exit", 0}});
+  for (size_t i = 0; i < cases.size(); ++i) {
+    hostKeyPinned_ = cases[i].pinned;
+    auto controller = makeController();
+    async::spawn(controller->start());
+    ASSERT_TRUE(started(i + 1)) << cases[i].what;
+    EXPECT_EQ(strings(ssh_.starts()[i]["args"])[3], cases[i].checking) << cases[i].what;
+    pumpUntil([&] { return controller->phase() == TerminalPhase::disconnected; });
+  }
+}
+
+TEST_F(SshTerminalControllerTest, ASessionSshEndedItselfTellsWhetherTheHostKeyChanged) {
+  hostKeyChange_ = HostKeyChange{{{"ED25519", "SHA256:old"}}, {"ED25519", "SHA256:new"}};
+  ssh_.behave({{"exit", 0}});
+  auto controller = makeController();
+  async::spawn(controller->start());
+  ASSERT_TRUE(pumpUntil([&] { return controller->phase() == TerminalPhase::disconnected; }));
+  settle();
+  EXPECT_TRUE(hostKeyChecks_.empty()) << "a normal logout is no reason to look";
+  EXPECT_FALSE(controller->hostKeyChange());
+
+  ssh_.behave({{"exit", 255}});
+  controller->reconnect();
+  ASSERT_TRUE(pumpUntil([&] { return controller->hostKeyChange().has_value(); }));
+  EXPECT_EQ(hostKeyChecks_, std::vector<int>{40022});
+  EXPECT_EQ(controller->hostKeyChange()->offered.sha256, "SHA256:new");
+  EXPECT_EQ(controller->phase(), TerminalPhase::disconnected);
+
+  ssh_.behave({});
+  controller->reconnect();
+  ASSERT_TRUE(started(3));
+  EXPECT_FALSE(controller->hostKeyChange()) << "a new session starts without it";
+  controller->dispose();
 }
 
 TEST_F(SshTerminalControllerTest, TheChildGetsAnExactEnvironmentATerminalOf80By24AndNoOtherFiles) {

@@ -33,6 +33,7 @@ class SshTerminalTabTest : public WorkspacePanelTest {
       core().replyTunnelFailure(op("startConnection"), "permission_denied", "not allowed");
     core().replyValue(op("startConnection"), uint16_t{40022});
     core().replyValue(op("sftpListDir"), wire::makeList<RemoteFileEntry>());
+    core().replyValue(op("getPinnedHostKeys"), wire::makeList<HostKeyFingerprint>());
     core().replyUnit(op("stopConnection"));
   }
 

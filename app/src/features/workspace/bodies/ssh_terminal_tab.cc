@@ -28,7 +28,13 @@ SshTerminalTab::SshTerminalTab(ScreenContext context, WorkspaceSession session)
       session_(std::move(session)),
       terminalPage_(Gtk::ORIENTATION_VERTICAL),
       endedBar_(Gtk::ORIENTATION_HORIZONTAL, 12),
-      failurePage_(Gtk::ORIENTATION_VERTICAL, 12) {
+      failurePage_(Gtk::ORIENTATION_VERTICAL, 12),
+      hostKeyPage_(context_.root,
+                   {session_.instance.projectId, session_.instance.instance.zone,
+                    session_.instance.instance.name},
+                   [this] {
+                     if (controller_) controller_->reconnect();
+                   }) {
   ui::named(*this, "ssh-terminal-tab");
   ui::named(connecting_, "ssh-connecting");
   centre(connecting_);
@@ -62,6 +68,7 @@ SshTerminalTab::SshTerminalTab(ScreenContext context, WorkspaceSession session)
   failurePage_.pack_start(retry_, Gtk::PACK_SHRINK);
   centre(failurePage_);
   pages_.add(failurePage_, "failure");
+  pages_.add(hostKeyPage_, "host-key");
 
   pages_.set_visible_child("connecting");
   pack_start(pages_, Gtk::PACK_EXPAND_WIDGET);
@@ -111,6 +118,13 @@ async::Future<void> SshTerminalTab::run(ui::AliveToken alive) {
   };
   options.supportDirectory = applicationSupportDirectory;
   options.identityFile = loginKeyFile;
+  const HostKeyVm vm{instance.projectId, instance.instance.zone, instance.instance.name};
+  options.hostKeyPinned = [vm] {
+    return hasPinnedHostKey(vm);
+  };
+  options.findHostKeyChange = [vm](int localPort) {
+    return findHostKeyChange(vm, localPort);
+  };
   options.clock = &container.clock();
   controller_ = SshTerminalController::create(std::move(options));
   showTerminal();
@@ -139,6 +153,11 @@ void SshTerminalTab::render() {
     case TerminalPhase::connected:
     case TerminalPhase::disconnected: {
       const bool ended = controller_->phase() == TerminalPhase::disconnected;
+      if (ended && controller_->hostKeyChange()) {
+        hostKeyPage_.showChange(*controller_->hostKeyChange());
+        pages_.set_visible_child("host-key");
+        break;
+      }
       endedBar_.set_visible(ended);
       pages_.set_visible_child("terminal");
       if (!ended && get_mapped()) gtk_widget_grab_focus(controller_->terminal());

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "app/src/features/host_keys/host_key_changed_panel.h"
 #include "app/src/features/screen_context.h"
 #include "app/src/features/workspace/tab_body.h"
 #include "app/src/features/workspace/terminal/ssh_terminal_controller.h"
@@ -19,7 +20,8 @@ namespace torvane::app {
 
 // Named "ssh-terminal-tab". Pages: "Connecting…" ("ssh-connecting"); the terminal
 // ("ssh-terminal") with the "ssh-ended" bar ("Session ended.", "ssh-reconnect") under it once the
-// session ends; the failure ("ssh-error-text") with "ssh-retry".
+// session ends; the failure ("ssh-error-text") with "ssh-retry"; a changed host key
+// ("host-key-changed") when the session ended on one.
 class SshTerminalTab : public TabBody {
  public:
   SshTerminalTab(ScreenContext context, WorkspaceSession session);
@@ -49,6 +51,7 @@ class SshTerminalTab : public TabBody {
   Gtk::Box failurePage_;
   Gtk::Label failure_;
   Gtk::Button retry_;
+  HostKeyChangedPanel hostKeyPage_;
   std::string failureReason_;
   ui::AliveFlag alive_;
 };

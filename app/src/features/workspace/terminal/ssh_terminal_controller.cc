@@ -46,6 +46,7 @@ async::Future<void> SshTerminalController::start() {
   const auto self = shared_from_this();
   if (disposed_) co_return;
   errorText_.reset();
+  hostKeyChange_.reset();
   setPhase(TerminalPhase::connectingTunnel);
   if (const auto problem = loginNameProblem(options_.userName)) {
     fail(*problem);
@@ -66,7 +67,9 @@ async::Future<void> SshTerminalController::start() {
                     ": " + async::printedForm(std::current_exception()));
     }
     if (disposed_) co_return;
-    launch(*localPort);
+    const bool pinned = co_await hostKeyPinned();
+    if (disposed_) co_return;
+    launch(*localPort, pinned);
     setPhase(TerminalPhase::connected);
   } catch (...) {
     if (disposed_) co_return;
@@ -74,9 +77,22 @@ async::Future<void> SshTerminalController::start() {
   }
 }
 
-void SshTerminalController::launch(int localPort) {
+async::Future<bool> SshTerminalController::hostKeyPinned() {
+  if (!options_.hostKeyPinned) co_return false;
+  try {
+    co_return co_await options_.hostKeyPinned();
+  } catch (...) {
+    // ssh then accepts no key it does not find pinned.
+    sys::debugLog("⚠️ The pinned host keys of " + options_.hostKeyAlias +
+                  " could not be read: " + async::printedForm(std::current_exception()));
+  }
+  co_return true;
+}
+
+void SshTerminalController::launch(int localPort, bool hostKeyPinned) {
   SshDestination destination;
   destination.localPort = localPort;
+  destination.hostKeyPinned = hostKeyPinned;
   destination.userName = options_.userName;
   destination.hostKeyAlias = options_.hostKeyAlias;
   // ssh records a new host key only where the directory exists.
@@ -100,11 +116,32 @@ void SshTerminalController::launch(int localPort) {
     if (auto self = weak.lock()) self->onProcessExit(child.lock());
   });
   relay_ = std::make_unique<PtyRelay>(vte, process_->pty());
+  localPort_ = localPort;
 }
 
 void SshTerminalController::onProcessExit(const std::shared_ptr<PtyChild>& child) {
   if (disposed_ || !child || child != process_ || phase_ == TerminalPhase::error) return;
   if (relay_) relay_->drain();
+  setPhase(TerminalPhase::disconnected);
+  // ssh's own failures end it with 255, a refused host key among them.
+  if (child->exitCode() == 255 && options_.findHostKeyChange) {
+    async::spawn(lookForHostKeyChange(child, localPort_), "terminal host key check");
+  }
+}
+
+async::Future<void> SshTerminalController::lookForHostKeyChange(std::shared_ptr<PtyChild> child,
+                                                                int localPort) {
+  const auto self = shared_from_this();
+  std::optional<HostKeyChange> change;
+  try {
+    change = co_await options_.findHostKeyChange(localPort);
+  } catch (...) {
+    sys::debugLog("⚠️ The host key of " + options_.hostKeyAlias +
+                  " could not be checked: " + async::printedForm(std::current_exception()));
+  }
+  // A reconnect or a close meanwhile: that session is over.
+  if (!change || disposed_ || child != process_) co_return;
+  hostKeyChange_ = std::move(change);
   setPhase(TerminalPhase::disconnected);
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "app/src/features/host_keys/host_key_change.h"
 #include "app/src/features/workspace/terminal/pty_child.h"
 #include "app/src/features/workspace/terminal/pty_relay.h"
 #include "app/src/features/workspace/terminal/terminal_phase.h"
@@ -29,6 +30,11 @@ struct SshTerminalOptions {
   // Where the known-hosts file is kept.
   std::function<std::filesystem::path()> supportDirectory;
   std::function<std::optional<std::filesystem::path>()> identityFile;
+  // Whether the VM has a pinned host key, which ssh must then be offered; none: no pins looked up,
+  // the first key is pinned.
+  std::function<async::Future<bool>()> hostKeyPinned;
+  // Asked after ssh failed (exit code 255): whether the VM offered another key than its pinned one.
+  std::function<async::Future<std::optional<HostKeyChange>>(int localPort)> findHostKeyChange;
   async::Clock* clock = nullptr;
 };
 
@@ -47,6 +53,8 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
   GtkWidget* terminal() const { return terminal_; }
   TerminalPhase phase() const { return phase_; }
   const std::optional<std::string>& errorText() const { return errorText_; }
+  // Once a session ended because the VM's host key changed; none again at the next start.
+  const std::optional<HostKeyChange>& hostKeyChange() const { return hostKeyChange_; }
   // Runs after every change of the phase.
   void setPhaseListener(std::function<void()> listener) { phaseListener_ = std::move(listener); }
 
@@ -64,7 +72,10 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
   explicit SshTerminalController(SshTerminalOptions options);
   void setPhase(TerminalPhase phase);
   void fail(std::string text);
-  void launch(int localPort);
+  // Whether ssh must find the VM's key pinned; also when the pins cannot be read.
+  async::Future<bool> hostKeyPinned();
+  void launch(int localPort, bool hostKeyPinned);
+  async::Future<void> lookForHostKeyChange(std::shared_ptr<PtyChild> child, int localPort);
   void stopProcess();
   void onProcessExit(const std::shared_ptr<PtyChild>& child);
 
@@ -72,6 +83,8 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
   GtkWidget* terminal_;
   TerminalPhase phase_ = TerminalPhase::connectingTunnel;
   std::optional<std::string> errorText_;
+  std::optional<HostKeyChange> hostKeyChange_;
+  int localPort_ = 0;
   std::shared_ptr<PtyChild> process_;
   std::unique_ptr<PtyRelay> relay_;
   bool disposed_ = false;
