@@ -102,12 +102,12 @@ void BM_SshTabThroughput(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     app::SshTerminalOptions options;
-    options.userName = sshd.userName();
+    options.userName = [&] { return async::Future<std::string>::ready(sshd.userName()); };
     options.hostKeyAlias = "bench/zone/vm";
     options.tunnelProvider = [&] {
       return async::Future<std::optional<int>>::ready(static_cast<int>(sshd.port()));
     };
-    options.prepareLogin = [](int) {
+    options.prepareLogin = [](int, std::string) {
       return async::Future<void>::ready();
     };
     options.supportDirectory = [&] {

@@ -106,10 +106,8 @@ class World {
  public:
   World(int vms) {
     sshd_.installUserKeyAsGoogleComputeEngine(environment_.home());
-    json world = fixtures::LocalCloud::defaultWorld();
-    for (json& account : world["accounts"]) {
-      if (account.value("active", false)) account["posix_user"] = sshd_.userName();
-    }
+    json world =
+        fixtures::LocalCloud::withActiveAccountUser(fixtures::LocalCloud::defaultWorld(), sshd_.userName());
     for (int n = 0; n < vms; ++n) {
       world["instances"].push_back(
           {{"project", kProject},

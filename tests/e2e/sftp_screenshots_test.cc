@@ -80,7 +80,7 @@ class SftpScreenshots : public DesktopSession, public ::testing::WithParamInterf
     nlohmann::json world =
         fixtures::LocalCloud::withPort(fixtures::LocalCloud::defaultWorld(), kVm, 22,
                                        "127.0.0.1:" + std::to_string(sshd_->port()));
-    world["accounts"][0]["posix_user"] = sshd_->userName();
+    world = fixtures::LocalCloud::withActiveAccountUser(world, sshd_->userName());
     cloud_.replaceWorld(world);
     sshd_->installUserKeyAsGoogleComputeEngine(environment_.home());
 

@@ -5,6 +5,7 @@
 #include <gtk/gtk.h>
 
 #include <filesystem>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -19,13 +20,15 @@
 namespace torvane::app {
 
 struct SshTerminalOptions {
-  std::string userName;
+  // The remote login name; asked at every start, beside the tunnel's opening.
+  std::function<async::Future<std::string>()> userName;
+  // A failed look-up of the name is shown without a retry: asking again would fail alike.
   std::string hostKeyAlias;
   // Opens the tunnel and gives its local port, or none when it could not be opened.
   std::function<async::Future<std::optional<int>>()> tunnelProvider;
   // Makes sure the user's key may log in over the opened tunnel; its failure is only logged, since
   // the key may be authorised in another way.
-  std::function<async::Future<void>(int localPort)> prepareLogin;
+  std::function<async::Future<void>(int localPort, std::string userName)> prepareLogin;
   // Where the known-hosts file is kept.
   std::function<std::filesystem::path()> supportDirectory;
   std::function<std::optional<std::filesystem::path>()> identityFile;
@@ -47,7 +50,10 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
   GtkWidget* terminal() const { return terminal_; }
   TerminalPhase phase() const { return phase_; }
   const std::optional<std::string>& errorText() const { return errorText_; }
-  // Runs after every change of the phase.
+  // False when the error came from the user name, which a retry would not change.
+  bool retryable() const { return retryable_; }
+  const ConnectSteps& steps() const { return steps_; }
+  // Runs after every change of the phase or of the steps under way.
   void setPhaseListener(std::function<void()> listener) { phaseListener_ = std::move(listener); }
 
   // Opens the tunnel and starts ssh; never fails: a failure becomes the phase `error`.
@@ -63,8 +69,10 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
  private:
   explicit SshTerminalController(SshTerminalOptions options);
   void setPhase(TerminalPhase phase);
-  void fail(std::string text);
-  void launch(int localPort);
+  void setSteps(ConnectSteps steps);
+  void notify();
+  void fail(std::string text, bool retryable = true);
+  void launch(int localPort, const std::string& userName);
   void stopProcess();
   void onProcessExit(const std::shared_ptr<PtyChild>& child);
 
@@ -72,6 +80,10 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
   GtkWidget* terminal_;
   TerminalPhase phase_ = TerminalPhase::connectingTunnel;
   std::optional<std::string> errorText_;
+  bool retryable_ = true;
+  ConnectSteps steps_;
+  // Counts the starts, so that a look-up of an earlier one changes nothing.
+  std::uint64_t runs_ = 0;
   std::shared_ptr<PtyChild> process_;
   std::unique_ptr<PtyRelay> relay_;
   bool disposed_ = false;
