@@ -221,7 +221,7 @@ double connectFromTheOverview(World& w, int vm) {
 
 // The anchor: the CLI's own ssh through an IAP tunnel, which authorises the key in the VM's
 // metadata too, started straight in a terminal view, until the same prompt is drawn.
-double connectWithTheCli(World& w, int vm) {
+double connectWithTheCli(int vm) {
   Gtk::Window window;
   window.set_default_size(1100, 700);
   GtkWidget* terminal = vte_terminal_new();
@@ -255,7 +255,7 @@ void BM_ConnectSshBesideTheClisOwnSsh(benchmark::State& state) {
     w.cloud().changeSettings({{"os_login_answers", false}});
     const double silent = connectFromTheOverview(w, vm++);
     w.cloud().changeSettings({{"os_login_answers", true}});
-    const double cli = connectWithTheCli(w, vm++);
+    const double cli = connectWithTheCli(vm++);
     rounds.add("overview_ms", answered);
     rounds.add("overview_os_login_silent_ms", silent);
     rounds.add("cli_ssh_ms", cli);
