@@ -15,7 +15,9 @@ namespace torvane::bench {
 
 class Rounds {
  public:
-  explicit Rounds(benchmark::State& state) : state_(state) { state_.counters["load_1m_start"] = loadAverage(); }
+  explicit Rounds(benchmark::State& state) : state_(state) {
+    state_.counters["load_1m_start"] = loadAverage();
+  }
   ~Rounds() {
     for (const auto& [name, values] : samples_) {
       state_.counters[name + "_min"] = *std::min_element(values.begin(), values.end());

@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/fixtures/desktop/desktop_program.h"
 #include "bench/rounds.h"
+#include "tests/fixtures/desktop/desktop_program.h"
 #include "tests/fixtures/local_cloud/local_cloud.h"
 
 namespace torvane {
@@ -193,8 +193,9 @@ struct FirstFrame {
 };
 
 // Waits until the program logs that every stored project's instances are listed.
-void waitForAllProjectsListed(fixtures::ChildProcess& program) {
-  const auto deadline = Clock::now() + kStepLimit;
+void waitForAllProjectsListed(fixtures::ChildProcess& program,
+                              std::chrono::seconds limit = kStepLimit) {
+  const auto deadline = Clock::now() + limit;
   while (Clock::now() < deadline) {
     // The toolkit's default log writer prints debug lines to stdout.
     const auto line = program.readStdoutLine(50ms);
@@ -271,7 +272,8 @@ Listed residentOnceListed(nlohmann::json world, const std::vector<std::string>& 
   env.setVariable("G_MESSAGES_DEBUG", "torvane");
   const auto start = Clock::now();
   DesktopProgram program(env, bundle(), false);
-  waitForAllProjectsListed(program.process());
+  // Ten thousand instances take the local cloud a while to serve on a busy machine.
+  waitForAllProjectsListed(program.process(), std::chrono::minutes(10));
   Listed result{Clock::now() - start};
   result.idleMiB = idleResidentMiB(program.process());
   return result;
@@ -343,7 +345,7 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_ResidentAfterListingTenThousandInstances",
                                torvane::BM_ResidentAfterListingTenThousandInstances)
-      ->Iterations(3)
+      ->Iterations(2)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);

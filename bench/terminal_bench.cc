@@ -15,9 +15,9 @@
 #include <string>
 
 #include "app/src/features/workspace/terminal/ssh_terminal_controller.h"
+#include "bench/rounds.h"
 #include "tests/fixtures/support/sshd_server.h"
 #include "tests/fixtures/support/temp_dir.h"
-#include "bench/rounds.h"
 
 namespace {
 
@@ -117,7 +117,9 @@ Cat catInto(GtkWidget* terminal, const std::string& command, const std::function
 Cat catInTheTab(const fixtures::SshdServer& sshd, const fixtures::TempDir& dir,
                 const std::string& command) {
   app::SshTerminalOptions options;
-  options.userName = [&] { return async::Future<std::string>::ready(sshd.userName()); };
+  options.userName = [&] {
+    return async::Future<std::string>::ready(sshd.userName());
+  };
   options.hostKeyAlias = "bench/zone/vm";
   options.tunnelProvider = [&] {
     return async::Future<std::optional<int>>::ready(static_cast<int>(sshd.port()));
@@ -136,9 +138,8 @@ Cat catInTheTab(const fixtures::SshdServer& sshd, const fixtures::TempDir& dir,
   Shown shown(controller->terminal());
   async::spawn(controller->start());
   iterateUntil([&] { return promptShown(controller->terminal()); });
-  const Cat cat = catInto(controller->terminal(), command, [&] {
-    return controller->phase() != app::TerminalPhase::connected;
-  });
+  const Cat cat = catInto(controller->terminal(), command,
+                          [&] { return controller->phase() != app::TerminalPhase::connected; });
   controller->dispose();
   return cat;
 }
@@ -157,9 +158,20 @@ Cat catInAPlainTerminal(const fixtures::SshdServer& sshd, const fixtures::TempDi
   const std::string key = sshd.userKey().string();
   const std::string knownHosts = "UserKnownHostsFile=" + (dir / "plain_known_hosts").string();
   const std::string destination = sshd.userName() + "@localhost";
-  const char* argv[] = {"ssh",        "-p", port.c_str(), "-o", "StrictHostKeyChecking=accept-new",
-                        "-o",         knownHosts.c_str(),  "-i", key.c_str(), "-o",
-                        "IdentitiesOnly=yes", "--", destination.c_str(), nullptr};
+  const char* argv[] = {"ssh",
+                        "-p",
+                        port.c_str(),
+                        "-o",
+                        "StrictHostKeyChecking=accept-new",
+                        "-o",
+                        knownHosts.c_str(),
+                        "-i",
+                        key.c_str(),
+                        "-o",
+                        "IdentitiesOnly=yes",
+                        "--",
+                        destination.c_str(),
+                        nullptr};
   Cat cat;
   {
     Shown shown(terminal);

@@ -25,13 +25,13 @@
 #include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
 #include "app/src/features/workspace/workspace_panel.h"
 #include "app/src/features/workspace/workspace_provider.h"
+#include "bench/rounds.h"
 #include "platform/ui/root_layer.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/fake_preference_store/test_app_services.h"
 #include "tests/fixtures/local_cloud/local_cloud.h"
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/fixtures/support/sshd_server.h"
-#include "bench/rounds.h"
 
 namespace {
 
@@ -112,8 +112,8 @@ class World {
  public:
   World(int vms) {
     sshd_.installUserKeyAsGoogleComputeEngine(environment_.home());
-    json world =
-        fixtures::LocalCloud::withActiveAccountUser(fixtures::LocalCloud::defaultWorld(), sshd_.userName());
+    json world = fixtures::LocalCloud::withActiveAccountUser(fixtures::LocalCloud::defaultWorld(),
+                                                             sshd_.userName());
     for (int n = 0; n < vms; ++n) {
       world["instances"].push_back(
           {{"project", kProject},
@@ -231,10 +231,16 @@ double connectWithTheCli(int vm) {
   const std::string name = World::vmName(vm);
   const std::string zone = std::string("--zone=") + kZone;
   const std::string project = std::string("--project=") + kProject;
-  const char* argv[] = {"gcloud", "compute",         "ssh",
-                        name.c_str(),       zone.c_str(),      project.c_str(),
-                        "--tunnel-through-iap",            "--quiet",
-                        "--strict-host-key-checking=no",   nullptr};
+  const char* argv[] = {"gcloud",
+                        "compute",
+                        "ssh",
+                        name.c_str(),
+                        zone.c_str(),
+                        project.c_str(),
+                        "--tunnel-through-iap",
+                        "--quiet",
+                        "--strict-host-key-checking=no",
+                        nullptr};
   const Clock::time_point started = Clock::now();
   vte_terminal_spawn_async(VTE_TERMINAL(terminal), VTE_PTY_DEFAULT, nullptr,
                            const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
@@ -278,7 +284,8 @@ class PlainStack {
       Gtk::Widget* page = nullptr;
       if (n % 2) {
         GtkWidget* terminal = vte_terminal_new();
-        const std::string text = "a remote shell's prompt in terminal " + std::to_string(n) + "\r\n$ ";
+        const std::string text =
+            "a remote shell's prompt in terminal " + std::to_string(n) + "\r\n$ ";
         vte_terminal_feed(VTE_TERMINAL(terminal), text.data(), static_cast<gssize>(text.size()));
         page = Gtk::manage(Glib::wrap(terminal));
       } else {
@@ -345,7 +352,8 @@ void BM_SwitchAmongTwentyTabs(benchmark::State& state) {
 
     const Clock::time_point shown = Clock::now();
     plain.show(static_cast<int>(next));
-    rounds.add("plain_stack_to_frame_ms", untilDrawn(plain.window(), shown, [] { return true; }).totalMs);
+    rounds.add("plain_stack_to_frame_ms",
+               untilDrawn(plain.window(), shown, [] { return true; }).totalMs);
     ++next;
   }
 }

@@ -75,8 +75,8 @@ class SshTabEndToEnd : public ::testing::Test {
   // Two VMs whose port 22 leads to the two servers; their metadata knows no key yet, and the
   // account's user is the servers'.
   static json world() {
-    json world =
-        fixtures::LocalCloud::withActiveAccountUser(fixtures::LocalCloud::defaultWorld(), first_->userName());
+    json world = fixtures::LocalCloud::withActiveAccountUser(fixtures::LocalCloud::defaultWorld(),
+                                                             first_->userName());
     for (const auto& [name, server] : {std::pair{"vm-one", first_}, std::pair{"vm-two", second_}}) {
       world["instances"].push_back(
           {{"project", kProject},
@@ -252,7 +252,9 @@ TEST_F(SshTabEndToEnd, TwoVmsBehindOneReusedLocalPortBothLogIn) {
                                   "--project=" + std::string(kProject)});
     ASSERT_TRUE(fixtures::waitUntil([&] { return fixtures::portAccepts(port); })) << name;
     app::SshTerminalOptions options;
-    options.userName = [] { return async::Future<std::string>::ready(first_->userName()); };
+    options.userName = [] {
+      return async::Future<std::string>::ready(first_->userName());
+    };
     options.hostKeyAlias = app::hostKeyAliasOf(kProject, kZone, name);
     options.tunnelProvider = [port] {
       return async::Future<std::optional<int>>::ready(static_cast<int>(port));

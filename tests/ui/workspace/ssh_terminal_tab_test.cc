@@ -131,9 +131,8 @@ TEST_F(SshTerminalTabTest, AnOsLoginLookUpThatHangsHoldsBackOnlyTheKeyNotTheTunn
   const std::string id = workspace().openSsh(withOsLogin(vm("web-1")));
   ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }))
       << "the tunnel opens while the user is looked up";
-  ASSERT_TRUE(pumpUntil([&] {
-    return container().read(activeConnectionsProvider).find("web-1:22") != nullptr;
-  }));
+  ASSERT_TRUE(pumpUntil(
+      [&] { return container().read(activeConnectionsProvider).find("web-1:22") != nullptr; }));
   settle();
   EXPECT_EQ(page(id), "connecting");
   EXPECT_EQ(ui::textOf(*byName("ssh-steps")), "Looking up your OS Login user…");
@@ -174,8 +173,8 @@ TEST_F(SshTerminalTabTest, CancelStopsTheConnectWhereverItStands) {
     const char* waitingFor;
     bool osLogin;
   };
-  for (const Case& c : {Case{"startConnection", false}, Case{"getUsername", true},
-                        Case{"sftpListDir", false}}) {
+  for (const Case& c :
+       {Case{"startConnection", false}, Case{"getUsername", true}, Case{"sftpListDir", false}}) {
     program();
     core().replyValue(op("getUsername"), std::string("jane"));
     core().hold(op(c.waitingFor));
@@ -189,8 +188,10 @@ TEST_F(SshTerminalTabTest, CancelStopsTheConnectWhereverItStands) {
     EXPECT_TRUE(value().sessions.empty()) << c.waitingFor;
     EXPECT_TRUE(workspace().tunnelHolds().empty()) << c.waitingFor;
     core().releaseOne(op(c.waitingFor));
-    EXPECT_TRUE(pumpUntil([&] { return container().read(activeConnectionsProvider).entries().empty(); }))
-        << c.waitingFor << ": the tunnel is stopped";
+    EXPECT_TRUE(pumpUntil([&] {
+      return container().read(activeConnectionsProvider).entries().empty();
+    })) << c.waitingFor
+        << ": the tunnel is stopped";
     settle();
     EXPECT_GE(core().callCount(op("stopConnection")), 1) << c.waitingFor;
     EXPECT_TRUE(ssh_.starts().empty()) << c.waitingFor << ": ssh started after the cancel";

@@ -39,7 +39,9 @@ SshTerminalTab::SshTerminalTab(ScreenContext context, WorkspaceSession session)
   ui::named(cancel_, "ssh-cancel");
   cancel_.set_halign(Gtk::ALIGN_CENTER);
   // Closing the tab ends its hold on the tunnel and disposes the session, so nothing starts later.
-  const auto closeTab = [this] { context_.container.notifier(workspaceProvider).close(session_.id); };
+  const auto closeTab = [this] {
+    context_.container.notifier(workspaceProvider).close(session_.id);
+  };
   cancel_.signal_clicked().connect(closeTab);
   connectingPage_.pack_start(connecting_, Gtk::PACK_SHRINK);
   connectingPage_.pack_start(steps_, Gtk::PACK_SHRINK);
@@ -111,7 +113,9 @@ void SshTerminalTab::boot() {
   const ProjectAwareInstance instance = session_.instance;
   state::ProviderContainer& container = context_.container;
   SshTerminalOptions options;
-  options.userName = [vm = instance.instance] { return loginUserFor(vm); };
+  options.userName = [vm = instance.instance] {
+    return loginUserFor(vm);
+  };
   options.hostKeyAlias =
       hostKeyAliasOf(instance.projectId, instance.instance.zone, instance.instance.name);
   options.tunnelProvider = [&container, instance] {

@@ -4,8 +4,8 @@
 
 #include <gtk/gtk.h>
 
-#include <filesystem>
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
