@@ -82,8 +82,8 @@ class SftpTabEndToEnd : public ::testing::Test {
          {"status", "RUNNING"},
          {"machine_type", "e2-small"},
          {"ports", {{"22", "127.0.0.1:" + std::to_string(sshd_->port())}}}});
-    // The OS Login name the native core logs in with is the server's user.
-    world["accounts"][0]["posix_user"] = sshd_->userName();
+    // The user the VM is logged in to as is the server's.
+    world = fixtures::LocalCloud::withActiveAccountUser(world, sshd_->userName());
     cloud_ = new fixtures::LocalCloud(*environment_, world);
     environment_->setVariable("TORVANE_NATIVE_DIR", TORVANE_NATIVE_LIB_DIR);
     ASSERT_NO_THROW(torvane::testing::awaitFuture(bridge::NativeCore::init()).value());

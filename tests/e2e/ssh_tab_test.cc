@@ -74,12 +74,10 @@ class SshTabEndToEnd : public ::testing::Test {
   }
 
   // Two VMs whose port 22 leads to the two servers; their metadata knows no key yet, and the
-  // account's POSIX name is the servers' user.
+  // account's user is the servers'.
   static json world() {
-    json world = fixtures::LocalCloud::defaultWorld();
-    for (json& account : world["accounts"]) {
-      if (account.value("active", false)) account["posix_user"] = first_->userName();
-    }
+    json world = fixtures::LocalCloud::withActiveAccountUser(fixtures::LocalCloud::defaultWorld(),
+                                                             first_->userName());
     for (const auto& [name, server] : {std::pair{"vm-one", first_}, std::pair{"vm-two", second_},
                                        std::pair{"vm-moving", first_}}) {
       world["instances"].push_back(
@@ -342,12 +340,14 @@ TEST_F(SshTabEndToEnd, TwoVmsBehindOneReusedLocalPortBothLogIn) {
                                   "--project=" + std::string(kProject)});
     ASSERT_TRUE(fixtures::waitUntil([&] { return fixtures::portAccepts(port); })) << name;
     app::SshTerminalOptions options;
-    options.userName = first_->userName();
+    options.userName = [] {
+      return async::Future<std::string>::ready(first_->userName());
+    };
     options.hostKeyAlias = app::hostKeyAliasOf(kProject, kZone, name);
     options.tunnelProvider = [port] {
       return async::Future<std::optional<int>>::ready(static_cast<int>(port));
     };
-    options.prepareLogin = [](int) {
+    options.prepareLogin = [](int, std::string) {
       return async::Future<void>::ready();
     };
     options.supportDirectory = [] {

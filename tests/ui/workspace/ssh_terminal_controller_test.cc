@@ -56,15 +56,20 @@ class SshTerminalControllerTest : public ScreenTest {
  protected:
   std::shared_ptr<SshTerminalController> makeController(const std::string& user = "jane") {
     SshTerminalOptions options;
-    options.userName = user;
+    options.userName = [this, user]() -> async::Future<std::string> {
+      ++nameCalls_;
+      if (nameReply_) return *nameReply_;
+      return async::Future<std::string>::ready(user);
+    };
     options.hostKeyAlias = "proj/zone-b/web-1";
     options.tunnelProvider = [this]() -> async::Future<std::optional<int>> {
       ++tunnelCalls_;
       if (tunnelReply_) return *tunnelReply_;
       return async::Future<std::optional<int>>::ready(port_);
     };
-    options.prepareLogin = [this](int port) {
+    options.prepareLogin = [this](int port, std::string user) {
       preparedPorts_.push_back(port);
+      preparedUsers_.push_back(std::move(user));
       startsWhenPrepared_.push_back(ssh_.starts().size());
       return async::Future<void>::ready();
     };
@@ -84,8 +89,10 @@ class SshTerminalControllerTest : public ScreenTest {
     // A terminal is always shown in a window; one that never was warns when it goes.
     if (!shelf_.get_parent()) show(shelf_);
     shelf_.pack_start(*Glib::wrap(controller->terminal()), Gtk::PACK_SHRINK);
-    controller->setPhaseListener(
-        [this, raw = controller.get()] { phases_.push_back(raw->phase()); });
+    controller->setPhaseListener([this, raw = controller.get()] {
+      if (phases_.empty() || phases_.back() != raw->phase()) phases_.push_back(raw->phase());
+      if (steps_.empty() || !(steps_.back() == raw->steps())) steps_.push_back(raw->steps());
+    });
     return controller;
   }
 
@@ -107,13 +114,17 @@ class SshTerminalControllerTest : public ScreenTest {
   std::optional<fs::path> identity_;
   std::optional<int> port_ = 40022;
   std::optional<async::Future<std::optional<int>>> tunnelReply_;
+  std::optional<async::Future<std::string>> nameReply_;
   int tunnelCalls_ = 0;
+  int nameCalls_ = 0;
   std::vector<int> preparedPorts_;
+  std::vector<std::string> preparedUsers_;
   std::vector<size_t> startsWhenPrepared_;
   std::vector<TerminalPhase> phases_;
   std::function<async::Future<bool>()> hostKeyPinned_;
   std::optional<HostKeyChange> hostKeyChange_;
   std::vector<int> hostKeyChecks_;
+  std::vector<ConnectSteps> steps_;
 };
 
 std::vector<std::string> strings(const json& array) {
@@ -272,7 +283,7 @@ TEST_F(SshTerminalControllerTest, RefusesUserNamesThatSshCouldReadAsSomethingEls
     EXPECT_EQ(controller->phase(), TerminalPhase::error) << user;
     EXPECT_EQ(controller->errorText(), reason);
   }
-  EXPECT_EQ(tunnelCalls_, 0) << "no tunnel is opened for a refused name";
+  EXPECT_TRUE(preparedUsers_.empty()) << "no key is authorised for a refused name";
   settle();
   EXPECT_TRUE(ssh_.starts().empty());
 }
@@ -374,6 +385,84 @@ TEST_F(SshTerminalControllerTest, ClosingWhileTheTunnelOpensStartsNothing) {
   EXPECT_TRUE(ssh_.starts().empty());
   EXPECT_TRUE(phases_.empty());
   EXPECT_EQ(controller->phase(), TerminalPhase::connectingTunnel);
+}
+
+TEST_F(SshTerminalControllerTest, TheTunnelOpensWhileTheNameIsLookedUpAndOnlyTheKeyWaitsForIt) {
+  async::Completer<std::string> name;
+  nameReply_ = name.future();
+  auto controller = makeController();
+  auto start = controller->start();
+  EXPECT_EQ(nameCalls_, 1);
+  EXPECT_EQ(tunnelCalls_, 1) << "the tunnel does not wait for the name";
+  settle();
+  EXPECT_EQ(controller->steps(), (ConnectSteps{true, false, false, false}));
+  EXPECT_TRUE(preparedUsers_.empty()) << "the key needs the name";
+  name.complete("jane");
+  awaitFuture(start);
+  ASSERT_TRUE(started(1));
+  EXPECT_EQ(preparedUsers_, std::vector<std::string>{"jane"});
+  EXPECT_EQ(strings(ssh_.starts()[0]["args"]).back(), "jane@localhost");
+  controller->dispose();
+}
+
+TEST_F(SshTerminalControllerTest, ShowsEachStepUnderWayUntilSshFirstSpeaks) {
+  ssh_.behave({{"chunks", {"6c6f67696e3a20"}}});  // "login: "
+  async::Completer<std::optional<int>> tunnel;
+  tunnelReply_ = tunnel.future();
+  auto controller = makeController();
+  async::spawn(controller->start());
+  settle();
+  tunnel.complete(40022);
+  ASSERT_TRUE(shows(*controller, "login:"));
+  ASSERT_TRUE(pumpUntil([&] { return controller->steps() == ConnectSteps{}; }));
+  EXPECT_EQ(steps_, (std::vector<ConnectSteps>{{true, true, false, false},
+                                               {false, true, false, false},
+                                               {false, false, true, false},
+                                               {false, false, false, true},
+                                               {}}));
+  controller->dispose();
+}
+
+TEST_F(SshTerminalControllerTest, AFailedLookUpIsAnErrorThatARetryWouldNotMend) {
+  nameReply_ = async::Future<std::string>::failed(
+      std::make_exception_ptr(async::GenericFailure("No account is active")));
+  auto controller = makeController();
+  awaitFuture(controller->start());
+  EXPECT_EQ(controller->phase(), TerminalPhase::error);
+  EXPECT_EQ(controller->errorText(), "Exception: No account is active");
+  EXPECT_FALSE(controller->retryable());
+  EXPECT_TRUE(preparedUsers_.empty());
+  settle();
+  EXPECT_TRUE(ssh_.starts().empty());
+}
+
+TEST_F(SshTerminalControllerTest, ATunnelThatFailsIsShownWithoutWaitingForTheLookUp) {
+  async::Completer<std::string> name;
+  nameReply_ = name.future();
+  port_ = std::nullopt;
+  auto controller = makeController();
+  awaitFuture(controller->start());
+  EXPECT_EQ(controller->phase(), TerminalPhase::error);
+  EXPECT_EQ(controller->errorText(), "Tunnel could not be established");
+  EXPECT_TRUE(controller->retryable());
+  name.complete("jane");
+  settle();
+  EXPECT_EQ(controller->steps(), ConnectSteps{}) << "a late name changes nothing";
+  EXPECT_TRUE(ssh_.starts().empty());
+}
+
+TEST_F(SshTerminalControllerTest, ClosingWhileTheNameIsLookedUpStartsNothing) {
+  async::Completer<std::string> name;
+  nameReply_ = name.future();
+  auto controller = makeController();
+  auto start = controller->start();
+  settle();
+  controller->dispose();
+  name.complete("jane");
+  awaitFuture(start);
+  settle();
+  EXPECT_TRUE(preparedUsers_.empty());
+  EXPECT_TRUE(ssh_.starts().empty());
 }
 
 TEST_F(SshTerminalControllerTest, ClosingARunningSessionStopsAndReapsTheClient) {

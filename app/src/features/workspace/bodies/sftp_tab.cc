@@ -1,6 +1,7 @@
 #include "app/src/features/workspace/bodies/sftp_tab.h"
 
 #include "app/src/bridge/api/api.h"
+#include "app/src/features/workspace/terminal/login_user.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/async/failure.h"
 #include "platform/ui/language_change.h"
@@ -62,12 +63,14 @@ async::Future<void> SftpTab::run(ui::AliveToken alive) {
   std::string userName;
   std::optional<int> port;
   try {
-    userName = co_await bridge::getUsername();
-    if (!ui::isAlive(alive)) co_return;
-    // Named: a temporary with a destructor inside an await is freed twice by this compiler.
+    // Side by side: neither needs the other. Named: a temporary with a destructor inside an await
+    // is freed twice by this compiler.
+    const async::Future<std::string> naming = loginUserFor(instance.instance);
     const async::Future<std::optional<int>> opening =
         context_.container.notifier(activeConnectionsProvider)
             .connect(instance.projectId, instance.instance.zone, instance.instance.name, kSshPort);
+    userName = co_await naming;
+    if (!ui::isAlive(alive)) co_return;
     port = co_await opening;
     // The SFTP tab's own English text.
     if (!port) throw async::GenericFailure("Tunnel could not be established");

@@ -4,6 +4,7 @@
 
 #include <gtk/gtk.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -20,13 +21,15 @@
 namespace torvane::app {
 
 struct SshTerminalOptions {
-  std::string userName;
+  // The remote login name; asked at every start, beside the tunnel's opening.
+  std::function<async::Future<std::string>()> userName;
+  // A failed look-up of the name is shown without a retry: asking again would fail alike.
   std::string hostKeyAlias;
   // Opens the tunnel and gives its local port, or none when it could not be opened.
   std::function<async::Future<std::optional<int>>()> tunnelProvider;
   // Makes sure the user's key may log in over the opened tunnel; its failure is only logged, since
   // the key may be authorised in another way.
-  std::function<async::Future<void>(int localPort)> prepareLogin;
+  std::function<async::Future<void>(int localPort, std::string userName)> prepareLogin;
   // Where the known-hosts file is kept.
   std::function<std::filesystem::path()> supportDirectory;
   std::function<std::optional<std::filesystem::path>()> identityFile;
@@ -55,7 +58,10 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
   const std::optional<std::string>& errorText() const { return errorText_; }
   // Once a session ended because the VM's host key changed; none again at the next start.
   const std::optional<HostKeyChange>& hostKeyChange() const { return hostKeyChange_; }
-  // Runs after every change of the phase.
+  // False when the error came from the user name, which a retry would not change.
+  bool retryable() const { return retryable_; }
+  const ConnectSteps& steps() const { return steps_; }
+  // Runs after every change of the phase or of the steps under way.
   void setPhaseListener(std::function<void()> listener) { phaseListener_ = std::move(listener); }
 
   // Opens the tunnel and starts ssh; never fails: a failure becomes the phase `error`.
@@ -71,10 +77,12 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
  private:
   explicit SshTerminalController(SshTerminalOptions options);
   void setPhase(TerminalPhase phase);
-  void fail(std::string text);
+  void setSteps(ConnectSteps steps);
+  void notify();
+  void fail(std::string text, bool retryable = true);
   // Whether ssh must find the VM's key pinned; also when the pins cannot be read.
   async::Future<bool> hostKeyPinned();
-  void launch(int localPort, bool hostKeyPinned);
+  void launch(int localPort, const std::string& userName, bool hostKeyPinned);
   async::Future<void> lookForHostKeyChange(std::shared_ptr<PtyChild> child, int localPort);
   void stopProcess();
   void onProcessExit(const std::shared_ptr<PtyChild>& child);
@@ -85,6 +93,10 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
   std::optional<std::string> errorText_;
   std::optional<HostKeyChange> hostKeyChange_;
   int localPort_ = 0;
+  bool retryable_ = true;
+  ConnectSteps steps_;
+  // Counts the starts, so that a look-up of an earlier one changes nothing.
+  std::uint64_t runs_ = 0;
   std::shared_ptr<PtyChild> process_;
   std::unique_ptr<PtyRelay> relay_;
   bool disposed_ = false;
