@@ -303,10 +303,10 @@ TEST_F(SftpTabEndToEnd, ATransferCancelledHalfWayLeavesNothingAndIsRetried) {
   ASSERT_TRUE(pumpUntil([&] { return !view.queue().stillRunning(cancelledId); }));
   EXPECT_EQ(namesIn(work_), std::vector<std::string>{});
 
-  // Retried at once: it runs again once the cancelled run has ended.
+  // Retried: the cancelled run has ended, so it starts again at once.
   cloud_->changeSettings({{"latency_ms", 0}, {"frame_size", 16384}});
   view.drawer().pressAction(0);
-  EXPECT_EQ(items(view)[0].status, TransferStatus::queued);
+  EXPECT_EQ(items(view)[0].status, TransferStatus::active);
   ASSERT_TRUE(pumpUntil([&] { return allDone(view, 1); })) << items(view)[0].error.value_or("");
   EXPECT_TRUE(fixtures::readFile(work_ / "big.bin") == content);
 }
