@@ -96,10 +96,13 @@ async::Future<void> StoredCredentialsTab::deleteCredential(WindowsCredential cre
                                               tr("Cancel"), tr("Delete"), ui::Accent::error);
   if (!confirmed || !stillOpen(alive, shared)) co_return;
   co_await context_.container.notifier(windowsCredentialsProvider)
-      .deleteCredential(credential.projectId, credential.zone, credential.instanceName);
+      .deleteCredential(credential.projectId, credential.zone, credential.instanceName,
+                        credential.username);
   if (!stillOpen(alive, shared)) co_return;
-  // Also after a failed deletion: the dialog no longer vouches for it.
-  if (shared.isDialogVm(credential)) {
+  // Also after a failed deletion: the dialog no longer vouches for it. Another account's
+  // credential shown there stays.
+  if (shared.isDialogVm(credential) && shared.current &&
+      shared.current->username == credential.username) {
     shared.current.reset();
     shared.changed();
   }
