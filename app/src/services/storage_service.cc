@@ -117,8 +117,7 @@ async::Future<void> StorageService::clearSessionData() {
 
 async::Future<std::vector<ManualFields>> StorageService::getManualInstances() {
   std::vector<ManualFields> instances;
-  for (const std::string& element :
-       preferences().getStringList(keys::kManualInstances).value_or(std::vector<std::string>{})) {
+  for (const std::string& element : preferences().readStringList(keys::kManualInstances)) {
     instances.push_back(decodeManualFields(element));
   }
   co_return instances;

@@ -1,13 +1,14 @@
 #include "app/src/state/projects/multi_project_notifier.h"
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <utility>
 
 #include "app/src/bridge/api/api.h"
+#include "app/src/services/project_id.h"
 #include "app/src/state/accounts/account_notifier.h"
 #include "app/src/state/common/app_state_services.h"
-#include "app/src/services/project_id.h"
 #include "platform/async/failure.h"
 #include "platform/sys/debug_log.h"
 
@@ -148,7 +149,7 @@ async::Future<void> MultiProjectNotifier::addProject(std::string projectId) {
   next.selectedProjectIds.push_back(projectId);
   const std::vector<std::string> selection = next.selectedProjectIds;
   setState(std::move(next));
-  co_await storage().saveSelectedProjects(selection);
+  co_await storedOrRestored(storage().saveSelectedProjects(selection));
   co_await syncProjectsToActiveAccount(selection);
   co_await loadInstancesForProject(projectId);
 }
@@ -161,7 +162,7 @@ async::Future<void> MultiProjectNotifier::removeProject(std::string projectId) {
   const std::vector<std::string> selection = next.selectedProjectIds;
   dropFromSelection({projectId});
   setState(std::move(next));
-  co_await storage().saveSelectedProjects(selection);
+  co_await storedOrRestored(storage().saveSelectedProjects(selection));
   co_await syncProjectsToActiveAccount(selection);
 }
 
@@ -174,7 +175,7 @@ async::Future<void> MultiProjectNotifier::clearAll() {
   const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
   dropFromSelection(state().selectedProjectIds);
   setState(MultiProjectState{});
-  co_await storage().clearSelectedProjects();
+  co_await storedOrRestored(storage().clearSelectedProjects());
 }
 
 async::Future<void> MultiProjectNotifier::saveProjectsForAccount(std::string account) {
@@ -215,6 +216,38 @@ async::Future<void> MultiProjectNotifier::syncProjectsToActiveAccount(
   } catch (...) {
     // The account map is a convenience: the selection itself is already stored.
   }
+}
+
+async::Future<void> MultiProjectNotifier::storedOrRestored(async::Future<void> write) {
+  const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
+  std::exception_ptr failure;
+  try {
+    co_await write;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!failure) co_return;
+  co_await restoreStoredSelection();
+  std::rethrow_exception(failure);
+}
+
+async::Future<void> MultiProjectNotifier::restoreStoredSelection() {
+  const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
+  const std::vector<std::string> stored = withoutRepeats(storage().getSelectedProjects());
+  MultiProjectState next = state();
+  std::vector<std::string> leaving;
+  for (const std::string& id : next.selectedProjectIds) {
+    if (std::find(stored.begin(), stored.end(), id) == stored.end()) leaving.push_back(id);
+  }
+  std::vector<std::string> returning;
+  for (const std::string& id : stored) {
+    if (!next.isSelected(id)) returning.push_back(id);
+  }
+  dropFromSelection(leaving);
+  for (const std::string& id : leaving) next.projectStates = next.projectStates.without(id);
+  next.selectedProjectIds = stored;
+  setState(std::move(next));
+  co_await loadAll(std::move(returning));
 }
 
 void MultiProjectNotifier::dropFromSelection(const std::vector<std::string>& projectIds) {

@@ -16,7 +16,8 @@
 
 namespace torvane::app {
 
-// The operations fail only when the preference store fails.
+// The operations fail only when the preference store fails; a selection the store did not take
+// goes back to the stored one.
 class MultiProjectNotifier : public state::Notifier<MultiProjectState>,
                              public std::enable_shared_from_this<MultiProjectNotifier> {
  public:
@@ -39,6 +40,10 @@ class MultiProjectNotifier : public state::Notifier<MultiProjectState>,
   async::Future<void> loadInstancesForProject(std::string projectId);
   async::Future<void> loadAll(std::vector<std::string> projectIds);
   async::Future<void> syncProjectsToActiveAccount(std::vector<std::string> selection);
+  // Completes as `write` of the selection does; when that fails, the selection goes back to the
+  // stored one first.
+  async::Future<void> storedOrRestored(async::Future<void> write);
+  async::Future<void> restoreStoredSelection();
   // A project that leaves the selection gets a new epoch: loads begun before do not write.
   void dropFromSelection(const std::vector<std::string>& projectIds);
   void setRefreshing(bool refreshing);

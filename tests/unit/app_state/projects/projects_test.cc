@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/src/state/projects/multi_project_notifier.h"
-#include "app/src/state/colors/resource_colors.h"
 #include "app/src/services/preference_keys.h"
+#include "app/src/state/colors/resource_colors.h"
+#include "app/src/state/projects/multi_project_notifier.h"
 #include "tests/fixtures/app_state/state_fixture.h"
 
 namespace torvane::app::testing {
@@ -134,6 +134,24 @@ TEST_F(ProjectsTest, ClearAllKeepsTheAccountsEarlierSelectionForASwitchBack) {
   EXPECT_EQ(projectState().selectedProjectIds, std::vector<std::string>{"alpha-project"});
   EXPECT_EQ(projectState().totalInstances(), 1u);
   EXPECT_FALSE(projectState().isRefreshing);
+}
+
+TEST_F(ProjectsTest, ASelectionTheStoreDidNotTakeGoesBackToTheStoredOne) {
+  await(projects().addProject("alpha-project"));
+  store_.failWrites(true);
+  EXPECT_ANY_THROW(await(projects().addProject("beta-project")));
+  EXPECT_EQ(projectState().selectedProjectIds, std::vector<std::string>{"alpha-project"});
+  EXPECT_EQ(projectState().projectStates.find("beta-project"), nullptr);
+
+  EXPECT_ANY_THROW(await(projects().removeProject("alpha-project")));
+  EXPECT_ANY_THROW(await(projects().clearAll()));
+  settle();
+  const MultiProjectState state = projectState();
+  EXPECT_EQ(state.selectedProjectIds, std::vector<std::string>{"alpha-project"});
+  ASSERT_NE(state.projectStates.find("alpha-project"), nullptr) << "loaded again";
+  EXPECT_EQ(state.totalInstances(), 1u);
+  EXPECT_EQ(store_.stored(preference_keys::kSelectedProjectIds),
+            Preferences::Value(std::vector<std::string>{"alpha-project"}));
 }
 
 class StoredSelectionTest : public StateFixture {};
