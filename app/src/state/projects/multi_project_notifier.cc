@@ -16,14 +16,6 @@ namespace torvane::app {
 
 namespace {
 
-std::vector<std::string> withoutRepeats(const std::vector<std::string>& ids) {
-  std::vector<std::string> unique;
-  for (const std::string& id : ids) {
-    if (std::find(unique.begin(), unique.end(), id) == unique.end()) unique.push_back(id);
-  }
-  return unique;
-}
-
 // Replaces the account's entry in its place, or appends one.
 void setAccountEntry(AccountProjects& accounts, const std::string& account,
                      std::vector<std::string> projectIds) {
@@ -55,7 +47,7 @@ async::Future<void> MultiProjectNotifier::loadSelectedProjects() {
   const std::uint64_t generation = buildGeneration_;
   co_await storage().migrateToMultiProject();
   if (generation != buildGeneration_) co_return;
-  const std::vector<std::string> stored = withoutRepeats(storage().getSelectedProjects());
+  const std::vector<std::string> stored = storage().getSelectedProjects();
   if (stored.empty()) co_return;
   MultiProjectState loaded = state();
   loaded.selectedProjectIds = stored;
@@ -193,7 +185,7 @@ async::Future<void> MultiProjectNotifier::switchToAccount(std::string account) {
   sys::debugLog("🔄 Switching workspace to account: " + account);
   std::vector<std::string> selection;
   for (const auto& [stored, projectIds] : storage().getAccountProjects()) {
-    if (stored == account) selection = withoutRepeats(projectIds);
+    if (stored == account) selection = projectIds;
   }
   dropFromSelection(state().selectedProjectIds);
   setState(MultiProjectState{selection, ProjectStates{}, true});
@@ -233,7 +225,7 @@ async::Future<void> MultiProjectNotifier::storedOrRestored(async::Future<void> w
 
 async::Future<void> MultiProjectNotifier::restoreStoredSelection() {
   const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
-  const std::vector<std::string> stored = withoutRepeats(storage().getSelectedProjects());
+  const std::vector<std::string> stored = storage().getSelectedProjects();
   MultiProjectState next = state();
   std::vector<std::string> leaving;
   for (const std::string& id : next.selectedProjectIds) {

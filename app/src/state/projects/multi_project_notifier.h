@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/src/services/storage_service.h"
 #include "app/src/state/projects/multi_project_state.h"
 #include "platform/async/future.h"
 #include "platform/state/notifier.h"
@@ -21,7 +22,7 @@ namespace torvane::app {
 class MultiProjectNotifier : public state::Notifier<MultiProjectState>,
                              public std::enable_shared_from_this<MultiProjectNotifier> {
  public:
-  static constexpr std::size_t kMaxProjects = 10;
+  static constexpr std::size_t kMaxProjects = StorageService::kMaxSelectedProjects;
 
   // The initial state; the stored selection is loaded in the background.
   MultiProjectState build() override;

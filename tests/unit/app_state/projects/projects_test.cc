@@ -156,6 +156,23 @@ TEST_F(ProjectsTest, ASelectionTheStoreDidNotTakeGoesBackToTheStoredOne) {
 
 class StoredSelectionTest : public StateFixture {};
 
+TEST_F(StoredSelectionTest, TwentyThousandStoredIdsMakeASelectionOfTen) {
+  std::vector<std::string> many;
+  for (int n = 0; n < 20000; ++n) many.push_back(projectNumber(n));
+  store_.put(preference_keys::kSelectedProjectIds, many);
+  restart();
+  core().replyValue(op::checkGcloudAuth, true);
+  core().replyValue(op::listInstances, wire::makeList<GcpInstance>({instance("web-1")}));
+  auto subscription = container().listen(multiProjectProvider,
+                                         [](const MultiProjectState&, const MultiProjectState&) {});
+  pumpUntil([&] { return core().callCount(op::listInstances) == 10; });
+  pumpUntil([&] { return !container().read(multiProjectProvider).isRefreshing; });
+  EXPECT_EQ(container().read(multiProjectProvider).selectedProjectIds,
+            std::vector<std::string>(many.begin(), many.begin() + 10));
+  EXPECT_EQ(core().callCount(op::listInstances), 10);
+  EXPECT_EQ(storage().projectIdsOverLimit(), 19990u);
+}
+
 TEST_F(StoredSelectionTest, WithoutAnAuthenticatedAccountTheSelectionShowsWithoutLoads) {
   store_.put(preference_keys::kSelectedProjectIds,
              std::vector<std::string>{"alpha-project", "beta-project", "alpha-project"});
