@@ -29,7 +29,8 @@ class PreferenceFile {
   // file that is not preferences at all is renamed "<name>.broken-<UTC time>" and the defaults
   // (nothing) are used; values that cannot be read (readable_preferences.h) are dropped, the
   // file copied to such a name first and then rewritten with the rest; a file or folder that
-  // cannot be read stays as it is.
+  // cannot be read stays as it is. Removes the temporaries that killed runs left first
+  // (preference_temporaries.h).
   Loaded load() const;
 
   // Replaces the file as a whole (temporary file in the same directory, then rename; mode 0600),
