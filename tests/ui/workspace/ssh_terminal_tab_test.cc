@@ -199,9 +199,9 @@ TEST_F(SshTerminalTabTest, ARefusedUserNameSaysWhereTheNameComesFromInsteadOfOff
     const char* operation;
     std::string name;
   };
-  // An address that gives no name, and an OS Login name that ssh would read as an option.
-  for (const Case& c : {Case{false, "getGcloudAccountEmail", "@example.com"},
-                        Case{true, "getUsername", "-oProxyCommand=x"}}) {
+  // A blank name, and one that ssh would read as an option.
+  for (const Case& c :
+       {Case{false, "getUsername", ""}, Case{true, "getUsername", "-oProxyCommand=x"}}) {
     SCOPED_TRACE(c.name);
     program();
     core().clearReplies(op(c.operation));
