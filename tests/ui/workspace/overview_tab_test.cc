@@ -17,10 +17,10 @@ namespace torvane::app::testing {
 namespace {
 
 // The buttons that act from the tab.
-const std::vector<std::string> kOwnButtons{"overview-connect-rdp",   "overview-connect-vnc",
-                                           "overview-connect-ssh",   "overview-open-sftp",
+const std::vector<std::string> kOwnButtons{"overview-rdp",   "overview-vnc",
+                                           "overview-ssh",   "overview-sftp",
                                            "overview-custom-tunnel", "overview-database",
-                                           "overview-mount-sshfs",   "overview-windows-password",
+                                           "overview-sshfs",   "overview-winpass",
                                            "overview-test-iap",      "overview-disconnect-all",
                                            "overview-start",         "overview-stop",
                                            "overview-reset",         "overview-suspend",
@@ -56,10 +56,10 @@ TEST_P(OverviewEnabling, ButtonsFollowTheRecordAndTheVmsTunnels) {
   EXPECT_NE(shown("overview-test-iap"), shown("overview-disconnect-all"));
 }
 
-const std::set<std::string> kRunningIdle{"overview-connect-rdp",   "overview-connect-vnc",
-                                         "overview-connect-ssh",   "overview-open-sftp",
+const std::set<std::string> kRunningIdle{"overview-rdp",   "overview-vnc",
+                                         "overview-ssh",   "overview-sftp",
                                          "overview-custom-tunnel", "overview-database",
-                                         "overview-mount-sshfs",   "overview-windows-password",
+                                         "overview-sshfs",   "overview-winpass",
                                          "overview-test-iap",      "overview-stop",
                                          "overview-reset",         "overview-suspend"};
 
@@ -76,9 +76,9 @@ INSTANTIATE_TEST_SUITE_P(
             "running and connected",
             "RUNNING",
             {{"web:22", TunnelStatus::connected}},
-            {"overview-connect-rdp", "overview-connect-vnc", "overview-connect-ssh",
-             "overview-open-sftp", "overview-custom-tunnel", "overview-database",
-             "overview-mount-sshfs", "overview-windows-password", "overview-disconnect-all",
+            {"overview-rdp", "overview-vnc", "overview-ssh",
+             "overview-sftp", "overview-custom-tunnel", "overview-database",
+             "overview-sshfs", "overview-winpass", "overview-disconnect-all",
              "overview-stop", "overview-reset", "overview-suspend"},
             false},
         EnablingCase{"a tunnel still connecting disables everything",
@@ -394,13 +394,13 @@ TEST_P(OverviewTool, OpensTheToolOfTheTabsVm) {
 INSTANTIATE_TEST_SUITE_P(Tools, OverviewTool,
                          ::testing::Values(ToolCase{"overview-database",
                                                     "database-connection-panel", "database"},
-                                           ToolCase{"overview-windows-password",
+                                           ToolCase{"overview-winpass",
                                                     "windows-credentials-dialog", "windows"}));
 
 TEST_F(OverviewTest, MountSshfsUsesTheVmsConnectedSshTunnel) {
   openOverview();
   setTable({{"web:22", tunnelIn(TunnelStatus::connected, 22, 40077)}});
-  press("overview-mount-sshfs");
+  press("overview-sshfs");
   ASSERT_TRUE(pumpUntil([&] { return shown("sshfs-mount-dialog"); }));
   EXPECT_NE(textOf("sshfs-info-text").find("40077"), std::string::npos)
       << textOf("sshfs-info-text");
@@ -413,7 +413,7 @@ TEST_F(OverviewTest, MountSshfsOpensAnSshTunnelFirstWhenTheVmHasNone) {
   core().replyValue(op("startConnection"), uint16_t{40300});
   openOverview();
   setTable({{"web:3389", tunnelIn(TunnelStatus::connected, 3389, 40089)}});
-  press("overview-mount-sshfs");
+  press("overview-sshfs");
   EXPECT_EQ(snackbar(), "Creating SSH tunnel for SSHFS mount…");
   ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }));
   EXPECT_EQ(startedPort(), 22);
@@ -427,7 +427,7 @@ TEST_F(OverviewTest, MountSshfsOpensAnSshTunnelFirstWhenTheVmHasNone) {
 TEST_F(OverviewTest, MountSshfsSaysSoWhenNoTunnelOpensAndShowsNothingOnceTheTabIsClosed) {
   core().replyTunnelFailure(op("startConnection"), "permission_denied", "IAP denied");
   openOverview();
-  press("overview-mount-sshfs");
+  press("overview-sshfs");
   EXPECT_TRUE(pumpUntil([&] {
     return snackbar() == "Failed to create SSH tunnel for SSHFS mount.";
   })) << snackbar();
@@ -437,7 +437,7 @@ TEST_F(OverviewTest, MountSshfsSaysSoWhenNoTunnelOpensAndShowsNothingOnceTheTabI
   core().hold(op("startConnection"));
   core().replyValue(op("startConnection"), uint16_t{40301});
   setTable({});
-  press("overview-mount-sshfs");
+  press("overview-sshfs");
   ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 2; }));
   workspace().close(value().sessions.front().id);
   settle();
@@ -450,8 +450,8 @@ TEST_F(OverviewTest, SshAndSftpOpenTheirTabsAndAreRemembered) {
   core().replyNativeError(op("getUsername"), "not in this test");
   core().replyNativeError(op("getUsername"), "not in this test");
   openOverview();
-  press("overview-connect-ssh");
-  press("overview-open-sftp");
+  press("overview-ssh");
+  press("overview-sftp");
   std::vector<SessionType> types;
   for (const WorkspaceSession& session : value().sessions) types.push_back(session.type);
   EXPECT_EQ(types,
@@ -519,11 +519,11 @@ TEST_F(OverviewTest, SpeaksSpanishAndRewordsInPlace) {
   EXPECT_TRUE(byText("Túneles activos"));
   EXPECT_EQ(textOf("resource-cpu"), "2 vCPU");
   EXPECT_EQ(textOf("health-verdict-web:22"), "Saludable");
-  EXPECT_TRUE(holds("overview-connect-rdp", "Conectar RDP"));
+  EXPECT_TRUE(holds("overview-rdp", "Conectar RDP"));
   EXPECT_TRUE(holds("overview-disconnect-all", "Desconectar todos los túneles"));
   useSpanish(false);
   settle();
-  EXPECT_TRUE(holds("overview-connect-rdp", "Connect RDP"));
+  EXPECT_TRUE(holds("overview-rdp", "Connect RDP"));
 }
 
 }  // namespace

@@ -5,11 +5,12 @@
 
 #include <chrono>
 
-#include "app/src/state/tunnels/connections_notifier.h"
-#include "app/src/state/colors/resource_colors.h"
+#include "app/src/features/instance_actions/instance_action_group.h"
 #include "app/src/features/workspace/overview/overview_widgets.h"
 #include "app/src/features/workspace/overview/resource_values.h"
 #include "app/src/features/workspace/overview/tunnel_health_card.h"
+#include "app/src/state/colors/resource_colors.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/texts.h"
@@ -123,8 +124,11 @@ Gtk::Widget& makeLabels(const GcpInstance& instance) {
 }  // namespace
 
 OverviewTab::OverviewTab(ScreenContext context, const WorkspaceSession& session)
-    : context_(context), instance_(session.instance) {
+    : context_(context),
+      instance_(session.instance),
+      actionGroup_(makeInstanceActionGroup([this](const InstanceAction& action) { run(action); })) {
   ui::named(*this, "overview-body");
+  insert_action_group(kInstanceActionPrefix, actionGroup_);
   scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
   buildPage();
@@ -224,16 +228,27 @@ void OverviewTab::showTunnels(const TunnelTable& table) {
   }
 }
 
+void OverviewTab::run(const InstanceAction& action) {
+  const InstanceFacts facts = factsOf(instance_.instance, shownTunnels_);
+  if (!action.inOverview(facts) || !action.enabledInOverview(facts)) return;
+  InstanceActionRequest request{context_, instance_, ActionPlace::overview, alive_.token(), facts};
+  async::spawn(action.run(std::move(request)), "overview " + std::string(action.id));
+}
+
 void OverviewTab::showActions(const InstanceFacts& facts) {
   for (Gtk::Widget* child : actions_->get_children()) delete child;
-  for (OverviewAction action : overviewActions()) {
-    const ActionLook look = lookOf(action, facts);
-    const std::string tint = *look.tint ? std::string(" overview-tint-") + look.tint : "";
+  enableInstanceActions(actionGroup_, [&facts](const InstanceAction& action) {
+    return action.inOverview(facts) && action.enabledInOverview(facts);
+  });
+  for (const InstanceAction& action : instanceActions()) {
+    if (!action.inOverview(facts)) continue;
+    // "hue-green" names the tint "overview-tint-green".
+    const std::string tint =
+        action.hue ? " overview-tint-" + ui::hueClassOf(*action.hue).substr(4) : "";
     Gtk::Button& button =
-        makeIconButton(look.iconName, ui::tr(look.label), "overview-action" + tint, look.name);
-    const bool enabled = isEnabled(action, facts);
-    button.set_sensitive(enabled);
-    if (enabled) button.signal_clicked().connect([this, action] { run(action); });
+        makeIconButton(action.iconName, ui::tr(action.label), "overview-action" + tint,
+                       "overview-" + std::string(action.id));
+    actOn(button, action);
     actions_->add(button);
   }
   actions_->show_all();
