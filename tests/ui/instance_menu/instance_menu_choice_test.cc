@@ -1,6 +1,9 @@
 // What each chosen entry does: the instance becomes the selected one, then launches and lifecycle
-// operations start without being awaited, and stop and reset first close the instance's tunnels.
+// operations start without being awaited; stop, suspend and reset ask first, and stop and reset
+// first close the instance's tunnels.
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
+#include <gtkmm/button.h>
 
 #include <algorithm>
 #include <string>
@@ -13,6 +16,7 @@
 #include "platform/async/failure.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/instance_menu/menu_test_support.h"
 
 namespace torvane::app::testing {
@@ -25,6 +29,18 @@ class InstanceMenuChoiceTest : public ScreenTest {
   }
   async::Future<void> choose(const InstanceAction& action, ui::AliveToken shown) {
     return handleInstanceMenuChoice(context(), action, webInstance(), std::move(shown));
+  }
+
+  // Confirms the question stop, suspend and reset ask first.
+  void confirm() {
+    settle();
+    auto* ok = dynamic_cast<Gtk::Button*>(byName("overview-confirm-ok"));
+    ASSERT_NE(ok, nullptr) << "no confirmation";
+    ok->clicked();
+    settle();
+  }
+  static bool asksFirst(const InstanceAction& action) {
+    return action.id == "stop" || action.id == "suspend" || action.id == "reset";
   }
 
   std::optional<ProjectAwareInstance> selected() {
@@ -63,6 +79,7 @@ TEST_F(InstanceMenuChoiceTest, EveryChoiceSelectsTheInstanceAndLeavesTheOverview
     SCOPED_TRACE(action->id);
     container().notifier(multiProjectSelectedInstanceProvider).clear();
     auto choice = choose(*action);
+    if (asksFirst(*action)) confirm();
     settle();
     ASSERT_TRUE(choice.isReady());
     EXPECT_FALSE(choice.hasError());
@@ -105,6 +122,7 @@ TEST_F(InstanceMenuChoiceTest, LifecycleChoicesAnnounceThenStartWithoutWaiting) 
     SCOPED_TRACE(c.action.id);
     core().hold(op(c.restOperation));
     auto choice = choose(c.action);
+    if (asksFirst(c.action)) confirm();
     EXPECT_EQ(snackbar(), c.snackbar);
     ASSERT_TRUE(pumpUntil([&] { return core().callCount(op(c.restOperation)) == 1; }));
     settle();
@@ -127,6 +145,45 @@ const std::vector<ClosingCase> kClosingCases = {
     {actionOf("reset"), "Resetting instance…", "resetInstanceClientLib"},
 };
 
+struct AskingCase {
+  const InstanceAction& action;
+  const char* title;
+  const char* restOperation;
+};
+
+// A mis-click on a running VM must not stop it: Cancel has the focus, and Enter or Cancel leaves
+// the VM and its tunnels as they were.
+TEST_F(InstanceMenuChoiceTest, StopSuspendAndResetAskFirstAndACancelChangesNothing) {
+  openTunnel(22, 40022);
+  for (const AskingCase& c :
+       {AskingCase{actionOf("stop"), "Stop Instance", "stopInstanceClientLib"},
+        AskingCase{actionOf("suspend"), "Suspend Instance", "suspendInstanceClientLib"},
+        AskingCase{actionOf("reset"), "Reset Instance", "resetInstanceClientLib"}}) {
+    SCOPED_TRACE(c.action.id);
+    for (const bool byEnter : {true, false}) {
+      auto choice = choose(c.action);
+      settle();
+      ASSERT_NE(byName("overview-confirm-dialog"), nullptr);
+      EXPECT_NE(ui::findByText(*byName("overview-confirm-dialog"), c.title), nullptr);
+      Gtk::Widget* cancel = byName("overview-confirm-cancel");
+      ASSERT_NE(cancel, nullptr);
+      EXPECT_TRUE(cancel->has_focus());
+      if (byEnter) {
+        ui::testing::pressKey(root(), GDK_KEY_Return);
+      } else {
+        dynamic_cast<Gtk::Button&>(*cancel).clicked();
+      }
+      ASSERT_TRUE(pumpUntil([&] { return choice.isReady(); }));
+      settle();
+      EXPECT_EQ(byName("overview-confirm-dialog"), nullptr);
+      EXPECT_EQ(core().callCount(op(c.restOperation)), 0);
+      EXPECT_EQ(core().callCount(op("stopConnection")), 0);
+      EXPECT_EQ(tunnels().state().size(), 1u);
+      EXPECT_EQ(snackbar(), "");
+    }
+  }
+}
+
 TEST_F(InstanceMenuChoiceTest, StopAndResetCloseEveryTunnelOfTheInstanceFirst) {
   for (const ClosingCase& c : kClosingCases) {
     SCOPED_TRACE(c.action.id);
@@ -140,6 +197,7 @@ TEST_F(InstanceMenuChoiceTest, StopAndResetCloseEveryTunnelOfTheInstanceFirst) {
     core().hold(op("stopConnection"));
 
     auto choice = choose(c.action);
+    confirm();
     ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("stopConnection")) == 1; }));
     ASSERT_TRUE(core().releaseOne(op("stopConnection")));
     ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("stopConnection")) == 2; }));
@@ -168,6 +226,7 @@ TEST_F(InstanceMenuChoiceTest, AFailingTunnelCloseEndsStopAndReset) {
     SCOPED_TRACE(c.action.id);
     auto choice =
         handleInstanceMenuChoice(context(), c.action, webInstance(), alive_.token(), failing);
+    confirm();
     ASSERT_TRUE(pumpUntil([&] { return choice.isReady(); }));
     settle();
     ASSERT_TRUE(choice.hasError());
@@ -185,6 +244,7 @@ TEST_F(InstanceMenuChoiceTest, AStopWhoseTreeWentAwayStillStopsButShowsNoSnackba
   core().hold(op("stopConnection"));
   auto gone = std::make_unique<ui::AliveFlag>();
   auto choice = choose(actionOf("stop"), gone->token());
+  confirm();
   ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("stopConnection")) == 1; }));
   gone.reset();
   ASSERT_TRUE(core().releaseOne(op("stopConnection")));

@@ -17,10 +17,10 @@ namespace torvane::app::testing {
 namespace {
 
 // The buttons that act from the tab.
-const std::vector<std::string> kOwnButtons{"overview-rdp",   "overview-vnc",
-                                           "overview-ssh",   "overview-sftp",
+const std::vector<std::string> kOwnButtons{"overview-rdp",           "overview-vnc",
+                                           "overview-ssh",           "overview-sftp",
                                            "overview-custom-tunnel", "overview-database",
-                                           "overview-sshfs",   "overview-winpass",
+                                           "overview-sshfs",         "overview-winpass",
                                            "overview-test-iap",      "overview-disconnect-all",
                                            "overview-start",         "overview-stop",
                                            "overview-reset",         "overview-suspend",
@@ -56,12 +56,10 @@ TEST_P(OverviewEnabling, ButtonsFollowTheRecordAndTheVmsTunnels) {
   EXPECT_NE(shown("overview-test-iap"), shown("overview-disconnect-all"));
 }
 
-const std::set<std::string> kRunningIdle{"overview-rdp",   "overview-vnc",
-                                         "overview-ssh",   "overview-sftp",
-                                         "overview-custom-tunnel", "overview-database",
-                                         "overview-sshfs",   "overview-winpass",
-                                         "overview-test-iap",      "overview-stop",
-                                         "overview-reset",         "overview-suspend"};
+const std::set<std::string> kRunningIdle{
+    "overview-rdp",           "overview-vnc",      "overview-ssh",   "overview-sftp",
+    "overview-custom-tunnel", "overview-database", "overview-sshfs", "overview-winpass",
+    "overview-test-iap",      "overview-stop",     "overview-reset", "overview-suspend"};
 
 INSTANTIATE_TEST_SUITE_P(
     States, OverviewEnabling,
@@ -76,10 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
             "running and connected",
             "RUNNING",
             {{"web:22", TunnelStatus::connected}},
-            {"overview-rdp", "overview-vnc", "overview-ssh",
-             "overview-sftp", "overview-custom-tunnel", "overview-database",
-             "overview-sshfs", "overview-winpass", "overview-disconnect-all",
-             "overview-stop", "overview-reset", "overview-suspend"},
+            {"overview-rdp", "overview-vnc", "overview-ssh", "overview-sftp",
+             "overview-custom-tunnel", "overview-database", "overview-sshfs", "overview-winpass",
+             "overview-disconnect-all", "overview-stop", "overview-reset", "overview-suspend"},
             false},
         EnablingCase{"a tunnel still connecting disables everything",
                      "RUNNING",
@@ -214,17 +211,29 @@ TEST_F(OverviewTest, StopClosesTheVmsTunnelsBeforeItStopsTheVm) {
   EXPECT_TRUE(enabled("overview-stop"));
 }
 
-TEST_F(OverviewTest, AConfirmationIsCancelledByEscapeAndGivenByEnter) {
+// Cancel has the focus, so neither Escape nor Enter runs the operation; only its button does.
+TEST_F(OverviewTest, AConfirmationIsCancelledByEscapeAndByEnterAndGivenByItsButton) {
   core().replyUnit(op("resetInstanceClientLib"));
   openOverview();
   press("overview-reset");
   ASSERT_TRUE(shown("overview-confirm-dialog"));
   pressKey(GDK_KEY_Escape);
   EXPECT_FALSE(shown("overview-confirm-dialog"));
+  for (const char* button : {"overview-stop", "overview-reset", "overview-suspend"}) {
+    SCOPED_TRACE(button);
+    press(button);
+    ASSERT_TRUE(shown("overview-confirm-dialog"));
+    EXPECT_TRUE(byName("overview-confirm-cancel")->has_focus());
+    pressKey(GDK_KEY_Return);
+    // A button pressed by keyboard answers once GTK has shown it pressed.
+    EXPECT_TRUE(pumpUntil([&] { return !shown("overview-confirm-dialog"); }));
+  }
+  settle();
+  EXPECT_EQ(core().callCount(op("resetInstanceClientLib")), 0);
+  EXPECT_EQ(core().callCount(op("stopInstanceClientLib")), 0);
+  EXPECT_EQ(core().callCount(op("suspendInstanceClientLib")), 0);
   press("overview-reset");
-  pressKey(GDK_KEY_Return);
-  // A button pressed by keyboard answers once GTK has shown it pressed.
-  EXPECT_TRUE(pumpUntil([&] { return !shown("overview-confirm-dialog"); }));
+  press("overview-confirm-ok");
   EXPECT_TRUE(pumpUntil([&] { return snackbar() == "Instance reset successfully!"; }))
       << snackbar();
   EXPECT_EQ(core().callCount(op("resetInstanceClientLib")), 1);
@@ -391,11 +400,10 @@ TEST_P(OverviewTool, OpensTheToolOfTheTabsVm) {
   EXPECT_EQ(core().callCount(op("startConnection")), 0) << "the tool opens its own tunnels";
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, OverviewTool,
-                         ::testing::Values(ToolCase{"overview-database",
-                                                    "database-connection-panel", "database"},
-                                           ToolCase{"overview-winpass",
-                                                    "windows-credentials-dialog", "windows"}));
+INSTANTIATE_TEST_SUITE_P(
+    Tools, OverviewTool,
+    ::testing::Values(ToolCase{"overview-database", "database-connection-panel", "database"},
+                      ToolCase{"overview-winpass", "windows-credentials-dialog", "windows"}));
 
 TEST_F(OverviewTest, MountSshfsUsesTheVmsConnectedSshTunnel) {
   openOverview();

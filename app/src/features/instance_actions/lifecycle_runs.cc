@@ -9,7 +9,6 @@
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"
-#include "platform/ui/widget_search.h"
 
 namespace torvane::app::action_runs {
 namespace {
@@ -20,7 +19,7 @@ using LifecycleOperation = async::Future<void> (ConnectionsNotifier::*)(std::str
                                                                         std::string);
 
 struct Lifecycle {
-  // A confirmation first, in the grid, when it has a title.
+  // A confirmation first when it has a title.
   const char* confirmTitle = nullptr;
   const char* confirmMessage = nullptr;
   const char* confirmLabel = nullptr;
@@ -34,7 +33,8 @@ struct Lifecycle {
   LifecycleOperation operation;
 };
 
-// Cancel and the confirm label; only the confirm button answers yes. Enter confirms.
+// Cancel and the confirm label; only the confirm button answers yes. The frame puts the focus on
+// Cancel, so Enter never runs the operation.
 async::Future<bool> confirmAction(ui::RootLayer& root, std::string title, std::string message,
                                   std::string confirmLabel, bool destructive) {
   auto control = std::make_shared<ui::DialogControl<bool>>();
@@ -54,9 +54,20 @@ async::Future<bool> confirmAction(ui::RootLayer& root, std::string title, std::s
                           "overview-confirm-ok"});
   spec.control = control;
   auto answered = ui::showDialog(root, std::move(spec));
-  if (Gtk::Widget* confirm = ui::findByName(root, "overview-confirm-ok")) confirm->grab_focus();
   const std::optional<bool> answer = co_await answered;
   co_return answer.value_or(false);
+}
+
+// The operation's confirmation; true when it may go on. Awaited only for one that has it, so that
+// the others announce themselves at once.
+async::Future<bool> confirmed(const Lifecycle& lifecycle, const InstanceActionRequest& request) {
+  // Composed apart: a braced list inside an awaited expression trips the compiler.
+  std::string message =
+      ui::compose(ui::tr(lifecycle.confirmMessage), {request.instance.instance.name});
+  const bool yes = co_await confirmAction(request.context.root, ui::tr(lifecycle.confirmTitle),
+                                          std::move(message), ui::tr(lifecycle.confirmLabel),
+                                          lifecycle.destructive);
+  co_return yes&& ui::isAlive(request.shown);
 }
 
 // Awaited: confirmation, the tunnels closed, the operation, and a snackbar saying how it ended.
@@ -64,14 +75,7 @@ async::Future<void> runInOverview(const Lifecycle& lifecycle, InstanceActionRequ
   const ScreenContext context = request.context;
   const std::string instanceName = request.instance.instance.name;
   ConnectionsNotifier& connections = context.container.notifier(activeConnectionsProvider);
-  if (lifecycle.confirmTitle != nullptr) {
-    // Composed apart: a braced list inside an awaited expression trips the compiler.
-    std::string message = ui::compose(ui::tr(lifecycle.confirmMessage), {instanceName});
-    const bool confirmed =
-        co_await confirmAction(context.root, ui::tr(lifecycle.confirmTitle), std::move(message),
-                               ui::tr(lifecycle.confirmLabel), lifecycle.destructive);
-    if (!confirmed || !ui::isAlive(request.shown)) co_return;
-  }
+  if (lifecycle.confirmTitle != nullptr && !co_await confirmed(lifecycle, request)) co_return;
   std::string failure;
   try {
     if (lifecycle.disconnectFirst) co_await connections.disconnectAllForInstance(instanceName);
@@ -89,9 +93,11 @@ async::Future<void> runInOverview(const Lifecycle& lifecycle, InstanceActionRequ
   }
 }
 
-// Started, not awaited: success and failure reach the user through the lifecycle notification.
-// Closing the tunnels first is awaited, and a failure there ends the action.
+// Asked first as in the grid, then started, not awaited: success and failure reach the user
+// through the lifecycle notification. Closing the tunnels first is awaited, and a failure there
+// ends the action.
 async::Future<void> runFromMenu(const Lifecycle& lifecycle, InstanceActionRequest request) {
+  if (lifecycle.confirmTitle != nullptr && !co_await confirmed(lifecycle, request)) co_return;
   if (lifecycle.disconnectFirst) {
     co_await request.closeTunnels(request.context, request.instance.instance.name);
   }
