@@ -51,8 +51,8 @@ void ActiveMountsTab::rebuild() {
   if (shown_.empty()) {
     Gtk::Label& none = toolText(tr("No active mounts"), {"tool-bold"});
     Gtk::Label& hint = toolText(tr("Mount a remote directory to see it here"),
-                                {"torvane-secondary-text", "tool-small"});
-    column().pack_start(centredMessage("folder-symbolic", "torvane-secondary-text", {&none, &hint},
+                                {"secondary", "tool-small"});
+    column().pack_start(centredMessage("folder-symbolic", "secondary", {&none, &hint},
                                        "sshfs-no-mounts"),
                         Gtk::PACK_EXPAND_WIDGET);
     column().show_all();
