@@ -1,13 +1,12 @@
 #include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
 
 #include "app/src/bridge/api/api.h"
-#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/features/workspace/terminal/login_preparation.h"
-#include "app/src/features/workspace/terminal/login_user.h"
 #include "app/src/features/workspace/terminal/ssh_command.h"
 #include "app/src/features/workspace/terminal/terminal_look.h"
 #include "app/src/features/workspace/workspace_provider.h"
 #include "app/src/plugins/standard_directories/standard_directories.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/async/failure.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
@@ -121,8 +120,10 @@ void SshTerminalTab::boot() {
   const ProjectAwareInstance instance = session_.instance;
   state::ProviderContainer& container = context_.container;
   SshTerminalOptions options;
-  options.userName = [vm = instance.instance] {
-    return loginUserFor(vm);
+  // One name per account, whether the VM or only its project turns OS Login on: the key is
+  // authorised under the same name the login uses.
+  options.userName = [] {
+    return bridge::getUsername();
   };
   options.hostKeyAlias =
       hostKeyAliasOf(instance.projectId, instance.instance.zone, instance.instance.name);
@@ -196,9 +197,7 @@ void SshTerminalTab::showSteps() {
     if (!text.empty()) text += "\n";
     text += step;
   };
-  // A VM without OS Login needs only the account's address, which is had at once.
-  add(steps.lookingUpUser && session_.instance.instance.osLogin,
-      ui::tr("Looking up your OS Login user…"));
+  add(steps.lookingUpUser, ui::tr("Looking up your OS Login user…"));
   add(steps.openingTunnel, ui::tr("Opening the tunnel…"));
   add(steps.authorisingKey, ui::tr("Authorising your key…"));
   steps_.set_text(text);
