@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/src/bridge/api/api.h"
+#include "app/src/features/common/store_failure.h"
 #include "app/src/features/connectivity_doctor/connectivity_doctor.h"
 #include "app/src/features/database_connection_panel/database_connection_panel.h"
 #include "app/src/features/diagnostics_panel/diagnostics_panel.h"
@@ -34,7 +35,8 @@ const std::string& nameOf(const InstanceActionRequest& request) {
   return request.instance.instance.name;
 }
 
-// The history is written whether or not the view is still shown.
+// The history is written whether or not the view is still shown; a failed write is told while
+// it is.
 void remember(const InstanceActionRequest& request, const std::string& connectionType,
               bool success) {
   state::ProviderContainer& container = request.context.container;
@@ -45,7 +47,9 @@ void remember(const InstanceActionRequest& request, const std::string& connectio
   entry.connectionType = connectionType;
   entry.timestamp = container.clock().now();
   entry.success = success;
-  async::spawn(container.notifier(connectionHistoryProvider).addEntry(std::move(entry)),
+  async::spawn(tellStoreFailure(request.context.root, request.shown,
+                                ui::tr("Could not save the connection history: "),
+                                container.notifier(connectionHistoryProvider).addEntry(entry)),
                "connection history");
 }
 
