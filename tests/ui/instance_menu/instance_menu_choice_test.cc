@@ -167,7 +167,7 @@ TEST_F(InstanceMenuChoiceTest, StopSuspendAndResetAskFirstAndACancelChangesNothi
       EXPECT_NE(ui::findByText(*byName("overview-confirm-dialog"), c.title), nullptr);
       Gtk::Widget* cancel = byName("overview-confirm-cancel");
       ASSERT_NE(cancel, nullptr);
-      EXPECT_TRUE(cancel->has_focus());
+      EXPECT_TRUE(cancel->is_focus());
       if (byEnter) {
         ui::testing::pressKey(root(), GDK_KEY_Return);
       } else {

@@ -49,7 +49,7 @@ TEST_F(TreeMenuJourney, ResetStopAndSuspendAskWithCancelFocusedAndEnterCancels) 
     ASSERT_TRUE(pumpUntil([&] { return byName("overview-confirm-dialog") != nullptr; }));
     Gtk::Widget* cancel = byName("overview-confirm-cancel");
     ASSERT_NE(cancel, nullptr);
-    EXPECT_TRUE(cancel->has_focus());
+    EXPECT_TRUE(cancel->is_focus());
     ui::testing::pressKey(root(), GDK_KEY_Return);
     ASSERT_TRUE(pumpUntil([&] { return byName("overview-confirm-dialog") == nullptr; }));
     settle();

@@ -297,7 +297,7 @@ TEST_F(OverviewTest, AConfirmationIsCancelledByEscapeAndByEnterAndGivenByItsButt
     SCOPED_TRACE(button);
     press(button);
     ASSERT_TRUE(shown("overview-confirm-dialog"));
-    EXPECT_TRUE(byName("overview-confirm-cancel")->has_focus());
+    EXPECT_TRUE(byName("overview-confirm-cancel")->is_focus());
     pressKey(GDK_KEY_Return);
     // A button pressed by keyboard answers once GTK has shown it pressed.
     EXPECT_TRUE(pumpUntil([&] { return !shown("overview-confirm-dialog"); }));
