@@ -104,6 +104,7 @@ TEST_F(BrowserScreenTest, ControlLTypesAFolderToGoTo) {
   ASSERT_NE(entry, nullptr) << "Ctrl+L shows the path as a field";
   EXPECT_EQ(focusedName(), "sftp-path-entry");
   EXPECT_EQ(entry->get_text(), home());
+  EXPECT_EQ(entry->get_accessible()->get_name(), "Folder path") << "a screen reader names it";
 
   entry->set_text("/var/./log/");
   ui::testing::pressKey(body, GDK_KEY_Return);

@@ -132,6 +132,7 @@ void SftpBrowserBody::buildHeader() {
 
 void SftpBrowserBody::buildPathEntry() {
   ui::named(pathEntry_, "sftp-path-entry");
+  pathEntry_.get_accessible()->set_name(ui::tr("Folder path"));
   pathEntry_.signal_activate().connect([this] { goToTypedPath(); });
   pathEntry_.signal_key_press_event().connect(
       [this](GdkEventKey* event) {
