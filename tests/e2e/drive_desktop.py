@@ -30,6 +30,12 @@ Steps:
   dialog:TITLE         wait until the dialog TITLE is open on top (dialog: any dialog)
   no-dialog            wait until no dialog is open
   key:NAME             press the key NAME (an X key name, e.g. Escape) in the program's window
+  chord:MOD+NAME       press the key NAME while holding the modifier key MOD (e.g. Control_L+l)
+  cell:TEXT            wait until a list row reading TEXT is shown (in any list)
+  click:TEXT           click the shown list row reading TEXT (in any list) with the pointer
+  sweep:NAME=X0,Y0,X1,Y1
+                       press the pointer at (X0, Y0) of the widget whose accessible name is NAME,
+                       move it to (X1, Y1) and release it there (a selection by dragging)
   prompt               wait until the shown terminal ends with a shell's prompt ($ or #)
   type:TEXT            give the shown terminal the keyboard focus, then type TEXT and Return
   terminal:TEXT        wait until a line of the shown terminal begins with TEXT
@@ -518,6 +524,63 @@ def step_key(desktop, key):
     pyatspi.Registry.generateKeyboardEvent(keyval, None, pyatspi.KEY_SYM)
 
 
+def keycode(name):
+    import gi
+    gi.require_version("Gdk", "3.0")
+    from gi.repository import Gdk
+    keyval = Gdk.keyval_from_name(name)
+    found, keys = Gdk.Keymap.get_default().get_entries_for_keyval(keyval)
+    if keyval == 0 or not found:
+        raise StepFailure("no key named " + name)
+    return keys[0].keycode
+
+
+def step_chord(desktop, argument):
+    modifier, _, key = argument.partition("+")
+    held, pressed = keycode(modifier), keycode(key)
+    pyatspi.Registry.generateKeyboardEvent(held, None, pyatspi.KEY_PRESS)
+    try:
+        pyatspi.Registry.generateKeyboardEvent(pressed, None, pyatspi.KEY_PRESSRELEASE)
+    finally:
+        pyatspi.Registry.generateKeyboardEvent(held, None, pyatspi.KEY_RELEASE)
+
+
+def list_cell(desktop, text):
+    for tree in trees(desktop):
+        for cell in cells_of(tree):
+            if is_row(cell, text):
+                return cell
+    return None
+
+
+def step_cell(desktop, text):
+    text = t(text)
+    poll(lambda: list_cell(desktop, text), "a list row " + text)
+
+
+def step_click(desktop, text):
+    cell = poll(lambda: list_cell(desktop, text), "a list row " + text)
+    x, y = centre(cell)
+    pointer("mousemove", "--sync", x, y)
+    pointer("click", 1)
+
+
+def step_sweep(desktop, argument):
+    label, _, corners = argument.partition("=")
+    label = t(label)
+    node = poll(lambda: desktop.find(lambda n: name(n) == label and showing(n)),
+                'the widget "%s"' % label)
+    x0, y0, x1, y1 = (int(v) for v in corners.split(","))
+    box = extents(node)
+    pointer("mousemove", "--sync", box[0] + x0, box[1] + y0)
+    pointer("mousedown", 1)
+    for step in range(1, 9):
+        pointer("mousemove", "--sync", box[0] + x0 + (x1 - x0) * step // 8,
+                box[1] + y0 + (y1 - y0) * step // 8)
+        time.sleep(0.05)
+    pointer("mouseup", 1)
+
+
 def terminal(desktop):
     return desktop.find(lambda n: role(n) == "terminal")
 
@@ -740,6 +803,10 @@ STEPS = {
     "dialog": step_dialog,
     "no-dialog": step_no_dialog,
     "key": step_key,
+    "chord": step_chord,
+    "cell": step_cell,
+    "click": step_click,
+    "sweep": step_sweep,
     "prompt": step_prompt,
     "type": step_type,
     "terminal": step_terminal,

@@ -36,10 +36,20 @@ struct Words {
 
 Words wordsIn(const std::string& locale) {
   if (locale == "es") {
-    return {"Recursos de la instancia", "Túnel personalizado", "Conectar", "Saludable",
-            "No saludable", "Túnel → :", "Creando túnel al puerto 6379…"};
+    return {"Recursos de la instancia",
+            "Túnel personalizado",
+            "Conectar",
+            "Saludable",
+            "No saludable",
+            "Túnel → :",
+            "Creando túnel al puerto 6379…"};
   }
-  return {"Instance Resources", "Custom Tunnel", "Connect", "Healthy", "Unhealthy", "Tunnel → :",
+  return {"Instance Resources",
+          "Custom Tunnel",
+          "Connect",
+          "Healthy",
+          "Unhealthy",
+          "Tunnel → :",
           "Creating tunnel to port 6379…"};
 }
 
@@ -65,8 +75,8 @@ class OverviewScreenshots : public DesktopSession, public ::testing::WithParamIn
     std::filesystem::create_directories(TORVANE_SCREENSHOT_DIR);
   }
 
-  std::string picture() const {
-    return std::string(TORVANE_SCREENSHOT_DIR) + "/overview-" + GetParam().theme + "-" +
+  std::string picture(const std::string& what = "overview") const {
+    return std::string(TORVANE_SCREENSHOT_DIR) + "/" + what + "-" + GetParam().theme + "-" +
            GetParam().locale + ".png";
   }
 
@@ -86,10 +96,24 @@ TEST_P(OverviewScreenshots, TheOverviewWithTwoHealthyTunnelsIsWrittenAsPicture) 
                                "press:" + words.connect, "text:" + words.tunnelTo + port});
   }
   // The tab is busy while a tunnel opens; once it is not, both cards say how their tunnel is.
-  steps.insert(steps.end(),
-               {"enabled:" + words.customTunnel, "text:" + words.healthy,
-                "gone:" + words.unhealthy, "gone:" + words.creating, "shot:" + file});
+  steps.insert(steps.end(), {"enabled:" + words.customTunnel, "text:" + words.healthy,
+                             "gone:" + words.unhealthy, "gone:" + words.creating, "shot:" + file});
   ASSERT_NO_FATAL_FAILURE(drive(steps));
+  EXPECT_TRUE(std::filesystem::exists(file)) << file;
+  EXPECT_GT(std::filesystem::file_size(file), 10'000u) << file;
+}
+
+TEST_P(OverviewScreenshots, ATunnelThatFailedSaysWhyInAPicture) {
+  const std::string file = picture("overview-failed-tunnel");
+  std::filesystem::remove(file);
+  startProgram();
+  const Words& words = words_;
+  // Nothing listens on the VM's MySQL port: the relay refuses the tunnel.
+  ASSERT_NO_FATAL_FAILURE(
+      drive({"size:1280x1080", "dashboard", std::string("row:") + kVm, std::string("open:") + kVm,
+             "text:" + words.resources, "press:" + words.customTunnel, "press:MySQL/MariaDB\n:3306",
+             "press:" + words.connect, "text:" + words.unhealthy, "enabled:" + words.customTunnel,
+             "shot:" + file}));
   EXPECT_TRUE(std::filesystem::exists(file)) << file;
   EXPECT_GT(std::filesystem::file_size(file), 10'000u) << file;
 }

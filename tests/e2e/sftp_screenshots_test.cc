@@ -26,13 +26,16 @@ constexpr char kProject[] = "alpha-project";
 constexpr char kVm[] = "web-frontend";
 
 // Serves SFTP with the VM's home folders in place of the machine's /home, in a mount namespace of
-// the server's own; with the machine's /home where that namespace cannot be made.
+// the server's own; with the machine's /home where that namespace cannot be made. While the file
+// "read-only" stands beside the folders, every write is refused, even to root.
 constexpr char kSftpWithHomes[] = R"(#!/bin/sh
-homes=$(dirname "$0")/homes
+here=$(dirname "$0")
+mode=
+[ -e "$here/read-only" ] && mode=-R
 if unshare -m --propagation private true 2>/dev/null; then
-  exec unshare -m --propagation private sh -c 'mount --bind "$0" /home && exec /usr/lib/openssh/sftp-server' "$homes"
+  exec unshare -m --propagation private sh -c 'mount --bind "$0" /home && exec /usr/lib/openssh/sftp-server $1' "$here/homes" "$mode"
 fi
-exec /usr/lib/openssh/sftp-server
+exec /usr/lib/openssh/sftp-server $mode
 )";
 
 std::string randomBytes(size_t size) {
@@ -70,6 +73,7 @@ class SftpScreenshots : public DesktopSession, public ::testing::WithParamInterf
     // The VM's home folder as the program finds it, afresh for each picture.
     const fs::path home = server_->path() / "homes" / sshd_->userName();
     fs::remove_all(home);
+    fs::remove(server_->path() / "read-only");
     fs::create_directories(home / "backups");
     fs::create_directories(home / "www");
     fixtures::writeFile(home / "access.log", std::string(180'000, 'l'));
@@ -103,8 +107,8 @@ class SftpScreenshots : public DesktopSession, public ::testing::WithParamInterf
     fs::create_directories(TORVANE_SCREENSHOT_DIR);
   }
 
-  std::string picture() const {
-    return std::string(TORVANE_SCREENSHOT_DIR) + "/sftp-tab-" + GetParam().theme + "-" +
+  std::string picture(const std::string& what = "sftp-tab") const {
+    return std::string(TORVANE_SCREENSHOT_DIR) + "/" + what + "-" + GetParam().theme + "-" +
            GetParam().language + ".png";
   }
 
@@ -133,6 +137,26 @@ TEST_P(SftpScreenshots, TheDualViewWithARunningQueueIsWrittenAsPicture) {
   ASSERT_NO_FATAL_FAILURE(drive({"drag:disk-image.raw=access.log", "progress", "shot:" + file}));
   EXPECT_TRUE(fs::exists(file)) << file;
   EXPECT_GT(fs::file_size(file), 10'000u) << file;
+}
+
+TEST_P(SftpScreenshots, AFailedUploadAndATypedPathAreWrittenAsPictures) {
+  const std::vector<std::string> files = {picture("sftp-failed-upload"), picture("sftp-path")};
+  for (const std::string& file : files) fs::remove(file);
+  fixtures::writeFile(server_->path() / "read-only", "");
+  startProgram();
+  const std::string vm = kVm;
+  ASSERT_NO_FATAL_FAILURE(
+      drive({"language:" + std::string(GetParam().language), "dashboard", "row:" + vm, "menu:" + vm,
+             "choose:SFTP",
+             // The server refuses the write: the queue's row says so.
+             "drag:release-notes.md=access.log", "cell:failed", "shot:" + files[0],
+             // Ctrl+L in the VM's list turns its path into a field.
+             "click:README.md", "chord:Control_L+l", "filled:Folder path",
+             "fill:Folder path=/var/log", "shot:" + files[1]}));
+  for (const std::string& file : files) {
+    EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_GT(fs::file_size(file), 10'000u) << file;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, SftpScreenshots,

@@ -87,7 +87,8 @@ class ToolScreenshots : public DesktopSession, public ::testing::WithParamInterf
 
 TEST_P(ToolScreenshots, EachToolIsWrittenAsPicture) {
   const std::vector<std::string> files = {picture("snapshot-manager"), picture("serial-console"),
-                                          picture("doctor-report")};
+                                          picture("doctor-report"),
+                                          picture("serial-console-selection")};
   for (const std::string& file : files) std::filesystem::remove(file);
   startProgram();
   const std::string vm = kVm;
@@ -101,7 +102,10 @@ TEST_P(ToolScreenshots, EachToolIsWrittenAsPicture) {
              "press:Close", "gone:VM Snapshots",
              // The serial console, filtered to the SSH server's lines.
              "menu:" + vm, "choose:Diagnostics", "text:14 lines", "fill:Search logs…=sshd",
-             "text:4 lines (filtered)", "shot:" + files[1], "press:Close", "gone:VM Diagnostics",
+             "text:4 lines (filtered)", "shot:" + files[1],
+             // Part of the first line, selected by dragging across it.
+             "sweep:Serial output=150,12,420,12", "shot:" + files[3], "press:Close",
+             "gone:VM Diagnostics",
              // The connectivity doctor once its checks have run.
              "menu:" + vm, "choose:Doctor", "text:Total: *", "shot:" + files[2]}));
   for (const std::string& file : files) {
