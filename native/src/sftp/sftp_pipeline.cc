@@ -8,13 +8,18 @@
 namespace torvane::native {
 namespace {
 
+constexpr uint8_t kOpen = 3;
+constexpr uint8_t kClose = 4;
 constexpr uint8_t kRead = 5;
 constexpr uint8_t kWrite = 6;
+constexpr uint8_t kFsetstat = 10;
 constexpr uint8_t kReaddir = 12;
 constexpr uint8_t kName = 104;
 constexpr uint8_t kExtended = 200;
 constexpr uint8_t kStatus = 101;
 constexpr uint8_t kData = 103;
+constexpr uint8_t kHandle = 102;
+constexpr uint32_t kPermissionsAttribute = 0x4;
 // Far above what a server sends (OpenSSH's limit is 256 KiB): a larger length is garbage.
 constexpr uint32_t kLargestAnswer = 4 << 20;
 
@@ -70,6 +75,28 @@ uint32_t SftpPipeline::sendReaddir() {
   return send(kReaddir, [&](std::vector<char>& out) { putString(out, handle_); });
 }
 
+uint32_t SftpPipeline::sendOpenForWriting(const std::string& path, uint32_t flags,
+                                          uint32_t permissions) {
+  return send(kOpen, [&](std::vector<char>& out) {
+    putString(out, path);
+    putU32(out, flags);
+    putU32(out, kPermissionsAttribute);
+    putU32(out, permissions);
+  });
+}
+
+uint32_t SftpPipeline::sendSetPermissions(uint32_t permissions) {
+  return send(kFsetstat, [&](std::vector<char>& out) {
+    putString(out, handle_);
+    putU32(out, kPermissionsAttribute);
+    putU32(out, permissions);
+  });
+}
+
+uint32_t SftpPipeline::sendClose() {
+  return send(kClose, [&](std::vector<char>& out) { putString(out, handle_); });
+}
+
 uint32_t SftpPipeline::sendPosixRename(const std::string& from, const std::string& to) {
   return send(kExtended, [&](std::vector<char>& out) {
     putString(out, "posix-rename@openssh.com");
@@ -82,18 +109,25 @@ template <class Fields>
 uint32_t SftpPipeline::send(uint8_t type, const Fields& fields) {
   // The ids continue libssh's own numbering, so that they never meet one of its requests.
   const uint32_t id = ++sftp_->id_counter;
-  out_.clear();
+  const size_t start = out_.size();
   putU32(out_, 0);  // the length, set below
   out_.push_back(static_cast<char>(type));
   putU32(out_, id);
   fields(out_);
-  const auto total = static_cast<uint32_t>(out_.size() - 4);
-  for (int i = 0; i < 4; ++i) out_[i] = static_cast<char>(total >> (24 - 8 * i));
-  if (ssh_channel_write(sftp_->channel, out_.data(), static_cast<uint32_t>(out_.size())) !=
-      static_cast<int>(out_.size())) {
+  const auto total = static_cast<uint32_t>(out_.size() - start - 4);
+  for (int i = 0; i < 4; ++i) out_[start + i] = static_cast<char>(total >> (24 - 8 * i));
+  if (!holding_) flush();
+  return id;
+}
+
+void SftpPipeline::flush() {
+  if (out_.empty()) return;
+  const auto size = static_cast<uint32_t>(out_.size());
+  const int sent = ssh_channel_write(sftp_->channel, out_.data(), size);
+  out_.clear();
+  if (sent != static_cast<int>(size)) {
     throw NativeErrorException(session_.failure("The SFTP request could not be sent"));
   }
-  return id;
 }
 
 SftpPipeline::Reply SftpPipeline::nextReply() {
@@ -120,6 +154,8 @@ SftpPipeline::Reply SftpPipeline::nextReply() {
   } else if (type == kData) {
     reply.isData = true;
     reply.data = answer.string();
+  } else if (type == kHandle) {
+    reply.handle = std::string(answer.string());
   } else if (type == kStatus) {
     reply.status = answer.u32();
     // Version 3 servers may leave out the message and its language tag.
