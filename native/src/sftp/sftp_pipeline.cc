@@ -1,5 +1,6 @@
 #include "native/src/sftp/sftp_pipeline.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "native/src/core/native_errors.h"
@@ -167,21 +168,27 @@ SftpPipeline::Reply SftpPipeline::nextReply() {
   return reply;
 }
 
-// Reads what the channel has into the free part of the buffer. Asking for as much as there is
-// room for also lets libssh widen the channel's window to that size.
+// Reads what the channel has into the free part of the buffer. libssh widens the channel's
+// window, with a message to the server, whenever it is asked for more than the server may still
+// send: asked for all the room only once less than half of it is left to the server, it sends one
+// such message per half window rather than one per read.
 void SftpPipeline::receive() {
   if (begin_ > 0) {
     std::memmove(in_.data(), in_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
-  const auto room = static_cast<uint32_t>(in_.size() - end_);
-  const int got = ssh_channel_read(sftp_->channel, in_.data() + end_, room, 0);
+  const size_t room = in_.size() - end_;
+  const size_t ask = credit_ < in_.size() / 2 ? room : std::min(room, credit_);
+  credit_ = std::max(credit_, ask);
+  const int got =
+      ssh_channel_read(sftp_->channel, in_.data() + end_, static_cast<uint32_t>(ask), 0);
   if (got < 0) throw NativeErrorException(session_.failure("The SFTP answer could not be read"));
   if (got == 0 && (ssh_channel_is_eof(sftp_->channel) || !ssh_channel_is_open(sftp_->channel))) {
     throw NativeErrorException(session_.failure("The server closed the SFTP channel"));
   }
   end_ += static_cast<size_t>(got);
+  credit_ -= std::min(credit_, static_cast<size_t>(got));
 }
 
 }  // namespace torvane::native

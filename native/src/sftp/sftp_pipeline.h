@@ -73,6 +73,8 @@ class SftpPipeline {
   std::vector<char> in_;
   size_t begin_ = 0;  // the unread answers are in_[begin_, end_)
   size_t end_ = 0;
+  // What the server may still send, as far as this pipeline knows: no more than it may.
+  size_t credit_ = 0;
 };
 
 }  // namespace torvane::native
