@@ -1,13 +1,17 @@
-// Folder uploads through an SFTP tab's transfer queue, over the real CLI's tunnel through the local
-// cloud's relay to the test sshd, each paired with OpenSSH's `sftp -b` (`put -r`) over the same
-// tunnel: a folder of 1,000 files of 4 KiB and one of 10 files of 64 MiB. Ours over OpenSSH's
-// time is the figure to read.
+// SFTP through an SFTP tab's transfer queue and the native core, over the real CLI's tunnel
+// through the local cloud's relay to the test sshd, each in interleaved rounds with OpenSSH's
+// `sftp -b` over the same tunnel: a folder of 1,000 files of 4 KiB through the queue, and one file
+// of 256 MiB each way in one stream and in four. Two paths: "loopback" (the relay adds nothing)
+// and "tunnel" (20 ms added each way and 4 KiB frames, as the real relay behaves). The counters
+// give each side's minimum and median (seconds, or MB/s for one file) and the load average.
+// TORVANE_BENCH_ROUNDS sets the rounds (3).
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 #include <gtkmm/window.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,11 +21,13 @@
 #include <string>
 #include <vector>
 
+#include "app/generated/operations.h"
 #include "app/src/bridge/api/bridge_generated.h"
-#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/features/workspace/bodies/sftp_tab.h"
 #include "app/src/features/workspace/workspace_panel.h"
 #include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/tunnels/connections_notifier.h"
+#include "bench/rounds.h"
 #include "platform/ui/root_layer.h"
 #include "tests/fixtures/fake_preference_store/test_app_services.h"
 #include "tests/fixtures/local_cloud/local_cloud.h"
@@ -39,6 +45,18 @@ using Clock = std::chrono::steady_clock;
 constexpr char kProject[] = "alpha-project";
 constexpr char kZone[] = "europe-west1-b";
 constexpr char kVm[] = "web-frontend";
+constexpr size_t kBigFile = 256 << 20;
+
+int rounds() {
+  const char* set = std::getenv("TORVANE_BENCH_ROUNDS");
+  return set ? std::max(1, std::atoi(set)) : 3;
+}
+
+double secondsOf(const std::function<void()>& run) {
+  const auto start = Clock::now();
+  run();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
 
 void iterateUntil(const std::function<bool()>& done) {
   const auto deadline = Clock::now() + std::chrono::minutes(10);
@@ -67,6 +85,13 @@ class Tab {
   fs::path local(const std::string& folder) const { return local_.path() / folder; }
   fs::path remote(const std::string& folder) const { return sshd_.directory() / folder; }
   const fs::path& batchFile() const { return batch_; }
+  fs::path bigFile() const { return local_.path() / "big.bin"; }
+  fs::path remoteBigFile() const { return sshd_.directory() / "big-source.bin"; }
+  // `tunnel`: 20 ms added each way and 4 KiB frames; else nothing added.
+  void usePath(bool tunnel) const {
+    cloud_->changeSettings(
+        {{"latency_ms", tunnel ? 20 : 0}, {"frame_size", tunnel ? 4096 : 16384}});
+  }
 
  private:
   Tab() {
@@ -75,11 +100,8 @@ class Tab {
       fixtures::writeFile(local("small") / ("file-" + std::to_string(i) + ".txt"),
                           randomBytes(4096, static_cast<unsigned>(i)));
     }
-    fs::create_directories(local("large"));
-    for (int i = 0; i < 10; ++i) {
-      fixtures::writeFile(local("large") / ("part-" + std::to_string(i) + ".bin"),
-                          randomBytes(64 << 20, static_cast<unsigned>(1000 + i)));
-    }
+    fixtures::writeFile(bigFile(), randomBytes(kBigFile, 1000));
+    fixtures::writeFile(remoteBigFile(), randomBytes(kBigFile, 1001));
     sshd_.installUserKeyAsGoogleComputeEngine(environment_.home());
     nlohmann::json world = fixtures::LocalCloud::withPort(
         fixtures::LocalCloud::defaultWorld(), kVm, 22, "127.0.0.1:" + std::to_string(sshd_.port()));
@@ -148,74 +170,107 @@ void checkArrived(const fs::path& local, const fs::path& remote) {
   }
 }
 
-void countBytes(benchmark::State& state, const fs::path& folder) {
-  int64_t bytes = 0;
-  for (const auto& file : filesOf(folder)) bytes += file.size;
-  state.SetBytesProcessed(state.iterations() * bytes);
+// The folder through the queue, into a fresh `into`.
+void queueUpload(Tab& tab, const std::vector<app::SourceFile>& files, const fs::path& into) {
+  tab.view().uploadDrop(
+      [files] { return async::Future<std::vector<app::SourceFile>>::ready(files); }, into.string());
+  iterateUntil([&] {
+    const auto& items = tab.view().queue().state().items;
+    return items.size() == files.size() &&
+           std::all_of(items.begin(), items.end(), [](const app::TransferItem& item) {
+             if (item.status == app::TransferStatus::failed) {
+               throw std::runtime_error(item.error.value_or("a transfer failed"));
+             }
+             return item.status == app::TransferStatus::done;
+           });
+  });
 }
 
-void QueueUpload(benchmark::State& state, const char* folder) {
-  Tab& tab = Tab::shared();
-  const std::vector<app::SourceFile> files = filesOf(tab.local(folder));
-  const fs::path into = tab.sshd().directory() / "queue";
-  for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove_all(into);
-    fs::create_directories(into);
-    tab.view().queue().clearCompleted();
-    state.ResumeTiming();
-    tab.view().uploadDrop(
-        [files] { return async::Future<std::vector<app::SourceFile>>::ready(files); },
-        into.string());
-    iterateUntil([&] {
-      const auto& items = tab.view().queue().state().items;
-      return items.size() == files.size() &&
-             std::all_of(items.begin(), items.end(), [](const app::TransferItem& item) {
-               if (item.status == app::TransferStatus::failed) {
-                 throw std::runtime_error(item.error.value_or("a transfer failed"));
-               }
-               return item.status == app::TransferStatus::done;
-             });
-    });
-  }
-  checkArrived(tab.local(folder), into / folder);
-  countBytes(state, tab.local(folder));
+void openSsh(Tab& tab, const std::string& command) {
+  std::ofstream(tab.batchFile()) << command << "\n";
+  const auto result = fixtures::runProgram(
+      {"sftp", "-q", "-b", tab.batchFile().string(), "-P", std::to_string(tab.tunnelPort()), "-i",
+       tab.sshd().userKey().string(), "-o", "IdentitiesOnly=yes", "-o", "BatchMode=yes", "-o",
+       "StrictHostKeyChecking=no", "-o", "UserKnownHostsFile=/dev/null",
+       tab.sshd().userName() + "@127.0.0.1"},
+      "/dev/null", std::chrono::minutes(10));
+  if (!result.status.exitedWith(0)) throw std::runtime_error("sftp failed: " + result.err);
 }
 
-void OpenSshPut(benchmark::State& state, const char* folder) {
+void freshFolder(const fs::path& folder) {
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+}
+
+void FolderUpload(benchmark::State& state, bool tunnel) {
   Tab& tab = Tab::shared();
-  const fs::path into = tab.sshd().directory() / "openssh";
-  std::ofstream(tab.batchFile()) << "put -r " << tab.local(folder).string() << " " << into.string()
-                                 << "\n";
+  tab.usePath(tunnel);
+  const std::vector<app::SourceFile> files = filesOf(tab.local("small"));
+  const fs::path ours = tab.sshd().directory() / "queue";
+  const fs::path theirs = tab.sshd().directory() / "openssh";
   for (auto _ : state) {
-    state.PauseTiming();
-    fs::remove_all(into);
-    fs::create_directories(into);
-    state.ResumeTiming();
-    const auto result = fixtures::runProgram(
-        {"sftp", "-q", "-b", tab.batchFile().string(), "-P", std::to_string(tab.tunnelPort()), "-i",
-         tab.sshd().userKey().string(), "-o", "IdentitiesOnly=yes", "-o", "BatchMode=yes", "-o",
-         "StrictHostKeyChecking=no", "-o", "UserKnownHostsFile=/dev/null",
-         tab.sshd().userName() + "@127.0.0.1"},
-        "/dev/null", std::chrono::minutes(10));
-    if (!result.status.exitedWith(0)) throw std::runtime_error("sftp failed: " + result.err);
+    bench::Rounds rounds(state);
+    for (int round = 0; round < ::rounds(); ++round) {
+      freshFolder(ours);
+      tab.view().queue().clearCompleted();
+      rounds.add("torvane_s", secondsOf([&] { queueUpload(tab, files, ours); }));
+      checkArrived(tab.local("small"), ours / "small");
+      freshFolder(theirs);
+      rounds.add("openssh_s", secondsOf([&] {
+                   openSsh(tab, "put -r " + tab.local("small").string() + " " + theirs.string());
+                 }));
+      checkArrived(tab.local("small"), theirs / "small");
+    }
   }
-  checkArrived(tab.local(folder), into / folder);
-  countBytes(state, tab.local(folder));
+}
+
+// One file through the native core with `streams` streams.
+void transferOnce(Tab& tab, bool upload, uint8_t streams) {
+  static uint32_t nextId = 1u << 30;
+  const std::string user = tab.sshd().userName();
+  auto stream = upload ? bridge::sftpUploadParallel(
+                             "localhost", tab.tunnelPort(), user, tab.bigFile().string(),
+                             (tab.sshd().directory() / "big.bin").string(), streams, ++nextId)
+                       : bridge::sftpDownloadParallel(
+                             "localhost", tab.tunnelPort(), user, tab.remoteBigFile().string(),
+                             (tab.bigFile().string() + ".down"), streams, ++nextId);
+  async::Future<void> ended = stream.forEach([](const SftpProgress&) {});
+  iterateUntil([&] { return ended.isReady(); });
+  ended.value();
+}
+
+double megabytesPerSecond(double seconds) {
+  return static_cast<double>(kBigFile) / 1e6 / seconds;
+}
+
+void OneFile(benchmark::State& state, bool upload) {
+  Tab& tab = Tab::shared();
+  tab.usePath(true);
+  const std::string put =
+      "put " + tab.bigFile().string() + " " + (tab.sshd().directory() / "openssh.bin").string();
+  const std::string get =
+      "get " + tab.remoteBigFile().string() + " " + tab.bigFile().string() + ".openssh";
+  for (auto _ : state) {
+    bench::Rounds rounds(state);
+    for (int round = 0; round < ::rounds(); ++round) {
+      for (const uint8_t streams : {uint8_t{1}, uint8_t{4}}) {
+        rounds.add("torvane_" + std::to_string(streams) + "_streams_MBps",
+                   megabytesPerSecond(secondsOf([&] { transferOnce(tab, upload, streams); })));
+      }
+      rounds.add("openssh_MBps",
+                 megabytesPerSecond(secondsOf([&] { openSsh(tab, upload ? put : get); })));
+    }
+  }
 }
 
 void registerAll() {
-  for (const char* folder : {"small", "large"}) {
-    const std::string what = folder == std::string("small") ? "/1000x4KiB" : "/10x64MiB";
-    benchmark::RegisterBenchmark(("QueueUpload" + what).c_str(), QueueUpload, folder)
-        ->Iterations(3)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark(("OpenSshPut" + what).c_str(), OpenSshPut, folder)
-        ->Iterations(3)
-        ->UseRealTime()
-        ->Unit(benchmark::kMillisecond);
-  }
+  const auto once = [](benchmark::internal::Benchmark* b) {
+    b->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+  };
+  once(benchmark::RegisterBenchmark("FolderUpload/1000x4KiB/loopback", FolderUpload, false));
+  once(benchmark::RegisterBenchmark("FolderUpload/1000x4KiB/tunnel", FolderUpload, true));
+  once(benchmark::RegisterBenchmark("OneFileUpload/256MiB/tunnel", OneFile, true));
+  once(benchmark::RegisterBenchmark("OneFileDownload/256MiB/tunnel", OneFile, false));
 }
 
 const bool registered = (registerAll(), true);

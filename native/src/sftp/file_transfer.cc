@@ -140,6 +140,8 @@ class RangeCopy {
  public:
   RangeCopy(SftpSession& session, sftp_file file, size_t receiveWindow, TransferControl& control)
       : pipeline_(session, file, receiveWindow), control_(control) {}
+  RangeCopy(SftpPipeline pipeline, TransferControl& control)
+      : pipeline_(std::move(pipeline)), control_(control) {}
 
   bool mayIssue() const { return !failure_ && !control_.stopping(); }
   void issued(uint32_t id, uint64_t offset, uint32_t length) { pending_[id] = {offset, length}; }
@@ -205,13 +207,20 @@ uint64_t downloadRange(SftpSession& session, const std::string& remotePath, cons
   const auto ask = [&](uint64_t offset, uint32_t length) {
     copy.issued(copy.pipeline().sendRead(offset, length), offset, length);
   };
+  // Reads go out in batches, each once half the window has been answered: the CLI's tunnel
+  // client queues every piece it reads from its socket apart, and with many small pieces
+  // queued it can block on its own queue and stall the connection.
+  copy.pipeline().hold();
   while (true) {
     const uint64_t limit = endOfFile ? end : end + reach;
-    while (copy.mayIssue() && copy.inFlight() < kReadsInFlight && next < limit) {
-      const auto length = static_cast<uint32_t>(std::min<uint64_t>(kReadChunk, limit - next));
-      ask(next, length);
-      next += length;
+    if (copy.inFlight() <= kReadsInFlight / 2) {
+      while (copy.mayIssue() && copy.inFlight() < kReadsInFlight && next < limit) {
+        const auto length = static_cast<uint32_t>(std::min<uint64_t>(kReadChunk, limit - next));
+        ask(next, length);
+        next += length;
+      }
     }
+    copy.pipeline().flush();
     if (copy.inFlight() == 0) break;
     const auto answer = copy.next();
     if (!answer.reply.isData) {
@@ -253,15 +262,16 @@ uint64_t downloadRange(SftpSession& session, const std::string& remotePath, cons
   return *endOfFile;
 }
 
-void uploadRange(SftpSession& session, const std::string& remotePath, const ByteRange& range,
-                 int localFd, const std::string& localPath, TransferProgress& progress,
-                 TransferControl& control) {
-  const auto waiting = session.waitForServer();
-  RemoteFile file(session, remotePath, O_WRONLY);
-  RangeCopy copy(session, file.get(), kAnswerBuffer, control);
+// Sends the writes of [range] with many in flight and takes their answers. `afterWrites` (may be
+// empty) sends more requests on the same file once no more writes go, registered with
+// copy.issued() and answered as the writes are.
+void writeRange(RangeCopy& copy, const std::string& remotePath, const ByteRange& range, int localFd,
+                const std::string& localPath, TransferProgress& progress,
+                const std::function<void()>& afterWrites) {
   std::vector<char> buffer(kWriteChunk);
   uint64_t next = range.offset;
   const uint64_t end = range.offset + range.length;
+  bool writesDone = false;
   while (true) {
     while (copy.mayIssue() && copy.inFlight() < kWritesInFlight && next < end) {
       const auto want = static_cast<size_t>(std::min<uint64_t>(buffer.size(), end - next));
@@ -276,6 +286,11 @@ void uploadRange(SftpSession& session, const std::string& remotePath, const Byte
       copy.issued(copy.pipeline().sendWrite(next, buffer.data(), length), next, length);
       next += length;
     }
+    if (!writesDone && (next >= end || !copy.mayIssue())) {
+      writesDone = true;
+      if (afterWrites) afterWrites();
+    }
+    copy.pipeline().flush();
     if (copy.inFlight() == 0) break;
     const auto answer = copy.next();
     if (answer.reply.isData || answer.reply.status != SSH_FX_OK) {
@@ -285,6 +300,41 @@ void uploadRange(SftpSession& session, const std::string& remotePath, const Byte
     progress.add(answer.length);
   }
   copy.finish();
+}
+
+void uploadRange(SftpSession& session, const std::string& remotePath, const ByteRange& range,
+                 int localFd, const std::string& localPath, TransferProgress& progress,
+                 TransferControl& control) {
+  const auto waiting = session.waitForServer();
+  RemoteFile file(session, remotePath, O_WRONLY);
+  RangeCopy copy(session, file.get(), kAnswerBuffer, control);
+  writeRange(copy, remotePath, range, localFd, localPath, progress, {});
+}
+
+// Uploads a file in one stream, with the part file made by the opening of its data, and its
+// mode and close sent behind the writes: three round trips for a small file.
+void uploadWhole(SftpLease& lease, const std::string& destination, int localFd,
+                 const std::string& localPath, uint64_t size, mode_t mode,
+                 TransferProgress& progress, TransferControl& control,
+                 const std::atomic<bool>* cancelled) {
+  const auto waiting = lease.session().waitForServer();
+  SftpPipeline pipeline(lease.session(), kAnswerBuffer);
+  RemotePartFile part(lease, destination, cancelled, pipeline);
+  RangeCopy copy(std::move(pipeline), control);
+  copy.pipeline().hold();
+  // Made owner-only: a mode that says the same needs no setting.
+  const uint32_t permissions = mode & 0777;
+  try {
+    // The file is closed also when the writes stop early, so that no handle stays open.
+    writeRange(copy, destination, {0, size}, localFd, localPath, progress, [&] {
+      if (permissions != 0600) copy.issued(copy.pipeline().sendSetPermissions(permissions), 0, 0);
+      copy.issued(copy.pipeline().sendClose(), 0, 0);
+    });
+  } catch (const StreamStopped&) {
+    // One stream stops only by a cancel.
+    throw NativeErrorException(kCancelledText);
+  }
+  part.replaceTarget();
 }
 
 // Runs `copy` for every range: the first with `session`, the others with sessions of their own.
@@ -362,11 +412,19 @@ uint64_t uploadFile(const TransferRequest& request) {
   const auto size = static_cast<uint64_t>(st.st_size);
   SftpLease lease = SftpConnectionPool::shared().acquire(request.host, request.port, request.user,
                                                          request.cancelled);
-  RemotePartFile part(lease, destination, request.cancelled);
   TransferProgress progress(request.progress, size);
+  const auto ranges = splitIntoRanges(size, request.streams, kMinimumStreamPart);
+  if (ranges.size() <= 1) {
+    progress.begin();
+    uploadWhole(lease, destination, source.fd(), request.source, size, st.st_mode, progress,
+                control, request.cancelled);
+    progress.finish();
+    return size;
+  }
+  RemotePartFile part(lease, destination, request.cancelled);
   progress.begin();
-  copyRanges(request, lease.tunnel(), splitIntoRanges(size, request.streams, kMinimumStreamPart),
-             lease.session(), control, [&](SftpSession& session, const ByteRange& range) {
+  copyRanges(request, lease.tunnel(), ranges, lease.session(), control,
+             [&](SftpSession& session, const ByteRange& range) {
                uploadRange(session, part.path(), range, source.fd(), request.source, progress,
                            control);
              });

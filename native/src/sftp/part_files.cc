@@ -161,7 +161,8 @@ void LocalPartFile::commit(mode_t mode) {
 }
 
 RemotePartFile::RemotePartFile(SftpLease& lease, std::string target,
-                               const std::atomic<bool>* cancelled)
+                               const std::atomic<bool>* cancelled,
+                               const std::function<bool(const std::string& path)>& make)
     : session_(lease.session()),
       tunnel_(lease.tunnel()),
       user_(lease.user()),
@@ -170,19 +171,49 @@ RemotePartFile::RemotePartFile(SftpLease& lease, std::string target,
   const auto waiting = session_.waitForServer();
   const std::string directory = remoteDirectoryOf(target_);
   const std::string name = remoteNameOf(target_);
-  sftp_file file = nullptr;
-  for (int attempt = 0; attempt < 8 && !file; ++attempt) {
+  bool made = false;
+  for (int attempt = 0; attempt < 8 && !made; ++attempt) {
     path_ = partFileName(directory, name);
-    file = sftp_open(session_.sftp(), path_.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (!file && sftp_get_error(session_.sftp()) != SSH_FX_FILE_ALREADY_EXISTS &&
-        sftp_get_error(session_.sftp()) != SSH_FX_FAILURE) {
-      break;
-    }
+    made = make(path_);
   }
-  if (!file) throw NativeErrorException(session_.failure("Cannot write in " + directory));
-  sftp_close(file);
+  if (!made) throw NativeErrorException(session_.failure("Cannot write in " + directory));
   if (dueForClearing(directory)) removeStaleNeighbours();
 }
+
+RemotePartFile::RemotePartFile(SftpLease& lease, std::string target,
+                               const std::atomic<bool>* cancelled)
+    : RemotePartFile(lease, std::move(target), cancelled, [&](const std::string& path) {
+        sftp_session sftp = lease.sftp();
+        if (sftp_file file = sftp_open(sftp, path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600)) {
+          sftp_close(file);
+          return true;
+        }
+        const int error = sftp_get_error(sftp);
+        if (error == SSH_FX_FILE_ALREADY_EXISTS || error == SSH_FX_FAILURE) return false;
+        throw NativeErrorException(
+            lease.session().failure("Cannot write in " + remoteDirectoryOf(path)));
+      }) {}
+
+RemotePartFile::RemotePartFile(SftpLease& lease, std::string target,
+                               const std::atomic<bool>* cancelled, SftpPipeline& pipeline)
+    : RemotePartFile(lease, std::move(target), cancelled, [&](const std::string& path) {
+        const uint32_t id =
+            pipeline.sendOpenForWriting(path, SSH_FXF_WRITE | SSH_FXF_CREAT | SSH_FXF_EXCL, 0600);
+        const auto reply = pipeline.nextReply();
+        if (reply.id != id) throw NativeErrorException("The SFTP server answered out of turn");
+        if (reply.isHandle()) {
+          pipeline.useHandle(reply.handle);
+          return true;
+        }
+        if (reply.isData || reply.isName()) {
+          throw NativeErrorException("The SFTP server sent a malformed answer");
+        }
+        if (reply.status == SSH_FX_FILE_ALREADY_EXISTS || reply.status == SSH_FX_FAILURE) {
+          return false;
+        }
+        throw NativeErrorException("Cannot write in " + remoteDirectoryOf(path) +
+                                   (reply.message.empty() ? "" : ": " + reply.message));
+      }) {}
 
 // Stale by the server's clock: the part file just made tells what time it is there.
 void RemotePartFile::removeStaleNeighbours() {
@@ -235,6 +266,11 @@ void RemotePartFile::commit(mode_t mode) {
   if (sftp_chmod(session_.sftp(), path_.c_str(), mode & 0777) != SSH_OK) {
     throw NativeErrorException(session_.failure("Cannot set the mode of " + target_));
   }
+  replaceTarget();
+}
+
+void RemotePartFile::replaceTarget() {
+  const auto waiting = session_.waitForServer();
   if (sftp_extension_supported(session_.sftp(), "posix-rename@openssh.com", "1")) {
     SftpPipeline pipeline(session_, 4096);
     const uint32_t id = pipeline.sendPosixRename(path_, target_);

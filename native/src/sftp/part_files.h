@@ -10,7 +10,10 @@
 #include <string>
 #include <string_view>
 
+#include <functional>
+
 #include "native/src/sftp/sftp_connection_pool.h"
+#include "native/src/sftp/sftp_pipeline.h"
 #include "native/src/sftp/sftp_session.h"
 
 namespace torvane::native {
@@ -52,6 +55,11 @@ class RemotePartFile {
   // target's directory (once in a while per directory: a folder upload sends many files into
   // one). `target`: the server's bytes. `cancelled`: the transfer's cancel flag (may be null).
   RemotePartFile(SftpLease& lease, std::string target, const std::atomic<bool>* cancelled);
+  // The same, with the file made by opening it for writing through `pipeline` (nothing in
+  // flight), whose later requests are then on the open file: one round trip where the above
+  // takes two, and one more for the opening of the data.
+  RemotePartFile(SftpLease& lease, std::string target, const std::atomic<bool>* cancelled,
+                 SftpPipeline& pipeline);
   // Unless committed, removes the file: through the lease's session while that still works,
   // else (a cancel or a stall cut it) through another session of the same tunnel. A cancelled
   // transfer's removal waits only while the server answers.
@@ -65,8 +73,14 @@ class RemotePartFile {
   // posix-rename@openssh.com. Plain SFTP version 3 cannot rename over an existing file: there
   // the old one is moved aside first and put back when the move fails.
   void commit(mode_t mode);
+  // The same, for a file whose mode is already set.
+  void replaceTarget();
 
  private:
+  // `make` makes the part file at `path`, empty and owner-only; false: the name is taken.
+  // Throws NativeErrorException.
+  RemotePartFile(SftpLease& lease, std::string target, const std::atomic<bool>* cancelled,
+                 const std::function<bool(const std::string& path)>& make);
   // Whether the file is gone after an attempt through `session`.
   bool removedThrough(SftpSession& session) const;
 

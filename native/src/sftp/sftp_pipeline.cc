@@ -1,5 +1,6 @@
 #include "native/src/sftp/sftp_pipeline.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "native/src/core/native_errors.h"
@@ -8,13 +9,18 @@
 namespace torvane::native {
 namespace {
 
+constexpr uint8_t kOpen = 3;
+constexpr uint8_t kClose = 4;
 constexpr uint8_t kRead = 5;
 constexpr uint8_t kWrite = 6;
+constexpr uint8_t kFsetstat = 10;
 constexpr uint8_t kReaddir = 12;
 constexpr uint8_t kName = 104;
 constexpr uint8_t kExtended = 200;
 constexpr uint8_t kStatus = 101;
 constexpr uint8_t kData = 103;
+constexpr uint8_t kHandle = 102;
+constexpr uint32_t kPermissionsAttribute = 0x4;
 // Far above what a server sends (OpenSSH's limit is 256 KiB): a larger length is garbage.
 constexpr uint32_t kLargestAnswer = 4 << 20;
 
@@ -70,6 +76,28 @@ uint32_t SftpPipeline::sendReaddir() {
   return send(kReaddir, [&](std::vector<char>& out) { putString(out, handle_); });
 }
 
+uint32_t SftpPipeline::sendOpenForWriting(const std::string& path, uint32_t flags,
+                                          uint32_t permissions) {
+  return send(kOpen, [&](std::vector<char>& out) {
+    putString(out, path);
+    putU32(out, flags);
+    putU32(out, kPermissionsAttribute);
+    putU32(out, permissions);
+  });
+}
+
+uint32_t SftpPipeline::sendSetPermissions(uint32_t permissions) {
+  return send(kFsetstat, [&](std::vector<char>& out) {
+    putString(out, handle_);
+    putU32(out, kPermissionsAttribute);
+    putU32(out, permissions);
+  });
+}
+
+uint32_t SftpPipeline::sendClose() {
+  return send(kClose, [&](std::vector<char>& out) { putString(out, handle_); });
+}
+
 uint32_t SftpPipeline::sendPosixRename(const std::string& from, const std::string& to) {
   return send(kExtended, [&](std::vector<char>& out) {
     putString(out, "posix-rename@openssh.com");
@@ -82,18 +110,25 @@ template <class Fields>
 uint32_t SftpPipeline::send(uint8_t type, const Fields& fields) {
   // The ids continue libssh's own numbering, so that they never meet one of its requests.
   const uint32_t id = ++sftp_->id_counter;
-  out_.clear();
+  const size_t start = out_.size();
   putU32(out_, 0);  // the length, set below
   out_.push_back(static_cast<char>(type));
   putU32(out_, id);
   fields(out_);
-  const auto total = static_cast<uint32_t>(out_.size() - 4);
-  for (int i = 0; i < 4; ++i) out_[i] = static_cast<char>(total >> (24 - 8 * i));
-  if (ssh_channel_write(sftp_->channel, out_.data(), static_cast<uint32_t>(out_.size())) !=
-      static_cast<int>(out_.size())) {
+  const auto total = static_cast<uint32_t>(out_.size() - start - 4);
+  for (int i = 0; i < 4; ++i) out_[start + i] = static_cast<char>(total >> (24 - 8 * i));
+  if (!holding_) flush();
+  return id;
+}
+
+void SftpPipeline::flush() {
+  if (out_.empty()) return;
+  const auto size = static_cast<uint32_t>(out_.size());
+  const int sent = ssh_channel_write(sftp_->channel, out_.data(), size);
+  out_.clear();
+  if (sent != static_cast<int>(size)) {
     throw NativeErrorException(session_.failure("The SFTP request could not be sent"));
   }
-  return id;
 }
 
 SftpPipeline::Reply SftpPipeline::nextReply() {
@@ -120,6 +155,8 @@ SftpPipeline::Reply SftpPipeline::nextReply() {
   } else if (type == kData) {
     reply.isData = true;
     reply.data = answer.string();
+  } else if (type == kHandle) {
+    reply.handle = std::string(answer.string());
   } else if (type == kStatus) {
     reply.status = answer.u32();
     // Version 3 servers may leave out the message and its language tag.
@@ -131,21 +168,27 @@ SftpPipeline::Reply SftpPipeline::nextReply() {
   return reply;
 }
 
-// Reads what the channel has into the free part of the buffer. Asking for as much as there is
-// room for also lets libssh widen the channel's window to that size.
+// Reads what the channel has into the free part of the buffer. libssh widens the channel's
+// window, with a message to the server, whenever it is asked for more than the server may still
+// send: asked for all the room only once less than half of it is left to the server, it sends one
+// such message per half window rather than one per read.
 void SftpPipeline::receive() {
   if (begin_ > 0) {
     std::memmove(in_.data(), in_.data() + begin_, end_ - begin_);
     end_ -= begin_;
     begin_ = 0;
   }
-  const auto room = static_cast<uint32_t>(in_.size() - end_);
-  const int got = ssh_channel_read(sftp_->channel, in_.data() + end_, room, 0);
+  const size_t room = in_.size() - end_;
+  const size_t ask = credit_ < in_.size() / 2 ? room : std::min(room, credit_);
+  credit_ = std::max(credit_, ask);
+  const int got =
+      ssh_channel_read(sftp_->channel, in_.data() + end_, static_cast<uint32_t>(ask), 0);
   if (got < 0) throw NativeErrorException(session_.failure("The SFTP answer could not be read"));
   if (got == 0 && (ssh_channel_is_eof(sftp_->channel) || !ssh_channel_is_open(sftp_->channel))) {
     throw NativeErrorException(session_.failure("The server closed the SFTP channel"));
   }
   end_ += static_cast<size_t>(got);
+  credit_ -= std::min(credit_, static_cast<size_t>(got));
 }
 
 }  // namespace torvane::native

@@ -26,7 +26,9 @@ class SftpPipeline {
     std::string_view data;  // of a DATA answer; valid until the next call
     uint32_t status = 0;    // of a STATUS answer
     std::string message;    // of a STATUS answer: the server's words, maybe empty
+    std::string handle;     // of a HANDLE answer
     bool isName() const { return type == 104; }
+    bool isHandle() const { return type == 102; }
   };
 
   // `receiveWindow`: the bytes of answers the server may send ahead of their reading.
@@ -35,12 +37,23 @@ class SftpPipeline {
   // For requests on names rather than a handle.
   SftpPipeline(SftpSession& session, size_t receiveWindow);
 
-  // Both return the request's id. Throw NativeErrorException when the connection fails.
+  // Each returns the request's id. Throw NativeErrorException when the connection fails.
   uint32_t sendRead(uint64_t offset, uint32_t length);
   uint32_t sendWrite(uint64_t offset, const char* data, uint32_t length);
   uint32_t sendReaddir();
+  // Opens a file for writing with SSH_FXF_* `flags`, created with `permissions`; its answer's
+  // handle is then given to useHandle(), and the file closed with sendClose().
+  uint32_t sendOpenForWriting(const std::string& path, uint32_t flags, uint32_t permissions);
+  uint32_t sendSetPermissions(uint32_t permissions);
+  uint32_t sendClose();
   // Renames over an existing `to` in one step (the OpenSSH extension; ask whether it is offered).
   uint32_t sendPosixRename(const std::string& from, const std::string& to);
+  // While held, requests are gathered and sent together by flush(): the CLI's tunnel client
+  // queues every piece it reads from its socket, and a few of them fill its queue.
+  void hold() { holding_ = true; }
+  void flush();
+  // The handle later requests are on.
+  void useHandle(std::string handle) { handle_ = std::move(handle); }
   // The next answer, to any request. Throws NativeErrorException when the connection fails or
   // the answer is malformed.
   Reply nextReply();
@@ -56,9 +69,12 @@ class SftpPipeline {
   sftp_session sftp_;
   std::string handle_;
   std::vector<char> out_;
+  bool holding_ = false;
   std::vector<char> in_;
   size_t begin_ = 0;  // the unread answers are in_[begin_, end_)
   size_t end_ = 0;
+  // What the server may still send, as far as this pipeline knows: no more than it may.
+  size_t credit_ = 0;
 };
 
 }  // namespace torvane::native

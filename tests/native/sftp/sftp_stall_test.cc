@@ -79,6 +79,23 @@ class SftpStallTest : public ::testing::Test {
 
 fixtures::SshdServer* SftpStallTest::sshd = nullptr;
 
+// The CLI's tunnel client queues each piece it reads from its socket as a message, and with a few
+// of them queued it can block on its own queue: a download's reads go out in batches.
+TEST_F(SftpStallTest, ADownloadSendsItsReadsInBatches) {
+  const uint16_t port = sftp.openTunnel("vm-batches");
+  writeFile(remote("many.bin"), randomBytes(32 << 20));
+  writeFile(local("warm.txt"), "warm");
+  ops::sftpUpload("localhost", port, sftp.user(), local("warm.txt"), remote("warm.txt"));
+  const uint64_t before = proxy.piecesFromClients();
+
+  ops::sftpDownload("localhost", port, sftp.user(), remote("many.bin"), local("many.bin"));
+
+  EXPECT_EQ(readFile(local("many.bin")), readFile(remote("many.bin")));
+  // 512 reads of 64 KiB: sent one by one, they reached the proxy in about 160 pieces; in
+  // batches, with the channel's window widened once per half window, in about 30.
+  EXPECT_LT(proxy.piecesFromClients() - before, 80u);
+}
+
 TEST_F(SftpStallTest, ATransferWhoseTunnelGoesSilentFailsWithAClearError) {
   writeFile(remoteDir / "big.bin", randomBytes(kFile));
   writeFile(localDir / "big.bin", "the good old file");

@@ -171,22 +171,54 @@ TEST_F(SftpTransferTest, ACancelledDownloadLeavesTheOldFileInPlace) {
   EXPECT_LT(progress.items().back().transferred, kBigFile);
 }
 
+// In parallel streams, and in one stream whose close goes behind its writes.
 TEST_F(SftpTransferTest, ACancelledUploadLeavesTheOldFileInPlace) {
-  writeFile(local("big.bin"), randomBytes(kBigFile));
-  writeFile(remote("big.bin"), "the good old file");
-  testing::ProgressRecorder progress;
-  progress.onItem([](const SftpProgress& item) {
-    if (item.transferred > 0) ops::sftpCancelTransfer(11);
-  });
+  struct Case {
+    size_t size;
+    uint8_t streams;
+    uint32_t id;
+  };
+  for (const Case& c : {Case{kBigFile, 4, 11}, Case{1536 * 1024, 1, 13}}) {
+    SCOPED_TRACE(c.streams);
+    writeFile(local("big.bin"), randomBytes(c.size));
+    writeFile(remote("big.bin"), "the good old file");
+    testing::ProgressRecorder progress;
+    progress.onItem([&](const SftpProgress& item) {
+      if (item.transferred > 0) ops::sftpCancelTransfer(c.id);
+    });
 
-  const std::string failure = failureOf([&] {
-    ops::sftpUploadParallel("localhost", port, sftp.user(), local("big.bin"), remote("big.bin"),
-                            uint8_t{4}, 11, progress.sink());
-  });
+    const std::string failure = failureOf([&] {
+      ops::sftpUploadParallel("localhost", port, sftp.user(), local("big.bin"), remote("big.bin"),
+                              c.streams, c.id, progress.sink());
+    });
 
-  EXPECT_EQ(failure, "Transfer cancelled");
-  EXPECT_EQ(readFile(remote("big.bin")), "the good old file");
-  EXPECT_TRUE(partFilesIn(remoteDir.path()).empty());
+    EXPECT_EQ(failure, "Transfer cancelled");
+    EXPECT_EQ(readFile(remote("big.bin")), "the good old file");
+    EXPECT_TRUE(partFilesIn(remoteDir.path()).empty());
+  }
+  // The sessions left work, in step.
+  writeFile(local("after.txt"), "after");
+  ops::sftpUpload("localhost", port, sftp.user(), local("after.txt"), remote("after.txt"));
+  EXPECT_EQ(readFile(remote("after.txt")), "after");
+}
+
+// A file in one stream is opened, written, given its mode and closed with few waits: the mode
+// it ends with is the source's, also where the part file's own mode already matches.
+TEST_F(SftpTransferTest, AnUploadInOneStreamKeepsTheSourcesMode) {
+  for (const fs::perms mode :
+       {fs::perms(0600), fs::perms(0644), fs::perms(0755), fs::perms(0400)}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    writeFile(local("script"), "#!/bin/sh\n");
+    fs::permissions(local("script"), mode);
+    writeFile(remote("script"), "an older one");
+
+    ops::sftpUpload("localhost", port, sftp.user(), local("script"), remote("script"));
+
+    EXPECT_EQ(fs::status(remote("script")).permissions() & fs::perms::mask, mode);
+    EXPECT_EQ(readFile(remote("script")), "#!/bin/sh\n");
+    EXPECT_TRUE(partFilesIn(remoteDir.path()).empty());
+    fs::permissions(remote("script"), fs::perms(0644));
+  }
 }
 
 TEST_F(SftpTransferTest, ATransferCutOffMidwayLeavesTheOldFileInPlace) {

@@ -114,10 +114,11 @@ TEST_F(DualViewTest, ADropOfManyFilesListsItsFolderOnceTheLastHasLanded) {
     return std::count(remote_->calls().begin(), remote_->calls().end(), listing);
   };
   view.uploadDrop([files] { return ready(files); }, home());
-  ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() == 1; }));
+  // However many run at once.
+  ASSERT_TRUE(pumpUntil([&] { return !remote_->transfers().empty(); }));
   const auto beforeLanding = listings();
   for (std::size_t done = 0; done < files.size(); ++done) {
-    ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() == done + 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() > done; }));
     remote_->complete(*remote_->transfers()[done]);
     settle();
     EXPECT_EQ(listings(), beforeLanding + (done + 1 == files.size() ? 1 : 0)) << done;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -253,18 +254,61 @@ TEST_F(SeveralAtOnceTest, SmallFilesStartInListOrderAsOthersEnd) {
   EXPECT_EQ(statusOf(4), TransferStatus::active);
   EXPECT_EQ(statusOf(5), TransferStatus::queued);
 
-  // Whichever ends first makes room for the earliest one waiting.
+  // Whichever ends first makes room for the earliest one waiting, but its end shows only after
+  // those before it.
   remote_->complete(running(2));
-  ASSERT_TRUE(pumpUntil([&] { return statusOf(3) == TransferStatus::done; }));
+  ASSERT_TRUE(pumpUntil([&] { return started().size() == kSeveral + 1; }));
   EXPECT_EQ(started(), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(statusOf(3), TransferStatus::active) << "1 and 2 still run";
+  EXPECT_EQ(items()[2].transferred, 10) << "all of it has gone";
   remote_->fail(running(0), "Connection lost");
   ASSERT_TRUE(pumpUntil([&] { return statusOf(6) == TransferStatus::active; }));
   EXPECT_EQ(statusOf(1), TransferStatus::failed);
+  EXPECT_EQ(statusOf(3), TransferStatus::active) << "2 still runs";
 
-  for (std::size_t i : {1, 3, 4, 5}) remote_->complete(running(i));
+  remote_->complete(running(1));
+  ASSERT_TRUE(pumpUntil([&] { return statusOf(3) == TransferStatus::done; }));
+  EXPECT_EQ(statusOf(2), TransferStatus::done);
+  for (std::size_t i : {3, 4, 5}) remote_->complete(running(i));
   ASSERT_TRUE(pumpUntil([&] { return statusOf(6) == TransferStatus::done; }));
   EXPECT_EQ(started().size(), kSeveral + 2) << "each item ran once";
   for (uint32_t id : {2, 3, 4, 5}) EXPECT_EQ(statusOf(id), TransferStatus::done) << id;
+}
+
+TEST_F(SeveralAtOnceTest, EndsShowInListOrderWhateverOrderTheRunsEndIn) {
+  queue().enqueue(smallFiles(1, kSeveral));
+  std::vector<std::vector<TransferStatus>> seen;
+  const auto subscription = container_.watch(*provider_, [&](const TransferQueueState& next) {
+    std::vector<TransferStatus> statuses;
+    for (const TransferItem& item : next.items) statuses.push_back(item.status);
+    seen.push_back(statuses);
+  });
+  for (std::size_t i : {3, 1, 2}) remote_->complete(running(i));
+  pumpPending();
+  for (uint32_t id : {2, 3, 4}) EXPECT_EQ(statusOf(id), TransferStatus::active) << id;
+  remote_->fail(running(0), "Permission denied");
+  ASSERT_TRUE(pumpUntil([&] { return statusOf(4) == TransferStatus::done; }));
+  // Each status list seen: the ended items are a run from the front.
+  for (const auto& statuses : seen) {
+    const auto firstActive = std::find(statuses.begin(), statuses.end(), TransferStatus::active);
+    EXPECT_TRUE(std::none_of(firstActive, statuses.end(), [](TransferStatus status) {
+      return status == TransferStatus::done || status == TransferStatus::failed;
+    }));
+  }
+  EXPECT_EQ(statusOf(1), TransferStatus::failed);
+}
+
+TEST_F(SeveralAtOnceTest, CancellingARunThatHasEndedLeavesItsEndToShow) {
+  queue().enqueue(smallFiles(1, 2));
+  FakeRemoteFiles::Transfer& second = running(1);
+  remote_->complete(second);
+  pumpPending();
+  ASSERT_EQ(statusOf(2), TransferStatus::active);
+  queue().cancel(2);
+  EXPECT_TRUE(remote_->cancelled().empty()) << "its file is already in place";
+  remote_->complete(running(0));
+  ASSERT_TRUE(pumpUntil([&] { return statusOf(2) == TransferStatus::done; }));
+  EXPECT_EQ(statusOf(1), TransferStatus::done);
 }
 
 TEST_F(SeveralAtOnceTest, ALargeFileRunsAloneAndNothingOvertakesIt) {

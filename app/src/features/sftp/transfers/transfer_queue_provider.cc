@@ -45,6 +45,7 @@ void TransferQueueNotifier::cancel(uint32_t transferId) {
   const auto found = std::find_if(items.begin(), items.end(),
                                   [&](const TransferItem& item) { return item.id == transferId; });
   if (found == items.end()) throw async::StateError("no such transfer");
+  if (heldEnds_.contains(transferId)) return;
   switch (found->status) {
     case TransferStatus::queued:
       update(transferId,
@@ -61,6 +62,7 @@ void TransferQueueNotifier::cancel(uint32_t transferId) {
 }
 
 void TransferQueueNotifier::retry(uint32_t transferId) {
+  heldEnds_.erase(transferId);
   update(transferId, [](const TransferItem& item) {
     return item.copyWith(TransferStatus::queued, int64_t{0});
   });
@@ -126,20 +128,39 @@ async::Future<void> TransferQueueNotifier::runOne(
     std::error_code ec;
     std::filesystem::remove(item.localPath, ec);
   }
-  if (stillActive(id)) {
+  if (!failure && stillActive(id)) {
+    update(id, [](const TransferItem& current) {
+      return current.copyWith(std::nullopt, current.size);
+    });
+  }
+  heldEnds_[id] = failure;
+  running_.erase(id);
+  largeRunning_ = false;
+  showEndsInOrder();
+  pump();
+}
+
+void TransferQueueNotifier::showEndsInOrder() {
+  const std::shared_ptr<const TransferQueueState> current = sharedState();
+  for (const TransferItem& item : current->items) {
+    const auto held = heldEnds_.find(item.id);
+    if (held == heldEnds_.end()) {
+      if (item.status == TransferStatus::active) return;
+      continue;
+    }
+    const std::exception_ptr failure = held->second;
+    heldEnds_.erase(held);
+    if (!stillActive(item.id)) continue;
     if (failure) {
-      update(id, [&](const TransferItem& current) {
-        return current.copyWith(TransferStatus::failed, std::nullopt, async::printedForm(failure));
+      update(item.id, [&](const TransferItem& shown) {
+        return shown.copyWith(TransferStatus::failed, std::nullopt, async::printedForm(failure));
       });
     } else {
-      update(id, [](const TransferItem& current) {
-        return current.copyWith(TransferStatus::done, current.size);
+      update(item.id, [](const TransferItem& shown) {
+        return shown.copyWith(TransferStatus::done, shown.size);
       });
     }
   }
-  running_.erase(id);
-  largeRunning_ = false;
-  pump();
 }
 
 bool TransferQueueNotifier::stillActive(uint32_t transferId,

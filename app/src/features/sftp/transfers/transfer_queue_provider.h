@@ -1,12 +1,15 @@
 // The transfer queue of one dual file view: its items start in list order, the earliest queued
 // first, through the native core's parallel transfers; the user cancels and retries them. Small
-// files run several at once, so that a folder of many is not paced by the round trips of each;
-// a file large enough for parallel streams runs alone. The queue outlives its view: what is still
-// queued when the view goes runs in turn.
+// files run several at once, so that a folder of many is not paced by the round trips of each,
+// and their ends are shown in list order: one that ends before an earlier one still running stays
+// active until that one has ended. A file large enough for parallel streams runs alone. The queue
+// outlives its view: what is still queued when the view goes runs in turn.
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -21,9 +24,9 @@
 
 namespace torvane::app {
 
-// How many small files a queue runs at once: one, so a queue's transfers keep their list order
-// from start to end, as users of the queue see it.
-constexpr std::size_t kTransfersAtOnce = 1;
+// How many small files a queue runs at once: each pays the round trips of its own few requests,
+// and these overlap.
+constexpr std::size_t kTransfersAtOnce = 4;
 // From this size on a file runs alone: the native core gives it parallel streams of its own.
 constexpr int64_t kFileRunAloneSize = 1 << 20;
 
@@ -37,7 +40,8 @@ class TransferQueueNotifier : public state::Notifier<TransferQueueState>,
 
   // Appends the items in their order, then starts the pump.
   void enqueue(std::vector<TransferItem> items);
-  // A queued item is passed over; a running one is asked to stop. A StateError "no such
+  // A queued item is passed over; a running one is asked to stop; one whose run has ended, its end
+  // waiting for an earlier item, is left to end. A StateError "no such
   // transfer" when no item has that id.
   void cancel(uint32_t transferId);
   // Back to queued with nothing transferred (its error text stays), then the pump starts; an
@@ -55,6 +59,8 @@ class TransferQueueNotifier : public state::Notifier<TransferQueueState>,
   void pump();
   // `self` keeps the holder while the item runs.
   async::Future<void> runOne(std::shared_ptr<TransferQueueNotifier> self, TransferItem item);
+  // Shows the ends held back, in list order, up to the first item still running.
+  void showEndsInOrder();
   void update(uint32_t transferId, const std::function<TransferItem(const TransferItem&)>& change);
   // Whether the item is still running the run that is ending: cancelled or put back meanwhile,
   // it keeps what the user made of it. With `unlessTransferred`, also whether its count differs.
@@ -66,6 +72,8 @@ class TransferQueueNotifier : public state::Notifier<TransferQueueState>,
   // The ids whose runs have not ended: an item retried during its cancel window starts again
   // only once the old run has ended, as the native core knows a transfer by its id.
   std::set<uint32_t> running_;
+  // Runs that ended while an earlier item still ran: their failure (null: done), not yet shown.
+  std::map<uint32_t, std::exception_ptr> heldEnds_;
   bool largeRunning_ = false;
 };
 
