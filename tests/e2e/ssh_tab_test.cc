@@ -14,13 +14,13 @@
 #include <vector>
 
 #include "app/src/bridge/api/bridge_generated.h"
-#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
 #include "app/src/features/workspace/terminal/ssh_command.h"
 #include "app/src/features/workspace/terminal/ssh_terminal_controller.h"
 #include "app/src/features/workspace/workspace_panel.h"
 #include "app/src/features/workspace/workspace_provider.h"
 #include "app/src/services/app_stylesheet.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/ui/root_layer.h"
 #include "platform/ui/theme_controller.h"
 #include "platform/ui/widget_search.h"
@@ -218,7 +218,7 @@ TEST_F(SshTabEndToEnd, TypedCommandsReachTheRemoteShellAndAnEndedSessionCanRecon
   EXPECT_NE(terminalText(terminal).find("\n42\n"), std::string::npos) << "the output stays";
 
   const fs::path knownHosts = environment_->dataHome() / "com.torvane" / "ssh_known_hosts";
-  EXPECT_TRUE(knows(knownHosts, app::hostKeyAliasOf(kProject, kZone, "vm-one"), *first_));
+  EXPECT_TRUE(knows(knownHosts, app::hostKeyAliasOf({kProject, kZone, "vm-one"}), *first_));
 
   dynamic_cast<Gtk::Button&>(*ui::findByName(*tab, "ssh-reconnect")).clicked();
   ASSERT_TRUE(pumpUntil([&] { return ui::findByName(*tab, "ssh-ended") == nullptr; }));
@@ -255,7 +255,7 @@ TEST_F(SshTabEndToEnd, TwoVmsBehindOneReusedLocalPortBothLogIn) {
     ASSERT_TRUE(fixtures::waitUntil([&] { return fixtures::portAccepts(port); })) << name;
     app::SshTerminalOptions options;
     options.userName = first_->userName();
-    options.hostKeyAlias = app::hostKeyAliasOf(kProject, kZone, name);
+    options.hostKeyAlias = app::hostKeyAliasOf({kProject, kZone, name});
     options.tunnelProvider = [port] {
       return async::Future<std::optional<int>>::ready(static_cast<int>(port));
     };
@@ -284,8 +284,8 @@ TEST_F(SshTabEndToEnd, TwoVmsBehindOneReusedLocalPortBothLogIn) {
     shelf.remove(*Glib::wrap(terminal));
   }
   const fs::path knownHosts = environment_->path("reused-port") / "ssh_known_hosts";
-  EXPECT_TRUE(knows(knownHosts, app::hostKeyAliasOf(kProject, kZone, "vm-one"), *first_));
-  EXPECT_TRUE(knows(knownHosts, app::hostKeyAliasOf(kProject, kZone, "vm-two"), *second_));
+  EXPECT_TRUE(knows(knownHosts, app::hostKeyAliasOf({kProject, kZone, "vm-one"}), *first_));
+  EXPECT_TRUE(knows(knownHosts, app::hostKeyAliasOf({kProject, kZone, "vm-two"}), *second_));
   EXPECT_FALSE(knows(knownHosts, "[localhost]:" + std::to_string(port), *first_))
       << "nothing is filed under the reused port";
 }

@@ -13,8 +13,8 @@
 
 #include "app/src/bridge/api/api.h"
 #include "app/src/features/database_connection_panel/database_launch.h"
-#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/windows_credentials/windows_credentials_notifier.h"
 #include "platform/async/fake_clock.h"
 #include "tests/fixtures/fake_preference_store/test_app_services.h"
@@ -135,14 +135,12 @@ TEST_F(SshfsRealMount, TheVmsFolderIsMountedListedOpenedAndUnmounted) {
   fs::create_directories(recorders);
   installRecorder(recorderBin(), "xdg-open", recorders);
   const std::optional<int> port =
-      await(container().notifier(activeConnectionsProvider).connect(kProject, kZone, kVm, 22));
+      await(container().notifier(activeConnectionsProvider).connect({kProject, kZone, kVm}, 22));
   ASSERT_TRUE(port.has_value()) << "the tunnel did not open";
   const std::string mountPoint = (mounts_ / "web-frontend").string();
 
   SshfsMountRequest request{
-      kProject,
-      kZone,
-      kVm,
+      {kProject, kZone, kVm},
       sshd_.userName(),
       sshd_.directory().string(),
       mountPoint,
@@ -173,11 +171,9 @@ TEST_F(SshfsRealMount, TheVmsFolderIsMountedListedOpenedAndUnmounted) {
 
 TEST_F(SshfsRealMount, AMountRefusesAnotherVmsTunnel) {
   const std::optional<int> port =
-      await(container().notifier(activeConnectionsProvider).connect(kProject, kZone, kVm, 22));
+      await(container().notifier(activeConnectionsProvider).connect({kProject, kZone, kVm}, 22));
   ASSERT_TRUE(port.has_value());
-  SshfsMountRequest request{kProject,
-                            kZone,
-                            "batch-worker",
+  SshfsMountRequest request{{kProject, kZone, "batch-worker"},
                             sshd_.userName(),
                             "/",
                             (mounts_ / "other").string(),
@@ -193,8 +189,9 @@ class WindowsCredentialsRealKeyring : public ToolHoldersRealCore {
   void SetUp() override { startCloud(LocalCloud::defaultWorld()); }
   void TearDown() override {
     if (container_) {
-      await(
-          container().notifier(windowsCredentialsProvider).deleteCredential(kProject, kZone, kVm));
+      await(container()
+                .notifier(windowsCredentialsProvider)
+                .deleteCredential({kProject, kZone, kVm}));
     }
   }
 
@@ -208,7 +205,7 @@ class WindowsCredentialsRealKeyring : public ToolHoldersRealCore {
 
 TEST_F(WindowsCredentialsRealKeyring, APasswordSetOnTheVmIsKeptAndReadBackFromTheKeyring) {
   const std::optional<WindowsCredential> made = await(holder().generatePassword(
-      WindowsPasswordRequest{kProject, kZone, kVm, "bob", "ada@example.com"}));
+      WindowsPasswordRequest{{kProject, kZone, kVm}, "bob", "ada@example.com"}));
   ASSERT_TRUE(made.has_value()) << container().read(windowsCredentialsProvider).error.value_or("");
   EXPECT_EQ(made->username, "bob");
   EXPECT_EQ(made->password, passwordOnTheVm());
@@ -223,15 +220,15 @@ TEST_F(WindowsCredentialsRealKeyring, APasswordSetOnTheVmIsKeptAndReadBackFromTh
   services_.reset();
   container().read(windowsCredentialsProvider);
   ASSERT_TRUE(torvane::testing::pumpUntil([&] {
-    return container().read(instanceCredentialProvider({kVm, kProject, kZone})).has_value();
+    return container().read(instanceCredentialProvider({kProject, kZone, kVm})).has_value();
   }));
   const std::optional<WindowsCredential> stored =
-      container().read(instanceCredentialProvider({kVm, kProject, kZone}));
+      container().read(instanceCredentialProvider({kProject, kZone, kVm}));
   ASSERT_TRUE(stored.has_value());
   EXPECT_EQ(stored->password, made->password);
 
   const std::optional<WindowsCredential> reset =
-      await(holder().resetPassword(WindowsPasswordRequest{kProject, kZone, kVm, "bob", ""}));
+      await(holder().resetPassword(WindowsPasswordRequest{{kProject, kZone, kVm}, "bob", ""}));
   ASSERT_TRUE(reset.has_value());
   EXPECT_NE(reset->password, made->password);
   EXPECT_EQ(reset->password, passwordOnTheVm());
@@ -240,7 +237,7 @@ TEST_F(WindowsCredentialsRealKeyring, APasswordSetOnTheVmIsKeptAndReadBackFromTh
   ASSERT_EQ(listed.size(), 1u) << "one credential per VM and user";
   EXPECT_EQ(listed[0].password, reset->password);
 
-  await(holder().deleteCredential(kProject, kZone, kVm));
+  await(holder().deleteCredential({kProject, kZone, kVm}));
   EXPECT_TRUE(container().read(windowsCredentialsProvider).credentials.empty());
 }
 
@@ -252,9 +249,7 @@ TEST_F(DatabaseClientRealLaunch, TheClientGetsTheTunnelsLocalEndAndNoPassword) {
   fs::create_directories(recorders);
   installRecorder(recorderBin(), "dbeaver", recorders);
   DatabaseLaunch launch;
-  launch.projectId = kProject;
-  launch.zone = kZone;
-  launch.instanceName = "web-frontend";
+  launch.vm = {kProject, kZone, "web-frontend"};
   launch.type = DatabaseType::postgreSql;
   launch.remotePort = 5432;
   launch.databaseName = "orders";

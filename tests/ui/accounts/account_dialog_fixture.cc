@@ -60,7 +60,7 @@ void AccountDialogTest::openTunnel(const std::string& instance, int remotePort, 
   core().replyValue(op("startConnection"), static_cast<uint16_t>(localPort));
   async::spawn(container()
                    .notifier(activeConnectionsProvider)
-                   .connect("alpha-project", "us-central1-a", instance, remotePort),
+                   .connect({"alpha-project", "us-central1-a", instance}, remotePort),
                "test tunnel");
   ASSERT_TRUE(pumpUntil([&] {
     const TunnelStatePtr entry = tunnels().find(instance + ":" + std::to_string(remotePort));

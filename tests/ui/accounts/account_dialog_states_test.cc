@@ -119,7 +119,7 @@ TEST_F(AccountDialogTest, TheTunnelNoteFollowsWhetherSomeTunnelIsConnected) {
   core().hold(op("startConnection"));
   async::spawn(container()
                    .notifier(activeConnectionsProvider)
-                   .connect("alpha-project", "us-central1-a", "web-1", 22),
+                   .connect({"alpha-project", "us-central1-a", "web-1"}, 22),
                "test tunnel");
   settle();
   ASSERT_EQ(tunnels().find("web-1:22")->status, TunnelStatus::connecting);

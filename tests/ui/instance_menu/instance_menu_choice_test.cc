@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "app/src/state/tunnels/connections_notifier.h"
-#include "app/src/state/instances/multi_project_selected_instance_provider.h"
 #include "app/src/features/instance_menu/instance_menu_choice.h"
 #include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/instances/multi_project_selected_instance_provider.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/async/failure.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
@@ -38,7 +38,7 @@ class InstanceMenuChoiceTest : public ScreenTest {
   // Opens a tunnel of web-1 to `remotePort`, answered with `localPort`.
   void openTunnel(int remotePort, uint16_t localPort) {
     core().replyValue(op("startConnection"), localPort);
-    auto opening = tunnels().connect("alpha-project", "us-central1-a", "web-1", remotePort);
+    auto opening = tunnels().connect({"alpha-project", "us-central1-a", "web-1"}, remotePort);
     ASSERT_TRUE(pumpUntil([&] { return opening.isReady(); }));
   }
 
@@ -265,7 +265,7 @@ TEST_F(InstanceMenuChoiceTest, SshfsMountsOverThisVmsTunnelOrANewOne) {
     if (*c.tunnelProject != '\0') {
       core().clearReplies(op("startConnection"));
       core().replyValue(op("startConnection"), uint16_t{40022});
-      auto opening = tunnels().connect(c.tunnelProject, "us-central1-a", "web-1", 22);
+      auto opening = tunnels().connect({c.tunnelProject, "us-central1-a", "web-1"}, 22);
       ASSERT_TRUE(pumpUntil([&] { return opening.isReady(); }));
     }
     const int connects = core().callCount(op("startConnection"));

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "app/src/state/database_profiles/db_profiles_notifier.h"
 #include "app/src/services/preference_keys.h"
-#include "tests/ui/instance_tools/tool_dialog_test.h"
+#include "app/src/state/database_profiles/db_profiles_notifier.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
+#include "tests/ui/instance_tools/tool_dialog_test.h"
 
 namespace torvane::app::testing {
 namespace {
@@ -43,7 +43,7 @@ class DatabaseConnectionPanelTest : public ToolDialogTest {
   }
 
   void open() {
-    async::spawn(showDatabaseConnectionPanel(context(), "db-vm", "proj-a", "us-central1-a"));
+    async::spawn(showDatabaseConnectionPanel(context(), {"proj-a", "us-central1-a", "db-vm"}));
     settle();
   }
 

@@ -13,8 +13,8 @@
 #include "app/src/features/common/expandable_tile.h"
 #include "app/src/state/windows_credentials/windows_credentials_notifier.h"
 #include "tests/fixtures/support/child_process.h"
-#include "tests/ui/instance_tools/tool_dialog_test.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
+#include "tests/ui/instance_tools/tool_dialog_test.h"
 
 namespace torvane::app::testing {
 namespace {
@@ -47,7 +47,7 @@ class WindowsCredentialsDialogTest : public ToolDialogTest {
   }
 
   void open() {
-    async::spawn(showWindowsCredentialsDialog(context(), "win-1", "proj-a", "us-east1-b"));
+    async::spawn(showWindowsCredentialsDialog(context(), {"proj-a", "us-east1-b", "win-1"}));
     settle();
     // The stored credential is looked for once the first frame is drawn.
     Gtk::Widget* content = byName("windows-generate-tab");

@@ -51,7 +51,7 @@ class TunnelGuardTest : public ScreenTest {
   void open(uint16_t port) {
     ASSERT_EQ(torvane::testing::awaitFuture(container()
                                                 .notifier(activeConnectionsProvider)
-                                                .connect("proj-a", "zone-a", "web-1", 22))
+                                                .connect({"proj-a", "zone-a", "web-1"}, 22))
                   .value(),
               port);
   }

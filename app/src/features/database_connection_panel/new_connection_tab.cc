@@ -6,9 +6,9 @@
 
 #include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
+#include "app/src/services/trimmed_text.h"
 #include "app/src/state/database_profiles/db_profiles_notifier.h"
 #include "app/src/state/database_profiles/remote_port.h"
-#include "app/src/services/trimmed_text.h"
 #include "platform/async/failure.h"
 #include "platform/sys/debug_log.h"
 #include "platform/ui/accessible_name.h"
@@ -34,14 +34,11 @@ Gtk::Label& heading(Gtk::Label& label) {
 
 }  // namespace
 
-NewConnectionTab::NewConnectionTab(ScreenContext context, std::string projectId, std::string zone,
-                                   std::string instanceName,
+NewConnectionTab::NewConnectionTab(ScreenContext context, InstanceRef vm,
                                    std::shared_ptr<ui::DialogControl<bool>> control)
     : ToolPage("database-new-connection-tab", 12),
       context_(context),
-      projectId_(std::move(projectId)),
-      zone_(std::move(zone)),
-      instanceName_(std::move(instanceName)),
+      vm_(std::move(vm)),
       control_(std::move(control)) {
   column().pack_start(heading(typeHeading_), Gtk::PACK_SHRINK);
   auto& types = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
@@ -224,9 +221,7 @@ std::optional<DatabaseLaunch> NewConnectionTab::entries() {
                      ui::Tone::warning);
     return std::nullopt;
   }
-  return DatabaseLaunch{projectId_,
-                        zone_,
-                        instanceName_,
+  return DatabaseLaunch{vm_,
                         selectedType_,
                         port,
                         optionalEntry(databaseName_.entry().get_text()),

@@ -3,11 +3,11 @@
 #include "app/src/bridge/api/api.h"
 #include "app/src/features/connectivity_doctor/connectivity_doctor.h"
 #include "app/src/features/diagnostics_panel/diagnostics_panel.h"
-#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_manager_dialog.h"
 #include "app/src/features/sshfs_mount_dialog/sshfs_mount_dialog.h"
 #include "app/src/features/windows_credentials_dialog/windows_credentials_dialog.h"
 #include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/ui/texts.h"
 
 namespace torvane::app {
@@ -15,9 +15,7 @@ namespace {
 
 using ui::N_;
 
-using LifecycleCall = async::Future<void> (ConnectionsNotifier::*)(std::string projectId,
-                                                                   std::string zone,
-                                                                   std::string instanceName);
+using LifecycleCall = async::Future<void> (ConnectionsNotifier::*)(InstanceRef vm);
 
 ConnectionsNotifier& tunnelTable(const InstanceMenuChoice& choice) {
   return choice.context.container.notifier(activeConnectionsProvider);
@@ -25,8 +23,7 @@ ConnectionsNotifier& tunnelTable(const InstanceMenuChoice& choice) {
 
 // Success and failure reach the user through the lifecycle notification, not through the menu.
 void startLifecycle(const InstanceMenuChoice& choice, LifecycleCall call, const char* what) {
-  const GcpInstance& vm = choice.instance.instance;
-  async::spawn((tunnelTable(choice).*call)(choice.instance.projectId, vm.zone, vm.name), what);
+  async::spawn((tunnelTable(choice).*call)(choice.instance.ref()), what);
 }
 
 async::Future<void> announceThenStart(const InstanceMenuChoice& choice, const char* snackbarText,
@@ -51,16 +48,12 @@ async::Future<void> launchSsh(InstanceMenuChoice choice) {
 }
 
 async::Future<void> launchRdp(InstanceMenuChoice choice) {
-  const GcpInstance& vm = choice.instance.instance;
-  async::spawn(tunnelTable(choice).launchRDP(choice.instance.projectId, vm.zone, vm.name),
-               "RDP launch");
+  async::spawn(tunnelTable(choice).launchRDP(choice.instance.ref()), "RDP launch");
   return async::Future<void>::ready();
 }
 
 async::Future<void> launchVnc(InstanceMenuChoice choice) {
-  const GcpInstance& vm = choice.instance.instance;
-  async::spawn(tunnelTable(choice).launchVNC(choice.instance.projectId, vm.zone, vm.name),
-               "VNC launch");
+  async::spawn(tunnelTable(choice).launchVNC(choice.instance.ref()), "VNC launch");
   return async::Future<void>::ready();
 }
 
@@ -72,10 +65,7 @@ async::Future<void> openSftp(InstanceMenuChoice choice) {
 
 async::Future<void> mountSshfs(InstanceMenuChoice choice) {
   ui::showSnackbar(choice.context.root, ui::tr("Opening SSHFS mount…"));
-  const GcpInstance& vm = choice.instance.instance;
-  async::spawn(
-      mountSshfsFor(choice.context, vm.name, choice.instance.projectId, vm.zone, choice.shown),
-      "SSHFS mount");
+  async::spawn(mountSshfsFor(choice.context, choice.instance.ref(), choice.shown), "SSHFS mount");
   return async::Future<void>::ready();
 }
 
@@ -104,13 +94,11 @@ async::Future<void> resetInstance(InstanceMenuChoice choice) {
                                &ConnectionsNotifier::resetInstanceWithMethod, "instance reset");
 }
 
-using ToolDialog = async::Future<void> (*)(ScreenContext context, std::string instanceName,
-                                           std::string projectId, std::string zone);
+using ToolDialog = async::Future<void> (*)(ScreenContext context, InstanceRef vm);
 
 // The tool dialogs are not awaited: each closes when its user is done with it.
 async::Future<void> openTool(const InstanceMenuChoice& choice, ToolDialog show, const char* what) {
-  const GcpInstance& vm = choice.instance.instance;
-  async::spawn(show(choice.context, vm.name, choice.instance.projectId, vm.zone), what);
+  async::spawn(show(choice.context, choice.instance.ref()), what);
   return async::Future<void>::ready();
 }
 

@@ -9,8 +9,8 @@
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/common/user_name_from_email.h"
 #include "app/src/features/windows_credentials_dialog/credential_card.h"
-#include "app/src/state/windows_credentials/windows_credentials_notifier.h"
 #include "app/src/services/trimmed_text.h"
+#include "app/src/state/windows_credentials/windows_credentials_notifier.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"
@@ -130,8 +130,8 @@ async::Future<void> GeneratePasswordTab::loadUserInfo() {
 }
 
 void GeneratePasswordTab::takeStoredCredential() {
-  const std::optional<WindowsCredential> stored = context_.container.read(
-      instanceCredentialProvider({shared_.instanceName, shared_.projectId, shared_.zone}));
+  const std::optional<WindowsCredential> stored =
+      context_.container.read(instanceCredentialProvider(shared_.vm));
   if (!stored) return;
   userNameFromCredential_ = true;
   username_.entry().set_text(stored->username);
@@ -151,9 +151,7 @@ void GeneratePasswordTab::generatePressed() {
 
 WindowsPasswordRequest GeneratePasswordTab::request(std::string username) {
   WindowsPasswordRequest made;
-  made.projectId = shared_.projectId;
-  made.zone = shared_.zone;
-  made.instanceName = shared_.instanceName;
+  made.vm = shared_.vm;
   made.username = std::move(username);
   made.email = trimmedText(email_.entry().get_text().raw());
   return made;

@@ -95,8 +95,9 @@ async::Future<void> StoredCredentialsTab::deleteCredential(WindowsCredential cre
   const bool confirmed = co_await ui::confirm(context_.root, tr("Delete Credential"), question,
                                               tr("Cancel"), tr("Delete"), ui::Accent::error);
   if (!confirmed || !stillOpen(alive, shared)) co_return;
-  co_await context_.container.notifier(windowsCredentialsProvider)
-      .deleteCredential(credential.projectId, credential.zone, credential.instanceName);
+  // Named, not a brace list: a coroutine argument made from one is destroyed twice (GCC 12).
+  InstanceRef vm{credential.projectId, credential.zone, credential.instanceName};
+  co_await context_.container.notifier(windowsCredentialsProvider).deleteCredential(std::move(vm));
   if (!stillOpen(alive, shared)) co_return;
   // Also after a failed deletion: the dialog no longer vouches for it.
   if (shared.isDialogVm(credential)) {

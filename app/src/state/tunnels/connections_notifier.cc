@@ -114,13 +114,10 @@ void ConnectionsNotifier::announce(
   }
 }
 
-async::Future<std::optional<int>> ConnectionsNotifier::connect(std::string projectId,
-                                                               std::string zone,
-                                                               std::string instanceName,
-                                                               int remotePort) {
+async::Future<std::optional<int>> ConnectionsNotifier::connect(InstanceRef vm, int remotePort) {
   const auto self = shared_from_this();
-  const std::string key = makeTunnelKey(instanceName, remotePort);
-  const std::string place = projectId + "/" + zone;
+  const std::string key = makeTunnelKey(vm.name, remotePort);
+  const std::string place = vm.projectId + "/" + vm.zone;
   const Claim claim = claimKeyToStart(key, place);
   TunnelState connecting;
   connecting.status = TunnelStatus::connecting;
@@ -137,7 +134,7 @@ async::Future<std::optional<int>> ConnectionsNotifier::connect(std::string proje
       if (!stillHolds(key, claim)) co_return std::nullopt;
     }
     localPort =
-        co_await bridge::startConnection(projectId, zone, instanceName, toWirePort(remotePort));
+        co_await bridge::startConnection(vm.projectId, vm.zone, vm.name, toWirePort(remotePort));
   } catch (const bridge::TunnelFailureError& e) {
     errorMessage = e.failure().message.value_or(e.failure().kind);
     errorCode = e.failure().kind;
@@ -147,15 +144,15 @@ async::Future<std::optional<int>> ConnectionsNotifier::connect(std::string proje
 
   if (!stillHolds(key, claim)) {
     if (localPort && supersededByStartOf(key, claim, place)) co_return localPort;
-    if (localPort) stopOrphanedTunnel(key, claim, instanceName, remotePort);
+    if (localPort) stopOrphanedTunnel(key, claim, vm.name, remotePort);
     co_return std::nullopt;
   }
   // The step from the connecting entry keeps a switch made while the tunnel was opening.
   TunnelState opened =
       state().find(key)->steppedTo(localPort ? TunnelStatus::connected : TunnelStatus::error);
   opened.remotePort = remotePort;
-  opened.projectId = projectId;
-  opened.zone = zone;
+  opened.projectId = vm.projectId;
+  opened.zone = vm.zone;
   if (localPort) {
     const auto openedAt = now();
     opened.localPort = localPort;

@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "app/src/state/instances/instance_ref.h"
 #include "app/src/state/tunnels/connections_dependencies.h"
 #include "app/src/state/tunnels/tunnel_stats.h"
 #include "app/src/state/tunnels/tunnel_table.h"
@@ -42,8 +43,7 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
   TunnelTable build() override;
 
   // The local port, or none when the tunnel did not open (its entry then says why). Never fails.
-  async::Future<std::optional<int>> connect(std::string projectId, std::string zone,
-                                            std::string instanceName, int remotePort = kRdpPort);
+  async::Future<std::optional<int>> connect(InstanceRef vm, int remotePort = kRdpPort);
   // Stops the native tunnel and removes the entry, whatever the native core answers.
   async::Future<void> disconnect(std::string instanceName, int remotePort);
   async::Future<void> disconnectAllForInstance(std::string instanceName);
@@ -62,25 +62,18 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
 
   // Power operations: the REST variant, the command-line one when it fails, then a refresh of
   // the instance list and a notification. A failure is announced and raised again.
-  async::Future<void> startInstanceWithMethod(std::string projectId, std::string zone,
-                                              std::string instanceName);
-  async::Future<void> stopInstanceWithMethod(std::string projectId, std::string zone,
-                                             std::string instanceName);
+  async::Future<void> startInstanceWithMethod(InstanceRef vm);
+  async::Future<void> stopInstanceWithMethod(InstanceRef vm);
   // Closes the instance's tunnels first.
-  async::Future<void> suspendInstanceWithMethod(std::string projectId, std::string zone,
-                                                std::string instanceName);
-  async::Future<void> resumeInstanceWithMethod(std::string projectId, std::string zone,
-                                               std::string instanceName);
-  async::Future<void> resetInstanceWithMethod(std::string projectId, std::string zone,
-                                              std::string instanceName);
+  async::Future<void> suspendInstanceWithMethod(InstanceRef vm);
+  async::Future<void> resumeInstanceWithMethod(InstanceRef vm);
+  async::Future<void> resetInstanceWithMethod(InstanceRef vm);
   async::Future<void> refreshInstances();
 
   // Start the preferred client over the instance's tunnel, opening it when needed; true once the
   // client started. Never fail: a failed client start is written on the tunnel's entry.
-  async::Future<bool> launchRDP(std::string projectId, std::string zone, std::string instanceName,
-                                std::optional<RdpSettings> settings = std::nullopt);
-  async::Future<bool> launchVNC(std::string projectId, std::string zone, std::string instanceName,
-                                std::optional<VncSettings> settings = std::nullopt);
+  async::Future<bool> launchRDP(InstanceRef vm, std::optional<RdpSettings> settings = std::nullopt);
+  async::Future<bool> launchVNC(InstanceRef vm, std::optional<VncSettings> settings = std::nullopt);
 
   struct LifecycleOperation;
 
@@ -119,11 +112,9 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
   async::Future<void> attemptReconnection(std::string key, TunnelStatePtr entry);
   async::Future<void> cleanupDeadConnections();
 
-  async::Future<void> runLifecycle(const LifecycleOperation& operation, std::string projectId,
-                                   std::string zone, std::string instanceName);
+  async::Future<void> runLifecycle(const LifecycleOperation& operation, InstanceRef vm);
   // The local port of a usable tunnel to the instance on `remotePort`, opening one when needed.
-  async::Future<std::optional<int>> tunnelForLaunch(std::string projectId, std::string zone,
-                                                    std::string instanceName, int remotePort);
+  async::Future<std::optional<int>> tunnelForLaunch(InstanceRef vm, int remotePort);
   void recordLaunchFailure(const std::string& key, const Claim& claim, int remotePort,
                            const std::string& failure);
   // Starts a client on the tunnel's local port; completes with the label of the client started
@@ -131,9 +122,8 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
   using ClientLaunch = std::function<async::Future<std::optional<std::string>>(uint16_t localPort)>;
   // `launch` over a usable tunnel to `remotePort`: a fallback client is announced under
   // `fallbackTitle`, a failure is noted on the tunnel. True once the client started.
-  async::Future<bool> launchOverTunnel(std::string projectId, std::string zone,
-                                       std::string instanceName, int remotePort,
-                                       std::string fallbackTitle, ClientLaunch launch);
+  async::Future<bool> launchOverTunnel(InstanceRef vm, int remotePort, std::string fallbackTitle,
+                                       ClientLaunch launch);
 
   ConnectionsDependencies dependencies_;
   async::Clock* clock_ = nullptr;

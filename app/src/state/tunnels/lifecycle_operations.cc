@@ -57,10 +57,12 @@ const ConnectionsNotifier::LifecycleOperation kReset{"Reset",
 }  // namespace
 
 async::Future<void> ConnectionsNotifier::runLifecycle(const LifecycleOperation& operation,
-                                                      std::string projectId, std::string zone,
-                                                      std::string instanceName) {
+                                                      InstanceRef vm) {
   const auto self = shared_from_this();
   const std::string name = operation.name;
+  const std::string projectId = vm.projectId;
+  const std::string zone = vm.zone;
+  const std::string instanceName = vm.name;
   std::exception_ptr failure;
   try {
     if (operation.closesTunnelsFirst) co_await disconnectAllForInstance(instanceName);
@@ -88,34 +90,24 @@ async::Future<void> ConnectionsNotifier::runLifecycle(const LifecycleOperation& 
   std::rethrow_exception(failure);
 }
 
-async::Future<void> ConnectionsNotifier::startInstanceWithMethod(std::string projectId,
-                                                                 std::string zone,
-                                                                 std::string instanceName) {
-  return runLifecycle(kStart, std::move(projectId), std::move(zone), std::move(instanceName));
+async::Future<void> ConnectionsNotifier::startInstanceWithMethod(InstanceRef vm) {
+  return runLifecycle(kStart, std::move(vm));
 }
 
-async::Future<void> ConnectionsNotifier::stopInstanceWithMethod(std::string projectId,
-                                                                std::string zone,
-                                                                std::string instanceName) {
-  return runLifecycle(kStop, std::move(projectId), std::move(zone), std::move(instanceName));
+async::Future<void> ConnectionsNotifier::stopInstanceWithMethod(InstanceRef vm) {
+  return runLifecycle(kStop, std::move(vm));
 }
 
-async::Future<void> ConnectionsNotifier::suspendInstanceWithMethod(std::string projectId,
-                                                                   std::string zone,
-                                                                   std::string instanceName) {
-  return runLifecycle(kSuspend, std::move(projectId), std::move(zone), std::move(instanceName));
+async::Future<void> ConnectionsNotifier::suspendInstanceWithMethod(InstanceRef vm) {
+  return runLifecycle(kSuspend, std::move(vm));
 }
 
-async::Future<void> ConnectionsNotifier::resumeInstanceWithMethod(std::string projectId,
-                                                                  std::string zone,
-                                                                  std::string instanceName) {
-  return runLifecycle(kResume, std::move(projectId), std::move(zone), std::move(instanceName));
+async::Future<void> ConnectionsNotifier::resumeInstanceWithMethod(InstanceRef vm) {
+  return runLifecycle(kResume, std::move(vm));
 }
 
-async::Future<void> ConnectionsNotifier::resetInstanceWithMethod(std::string projectId,
-                                                                 std::string zone,
-                                                                 std::string instanceName) {
-  return runLifecycle(kReset, std::move(projectId), std::move(zone), std::move(instanceName));
+async::Future<void> ConnectionsNotifier::resetInstanceWithMethod(InstanceRef vm) {
+  return runLifecycle(kReset, std::move(vm));
 }
 
 async::Future<void> ConnectionsNotifier::refreshInstances() {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/src/state/tunnels/connections_notifier.h"
-#include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
 #include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "tests/fixtures/app_state/tool_state_fixture.h"
 
 namespace torvane::app::testing {
@@ -42,7 +42,7 @@ const SshfsMountOptions kOptions{true,  false, true,         false,       15,
 SshfsMountRequest request(const std::string& localPath = "/mnt/web-1",
                           const std::string& username = "ada",
                           const std::string& remotePath = "/home") {
-  return {"proj-a", "us-central1-a", "web-1", username, remotePath, localPath, 40022, kOptions};
+  return {{"proj-a", "us-central1-a", "web-1"}, username, remotePath, localPath, 40022, kOptions};
 }
 
 class SshfsMountNotifierTest : public ToolStateFixture {
@@ -351,9 +351,9 @@ TEST_F(SshfsMountNotifierTest, AnInvalidatedHolderStartsAgainFromTheNativeCore) 
 TEST_F(SshfsMountNotifierTest, TheTunnelsOfListedMountsCountAsRidden) {
   answer("startConnection", uint16_t{40022});
   ConnectionsNotifier& connections = container().notifier(activeConnectionsProvider);
-  ASSERT_EQ(await(connections.connect("proj-a", "us-central1-a", "web-1", 22)), 40022);
+  ASSERT_EQ(await(connections.connect({"proj-a", "us-central1-a", "web-1"}, 22)), 40022);
   answer("startConnection", uint16_t{40023});
-  ASSERT_EQ(await(connections.connect("proj-a", "us-central1-a", "web-2", 22)), 40023);
+  ASSERT_EQ(await(connections.connect({"proj-a", "us-central1-a", "web-2"}, 22)), 40023);
 
   // A mount left by an ended run names web-2 on a port its tunnel no longer has.
   start({mountOf("web-1", "proj-a", "us-central1-a", "/m", 40022),
@@ -371,7 +371,7 @@ TEST_F(SshfsMountNotifierTest, TheWorkspacesLastTabLeavesATunnelAMountRidesOnOpe
   answer("startConnection", uint16_t{40022});
   answerUnit("stopConnection");
   ConnectionsNotifier& connections = container().notifier(activeConnectionsProvider);
-  ASSERT_EQ(await(connections.connect("proj-a", "us-central1-a", "web-1", 22)), 40022);
+  ASSERT_EQ(await(connections.connect({"proj-a", "us-central1-a", "web-1"}, 22)), 40022);
   start({mountOf("web-1", "proj-a", "us-central1-a", "/m", 40022)});
   GcpInstance vm;
   vm.name = "web-1";

@@ -12,7 +12,7 @@ using app::TunnelStatus;
 
 TEST_F(TunnelsTest, ConnectWritesConnectingThenConnectedWithThePortAndPlace) {
   fakeCore().replyValue(op::kStartConnection, uint16_t{40001});
-  auto opening = tunnels().connect("proj-a", "zone-a", "web-1", 22);
+  auto opening = tunnels().connect({"proj-a", "zone-a", "web-1"}, 22);
   const TunnelStatePtr connecting = entry("web-1:22");
   ASSERT_TRUE(connecting);
   EXPECT_EQ(connecting->status, TunnelStatus::connecting);
@@ -34,7 +34,7 @@ TEST_F(TunnelsTest, ConnectWritesConnectingThenConnectedWithThePortAndPlace) {
 
 TEST_F(TunnelsTest, ConnectUsesTheRdpPortByDefault) {
   fakeCore().replyValue(op::kStartConnection, uint16_t{40001});
-  result(tunnels().connect("proj-a", "zone-a", "win"));
+  result(tunnels().connect({"proj-a", "zone-a", "win"}));
   EXPECT_TRUE(entry("win:3389"));
 }
 
@@ -58,7 +58,7 @@ class FailedConnect : public TunnelsTest, public ::testing::WithParamInterface<F
 
 TEST_P(FailedConnect, LeavesAnErrorEntryAndReturnsNone) {
   GetParam().program();
-  EXPECT_EQ(result(tunnels().connect("proj-a", "zone-a", "web-1", 22)), std::nullopt);
+  EXPECT_EQ(result(tunnels().connect({"proj-a", "zone-a", "web-1"}, 22)), std::nullopt);
   const TunnelStatePtr failed = entry("web-1:22");
   ASSERT_TRUE(failed);
   EXPECT_EQ(failed->status, TunnelStatus::error);
@@ -95,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, FailedConnect,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TunnelsTest, ConnectWithAPortOutsideTheRangeNeverReachesTheNativeCore) {
-  EXPECT_EQ(result(tunnels().connect("proj-a", "zone-a", "web-1", 70000)), std::nullopt);
+  EXPECT_EQ(result(tunnels().connect({"proj-a", "zone-a", "web-1"}, 70000)), std::nullopt);
   EXPECT_EQ(fakeCore().callCount(op::kStartConnection), 0);
   EXPECT_EQ(entry("web-1:70000")->status, TunnelStatus::error);
 }
@@ -143,7 +143,7 @@ TEST_F(TunnelsTest, DisconnectAllClosesEveryTunnel) {
 
 TEST_F(TunnelsTest, AutoReconnectSwitchKeepsEveryOtherField) {
   fakeCore().replyTunnelFailure(op::kStartConnection, "firewall_blocked", std::nullopt);
-  result(tunnels().connect("proj-a", "zone-a", "web-1", 22));
+  result(tunnels().connect({"proj-a", "zone-a", "web-1"}, 22));
   tunnels().setAutoReconnect("web-1:22", false);
   const TunnelStatePtr switched = entry("web-1:22");
   EXPECT_FALSE(switched->autoReconnect);
@@ -159,8 +159,8 @@ TEST_F(TunnelsTest, PublishedStatsFollowTheProcessTable) {
   fakeCore().replyValue(op::kStartConnection, uint16_t{40001});
   fakeCore().replyTunnelFailure(op::kStartConnection, "timeout", std::nullopt);
   auto& processTunnels = container.notifier(app::activeConnectionsProvider);
-  result(processTunnels.connect("proj-a", "zone-a", "up", 22));
-  result(processTunnels.connect("proj-a", "zone-a", "down", 22));
+  result(processTunnels.connect({"proj-a", "zone-a", "up"}, 22));
+  result(processTunnels.connect({"proj-a", "zone-a", "down"}, 22));
   const app::TunnelStats stats = container.read(app::tunnelStatsProvider);
   EXPECT_EQ(stats.total, 2);
   EXPECT_EQ(stats.connected, 1);

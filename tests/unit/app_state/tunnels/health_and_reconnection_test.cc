@@ -175,7 +175,7 @@ TEST_F(HealthTest, ASuccessfulAttemptRestoresTheTunnelOnItsNewPort) {
 
 TEST_F(HealthTest, ManualRetryMakesOneSilentAttemptAtOnce) {
   fakeCore().replyTunnelFailure(op::kStartConnection, "timeout", std::nullopt);
-  result(tunnels().connect("proj-a", "zone-a", "web-1", 22));
+  result(tunnels().connect({"proj-a", "zone-a", "web-1"}, 22));
   finish(tunnels().retryConnection("web-1:22"));
   EXPECT_EQ(starts(), 2);
   const auto retried = entry("web-1:22");
@@ -189,7 +189,7 @@ TEST_F(HealthTest, ManualRetryMakesOneSilentAttemptAtOnce) {
 
 TEST_F(HealthTest, RetryOfAnEntryWithoutAPlaceDoesNothing) {
   fakeCore().hold(op::kStartConnection);
-  auto opening = tunnels().connect("proj-a", "zone-a", "web-1", 22);
+  auto opening = tunnels().connect({"proj-a", "zone-a", "web-1"}, 22);
   pumpPending();
   finish(tunnels().retryConnection("web-1:22"));
   EXPECT_EQ(entry("web-1:22")->status, TunnelStatus::connecting);

@@ -10,7 +10,7 @@ TEST_F(TunnelsTest, AStartThatSucceedsAfterItsDisconnectIsStopped) {
   fakeCore().hold(op::kStartConnection);
   startsAnswer({40001});
   fakeCore().replyUnit(op::kStopConnection);
-  auto opening = tunnels().connect("proj-a", "zone-a", "web-1", 22);
+  auto opening = tunnels().connect({"proj-a", "zone-a", "web-1"}, 22);
   pumpPending();
   finish(tunnels().disconnect("web-1", 22));
   ASSERT_TRUE(fakeCore().releaseOne(op::kStartConnection));
@@ -24,7 +24,7 @@ TEST_F(TunnelsTest, AStartThatSucceedsAfterARebuildIsStoppedAndNotWritten) {
   fakeCore().hold(op::kStartConnection);
   startsAnswer({40001});
   fakeCore().replyUnit(op::kStopConnection);
-  auto opening = tunnels().connect("proj-a", "zone-a", "web-1", 22);
+  auto opening = tunnels().connect({"proj-a", "zone-a", "web-1"}, 22);
   pumpPending();
   container.invalidate(connections);
   EXPECT_TRUE(table().empty());
@@ -39,8 +39,8 @@ TEST_F(TunnelsTest, AStartThatSucceedsAfterARebuildIsStoppedAndNotWritten) {
 TEST_F(TunnelsTest, OverlappingConnectsOfOneTunnelBothGetTheirPortAndTheNewerEntryStays) {
   fakeCore().hold(op::kStartConnection);
   startsAnswer({40001, 40002});
-  auto first = tunnels().connect("proj-a", "zone-a", "web-1", 22);
-  auto second = tunnels().connect("proj-a", "zone-a", "web-1", 22);
+  auto first = tunnels().connect({"proj-a", "zone-a", "web-1"}, 22);
+  auto second = tunnels().connect({"proj-a", "zone-a", "web-1"}, 22);
   pumpPending();
   ASSERT_TRUE(fakeCore().releaseOne(op::kStartConnection));
   ASSERT_TRUE(fakeCore().releaseOne(op::kStartConnection));
@@ -55,8 +55,8 @@ TEST_F(TunnelsTest, OverlappingConnectsOfOneTunnelBothGetTheirPortAndTheNewerEnt
 TEST_F(TunnelsTest, AnOlderConnectToAnotherPlaceOfTheKeyGetsNoPort) {
   fakeCore().hold(op::kStartConnection);
   startsAnswer({40001, 40002});
-  auto first = tunnels().connect("proj-a", "zone-a", "web-1", 22);
-  auto second = tunnels().connect("proj-b", "zone-a", "web-1", 22);
+  auto first = tunnels().connect({"proj-a", "zone-a", "web-1"}, 22);
+  auto second = tunnels().connect({"proj-b", "zone-a", "web-1"}, 22);
   pumpPending();
   ASSERT_TRUE(fakeCore().releaseOne(op::kStartConnection));
   ASSERT_TRUE(fakeCore().releaseOne(op::kStartConnection));
@@ -71,7 +71,7 @@ TEST_F(TunnelsTest, ADisconnectBegunBeforeAConnectDoesNotCancelIt) {
   fakeCore().hold(op::kStopConnection);
   fakeCore().replyUnit(op::kStopConnection);
   auto closing = tunnels().disconnect("web-1", 22);
-  auto opening = tunnels().connect("proj-a", "zone-a", "web-1", 22);
+  auto opening = tunnels().connect({"proj-a", "zone-a", "web-1"}, 22);
   pumpPending();
   EXPECT_EQ(fakeCore().callCount(op::kStartConnection), 1) << "the start waits for the stop";
   ASSERT_TRUE(fakeCore().releaseOne(op::kStopConnection));
@@ -131,7 +131,7 @@ TEST_F(TunnelsTest, ASwitchMadeDuringAHealthCheckDecidesItsOutcome) {
 TEST_F(TunnelsTest, ASwitchMadeWhileOpeningIsKept) {
   fakeCore().hold(op::kStartConnection);
   startsAnswer({40001});
-  auto opening = tunnels().connect("proj-a", "zone-a", "web-1", 22);
+  auto opening = tunnels().connect({"proj-a", "zone-a", "web-1"}, 22);
   pumpPending();
   tunnels().setAutoReconnect("web-1:22", false);
   ASSERT_TRUE(fakeCore().releaseOne(op::kStartConnection));

@@ -58,8 +58,7 @@ async::Future<void> SftpTab::run(ui::AliveToken alive) {
     if (!ui::isAlive(alive)) co_return;
     // Named: a temporary with a destructor inside an await is freed twice by this compiler.
     const async::Future<std::optional<int>> opening =
-        context_.container.notifier(activeConnectionsProvider)
-            .connect(instance.projectId, instance.instance.zone, instance.instance.name, kSshPort);
+        context_.container.notifier(activeConnectionsProvider).connect(instance.ref(), kSshPort);
     port = co_await opening;
     // The SFTP tab's own English text.
     if (!port) throw async::GenericFailure("Tunnel could not be established");

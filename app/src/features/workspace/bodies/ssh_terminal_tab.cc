@@ -1,11 +1,11 @@
 #include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
 
 #include "app/src/bridge/api/api.h"
-#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/features/workspace/terminal/login_preparation.h"
 #include "app/src/features/workspace/terminal/ssh_command.h"
 #include "app/src/features/workspace/terminal/terminal_look.h"
 #include "app/src/plugins/standard_directories/standard_directories.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/async/failure.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
@@ -100,11 +100,9 @@ async::Future<void> SshTerminalTab::run(ui::AliveToken alive) {
   state::ProviderContainer& container = context_.container;
   SshTerminalOptions options;
   options.userName = userName;
-  options.hostKeyAlias =
-      hostKeyAliasOf(instance.projectId, instance.instance.zone, instance.instance.name);
+  options.hostKeyAlias = hostKeyAliasOf(instance.ref());
   options.tunnelProvider = [&container, instance] {
-    return container.notifier(activeConnectionsProvider)
-        .connect(instance.projectId, instance.instance.zone, instance.instance.name, kSshPort);
+    return container.notifier(activeConnectionsProvider).connect(instance.ref(), kSshPort);
   };
   options.prepareLogin = [userName](int localPort) {
     return authorizeLoginKey(localPort, userName);

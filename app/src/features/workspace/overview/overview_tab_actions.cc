@@ -8,10 +8,6 @@
 #include "app/src/features/connectivity_doctor/connectivity_doctor.h"
 #include "app/src/features/database_connection_panel/database_connection_panel.h"
 #include "app/src/features/diagnostics_panel/diagnostics_panel.h"
-#include "app/src/state/common/app_state_services.h"
-#include "app/src/state/history/connection_history_notifier.h"
-#include "app/src/state/tunnels/connections_notifier.h"
-#include "app/src/state/tunnels/tunnel_key.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_manager_dialog.h"
 #include "app/src/features/sshfs_mount_dialog/sshfs_mount_dialog.h"
 #include "app/src/features/windows_credentials_dialog/windows_credentials_dialog.h"
@@ -19,6 +15,10 @@
 #include "app/src/features/workspace/overview/custom_tunnel_dialog.h"
 #include "app/src/features/workspace/overview/overview_tab.h"
 #include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/common/app_state_services.h"
+#include "app/src/state/history/connection_history_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/tunnels/tunnel_key.h"
 #include "platform/async/failure.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/snackbar_host.h"
@@ -31,8 +31,7 @@ namespace {
 constexpr std::chrono::milliseconds kIapCheckNotice{2000};
 constexpr int kSshPort = 22;
 
-using LifecycleOperation = async::Future<void> (ConnectionsNotifier::*)(std::string, std::string,
-                                                                        std::string);
+using LifecycleOperation = async::Future<void> (ConnectionsNotifier::*)(InstanceRef);
 
 // Cancel and the confirm label; only the confirm button answers yes. Enter confirms.
 async::Future<bool> confirmAction(ui::RootLayer& root, std::string title, std::string message,
@@ -73,13 +72,12 @@ void remember(state::ProviderContainer& container, const ProjectAwareInstance& i
                "connection history");
 }
 
-// An instance tool's opener: the VM's name, project and zone; the dialog handles its own failures.
-using ToolOpener = async::Future<void> (*)(ScreenContext, std::string, std::string, std::string);
+// An instance tool's opener; the dialog handles its own failures.
+using ToolOpener = async::Future<void> (*)(ScreenContext, InstanceRef);
 
 void openTool(ToolOpener opener, ScreenContext context, const ProjectAwareInstance& instance,
               std::string what) {
-  async::spawn(opener(context, instance.instance.name, instance.projectId, instance.instance.zone),
-               std::move(what));
+  async::spawn(opener(context, instance.ref()), std::move(what));
 }
 
 struct Lifecycle {
@@ -131,9 +129,7 @@ void OverviewTab::run(OverviewAction action) {
       openTool(&showDatabaseConnectionPanel, context_, instance_, "database panel");
       return;
     case OverviewAction::mountSshfs:
-      async::spawn(mountSshfsFor(context_, name(), instance_.projectId, instance_.instance.zone,
-                                 alive, true),
-                   "SSHFS mount");
+      async::spawn(mountSshfsFor(context_, instance_.ref(), alive, true), "SSHFS mount");
       return;
     case OverviewAction::windowsPassword:
       openTool(&showWindowsCredentialsDialog, context_, instance_, "Windows password");
@@ -165,38 +161,37 @@ void OverviewTab::run(OverviewAction action) {
 async::Future<void> OverviewTab::connectRdp(ui::AliveToken alive) {
   const ScreenContext context = context_;
   const ProjectAwareInstance instance = instance_;
+  const InstanceRef vm = instance.ref();
   const std::optional<RdpSettings> settings =
       co_await askRdpSettings(context, instance.instance.name, alive);
   if (!settings) co_return;
   // Written once the launch is known to have started the client, or not.
   const bool started =
-      co_await context.container.notifier(activeConnectionsProvider)
-          .launchRDP(instance.projectId, instance.instance.zone, instance.instance.name, *settings);
+      co_await context.container.notifier(activeConnectionsProvider).launchRDP(vm, *settings);
   remember(context.container, instance, "rdp", started);
 }
 
 async::Future<void> OverviewTab::connectVnc(ui::AliveToken alive) {
   const ScreenContext context = context_;
   const ProjectAwareInstance instance = instance_;
+  const InstanceRef vm = instance.ref();
   if (!ui::isAlive(alive)) co_return;
   const std::optional<VncSettings> settings = co_await showVncDialog(context);
   if (!settings) co_return;
   const bool started =
-      co_await context.container.notifier(activeConnectionsProvider)
-          .launchVNC(instance.projectId, instance.instance.zone, instance.instance.name, *settings);
+      co_await context.container.notifier(activeConnectionsProvider).launchVNC(vm, *settings);
   remember(context.container, instance, "vnc", started);
 }
 
 async::Future<void> OverviewTab::openCustomTunnel(ui::AliveToken alive) {
   const ScreenContext context = context_;
-  const ProjectAwareInstance instance = instance_;
+  const InstanceRef vm = instance_.ref();
   const std::optional<int> port = co_await showCustomTunnelDialog(context.root);
   if (!port || !ui::isAlive(alive)) co_return;
   ui::showSnackbar(context.root,
                    ui::compose(ui::tr("Creating tunnel to port %1…"), {std::to_string(*port)}));
   // Success or failure shows as the tunnel's card.
-  co_await context.container.notifier(activeConnectionsProvider)
-      .connect(instance.projectId, instance.instance.zone, instance.instance.name, *port);
+  co_await context.container.notifier(activeConnectionsProvider).connect(vm, *port);
 }
 
 async::Future<void> OverviewTab::disconnectAll() {
@@ -208,6 +203,7 @@ async::Future<void> OverviewTab::disconnectAll() {
 async::Future<void> OverviewTab::checkIap(ui::AliveToken alive) {
   const ScreenContext context = context_;
   const ProjectAwareInstance instance = instance_;
+  const InstanceRef vm = instance.ref();
   const std::string instanceName = instance.instance.name;
   const int port = iapCheckPort(instance.instance);
   ui::SnackbarSpec notice;
@@ -215,8 +211,7 @@ async::Future<void> OverviewTab::checkIap(ui::AliveToken alive) {
   notice.duration = kIapCheckNotice;
   ui::showSnackbar(context.root, std::move(notice));
   ConnectionsNotifier& connections = context.container.notifier(activeConnectionsProvider);
-  const std::optional<int> localPort =
-      co_await connections.connect(instance.projectId, instance.instance.zone, instanceName, port);
+  const std::optional<int> localPort = co_await connections.connect(vm, port);
   if (!localPort) {
     if (ui::isAlive(alive)) {
       ui::showSnackbar(
@@ -252,6 +247,7 @@ namespace {
 async::Future<void> runLifecycle(const Lifecycle& lifecycle, ScreenContext context,
                                  ProjectAwareInstance instance, ui::AliveToken alive) {
   const std::string& instanceName = instance.instance.name;
+  const InstanceRef vm = instance.ref();
   ConnectionsNotifier& connections = context.container.notifier(activeConnectionsProvider);
   if (lifecycle.confirmTitle != nullptr) {
     // Composed apart: a braced list inside an awaited expression trips the compiler.
@@ -265,8 +261,7 @@ async::Future<void> runLifecycle(const Lifecycle& lifecycle, ScreenContext conte
   try {
     if (lifecycle.disconnectFirst) co_await connections.disconnectAllForInstance(instanceName);
     if (ui::isAlive(alive)) ui::showSnackbar(context.root, ui::tr(lifecycle.progress));
-    co_await (connections.*lifecycle.operation)(instance.projectId, instance.instance.zone,
-                                                instanceName);
+    co_await (connections.*lifecycle.operation)(vm);
   } catch (...) {
     failure = async::printedForm(std::current_exception());
   }
