@@ -94,7 +94,7 @@ async::Future<void> SftpTab::run(ui::AliveToken alive) {
 
 async::Future<void> SftpTab::showHostKeyChange(int localPort, ui::AliveToken alive) {
   const ProjectAwareInstance instance = session_.instance;
-  const HostKeyVm vm{instance.projectId, instance.instance.zone, instance.instance.name};
+  const InstanceRef vm = instance.ref();
   std::optional<HostKeyChange> change;
   try {
     change = co_await findHostKeyChange(vm, localPort);

@@ -131,7 +131,7 @@ void SshTerminalTab::boot() {
   options.prepareLogin = authorizeLoginKey;
   options.supportDirectory = applicationSupportDirectory;
   options.identityFile = loginKeyFile;
-  const HostKeyVm vm{instance.projectId, instance.instance.zone, instance.instance.name};
+  const InstanceRef vm = instance.ref();
   options.hostKeyPinned = [vm] {
     return hasPinnedHostKey(vm);
   };
