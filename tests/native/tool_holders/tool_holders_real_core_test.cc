@@ -119,7 +119,7 @@ class SshfsRealMount : public ToolHoldersRealCore {
   }
   void TearDown() override {
     if (container_) await(container().notifier(sshfsMountProvider).unmountAll());
-    await(bridge::stopConnection(kVm, 22));
+    await(bridge::stopConnection(kProject, kZone, kVm, 22));
   }
 
   SshfsMountNotifier& holder() { return container().notifier(sshfsMountProvider); }
@@ -156,7 +156,9 @@ TEST_F(SshfsRealMount, TheVmsFolderIsMountedListedOpenedAndUnmounted) {
   EXPECT_EQ(mounted.activeMounts[0].tunnelPort, *port);
   EXPECT_EQ(mounted.successMessage, "Mounted successfully: " + mountPoint);
   EXPECT_TRUE(container().read(sshfsAvailableProvider));
-  EXPECT_TRUE(container().notifier(activeConnectionsProvider).isRidden(std::string(kVm) + ":22"));
+  EXPECT_TRUE(container()
+                  .notifier(activeConnectionsProvider)
+                  .isRidden(kProject + ":" + kZone + ":" + kVm + ":22"));
 
   await(holder().openInFileManager(mounted.activeMounts[0].id));
   ASSERT_TRUE(fixtures::waitUntil([&] { return fs::exists(recorders / "xdg-open.argv"); }));
@@ -277,7 +279,7 @@ TEST_F(DatabaseClientRealLaunch, TheClientGetsTheTunnelsLocalEndAndNoPassword) {
   for (const std::string& variable : linesOf(recorders / "dbeaver.env")) {
     EXPECT_EQ(variable.find("PASSWORD"), std::string::npos) << variable;
   }
-  await(bridge::stopConnection("web-frontend", 5432));
+  await(bridge::stopConnection(kProject, kZone, "web-frontend", 5432));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
+#include "app/src/features/workspace/workspace_provider.h"
 #include "app/src/state/accounts/account_notifier.h"
 #include "app/src/state/instances/multi_project_selected_instance_provider.h"
-#include "app/src/features/workspace/workspace_provider.h"
 #include "tests/ui/resource_tree/tree_test_support.h"
 
 namespace torvane::app::testing {
@@ -101,7 +101,7 @@ TEST_F(ResourceTreeRows, ReRendersFromTheHoldersCallNoSetter) {
   EXPECT_TRUE(row(kWeb)->selected);
   TunnelState connected;
   connected.status = TunnelStatus::connected;
-  setTunnels(TunnelTable().with("web:22", connected));
+  setTunnels(TunnelTable().with("p:us-central1-a:web:22", connected));
   setFavorites({kDb});
   setProjects(loadedProjects({{"p", {makeInstance("web"), makeInstance("db", "RUNNING")}}}));
   EXPECT_TRUE(sessions().empty());
@@ -137,7 +137,7 @@ TEST_F(ResourceTreeRows, AValueChangeRewritesOnlyThatRowInPlace) {
   ModelSignals connecting(view());
   TunnelState connected;
   connected.status = TunnelStatus::connected;
-  setTunnels(TunnelTable().with("web:22", connected));
+  setTunnels(TunnelTable().with("p:us-central1-a:web:22", connected));
   EXPECT_EQ(row(kWeb)->tone, static_cast<int>(InstanceTone::tunnelled));
   EXPECT_THAT(connecting.changed, ElementsAre(kWeb));
   EXPECT_TRUE(connecting.inserted.empty());

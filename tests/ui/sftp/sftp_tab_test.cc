@@ -56,7 +56,8 @@ TEST_F(SftpTabTest, AHiddenTabOpensItsTunnelAndBuildsItsView) {
   ASSERT_TRUE(pumpUntil([&] { return tab(id)->view() != nullptr; }));
   EXPECT_EQ(page(id), "view");
   EXPECT_EQ(core().callCount(op("startConnection")), 1);
-  const TunnelStatePtr tunnel = container().read(activeConnectionsProvider).find("web-1:22");
+  const TunnelStatePtr tunnel =
+      container().read(activeConnectionsProvider).find("proj-a:zone-a:web-1:22");
   ASSERT_TRUE(tunnel);
   EXPECT_EQ(tunnel->localPort, 40022);
   // The browser lists the user's home over that port.

@@ -28,18 +28,23 @@ TEST(TunnelStillOnTest, OnlyAConnectedPortTwentyTwoEntryOnThatPort) {
   const TunnelTable none;
   const std::vector<Case> cases = {
       {"no entry", none, false},
-      {"connected on the port", none.with("web-1:22", entry(TunnelStatus::connected, 40022)), true},
-      {"reconnected on another port", none.with("web-1:22", entry(TunnelStatus::connected, 40099)),
+      {"connected on the port", none.with("p:z:web-1:22", entry(TunnelStatus::connected, 40022)),
+       true},
+      {"reconnected on another port",
+       none.with("p:z:web-1:22", entry(TunnelStatus::connected, 40099)), false},
+      {"being opened again",
+       none.with("p:z:web-1:22", entry(TunnelStatus::connecting, std::nullopt)), false},
+      {"broken", none.with("p:z:web-1:22", entry(TunnelStatus::reconnecting, 40022)), false},
+      {"failed", none.with("p:z:web-1:22", entry(TunnelStatus::error, std::nullopt)), false},
+      {"another VM's tunnel", none.with("p:z:web-10:22", entry(TunnelStatus::connected, 40022)),
        false},
-      {"being opened again", none.with("web-1:22", entry(TunnelStatus::connecting, std::nullopt)),
-       false},
-      {"broken", none.with("web-1:22", entry(TunnelStatus::reconnecting, 40022)), false},
-      {"failed", none.with("web-1:22", entry(TunnelStatus::error, std::nullopt)), false},
-      {"another VM's tunnel", none.with("web-10:22", entry(TunnelStatus::connected, 40022)), false},
-      {"another port of the VM", none.with("web-1:3389", entry(TunnelStatus::connected, 40022)),
+      {"a namesake's tunnel in another project",
+       none.with("q:z:web-1:22", entry(TunnelStatus::connected, 40022)), false},
+      {"another port of the VM", none.with("p:z:web-1:3389", entry(TunnelStatus::connected, 40022)),
        false},
   };
-  for (const Case& c : cases) EXPECT_EQ(tunnelStillOn(c.table, "web-1", 40022), c.open) << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(tunnelStillOn(c.table, {"p", "z", "web-1"}, 40022), c.open) << c.what;
 }
 
 class TunnelGuardTest : public ScreenTest {

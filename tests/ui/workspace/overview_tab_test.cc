@@ -69,13 +69,13 @@ INSTANTIATE_TEST_SUITE_P(
         EnablingCase{"running without tunnels", "RUNNING", {}, kRunningIdle, false},
         EnablingCase{"a namesake's tunnel does not count",
                      "RUNNING",
-                     {{"web-2:22", TunnelStatus::connecting}},
+                     {{"proj-a:zone-a:web-2:22", TunnelStatus::connecting}},
                      kRunningIdle,
                      false},
         EnablingCase{
             "running and connected",
             "RUNNING",
-            {{"web:22", TunnelStatus::connected}},
+            {{"proj-a:zone-a:web:22", TunnelStatus::connected}},
             {"overview-connect-rdp", "overview-connect-vnc", "overview-connect-ssh",
              "overview-open-sftp", "overview-custom-tunnel", "overview-database",
              "overview-mount-sshfs", "overview-windows-password", "overview-disconnect-all",
@@ -83,14 +83,15 @@ INSTANTIATE_TEST_SUITE_P(
             false},
         EnablingCase{"a tunnel still connecting disables everything",
                      "RUNNING",
-                     {{"web:22", TunnelStatus::connected}, {"web:3389", TunnelStatus::connecting}},
+                     {{"proj-a:zone-a:web:22", TunnelStatus::connected},
+                      {"proj-a:zone-a:web:3389", TunnelStatus::connecting}},
                      {},
                      true},
         EnablingCase{
             "terminated", "TERMINATED", {}, {"overview-test-iap", "overview-start"}, false},
         EnablingCase{"stopping",
                      "STOPPING",
-                     {{"web:22", TunnelStatus::error}},
+                     {{"proj-a:zone-a:web:22", TunnelStatus::error}},
                      {"overview-test-iap", "overview-start"},
                      false},
         EnablingCase{"suspended",
@@ -131,9 +132,9 @@ TEST_F(OverviewTest, WhatTheRecordLacksIsShownAsMissingOrLeftOut) {
 
 TEST_F(OverviewTest, ListsTheTunnelsOfItsInstanceNameInTableOrder) {
   openOverview();
-  setTable({{"web:3389", tunnelIn(TunnelStatus::connected, 3389, 40389)},
-            {"web-2:22", tunnelIn(TunnelStatus::connected)},
-            {"web:22", tunnelIn(TunnelStatus::connected)}});
+  setTable({{"proj-a:zone-a:web:3389", tunnelIn(TunnelStatus::connected, 3389, 40389)},
+            {"proj-a:zone-a:web-2:22", tunnelIn(TunnelStatus::connected)},
+            {"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::connected)}});
   ASSERT_TRUE(shown("overview-tunnels"));
   std::vector<std::string> cards;
   for (Gtk::Widget* card : ui::findAll(*byName("overview-tunnels"), [](Gtk::Widget& w) {
@@ -141,7 +142,8 @@ TEST_F(OverviewTest, ListsTheTunnelsOfItsInstanceNameInTableOrder) {
        })) {
     cards.push_back(card->get_name());
   }
-  EXPECT_EQ(cards, (std::vector<std::string>{"tunnel-health-web:3389", "tunnel-health-web:22"}));
+  EXPECT_EQ(cards, (std::vector<std::string>{"tunnel-health-proj-a:zone-a:web:3389",
+                                             "tunnel-health-proj-a:zone-a:web:22"}));
   setTable({});
   EXPECT_FALSE(shown("overview-tunnels")) << "the last tunnel gone takes the heading with it";
 }
@@ -197,8 +199,8 @@ TEST_F(OverviewTest, StopClosesTheVmsTunnelsBeforeItStopsTheVm) {
   core().hold(op("stopInstanceClientLib"));
   core().replyUnit(op("stopInstanceClientLib"));
   openOverview();
-  setTable({{"web:22", tunnelIn(TunnelStatus::connected)},
-            {"web:3389", tunnelIn(TunnelStatus::connected, 3389)}});
+  setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::connected)},
+            {"proj-a:zone-a:web:3389", tunnelIn(TunnelStatus::connected, 3389)}});
   press("overview-stop");
   EXPECT_TRUE(holds("overview-confirm-dialog",
                     "Are you sure you want to stop web?\n\nThis will disconnect all active "
@@ -278,7 +280,7 @@ TEST_P(OverviewIapCheck, TestsAPortTheVmServesAndClosesItsTunnelAfterwards) {
   EXPECT_TRUE(shown("overview-progress")) << "busy while the test tunnel opens";
   core().releaseOne(op("startConnection"));
   ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("stopConnection")) == 1; }));
-  EXPECT_EQ(stopped(), (std::pair<std::string, int>{"web", GetParam().port}));
+  EXPECT_EQ(stopped(), (torvane::testing::TunnelCall{"proj-a", "zone-a", "web", GetParam().port}));
   EXPECT_TRUE(pumpUntil([&] { return tunnels().state().empty(); }));
   EXPECT_EQ(snackbar(), "IAP connection works: a tunnel to port " +
                             std::to_string(GetParam().port) + " opened.");
@@ -336,8 +338,8 @@ TEST_F(OverviewTest, AFailedIapCheckLeavesTheCardThatSaysWhy) {
   core().replyTunnelFailure(op("startConnection"), "permission_denied", "IAP denied");
   openOverview();
   press("overview-test-iap");
-  ASSERT_TRUE(pumpUntil([&] { return shown("tunnel-health-web:22"); }));
-  EXPECT_EQ(textOf("health-verdict-web:22"), "Unhealthy");
+  ASSERT_TRUE(pumpUntil([&] { return shown("tunnel-health-proj-a:zone-a:web:22"); }));
+  EXPECT_EQ(textOf("health-verdict-proj-a:zone-a:web:22"), "Unhealthy");
   EXPECT_TRUE(pumpUntil([&] {
     return snackbar() == "IAP check failed: no tunnel to port 22 could be opened.";
   })) << snackbar();
@@ -348,13 +350,13 @@ TEST_F(OverviewTest, DisconnectAllRemovesEveryTunnelOfTheVmWithoutAsking) {
   core().replyUnit(op("stopConnection"));
   core().replyUnit(op("stopConnection"));
   openOverview();
-  setTable({{"web:22", tunnelIn(TunnelStatus::connected)},
-            {"web:3389", tunnelIn(TunnelStatus::connected, 3389)},
-            {"db:22", tunnelIn(TunnelStatus::connected)}});
+  setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::connected)},
+            {"proj-a:zone-a:web:3389", tunnelIn(TunnelStatus::connected, 3389)},
+            {"proj-a:zone-a:db:22", tunnelIn(TunnelStatus::connected)}});
   press("overview-disconnect-all");
   EXPECT_FALSE(shown("overview-confirm-dialog"));
   ASSERT_TRUE(pumpUntil([&] { return tunnels().state().size() == 1; }));
-  EXPECT_TRUE(tunnels().state().find("db:22"));
+  EXPECT_TRUE(tunnels().state().find("proj-a:zone-a:db:22"));
   EXPECT_TRUE(shown("overview-test-iap"));
 }
 
@@ -366,9 +368,10 @@ TEST_F(OverviewTest, ACustomTunnelOpensThePortChosenInItsDialog) {
   press("port-preset-5432");
   press("custom-tunnel-connect");
   EXPECT_EQ(snackbar(), "Creating tunnel to port 5432…");
-  ASSERT_TRUE(pumpUntil([&] { return shown("tunnel-health-web:5432"); }));
+  ASSERT_TRUE(pumpUntil([&] { return shown("tunnel-health-proj-a:zone-a:web:5432"); }));
   EXPECT_EQ(startedPort(), 5432);
-  EXPECT_TRUE(pumpUntil([&] { return textOf("health-verdict-web:5432") == "Healthy"; }));
+  EXPECT_TRUE(
+      pumpUntil([&] { return textOf("health-verdict-proj-a:zone-a:web:5432") == "Healthy"; }));
 }
 
 struct ToolCase {
@@ -399,7 +402,7 @@ INSTANTIATE_TEST_SUITE_P(Tools, OverviewTool,
 
 TEST_F(OverviewTest, MountSshfsUsesTheVmsConnectedSshTunnel) {
   openOverview();
-  setTable({{"web:22", tunnelIn(TunnelStatus::connected, 22, 40077)}});
+  setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::connected, 22, 40077)}});
   press("overview-mount-sshfs");
   ASSERT_TRUE(pumpUntil([&] { return shown("sshfs-mount-dialog"); }));
   EXPECT_NE(textOf("sshfs-info-text").find("40077"), std::string::npos)
@@ -412,7 +415,7 @@ TEST_F(OverviewTest, MountSshfsOpensAnSshTunnelFirstWhenTheVmHasNone) {
   core().hold(op("startConnection"));
   core().replyValue(op("startConnection"), uint16_t{40300});
   openOverview();
-  setTable({{"web:3389", tunnelIn(TunnelStatus::connected, 3389, 40089)}});
+  setTable({{"proj-a:zone-a:web:3389", tunnelIn(TunnelStatus::connected, 3389, 40089)}});
   press("overview-mount-sshfs");
   EXPECT_EQ(snackbar(), "Creating SSH tunnel for SSHFS mount…");
   ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }));
@@ -490,7 +493,7 @@ TEST_F(OverviewTest, ToolButtonsOpenTheirDialogForTheVmInEveryState) {
     vmArguments.insert(vmArguments.end(), encoded.begin(), encoded.end());
   }
   // A connecting tunnel keeps every button that needs one insensitive.
-  setTable({{"web:3389", tunnelIn(TunnelStatus::connecting)}});
+  setTable({{"proj-a:zone-a:web:3389", tunnelIn(TunnelStatus::connecting)}});
   openOverview(detailedVm("TERMINATED"));
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const ToolButtonCase& c = cases[i];
@@ -512,13 +515,13 @@ TEST_F(OverviewTest, ToolButtonsOpenTheirDialogForTheVmInEveryState) {
 
 TEST_F(OverviewTest, SpeaksSpanishAndRewordsInPlace) {
   openOverview();
-  setTable({{"web:22", tunnelIn(TunnelStatus::connected)}});
+  setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::connected)}});
   useSpanish(true);
   settle();
   EXPECT_TRUE(byText("Recursos de la instancia"));
   EXPECT_TRUE(byText("Túneles activos"));
   EXPECT_EQ(textOf("resource-cpu"), "2 vCPU");
-  EXPECT_EQ(textOf("health-verdict-web:22"), "Saludable");
+  EXPECT_EQ(textOf("health-verdict-proj-a:zone-a:web:22"), "Saludable");
   EXPECT_TRUE(holds("overview-connect-rdp", "Conectar RDP"));
   EXPECT_TRUE(holds("overview-disconnect-all", "Desconectar todos los túneles"));
   useSpanish(false);

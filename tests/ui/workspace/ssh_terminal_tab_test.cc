@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/ui/widget_search.h"
 #include "tests/ui/workspace/fake_ssh.h"
 #include "tests/ui/workspace/terminal_text.h"
@@ -132,8 +132,9 @@ TEST_F(SshTerminalTabTest, AnOsLoginLookUpThatHangsHoldsBackOnlyTheKeyNotTheTunn
   const std::string id = workspace().openSsh(withOsLogin(vm("web-1")));
   ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }))
       << "the tunnel opens while the user is looked up";
-  ASSERT_TRUE(pumpUntil(
-      [&] { return container().read(activeConnectionsProvider).find("web-1:22") != nullptr; }));
+  ASSERT_TRUE(pumpUntil([&] {
+    return container().read(activeConnectionsProvider).find("proj-a:zone-a:web-1:22") != nullptr;
+  }));
   settle();
   EXPECT_EQ(page(id), "connecting");
   EXPECT_EQ(ui::textOf(*byName("ssh-steps")), "Looking up your OS Login user…");

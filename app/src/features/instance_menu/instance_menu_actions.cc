@@ -36,7 +36,8 @@ async::Future<void> announceThenStart(const InstanceMenuChoice& choice, const ch
 // "stop" and "reset" close the instance's tunnels first; a failure there ends the action.
 async::Future<void> closeTunnelsThenStart(InstanceMenuChoice choice, const char* snackbarText,
                                           LifecycleCall call, const char* what) {
-  co_await choice.closeTunnels(choice.context, choice.instance.instance.name);
+  const InstanceRef vm = choice.instance.ref();
+  co_await choice.closeTunnels(choice.context, vm);
   if (ui::isAlive(choice.shown)) ui::showSnackbar(choice.context.root, ui::tr(snackbarText));
   startLifecycle(choice, call, what);
 }

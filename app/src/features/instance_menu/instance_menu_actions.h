@@ -7,17 +7,17 @@
 #include <string>
 #include <string_view>
 
-#include "app/src/state/instances/project_aware_instance.h"
 #include "app/src/features/screen_context.h"
+#include "app/src/state/instances/project_aware_instance.h"
 #include "platform/async/future.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/colour.h"
 
 namespace torvane::app {
 
-// Closes every tunnel of the named instance; "stop" and "reset" wait for it before they go on.
+// Closes every tunnel of the instance; "stop" and "reset" wait for it before they go on.
 using InstanceTunnelCloser =
-    std::function<async::Future<void>(ScreenContext context, std::string instanceName)>;
+    std::function<async::Future<void>(ScreenContext context, InstanceRef vm)>;
 
 // What an action is run with: the instance already selected, and the screen that opened the menu
 // (snackbars that follow a wait are shown only while it is alive).

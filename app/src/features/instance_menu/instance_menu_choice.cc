@@ -2,14 +2,14 @@
 
 #include <utility>
 
-#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/instances/multi_project_selected_instance_provider.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 
 namespace torvane::app {
 
-async::Future<void> closeTunnelsOfInstance(ScreenContext context, std::string instanceName) {
+async::Future<void> closeTunnelsOfInstance(ScreenContext context, InstanceRef vm) {
   return context.container.notifier(activeConnectionsProvider)
-      .disconnectAllForInstance(std::move(instanceName));
+      .disconnectAllForInstance(std::move(vm));
 }
 
 async::Future<void> handleInstanceMenuChoice(ScreenContext context,

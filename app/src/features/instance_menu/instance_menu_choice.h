@@ -4,16 +4,16 @@
 #include <memory>
 #include <string>
 
-#include "app/src/state/instances/project_aware_instance.h"
 #include "app/src/features/instance_menu/instance_menu_actions.h"
 #include "app/src/features/screen_context.h"
+#include "app/src/state/instances/project_aware_instance.h"
 #include "platform/async/future.h"
 #include "platform/ui/alive_token.h"
 
 namespace torvane::app {
 
 // The tunnel table's own disconnectAllForInstance.
-async::Future<void> closeTunnelsOfInstance(ScreenContext context, std::string instanceName);
+async::Future<void> closeTunnelsOfInstance(ScreenContext context, InstanceRef vm);
 
 // Makes the instance the selected one, then runs `action`. Completes once the action has started;
 // fails when closing the tunnels before "stop" or "reset" fails, and then that action does not

@@ -12,11 +12,8 @@ constexpr int kSshPort = 22;
 }  // namespace
 
 std::optional<int> connectedSshTunnelPort(const TunnelTable& table, const InstanceRef& vm) {
-  const TunnelStatePtr entry = table.find(makeTunnelKey(vm.name, kSshPort));
-  if (!entry || entry->status != TunnelStatus::connected || entry->projectId != vm.projectId ||
-      entry->zone != vm.zone) {
-    return std::nullopt;
-  }
+  const TunnelStatePtr entry = table.find(makeTunnelKey(vm, kSshPort));
+  if (!entry || entry->status != TunnelStatus::connected) return std::nullopt;
   return entry->localPort;
 }
 

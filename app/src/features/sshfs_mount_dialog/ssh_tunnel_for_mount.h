@@ -1,5 +1,4 @@
-// The VM's port-22 tunnel that a mount goes through. Tunnel keys hold only the instance name, so a
-// "connected" entry counts only when it leads to the VM's own project and zone.
+// The VM's port-22 tunnel that a mount goes through.
 #pragma once
 
 #include <optional>

@@ -65,7 +65,8 @@ void SshfsMountNotifier::write(SshfsMountState next) {
 void SshfsMountNotifier::tellRiddenTunnels(const std::vector<SshfsMount>& mounts) {
   ConnectionsNotifier::RiddenTunnels tunnels;
   for (const SshfsMount& mount : mounts) {
-    tunnels.emplace(makeTunnelKey(mount.instanceName, 22), mount.tunnelPort);
+    tunnels.emplace(makeTunnelKey(InstanceRef{mount.projectId, mount.zone, mount.instanceName}, 22),
+                    mount.tunnelPort);
   }
   if (tunnels == riddenTunnels_) return;
   try {

@@ -45,8 +45,8 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
   // The local port, or none when the tunnel did not open (its entry then says why). Never fails.
   async::Future<std::optional<int>> connect(InstanceRef vm, int remotePort = kRdpPort);
   // Stops the native tunnel and removes the entry, whatever the native core answers.
-  async::Future<void> disconnect(std::string instanceName, int remotePort);
-  async::Future<void> disconnectAllForInstance(std::string instanceName);
+  async::Future<void> disconnect(InstanceRef vm, int remotePort);
+  async::Future<void> disconnectAllForInstance(InstanceRef vm);
   async::Future<void> disconnectAll();
   // One reconnection attempt now, for an entry whose project, zone and port are known.
   async::Future<void> retryConnection(std::string tunnelKey);
@@ -86,19 +86,17 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
   };
 
   Claim claimKey(const std::string& key);
-  // As claimKey, and the caller becomes the owner of the native tunnel it is about to start in
-  // that project and zone.
-  Claim claimKeyToStart(const std::string& key, const std::string& place);
-  // A newer start of the same tunnel (same project and zone) took the key over: the native core
-  // hands both the live tunnel, so the older one's port is as good.
-  bool supersededByStartOf(const std::string& key, const Claim& claim,
-                           const std::string& place) const;
+  // As claimKey, and the caller becomes the owner of the native tunnel it is about to start.
+  Claim claimKeyToStart(const std::string& key);
+  // A newer start of the same tunnel took the key over: the native core hands both the live
+  // tunnel, so the older one's port is as good.
+  bool supersededByStartOf(const std::string& key, const Claim& claim) const;
   Claim observeKey(const std::string& key) const;
   bool stillHolds(const std::string& key, const Claim& claim) const;
   bool isCurrent(std::uint64_t generation) const { return generation == generation_; }
   // A tunnel that started for a claim that no longer stands is stopped, unless a newer start
   // owns the key by now.
-  void stopOrphanedTunnel(const std::string& key, const Claim& claim, std::string instanceName,
+  void stopOrphanedTunnel(const std::string& key, const Claim& claim, InstanceRef vm,
                           int remotePort);
 
   void writeEntry(const std::string& key, TunnelState entry);
@@ -133,7 +131,6 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
   int tickCount_ = 0;
   std::unordered_map<std::string, std::uint64_t> keyEpochs_;
   std::unordered_map<std::string, std::uint64_t> startOwners_;
-  std::unordered_map<std::string, std::string> startPlaces_;
   // Keys whose native stop is in flight, with that stop: a connect begun meanwhile starts after
   // it, and the health tick leaves the key alone.
   std::unordered_map<std::string, async::Future<void>> pendingStops_;

@@ -65,7 +65,7 @@ async::Future<void> ConnectionsNotifier::runLifecycle(const LifecycleOperation& 
   const std::string instanceName = vm.name;
   std::exception_ptr failure;
   try {
-    if (operation.closesTunnelsFirst) co_await disconnectAllForInstance(instanceName);
+    if (operation.closesTunnelsFirst) co_await disconnectAllForInstance(vm);
     // Named, not temporaries in the co_await: g++ 12 destroys such temporaries twice.
     const async::Future<void> changed = async::withFallback<void>(
         [=] { return operation.rest(projectId, zone, instanceName); },

@@ -41,13 +41,9 @@ async::Future<std::optional<std::string>> startVncClient(uint16_t localPort,
 async::Future<std::optional<int>> ConnectionsNotifier::tunnelForLaunch(InstanceRef vm,
                                                                        int remotePort) {
   const auto self = shared_from_this();
-  const std::string key = makeTunnelKey(vm.name, remotePort);
-  // The key does not name the project: a tunnel to a namesake elsewhere is not this instance's.
+  const std::string key = makeTunnelKey(vm, remotePort);
   const TunnelStatePtr open = state().find(key);
-  if (open && open->status == TunnelStatus::connected && open->localPort &&
-      open->projectId == vm.projectId && open->zone == vm.zone) {
-    co_return open->localPort;
-  }
+  if (open && open->status == TunnelStatus::connected && open->localPort) co_return open->localPort;
   co_await connect(vm, remotePort);
   const TunnelStatePtr opened = state().find(key);
   if (!opened || opened->status != TunnelStatus::connected) co_return std::nullopt;
@@ -71,7 +67,7 @@ async::Future<bool> ConnectionsNotifier::launchOverTunnel(InstanceRef vm, int re
                                                           std::string fallbackTitle,
                                                           ClientLaunch launch) {
   const auto self = shared_from_this();
-  const std::string key = makeTunnelKey(vm.name, remotePort);
+  const std::string key = makeTunnelKey(vm, remotePort);
   const std::optional<int> localPort = co_await tunnelForLaunch(vm, remotePort);
   if (!localPort) co_return false;
   const Claim seen = observeKey(key);

@@ -358,13 +358,13 @@ TEST_F(SshfsMountNotifierTest, TheTunnelsOfListedMountsCountAsRidden) {
   // A mount left by an ended run names web-2 on a port its tunnel no longer has.
   start({mountOf("web-1", "proj-a", "us-central1-a", "/m", 40022),
          mountOf("web-2", "proj-a", "us-central1-a", "/old", 40099)});
-  EXPECT_TRUE(connections.isRidden("web-1:22"));
-  EXPECT_FALSE(connections.isRidden("web-2:22"));
+  EXPECT_TRUE(connections.isRidden("proj-a:us-central1-a:web-1:22"));
+  EXPECT_FALSE(connections.isRidden("proj-a:us-central1-a:web-2:22"));
 
   answer("sshfsUnmount", UnmountResult{true, std::nullopt, "/m"});
   listNext({});
   await(holder().unmount("/m"));
-  EXPECT_FALSE(connections.isRidden("web-1:22"));
+  EXPECT_FALSE(connections.isRidden("proj-a:us-central1-a:web-1:22"));
 }
 
 TEST_F(SshfsMountNotifierTest, TheWorkspacesLastTabLeavesATunnelAMountRidesOnOpen) {
@@ -381,7 +381,8 @@ TEST_F(SshfsMountNotifierTest, TheWorkspacesLastTabLeavesATunnelAMountRidesOnOpe
   workspace.close(workspace.openSsh({"proj-a", vm}));
   settle();
   EXPECT_EQ(calls("stopConnection"), 0);
-  EXPECT_NE(container().read(activeConnectionsProvider).find("web-1:22"), nullptr);
+  EXPECT_NE(container().read(activeConnectionsProvider).find("proj-a:us-central1-a:web-1:22"),
+            nullptr);
 
   answer("sshfsUnmount", UnmountResult{true, std::nullopt, "/m"});
   listNext({});

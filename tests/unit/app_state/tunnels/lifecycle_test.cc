@@ -99,9 +99,9 @@ TEST_F(TunnelsTest, SuspendClosesTheInstancesTunnelsFirstEvenWhenItFails) {
   EXPECT_TRUE(
       awaitFuture(tunnels().suspendInstanceWithMethod({"proj-a", "zone-a", "vm-1"})).hasError());
   EXPECT_EQ(fakeCore().callCount(op::kStopConnection), 2);
-  EXPECT_FALSE(entry("vm-1:22"));
-  EXPECT_FALSE(entry("vm-1:3389"));
-  EXPECT_TRUE(entry("vm-10:22"));
+  EXPECT_FALSE(entry("proj-a:zone-a:vm-1:22"));
+  EXPECT_FALSE(entry("proj-a:zone-a:vm-1:3389"));
+  EXPECT_TRUE(entry("proj-a:zone-a:vm-10:22"));
 }
 
 TEST_F(TunnelsTest, OnlySuspendClosesTunnels) {
@@ -109,7 +109,7 @@ TEST_F(TunnelsTest, OnlySuspendClosesTunnels) {
   open("vm-1", 22, 40001);
   fakeCore().replyUnit(op::kStopInstanceClientLib);
   finish(tunnels().stopInstanceWithMethod({"proj-a", "zone-a", "vm-1"}));
-  EXPECT_TRUE(entry("vm-1:22"));
+  EXPECT_TRUE(entry("proj-a:zone-a:vm-1:22"));
   EXPECT_EQ(fakeCore().callCount(op::kStopConnection), 0);
 }
 

@@ -5,9 +5,9 @@
 
 #include <utility>
 
+#include "app/src/features/sftp/browser/file_picker.h"
 #include "app/src/features/sftp/transfers/transfer_drop.h"
 #include "app/src/features/sftp/transfers/tunnel_sftp.h"
-#include "app/src/features/sftp/browser/file_picker.h"
 #include "platform/async/failure.h"
 #include "platform/async/unhandled_error.h"
 #include "platform/sys/debug_log.h"
@@ -32,7 +32,7 @@ std::string conflictText(std::size_t clashing) {
 }  // namespace
 
 SftpDualView::SftpDualView(ScreenContext context, SftpEndpoint endpoint)
-    : SftpDualView(context, tunnelServices(context, endpoint), endpoint.instanceName) {}
+    : SftpDualView(context, tunnelServices(context, endpoint), endpoint.instance.name) {}
 
 SftpDualView::SftpDualView(ScreenContext context, SftpServices services, std::string title)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),

@@ -11,19 +11,19 @@
 #include <string>
 
 #include "app/src/features/screen_context.h"
-#include "app/src/features/sftp/dual_view/local_pane.h"
-#include "app/src/features/sftp/transfers/remote_files.h"
-#include "app/src/features/sftp/dual_view/transfer_queue_drawer.h"
-#include "app/src/features/sftp/transfers/transfer_queue_provider.h"
 #include "app/src/features/sftp/browser/sftp_browser_body.h"
+#include "app/src/features/sftp/dual_view/local_pane.h"
+#include "app/src/features/sftp/dual_view/transfer_queue_drawer.h"
+#include "app/src/features/sftp/transfers/remote_files.h"
+#include "app/src/features/sftp/transfers/transfer_queue_provider.h"
 #include "platform/ui/alive_token.h"
 
 namespace torvane::app {
 
 class SftpDualView : public Gtk::Box {
  public:
-  // Over the instance's tunnel, with the native file dialogs; `endpoint.instanceName` is also the
-  // title the browser shows.
+  // Over the instance's tunnel, with the native file dialogs; `endpoint.instance`'s name is also
+  // the title the browser shows.
   SftpDualView(ScreenContext context, SftpEndpoint endpoint);
   // Named "sftp-dual-view".
   SftpDualView(ScreenContext context, SftpServices services, std::string title);

@@ -5,14 +5,14 @@
 
 #include <memory>
 
-#include "app/src/state/tunnels/tunnel_table.h"
 #include "app/src/features/sftp/transfers/remote_files.h"
+#include "app/src/state/tunnels/tunnel_table.h"
 #include "platform/state/provider_container.h"
 
 namespace torvane::app {
 
 // Whether the table's port-22 entry of the instance is a connected tunnel on `localPort`.
-bool tunnelStillOn(const TunnelTable& table, const std::string& instanceName, int localPort);
+bool tunnelStillOn(const TunnelTable& table, const InstanceRef& instance, int localPort);
 
 // Reads the tunnel table of `container`, which must outlive what is returned.
 std::shared_ptr<RemoteFiles> sftpOverTunnel(state::ProviderContainer& container,

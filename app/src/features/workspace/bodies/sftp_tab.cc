@@ -79,7 +79,7 @@ async::Future<void> SftpTab::run(ui::AliveToken alive) {
   }
   if (!ui::isAlive(alive)) co_return;
   view_ = std::make_unique<SftpDualView>(
-      context_, SftpEndpoint{"localhost", *port, userName, instance.instance.name});
+      context_, SftpEndpoint{"localhost", *port, userName, instance.ref()});
   pages_.add(*view_, "view");
   view_->show();
   pages_.set_visible_child("view");

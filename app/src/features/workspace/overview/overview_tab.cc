@@ -5,11 +5,11 @@
 
 #include <chrono>
 
-#include "app/src/state/tunnels/connections_notifier.h"
-#include "app/src/state/colors/resource_colors.h"
 #include "app/src/features/workspace/overview/overview_widgets.h"
 #include "app/src/features/workspace/overview/resource_values.h"
 #include "app/src/features/workspace/overview/tunnel_health_card.h"
+#include "app/src/state/colors/resource_colors.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/texts.h"
@@ -199,7 +199,7 @@ void OverviewTab::buildPage() {
 }
 
 void OverviewTab::showTunnels(const TunnelTable& table) {
-  const std::vector<TunnelTable::Entry> tunnels = tunnelsOfInstance(table, name());
+  const std::vector<TunnelTable::Entry> tunnels = tunnelsOfInstance(table, instance_.ref());
   const TimePoint now = context_.container.clock().now();
   if (tunnels == shownTunnels_) {
     // Another VM's tunnel changed: only the time texts move on.
@@ -208,7 +208,7 @@ void OverviewTab::showTunnels(const TunnelTable& table) {
     for (Gtk::Widget* card : cards_->get_children()) delete card;
     cardWidgets_.clear();
     for (const auto& [key, tunnel] : tunnels) {
-      auto* card = Gtk::manage(new TunnelHealthCard(context_, key, tunnel, name(), now));
+      auto* card = Gtk::manage(new TunnelHealthCard(context_, key, tunnel, instance_.ref(), now));
       cards_->pack_start(*card, Gtk::PACK_SHRINK);
       cardWidgets_.push_back(card);
     }

@@ -195,7 +195,8 @@ async::Future<void> OverviewTab::openCustomTunnel(ui::AliveToken alive) {
 }
 
 async::Future<void> OverviewTab::disconnectAll() {
-  co_await context_.container.notifier(activeConnectionsProvider).disconnectAllForInstance(name());
+  const InstanceRef vm = instance_.ref();
+  co_await context_.container.notifier(activeConnectionsProvider).disconnectAllForInstance(vm);
 }
 
 // Opens a tunnel to a port the VM serves and closes it again: the check needs no tunnel left
@@ -204,7 +205,6 @@ async::Future<void> OverviewTab::checkIap(ui::AliveToken alive) {
   const ScreenContext context = context_;
   const ProjectAwareInstance instance = instance_;
   const InstanceRef vm = instance.ref();
-  const std::string instanceName = instance.instance.name;
   const int port = iapCheckPort(instance.instance);
   ui::SnackbarSpec notice;
   notice.text = ui::tr("Testing IAP connection… This verifies if IAP is properly configured.");
@@ -224,16 +224,12 @@ async::Future<void> OverviewTab::checkIap(ui::AliveToken alive) {
   }
   // A tab that opened meanwhile may hold the VM's SSH tunnel by now, or a newer connect own the
   // key: that tunnel is not the check's to close.
-  bool heldByTab = false;
-  if (port == kSshPort) {
-    for (const auto& [vmKey, holds] : context.container.notifier(workspaceProvider).tunnelHolds()) {
-      heldByTab = heldByTab || (holds > 0 && vmKey.ends_with(":" + instanceName));
-    }
-  }
-  const TunnelStatePtr tunnel = connections.state().find(makeTunnelKey(instanceName, port));
-  if (!heldByTab && tunnel && tunnel->localPort == localPort) {
-    co_await connections.disconnect(instanceName, port);
-  }
+  const bool heldByTab =
+      port == kSshPort &&
+      context.container.notifier(workspaceProvider).tunnelHolds().contains(instance.uniqueKey());
+  const TunnelStatePtr tunnel = connections.state().find(makeTunnelKey(vm, port));
+  if (!heldByTab && tunnel && tunnel->localPort == localPort)
+    co_await connections.disconnect(vm, port);
   if (ui::isAlive(alive)) {
     ui::showSnackbar(context.root,
                      ui::compose(ui::tr("IAP connection works: a tunnel to port %1 opened."),
@@ -259,7 +255,7 @@ async::Future<void> runLifecycle(const Lifecycle& lifecycle, ScreenContext conte
   }
   std::string failure;
   try {
-    if (lifecycle.disconnectFirst) co_await connections.disconnectAllForInstance(instanceName);
+    if (lifecycle.disconnectFirst) co_await connections.disconnectAllForInstance(vm);
     if (ui::isAlive(alive)) ui::showSnackbar(context.root, ui::tr(lifecycle.progress));
     co_await (connections.*lifecycle.operation)(vm);
   } catch (...) {

@@ -8,8 +8,9 @@
 
 #include <string>
 
-#include "app/src/state/tunnels/tunnel_state.h"
 #include "app/src/features/screen_context.h"
+#include "app/src/state/instances/instance_ref.h"
+#include "app/src/state/tunnels/tunnel_state.h"
 
 namespace torvane::app {
 
@@ -20,7 +21,7 @@ namespace torvane::app {
 class TunnelHealthCard : public Gtk::Box {
  public:
   TunnelHealthCard(ScreenContext context, std::string tunnelKey, TunnelStatePtr tunnel,
-                   std::string instanceName, TimePoint now);
+                   InstanceRef instance, TimePoint now);
 
   const TunnelStatePtr& tunnel() const { return tunnel_; }
   // The uptime and the last check as they read at `now`.
@@ -37,7 +38,7 @@ class TunnelHealthCard : public Gtk::Box {
   ScreenContext context_;
   std::string key_;
   TunnelStatePtr tunnel_;
-  std::string instanceName_;
+  InstanceRef instance_;
   std::string hue_;
   Gtk::Label* uptime_ = nullptr;
   Gtk::Label* lastCheck_ = nullptr;
