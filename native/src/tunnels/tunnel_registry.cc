@@ -11,6 +11,7 @@
 #include "native/src/gcloud/json_fields.h"
 #include "native/src/logging/native_log.h"
 #include "native/src/process/process_runner.h"
+#include "native/src/tunnels/listening_socket.h"
 #include "native/src/tunnels/loopback_probe.h"
 #include "native/src/tunnels/tunnel_output.h"
 
@@ -124,9 +125,9 @@ std::optional<std::string> TunnelRegistry::deathReason(const Tunnel& tunnel) {
     if (!said.empty()) reason += ": " + said;
     return reason;
   }
-  if (!acceptsConnection(tunnel.owner.loopbackAddress, tunnel.owner.localPort)) {
-    return "local port " + std::to_string(tunnel.owner.localPort) +
-           " no longer accepts connections";
+  // Its listener, not a connection: the CLI would open a session to the VM for each one.
+  if (!listensOn(tunnel.owner.loopbackAddress, tunnel.owner.localPort)) {
+    return "local port " + std::to_string(tunnel.owner.localPort) + " no longer listens";
   }
   return std::nullopt;
 }

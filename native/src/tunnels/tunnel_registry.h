@@ -35,7 +35,7 @@ class TunnelRegistry {
   uint16_t start(const Key& key);
   // Stops the key's tunnel; nothing happens for a key without one.
   void stop(const Key& key);
-  // The child runs and its local port accepts connections.
+  // The child runs and its local port still listens; nothing is sent through the tunnel.
   bool healthy(const Key& key);
   // Milliseconds from connecting through the tunnel until the server behind it answers. Throws
   // NativeErrorException, also for a server that does not speak first.

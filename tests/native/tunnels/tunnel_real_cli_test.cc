@@ -78,6 +78,26 @@ TEST_F(RealCliTunnels, AStartedTunnelReachesTheVmsSshServerThroughTheRelay) {
   EXPECT_TRUE(relayed);
 }
 
+// A health check reads the tunnel's own state: it opens no session to the VM through the relay,
+// which would cost the CLI a new websocket and the VM's server a connection each time.
+TEST_F(RealCliTunnels, AHealthCheckOpensNoSessionThroughTheTunnel) {
+  const uint16_t port = start(kVm, 22);
+  const auto sessions = [&] {
+    const auto requests = cloud->requests();
+    return std::count_if(requests.begin(), requests.end(),
+                         [](const auto& request) { return request["method"] == "WEBSOCKET"; });
+  };
+  ASSERT_TRUE(testing::firstLineFrom(port).has_value());
+  const auto before = sessions();
+
+  for (int check = 0; check < 3; ++check) {
+    EXPECT_TRUE(ops::checkConnectionHealth(kProject, kZone, kVm, 22));
+  }
+  // A session of its own, after the checks: only it reaches the relay.
+  ASSERT_TRUE(testing::firstLineFrom(port).has_value());
+  EXPECT_EQ(sessions(), before + 1);
+}
+
 // The relay delays every frame on its way: the server's banner comes at least that late, whereas
 // a connection to the CLI's own listener never crosses the tunnel.
 TEST_F(RealCliTunnels, LatencyIsARoundTripThroughTheTunnel) {
