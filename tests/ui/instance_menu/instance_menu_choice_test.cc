@@ -161,7 +161,7 @@ TEST_F(InstanceMenuChoiceTest, StopAndResetCloseEveryTunnelOfTheInstanceFirst) {
 TEST_F(InstanceMenuChoiceTest, AFailingTunnelCloseEndsStopAndReset) {
   core().replyUnit(op("stopInstanceClientLib"));
   core().replyUnit(op("resetInstanceClientLib"));
-  const InstanceTunnelCloser failing = [](ScreenContext, std::string) {
+  const InstanceTunnelCloser failing = [](ScreenContext, InstanceRef) {
     return async::Future<void>::failed(
         std::make_exception_ptr(async::GenericFailure("tunnel table gone")));
   };
