@@ -15,6 +15,7 @@
 #include "app/src/features/database_connection_panel/database_launch.h"
 #include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
 #include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/tunnels/tunnel_key.h"
 #include "app/src/state/windows_credentials/windows_credentials_notifier.h"
 #include "platform/async/fake_clock.h"
 #include "tests/fixtures/fake_preference_store/test_app_services.h"
@@ -191,9 +192,7 @@ class WindowsCredentialsRealKeyring : public ToolHoldersRealCore {
   void SetUp() override { startCloud(LocalCloud::defaultWorld()); }
   void TearDown() override {
     if (container_) {
-      await(container()
-                .notifier(windowsCredentialsProvider)
-                .deleteCredential({kProject, kZone, kVm}));
+      await(container().notifier(windowsCredentialsProvider).clearAll());
     }
   }
 
@@ -239,7 +238,7 @@ TEST_F(WindowsCredentialsRealKeyring, APasswordSetOnTheVmIsKeptAndReadBackFromTh
   ASSERT_EQ(listed.size(), 1u) << "one credential per VM and user";
   EXPECT_EQ(listed[0].password, reset->password);
 
-  await(holder().deleteCredential({kProject, kZone, kVm}));
+  await(holder().deleteCredential({kProject, kZone, kVm}, "bob"));
   EXPECT_TRUE(container().read(windowsCredentialsProvider).credentials.empty());
 }
 
@@ -262,8 +261,9 @@ TEST_F(DatabaseClientRealLaunch, TheClientGetsTheTunnelsLocalEndAndNoPassword) {
       await(launchDatabaseClient(container(), launch, "Failed to create tunnel"));
 
   EXPECT_EQ(result, (DbLaunchResult{DbClientType::dBeaver, false}));
-  const TunnelStatePtr tunnel =
-      container().read(activeConnectionsProvider).find("web-frontend:5432");
+  const TunnelStatePtr tunnel = container()
+                                    .read(activeConnectionsProvider)
+                                    .find(makeTunnelKey({kProject, kZone, "web-frontend"}, 5432));
   ASSERT_NE(tunnel, nullptr);
   ASSERT_TRUE(tunnel->localPort.has_value());
   ASSERT_TRUE(fixtures::waitUntil([&] { return fs::exists(recorders / "dbeaver.argv"); }));

@@ -67,7 +67,8 @@ TEST_F(TunnelGuardTest, CallsGoOutWhileTheTunnelIsOnTheViewsPort) {
   open(40022);
   core().replyValue(op("sftpListDir"),
                     wire::makeList<RemoteFileEntry>({{"a", "/a", false, 1, {}, {}}}));
-  const auto remote = sftpOverTunnel(container(), {"localhost", 40022, "ada", "web-1"});
+  const auto remote =
+      sftpOverTunnel(container(), {"localhost", 40022, "ada", {"proj-a", "zone-a", "web-1"}});
   const auto listing = torvane::testing::awaitFuture(remote->listDir("/")).value();
   EXPECT_EQ(listing->size(), 1u);
   EXPECT_EQ(core().callCount(op("sftpListDir")), 1);
@@ -76,7 +77,8 @@ TEST_F(TunnelGuardTest, CallsGoOutWhileTheTunnelIsOnTheViewsPort) {
 TEST_F(TunnelGuardTest, NothingIsSentOnceTheTunnelMovedOn) {
   startsAnswer({40022, 40099});
   open(40022);
-  const auto remote = sftpOverTunnel(container(), {"localhost", 40022, "ada", "web-1"});
+  const auto remote =
+      sftpOverTunnel(container(), {"localhost", 40022, "ada", {"proj-a", "zone-a", "web-1"}});
   open(40099);
   std::vector<std::string> failures;
   auto failureOf = [&](auto future) {

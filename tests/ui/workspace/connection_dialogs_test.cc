@@ -29,7 +29,7 @@ class ConnectionDialogs : public OverviewTest {
   }
 
   void openRdp() {
-    press("overview-connect-rdp");
+    press("overview-rdp");
     ASSERT_TRUE(pumpUntil([&] { return shown("rdp-dialog"); }));
   }
 
@@ -132,6 +132,52 @@ TEST_F(ConnectionDialogs, AStoreThatCannotBeReadIsNamedAndTheDialogOpensEmpty) {
   EXPECT_FALSE(dynamic_cast<Gtk::CheckButton&>(*byName("rdp-save-credentials")).get_active());
 }
 
+TEST_F(ConnectionDialogs, AfterAFailedReadConnectLeavesTheStoredCredentialsAlone) {
+  store("admin", "s3cret", "CORP");
+  const std::map<std::string, std::string> before = secrets_.secrets;
+  secrets_.failReads = true;
+  core().replyValue(op("launchRdp"), RdpLaunchResult{RdpClientType::remmina, false});
+  openRdp();
+  auto& save = dynamic_cast<Gtk::CheckButton&>(*byName("rdp-save-credentials"));
+  EXPECT_TRUE(save.get_inconsistent()) << "neither saved nor cleared: unknown";
+  typeInto("rdp-username", "guest");
+  press("rdp-connect");
+  ASSERT_TRUE(launchedOnce("launchRdp"));
+  EXPECT_EQ(secrets_.secrets, before);
+  EXPECT_EQ(launched<RdpSettings>("launchRdp").username, "guest");
+}
+
+struct UnreadChoiceCase {
+  const char* what;
+  int clicks;  // on "Save Credentials", as the user clicks it
+  std::map<std::string, std::string> storedAfter;
+};
+
+TEST_F(ConnectionDialogs, AfterAFailedReadOnlyTheUsersOwnChoiceSavesOrClears) {
+  const std::vector<UnreadChoiceCase> cases = {
+      {"ticked: what was typed is saved", 1, {{"rdp_user_web", "guest"}, {"rdp_pass_web", "pw"}}},
+      {"ticked, then unticked: cleared on purpose", 2, {}},
+  };
+  core().replyValue(op("launchRdp"), RdpLaunchResult{RdpClientType::remmina, false});
+  int launches = 0;
+  for (const UnreadChoiceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    store("admin", "s3cret", "CORP");
+    secrets_.failReads = true;
+    openRdp();
+    secrets_.failReads = false;
+    typeInto("rdp-username", "guest");
+    typeInto("rdp-password", "pw");
+    auto& save = dynamic_cast<Gtk::CheckButton&>(*byName("rdp-save-credentials"));
+    for (int click = 0; click < c.clicks; ++click) save.clicked();
+    EXPECT_FALSE(save.get_inconsistent());
+    press("rdp-connect");
+    ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("launchRdp")) == launches + 1; }));
+    ++launches;
+    EXPECT_EQ(secrets_.secrets, c.storedAfter);
+  }
+}
+
 TEST_F(ConnectionDialogs, AFailedSaveIsShownInTheDialogWhichStaysOpenForAnotherTry) {
   core().replyValue(op("launchRdp"), RdpLaunchResult{RdpClientType::remmina, false});
   openRdp();
@@ -166,7 +212,7 @@ class DisplaySize : public ConnectionDialogs, public ::testing::WithParamInterfa
 TEST_P(DisplaySize, WholeNumbersUpTo16384AreSentOthersStandForTheDefaultOrAreRefused) {
   const SizeCase& c = GetParam();
   core().replyValue(op("launchVnc"), VncLaunchResult{VncClientType::remmina, false});
-  press("overview-connect-vnc");
+  press("overview-vnc");
   typeInto("vnc-width", c.width);
   typeInto("vnc-height", c.height);
   const bool accepted = c.sentWidth && c.sentHeight;
@@ -194,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ConnectionDialogs, VncSendsItsOptionsAndStoresNothing) {
   core().replyValue(op("launchVnc"), VncLaunchResult{VncClientType::remmina, false});
-  press("overview-connect-vnc");
+  press("overview-vnc");
   ASSERT_TRUE(shown("vnc-dialog"));
   EXPECT_EQ(dynamic_cast<Gtk::ComboBoxText&>(*byName("vnc-quality")).get_active_text(),
             "Auto (Recommended)");
@@ -251,13 +297,13 @@ TEST_P(DialogKeys, EscapeCancelsAndEnterConnects) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keyboard, DialogKeys,
-    ::testing::Values(KeyCase{"rdp escape", "overview-connect-rdp", "rdp-dialog", "rdp-username",
+    ::testing::Values(KeyCase{"rdp escape", "overview-rdp", "rdp-dialog", "rdp-username",
                               GDK_KEY_Escape, nullptr},
-                      KeyCase{"rdp enter", "overview-connect-rdp", "rdp-dialog", "rdp-domain",
+                      KeyCase{"rdp enter", "overview-rdp", "rdp-dialog", "rdp-domain",
                               GDK_KEY_Return, "launchRdp"},
-                      KeyCase{"vnc escape", "overview-connect-vnc", "vnc-dialog", "vnc-password",
+                      KeyCase{"vnc escape", "overview-vnc", "vnc-dialog", "vnc-password",
                               GDK_KEY_Escape, nullptr},
-                      KeyCase{"vnc enter", "overview-connect-vnc", "vnc-dialog", "vnc-width",
+                      KeyCase{"vnc enter", "overview-vnc", "vnc-dialog", "vnc-width",
                               GDK_KEY_Return, "launchVnc"}));
 
 class CustomTunnelDialog : public OverviewTest {
@@ -333,7 +379,7 @@ TEST_F(ConnectionDialogs, TheDialogsSpeakSpanish) {
     EXPECT_TRUE(holds("rdp-dialog", text)) << text;
   }
   press("rdp-cancel");
-  press("overview-connect-vnc");
+  press("overview-vnc");
   for (const char* text :
        {"Configuración de conexión VNC", "Contraseña (opcional)",
         "Déjelo vacío si el servidor VNC no tiene contraseña", "Opciones de pantalla",

@@ -17,10 +17,10 @@ namespace torvane::app::testing {
 namespace {
 
 // The buttons that act from the tab.
-const std::vector<std::string> kOwnButtons{"overview-connect-rdp",   "overview-connect-vnc",
-                                           "overview-connect-ssh",   "overview-open-sftp",
+const std::vector<std::string> kOwnButtons{"overview-rdp",           "overview-vnc",
+                                           "overview-ssh",           "overview-sftp",
                                            "overview-custom-tunnel", "overview-database",
-                                           "overview-mount-sshfs",   "overview-windows-password",
+                                           "overview-sshfs",         "overview-winpass",
                                            "overview-test-iap",      "overview-disconnect-all",
                                            "overview-start",         "overview-stop",
                                            "overview-reset",         "overview-suspend",
@@ -56,12 +56,10 @@ TEST_P(OverviewEnabling, ButtonsFollowTheRecordAndTheVmsTunnels) {
   EXPECT_NE(shown("overview-test-iap"), shown("overview-disconnect-all"));
 }
 
-const std::set<std::string> kRunningIdle{"overview-connect-rdp",   "overview-connect-vnc",
-                                         "overview-connect-ssh",   "overview-open-sftp",
-                                         "overview-custom-tunnel", "overview-database",
-                                         "overview-mount-sshfs",   "overview-windows-password",
-                                         "overview-test-iap",      "overview-stop",
-                                         "overview-reset",         "overview-suspend"};
+const std::set<std::string> kRunningIdle{
+    "overview-rdp",           "overview-vnc",      "overview-ssh",   "overview-sftp",
+    "overview-custom-tunnel", "overview-database", "overview-sshfs", "overview-winpass",
+    "overview-test-iap",      "overview-stop",     "overview-reset", "overview-suspend"};
 
 INSTANTIATE_TEST_SUITE_P(
     States, OverviewEnabling,
@@ -76,10 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
             "running and connected",
             "RUNNING",
             {{"proj-a:zone-a:web:22", TunnelStatus::connected}},
-            {"overview-connect-rdp", "overview-connect-vnc", "overview-connect-ssh",
-             "overview-open-sftp", "overview-custom-tunnel", "overview-database",
-             "overview-mount-sshfs", "overview-windows-password", "overview-disconnect-all",
-             "overview-stop", "overview-reset", "overview-suspend"},
+            {"overview-rdp", "overview-vnc", "overview-ssh", "overview-sftp",
+             "overview-custom-tunnel", "overview-database", "overview-sshfs", "overview-winpass",
+             "overview-disconnect-all", "overview-stop", "overview-reset", "overview-suspend"},
             false},
         EnablingCase{"a tunnel still connecting disables everything",
                      "RUNNING",
@@ -212,21 +209,107 @@ TEST_F(OverviewTest, StopClosesTheVmsTunnelsBeforeItStopsTheVm) {
   EXPECT_EQ(snackbar(), "Stopping instance… This may take a few minutes.");
   core().releaseOne(op("stopInstanceClientLib"));
   EXPECT_TRUE(pumpUntil([&] { return snackbar() == "Instance stopped successfully!"; }));
-  EXPECT_EQ(textOf("overview-zone-status"), "zone-a  •  RUNNING") << "the record is not refreshed";
+  EXPECT_EQ(textOf("overview-zone-status"), "zone-a  •  RUNNING")
+      << "no list holds the VM: the record it was opened with stays";
+  EXPECT_EQ(core().callCount(op("getInstanceGcloud")), 0);
+}
+
+TEST_F(OverviewTest, AfterAStopTheTabShowsTheStoppedVmAndOffersOnlyWhatFitsIt) {
+  listProjectA({detailedVm().instance});
+  GcpInstance stopped = detailedVm().instance;
+  stopped.status = "TERMINATED";
+  core().replyUnit(op("stopInstanceClientLib"));
+  core().replyValue(op("getInstanceGcloud"), stopped);
+  openOverview();
+  press("overview-stop");
+  press("overview-confirm-ok");
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Instance stopped successfully!"; }))
+      << snackbar();
+  EXPECT_EQ(textOf("overview-zone-status"), "zone-a  •  TERMINATED")
+      << "the success is told once the tab shows it";
+  EXPECT_TRUE(enabled("overview-start"));
+  for (const char* button : {"overview-stop", "overview-suspend", "overview-reset", "overview-ssh",
+                             "overview-rdp", "overview-sftp"}) {
+    EXPECT_FALSE(enabled(button)) << button;
+  }
+  EXPECT_EQ(core().callCount(op("listInstances")), 0) << "the one record was read again";
+}
+
+TEST_F(OverviewTest, TheTabFollowsTheListsRecordOfItsVm) {
+  listProjectA({detailedVm().instance});
+  openOverview();
+  GcpInstance changed = detailedVm("SUSPENDED").instance;
+  changed.machineType = "e2-standard-4";
+  changed.labels = wire::makeList<wire::StringPair>({{"team", "db"}});
+  GcpInstance other = vm("web-2").instance;
+  // As a listing (an auto-refresh, say) leaves them.
+  listProjectA({other, changed});
+  EXPECT_EQ(textOf("overview-zone-status"), "zone-a  •  SUSPENDED");
+  EXPECT_EQ(textOf("overview-machine-type"), "e2-standard-4");
+  EXPECT_TRUE(holds("overview-labels", "team: db"));
+  EXPECT_FALSE(holds("overview-labels", "env: prod"));
+  EXPECT_TRUE(enabled("overview-resume"));
+  EXPECT_TRUE(enabled("overview-start"));
+  EXPECT_FALSE(enabled("overview-ssh"));
+  EXPECT_FALSE(enabled("overview-stop"));
+  EXPECT_FALSE(shown("overview-gone"));
+
+  // Focused again from the tree, the tab is the up-to-date one.
+  workspace().openOverview(detailedVm());
+  settle();
+  EXPECT_EQ(textOf("overview-zone-status"), "zone-a  •  SUSPENDED");
+}
+
+TEST_F(OverviewTest, AVmItsProjectsListNoLongerHoldsSaysSo) {
+  listProjectA({detailedVm().instance});
+  openOverview();
+  setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::connected)}});
+  // A list on its way or failed tells nothing of the VM.
+  listProjectA({}, ProjectLoadState::loading());
+  EXPECT_FALSE(shown("overview-gone"));
+  listProjectA({}, ProjectLoadState::failed("NativeError(network unreachable)"));
+  EXPECT_FALSE(shown("overview-gone"));
+
+  listProjectA({vm("web-2").instance});
+  ASSERT_TRUE(shown("overview-gone"));
+  EXPECT_TRUE(
+      holds("overview-gone", "web no longer exists in proj-a. This page shows it as last seen."));
+  EXPECT_EQ(textOf("overview-zone-status"), "zone-a  •  RUNNING") << "as last seen";
+  std::set<std::string> enabledButtons;
+  for (const std::string& button : kOwnButtons) {
+    if (enabled(button)) enabledButtons.insert(button);
+  }
+  EXPECT_EQ(enabledButtons, std::set<std::string>{"overview-disconnect-all"})
+      << "only its leftover tunnels can still be closed";
+
+  listProjectA({detailedVm().instance});
+  EXPECT_FALSE(shown("overview-gone")) << "back in its list";
   EXPECT_TRUE(enabled("overview-stop"));
 }
 
-TEST_F(OverviewTest, AConfirmationIsCancelledByEscapeAndGivenByEnter) {
+// Cancel has the focus, so neither Escape nor Enter runs the operation; only its button does.
+TEST_F(OverviewTest, AConfirmationIsCancelledByEscapeAndByEnterAndGivenByItsButton) {
   core().replyUnit(op("resetInstanceClientLib"));
   openOverview();
   press("overview-reset");
   ASSERT_TRUE(shown("overview-confirm-dialog"));
   pressKey(GDK_KEY_Escape);
   EXPECT_FALSE(shown("overview-confirm-dialog"));
+  for (const char* button : {"overview-stop", "overview-reset", "overview-suspend"}) {
+    SCOPED_TRACE(button);
+    press(button);
+    ASSERT_TRUE(shown("overview-confirm-dialog"));
+    EXPECT_TRUE(byName("overview-confirm-cancel")->is_focus());
+    pressKey(GDK_KEY_Return);
+    // A button pressed by keyboard answers once GTK has shown it pressed.
+    EXPECT_TRUE(pumpUntil([&] { return !shown("overview-confirm-dialog"); }));
+  }
+  settle();
+  EXPECT_EQ(core().callCount(op("resetInstanceClientLib")), 0);
+  EXPECT_EQ(core().callCount(op("stopInstanceClientLib")), 0);
+  EXPECT_EQ(core().callCount(op("suspendInstanceClientLib")), 0);
   press("overview-reset");
-  pressKey(GDK_KEY_Return);
-  // A button pressed by keyboard answers once GTK has shown it pressed.
-  EXPECT_TRUE(pumpUntil([&] { return !shown("overview-confirm-dialog"); }));
+  press("overview-confirm-ok");
   EXPECT_TRUE(pumpUntil([&] { return snackbar() == "Instance reset successfully!"; }))
       << snackbar();
   EXPECT_EQ(core().callCount(op("resetInstanceClientLib")), 1);
@@ -335,11 +418,15 @@ TEST_F(OverviewTest, TheProgressBarStopsAnimatingOnceItIsHidden) {
 }
 
 TEST_F(OverviewTest, AFailedIapCheckLeavesTheCardThatSaysWhy) {
-  core().replyTunnelFailure(op("startConnection"), "permission_denied", "IAP denied");
+  core().replyTunnelFailure(op("startConnection"), "instance_not_running",
+                            "ERROR: (gcloud.compute.start-iap-tunnel) The VM is TERMINATED");
   openOverview();
   press("overview-test-iap");
   ASSERT_TRUE(pumpUntil([&] { return shown("tunnel-health-proj-a:zone-a:web:22"); }));
   EXPECT_EQ(textOf("health-verdict-proj-a:zone-a:web:22"), "Unhealthy");
+  EXPECT_EQ(textOf("health-reason-proj-a:zone-a:web:22"), "The instance is not running.");
+  EXPECT_EQ(textOf("health-error-proj-a:zone-a:web:22"),
+            "ERROR: (gcloud.compute.start-iap-tunnel) The VM is TERMINATED");
   EXPECT_TRUE(pumpUntil([&] {
     return snackbar() == "IAP check failed: no tunnel to port 22 could be opened.";
   })) << snackbar();
@@ -358,6 +445,22 @@ TEST_F(OverviewTest, DisconnectAllRemovesEveryTunnelOfTheVmWithoutAsking) {
   ASSERT_TRUE(pumpUntil([&] { return tunnels().state().size() == 1; }));
   EXPECT_TRUE(tunnels().state().find("proj-a:zone-a:db:22"));
   EXPECT_TRUE(shown("overview-test-iap"));
+}
+
+TEST_F(OverviewTest, ACustomTunnelThatIapRefusesSaysWhyOnItsCard) {
+  const std::string refusal =
+      "Error while connecting [4033: 'not authorized']. The caller lacks the permission "
+      "iap.tunnelInstances.accessViaIAP on the instance.";
+  core().replyTunnelFailure(op("startConnection"), "permission_denied", refusal);
+  openOverview();
+  press("overview-custom-tunnel");
+  press("port-preset-5432");
+  press("custom-tunnel-connect");
+  ASSERT_TRUE(pumpUntil([&] { return shown("health-reason-proj-a:zone-a:web:5432"); }));
+  EXPECT_EQ(textOf("health-verdict-proj-a:zone-a:web:5432"), "Unhealthy");
+  EXPECT_EQ(textOf("health-reason-proj-a:zone-a:web:5432"),
+            "Permission denied. The account needs the IAP-secured Tunnel User role.");
+  EXPECT_EQ(textOf("health-error-proj-a:zone-a:web:5432"), refusal);
 }
 
 TEST_F(OverviewTest, ACustomTunnelOpensThePortChosenInItsDialog) {
@@ -394,16 +497,15 @@ TEST_P(OverviewTool, OpensTheToolOfTheTabsVm) {
   EXPECT_EQ(core().callCount(op("startConnection")), 0) << "the tool opens its own tunnels";
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, OverviewTool,
-                         ::testing::Values(ToolCase{"overview-database",
-                                                    "database-connection-panel", "database"},
-                                           ToolCase{"overview-windows-password",
-                                                    "windows-credentials-dialog", "windows"}));
+INSTANTIATE_TEST_SUITE_P(
+    Tools, OverviewTool,
+    ::testing::Values(ToolCase{"overview-database", "database-connection-panel", "database"},
+                      ToolCase{"overview-winpass", "windows-credentials-dialog", "windows"}));
 
 TEST_F(OverviewTest, MountSshfsUsesTheVmsConnectedSshTunnel) {
   openOverview();
   setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::connected, 22, 40077)}});
-  press("overview-mount-sshfs");
+  press("overview-sshfs");
   ASSERT_TRUE(pumpUntil([&] { return shown("sshfs-mount-dialog"); }));
   EXPECT_NE(textOf("sshfs-info-text").find("40077"), std::string::npos)
       << textOf("sshfs-info-text");
@@ -416,7 +518,7 @@ TEST_F(OverviewTest, MountSshfsOpensAnSshTunnelFirstWhenTheVmHasNone) {
   core().replyValue(op("startConnection"), uint16_t{40300});
   openOverview();
   setTable({{"proj-a:zone-a:web:3389", tunnelIn(TunnelStatus::connected, 3389, 40089)}});
-  press("overview-mount-sshfs");
+  press("overview-sshfs");
   EXPECT_EQ(snackbar(), "Creating SSH tunnel for SSHFS mount…");
   ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }));
   EXPECT_EQ(startedPort(), 22);
@@ -428,19 +530,25 @@ TEST_F(OverviewTest, MountSshfsOpensAnSshTunnelFirstWhenTheVmHasNone) {
 }
 
 TEST_F(OverviewTest, MountSshfsSaysSoWhenNoTunnelOpensAndShowsNothingOnceTheTabIsClosed) {
-  core().replyTunnelFailure(op("startConnection"), "permission_denied", "IAP denied");
+  core().replyTunnelFailure(op("startConnection"), "firewall_blocked",
+                            "Error while connecting [4003: 'failed to connect to backend']");
   openOverview();
-  press("overview-mount-sshfs");
+  press("overview-sshfs");
   EXPECT_TRUE(pumpUntil([&] {
     return snackbar() == "Failed to create SSH tunnel for SSHFS mount.";
   })) << snackbar();
   EXPECT_FALSE(shown("sshfs-mount-dialog"));
+  // The tunnel's card says why.
+  EXPECT_EQ(textOf("health-reason-proj-a:zone-a:web:22"),
+            "A firewall rule is blocking IAP. Allow ingress from 35.235.240.0/20.");
+  EXPECT_EQ(textOf("health-error-proj-a:zone-a:web:22"),
+            "Error while connecting [4003: 'failed to connect to backend']");
 
   core().clearReplies(op("startConnection"));
   core().hold(op("startConnection"));
   core().replyValue(op("startConnection"), uint16_t{40301});
   setTable({});
-  press("overview-mount-sshfs");
+  press("overview-sshfs");
   ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 2; }));
   workspace().close(value().sessions.front().id);
   settle();
@@ -453,8 +561,8 @@ TEST_F(OverviewTest, SshAndSftpOpenTheirTabsAndAreRemembered) {
   core().replyNativeError(op("getUsername"), "not in this test");
   core().replyNativeError(op("getUsername"), "not in this test");
   openOverview();
-  press("overview-connect-ssh");
-  press("overview-open-sftp");
+  press("overview-ssh");
+  press("overview-sftp");
   std::vector<SessionType> types;
   for (const WorkspaceSession& session : value().sessions) types.push_back(session.type);
   EXPECT_EQ(types,
@@ -522,11 +630,11 @@ TEST_F(OverviewTest, SpeaksSpanishAndRewordsInPlace) {
   EXPECT_TRUE(byText("Túneles activos"));
   EXPECT_EQ(textOf("resource-cpu"), "2 vCPU");
   EXPECT_EQ(textOf("health-verdict-proj-a:zone-a:web:22"), "Saludable");
-  EXPECT_TRUE(holds("overview-connect-rdp", "Conectar RDP"));
+  EXPECT_TRUE(holds("overview-rdp", "Conectar RDP"));
   EXPECT_TRUE(holds("overview-disconnect-all", "Desconectar todos los túneles"));
   useSpanish(false);
   settle();
-  EXPECT_TRUE(holds("overview-connect-rdp", "Connect RDP"));
+  EXPECT_TRUE(holds("overview-rdp", "Connect RDP"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/src/features/common/store_failure.h"
 #include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/database_connection_panel/database_launch.h"
@@ -45,7 +46,7 @@ ProfileCard::ProfileCard(ScreenContext context, DbConnectionProfile profile, Ins
     lines.pack_start(*label, Gtk::PACK_SHRINK);
   }
   withClasses(name_, {"tool-bold"});
-  withClasses(client_, {"torvane-secondary-text", "tool-small"});
+  withClasses(client_, {"secondary", "tool-small"});
   ui::named(name_, name + "-name");
   ui::named(typeAndPort_, name + "-type");
   ui::named(database_, name + "-database");
@@ -151,7 +152,8 @@ async::Future<void> ProfileCard::deleteProfile() {
   const bool confirmed = co_await ui::confirm(context_.root, tr("Delete Profile"), question,
                                               tr("Cancel"), tr("Delete"), ui::Accent::error);
   if (!confirmed || !shown(alive)) co_return;
-  co_await context_.container.notifier(dbProfilesProvider).removeProfile(id);
+  co_await tellStoreFailure(context_.root, alive, tr("Could not delete the profile: "),
+                            context_.container.notifier(dbProfilesProvider).removeProfile(id));
 }
 
 }  // namespace torvane::app

@@ -25,10 +25,12 @@ constexpr char kFallbackUserName[] = "Administrator";
 
 }  // namespace
 
-GeneratePasswordTab::GeneratePasswordTab(ScreenContext context, WindowsDialogShared& shared)
+GeneratePasswordTab::GeneratePasswordTab(ScreenContext context, WindowsDialogShared& shared,
+                                         OutcomePlace& outcome)
     : ToolPage("windows-generate-tab", 12),
       context_(context),
       shared_(shared),
+      outcome_(outcome),
       info_("dialog-information-symbolic", Hue::blue, "windows-info"),
       error_("dialog-error-symbolic", Hue::red, "windows-error") {
   column().pack_start(info_, Gtk::PACK_SHRINK);
@@ -37,7 +39,7 @@ GeneratePasswordTab::GeneratePasswordTab(ScreenContext context, WindowsDialogSha
 
   auto& buttons = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   buttons.set_homogeneous(true);
-  withClasses(reset_, {"torvane-filled", "accent-primary"});
+  withClasses(reset_, {"filled", "accent-primary"});
   generate_.signal_clicked().connect([this] { generatePressed(); });
   for (LabelledEntry* field : {&username_, &email_}) {
     field->entry().signal_activate().connect([this] {
@@ -45,6 +47,7 @@ GeneratePasswordTab::GeneratePasswordTab(ScreenContext context, WindowsDialogSha
     });
   }
   reset_.signal_clicked().connect([this] {
+    outcome_.actedOn("");
     context_.container.notifier(windowsCredentialsProvider).clearMessages();
     async::spawn(makePassword(true, request(trimmedText(username_.entry().get_text().raw()))),
                  "Windows password reset");
@@ -59,7 +62,7 @@ GeneratePasswordTab::GeneratePasswordTab(ScreenContext context, WindowsDialogSha
   waiting_.pack_start(spinner, Gtk::PACK_SHRINK);
   waitingText_.set_line_wrap(true);
   waiting_.pack_start(waitingText_, Gtk::PACK_SHRINK);
-  withClasses(waitingHint_, {"torvane-secondary-text", "tool-small"});
+  withClasses(waitingHint_, {"secondary", "tool-small"});
   waiting_.pack_start(waitingHint_, Gtk::PACK_SHRINK);
   waiting_.set_no_show_all(true);
   waiting_.show_all_children();
@@ -99,7 +102,8 @@ void GeneratePasswordTab::render(const WindowsCredentialsState& state) {
   reset_.setBusy(state.isLoading);
   reset_.set_sensitive(!state.isLoading && shared_.current.has_value());
   waiting_.set_visible(state.isLoading);
-  error_.set_visible(state.error.has_value());
+  // A failure of the other page's actions shows there.
+  error_.set_visible(state.error.has_value() && outcome_.isFirstPage());
   error_.setText(state.error.value_or(""));
 
   for (Gtk::Widget* child : generated_.get_children()) delete child;
@@ -145,6 +149,7 @@ void GeneratePasswordTab::generatePressed() {
     ui::showSnackbar(context_.root, tr("Please enter a username"));
     return;
   }
+  outcome_.actedOn("");
   context_.container.notifier(windowsCredentialsProvider).clearMessages();
   async::spawn(makePassword(false, request(username)), "Windows password generation");
 }
@@ -168,7 +173,9 @@ async::Future<void> GeneratePasswordTab::makePassword(bool reset, WindowsPasswor
   } else {
     made = co_await holder.generatePassword(std::move(request));
   }
-  if (!made || !stillOpen(alive, shared)) co_return;
+  if (!stillOpen(alive, shared)) co_return;
+  outcome_.actedOn("");
+  if (!made) co_return;
   shared.current = made;
   shared.changed();
 }

@@ -60,15 +60,16 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
   void setRiddenTunnels(const std::string& rider, RiddenTunnels tunnels);
   bool isRidden(const std::string& tunnelKey) const;
 
-  // Power operations: the REST variant, the command-line one when it fails, then a refresh of
-  // the instance list and a notification. A failure is announced and raised again.
+  // Power operations: the REST variant, the command-line one when it fails, then the instance
+  // read again (so every view shows its new state) and a notification. A failure is announced
+  // and raised again.
   async::Future<void> startInstanceWithMethod(InstanceRef vm);
   async::Future<void> stopInstanceWithMethod(InstanceRef vm);
   // Closes the instance's tunnels first.
   async::Future<void> suspendInstanceWithMethod(InstanceRef vm);
   async::Future<void> resumeInstanceWithMethod(InstanceRef vm);
   async::Future<void> resetInstanceWithMethod(InstanceRef vm);
-  async::Future<void> refreshInstances();
+  async::Future<void> refreshInstance(InstanceRef vm);
 
   // Start the preferred client over the instance's tunnel, opening it when needed; true once the
   // client started. Never fail: a failed client start is written on the tunnel's entry.

@@ -74,7 +74,7 @@ async::Future<void> ConnectionsNotifier::runLifecycle(const LifecycleOperation& 
         },
         [=] { return operation.commandLine(projectId, zone, instanceName); });
     co_await changed;
-    co_await refreshInstances();
+    co_await refreshInstance(vm);
     announce([=](NotificationService& n) {
       return n.notifyLifecycleOperation(instanceName, name, projectId, true, zone);
     });
@@ -110,9 +110,9 @@ async::Future<void> ConnectionsNotifier::resetInstanceWithMethod(InstanceRef vm)
   return runLifecycle(kReset, std::move(vm));
 }
 
-async::Future<void> ConnectionsNotifier::refreshInstances() {
-  dependencies_.refreshInstanceList(ref());
-  return async::Future<void>::ready();
+async::Future<void> ConnectionsNotifier::refreshInstance(InstanceRef vm) {
+  return dependencies_.refreshInstance(ref(), std::move(vm.projectId), std::move(vm.zone),
+                                       std::move(vm.name));
 }
 
 }  // namespace torvane::app

@@ -87,11 +87,12 @@ async::Future<std::optional<WindowsCredential>> WindowsCredentialsNotifier::rese
                      "Failed to reset password: ");
 }
 
-async::Future<void> WindowsCredentialsNotifier::deleteCredential(InstanceRef vm) {
+async::Future<void> WindowsCredentialsNotifier::deleteCredential(InstanceRef vm,
+                                                                 std::string username) {
   const auto self = shared_from_this();
   beginAction();
   try {
-    co_await bridge::deleteWindowsCredential(vm.projectId, vm.zone, vm.name);
+    co_await bridge::deleteWindowsCredential(vm.projectId, vm.zone, vm.name, std::move(username));
   } catch (...) {
     setState(state().copyWith(
         {.isLoading = actions_.end(),

@@ -37,7 +37,8 @@ class WindowsCredentialsNotifier : public state::Notifier<WindowsCredentialsStat
   // give none.
   async::Future<std::optional<WindowsCredential>> generatePassword(WindowsPasswordRequest request);
   async::Future<std::optional<WindowsCredential>> resetPassword(WindowsPasswordRequest request);
-  async::Future<void> deleteCredential(InstanceRef vm);
+  // Deletes one account's credential of the VM; its other accounts keep theirs.
+  async::Future<void> deleteCredential(InstanceRef vm, std::string username);
   async::Future<void> clearAll();
   void clearMessages();
 
