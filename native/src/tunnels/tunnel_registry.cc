@@ -24,6 +24,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kStartLimit = std::chrono::seconds(45);
 constexpr auto kStopGrace = std::chrono::seconds(3);
 constexpr auto kExitGrace = std::chrono::seconds(2);
+// How long a tunnel whose listener is gone may take to be seen ended.
+constexpr auto kReapWait = std::chrono::seconds(1);
 constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
 constexpr auto kStatusLimit = std::chrono::seconds(60);
 // The longest wait for a tunnelled server's first byte when timing a round trip.
@@ -119,6 +121,11 @@ void TunnelRegistry::remove(const Key& key, const std::shared_ptr<Tunnel>& tunne
 }
 
 std::optional<std::string> TunnelRegistry::deathReason(const Tunnel& tunnel) {
+  // A listener is gone as soon as its process dies, a moment before the process is reaped: the
+  // process's end, when it comes, says more than the closed port.
+  const bool listening =
+      !tunnel.process->running() || listensOn(tunnel.owner.loopbackAddress, tunnel.owner.localPort);
+  if (!listening) tunnel.process->waitForEnd(Clock::now() + kReapWait);
   if (!tunnel.process->running()) {
     std::string reason = "the tunnel process ended (" + tunnel.process->exitDescription() + ")";
     const std::string said = tunnelEndReason(tunnel.process->output());
@@ -126,7 +133,7 @@ std::optional<std::string> TunnelRegistry::deathReason(const Tunnel& tunnel) {
     return reason;
   }
   // Its listener, not a connection: the CLI would open a session to the VM for each one.
-  if (!listensOn(tunnel.owner.loopbackAddress, tunnel.owner.localPort)) {
+  if (!listening) {
     return "local port " + std::to_string(tunnel.owner.localPort) + " no longer listens";
   }
   return std::nullopt;
