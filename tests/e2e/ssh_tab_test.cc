@@ -15,13 +15,14 @@
 
 #include "app/src/bridge/api/api.h"
 #include "app/src/bridge/api/bridge_generated.h"
-#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
 #include "app/src/features/workspace/terminal/ssh_command.h"
 #include "app/src/features/workspace/terminal/ssh_terminal_controller.h"
 #include "app/src/features/workspace/workspace_panel.h"
 #include "app/src/features/workspace/workspace_provider.h"
 #include "app/src/services/app_stylesheet.h"
+#include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/tunnels/tunnel_key.h"
 #include "platform/ui/root_layer.h"
 #include "platform/ui/theme_controller.h"
 #include "platform/ui/widget_search.h"
@@ -43,6 +44,7 @@ using torvane::testing::pumpUntil;
 
 constexpr char kProject[] = "alpha-project";
 constexpr char kZone[] = "europe-west1-b";
+constexpr char kOtherProject[] = "beta-project";
 
 std::string publicKeyOf(const fixtures::SshdServer& sshd) {
   std::istringstream key(fixtures::readFile(sshd.userPublicKey()));
@@ -80,15 +82,22 @@ class SshTabEndToEnd : public ::testing::Test {
                                                              first_->userName());
     for (const auto& [name, server] : {std::pair{"vm-one", first_}, std::pair{"vm-two", second_},
                                        std::pair{"vm-moving", first_}}) {
-      world["instances"].push_back(
-          {{"project", kProject},
-           {"zone", kZone},
-           {"name", name},
-           {"status", "RUNNING"},
-           {"machine_type", "e2-small"},
-           {"ports", {{"22", "127.0.0.1:" + std::to_string(server->port())}}}});
+      world["instances"].push_back(instanceOn(kProject, name, *server));
     }
+    // Namesakes: "vm-twin" in two projects, each in front of a server of its own.
+    world["instances"].push_back(instanceOn(kProject, "vm-twin", *first_));
+    world["instances"].push_back(instanceOn(kOtherProject, "vm-twin", *second_));
     return world;
+  }
+
+  static json instanceOn(const std::string& project, const std::string& name,
+                         const fixtures::SshdServer& server) {
+    return {{"project", project},
+            {"zone", kZone},
+            {"name", name},
+            {"status", "RUNNING"},
+            {"machine_type", "e2-small"},
+            {"ports", {{"22", "127.0.0.1:" + std::to_string(server.port())}}}};
   }
 
   // The ssh-keys entry of the VM's own metadata, empty without one.
@@ -130,13 +139,24 @@ class SshTabEndToEnd : public ::testing::Test {
     return *panel_;
   }
 
-  app::ProjectAwareInstance vm(const std::string& name) {
+  app::ProjectAwareInstance vm(const std::string& name, const std::string& project = kProject) {
     GcpInstance instance;
     instance.name = name;
     instance.status = "RUNNING";
     instance.zone = kZone;
     instance.labels = wire::makeList<wire::StringPair>();
-    return {kProject, instance};
+    return {project, instance};
+  }
+
+  // The terminal of the tab once its session is up, null when it never comes up.
+  GtkWidget* connectedTerminal(app::WorkspacePanel& panel, const std::string& id) {
+    auto* tab = dynamic_cast<app::SshTerminalTab*>(panel.bodyOf(id));
+    if (!tab || !pumpUntil([&] {
+          return tab->controller() && tab->controller()->phase() == app::TerminalPhase::connected;
+        })) {
+      return nullptr;
+    }
+    return tab->controller()->terminal();
   }
 
   static void type(GtkWidget* terminal, const std::string& text) {
@@ -244,7 +264,7 @@ TEST_F(SshTabEndToEnd, TypedCommandsReachTheRemoteShellAndAnEndedSessionCanRecon
   EXPECT_NE(terminalText(terminal).find("\n42\n"), std::string::npos) << "the output stays";
 
   const fs::path knownHosts = environment_->dataHome() / "com.torvane" / "ssh_known_hosts";
-  EXPECT_TRUE(knows(knownHosts, app::hostKeyAliasOf(kProject, kZone, "vm-one"), *first_));
+  EXPECT_TRUE(knows(knownHosts, app::hostKeyAliasOf({kProject, kZone, "vm-one"}), *first_));
 
   dynamic_cast<Gtk::Button&>(*ui::findByName(*tab, "ssh-reconnect")).clicked();
   ASSERT_TRUE(pumpUntil([&] { return ui::findByName(*tab, "ssh-ended") == nullptr; }));
@@ -260,15 +280,66 @@ TEST_F(SshTabEndToEnd, TypedCommandsReachTheRemoteShellAndAnEndedSessionCanRecon
   EXPECT_EQ(metadataWrites("vm-one"), 1u) << "a reconnect finds the key in place";
 }
 
+// Two VMs of one name in two projects: both tabs are up at once, each on its own VM's server,
+// and closing one tab leaves the other's tunnel and session working.
+TEST_F(SshTabEndToEnd, NamesakesInTwoProjectsEachGetTheirOwnTunnelAndSession) {
+  app::WorkspacePanel& panel = showPanel();
+  auto& workspace = container_->notifier(app::workspaceProvider);
+  const std::string alpha = workspace.openSsh(vm("vm-twin"));
+  GtkWidget* alphaTerminal = connectedTerminal(panel, alpha);
+  ASSERT_NE(alphaTerminal, nullptr);
+  const std::string beta = workspace.openSsh(vm("vm-twin", kOtherProject));
+  GtkWidget* betaTerminal = connectedTerminal(panel, beta);
+  ASSERT_NE(betaTerminal, nullptr);
+
+  const app::TunnelTable& tunnels = container_->read(app::activeConnectionsProvider);
+  const app::TunnelStatePtr alphaTunnel =
+      tunnels.find(app::makeTunnelKey({kProject, kZone, "vm-twin"}, 22));
+  const app::TunnelStatePtr betaTunnel =
+      tunnels.find(app::makeTunnelKey({kOtherProject, kZone, "vm-twin"}, 22));
+  ASSERT_TRUE(alphaTunnel && betaTunnel);
+  EXPECT_NE(alphaTunnel->localPort, betaTunnel->localPort);
+  // Each session pinned the host key of the server behind its own VM.
+  const fs::path knownHosts = environment_->dataHome() / "com.torvane" / "ssh_known_hosts";
+  EXPECT_TRUE(knows(knownHosts, app::hostKeyAliasOf({kProject, kZone, "vm-twin"}), *first_));
+  EXPECT_TRUE(knows(knownHosts, app::hostKeyAliasOf({kOtherProject, kZone, "vm-twin"}), *second_));
+  type(alphaTerminal, "echo alpha-$((6*7))\n");
+  ASSERT_TRUE(shows(alphaTerminal, "\nalpha-42\n")) << terminalText(alphaTerminal);
+
+  // The user closes the first tab with its close button.
+  Gtk::Widget* close = nullptr;
+  for (Gtk::Widget* button :
+       ui::findAll(panel, [](Gtk::Widget& w) { return w.get_name() == "workspace-tab-close"; })) {
+    if (!close) close = button;
+  }
+  ASSERT_NE(close, nullptr);
+  dynamic_cast<Gtk::Button&>(*close).clicked();
+  ASSERT_TRUE(pumpUntil([&] {
+    return !container_->read(app::activeConnectionsProvider)
+                .find(app::makeTunnelKey({kProject, kZone, "vm-twin"}, 22));
+  }));
+  EXPECT_EQ(panel.bodyOf(alpha), nullptr);
+  const app::TunnelStatePtr kept =
+      container_->read(app::activeConnectionsProvider)
+          .find(app::makeTunnelKey({kOtherProject, kZone, "vm-twin"}, 22));
+  ASSERT_TRUE(kept) << "the namesake's tunnel stays open";
+  EXPECT_EQ(kept->localPort, betaTunnel->localPort);
+  type(betaTerminal, "echo beta-$((6*8))\n");
+  EXPECT_TRUE(shows(betaTerminal, "\nbeta-48\n")) << terminalText(betaTerminal);
+
+  workspace.close(beta);
+  EXPECT_TRUE(pumpUntil([&] { return container_->read(app::activeConnectionsProvider).empty(); }));
+}
+
 // The terminal's ssh holds the VM to the key SFTP pinned: once the VM's port 22 leads to another
 // server, the tab says why it refused, with both keys, and logs in only after the user chose to
 // forget the old key.
 TEST_F(SshTabEndToEnd, AVmThatShowsAnotherHostKeyIsRefusedUntilItsOldKeyIsForgotten) {
-  const std::string alias = app::hostKeyAliasOf(kProject, kZone, "vm-moving");
+  const std::string alias = app::hostKeyAliasOf({kProject, kZone, "vm-moving"});
   const fs::path knownHosts = environment_->dataHome() / "com.torvane" / "ssh_known_hosts";
   const async::Future<std::optional<int>> opening =
       container_->notifier(app::activeConnectionsProvider)
-          .connect(kProject, kZone, "vm-moving", 22);
+          .connect({kProject, kZone, "vm-moving"}, 22);
   const std::optional<int> port = torvane::testing::awaitFuture(opening).value();
   ASSERT_TRUE(port);
   ASSERT_NO_THROW(
@@ -316,8 +387,8 @@ TEST_F(SshTabEndToEnd, AVmThatShowsAnotherHostKeyIsRefusedUntilItsOldKeyIsForgot
   ASSERT_TRUE(shows(terminal, "\n42\n")) << terminalText(terminal);
   EXPECT_TRUE(knows(knownHosts, alias, *second_)) << "the new key is pinned";
   container_->notifier(app::workspaceProvider).close(id);
-  torvane::testing::awaitFuture(
-      container_->notifier(app::activeConnectionsProvider).disconnect("vm-moving", 22));
+  torvane::testing::awaitFuture(container_->notifier(app::activeConnectionsProvider)
+                                    .disconnect({kProject, kZone, "vm-moving"}, 22));
 }
 
 // Local ports are reused: a VM's host key must never vouch for, nor refuse, the next VM on that
@@ -343,7 +414,7 @@ TEST_F(SshTabEndToEnd, TwoVmsBehindOneReusedLocalPortBothLogIn) {
     options.userName = [] {
       return async::Future<std::string>::ready(first_->userName());
     };
-    options.hostKeyAlias = app::hostKeyAliasOf(kProject, kZone, name);
+    options.hostKeyAlias = app::hostKeyAliasOf({kProject, kZone, name});
     options.tunnelProvider = [port] {
       return async::Future<std::optional<int>>::ready(static_cast<int>(port));
     };
@@ -372,8 +443,8 @@ TEST_F(SshTabEndToEnd, TwoVmsBehindOneReusedLocalPortBothLogIn) {
     shelf.remove(*Glib::wrap(terminal));
   }
   const fs::path knownHosts = environment_->path("reused-port") / "ssh_known_hosts";
-  EXPECT_TRUE(knows(knownHosts, app::hostKeyAliasOf(kProject, kZone, "vm-one"), *first_));
-  EXPECT_TRUE(knows(knownHosts, app::hostKeyAliasOf(kProject, kZone, "vm-two"), *second_));
+  EXPECT_TRUE(knows(knownHosts, app::hostKeyAliasOf({kProject, kZone, "vm-one"}), *first_));
+  EXPECT_TRUE(knows(knownHosts, app::hostKeyAliasOf({kProject, kZone, "vm-two"}), *second_));
   EXPECT_FALSE(knows(knownHosts, "[localhost]:" + std::to_string(port), *first_))
       << "nothing is filed under the reused port";
 }

@@ -186,6 +186,11 @@ bool TunnelProcess::running() const {
   return !exited_;
 }
 
+bool TunnelProcess::waitForEnd(Clock::time_point deadline) {
+  std::unique_lock lock(mutex_);
+  return changed_.wait_until(lock, deadline, [&] { return exited_; });
+}
+
 void TunnelProcess::signalGroup(int signal) {
   // Only while the child is not reaped: its pid cannot belong to anyone else then.
   if (exited_ || pid_ <= 0) return;

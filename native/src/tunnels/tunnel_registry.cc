@@ -11,6 +11,7 @@
 #include "native/src/gcloud/json_fields.h"
 #include "native/src/logging/native_log.h"
 #include "native/src/process/process_runner.h"
+#include "native/src/tunnels/listening_socket.h"
 #include "native/src/tunnels/loopback_probe.h"
 #include "native/src/tunnels/tunnel_output.h"
 
@@ -23,6 +24,8 @@ using Clock = std::chrono::steady_clock;
 constexpr auto kStartLimit = std::chrono::seconds(45);
 constexpr auto kStopGrace = std::chrono::seconds(3);
 constexpr auto kExitGrace = std::chrono::seconds(2);
+// How long a tunnel whose listener is gone may take to be seen ended.
+constexpr auto kReapWait = std::chrono::seconds(1);
 constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
 constexpr auto kStatusLimit = std::chrono::seconds(60);
 // The longest wait for a tunnelled server's first byte when timing a round trip.
@@ -68,8 +71,13 @@ std::optional<std::string> instanceStatus(const std::string& projectId, const st
   fail(kind, message);
 }
 
-std::string keyText(const std::string& instanceName, uint16_t remotePort) {
-  return instanceName + ":" + std::to_string(remotePort);
+std::string portText(const TunnelRegistry::Key& key) {
+  return key.instanceName + ":" + std::to_string(key.remotePort);
+}
+
+// How the logs name a tunnel: "web-1:22 (project P, zone Z)".
+std::string keyText(const TunnelRegistry::Key& key) {
+  return portText(key) + " (project " + key.projectId + ", zone " + key.zone + ")";
 }
 
 // Tunnels end with this process: on the host's shutdown, and on any normal exit.
@@ -113,47 +121,49 @@ void TunnelRegistry::remove(const Key& key, const std::shared_ptr<Tunnel>& tunne
 }
 
 std::optional<std::string> TunnelRegistry::deathReason(const Tunnel& tunnel) {
+  // A listener is gone as soon as its process dies, a moment before the process is reaped: the
+  // process's end, when it comes, says more than the closed port.
+  const bool listening =
+      !tunnel.process->running() || listensOn(tunnel.owner.loopbackAddress, tunnel.owner.localPort);
+  if (!listening) tunnel.process->waitForEnd(Clock::now() + kReapWait);
   if (!tunnel.process->running()) {
     std::string reason = "the tunnel process ended (" + tunnel.process->exitDescription() + ")";
     const std::string said = tunnelEndReason(tunnel.process->output());
     if (!said.empty()) reason += ": " + said;
     return reason;
   }
-  if (!acceptsConnection(tunnel.owner.loopbackAddress, tunnel.owner.localPort)) {
-    return "local port " + std::to_string(tunnel.owner.localPort) +
-           " no longer accepts connections";
+  // Its listener, not a connection: the CLI would open a session to the VM for each one.
+  if (!listening) {
+    return "local port " + std::to_string(tunnel.owner.localPort) + " no longer listens";
   }
   return std::nullopt;
 }
 
-uint16_t TunnelRegistry::start(const std::string& projectId, const std::string& zone,
-                               const std::string& instanceName, uint16_t remotePort) {
+uint16_t TunnelRegistry::start(const Key& key) {
   try {
-    requireProjectId(projectId);
-    requireZone(zone);
-    requireResourceName("instance name", instanceName);
+    requireProjectId(key.projectId);
+    requireZone(key.zone);
+    requireResourceName("instance name", key.instanceName);
   } catch (const NativeErrorException& e) {
     // No instance can carry a name the cloud refuses.
     fail("instance_not_found", e.what());
   }
-  if (remotePort == 0) fail("protocol_error", "Remote port 0 cannot be tunnelled");
+  if (key.remotePort == 0) fail("protocol_error", "Remote port 0 cannot be tunnelled");
   installExitHandlers();
 
-  const Key key{instanceName, remotePort};
   const auto keyLock = keyMutex(key);
   std::lock_guard guard(*keyLock);
   if (const auto existing = find(key)) {
-    if (existing->owner.projectId == projectId && existing->owner.zone == zone &&
-        !deathReason(*existing)) {
-      logInfo("Reusing the open tunnel to " + keyText(instanceName, remotePort) +
-              " on local port " + std::to_string(existing->owner.localPort));
+    if (!deathReason(*existing)) {
+      logInfo("Reusing the open tunnel to " + keyText(key) + " on local port " +
+              std::to_string(existing->owner.localPort));
       return existing->owner.localPort;
     }
-    logInfo("Replacing the tunnel to " + keyText(instanceName, remotePort));
+    logInfo("Replacing the dead tunnel to " + keyText(key));
     existing->process->stop(kStopGrace);
     remove(key, existing);
   }
-  const auto tunnel = launch(projectId, zone, instanceName, remotePort);
+  const auto tunnel = launch(key);
   {
     std::lock_guard lock(mutex_);
     tunnels_[key] = tunnel;
@@ -161,10 +171,8 @@ uint16_t TunnelRegistry::start(const std::string& projectId, const std::string& 
   return tunnel->owner.localPort;
 }
 
-std::shared_ptr<TunnelRegistry::Tunnel> TunnelRegistry::launch(const std::string& projectId,
-                                                               const std::string& zone,
-                                                               const std::string& instanceName,
-                                                               uint16_t remotePort) {
+std::shared_ptr<TunnelRegistry::Tunnel> TunnelRegistry::launch(const Key& key) {
+  const auto& [projectId, zone, instanceName, remotePort] = key;
   const auto gcloud = findOnPath("gcloud");
   if (!gcloud) fail("gcloud_not_found", "The Google Cloud CLI (gcloud) was not found on PATH");
   std::vector<std::string> argv{*gcloud,
@@ -179,8 +187,8 @@ std::shared_ptr<TunnelRegistry::Tunnel> TunnelRegistry::launch(const std::string
   // Unbuffered, so that the CLI's "Listening on port" line reaches the pipe when it is printed.
   auto environment =
       environmentWith({{"CLOUDSDK_CORE_DISABLE_PROMPTS", "1"}, {"PYTHONUNBUFFERED", "1"}});
-  const std::string name = keyText(instanceName, remotePort);
-  logInfo("Starting the IAP tunnel to " + name + " (project " + projectId + ", zone " + zone + ")");
+  const std::string name = keyText(key);
+  logInfo("Starting the IAP tunnel to " + name);
 
   const auto deadline = Clock::now() + kStartLimit;
   auto tunnel = std::make_shared<Tunnel>();
@@ -223,31 +231,30 @@ std::shared_ptr<TunnelRegistry::Tunnel> TunnelRegistry::launch(const std::string
   return tunnel;
 }
 
-void TunnelRegistry::stop(const std::string& instanceName, uint16_t remotePort) {
-  const Key key{instanceName, remotePort};
+void TunnelRegistry::stop(const Key& key) {
   const auto keyLock = keyMutex(key);
   std::lock_guard guard(*keyLock);
   const auto tunnel = find(key);
   if (!tunnel) {
-    logInfo("No tunnel to " + keyText(instanceName, remotePort) + " to stop");
+    logInfo("No tunnel to " + keyText(key) + " to stop");
     return;
   }
   tunnel->process->stop(kStopGrace);
   remove(key, tunnel);
-  logInfo("Stopped the tunnel to " + keyText(instanceName, remotePort));
+  logInfo("Stopped the tunnel to " + keyText(key));
 }
 
-bool TunnelRegistry::healthy(const std::string& instanceName, uint16_t remotePort) {
-  const auto tunnel = find({instanceName, remotePort});
+bool TunnelRegistry::healthy(const Key& key) {
+  const auto tunnel = find(key);
   return tunnel && !deathReason(*tunnel);
 }
 
 // A connection to the local port ends at the CLI on this machine; only an answer of the server
 // behind the tunnel has crossed it. So the time to the server's first byte (an SSH server's
 // banner) is measured; a server that waits for its client first cannot be timed this way.
-uint64_t TunnelRegistry::latencyMs(const std::string& instanceName, uint16_t remotePort) {
-  const std::string name = keyText(instanceName, remotePort);
-  const auto tunnel = find({instanceName, remotePort});
+uint64_t TunnelRegistry::latencyMs(const Key& key) {
+  const std::string name = keyText(key);
+  const auto tunnel = find(key);
   if (!tunnel) throw NativeErrorException("No tunnel to " + name + " is open");
   if (!tunnel->process->running())
     throw NativeErrorException("The tunnel to " + name + " has ended");
@@ -289,9 +296,8 @@ std::vector<std::string> TunnelRegistry::removeDead() {
     tunnel->process->stop(kStopGrace);
     remove(key, tunnel);
     const auto& owner = tunnel->owner;
-    removed.push_back(keyText(key.first, key.second) + " (project " + owner.projectId + ", zone " +
-                      owner.zone + ", local port " + std::to_string(owner.localPort) +
-                      "): " + *reason);
+    removed.push_back(portText(key) + " (project " + owner.projectId + ", zone " + owner.zone +
+                      ", local port " + std::to_string(owner.localPort) + "): " + *reason);
     logInfo("Removed the dead tunnel " + removed.back());
   }
   return removed;

@@ -1,5 +1,6 @@
-// The tunnels of this process, keyed by (instance name, remote port). Start and stop of one key
-// never interleave; different keys proceed in parallel.
+// The tunnels of this process, keyed by (project, zone, instance name, remote port): VMs of the
+// same name in other projects or zones have tunnels of their own. Start and stop of one key never
+// interleave; different keys proceed in parallel.
 #pragma once
 
 #include <atomic>
@@ -21,18 +22,24 @@ class TunnelRegistry {
  public:
   static TunnelRegistry& shared();
 
+  struct Key {
+    std::string projectId;
+    std::string zone;
+    std::string instanceName;
+    uint16_t remotePort = 0;
+    auto operator<=>(const Key&) const = default;
+  };
+
   // Returns the local port of a working tunnel to remotePort of the VM. A working tunnel of the
-  // same key, project and zone is kept; any other one of the key is stopped first.
-  // Throws TunnelFailureException.
-  uint16_t start(const std::string& projectId, const std::string& zone,
-                 const std::string& instanceName, uint16_t remotePort);
+  // key is kept; a dead one is stopped first. Throws TunnelFailureException.
+  uint16_t start(const Key& key);
   // Stops the key's tunnel; nothing happens for a key without one.
-  void stop(const std::string& instanceName, uint16_t remotePort);
-  // The child runs and its local port accepts connections.
-  bool healthy(const std::string& instanceName, uint16_t remotePort);
+  void stop(const Key& key);
+  // The child runs and its local port still listens; nothing is sent through the tunnel.
+  bool healthy(const Key& key);
   // Milliseconds from connecting through the tunnel until the server behind it answers. Throws
   // NativeErrorException, also for a server that does not speak first.
-  uint64_t latencyMs(const std::string& instanceName, uint16_t remotePort);
+  uint64_t latencyMs(const Key& key);
   // Removes every tunnel that no longer works; one text per removed tunnel.
   std::vector<std::string> removeDead();
   std::optional<TunnelOwner> ownerOfLocalPort(uint16_t localPort);
@@ -40,7 +47,6 @@ class TunnelRegistry {
   void stopAll();
 
  private:
-  using Key = std::pair<std::string, uint16_t>;
   struct Tunnel {
     TunnelOwner owner;
     std::shared_ptr<TunnelProcess> process;
@@ -52,8 +58,7 @@ class TunnelRegistry {
   std::shared_ptr<std::mutex> keyMutex(const Key& key);
   std::shared_ptr<Tunnel> find(const Key& key);
   void remove(const Key& key, const std::shared_ptr<Tunnel>& tunnel);
-  std::shared_ptr<Tunnel> launch(const std::string& projectId, const std::string& zone,
-                                 const std::string& instanceName, uint16_t remotePort);
+  std::shared_ptr<Tunnel> launch(const Key& key);
   // Why the tunnel no longer works, or none while it does.
   static std::optional<std::string> deathReason(const Tunnel& tunnel);
 

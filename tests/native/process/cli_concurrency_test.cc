@@ -84,7 +84,7 @@ TEST(CliConcurrency, ATunnelStartsWhileEveryCliSlotIsTaken) {
   }
   EXPECT_TRUE(started);
   EXPECT_GT(tunnel.get(), 0);
-  ops::stopConnection("vm-1", 22);
+  ops::stopConnection("project-one", "europe-west1-b", "vm-1", 22);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST_F(SftpHostKeyTest, TheFirstConnectionPinsTheVmsKey) {
 
 TEST_F(SftpHostKeyTest, AChangedHostKeyIsRefused) {
   ops::sftpListDir("localhost", sftp.openTunnel("vm-changing"), sftp.user(), "/");
-  ops::stopConnection("vm-changing", 22);
+  ops::stopConnection(testing::kProject, testing::kZone, "vm-changing", 22);
   sftp.relayTo(*other);
   const uint16_t port = sftp.openTunnel("vm-changing");
 
@@ -95,7 +95,7 @@ TEST_F(SftpHostKeyTest, TheOfferedKeyIsReadWithoutPinningIt) {
 
 TEST_F(SftpHostKeyTest, AfterForgettingAChangedKeyTheNextConnectionPinsTheNewOne) {
   ops::sftpListDir("localhost", sftp.openTunnel("vm-recreated"), sftp.user(), "/");
-  ops::stopConnection("vm-recreated", 22);
+  ops::stopConnection(testing::kProject, testing::kZone, "vm-recreated", 22);
   sftp.relayTo(*other);
   const uint16_t port = sftp.openTunnel("vm-recreated");
   const std::string refused =

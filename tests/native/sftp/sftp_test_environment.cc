@@ -17,7 +17,7 @@ SftpTestEnvironment::SftpTestEnvironment(const fixtures::SshdServer& sshd) : ssh
 }
 
 SftpTestEnvironment::~SftpTestEnvironment() {
-  for (const auto& instance : instances_) ops::stopConnection(instance, 22);
+  for (const auto& instance : instances_) ops::stopConnection(kProject, kZone, instance, 22);
 }
 
 void SftpTestEnvironment::relayTo(const fixtures::SshdServer& sshd) {

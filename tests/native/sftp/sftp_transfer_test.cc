@@ -226,7 +226,8 @@ TEST_F(SftpTransferTest, ATransferCutOffMidwayLeavesTheOldFileInPlace) {
   writeFile(local("big.bin"), "the good old file");
   testing::ProgressRecorder progress;
   progress.onItem([](const SftpProgress& item) {
-    if (item.transferred > 0) ops::stopConnection("vm-transfer", 22);
+    if (item.transferred > 0)
+      ops::stopConnection(testing::kProject, testing::kZone, "vm-transfer", 22);
   });
 
   const std::string failure = failureOf([&] {

@@ -41,7 +41,7 @@ class SftpRealTunnel : public ::testing::Test {
     cloud->changeSettings({{"latency_ms", 20}, {"frame_size", 4096}});
     port = ops::startConnection(kProject, kZone, kVm, 22);
   }
-  void TearDown() override { ops::stopConnection(kVm, 22); }
+  void TearDown() override { ops::stopConnection(kProject, kZone, kVm, 22); }
 
   std::string remote(const std::string& name) const { return (sshd.directory() / name).string(); }
   std::string local(const std::string& name) const { return (localDir / name).string(); }

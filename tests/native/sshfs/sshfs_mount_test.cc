@@ -169,7 +169,7 @@ TEST_F(SshfsMountTest, AMountWhoseTunnelEndedIsStaleAndUnmountsWhileItIsStillOpe
   const int held = ::open(mountPoint.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   ASSERT_GE(held, 0);
 
-  ops::stopConnection("vm-mount", 22);
+  ops::stopConnection(kProject, kZone, "vm-mount", 22);
 
   const auto mounts = ops::refreshSshfsMountStatus();
   ASSERT_EQ(mounts->size(), 1u);

@@ -15,6 +15,7 @@
 #include "app/src/features/database_connection_panel/database_launch.h"
 #include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
 #include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/tunnels/tunnel_key.h"
 #include "app/src/state/windows_credentials/windows_credentials_notifier.h"
 #include "platform/async/fake_clock.h"
 #include "tests/fixtures/fake_preference_store/test_app_services.h"
@@ -119,7 +120,7 @@ class SshfsRealMount : public ToolHoldersRealCore {
   }
   void TearDown() override {
     if (container_) await(container().notifier(sshfsMountProvider).unmountAll());
-    await(bridge::stopConnection(kVm, 22));
+    await(bridge::stopConnection(kProject, kZone, kVm, 22));
   }
 
   SshfsMountNotifier& holder() { return container().notifier(sshfsMountProvider); }
@@ -135,14 +136,12 @@ TEST_F(SshfsRealMount, TheVmsFolderIsMountedListedOpenedAndUnmounted) {
   fs::create_directories(recorders);
   installRecorder(recorderBin(), "xdg-open", recorders);
   const std::optional<int> port =
-      await(container().notifier(activeConnectionsProvider).connect(kProject, kZone, kVm, 22));
+      await(container().notifier(activeConnectionsProvider).connect({kProject, kZone, kVm}, 22));
   ASSERT_TRUE(port.has_value()) << "the tunnel did not open";
   const std::string mountPoint = (mounts_ / "web-frontend").string();
 
   SshfsMountRequest request{
-      kProject,
-      kZone,
-      kVm,
+      {kProject, kZone, kVm},
       sshd_.userName(),
       sshd_.directory().string(),
       mountPoint,
@@ -158,7 +157,9 @@ TEST_F(SshfsRealMount, TheVmsFolderIsMountedListedOpenedAndUnmounted) {
   EXPECT_EQ(mounted.activeMounts[0].tunnelPort, *port);
   EXPECT_EQ(mounted.successMessage, "Mounted successfully: " + mountPoint);
   EXPECT_TRUE(container().read(sshfsAvailableProvider));
-  EXPECT_TRUE(container().notifier(activeConnectionsProvider).isRidden(std::string(kVm) + ":22"));
+  EXPECT_TRUE(container()
+                  .notifier(activeConnectionsProvider)
+                  .isRidden(kProject + ":" + kZone + ":" + kVm + ":22"));
 
   await(holder().openInFileManager(mounted.activeMounts[0].id));
   ASSERT_TRUE(fixtures::waitUntil([&] { return fs::exists(recorders / "xdg-open.argv"); }));
@@ -173,11 +174,9 @@ TEST_F(SshfsRealMount, TheVmsFolderIsMountedListedOpenedAndUnmounted) {
 
 TEST_F(SshfsRealMount, AMountRefusesAnotherVmsTunnel) {
   const std::optional<int> port =
-      await(container().notifier(activeConnectionsProvider).connect(kProject, kZone, kVm, 22));
+      await(container().notifier(activeConnectionsProvider).connect({kProject, kZone, kVm}, 22));
   ASSERT_TRUE(port.has_value());
-  SshfsMountRequest request{kProject,
-                            kZone,
-                            "batch-worker",
+  SshfsMountRequest request{{kProject, kZone, "batch-worker"},
                             sshd_.userName(),
                             "/",
                             (mounts_ / "other").string(),
@@ -207,7 +206,7 @@ class WindowsCredentialsRealKeyring : public ToolHoldersRealCore {
 
 TEST_F(WindowsCredentialsRealKeyring, APasswordSetOnTheVmIsKeptAndReadBackFromTheKeyring) {
   const std::optional<WindowsCredential> made = await(holder().generatePassword(
-      WindowsPasswordRequest{kProject, kZone, kVm, "bob", "ada@example.com"}));
+      WindowsPasswordRequest{{kProject, kZone, kVm}, "bob", "ada@example.com"}));
   ASSERT_TRUE(made.has_value()) << container().read(windowsCredentialsProvider).error.value_or("");
   EXPECT_EQ(made->username, "bob");
   EXPECT_EQ(made->password, passwordOnTheVm());
@@ -222,15 +221,15 @@ TEST_F(WindowsCredentialsRealKeyring, APasswordSetOnTheVmIsKeptAndReadBackFromTh
   services_.reset();
   container().read(windowsCredentialsProvider);
   ASSERT_TRUE(torvane::testing::pumpUntil([&] {
-    return container().read(instanceCredentialProvider({kVm, kProject, kZone})).has_value();
+    return container().read(instanceCredentialProvider({kProject, kZone, kVm})).has_value();
   }));
   const std::optional<WindowsCredential> stored =
-      container().read(instanceCredentialProvider({kVm, kProject, kZone}));
+      container().read(instanceCredentialProvider({kProject, kZone, kVm}));
   ASSERT_TRUE(stored.has_value());
   EXPECT_EQ(stored->password, made->password);
 
   const std::optional<WindowsCredential> reset =
-      await(holder().resetPassword(WindowsPasswordRequest{kProject, kZone, kVm, "bob", ""}));
+      await(holder().resetPassword(WindowsPasswordRequest{{kProject, kZone, kVm}, "bob", ""}));
   ASSERT_TRUE(reset.has_value());
   EXPECT_NE(reset->password, made->password);
   EXPECT_EQ(reset->password, passwordOnTheVm());
@@ -239,7 +238,7 @@ TEST_F(WindowsCredentialsRealKeyring, APasswordSetOnTheVmIsKeptAndReadBackFromTh
   ASSERT_EQ(listed.size(), 1u) << "one credential per VM and user";
   EXPECT_EQ(listed[0].password, reset->password);
 
-  await(holder().deleteCredential(kProject, kZone, kVm, "bob"));
+  await(holder().deleteCredential({kProject, kZone, kVm}, "bob"));
   EXPECT_TRUE(container().read(windowsCredentialsProvider).credentials.empty());
 }
 
@@ -251,9 +250,7 @@ TEST_F(DatabaseClientRealLaunch, TheClientGetsTheTunnelsLocalEndAndNoPassword) {
   fs::create_directories(recorders);
   installRecorder(recorderBin(), "dbeaver", recorders);
   DatabaseLaunch launch;
-  launch.projectId = kProject;
-  launch.zone = kZone;
-  launch.instanceName = "web-frontend";
+  launch.vm = {kProject, kZone, "web-frontend"};
   launch.type = DatabaseType::postgreSql;
   launch.remotePort = 5432;
   launch.databaseName = "orders";
@@ -264,8 +261,9 @@ TEST_F(DatabaseClientRealLaunch, TheClientGetsTheTunnelsLocalEndAndNoPassword) {
       await(launchDatabaseClient(container(), launch, "Failed to create tunnel"));
 
   EXPECT_EQ(result, (DbLaunchResult{DbClientType::dBeaver, false}));
-  const TunnelStatePtr tunnel =
-      container().read(activeConnectionsProvider).find("web-frontend:5432");
+  const TunnelStatePtr tunnel = container()
+                                    .read(activeConnectionsProvider)
+                                    .find(makeTunnelKey({kProject, kZone, "web-frontend"}, 5432));
   ASSERT_NE(tunnel, nullptr);
   ASSERT_TRUE(tunnel->localPort.has_value());
   ASSERT_TRUE(fixtures::waitUntil([&] { return fs::exists(recorders / "dbeaver.argv"); }));
@@ -281,7 +279,7 @@ TEST_F(DatabaseClientRealLaunch, TheClientGetsTheTunnelsLocalEndAndNoPassword) {
   for (const std::string& variable : linesOf(recorders / "dbeaver.env")) {
     EXPECT_EQ(variable.find("PASSWORD"), std::string::npos) << variable;
   }
-  await(bridge::stopConnection("web-frontend", 5432));
+  await(bridge::stopConnection(kProject, kZone, "web-frontend", 5432));
 }
 
 }  // namespace

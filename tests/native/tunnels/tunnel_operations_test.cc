@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <future>
 #include <thread>
+#include <tuple>
 
 #include "native/generated/handlers.h"
 #include "native/src/core/native_errors.h"
@@ -31,7 +32,8 @@ class TunnelOperationsTest : public ::testing::Test {
     sshd = nullptr;
   }
   void TearDown() override {
-    for (const auto& [instance, port] : started) ops::stopConnection(instance, port);
+    for (const auto& [project, instance, port] : started)
+      ops::stopConnection(project, kZone, instance, port);
   }
 
   json relayRule(json tunnel = json::object()) const {
@@ -44,7 +46,7 @@ class TunnelOperationsTest : public ::testing::Test {
 
   uint16_t start(const std::string& instance, uint16_t remotePort = 22,
                  const std::string& project = kProject) {
-    started.emplace_back(instance, remotePort);
+    started.emplace_back(project, instance, remotePort);
     return ops::startConnection(project, kZone, instance, remotePort);
   }
 
@@ -57,7 +59,7 @@ class TunnelOperationsTest : public ::testing::Test {
 
   static SshdServer* sshd;
   IsolatedEnvironment env;
-  std::vector<std::pair<std::string, uint16_t>> started;
+  std::vector<std::tuple<std::string, std::string, uint16_t>> started;
 };
 
 SshdServer* TunnelOperationsTest::sshd = nullptr;
@@ -115,7 +117,7 @@ TEST_P(TunnelFailureTest, ReportsTheKindAndTheCliText) {
     EXPECT_NE(e.failure().message->find(failure.stderrText), std::string::npos)
         << *e.failure().message;
   }
-  EXPECT_FALSE(ops::checkConnectionHealth("vm-failing", 22));
+  EXPECT_FALSE(ops::checkConnectionHealth(kProject, kZone, "vm-failing", 22));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -184,7 +186,7 @@ TEST_F(TunnelOperationsTest, AStartForAnAliveTunnelReturnsItsPort) {
 
   EXPECT_EQ(second, first);
   EXPECT_EQ(tunnelInvocations(), 1u);
-  EXPECT_TRUE(ops::checkConnectionHealth("vm-reuse", 22));
+  EXPECT_TRUE(ops::checkConnectionHealth(kProject, kZone, "vm-reuse", 22));
 }
 
 TEST_F(TunnelOperationsTest, ConcurrentStartsOfOneKeyOpenOneTunnel) {
@@ -197,15 +199,20 @@ TEST_F(TunnelOperationsTest, ConcurrentStartsOfOneKeyOpenOneTunnel) {
   EXPECT_EQ(tunnelInvocations(), 1u);
 }
 
-TEST_F(TunnelOperationsTest, AStartInAnotherProjectReplacesTheTunnel) {
+TEST_F(TunnelOperationsTest, ANamesakeInAnotherProjectGetsATunnelOfItsOwn) {
   relayScenario();
-  const uint16_t first = start("vm-moved");
-  const uint16_t second = start("vm-moved", 22, "project-two");
+  const uint16_t first = start("vm-twin");
+  const uint16_t second = start("vm-twin", 22, "project-two");
 
   EXPECT_EQ(tunnelInvocations(), 2u);
+  EXPECT_NE(first, second);
+  EXPECT_TRUE(testing::firstLineFrom(first).has_value());
   EXPECT_TRUE(testing::firstLineFrom(second).has_value());
-  EXPECT_TRUE(waitUntil([&] { return !fixtures::portAccepts(first) || first == second; }));
+  EXPECT_EQ(tunnelOwnerOfLocalPort(first)->projectId, kProject);
   EXPECT_EQ(tunnelOwnerOfLocalPort(second)->projectId, "project-two");
+  ops::stopConnection("project-two", kZone, "vm-twin", 22);
+  EXPECT_TRUE(ops::checkConnectionHealth(kProject, kZone, "vm-twin", 22));
+  EXPECT_FALSE(ops::checkConnectionHealth("project-two", kZone, "vm-twin", 22));
 }
 
 TEST_F(TunnelOperationsTest, TunnelsOfOtherPortsOfTheVmAreSeparate) {
@@ -214,28 +221,29 @@ TEST_F(TunnelOperationsTest, TunnelsOfOtherPortsOfTheVmAreSeparate) {
   const uint16_t rdp = start("vm-ports", 3389);
 
   EXPECT_NE(ssh, rdp);
-  ops::stopConnection("vm-ports", 3389);
-  EXPECT_TRUE(ops::checkConnectionHealth("vm-ports", 22));
-  EXPECT_FALSE(ops::checkConnectionHealth("vm-ports", 3389));
+  ops::stopConnection(kProject, kZone, "vm-ports", 3389);
+  EXPECT_TRUE(ops::checkConnectionHealth(kProject, kZone, "vm-ports", 22));
+  EXPECT_FALSE(ops::checkConnectionHealth(kProject, kZone, "vm-ports", 3389));
 }
 
 TEST_F(TunnelOperationsTest, StopEndsTheTunnelAndFreesItsPort) {
   relayScenario();
   const uint16_t port = start("vm-stop");
 
-  ops::stopConnection("vm-stop", 22);
+  ops::stopConnection(kProject, kZone, "vm-stop", 22);
 
   EXPECT_FALSE(fixtures::portAccepts(port));
-  EXPECT_FALSE(ops::checkConnectionHealth("vm-stop", 22));
+  EXPECT_FALSE(ops::checkConnectionHealth(kProject, kZone, "vm-stop", 22));
   EXPECT_FALSE(tunnelOwnerOfLocalPort(port).has_value());
-  EXPECT_NO_THROW(ops::stopConnection("vm-stop", 22));
+  EXPECT_NO_THROW(ops::stopConnection(kProject, kZone, "vm-stop", 22));
 }
 
 TEST_F(TunnelOperationsTest, HealthTurnsFalseWhenTheChildDies) {
   relayScenario({{"die_after_ms", 500}});
   start("vm-dying");
 
-  EXPECT_TRUE(waitUntil([] { return !ops::checkConnectionHealth("vm-dying", 22); }));
+  EXPECT_TRUE(
+      waitUntil([] { return !ops::checkConnectionHealth(kProject, kZone, "vm-dying", 22); }));
 }
 
 TEST_F(TunnelOperationsTest, CleanupRemovesOnlyDeadTunnels) {
@@ -246,13 +254,14 @@ TEST_F(TunnelOperationsTest, CleanupRemovesOnlyDeadTunnels) {
                        relayRule()}}});
   start("vm-zombie");
   const uint16_t alive = start("vm-alive");
-  ASSERT_TRUE(waitUntil([] { return !ops::checkConnectionHealth("vm-zombie", 22); }));
+  ASSERT_TRUE(
+      waitUntil([] { return !ops::checkConnectionHealth(kProject, kZone, "vm-zombie", 22); }));
 
   const auto removed = ops::cleanupDeadConnections();
 
   ASSERT_EQ(removed->size(), 1u);
   EXPECT_NE(removed->front().find("vm-zombie:22"), std::string::npos) << removed->front();
-  EXPECT_TRUE(ops::checkConnectionHealth("vm-alive", 22));
+  EXPECT_TRUE(ops::checkConnectionHealth(kProject, kZone, "vm-alive", 22));
   EXPECT_EQ(tunnelOwnerOfLocalPort(alive)->instanceName, "vm-alive");
   EXPECT_TRUE(ops::cleanupDeadConnections()->empty());
 }
@@ -260,12 +269,13 @@ TEST_F(TunnelOperationsTest, CleanupRemovesOnlyDeadTunnels) {
 TEST_F(TunnelOperationsTest, ADeadTunnelIsReopenedByTheNextStart) {
   relayScenario({{"die_after_ms", 300}});
   start("vm-reopen");
-  ASSERT_TRUE(waitUntil([] { return !ops::checkConnectionHealth("vm-reopen", 22); }));
+  ASSERT_TRUE(
+      waitUntil([] { return !ops::checkConnectionHealth(kProject, kZone, "vm-reopen", 22); }));
   relayScenario();
 
   const uint16_t port = start("vm-reopen");
 
-  EXPECT_TRUE(ops::checkConnectionHealth("vm-reopen", 22));
+  EXPECT_TRUE(ops::checkConnectionHealth(kProject, kZone, "vm-reopen", 22));
   EXPECT_TRUE(testing::firstLineFrom(port).has_value());
 }
 
@@ -273,8 +283,9 @@ TEST_F(TunnelOperationsTest, LatencyIsMeasuredOnlyForAnOpenTunnel) {
   relayScenario();
   start("vm-latency");
 
-  EXPECT_NO_THROW(ops::measureConnectionLatency("vm-latency", 22));
-  EXPECT_THROW(ops::measureConnectionLatency("vm-unknown", 22), NativeErrorException);
+  EXPECT_NO_THROW(ops::measureConnectionLatency(kProject, kZone, "vm-latency", 22));
+  EXPECT_THROW(ops::measureConnectionLatency(kProject, kZone, "vm-unknown", 22),
+               NativeErrorException);
 }
 
 }  // namespace

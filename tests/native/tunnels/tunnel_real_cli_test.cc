@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <tuple>
+
 #include "native/generated/handlers.h"
 #include "native/src/core/native_errors.h"
 #include "tests/fixtures/local_cloud/local_cloud.h"
@@ -38,19 +41,20 @@ class RealCliTunnels : public ::testing::Test {
     cloud = std::make_unique<LocalCloud>(env, world);
   }
   void TearDown() override {
-    for (const auto& [instance, port] : started) ops::stopConnection(instance, port);
+    for (const auto& [project, instance, port] : started)
+      ops::stopConnection(project, kZone, instance, port);
   }
 
   uint16_t start(const std::string& instance, uint16_t remotePort,
                  const std::string& project = kProject) {
-    started.emplace_back(instance, remotePort);
+    started.emplace_back(project, instance, remotePort);
     return ops::startConnection(project, kZone, instance, remotePort);
   }
 
   static SshdServer* sshd;
   IsolatedEnvironment env;
   std::unique_ptr<LocalCloud> cloud;
-  std::vector<std::pair<std::string, uint16_t>> started;
+  std::vector<std::tuple<std::string, std::string, uint16_t>> started;
 };
 
 SshdServer* RealCliTunnels::sshd = nullptr;
@@ -61,7 +65,7 @@ TEST_F(RealCliTunnels, AStartedTunnelReachesTheVmsSshServerThroughTheRelay) {
   const auto banner = testing::firstLineFrom(port);
   ASSERT_TRUE(banner.has_value());
   EXPECT_TRUE(banner->starts_with("SSH-2.0-")) << *banner;
-  EXPECT_TRUE(ops::checkConnectionHealth(kVm, 22));
+  EXPECT_TRUE(ops::checkConnectionHealth(kProject, kZone, kVm, 22));
   EXPECT_EQ(cloud->cliCalls().front(),
             (std::vector<std::string>{"compute", "start-iap-tunnel", kVm, "22",
                                       "--local-host-port=localhost:0", "--zone=" + kZone,
@@ -74,23 +78,43 @@ TEST_F(RealCliTunnels, AStartedTunnelReachesTheVmsSshServerThroughTheRelay) {
   EXPECT_TRUE(relayed);
 }
 
+// A health check reads the tunnel's own state: it opens no session to the VM through the relay,
+// which would cost the CLI a new websocket and the VM's server a connection each time.
+TEST_F(RealCliTunnels, AHealthCheckOpensNoSessionThroughTheTunnel) {
+  const uint16_t port = start(kVm, 22);
+  const auto sessions = [&] {
+    const auto requests = cloud->requests();
+    return std::count_if(requests.begin(), requests.end(),
+                         [](const auto& request) { return request["method"] == "WEBSOCKET"; });
+  };
+  ASSERT_TRUE(testing::firstLineFrom(port).has_value());
+  const auto before = sessions();
+
+  for (int check = 0; check < 3; ++check) {
+    EXPECT_TRUE(ops::checkConnectionHealth(kProject, kZone, kVm, 22));
+  }
+  // A session of its own, after the checks: only it reaches the relay.
+  ASSERT_TRUE(testing::firstLineFrom(port).has_value());
+  EXPECT_EQ(sessions(), before + 1);
+}
+
 // The relay delays every frame on its way: the server's banner comes at least that late, whereas
 // a connection to the CLI's own listener never crosses the tunnel.
 TEST_F(RealCliTunnels, LatencyIsARoundTripThroughTheTunnel) {
   start(kVm, 22);
   cloud->changeSettings({{"latency_ms", 150}});
 
-  EXPECT_GE(ops::measureConnectionLatency(kVm, 22), 150u);
+  EXPECT_GE(ops::measureConnectionLatency(kProject, kZone, kVm, 22), 150u);
 }
 
 TEST_F(RealCliTunnels, LatencyOfAServerThatWaitsForItsClientIsUnknown) {
   start(kVm, 7);  // an echo: it says nothing first
 
   for (int call = 0; call < 2; ++call) {
-    EXPECT_THAT([] { ops::measureConnectionLatency(kVm, 7); },
+    EXPECT_THAT([] { ops::measureConnectionLatency(kProject, kZone, kVm, 7); },
                 ::testing::ThrowsMessage<NativeErrorException>(HasSubstr("no round trip")));
   }
-  EXPECT_TRUE(ops::checkConnectionHealth(kVm, 7));
+  EXPECT_TRUE(ops::checkConnectionHealth(kProject, kZone, kVm, 7));
 }
 
 struct RefusedStart {
@@ -124,7 +148,7 @@ TEST_P(RealCliTunnelFailures, ReportTheKindAndOnlyTheLinesThatExplainIt) {
       EXPECT_THAT(message, Not(HasSubstr(chatter)));
     }
   }
-  EXPECT_FALSE(ops::checkConnectionHealth(refused.instance, refused.port));
+  EXPECT_FALSE(ops::checkConnectionHealth(refused.project, kZone, refused.instance, refused.port));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,7 +170,7 @@ TEST_F(RealCliTunnels, ADeadTunnelIsExplainedByItsEndNotByTheCliHints) {
   // The wrapper execs the CLI: its recorded pid is the tunnel's process.
   const int pid = cloud->cliInvocations().at(0)["pid"].get<int>();
   ASSERT_EQ(::kill(pid, SIGKILL), 0);
-  ASSERT_TRUE(waitUntil([] { return !ops::checkConnectionHealth(kVm, 22); }));
+  ASSERT_TRUE(waitUntil([] { return !ops::checkConnectionHealth(kProject, kZone, kVm, 22); }));
 
   const auto removed = ops::cleanupDeadConnections();
 

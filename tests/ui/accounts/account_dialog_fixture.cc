@@ -5,6 +5,7 @@
 
 #include "app/src/features/accounts/account_management_dialog.h"
 #include "app/src/state/accounts/gcloud_status_provider.h"
+#include "app/src/state/tunnels/tunnel_key.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
 
@@ -60,10 +61,11 @@ void AccountDialogTest::openTunnel(const std::string& instance, int remotePort, 
   core().replyValue(op("startConnection"), static_cast<uint16_t>(localPort));
   async::spawn(container()
                    .notifier(activeConnectionsProvider)
-                   .connect("alpha-project", "us-central1-a", instance, remotePort),
+                   .connect({"alpha-project", "us-central1-a", instance}, remotePort),
                "test tunnel");
   ASSERT_TRUE(pumpUntil([&] {
-    const TunnelStatePtr entry = tunnels().find(instance + ":" + std::to_string(remotePort));
+    const TunnelStatePtr entry =
+        tunnels().find(makeTunnelKey({"alpha-project", "us-central1-a", instance}, remotePort));
     return entry && entry->status == TunnelStatus::connected;
   }));
   settle();

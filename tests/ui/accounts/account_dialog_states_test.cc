@@ -119,21 +119,27 @@ TEST_F(AccountDialogTest, TheTunnelNoteFollowsWhetherSomeTunnelIsConnected) {
   core().hold(op("startConnection"));
   async::spawn(container()
                    .notifier(activeConnectionsProvider)
-                   .connect("alpha-project", "us-central1-a", "web-1", 22),
+                   .connect({"alpha-project", "us-central1-a", "web-1"}, 22),
                "test tunnel");
   settle();
-  ASSERT_EQ(tunnels().find("web-1:22")->status, TunnelStatus::connecting);
+  ASSERT_EQ(tunnels().find("alpha-project:us-central1-a:web-1:22")->status,
+            TunnelStatus::connecting);
   EXPECT_EQ(byText(note), nullptr) << "a tunnel that is still opening does not count";
 
   core().replyValue(op("startConnection"), uint16_t{40001});
   ASSERT_TRUE(core().releaseOne(op("startConnection")));
-  ASSERT_TRUE(
-      pumpUntil([&] { return tunnels().find("web-1:22")->status == TunnelStatus::connected; }));
+  ASSERT_TRUE(pumpUntil([&] {
+    return tunnels().find("alpha-project:us-central1-a:web-1:22")->status ==
+           TunnelStatus::connected;
+  }));
   settle();
   EXPECT_NE(byText(note), nullptr);
 
   core().replyUnit(op("stopConnection"));
-  async::spawn(container().notifier(activeConnectionsProvider).disconnect("web-1", 22), "close");
+  async::spawn(container()
+                   .notifier(activeConnectionsProvider)
+                   .disconnect({"alpha-project", "us-central1-a", "web-1"}, 22),
+               "close");
   ASSERT_TRUE(pumpUntil([&] { return tunnels().empty(); }));
   settle();
   EXPECT_EQ(byText(note), nullptr);

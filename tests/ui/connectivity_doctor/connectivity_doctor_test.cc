@@ -56,7 +56,7 @@ class ConnectivityDoctorTest : public ToolScreenTest {
   ConnectivityDoctorTest() { show(page_); }
 
   void open(const std::string& instance = "web-1") {
-    async::spawn(showConnectivityDoctor(context(), instance, "alpha-project", "zone-a"));
+    async::spawn(showConnectivityDoctor(context(), {"alpha-project", "zone-a", instance}));
     settle();
   }
 

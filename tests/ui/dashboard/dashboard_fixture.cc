@@ -2,10 +2,10 @@
 
 #include <chrono>
 
+#include "app/src/services/preference_keys.h"
 #include "app/src/state/accounts/account_notifier.h"
 #include "app/src/state/common/app_state_services.h"
 #include "app/src/state/tunnels/connections_notifier.h"
-#include "app/src/services/preference_keys.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/main_loop/await_future.h"
 #include "torvane/schema/wire.h"
@@ -97,7 +97,7 @@ void DashboardTest::openTunnels(const std::vector<Tunnel>& tunnels) {
   for (const Tunnel& tunnel : tunnels) {
     torvane::testing::awaitFuture(container()
                                       .notifier(activeConnectionsProvider)
-                                      .connect("proj-a", "zone-a", tunnel.instance, 22));
+                                      .connect({"proj-a", "zone-a", tunnel.instance}, 22));
   }
   settle();
 }

@@ -199,8 +199,9 @@ TEST_F(DashboardTest, TheTunnelBadgeFollowsTheTableLive) {
   EXPECT_FALSE(hasStyleClass("tunnel-badge", "badge-ok"));
 
   core().replyUnit(op("stopConnection"));
-  torvane::testing::awaitFuture(
-      container().notifier(activeConnectionsProvider).disconnect("web-4", 22));
+  torvane::testing::awaitFuture(container()
+                                    .notifier(activeConnectionsProvider)
+                                    .disconnect({"proj-a", "zone-a", "web-4"}, 22));
   settle();
   EXPECT_EQ(textOf("tunnel-badge"), "3");
   EXPECT_TRUE(hasStyleClass("tunnel-badge", "badge-ok"));

@@ -28,7 +28,7 @@ class DiagnosticsPanelTest : public ToolScreenTest {
   DiagnosticsPanelTest() { show(page_); }
 
   void open(const std::string& zone = "zone-a") {
-    async::spawn(showDiagnosticsPanel(context(), "web-1", "alpha-project", zone));
+    async::spawn(showDiagnosticsPanel(context(), {"alpha-project", zone, "web-1"}));
     settle();
   }
 

@@ -370,7 +370,7 @@ TEST_F(SerialConsoleTest, ExportWritesASafelyNamedFileAndOpenShowsItsFolder) {
   fakeXdgOpen();
   clock_.setNow(std::chrono::system_clock::from_time_t(1767323045) + std::chrono::milliseconds(7));
   core().replyValue(op("getSerialOutput"), serialOutput("kernel\n"));
-  async::spawn(showDiagnosticsPanel(context(), "../web 1", "alpha-project", "zone-a"));
+  async::spawn(showDiagnosticsPanel(context(), {"alpha-project", "zone-a", "../web 1"}));
   ASSERT_TRUE(pumpUntil([&] { return isSensitive("serial-export"); }));
   press("serial-export");
   const std::filesystem::path file = downloads / "serial____web_1_2026-01-02T03-04-05.007.txt";

@@ -13,6 +13,7 @@
 #include "app/src/features/workspace/workspace_provider.h"
 #include "app/src/state/instances/multi_project_selected_instance_provider.h"
 #include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/tunnels/tunnel_key.h"
 #include "platform/async/failure.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
@@ -52,7 +53,7 @@ class InstanceMenuChoiceTest : public ScreenTest {
   // Opens a tunnel of web-1 to `remotePort`, answered with `localPort`.
   void openTunnel(int remotePort, uint16_t localPort) {
     core().replyValue(op("startConnection"), localPort);
-    auto opening = tunnels().connect("alpha-project", "us-central1-a", "web-1", remotePort);
+    auto opening = tunnels().connect({"alpha-project", "us-central1-a", "web-1"}, remotePort);
     ASSERT_TRUE(pumpUntil([&] { return opening.isReady(); }));
   }
 
@@ -218,7 +219,7 @@ TEST_F(InstanceMenuChoiceTest, StopAndResetCloseEveryTunnelOfTheInstanceFirst) {
 TEST_F(InstanceMenuChoiceTest, AFailingTunnelCloseEndsStopAndReset) {
   core().replyUnit(op("stopInstanceClientLib"));
   core().replyUnit(op("resetInstanceClientLib"));
-  const InstanceTunnelCloser failing = [](ScreenContext, std::string) {
+  const InstanceTunnelCloser failing = [](ScreenContext, InstanceRef) {
     return async::Future<void>::failed(
         std::make_exception_ptr(async::GenericFailure("tunnel table gone")));
   };
@@ -326,7 +327,7 @@ TEST_F(InstanceMenuChoiceTest, SshfsMountsOverThisVmsTunnelOrANewOne) {
     if (*c.tunnelProject != '\0') {
       core().clearReplies(op("startConnection"));
       core().replyValue(op("startConnection"), uint16_t{40022});
-      auto opening = tunnels().connect(c.tunnelProject, "us-central1-a", "web-1", 22);
+      auto opening = tunnels().connect({c.tunnelProject, "us-central1-a", "web-1"}, 22);
       ASSERT_TRUE(pumpUntil([&] { return opening.isReady(); }));
     }
     const int connects = core().callCount(op("startConnection"));
@@ -385,9 +386,9 @@ TEST_F(InstanceMenuChoiceTest, RdpAndVncGoThroughTheTunnelTableWithoutASnackbar)
     SCOPED_TRACE(c.action.id);
     auto choice = choose(c.action);
     ASSERT_TRUE(pumpUntil([&] {
-      return tunnels().state().find("web-1:" + std::to_string(c.remotePort)) != nullptr &&
-             tunnels().state().find("web-1:" + std::to_string(c.remotePort))->status ==
-                 TunnelStatus::error;
+      const TunnelStatePtr entry = tunnels().state().find(
+          makeTunnelKey({"alpha-project", "us-central1-a", "web-1"}, c.remotePort));
+      return entry != nullptr && entry->status == TunnelStatus::error;
     }));
     EXPECT_TRUE(choice.isReady());
     EXPECT_EQ(snackbar(), "");

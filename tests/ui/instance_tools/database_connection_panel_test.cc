@@ -44,7 +44,7 @@ class DatabaseConnectionPanelTest : public ToolDialogTest {
   }
 
   void open() {
-    async::spawn(showDatabaseConnectionPanel(context(), "db-vm", "proj-a", "us-central1-a"));
+    async::spawn(showDatabaseConnectionPanel(context(), {"proj-a", "us-central1-a", "db-vm"}));
     settle();
   }
 

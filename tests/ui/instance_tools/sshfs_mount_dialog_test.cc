@@ -54,7 +54,7 @@ class SshfsMountDialogTest : public ToolDialogTest {
   }
 
   void open(int port = 40022) {
-    async::spawn(showSshfsMountDialog(context(), "web-1", "proj-a", port, "us-central1-a"));
+    async::spawn(showSshfsMountDialog(context(), {"proj-a", "us-central1-a", "web-1"}, port));
     settle();
   }
 
@@ -62,7 +62,7 @@ class SshfsMountDialogTest : public ToolDialogTest {
     answer("startConnection", static_cast<uint16_t>(localPort));
     await(container()
               .notifier(activeConnectionsProvider)
-              .connect(project, "us-central1-a", "web-1", 22));
+              .connect({project, "us-central1-a", "web-1"}, 22));
   }
 
   bool sensitive(const std::string& name) {
@@ -515,7 +515,7 @@ TEST_F(SshfsMountDialogTest, MountingForAVmAnnouncesOnlyANewTunnel) {
   core().hold(nativeOp("startConnection"));
   answer("startConnection", uint16_t{40200});
   ui::AliveFlag shown;
-  async::spawn(mountSshfsFor(context(), "web-1", "proj-a", "us-central1-a", shown.token(), true));
+  async::spawn(mountSshfsFor(context(), {"proj-a", "us-central1-a", "web-1"}, shown.token(), true));
   settle();
   EXPECT_EQ(snackbar(), "Creating SSH tunnel for SSHFS mount…");
   core().releaseOne(nativeOp("startConnection"));
@@ -525,7 +525,7 @@ TEST_F(SshfsMountDialogTest, MountingForAVmAnnouncesOnlyANewTunnel) {
   root().snackbars().hide();
   settle();
 
-  async::spawn(mountSshfsFor(context(), "web-1", "proj-a", "us-central1-a", shown.token(), true));
+  async::spawn(mountSshfsFor(context(), {"proj-a", "us-central1-a", "web-1"}, shown.token(), true));
   ASSERT_TRUE(pumpUntil([&] { return byName("sshfs-mount-dialog") != nullptr; }));
   EXPECT_EQ(snackbar(), "");
   EXPECT_EQ(calls("startConnection"), 1);

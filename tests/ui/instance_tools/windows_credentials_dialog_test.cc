@@ -47,7 +47,7 @@ class WindowsCredentialsDialogTest : public ToolDialogTest {
   }
 
   void open() {
-    async::spawn(showWindowsCredentialsDialog(context(), "win-1", "proj-a", "us-east1-b"));
+    async::spawn(showWindowsCredentialsDialog(context(), {"proj-a", "us-east1-b", "win-1"}));
     settle();
     // The stored credential is looked for once the first frame is drawn.
     Gtk::Widget* content = byName("windows-generate-tab");

@@ -110,17 +110,21 @@ TEST(LoadedInstances, GiveTheMatchesInTheirOrder) {
   EXPECT_EQ(all[3].instance.name, "web-1");
 }
 
-TEST(ActiveTunnel, NeedsAConnectedTunnelOfExactlyThatName) {
+TEST(ActiveTunnel, NeedsAConnectedTunnelOfExactlyThatVm) {
   TunnelState reconnecting;
   reconnecting.status = TunnelStatus::reconnecting;
   TunnelState connected;
   connected.status = TunnelStatus::connected;
-  const TunnelTable table = TunnelTable().with("web:22", reconnecting).with("web-1:22", connected);
-  EXPECT_FALSE(hasAnyActiveTunnel(table, "web"));
-  EXPECT_TRUE(hasAnyActiveTunnel(table, "web-1"));
-  EXPECT_FALSE(hasAnyActiveTunnel(table, "web-"));
-  EXPECT_TRUE(hasAnyActiveTunnel(table.with("web:3389", connected), "web"));
-  EXPECT_FALSE(hasAnyActiveTunnel(TunnelTable(), "web"));
+  const TunnelTable table =
+      TunnelTable().with("p:z:web:22", reconnecting).with("p:z:web-1:22", connected);
+  const InstanceRef web{"p", "z", "web"};
+  EXPECT_FALSE(hasAnyActiveTunnel(table, web));
+  EXPECT_TRUE(hasAnyActiveTunnel(table, {"p", "z", "web-1"}));
+  EXPECT_FALSE(hasAnyActiveTunnel(table, {"p", "z", "web-"}));
+  EXPECT_TRUE(hasAnyActiveTunnel(table.with("p:z:web:3389", connected), web));
+  EXPECT_FALSE(hasAnyActiveTunnel(table, {"q", "z", "web-1"})) << "a namesake in another project";
+  EXPECT_FALSE(hasAnyActiveTunnel(table, {"p", "y", "web-1"})) << "a namesake in another zone";
+  EXPECT_FALSE(hasAnyActiveTunnel(TunnelTable(), web));
 }
 
 TEST(ProjectFilterLabel, CutsIdsLongerThanTwentyCharacters) {

@@ -122,7 +122,7 @@ TEST_F(ResourceTreeRows, ReRendersFromTheHoldersCallNoSetter) {
   EXPECT_TRUE(row(kWeb)->selected);
   TunnelState connected;
   connected.status = TunnelStatus::connected;
-  setTunnels(TunnelTable().with("web:22", connected));
+  setTunnels(TunnelTable().with("p:us-central1-a:web:22", connected));
   setFavorites({kDb});
   setProjects(loadedProjects({{"p", {makeInstance("web"), makeInstance("db", "RUNNING")}}}));
   EXPECT_TRUE(sessions().empty());
@@ -158,7 +158,7 @@ TEST_F(ResourceTreeRows, AValueChangeRewritesOnlyThatRowInPlace) {
   ModelSignals connecting(view());
   TunnelState connected;
   connected.status = TunnelStatus::connected;
-  setTunnels(TunnelTable().with("web:22", connected));
+  setTunnels(TunnelTable().with("p:us-central1-a:web:22", connected));
   EXPECT_EQ(row(kWeb)->tone, static_cast<int>(InstanceTone::tunnelled));
   EXPECT_THAT(connecting.changed, ElementsAre(kWeb));
   EXPECT_TRUE(connecting.inserted.empty());

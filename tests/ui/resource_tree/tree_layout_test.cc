@@ -131,7 +131,7 @@ TEST_F(TreeLayoutTest, ShowsNoAccountTileWhenTheShownProjectsShareOneAccount) {
 TEST_F(TreeLayoutTest, DescribesEachInstanceByItsTunnelAndStatus) {
   TunnelState connected;
   connected.status = TunnelStatus::connected;
-  tunnels = TunnelTable().with("web:22", connected);
+  tunnels = TunnelTable().with("p:z:web:22", connected);
   selectedKey = "p:z:db";
   const std::vector<TreeRow> rows = layout({{"p", makeInstance("web", "RUNNING", "z")},
                                             {"p", makeInstance("db", "RUNNING", "z")},
@@ -156,7 +156,7 @@ TEST_F(TreeLayoutTest, SpeaksSpanish) {
   ui::setActiveLanguage("es");
   TunnelState connected;
   connected.status = TunnelStatus::connected;
-  tunnels = TunnelTable().with("web:22", connected);
+  tunnels = TunnelTable().with("p:z:web:22", connected);
   favorites = {"p:z:db"};
   const std::vector<TreeRow> rows = layout(
       {{"p", makeInstance("web", "RUNNING", "z")}, {"p", makeInstance("db", "RUNNING", "z")}});

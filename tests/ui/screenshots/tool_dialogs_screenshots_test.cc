@@ -12,12 +12,12 @@
 
 #include "app/my_app.h"
 #include "app/src/features/database_connection_panel/database_connection_panel.h"
-#include "app/src/state/database_profiles/db_connection_profile.h"
 #include "app/src/features/sshfs_mount_dialog/sshfs_mount_dialog.h"
-#include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
 #include "app/src/features/windows_credentials_dialog/windows_credentials_dialog.h"
-#include "app/src/state/windows_credentials/windows_credentials_notifier.h"
 #include "app/src/services/preference_keys.h"
+#include "app/src/state/database_profiles/db_connection_profile.h"
+#include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
+#include "app/src/state/windows_credentials/windows_credentials_notifier.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
 #include "tests/ui/screenshots/tree_texts.h"
@@ -136,13 +136,13 @@ class ToolDialogScreenshots : public ScreenTest, public ::testing::WithParamInte
     const ScreenContext onTop{app_->root(), container()};
     switch (GetParam().tool) {
       case Tool::sshfs:
-        async::spawn(showSshfsMountDialog(onTop, "web-frontend", "alpha-project", 40022, kZone));
+        async::spawn(showSshfsMountDialog(onTop, {"alpha-project", kZone, "web-frontend"}, 40022));
         break;
       case Tool::windows:
-        async::spawn(showWindowsCredentialsDialog(onTop, "web-frontend", "alpha-project", kZone));
+        async::spawn(showWindowsCredentialsDialog(onTop, {"alpha-project", kZone, "web-frontend"}));
         break;
       case Tool::database:
-        async::spawn(showDatabaseConnectionPanel(onTop, "web-frontend", "alpha-project", kZone));
+        async::spawn(showDatabaseConnectionPanel(onTop, {"alpha-project", kZone, "web-frontend"}));
         break;
     }
   }

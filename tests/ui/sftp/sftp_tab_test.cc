@@ -58,7 +58,8 @@ TEST_F(SftpTabTest, AHiddenTabOpensItsTunnelAndBuildsItsView) {
   ASSERT_TRUE(pumpUntil([&] { return tab(id)->view() != nullptr; }));
   EXPECT_EQ(page(id), "view");
   EXPECT_EQ(core().callCount(op("startConnection")), 1);
-  const TunnelStatePtr tunnel = container().read(activeConnectionsProvider).find("web-1:22");
+  const TunnelStatePtr tunnel =
+      container().read(activeConnectionsProvider).find("proj-a:zone-a:web-1:22");
   ASSERT_TRUE(tunnel);
   EXPECT_EQ(tunnel->localPort, 40022);
   // The browser lists the user's home over that port.
@@ -139,7 +140,8 @@ TEST_P(SftpTabReconnect, OffersReconnectAndKeepsTheFolderShown) {
   settle();
   EXPECT_EQ(browserPath(id), "/var/log") << "the folder on show is listed again";
   EXPECT_FALSE(browser.state().error.has_value()) << "the listing went through the new tunnel";
-  const TunnelStatePtr tunnel = container().read(activeConnectionsProvider).find("web-1:22");
+  const TunnelStatePtr tunnel =
+      container().read(activeConnectionsProvider).find("proj-a:zone-a:web-1:22");
   ASSERT_TRUE(tunnel);
   EXPECT_EQ(tab(id)->view()->browser().notifier().services().remote->endpoint().port,
             *tunnel->localPort);
@@ -147,15 +149,17 @@ TEST_P(SftpTabReconnect, OffersReconnectAndKeepsTheFolderShown) {
 
 INSTANTIATE_TEST_SUITE_P(
     Losses, SftpTabReconnect,
-    ::testing::Values(LostTunnel{"closed in the tunnel manager",
-                                 [](ConnectionsNotifier& tunnels) {
-                                   async::spawn(tunnels.disconnect("web-1", 22), "test disconnect");
-                                 }},
-                      LostTunnel{"opened again elsewhere on a new port",
-                                 [](ConnectionsNotifier& tunnels) {
-                                   async::spawn(tunnels.connect("proj-a", "zone-a", "web-1", 22),
-                                                "test connect");
-                                 }}),
+    ::testing::Values(
+        LostTunnel{"closed in the tunnel manager",
+                   [](ConnectionsNotifier& tunnels) {
+                     async::spawn(tunnels.disconnect({"proj-a", "zone-a", "web-1"}, 22),
+                                  "test disconnect");
+                   }},
+        LostTunnel{
+            "opened again elsewhere on a new port",
+            [](ConnectionsNotifier& tunnels) {
+              async::spawn(tunnels.connect({"proj-a", "zone-a", "web-1"}, 22), "test connect");
+            }}),
     [](const auto& info) {
       std::string name = info.param.what;
       std::erase(name, ' ');
@@ -165,8 +169,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SftpTabTest, AReconnectThatFailsSaysSoAndCanBeTriedAgain) {
   const std::string id = workspace().openSftp(vm("web-1"));
   ASSERT_TRUE(pumpUntil([&] { return tab(id)->view() != nullptr; }));
-  torvane::testing::awaitFuture(
-      container().notifier(activeConnectionsProvider).disconnect("web-1", 22));
+  torvane::testing::awaitFuture(container()
+                                    .notifier(activeConnectionsProvider)
+                                    .disconnect({"proj-a", "zone-a", "web-1"}, 22));
   settle();
   core().clearReplies(op("startConnection"));
   core().replyTunnelFailure(op("startConnection"), "permission_denied", "not allowed");

@@ -28,18 +28,23 @@ TEST(TunnelStillOnTest, OnlyAConnectedPortTwentyTwoEntryOnThatPort) {
   const TunnelTable none;
   const std::vector<Case> cases = {
       {"no entry", none, false},
-      {"connected on the port", none.with("web-1:22", entry(TunnelStatus::connected, 40022)), true},
-      {"reconnected on another port", none.with("web-1:22", entry(TunnelStatus::connected, 40099)),
+      {"connected on the port", none.with("p:z:web-1:22", entry(TunnelStatus::connected, 40022)),
+       true},
+      {"reconnected on another port",
+       none.with("p:z:web-1:22", entry(TunnelStatus::connected, 40099)), false},
+      {"being opened again",
+       none.with("p:z:web-1:22", entry(TunnelStatus::connecting, std::nullopt)), false},
+      {"broken", none.with("p:z:web-1:22", entry(TunnelStatus::reconnecting, 40022)), false},
+      {"failed", none.with("p:z:web-1:22", entry(TunnelStatus::error, std::nullopt)), false},
+      {"another VM's tunnel", none.with("p:z:web-10:22", entry(TunnelStatus::connected, 40022)),
        false},
-      {"being opened again", none.with("web-1:22", entry(TunnelStatus::connecting, std::nullopt)),
-       false},
-      {"broken", none.with("web-1:22", entry(TunnelStatus::reconnecting, 40022)), false},
-      {"failed", none.with("web-1:22", entry(TunnelStatus::error, std::nullopt)), false},
-      {"another VM's tunnel", none.with("web-10:22", entry(TunnelStatus::connected, 40022)), false},
-      {"another port of the VM", none.with("web-1:3389", entry(TunnelStatus::connected, 40022)),
+      {"a namesake's tunnel in another project",
+       none.with("q:z:web-1:22", entry(TunnelStatus::connected, 40022)), false},
+      {"another port of the VM", none.with("p:z:web-1:3389", entry(TunnelStatus::connected, 40022)),
        false},
   };
-  for (const Case& c : cases) EXPECT_EQ(tunnelStillOn(c.table, "web-1", 40022), c.open) << c.what;
+  for (const Case& c : cases)
+    EXPECT_EQ(tunnelStillOn(c.table, {"p", "z", "web-1"}, 40022), c.open) << c.what;
 }
 
 class TunnelGuardTest : public ScreenTest {
@@ -51,7 +56,7 @@ class TunnelGuardTest : public ScreenTest {
   void open(uint16_t port) {
     ASSERT_EQ(torvane::testing::awaitFuture(container()
                                                 .notifier(activeConnectionsProvider)
-                                                .connect("proj-a", "zone-a", "web-1", 22))
+                                                .connect({"proj-a", "zone-a", "web-1"}, 22))
                   .value(),
               port);
   }
@@ -62,7 +67,8 @@ TEST_F(TunnelGuardTest, CallsGoOutWhileTheTunnelIsOnTheViewsPort) {
   open(40022);
   core().replyValue(op("sftpListDir"),
                     wire::makeList<RemoteFileEntry>({{"a", "/a", false, 1, {}, {}}}));
-  const auto remote = sftpOverTunnel(container(), {"localhost", 40022, "ada", "web-1"});
+  const auto remote =
+      sftpOverTunnel(container(), {"localhost", 40022, "ada", {"proj-a", "zone-a", "web-1"}});
   const auto listing = torvane::testing::awaitFuture(remote->listDir("/")).value();
   EXPECT_EQ(listing->size(), 1u);
   EXPECT_EQ(core().callCount(op("sftpListDir")), 1);
@@ -71,7 +77,8 @@ TEST_F(TunnelGuardTest, CallsGoOutWhileTheTunnelIsOnTheViewsPort) {
 TEST_F(TunnelGuardTest, NothingIsSentOnceTheTunnelMovedOn) {
   startsAnswer({40022, 40099});
   open(40022);
-  const auto remote = sftpOverTunnel(container(), {"localhost", 40022, "ada", "web-1"});
+  const auto remote =
+      sftpOverTunnel(container(), {"localhost", 40022, "ada", {"proj-a", "zone-a", "web-1"}});
   open(40099);
   std::vector<std::string> failures;
   auto failureOf = [&](auto future) {

@@ -80,7 +80,7 @@ TEST_F(SnapshotManagerTest, ClosingLeavesTheHolderWithItsVm) {
   press("snapshot-manager-close");
   EXPECT_EQ(root().openDialogCount(), 0u);
   ASSERT_TRUE(snapshots().selectedVm().has_value());
-  EXPECT_EQ(snapshots().selectedVm()->instanceName, "web-1");
+  EXPECT_EQ(snapshots().selectedVm()->name, "web-1");
 }
 
 struct CardCase {

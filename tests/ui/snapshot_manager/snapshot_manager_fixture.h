@@ -33,7 +33,7 @@ class SnapshotManagerTest : public ToolScreenTest {
   // Opens the dialog and lets its first listing end.
   void open(const std::string& instance = "web-1") {
     const int before = core().callCount(op("listSnapshots"));
-    async::spawn(showSnapshotManager(context(), instance, "alpha-project", "zone-a"));
+    async::spawn(showSnapshotManager(context(), {"alpha-project", "zone-a", instance}));
     ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("listSnapshots")) > before; }))
         << "the dialog never listed the VM's snapshots";
     settle();

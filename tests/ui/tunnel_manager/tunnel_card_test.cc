@@ -17,41 +17,42 @@ TEST_F(TunnelManagerTest, ACardShowsTheInstancePortsAndTimes) {
   TunnelState state = connected(51234, 3389);
   state.connectedAt = clock_.now() - 65s;
   state.lastHealthCheck = clock_.now();
-  setTable({{"web-1:3389", state}});
+  setTable({{"proj-a:zone-a:web-1:3389", state}});
   open();
 
-  EXPECT_EQ(textOf("tunnel-title-web-1:3389"), "web-1");
-  EXPECT_EQ(textOf("tunnel-ports-web-1:3389"), ":3389 -> localhost:51234");
-  EXPECT_EQ(textOf("tunnel-badge-web-1:3389"), "Healthy");
-  EXPECT_EQ(textOf("tunnel-uptime-web-1:3389"), "1m 5s");
-  EXPECT_EQ(textOf("tunnel-last-check-web-1:3389"), "Just now");
-  EXPECT_EQ(byName("tunnel-latency-web-1:3389"), nullptr) << "no latency measured yet";
-  EXPECT_EQ(byName("tunnel-attempts-web-1:3389"), nullptr);
-  EXPECT_EQ(byName("tunnel-error-web-1:3389"), nullptr);
-  EXPECT_EQ(byName("retry-web-1:3389"), nullptr);
-  EXPECT_NE(byName("disconnect-web-1:3389"), nullptr);
-  EXPECT_NE(byName("auto-reconnect-web-1:3389"), nullptr);
+  EXPECT_EQ(textOf("tunnel-title-proj-a:zone-a:web-1:3389"), "web-1");
+  EXPECT_EQ(textOf("tunnel-ports-proj-a:zone-a:web-1:3389"), ":3389 -> localhost:51234");
+  EXPECT_EQ(textOf("tunnel-badge-proj-a:zone-a:web-1:3389"), "Healthy");
+  EXPECT_EQ(textOf("tunnel-uptime-proj-a:zone-a:web-1:3389"), "1m 5s");
+  EXPECT_EQ(textOf("tunnel-last-check-proj-a:zone-a:web-1:3389"), "Just now");
+  EXPECT_EQ(byName("tunnel-latency-proj-a:zone-a:web-1:3389"), nullptr)
+      << "no latency measured yet";
+  EXPECT_EQ(byName("tunnel-attempts-proj-a:zone-a:web-1:3389"), nullptr);
+  EXPECT_EQ(byName("tunnel-error-proj-a:zone-a:web-1:3389"), nullptr);
+  EXPECT_EQ(byName("retry-proj-a:zone-a:web-1:3389"), nullptr);
+  EXPECT_NE(byName("disconnect-proj-a:zone-a:web-1:3389"), nullptr);
+  EXPECT_NE(byName("auto-reconnect-proj-a:zone-a:web-1:3389"), nullptr);
 }
 
 TEST_F(TunnelManagerTest, AConnectingCardWaitsForItsLocalPort) {
   TunnelState connecting;
   connecting.status = TunnelStatus::connecting;
-  setTable({{"web-1:3389", connecting}});
+  setTable({{"proj-a:zone-a:web-1:3389", connecting}});
   open();
-  EXPECT_EQ(textOf("tunnel-badge-web-1:3389"), "connecting");
-  EXPECT_EQ(textOf("tunnel-ports-web-1:3389"), ":3389 -> localhost:?");
-  EXPECT_EQ(textOf("tunnel-uptime-web-1:3389"), "N/A");
-  EXPECT_EQ(textOf("tunnel-last-check-web-1:3389"), "Never");
+  EXPECT_EQ(textOf("tunnel-badge-proj-a:zone-a:web-1:3389"), "connecting");
+  EXPECT_EQ(textOf("tunnel-ports-proj-a:zone-a:web-1:3389"), ":3389 -> localhost:?");
+  EXPECT_EQ(textOf("tunnel-uptime-proj-a:zone-a:web-1:3389"), "N/A");
+  EXPECT_EQ(textOf("tunnel-last-check-proj-a:zone-a:web-1:3389"), "Never");
 }
 
 TEST_F(TunnelManagerTest, AConnectedEntryWithAnErrorTextShowsItsRawStatusAndNoErrorLines) {
   TunnelState state = connected(5000);
   state.errorMessage = "health check slow";
-  setTable({{"web-1:3389", state}});
+  setTable({{"proj-a:zone-a:web-1:3389", state}});
   open();
-  EXPECT_EQ(textOf("tunnel-badge-web-1:3389"), "connected");
+  EXPECT_EQ(textOf("tunnel-badge-proj-a:zone-a:web-1:3389"), "connected");
   EXPECT_EQ(textOf("summary-healthy"), "1 Healthy");
-  EXPECT_EQ(byName("tunnel-error-web-1:3389"), nullptr);
+  EXPECT_EQ(byName("tunnel-error-proj-a:zone-a:web-1:3389"), nullptr);
   EXPECT_EQ(byText("health check slow"), nullptr);
 }
 
@@ -71,10 +72,10 @@ class TunnelCardLatency : public TunnelManagerTest,
 TEST_P(TunnelCardLatency, IsShownInItsColour) {
   TunnelState state = connected(5000);
   state.latencyMs = GetParam().ms;
-  setTable({{"web-1:3389", state}});
+  setTable({{"proj-a:zone-a:web-1:3389", state}});
   open();
-  EXPECT_EQ(textOf("tunnel-latency-web-1:3389"), GetParam().text);
-  EXPECT_TRUE(hasTone("tunnel-latency-web-1:3389", GetParam().tone));
+  EXPECT_EQ(textOf("tunnel-latency-proj-a:zone-a:web-1:3389"), GetParam().text);
+  EXPECT_TRUE(hasTone("tunnel-latency-proj-a:zone-a:web-1:3389", GetParam().tone));
 }
 
 INSTANTIATE_TEST_SUITE_P(Boundaries, TunnelCardLatency,
@@ -102,15 +103,15 @@ TEST_P(TunnelCardFailure, ExplainsTheKindAndShowsTheRawTextUnderIt) {
   state.status = TunnelStatus::error;
   state.errorCode = GetParam().code;
   state.errorMessage = GetParam().raw;
-  setTable({{"web-1:3389", state}});
+  setTable({{"proj-a:zone-a:web-1:3389", state}});
   open();
-  EXPECT_EQ(textOf("tunnel-badge-web-1:3389"), "Error");
-  EXPECT_EQ(textOf("tunnel-error-web-1:3389"), GetParam().explanation);
-  EXPECT_EQ(byName("tunnel-error-detail-web-1:3389") != nullptr, GetParam().rawShown);
+  EXPECT_EQ(textOf("tunnel-badge-proj-a:zone-a:web-1:3389"), "Error");
+  EXPECT_EQ(textOf("tunnel-error-proj-a:zone-a:web-1:3389"), GetParam().explanation);
+  EXPECT_EQ(byName("tunnel-error-detail-proj-a:zone-a:web-1:3389") != nullptr, GetParam().rawShown);
   if (GetParam().rawShown) {
-    EXPECT_EQ(textOf("tunnel-error-detail-web-1:3389"), *GetParam().raw);
+    EXPECT_EQ(textOf("tunnel-error-detail-proj-a:zone-a:web-1:3389"), *GetParam().raw);
   }
-  EXPECT_NE(byName("retry-web-1:3389"), nullptr);
+  EXPECT_NE(byName("retry-proj-a:zone-a:web-1:3389"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -136,9 +137,9 @@ TEST_F(TunnelManagerTest, ALongRawFailureKeepsToTwoLinesWithTheWholeTextUnderDet
         std::to_string(line) + ")\n";
   }
   state.errorMessage = raw;
-  setTable({{"web-1:3389", state}});
+  setTable({{"proj-a:zone-a:web-1:3389", state}});
   open();
-  auto* detail = dynamic_cast<Gtk::Label*>(byName("tunnel-error-detail-web-1:3389"));
+  auto* detail = dynamic_cast<Gtk::Label*>(byName("tunnel-error-detail-proj-a:zone-a:web-1:3389"));
   ASSERT_NE(detail, nullptr);
   ASSERT_TRUE(pumpUntil([&] { return byName("limited-text-details") != nullptr; }))
       << "the whole text is one step away";
@@ -160,12 +161,12 @@ TEST_F(TunnelManagerTest, AFirewallFailureIsExplainedInSpanish) {
   TunnelState state = connected(5000);
   state.status = TunnelStatus::error;
   state.errorCode = "firewall_blocked";
-  setTable({{"web-1:3389", state}});
+  setTable({{"proj-a:zone-a:web-1:3389", state}});
   open();
-  EXPECT_EQ(textOf("tunnel-error-web-1:3389"),
+  EXPECT_EQ(textOf("tunnel-error-proj-a:zone-a:web-1:3389"),
             "Una regla de firewall está bloqueando IAP. Permita el tráfico de entrada desde "
             "35.235.240.0/20.");
-  EXPECT_EQ(textOf("tunnel-badge-web-1:3389"), "Error");
+  EXPECT_EQ(textOf("tunnel-badge-proj-a:zone-a:web-1:3389"), "Error");
 }
 
 TEST_F(TunnelManagerTest, AReconnectingCardShowsItsAttemptsButNoErrorLinesNorRetry) {
@@ -174,14 +175,14 @@ TEST_F(TunnelManagerTest, AReconnectingCardShowsItsAttemptsButNoErrorLinesNorRet
   state.reconnectAttempts = 2;
   state.errorMessage = "Reconnecting (attempt 2/5)...";
   state.errorCode = "relay_unreachable";
-  setTable({{"web-1:3389", state}});
+  setTable({{"proj-a:zone-a:web-1:3389", state}});
   open();
-  EXPECT_EQ(textOf("tunnel-badge-web-1:3389"), "Reconnecting");
-  EXPECT_EQ(textOf("tunnel-attempts-web-1:3389"), "2/5");
-  EXPECT_TRUE(hasTone("tunnel-attempts-web-1:3389", ui::Tone::warning));
-  EXPECT_EQ(byName("tunnel-error-web-1:3389"), nullptr);
+  EXPECT_EQ(textOf("tunnel-badge-proj-a:zone-a:web-1:3389"), "Reconnecting");
+  EXPECT_EQ(textOf("tunnel-attempts-proj-a:zone-a:web-1:3389"), "2/5");
+  EXPECT_TRUE(hasTone("tunnel-attempts-proj-a:zone-a:web-1:3389", ui::Tone::warning));
+  EXPECT_EQ(byName("tunnel-error-proj-a:zone-a:web-1:3389"), nullptr);
   EXPECT_EQ(byText("Reconnecting (attempt 2/5)..."), nullptr);
-  EXPECT_EQ(byName("retry-web-1:3389"), nullptr);
+  EXPECT_EQ(byName("retry-proj-a:zone-a:web-1:3389"), nullptr);
 }
 
 TEST_F(TunnelManagerTest, AKeyThatDoesNotParseIsShownWhole) {

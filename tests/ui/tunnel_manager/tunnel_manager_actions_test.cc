@@ -6,28 +6,18 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/tunnel_manager/tunnel_manager_fixture.h"
+#include "tests/fixtures/fake_native/tunnel_call.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
+#include "tests/ui/tunnel_manager/tunnel_manager_fixture.h"
 #include "torvane/schema/codec.h"
 
 namespace torvane::app::testing {
 namespace {
 
-struct StopArguments {
-  std::string instanceName;
-  int port;
-  bool operator==(const StopArguments&) const = default;
-};
-
 class TunnelManagerActions : public TunnelManagerTest {
  protected:
-  StopArguments stopSent(int index) {
-    const torvane::testing::Bytes bytes = core().callArguments(op("stopConnection"), index);
-    wire::WireReader reader(bytes.data(), bytes.size());
-    StopArguments sent;
-    sent.instanceName = wire::readValue(reader, wire::Tag<std::string>{});
-    sent.port = wire::readValue(reader, wire::Tag<uint16_t>{});
-    return sent;
+  torvane::testing::TunnelCall stopSent(int index) {
+    return torvane::testing::tunnelCallOf(core().callArguments(op("stopConnection"), index));
   }
 
   Gtk::Switch* autoReconnectSwitch(const std::string& key) {
@@ -37,14 +27,15 @@ class TunnelManagerActions : public TunnelManagerTest {
 
 TEST_F(TunnelManagerActions, DisconnectStopsTheTunnelAndItsCardGoes) {
   core().replyUnit(op("stopConnection"));
-  setTable({{"web-1:3389", connected(5000)}, {"db:22", connected(5001, 22)}});
+  setTable({{"proj-a:zone-a:web-1:3389", connected(5000)},
+            {"proj-a:zone-a:db:22", connected(5001, 22)}});
   open();
-  press("disconnect-db:22");
+  press("disconnect-proj-a:zone-a:db:22");
   ASSERT_TRUE(pumpUntil([&] { return table().size() == 1; }));
   settle();
-  EXPECT_EQ(stopSent(0), (StopArguments{"db", 22}));
-  EXPECT_EQ(byName("tunnel-card-db:22"), nullptr);
-  EXPECT_NE(byName("tunnel-card-web-1:3389"), nullptr);
+  EXPECT_EQ(stopSent(0), (torvane::testing::TunnelCall{"proj-a", "zone-a", "db", 22}));
+  EXPECT_EQ(byName("tunnel-card-proj-a:zone-a:db:22"), nullptr);
+  EXPECT_NE(byName("tunnel-card-proj-a:zone-a:web-1:3389"), nullptr);
 }
 
 TEST_F(TunnelManagerActions, DisconnectOfAKeyThatDoesNotParseDoesNothing) {
@@ -61,9 +52,9 @@ TEST_F(TunnelManagerActions, RetryNowStartsAReconnection) {
   core().replyValue(op("startConnection"), static_cast<uint16_t>(5005));
   TunnelState failed = connected(5000);
   failed.status = TunnelStatus::error;
-  setTable({{"web-1:3389", failed}});
+  setTable({{"proj-a:zone-a:web-1:3389", failed}});
   open();
-  press("retry-web-1:3389");
+  press("retry-proj-a:zone-a:web-1:3389");
   ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }));
   const torvane::testing::Bytes bytes = core().callArguments(op("startConnection"));
   wire::WireReader reader(bytes.data(), bytes.size());
@@ -75,33 +66,33 @@ TEST_F(TunnelManagerActions, RetryNowStartsAReconnection) {
 TEST_F(TunnelManagerActions, TheSwitchShowsTheStateAndRedrawingItNeverCallsTheSetter) {
   TunnelState manual = connected(5000);
   manual.autoReconnect = false;
-  setTable({{"a:22", manual}, {"b:22", connected(5001)}});
+  setTable({{"proj-a:zone-a:a:22", manual}, {"proj-a:zone-a:b:22", connected(5001)}});
   open();
-  ASSERT_NE(autoReconnectSwitch("a:22"), nullptr);
-  EXPECT_FALSE(autoReconnectSwitch("a:22")->get_active());
-  EXPECT_TRUE(autoReconnectSwitch("b:22")->get_active());
-  const TunnelStatePtr before = table().find("a:22");
+  ASSERT_NE(autoReconnectSwitch("proj-a:zone-a:a:22"), nullptr);
+  EXPECT_FALSE(autoReconnectSwitch("proj-a:zone-a:a:22")->get_active());
+  EXPECT_TRUE(autoReconnectSwitch("proj-a:zone-a:b:22")->get_active());
+  const TunnelStatePtr before = table().find("proj-a:zone-a:a:22");
 
   // Another entry changes: every card is drawn again, and "a" must be left as it is.
   TunnelState measured = connected(5001);
   measured.latencyMs = 12;
-  tunnels().setState(table().with("b:22", measured));
+  tunnels().setState(table().with("proj-a:zone-a:b:22", measured));
   settle();
-  ASSERT_EQ(textOf("tunnel-latency-b:22"), "12ms");
-  EXPECT_EQ(table().find("a:22"), before) << "a redraw wrote the entry";
-  EXPECT_FALSE(autoReconnectSwitch("a:22")->get_active());
+  ASSERT_EQ(textOf("tunnel-latency-proj-a:zone-a:b:22"), "12ms");
+  EXPECT_EQ(table().find("proj-a:zone-a:a:22"), before) << "a redraw wrote the entry";
+  EXPECT_FALSE(autoReconnectSwitch("proj-a:zone-a:a:22")->get_active());
 }
 
 TEST_F(TunnelManagerActions, TogglingTheSwitchSetsAutoReconnectOfThatTunnelOnly) {
-  setTable({{"a:22", connected(5000)}, {"b:22", connected(5001)}});
+  setTable({{"proj-a:zone-a:a:22", connected(5000)}, {"proj-a:zone-a:b:22", connected(5001)}});
   open();
-  const TunnelStatePtr other = table().find("b:22");
-  autoReconnectSwitch("a:22")->set_active(false);
+  const TunnelStatePtr other = table().find("proj-a:zone-a:b:22");
+  autoReconnectSwitch("proj-a:zone-a:a:22")->set_active(false);
   settle();
-  EXPECT_FALSE(table().find("a:22")->autoReconnect);
-  EXPECT_EQ(table().find("b:22"), other);
-  ASSERT_NE(autoReconnectSwitch("a:22"), nullptr);
-  EXPECT_FALSE(autoReconnectSwitch("a:22")->get_active());
+  EXPECT_FALSE(table().find("proj-a:zone-a:a:22")->autoReconnect);
+  EXPECT_EQ(table().find("proj-a:zone-a:b:22"), other);
+  ASSERT_NE(autoReconnectSwitch("proj-a:zone-a:a:22"), nullptr);
+  EXPECT_FALSE(autoReconnectSwitch("proj-a:zone-a:a:22")->get_active());
 }
 
 enum class Answer { cancel, escape, confirm };
@@ -115,7 +106,8 @@ class DisconnectAll : public TunnelManagerActions, public ::testing::WithParamIn
 
 TEST_P(DisconnectAll, StopsEveryTunnelOnlyWhenConfirmed) {
   core().replyUnit(op("stopConnection"));
-  setTable({{"web-1:3389", connected(5000)}, {"db:22", connected(5001, 22)}});
+  setTable({{"proj-a:zone-a:web-1:3389", connected(5000)},
+            {"proj-a:zone-a:db:22", connected(5001, 22)}});
   open();
   press("disconnect-all-button");
   ASSERT_NE(byName("confirm-dialog"), nullptr);
@@ -146,7 +138,7 @@ TEST_P(DisconnectAll, StopsEveryTunnelOnlyWhenConfirmed) {
   } else {
     EXPECT_EQ(core().callCount(op("stopConnection")), 0);
     EXPECT_EQ(table().size(), 2u);
-    EXPECT_NE(byName("tunnel-card-db:22"), nullptr);
+    EXPECT_NE(byName("tunnel-card-proj-a:zone-a:db:22"), nullptr);
   }
 }
 
@@ -155,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, DisconnectAll,
 
 TEST_F(TunnelManagerActions, TheConfirmationSpeaksSpanish) {
   useSpanish(true);
-  setTable({{"web-1:3389", connected(5000)}});
+  setTable({{"proj-a:zone-a:web-1:3389", connected(5000)}});
   open();
   press("disconnect-all-button");
   EXPECT_NE(byText("¿Desconectar todos los túneles?"), nullptr);
@@ -182,29 +174,35 @@ TEST_P(ZombieCleanup, ReportsWhatWasRemovedAndLeavesTheCards) {
   const wire::List<std::string> removed =
       std::make_shared<const std::vector<std::string>>(GetParam().removed);
   core().replyValue(op("cleanupDeadConnections"), removed);
-  setTable({{"web-1:3389", connected(5000)}, {"db:22", connected(5001, 22)}});
+  setTable({{"proj-a:zone-a:web-1:3389", connected(5000)},
+            {"proj-a:zone-a:db:22", connected(5001, 22)}});
   open();
   press("cleanup-zombies-button");
   ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); }));
   settle();
   EXPECT_EQ(snackbar(), GetParam().snackbar);
-  EXPECT_NE(byName("tunnel-card-web-1:3389"), nullptr);
-  EXPECT_NE(byName("tunnel-card-db:22"), nullptr);
+  EXPECT_NE(byName("tunnel-card-proj-a:zone-a:web-1:3389"), nullptr);
+  EXPECT_NE(byName("tunnel-card-proj-a:zone-a:db:22"), nullptr);
   EXPECT_TRUE(byName("cleanup-zombies-button")->get_sensitive());
   EXPECT_EQ(byName("cleanup-zombies-spinner"), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Results, ZombieCleanup,
-    ::testing::Values(CleanupCase{{}, false, "No zombie tunnels found"},
-                      CleanupCase{{"a:22", "b:22", "c:22"}, false, "Cleaned up 3 zombie tunnel(s)"},
-                      CleanupCase{{}, true, "No se encontraron túneles zombis"},
-                      CleanupCase{
-                          {"a:22", "b:22", "c:22"}, true, "Se limpiaron 3 túnel(es) zombi(s)"}));
+INSTANTIATE_TEST_SUITE_P(Results, ZombieCleanup,
+                         ::testing::Values(CleanupCase{{}, false, "No zombie tunnels found"},
+                                           CleanupCase{{"proj-a:zone-a:a:22", "proj-a:zone-a:b:22",
+                                                        "proj-a:zone-a:c:22"},
+                                                       false,
+                                                       "Cleaned up 3 zombie tunnel(s)"},
+                                           CleanupCase{
+                                               {}, true, "No se encontraron túneles zombis"},
+                                           CleanupCase{{"proj-a:zone-a:a:22", "proj-a:zone-a:b:22",
+                                                        "proj-a:zone-a:c:22"},
+                                                       true,
+                                                       "Se limpiaron 3 túnel(es) zombi(s)"}));
 
 TEST_F(TunnelManagerActions, AFailedCleanupShowsThePrintedFailure) {
   core().replyNativeError(op("cleanupDeadConnections"), "ps not found");
-  setTable({{"web-1:3389", connected(5000)}});
+  setTable({{"proj-a:zone-a:web-1:3389", connected(5000)}});
   open();
   press("cleanup-zombies-button");
   ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); }));
@@ -217,16 +215,17 @@ TEST_F(TunnelManagerActions, WhileCleaningOnlyTheCleanupButtonIsDisabled) {
   core().hold(op("cleanupDeadConnections"));
   core().replyValue(op("cleanupDeadConnections"),
                     std::make_shared<const std::vector<std::string>>());
-  setTable({{"web-1:3389", connected(5000)}});
+  setTable({{"proj-a:zone-a:web-1:3389", connected(5000)}});
   open();
   press("cleanup-zombies-button");
   EXPECT_FALSE(byName("cleanup-zombies-button")->get_sensitive());
   EXPECT_NE(byName("cleanup-zombies-spinner"), nullptr);
   EXPECT_TRUE(byName("disconnect-all-button")->get_sensitive());
-  EXPECT_TRUE(byName("disconnect-web-1:3389")->get_sensitive());
+  EXPECT_TRUE(byName("disconnect-proj-a:zone-a:web-1:3389")->get_sensitive());
 
   // A change of the table while the cleanup runs keeps the spinner.
-  setTable({{"web-1:3389", connected(5000)}, {"db:22", connected(5001, 22)}});
+  setTable({{"proj-a:zone-a:web-1:3389", connected(5000)},
+            {"proj-a:zone-a:db:22", connected(5001, 22)}});
   EXPECT_NE(byName("cleanup-zombies-spinner"), nullptr);
 
   ASSERT_TRUE(core().releaseOne(op("cleanupDeadConnections")));
@@ -237,9 +236,10 @@ TEST_F(TunnelManagerActions, WhileCleaningOnlyTheCleanupButtonIsDisabled) {
 
 TEST_F(TunnelManagerActions, ACleanupEndingAfterTheDialogClosedShowsNothing) {
   core().hold(op("cleanupDeadConnections"));
-  core().replyValue(op("cleanupDeadConnections"), std::make_shared<const std::vector<std::string>>(
-                                                      std::vector<std::string>{"a:22"}));
-  setTable({{"web-1:3389", connected(5000)}});
+  core().replyValue(op("cleanupDeadConnections"),
+                    std::make_shared<const std::vector<std::string>>(
+                        std::vector<std::string>{"proj-a:zone-a:a:22"}));
+  setTable({{"proj-a:zone-a:web-1:3389", connected(5000)}});
   open();
   press("cleanup-zombies-button");
   press("tunnel-manager-close");

@@ -3,8 +3,8 @@
 
 #include <ostream>
 
-#include "tests/ui/tunnel_manager/tunnel_manager_fixture.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
+#include "tests/ui/tunnel_manager/tunnel_manager_fixture.h"
 
 namespace torvane::app::testing {
 namespace {
@@ -27,7 +27,7 @@ TEST_F(TunnelManagerTest, OneConnectingEntryCountsInTheTotalOnly) {
   TunnelState connecting;
   connecting.status = TunnelStatus::connecting;
   connecting.remotePort = 3389;
-  setTable({{"web-1:3389", connecting}});
+  setTable({{"proj-a:zone-a:web-1:3389", connecting}});
   open();
 
   EXPECT_EQ(textOf("tunnel-count-badge"), "1");
@@ -48,8 +48,10 @@ TEST_F(TunnelManagerTest, TheChipsCountByStatus) {
   failed.status = TunnelStatus::error;
   TunnelState reconnecting = connected(5003);
   reconnecting.status = TunnelStatus::reconnecting;
-  setTable(
-      {{"a:22", connected(5000)}, {"b:22", withError}, {"c:22", failed}, {"d:22", reconnecting}});
+  setTable({{"proj-a:zone-a:a:22", connected(5000)},
+            {"proj-a:zone-a:b:22", withError},
+            {"proj-a:zone-a:c:22", failed},
+            {"proj-a:zone-a:d:22", reconnecting}});
   open();
 
   EXPECT_EQ(textOf("summary-total"), "4 Total");
@@ -60,21 +62,22 @@ TEST_F(TunnelManagerTest, TheChipsCountByStatus) {
 }
 
 TEST_F(TunnelManagerTest, FollowsTheTableLive) {
-  setTable({{"web-1:3389", connected(5000)}});
+  setTable({{"proj-a:zone-a:web-1:3389", connected(5000)}});
   open();
-  ASSERT_NE(byName("tunnel-card-web-1:3389"), nullptr);
-  EXPECT_EQ(byName("tunnel-card-db:22"), nullptr);
+  ASSERT_NE(byName("tunnel-card-proj-a:zone-a:web-1:3389"), nullptr);
+  EXPECT_EQ(byName("tunnel-card-proj-a:zone-a:db:22"), nullptr);
 
-  setTable({{"web-1:3389", connected(5000)}, {"db:22", connected(5001, 22)}});
-  EXPECT_NE(byName("tunnel-card-db:22"), nullptr);
+  setTable({{"proj-a:zone-a:web-1:3389", connected(5000)},
+            {"proj-a:zone-a:db:22", connected(5001, 22)}});
+  EXPECT_NE(byName("tunnel-card-proj-a:zone-a:db:22"), nullptr);
   EXPECT_EQ(textOf("summary-total"), "2 Total");
   EXPECT_EQ(textOf("tunnel-count-badge"), "2");
 
   TunnelState failed = connected(5001, 22);
   failed.status = TunnelStatus::error;
-  setTable({{"db:22", failed}});
-  EXPECT_EQ(byName("tunnel-card-web-1:3389"), nullptr);
-  EXPECT_EQ(textOf("tunnel-badge-db:22"), "Error");
+  setTable({{"proj-a:zone-a:db:22", failed}});
+  EXPECT_EQ(byName("tunnel-card-proj-a:zone-a:web-1:3389"), nullptr);
+  EXPECT_EQ(textOf("tunnel-badge-proj-a:zone-a:db:22"), "Error");
   EXPECT_EQ(textOf("summary-errors"), "1 Error");
 
   setTable({});
@@ -93,7 +96,7 @@ class TunnelManagerClosing : public TunnelManagerTest,
                              public ::testing::WithParamInterface<ClosePath> {};
 
 TEST_P(TunnelManagerClosing, ClosesTheDialog) {
-  setTable({{"web-1:3389", connected(5000)}});
+  setTable({{"proj-a:zone-a:web-1:3389", connected(5000)}});
   open();
   ASSERT_EQ(root().openDialogCount(), 1u);
   switch (GetParam()) {
@@ -104,7 +107,7 @@ TEST_P(TunnelManagerClosing, ClosesTheDialog) {
       press("Close");
       break;
     case ClosePath::escape:
-      ui::testing::pressKey(*byName("tunnel-card-web-1:3389"), GDK_KEY_Escape);
+      ui::testing::pressKey(*byName("tunnel-card-proj-a:zone-a:web-1:3389"), GDK_KEY_Escape);
       break;
     case ClosePath::fromCode:
       root().cancelAllDialogs();
@@ -115,8 +118,9 @@ TEST_P(TunnelManagerClosing, ClosesTheDialog) {
   EXPECT_EQ(byName("tunnel-manager-dialog"), nullptr);
 
   // The closed dialog no longer follows the table.
-  setTable({{"web-1:3389", connected(5000)}, {"db:22", connected(5001, 22)}});
-  EXPECT_EQ(byName("tunnel-card-db:22"), nullptr);
+  setTable({{"proj-a:zone-a:web-1:3389", connected(5000)},
+            {"proj-a:zone-a:db:22", connected(5001, 22)}});
+  EXPECT_EQ(byName("tunnel-card-proj-a:zone-a:db:22"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, TunnelManagerClosing,
@@ -134,13 +138,15 @@ TEST_F(TunnelManagerTest, SpeaksSpanish) {
   failed.status = TunnelStatus::error;
   TunnelState reconnecting = connected(5002);
   reconnecting.status = TunnelStatus::reconnecting;
-  setTable({{"a:22", connected(5000)}, {"b:22", failed}, {"c:22", reconnecting}});
+  setTable({{"proj-a:zone-a:a:22", connected(5000)},
+            {"proj-a:zone-a:b:22", failed},
+            {"proj-a:zone-a:c:22", reconnecting}});
   EXPECT_EQ(textOf("summary-total"), "3 Total");
   EXPECT_EQ(textOf("summary-healthy"), "1 Saludables");
   EXPECT_EQ(textOf("summary-errors"), "1 Con error");
   EXPECT_EQ(textOf("summary-reconnecting"), "1 Reconectando");
-  EXPECT_EQ(textOf("tunnel-badge-a:22"), "Saludable");
-  EXPECT_EQ(textOf("tunnel-badge-c:22"), "Reconectando");
+  EXPECT_EQ(textOf("tunnel-badge-proj-a:zone-a:a:22"), "Saludable");
+  EXPECT_EQ(textOf("tunnel-badge-proj-a:zone-a:c:22"), "Reconectando");
   EXPECT_NE(byText("Reintentar ahora"), nullptr);
   EXPECT_NE(byText("Reconexión automática"), nullptr);
   EXPECT_NE(byText("Desconectar"), nullptr);
@@ -152,18 +158,21 @@ TEST_F(TunnelManagerTest, SpeaksSpanish) {
 TEST_F(TunnelManagerTest, TheKeyboardStaysInTheDialogAcrossTableChangesSoEscapeStillCloses) {
   TunnelState state = connected(51234, 3389);
   state.lastHealthCheck = clock_.now();
-  setTable({{"web-1:3389", state}, {"db-1:5432", connected(51235, 5432)}});
+  setTable(
+      {{"proj-a:zone-a:web-1:3389", state}, {"proj-a:zone-a:db-1:5432", connected(51235, 5432)}});
   open();
   // On a card's control, which the next change of the table builds anew.
-  byName("auto-reconnect-web-1:3389")->grab_focus();
-  ASSERT_EQ(focusedName(), "auto-reconnect-web-1:3389");
+  byName("auto-reconnect-proj-a:zone-a:web-1:3389")->grab_focus();
+  ASSERT_EQ(focusedName(), "auto-reconnect-proj-a:zone-a:web-1:3389");
   for (int tick = 1; tick <= 3; ++tick) {
     state.latencyMs = 20 * tick;
-    setTable({{"web-1:3389", state}, {"db-1:5432", connected(51235, 5432)}});
+    setTable(
+        {{"proj-a:zone-a:web-1:3389", state}, {"proj-a:zone-a:db-1:5432", connected(51235, 5432)}});
   }
-  EXPECT_EQ(focusedName(), "auto-reconnect-web-1:3389") << "the same control, built anew";
+  EXPECT_EQ(focusedName(), "auto-reconnect-proj-a:zone-a:web-1:3389")
+      << "the same control, built anew";
   // Its card goes: the focus stays in the dialog all the same.
-  setTable({{"db-1:5432", connected(51235, 5432)}});
+  setTable({{"proj-a:zone-a:db-1:5432", connected(51235, 5432)}});
   ASSERT_NE(focused(), nullptr);
   EXPECT_TRUE(focused()->is_ancestor(*byName("tunnel-manager-dialog")));
   ui::testing::pressKey(*focused(), GDK_KEY_Escape);

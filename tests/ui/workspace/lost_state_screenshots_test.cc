@@ -77,7 +77,7 @@ TEST_F(LostStateScreenshots, AnSftpTabWhoseTunnelClosed) {
     core().replyUnit(op("stopConnection"));
     workspace().openSftp(vm("web-1"));
     ASSERT_TRUE(pumpUntil([&] { return byName("sftp-dual-view") != nullptr; }));
-    async::spawn(tunnels().disconnect("web-1", 22), "picture disconnect");
+    async::spawn(tunnels().disconnect({"proj-a", "zone-a", "web-1"}, 22), "picture disconnect");
     ASSERT_TRUE(pumpUntil([&] {
       Gtk::Widget* bar = byName("sftp-tunnel-closed");
       return bar != nullptr && bar->is_visible();

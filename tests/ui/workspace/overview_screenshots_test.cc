@@ -37,7 +37,7 @@ TEST_F(OverviewTest, ScreenshotsInBothThemes) {
                               mode);
     workspace().openSsh(detailedVm());
     openOverview();
-    setTable({{"web:22", healthy}, {"web:3389", reconnecting}});
+    setTable({{"proj-a:zone-a:web:22", healthy}, {"proj-a:zone-a:web:3389", reconnecting}});
     for (int i = 0; i < 30; ++i) settle();
     EXPECT_TRUE(writeWindowPng(*window, std::filesystem::path(TORVANE_SCREENSHOT_DIR) / file))
         << file;

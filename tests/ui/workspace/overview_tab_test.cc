@@ -67,27 +67,28 @@ INSTANTIATE_TEST_SUITE_P(
         EnablingCase{"running without tunnels", "RUNNING", {}, kRunningIdle, false},
         EnablingCase{"a namesake's tunnel does not count",
                      "RUNNING",
-                     {{"web-2:22", TunnelStatus::connecting}},
+                     {{"proj-a:zone-a:web-2:22", TunnelStatus::connecting}},
                      kRunningIdle,
                      false},
         EnablingCase{
             "running and connected",
             "RUNNING",
-            {{"web:22", TunnelStatus::connected}},
+            {{"proj-a:zone-a:web:22", TunnelStatus::connected}},
             {"overview-rdp", "overview-vnc", "overview-ssh", "overview-sftp",
              "overview-custom-tunnel", "overview-database", "overview-sshfs", "overview-winpass",
              "overview-disconnect-all", "overview-stop", "overview-reset", "overview-suspend"},
             false},
         EnablingCase{"a tunnel still connecting disables everything",
                      "RUNNING",
-                     {{"web:22", TunnelStatus::connected}, {"web:3389", TunnelStatus::connecting}},
+                     {{"proj-a:zone-a:web:22", TunnelStatus::connected},
+                      {"proj-a:zone-a:web:3389", TunnelStatus::connecting}},
                      {},
                      true},
         EnablingCase{
             "terminated", "TERMINATED", {}, {"overview-test-iap", "overview-start"}, false},
         EnablingCase{"stopping",
                      "STOPPING",
-                     {{"web:22", TunnelStatus::error}},
+                     {{"proj-a:zone-a:web:22", TunnelStatus::error}},
                      {"overview-test-iap", "overview-start"},
                      false},
         EnablingCase{"suspended",
@@ -128,9 +129,9 @@ TEST_F(OverviewTest, WhatTheRecordLacksIsShownAsMissingOrLeftOut) {
 
 TEST_F(OverviewTest, ListsTheTunnelsOfItsInstanceNameInTableOrder) {
   openOverview();
-  setTable({{"web:3389", tunnelIn(TunnelStatus::connected, 3389, 40389)},
-            {"web-2:22", tunnelIn(TunnelStatus::connected)},
-            {"web:22", tunnelIn(TunnelStatus::connected)}});
+  setTable({{"proj-a:zone-a:web:3389", tunnelIn(TunnelStatus::connected, 3389, 40389)},
+            {"proj-a:zone-a:web-2:22", tunnelIn(TunnelStatus::connected)},
+            {"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::connected)}});
   ASSERT_TRUE(shown("overview-tunnels"));
   std::vector<std::string> cards;
   for (Gtk::Widget* card : ui::findAll(*byName("overview-tunnels"), [](Gtk::Widget& w) {
@@ -138,7 +139,8 @@ TEST_F(OverviewTest, ListsTheTunnelsOfItsInstanceNameInTableOrder) {
        })) {
     cards.push_back(card->get_name());
   }
-  EXPECT_EQ(cards, (std::vector<std::string>{"tunnel-health-web:3389", "tunnel-health-web:22"}));
+  EXPECT_EQ(cards, (std::vector<std::string>{"tunnel-health-proj-a:zone-a:web:3389",
+                                             "tunnel-health-proj-a:zone-a:web:22"}));
   setTable({});
   EXPECT_FALSE(shown("overview-tunnels")) << "the last tunnel gone takes the heading with it";
 }
@@ -194,8 +196,8 @@ TEST_F(OverviewTest, StopClosesTheVmsTunnelsBeforeItStopsTheVm) {
   core().hold(op("stopInstanceClientLib"));
   core().replyUnit(op("stopInstanceClientLib"));
   openOverview();
-  setTable({{"web:22", tunnelIn(TunnelStatus::connected)},
-            {"web:3389", tunnelIn(TunnelStatus::connected, 3389)}});
+  setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::connected)},
+            {"proj-a:zone-a:web:3389", tunnelIn(TunnelStatus::connected, 3389)}});
   press("overview-stop");
   EXPECT_TRUE(holds("overview-confirm-dialog",
                     "Are you sure you want to stop web?\n\nThis will disconnect all active "
@@ -261,7 +263,7 @@ TEST_F(OverviewTest, TheTabFollowsTheListsRecordOfItsVm) {
 TEST_F(OverviewTest, AVmItsProjectsListNoLongerHoldsSaysSo) {
   listProjectA({detailedVm().instance});
   openOverview();
-  setTable({{"web:22", tunnelIn(TunnelStatus::connected)}});
+  setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::connected)}});
   // A list on its way or failed tells nothing of the VM.
   listProjectA({}, ProjectLoadState::loading());
   EXPECT_FALSE(shown("overview-gone"));
@@ -361,7 +363,7 @@ TEST_P(OverviewIapCheck, TestsAPortTheVmServesAndClosesItsTunnelAfterwards) {
   EXPECT_TRUE(shown("overview-progress")) << "busy while the test tunnel opens";
   core().releaseOne(op("startConnection"));
   ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("stopConnection")) == 1; }));
-  EXPECT_EQ(stopped(), (std::pair<std::string, int>{"web", GetParam().port}));
+  EXPECT_EQ(stopped(), (torvane::testing::TunnelCall{"proj-a", "zone-a", "web", GetParam().port}));
   EXPECT_TRUE(pumpUntil([&] { return tunnels().state().empty(); }));
   EXPECT_EQ(snackbar(), "IAP connection works: a tunnel to port " +
                             std::to_string(GetParam().port) + " opened.");
@@ -420,10 +422,10 @@ TEST_F(OverviewTest, AFailedIapCheckLeavesTheCardThatSaysWhy) {
                             "ERROR: (gcloud.compute.start-iap-tunnel) The VM is TERMINATED");
   openOverview();
   press("overview-test-iap");
-  ASSERT_TRUE(pumpUntil([&] { return shown("tunnel-health-web:22"); }));
-  EXPECT_EQ(textOf("health-verdict-web:22"), "Unhealthy");
-  EXPECT_EQ(textOf("health-reason-web:22"), "The instance is not running.");
-  EXPECT_EQ(textOf("health-error-web:22"),
+  ASSERT_TRUE(pumpUntil([&] { return shown("tunnel-health-proj-a:zone-a:web:22"); }));
+  EXPECT_EQ(textOf("health-verdict-proj-a:zone-a:web:22"), "Unhealthy");
+  EXPECT_EQ(textOf("health-reason-proj-a:zone-a:web:22"), "The instance is not running.");
+  EXPECT_EQ(textOf("health-error-proj-a:zone-a:web:22"),
             "ERROR: (gcloud.compute.start-iap-tunnel) The VM is TERMINATED");
   EXPECT_TRUE(pumpUntil([&] {
     return snackbar() == "IAP check failed: no tunnel to port 22 could be opened.";
@@ -435,13 +437,13 @@ TEST_F(OverviewTest, DisconnectAllRemovesEveryTunnelOfTheVmWithoutAsking) {
   core().replyUnit(op("stopConnection"));
   core().replyUnit(op("stopConnection"));
   openOverview();
-  setTable({{"web:22", tunnelIn(TunnelStatus::connected)},
-            {"web:3389", tunnelIn(TunnelStatus::connected, 3389)},
-            {"db:22", tunnelIn(TunnelStatus::connected)}});
+  setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::connected)},
+            {"proj-a:zone-a:web:3389", tunnelIn(TunnelStatus::connected, 3389)},
+            {"proj-a:zone-a:db:22", tunnelIn(TunnelStatus::connected)}});
   press("overview-disconnect-all");
   EXPECT_FALSE(shown("overview-confirm-dialog"));
   ASSERT_TRUE(pumpUntil([&] { return tunnels().state().size() == 1; }));
-  EXPECT_TRUE(tunnels().state().find("db:22"));
+  EXPECT_TRUE(tunnels().state().find("proj-a:zone-a:db:22"));
   EXPECT_TRUE(shown("overview-test-iap"));
 }
 
@@ -454,11 +456,11 @@ TEST_F(OverviewTest, ACustomTunnelThatIapRefusesSaysWhyOnItsCard) {
   press("overview-custom-tunnel");
   press("port-preset-5432");
   press("custom-tunnel-connect");
-  ASSERT_TRUE(pumpUntil([&] { return shown("health-reason-web:5432"); }));
-  EXPECT_EQ(textOf("health-verdict-web:5432"), "Unhealthy");
-  EXPECT_EQ(textOf("health-reason-web:5432"),
+  ASSERT_TRUE(pumpUntil([&] { return shown("health-reason-proj-a:zone-a:web:5432"); }));
+  EXPECT_EQ(textOf("health-verdict-proj-a:zone-a:web:5432"), "Unhealthy");
+  EXPECT_EQ(textOf("health-reason-proj-a:zone-a:web:5432"),
             "Permission denied. The account needs the IAP-secured Tunnel User role.");
-  EXPECT_EQ(textOf("health-error-web:5432"), refusal);
+  EXPECT_EQ(textOf("health-error-proj-a:zone-a:web:5432"), refusal);
 }
 
 TEST_F(OverviewTest, ACustomTunnelOpensThePortChosenInItsDialog) {
@@ -469,9 +471,10 @@ TEST_F(OverviewTest, ACustomTunnelOpensThePortChosenInItsDialog) {
   press("port-preset-5432");
   press("custom-tunnel-connect");
   EXPECT_EQ(snackbar(), "Creating tunnel to port 5432…");
-  ASSERT_TRUE(pumpUntil([&] { return shown("tunnel-health-web:5432"); }));
+  ASSERT_TRUE(pumpUntil([&] { return shown("tunnel-health-proj-a:zone-a:web:5432"); }));
   EXPECT_EQ(startedPort(), 5432);
-  EXPECT_TRUE(pumpUntil([&] { return textOf("health-verdict-web:5432") == "Healthy"; }));
+  EXPECT_TRUE(
+      pumpUntil([&] { return textOf("health-verdict-proj-a:zone-a:web:5432") == "Healthy"; }));
 }
 
 struct ToolCase {
@@ -501,7 +504,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OverviewTest, MountSshfsUsesTheVmsConnectedSshTunnel) {
   openOverview();
-  setTable({{"web:22", tunnelIn(TunnelStatus::connected, 22, 40077)}});
+  setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::connected, 22, 40077)}});
   press("overview-sshfs");
   ASSERT_TRUE(pumpUntil([&] { return shown("sshfs-mount-dialog"); }));
   EXPECT_NE(textOf("sshfs-info-text").find("40077"), std::string::npos)
@@ -514,7 +517,7 @@ TEST_F(OverviewTest, MountSshfsOpensAnSshTunnelFirstWhenTheVmHasNone) {
   core().hold(op("startConnection"));
   core().replyValue(op("startConnection"), uint16_t{40300});
   openOverview();
-  setTable({{"web:3389", tunnelIn(TunnelStatus::connected, 3389, 40089)}});
+  setTable({{"proj-a:zone-a:web:3389", tunnelIn(TunnelStatus::connected, 3389, 40089)}});
   press("overview-sshfs");
   EXPECT_EQ(snackbar(), "Creating SSH tunnel for SSHFS mount…");
   ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }));
@@ -536,9 +539,9 @@ TEST_F(OverviewTest, MountSshfsSaysSoWhenNoTunnelOpensAndShowsNothingOnceTheTabI
   })) << snackbar();
   EXPECT_FALSE(shown("sshfs-mount-dialog"));
   // The tunnel's card says why.
-  EXPECT_EQ(textOf("health-reason-web:22"),
+  EXPECT_EQ(textOf("health-reason-proj-a:zone-a:web:22"),
             "A firewall rule is blocking IAP. Allow ingress from 35.235.240.0/20.");
-  EXPECT_EQ(textOf("health-error-web:22"),
+  EXPECT_EQ(textOf("health-error-proj-a:zone-a:web:22"),
             "Error while connecting [4003: 'failed to connect to backend']");
 
   core().clearReplies(op("startConnection"));
@@ -598,7 +601,7 @@ TEST_F(OverviewTest, ToolButtonsOpenTheirDialogForTheVmInEveryState) {
     vmArguments.insert(vmArguments.end(), encoded.begin(), encoded.end());
   }
   // A connecting tunnel keeps every button that needs one insensitive.
-  setTable({{"web:3389", tunnelIn(TunnelStatus::connecting)}});
+  setTable({{"proj-a:zone-a:web:3389", tunnelIn(TunnelStatus::connecting)}});
   openOverview(detailedVm("TERMINATED"));
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const ToolButtonCase& c = cases[i];
@@ -620,13 +623,13 @@ TEST_F(OverviewTest, ToolButtonsOpenTheirDialogForTheVmInEveryState) {
 
 TEST_F(OverviewTest, SpeaksSpanishAndRewordsInPlace) {
   openOverview();
-  setTable({{"web:22", tunnelIn(TunnelStatus::connected)}});
+  setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::connected)}});
   useSpanish(true);
   settle();
   EXPECT_TRUE(byText("Recursos de la instancia"));
   EXPECT_TRUE(byText("Túneles activos"));
   EXPECT_EQ(textOf("resource-cpu"), "2 vCPU");
-  EXPECT_EQ(textOf("health-verdict-web:22"), "Saludable");
+  EXPECT_EQ(textOf("health-verdict-proj-a:zone-a:web:22"), "Saludable");
   EXPECT_TRUE(holds("overview-rdp", "Conectar RDP"));
   EXPECT_TRUE(holds("overview-disconnect-all", "Desconectar todos los túneles"));
   useSpanish(false);

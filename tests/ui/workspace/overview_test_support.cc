@@ -88,11 +88,8 @@ int OverviewTest::startedPort(int index) {
   return wire::readValue(reader, wire::Tag<uint16_t>{});
 }
 
-std::pair<std::string, int> OverviewTest::stopped(int index) {
-  const torvane::testing::Bytes bytes = core().callArguments(op("stopConnection"), index);
-  wire::WireReader reader(bytes.data(), bytes.size());
-  std::string name = wire::readValue(reader, wire::Tag<std::string>{});
-  return {name, wire::readValue(reader, wire::Tag<uint16_t>{})};
+torvane::testing::TunnelCall OverviewTest::stopped(int index) {
+  return torvane::testing::tunnelCallOf(core().callArguments(op("stopConnection"), index));
 }
 
 void OverviewTest::pressKey(unsigned keyval) {

@@ -10,6 +10,7 @@
 #include "app/src/features/workspace/overview/overview_tab.h"
 #include "app/src/state/projects/multi_project_state.h"
 #include "app/src/state/tunnels/connections_notifier.h"
+#include "tests/fixtures/fake_native/tunnel_call.h"
 #include "tests/ui/workspace/workspace_test_support.h"
 
 namespace torvane::app::testing {
@@ -43,7 +44,7 @@ class OverviewTest : public WorkspacePanelTest {
   void typeInto(const std::string& name, const std::string& text);
   // The remote port of the native tunnel start `index`, and the name and port of stop `index`.
   int startedPort(int index = 0);
-  std::pair<std::string, int> stopped(int index = 0);
+  torvane::testing::TunnelCall stopped(int index = 0);
   // A key press as the keyboard gives it, to whatever holds the focus.
   void pressKey(unsigned keyval);
 };

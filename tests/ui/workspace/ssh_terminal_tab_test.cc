@@ -126,8 +126,9 @@ TEST_F(SshTerminalTabTest, AnOsLoginLookUpThatHangsHoldsBackOnlyTheKeyNotTheTunn
   const std::string id = workspace().openSsh(withOsLogin(vm("web-1")));
   ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }))
       << "the tunnel opens while the user is looked up";
-  ASSERT_TRUE(pumpUntil(
-      [&] { return container().read(activeConnectionsProvider).find("web-1:22") != nullptr; }));
+  ASSERT_TRUE(pumpUntil([&] {
+    return container().read(activeConnectionsProvider).find("proj-a:zone-a:web-1:22") != nullptr;
+  }));
   settle();
   EXPECT_EQ(page(id), "connecting");
   EXPECT_EQ(ui::textOf(*byName("ssh-steps")), "Looking up your OS Login user…");

@@ -42,21 +42,21 @@ class HealthCards : public OverviewTest, public ::testing::WithParamInterface<Ca
 TEST_P(HealthCards, ShowTheVerdictPortsMetricsAndOffersOfTheEntry) {
   const CardCase& c = GetParam();
   openOverview();
-  setTable({{"web:22", c.tunnel}});
-  EXPECT_EQ(textOf("health-verdict-web:22"), c.verdict);
-  EXPECT_EQ(textOf("health-title-web:22"), c.title);
-  EXPECT_EQ(shown("health-local-web:22"), c.local != nullptr);
+  setTable({{"proj-a:zone-a:web:22", c.tunnel}});
+  EXPECT_EQ(textOf("health-verdict-proj-a:zone-a:web:22"), c.verdict);
+  EXPECT_EQ(textOf("health-title-proj-a:zone-a:web:22"), c.title);
+  EXPECT_EQ(shown("health-local-proj-a:zone-a:web:22"), c.local != nullptr);
   if (c.local != nullptr) {
-    EXPECT_EQ(textOf("health-local-web:22"), c.local);
+    EXPECT_EQ(textOf("health-local-proj-a:zone-a:web:22"), c.local);
   }
-  EXPECT_EQ(textOf("health-latency-web:22"), c.latency);
-  Gtk::Widget* latency = byName("health-latency-web:22");
+  EXPECT_EQ(textOf("health-latency-proj-a:zone-a:web:22"), c.latency);
+  Gtk::Widget* latency = byName("health-latency-proj-a:zone-a:web:22");
   ASSERT_NE(latency, nullptr);
   EXPECT_TRUE(latency->get_parent()->get_style_context()->has_class(std::string("overview-tint-") +
                                                                     c.latencyHue));
-  EXPECT_EQ(shown("health-retry-web:22"), c.retryConnection);
-  EXPECT_EQ(shown("health-attempt-web:22"), c.reconnecting);
-  EXPECT_EQ(shown("health-retry-now-web:22"), c.reconnecting);
+  EXPECT_EQ(shown("health-retry-proj-a:zone-a:web:22"), c.retryConnection);
+  EXPECT_EQ(shown("health-attempt-proj-a:zone-a:web:22"), c.reconnecting);
+  EXPECT_EQ(shown("health-retry-now-proj-a:zone-a:web:22"), c.reconnecting);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -108,12 +108,12 @@ TEST_P(FailedCards, SayWhyTheTunnelFailedUnderTheVerdict) {
   tunnel.errorCode = GetParam().kind;
   tunnel.errorMessage = GetParam().raw;
   openOverview();
-  setTable({{"web:22", tunnel}});
-  EXPECT_EQ(textOf("health-verdict-web:22"), "Unhealthy");
-  EXPECT_EQ(textOf("health-reason-web:22"), GetParam().reason);
-  EXPECT_EQ(shown("health-error-web:22"), GetParam().rawShown);
+  setTable({{"proj-a:zone-a:web:22", tunnel}});
+  EXPECT_EQ(textOf("health-verdict-proj-a:zone-a:web:22"), "Unhealthy");
+  EXPECT_EQ(textOf("health-reason-proj-a:zone-a:web:22"), GetParam().reason);
+  EXPECT_EQ(shown("health-error-proj-a:zone-a:web:22"), GetParam().rawShown);
   if (GetParam().rawShown) {
-    EXPECT_EQ(textOf("health-error-web:22"), *GetParam().raw);
+    EXPECT_EQ(textOf("health-error-proj-a:zone-a:web:22"), *GetParam().raw);
   }
 }
 
@@ -136,8 +136,8 @@ TEST_F(HealthCards, OnlyAFailedTunnelGivesAReason) {
   TunnelState launchFailed = tunnelIn(TunnelStatus::connected, 3389, 40089);
   launchFailed.errorMessage = "Launch Failed: NativeError(no client)";
   openOverview();
-  setTable({{"web:22", reconnecting}, {"web:3389", launchFailed}});
-  for (const char* key : {"web:22", "web:3389"}) {
+  setTable({{"proj-a:zone-a:web:22", reconnecting}, {"proj-a:zone-a:web:3389", launchFailed}});
+  for (const char* key : {"proj-a:zone-a:web:22", "proj-a:zone-a:web:3389"}) {
     EXPECT_FALSE(shown(std::string("health-reason-") + key)) << key;
     EXPECT_FALSE(shown(std::string("health-error-") + key)) << key;
   }
@@ -155,8 +155,8 @@ TEST_F(HealthCards, ALongFailureShowsItsFirstLinesWithTheWholeTextUnderDetails) 
   tunnel.errorCode = "permission_denied";
   tunnel.errorMessage = raw;
   openOverview();
-  setTable({{"web:22", tunnel}});
-  auto* summary = dynamic_cast<Gtk::Label*>(byName("health-error-web:22"));
+  setTable({{"proj-a:zone-a:web:22", tunnel}});
+  auto* summary = dynamic_cast<Gtk::Label*>(byName("health-error-proj-a:zone-a:web:22"));
   ASSERT_NE(summary, nullptr);
   ASSERT_TRUE(pumpUntil([&] { return byName("limited-text-details") != nullptr; }))
       << "the whole text is one step away";
@@ -172,10 +172,11 @@ TEST_F(HealthCards, ALongFailureShowsItsFirstLinesWithTheWholeTextUnderDetails) 
 
 TEST_F(HealthCards, AStillConnectingEntryHasNoTimesYet) {
   openOverview();
-  setTable({{"web:22", tunnelIn(TunnelStatus::connecting)}});
-  EXPECT_EQ(textOf("health-uptime-web:22"), "N/A");
-  EXPECT_EQ(textOf("health-last-check-web:22"), "Never");
-  EXPECT_EQ(textOf("health-footer-web:22"), "Auto-monitoring every 30s | Auto-reconnect: ON");
+  setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::connecting)}});
+  EXPECT_EQ(textOf("health-uptime-proj-a:zone-a:web:22"), "N/A");
+  EXPECT_EQ(textOf("health-last-check-proj-a:zone-a:web:22"), "Never");
+  EXPECT_EQ(textOf("health-footer-proj-a:zone-a:web:22"),
+            "Auto-monitoring every 30s | Auto-reconnect: ON");
 }
 
 TEST_F(HealthCards, CountTheAttemptUnderWayAndSayWhetherItIsWatched) {
@@ -183,9 +184,10 @@ TEST_F(HealthCards, CountTheAttemptUnderWayAndSayWhetherItIsWatched) {
   tunnel.reconnectAttempts = 2;
   tunnel.autoReconnect = false;
   openOverview();
-  setTable({{"web:22", tunnel}});
-  EXPECT_EQ(textOf("health-attempt-web:22"), "Attempt 3/5");
-  EXPECT_EQ(textOf("health-footer-web:22"), "Auto-monitoring every 30s | Auto-reconnect: OFF");
+  setTable({{"proj-a:zone-a:web:22", tunnel}});
+  EXPECT_EQ(textOf("health-attempt-proj-a:zone-a:web:22"), "Attempt 3/5");
+  EXPECT_EQ(textOf("health-footer-proj-a:zone-a:web:22"),
+            "Auto-monitoring every 30s | Auto-reconnect: OFF");
 }
 
 TEST_F(HealthCards, TimesMoveOnWhenAnyTunnelOfTheTableChanges) {
@@ -193,30 +195,32 @@ TEST_F(HealthCards, TimesMoveOnWhenAnyTunnelOfTheTableChanges) {
   tunnel.connectedAt = clock_.now() - 61s;
   tunnel.lastHealthCheck = clock_.now() - 50s;
   openOverview();
-  setTable({{"web:22", tunnel}});
-  EXPECT_EQ(textOf("health-uptime-web:22"), "1m 1s");
-  EXPECT_EQ(textOf("health-last-check-web:22"), "Just now");
+  setTable({{"proj-a:zone-a:web:22", tunnel}});
+  EXPECT_EQ(textOf("health-uptime-proj-a:zone-a:web:22"), "1m 1s");
+  EXPECT_EQ(textOf("health-last-check-proj-a:zone-a:web:22"), "Just now");
   // Short of the next health tick, which would check this tunnel anew.
   clock_.advance(20s);
-  setTable({{"web:22", tunnel}, {"db:22", tunnelIn(TunnelStatus::connected)}});
-  EXPECT_EQ(textOf("health-uptime-web:22"), "1m 21s");
-  EXPECT_EQ(textOf("health-last-check-web:22"), "1m ago");
+  setTable({{"proj-a:zone-a:web:22", tunnel},
+            {"proj-a:zone-a:db:22", tunnelIn(TunnelStatus::connected)}});
+  EXPECT_EQ(textOf("health-uptime-proj-a:zone-a:web:22"), "1m 21s");
+  EXPECT_EQ(textOf("health-last-check-proj-a:zone-a:web:22"), "1m ago");
 }
 
 TEST_F(HealthCards, TheCloseButtonStopsThatTunnelAlone) {
   core().replyUnit(op("stopConnection"));
   core().replyUnit(op("stopConnection"));
   openOverview();
-  setTable({{"web:22", tunnelIn(TunnelStatus::connected)},
-            {"web:3389", tunnelIn(TunnelStatus::connecting)}});
-  EXPECT_EQ(byName("health-close-web:22")->get_tooltip_text(), "Disconnect this tunnel");
-  press("health-close-web:22");
-  ASSERT_TRUE(pumpUntil([&] { return !shown("tunnel-health-web:22"); }));
-  EXPECT_EQ(stopped(), (std::pair<std::string, int>{"web", 22}));
+  setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::connected)},
+            {"proj-a:zone-a:web:3389", tunnelIn(TunnelStatus::connecting)}});
+  EXPECT_EQ(byName("health-close-proj-a:zone-a:web:22")->get_tooltip_text(),
+            "Disconnect this tunnel");
+  press("health-close-proj-a:zone-a:web:22");
+  ASSERT_TRUE(pumpUntil([&] { return !shown("tunnel-health-proj-a:zone-a:web:22"); }));
+  EXPECT_EQ(stopped(), (torvane::testing::TunnelCall{"proj-a", "zone-a", "web", 22}));
   // An entry still connecting knows no port yet: its key does.
-  press("health-close-web:3389");
-  ASSERT_TRUE(pumpUntil([&] { return !shown("tunnel-health-web:3389"); }));
-  EXPECT_EQ(stopped(1), (std::pair<std::string, int>{"web", 3389}));
+  press("health-close-proj-a:zone-a:web:3389");
+  ASSERT_TRUE(pumpUntil([&] { return !shown("tunnel-health-proj-a:zone-a:web:3389"); }));
+  EXPECT_EQ(stopped(1), (torvane::testing::TunnelCall{"proj-a", "zone-a", "web", 3389}));
 }
 
 TEST_F(HealthCards, RetryingMakesOneAttemptAtOnce) {
@@ -225,30 +229,31 @@ TEST_F(HealthCards, RetryingMakesOneAttemptAtOnce) {
   core().replyValue(op("startConnection"), uint16_t{40501});
   core().replyUnit(op("stopConnection"));
   openOverview();
-  setTable({{"web:22", tunnelIn(TunnelStatus::error)}});
-  press("health-retry-web:22");
-  ASSERT_TRUE(pumpUntil([&] { return shown("health-retry-now-web:22"); }));
-  EXPECT_EQ(textOf("health-verdict-web:22"), "Reconnecting");
+  setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::error)}});
+  press("health-retry-proj-a:zone-a:web:22");
+  ASSERT_TRUE(pumpUntil([&] { return shown("health-retry-now-proj-a:zone-a:web:22"); }));
+  EXPECT_EQ(textOf("health-verdict-proj-a:zone-a:web:22"), "Reconnecting");
   core().releaseOne(op("startConnection"));
-  EXPECT_TRUE(pumpUntil([&] { return textOf("health-verdict-web:22") == "Healthy"; }));
+  EXPECT_TRUE(
+      pumpUntil([&] { return textOf("health-verdict-proj-a:zone-a:web:22") == "Healthy"; }));
 }
 
 TEST_F(HealthCards, SpeakSpanish) {
   useSpanish(true);
   openOverview();
-  setTable({{"web:22", tunnelIn(TunnelStatus::reconnecting)}});
-  EXPECT_EQ(textOf("health-verdict-web:22"), "Reconectando");
-  EXPECT_EQ(textOf("health-title-web:22"), "Túnel → :22");
-  EXPECT_EQ(textOf("health-attempt-web:22"), "Intento 1/5");
-  EXPECT_EQ(textOf("health-footer-web:22"),
+  setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::reconnecting)}});
+  EXPECT_EQ(textOf("health-verdict-proj-a:zone-a:web:22"), "Reconectando");
+  EXPECT_EQ(textOf("health-title-proj-a:zone-a:web:22"), "Túnel → :22");
+  EXPECT_EQ(textOf("health-attempt-proj-a:zone-a:web:22"), "Intento 1/5");
+  EXPECT_EQ(textOf("health-footer-proj-a:zone-a:web:22"),
             "Supervisión automática cada 30s | Reconexión automática: ON");
-  EXPECT_TRUE(holds("tunnel-health-web:22", "Tiempo activo"));
-  EXPECT_TRUE(holds("tunnel-health-web:22", "Última comprobación"));
-  EXPECT_TRUE(holds("tunnel-health-web:22", "Reintentar ahora"));
+  EXPECT_TRUE(holds("tunnel-health-proj-a:zone-a:web:22", "Tiempo activo"));
+  EXPECT_TRUE(holds("tunnel-health-proj-a:zone-a:web:22", "Última comprobación"));
+  EXPECT_TRUE(holds("tunnel-health-proj-a:zone-a:web:22", "Reintentar ahora"));
   TunnelState failed = tunnelIn(TunnelStatus::error);
   failed.errorCode = "instance_not_found";
-  setTable({{"web:22", failed}});
-  EXPECT_EQ(textOf("health-reason-web:22"), "La instancia ya no existe en este proyecto y zona.");
+  setTable({{"proj-a:zone-a:web:22", failed}});
+  EXPECT_EQ(textOf("health-reason-proj-a:zone-a:web:22"), "La instancia ya no existe en este proyecto y zona.");
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ TEST_F(CallTransport, LatencyKeepsTheFullUnsignedRange) {
   Bytes reply{0};
   reply.insert(reply.end(), 8, 0xFF);
   fakeCore().replyRaw(60, reply);
-  const uint64_t latency = awaitFuture(bridge::measureConnectionLatency("vm", 22)).value();
+  const uint64_t latency = awaitFuture(bridge::measureConnectionLatency("p", "z", "vm", 22)).value();
   EXPECT_EQ(latency, UINT64_MAX);
   EXPECT_EQ(bridge::toSignedSaturated(latency), INT64_MAX);
 }

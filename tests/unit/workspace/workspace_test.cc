@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/async/fake_clock.h"
 #include "platform/state/provider_container.h"
 #include "tests/fixtures/fake_native/fake_core_environment.h"
+#include "tests/fixtures/fake_native/tunnel_call.h"
 #include "tests/fixtures/main_loop/await_future.h"
 
 namespace torvane::app {
@@ -79,16 +81,33 @@ TEST_F(Workspace, TheLastTerminalOfAnInstanceDisconnectsItsTunnelOnce) {
   EXPECT_EQ(stops(), 0);
   ws().close(b);
   ASSERT_EQ(stops(), 1);
-  EXPECT_EQ(fakeCore().callArguments(87), (testing::Bytes{3, 0, 0, 0, 'w', 'e', 'b', 22, 0}));
+  EXPECT_EQ(testing::tunnelCallOf(fakeCore().callArguments(87)),
+            (testing::TunnelCall{"project-a", "europe-west1-b", "web", 22}));
   EXPECT_TRUE(ws().tunnelHolds().empty());
 }
 
-TEST_F(Workspace, SameNameInTwoProjectsHoldsApartButSharesTheTunnel) {
+TEST_F(Workspace, SameNameInTwoProjectsHoldsAndReleasesItsOwnTunnel) {
+  fakeCore().replyValue(84, uint16_t{40001});
+  fakeCore().replyValue(84, uint16_t{40002});
+  ConnectionsNotifier& tunnels = container.notifier(activeConnectionsProvider);
+  for (const char* project : {"project-a", "project-b"}) {
+    ASSERT_TRUE(testing::awaitFuture(tunnels.connect(vm("web", project).ref(), 22)).value());
+  }
   const auto a = ws().openSsh(vm("web", "project-a"));
-  ws().openSsh(vm("web", "project-b"));
+  const auto b = ws().openSsh(vm("web", "project-b"));
   EXPECT_EQ(ws().tunnelHolds().size(), 2u);
   ws().close(a);
-  EXPECT_EQ(stops(), 1);
+  ASSERT_EQ(stops(), 1);
+  EXPECT_EQ(testing::tunnelCallOf(fakeCore().callArguments(87)),
+            (testing::TunnelCall{"project-a", "europe-west1-b", "web", 22}));
+  EXPECT_FALSE(tunnels.state().find("project-a:europe-west1-b:web:22"));
+  const TunnelStatePtr kept = tunnels.state().find("project-b:europe-west1-b:web:22");
+  ASSERT_TRUE(kept) << "the namesake's tab still holds its tunnel";
+  EXPECT_EQ(kept->localPort, 40002);
+  ws().close(b);
+  ASSERT_EQ(stops(), 2);
+  EXPECT_EQ(testing::tunnelCallOf(fakeCore().callArguments(87, 1)),
+            (testing::TunnelCall{"project-b", "europe-west1-b", "web", 22}));
 }
 
 TEST_F(Workspace, ClosingMovesTheActiveTabToItsLeftNeighbour) {

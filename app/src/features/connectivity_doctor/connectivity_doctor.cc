@@ -41,12 +41,6 @@ constexpr int kWidth = 900;
 constexpr int kHeight = 700;
 constexpr std::chrono::seconds kExportedDuration{5};
 
-struct DoctorVm {
-  std::string projectId;
-  std::string zone;
-  std::string instanceName;
-};
-
 // A count of the report in its chip: only the number, in the chip's hue.
 Gtk::Box& summaryChip(std::uint32_t count, const std::string& iconName, Hue hue,
                       const std::string& name) {
@@ -62,11 +56,11 @@ Gtk::Box& summaryChip(std::uint32_t count, const std::string& iconName, Hue hue,
 
 class ConnectivityDoctorDialog : public ToolDialogContent {
  public:
-  ConnectivityDoctorDialog(ScreenContext context, DoctorVm vm, std::shared_ptr<Control> control)
+  ConnectivityDoctorDialog(ScreenContext context, InstanceRef vm, std::shared_ptr<Control> control)
       : ToolDialogContent(
             context, control,
-            {"applications-science-symbolic", tr("Connectivity Doctor"), vm.instanceName, "doctor"},
-            kWidth, kHeight),
+            {"applications-science-symbolic", tr("Connectivity Doctor"), vm.name, "doctor"}, kWidth,
+            kHeight),
         context_(context),
         vm_(std::move(vm)) {
     toolbar_.set_spacing(8);
@@ -93,7 +87,7 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
   }
 
  private:
-  void run() { fetch_.start(bridge::runDoctor(vm_.projectId, vm_.zone, vm_.instanceName)); }
+  void run() { fetch_.start(bridge::runDoctor(vm_.projectId, vm_.zone, vm_.name)); }
 
   const DoctorReport* report() const {
     const std::optional<DoctorReport>& data = fetch_.state().data;
@@ -256,10 +250,10 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
   async::Future<void> executeFix(std::string fixId) {
     const ui::AliveToken alive = alive_.token();
     const ScreenContext context = context_;
-    const DoctorVm vm = vm_;
+    const InstanceRef vm = vm_;
     const bool confirmed =
-        co_await ui::confirm(context.root, tr("Confirm Fix Action"),
-                             fixQuestion(fixId, vm.instanceName), tr("Cancel"), tr("Execute"));
+        co_await ui::confirm(context.root, tr("Confirm Fix Action"), fixQuestion(fixId, vm.name),
+                             tr("Cancel"), tr("Execute"));
     if (!confirmed) {
       if (ui::isAlive(alive)) finishFix(fixId);
       co_return;
@@ -267,7 +261,7 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
     std::string result;
     std::exception_ptr failure;
     try {
-      result = co_await bridge::executeDoctorFix(fixId, vm.projectId, vm.zone, vm.instanceName);
+      result = co_await bridge::executeDoctorFix(fixId, vm.projectId, vm.zone, vm.name);
     } catch (...) {
       failure = std::current_exception();
     }
@@ -294,7 +288,7 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
     const ui::AliveToken alive = alive_.token();
     const ScreenContext context = context_;
     const DoctorReport sent = *shown;
-    const std::string instanceName = vm_.instanceName;
+    const std::string instanceName = vm_.name;
     std::filesystem::path path;
     std::exception_ptr failure;
     try {
@@ -324,7 +318,7 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
   }
 
   ScreenContext context_;
-  DoctorVm vm_;
+  InstanceRef vm_;
   ui::AliveFlag alive_;
   Gtk::Box toolbar_{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Button runAgain_;
@@ -346,11 +340,8 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
 
 }  // namespace
 
-async::Future<void> showConnectivityDoctor(ScreenContext context, std::string instanceName,
-                                           std::string projectId, std::string zone) {
-  return openToolDialog<ConnectivityDoctorDialog>(
-      context, "connectivity-doctor",
-      DoctorVm{std::move(projectId), std::move(zone), std::move(instanceName)});
+async::Future<void> showConnectivityDoctor(ScreenContext context, InstanceRef vm) {
+  return openToolDialog<ConnectivityDoctorDialog>(context, "connectivity-doctor", std::move(vm));
 }
 
 }  // namespace torvane::app

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "app/src/features/screen_context.h"
+#include "app/src/state/instances/instance_ref.h"
 #include "platform/async/future.h"
 
 namespace torvane::app {
 
 // Opens the dialog (card "connectivity-doctor") over the context's root, which runs the checks at
 // once, and completes when it closes; callers need not wait for it.
-async::Future<void> showConnectivityDoctor(ScreenContext context, std::string instanceName,
-                                           std::string projectId, std::string zone);
+async::Future<void> showConnectivityDoctor(ScreenContext context, InstanceRef vm);
 
 }  // namespace torvane::app

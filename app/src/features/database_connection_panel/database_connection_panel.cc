@@ -21,22 +21,16 @@ using ui::tr;
 constexpr int kWidth = 700;
 constexpr int kHeight = 600;
 
-struct DatabasePanelVm {
-  std::string projectId;
-  std::string zone;
-  std::string instanceName;
-};
-
 class DatabaseConnectionPanel : public TabbedToolDialog {
  public:
-  DatabaseConnectionPanel(ScreenContext context, const DatabasePanelVm& vm,
+  DatabaseConnectionPanel(ScreenContext context, const InstanceRef& vm,
                           std::shared_ptr<Control> control)
       : TabbedToolDialog(
             context, control,
-            {"drive-harddisk-symbolic", N_("Database Connection"), vm.instanceName, "database"},
-            kWidth, kHeight),
-        newConnection_(context, vm.projectId, vm.zone, vm.instanceName, control),
-        savedProfiles_(context, vm.projectId, vm.zone, vm.instanceName, control) {
+            {"drive-harddisk-symbolic", N_("Database Connection"), vm.name, "database"}, kWidth,
+            kHeight),
+        newConnection_(context, vm, control),
+        savedProfiles_(context, vm, control) {
     // The tool's accent is purple.
     if (Gtk::Widget* icon = headerIcon()) {
       setClass(icon, "accent-primary", false);
@@ -66,11 +60,9 @@ class DatabaseConnectionPanel : public TabbedToolDialog {
 
 }  // namespace
 
-async::Future<void> showDatabaseConnectionPanel(ScreenContext context, std::string instanceName,
-                                                std::string projectId, std::string zone) {
-  return openToolDialog<DatabaseConnectionPanel>(
-      context, "database-connection-panel",
-      DatabasePanelVm{std::move(projectId), std::move(zone), std::move(instanceName)});
+async::Future<void> showDatabaseConnectionPanel(ScreenContext context, InstanceRef vm) {
+  return openToolDialog<DatabaseConnectionPanel>(context, "database-connection-panel",
+                                                 std::move(vm));
 }
 
 }  // namespace torvane::app

@@ -10,10 +10,8 @@ namespace torvane::app {
 
 async::Future<DbLaunchResult> launchDatabaseClient(state::ProviderContainer& container,
                                                    DatabaseLaunch launch, std::string noTunnel) {
-  const std::optional<int> localPort =
-      co_await container.notifier(activeConnectionsProvider)
-          .connect(launch.projectId, launch.zone, launch.instanceName,
-                   static_cast<int>(launch.remotePort));
+  const std::optional<int> localPort = co_await container.notifier(activeConnectionsProvider)
+                                           .connect(launch.vm, static_cast<int>(launch.remotePort));
   if (!localPort) throw async::GenericFailure(noTunnel);
   DbConnectionSettings settings;
   settings.dbType = launch.type;
@@ -21,7 +19,7 @@ async::Future<DbLaunchResult> launchDatabaseClient(state::ProviderContainer& con
   settings.port = static_cast<uint16_t>(*localPort);
   settings.databaseName = std::move(launch.databaseName);
   settings.username = std::move(launch.username);
-  settings.instanceName = launch.instanceName;
+  settings.instanceName = launch.vm.name;
   settings.preferredClient = launch.client;
   co_return co_await bridge::launchDb(std::move(settings));
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/src/bridge/api/db_client.h"
+#include "app/src/state/instances/instance_ref.h"
 #include "platform/async/future.h"
 #include "platform/state/provider_container.h"
 
@@ -14,9 +15,7 @@ namespace torvane::app {
 
 // Every entry as it was when the user pressed the button.
 struct DatabaseLaunch {
-  std::string projectId;
-  std::string zone;
-  std::string instanceName;
+  InstanceRef vm;
   DatabaseType type = DatabaseType::mySql;
   // Checked to be a TCP port before it is asked for.
   long remotePort = 0;

@@ -33,14 +33,11 @@ Gtk::Label& heading(Gtk::Label& label) {
 
 }  // namespace
 
-NewConnectionTab::NewConnectionTab(ScreenContext context, std::string projectId, std::string zone,
-                                   std::string instanceName,
+NewConnectionTab::NewConnectionTab(ScreenContext context, InstanceRef vm,
                                    std::shared_ptr<ui::DialogControl<bool>> control)
     : ToolPage("database-new-connection-tab", 12),
       context_(context),
-      projectId_(std::move(projectId)),
-      zone_(std::move(zone)),
-      instanceName_(std::move(instanceName)),
+      vm_(std::move(vm)),
       control_(std::move(control)) {
   column().pack_start(heading(typeHeading_), Gtk::PACK_SHRINK);
   auto& types = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
@@ -223,9 +220,7 @@ std::optional<DatabaseLaunch> NewConnectionTab::entries() {
                      ui::Tone::warning);
     return std::nullopt;
   }
-  return DatabaseLaunch{projectId_,
-                        zone_,
-                        instanceName_,
+  return DatabaseLaunch{vm_,
                         selectedType_,
                         port,
                         optionalEntry(databaseName_.entry().get_text()),

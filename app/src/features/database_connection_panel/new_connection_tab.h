@@ -14,6 +14,7 @@
 #include "app/src/features/common/tool_form.h"
 #include "app/src/features/database_connection_panel/database_launch.h"
 #include "app/src/features/screen_context.h"
+#include "app/src/state/instances/instance_ref.h"
 #include "platform/async/future.h"
 #include "platform/state/async_value.h"
 #include "platform/state/subscription.h"
@@ -23,8 +24,8 @@ namespace torvane::app {
 
 class NewConnectionTab : public ToolPage {
  public:
-  NewConnectionTab(ScreenContext context, std::string projectId, std::string zone,
-                   std::string instanceName, std::shared_ptr<ui::DialogControl<bool>> control);
+  NewConnectionTab(ScreenContext context, InstanceRef vm,
+                   std::shared_ptr<ui::DialogControl<bool>> control);
 
  private:
   void relabel();
@@ -40,9 +41,7 @@ class NewConnectionTab : public ToolPage {
   bool shown(const ui::AliveToken& alive) const;
 
   ScreenContext context_;
-  std::string projectId_;
-  std::string zone_;
-  std::string instanceName_;
+  InstanceRef vm_;
   std::shared_ptr<ui::DialogControl<bool>> control_;
   ui::AliveFlag alive_;
 

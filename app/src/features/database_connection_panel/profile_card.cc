@@ -23,15 +23,12 @@ using ui::tr;
 
 }  // namespace
 
-ProfileCard::ProfileCard(ScreenContext context, DbConnectionProfile profile, std::string projectId,
-                         std::string zone, std::string instanceName,
+ProfileCard::ProfileCard(ScreenContext context, DbConnectionProfile profile, InstanceRef vm,
                          std::shared_ptr<ui::DialogControl<bool>> control)
     : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12),
       context_(context),
       profile_(std::move(profile)),
-      projectId_(std::move(projectId)),
-      zone_(std::move(zone)),
-      instanceName_(std::move(instanceName)),
+      vm_(std::move(vm)),
       control_(std::move(control)),
       connect_("media-playback-start-symbolic", "database-profile-" + profile_.id + "-connect") {
   const std::string name = "database-profile-" + profile_.id;
@@ -125,9 +122,7 @@ async::Future<void> ProfileCard::quickConnect() {
                                                 {std::to_string(profile.remotePort)}));
     try {
       DatabaseLaunch launch;
-      launch.projectId = projectId_;
-      launch.zone = zone_;
-      launch.instanceName = instanceName_;
+      launch.vm = vm_;
       launch.type = profile.databaseType;
       launch.remotePort = profile.remotePort;
       launch.databaseName = profile.databaseName;

@@ -9,8 +9,9 @@
 #include <string>
 
 #include "app/src/features/common/tool_form.h"
-#include "app/src/state/database_profiles/db_connection_profile.h"
 #include "app/src/features/screen_context.h"
+#include "app/src/state/database_profiles/db_connection_profile.h"
+#include "app/src/state/instances/instance_ref.h"
 #include "platform/async/future.h"
 #include "platform/ui/dialog_host.h"
 
@@ -18,8 +19,7 @@ namespace torvane::app {
 
 class ProfileCard : public Gtk::Box {
  public:
-  ProfileCard(ScreenContext context, DbConnectionProfile profile, std::string projectId,
-              std::string zone, std::string instanceName,
+  ProfileCard(ScreenContext context, DbConnectionProfile profile, InstanceRef vm,
               std::shared_ptr<ui::DialogControl<bool>> control);
 
   // A newer copy of the same profile, e.g. with a new last-used time.
@@ -33,9 +33,7 @@ class ProfileCard : public Gtk::Box {
 
   ScreenContext context_;
   DbConnectionProfile profile_;
-  std::string projectId_;
-  std::string zone_;
-  std::string instanceName_;
+  InstanceRef vm_;
   std::shared_ptr<ui::DialogControl<bool>> control_;
   ui::AliveFlag alive_;
   bool connecting_ = false;

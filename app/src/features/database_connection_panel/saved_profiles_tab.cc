@@ -14,14 +14,11 @@ namespace torvane::app {
 
 using ui::tr;
 
-SavedProfilesTab::SavedProfilesTab(ScreenContext context, std::string projectId, std::string zone,
-                                   std::string instanceName,
+SavedProfilesTab::SavedProfilesTab(ScreenContext context, InstanceRef vm,
                                    std::shared_ptr<ui::DialogControl<bool>> control)
     : ToolPage("database-saved-profiles-tab", 8),
       context_(context),
-      projectId_(std::move(projectId)),
-      zone_(std::move(zone)),
-      instanceName_(std::move(instanceName)),
+      vm_(std::move(vm)),
       control_(std::move(control)) {
   watch_ = context_.container.watch(
       dbProfilesProvider, [this](const std::vector<DbConnectionProfile>&) { render_.request(); });
@@ -61,9 +58,7 @@ void SavedProfilesTab::render() {
     listed.insert(key);
     auto found = cards_.find(key);
     if (found == cards_.end()) {
-      found = cards_
-                  .emplace(key, std::make_unique<ProfileCard>(context_, profile, projectId_, zone_,
-                                                              instanceName_, control_))
+      found = cards_.emplace(key, std::make_unique<ProfileCard>(context_, profile, vm_, control_))
                   .first;
     } else {
       found->second->update(profile);

@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "app/src/features/common/tool_form.h"
-#include "app/src/state/database_profiles/db_connection_profile.h"
 #include "app/src/features/screen_context.h"
+#include "app/src/state/database_profiles/db_connection_profile.h"
+#include "app/src/state/instances/instance_ref.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/deferred_render.h"
 #include "platform/ui/dialog_host.h"
@@ -23,17 +24,15 @@ class ProfileCard;
 
 class SavedProfilesTab : public ToolPage {
  public:
-  SavedProfilesTab(ScreenContext context, std::string projectId, std::string zone,
-                   std::string instanceName, std::shared_ptr<ui::DialogControl<bool>> control);
+  SavedProfilesTab(ScreenContext context, InstanceRef vm,
+                   std::shared_ptr<ui::DialogControl<bool>> control);
   ~SavedProfilesTab() override;
 
  private:
   void render();
 
   ScreenContext context_;
-  std::string projectId_;
-  std::string zone_;
-  std::string instanceName_;
+  InstanceRef vm_;
   std::shared_ptr<ui::DialogControl<bool>> control_;
   Gtk::Widget* empty_ = nullptr;
   std::map<std::string, std::unique_ptr<ProfileCard>> cards_;

@@ -90,15 +90,15 @@ Gtk::Widget& entryTile(const AuditLogEntry& entry, std::size_t index) {
 
 }  // namespace
 
-AuditLogsTab::AuditLogsTab(ScreenContext, DiagnosticsParams params)
+AuditLogsTab::AuditLogsTab(ScreenContext, InstanceRef vm)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8),
-      params_(std::move(params)),
+      vm_(std::move(vm)),
       model_(
-          [projectId = params_.projectId](std::optional<std::string> instanceName,
-                                          std::uint32_t hours) {
+          [projectId = vm_.projectId](std::optional<std::string> instanceName,
+                                      std::uint32_t hours) {
             return bridge::getInstanceAuditLogs(projectId, std::move(instanceName), hours);
           },
-          params_.instanceName, [this](bool) { renderer_.request(); }) {
+          vm_.name, [this](bool) { renderer_.request(); }) {
   ui::named(*this, "audit-logs-tab");
   set_margin_top(8);
   buildToolbar();

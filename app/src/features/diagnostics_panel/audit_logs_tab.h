@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "app/src/features/diagnostics_panel/audit_logs_model.h"
-#include "app/src/features/diagnostics_panel/diagnostics_params.h"
 #include "app/src/features/screen_context.h"
+#include "app/src/state/instances/instance_ref.h"
 #include "platform/ui/deferred_render.h"
 
 namespace torvane::app {
@@ -19,14 +19,14 @@ namespace torvane::app {
 class AuditLogsTab : public Gtk::Box {
  public:
   // Fetches the last 24 hours of this instance at once.
-  AuditLogsTab(ScreenContext context, DiagnosticsParams params);
+  AuditLogsTab(ScreenContext context, InstanceRef vm);
 
  private:
   void buildToolbar();
   void render();
   Gtk::Widget& contentView();
 
-  DiagnosticsParams params_;
+  InstanceRef vm_;
   Gtk::Box toolbar_{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::ComboBoxText period_;
   Gtk::ToggleButton thisInstanceOnly_;

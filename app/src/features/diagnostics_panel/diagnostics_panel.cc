@@ -35,23 +35,22 @@ Gtk::Box& tabLabel(const std::string& iconName, const std::string& text, const s
 
 class DiagnosticsPanel : public ToolDialogContent {
  public:
-  DiagnosticsPanel(ScreenContext context, DiagnosticsParams params,
-                   std::shared_ptr<Control> control)
+  DiagnosticsPanel(ScreenContext context, InstanceRef vm, std::shared_ptr<Control> control)
       : ToolDialogContent(context, control,
                           {"applications-engineering-symbolic", tr("VM Diagnostics"),
-                           params.instanceName + " (" + params.zone + ")", "diagnostics-panel"},
+                           vm.name + " (" + vm.zone + ")", "diagnostics-panel"},
                           kWidth, kHeight),
         context_(context),
-        params_(std::move(params)) {
+        vm_(std::move(vm)) {
     ui::named(tabs_, "diagnostics-tabs");
     tabs_.addTab(
         tabLabel("utilities-terminal-symbolic", tr("Serial Console"), "diagnostics-tab-serial"),
-        [this] { return std::make_unique<SerialConsoleTab>(context_, params_); });
+        [this] { return std::make_unique<SerialConsoleTab>(context_, vm_); });
     tabs_.addTab(tabLabel("dialog-information-symbolic", tr("Diagnostics"), "diagnostics-tab-vm"),
-                 [this] { return std::make_unique<VmDiagnosticsTab>(context_, params_); });
+                 [this] { return std::make_unique<VmDiagnosticsTab>(context_, vm_); });
     tabs_.addTab(
         tabLabel("document-open-recent-symbolic", tr("Audit Logs"), "diagnostics-tab-audit"),
-        [this] { return std::make_unique<AuditLogsTab>(context_, params_); });
+        [this] { return std::make_unique<AuditLogsTab>(context_, vm_); });
     tabs_.start();
     pack_start(tabs_, Gtk::PACK_EXPAND_WIDGET);
   }
@@ -59,17 +58,14 @@ class DiagnosticsPanel : public ToolDialogContent {
  private:
   ScreenContext context_;
   // Made once per opening, handed unchanged to every page.
-  const DiagnosticsParams params_;
+  const InstanceRef vm_;
   OnePageNotebook tabs_;
 };
 
 }  // namespace
 
-async::Future<void> showDiagnosticsPanel(ScreenContext context, std::string instanceName,
-                                         std::string projectId, std::string zone) {
-  return openToolDialog<DiagnosticsPanel>(
-      context, "diagnostics-panel",
-      DiagnosticsParams{std::move(projectId), std::move(zone), std::move(instanceName)});
+async::Future<void> showDiagnosticsPanel(ScreenContext context, InstanceRef vm) {
+  return openToolDialog<DiagnosticsPanel>(context, "diagnostics-panel", std::move(vm));
 }
 
 }  // namespace torvane::app

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "app/src/features/screen_context.h"
+#include "app/src/state/instances/instance_ref.h"
 #include "platform/async/future.h"
 
 namespace torvane::app {
 
 // Opens the panel (card "diagnostics-panel") over the context's root and completes when it
 // closes; callers need not wait for it. The serial console is shown first and fetches at once.
-async::Future<void> showDiagnosticsPanel(ScreenContext context, std::string instanceName,
-                                         std::string projectId, std::string zone);
+async::Future<void> showDiagnosticsPanel(ScreenContext context, InstanceRef vm);
 
 }  // namespace torvane::app

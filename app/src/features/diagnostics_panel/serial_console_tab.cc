@@ -48,12 +48,12 @@ void setToolTip(Gtk::Widget& widget, const std::string& text) {
 
 }  // namespace
 
-SerialConsoleTab::SerialConsoleTab(ScreenContext context, DiagnosticsParams params)
+SerialConsoleTab::SerialConsoleTab(ScreenContext context, InstanceRef vm)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8),
       context_(context),
-      params_(std::move(params)),
+      vm_(std::move(vm)),
       model_(
-          [projectId = params_.projectId, zone = params_.zone, name = params_.instanceName](
+          [projectId = vm_.projectId, zone = vm_.zone, name = vm_.name](
               int port, std::optional<std::int64_t> start) {
             return bridge::getSerialOutput(projectId, zone, name, static_cast<std::uint8_t>(port),
                                            start);
@@ -266,8 +266,7 @@ void SerialConsoleTab::exportLogs() {
   std::filesystem::path path;
   try {
     folder = serialExportFolder();
-    path = folder / serialExportFileName(params_.instanceName,
-                                         localDateTime(context_.container.clock().now()));
+    path = folder / serialExportFileName(vm_.name, localDateTime(context_.container.clock().now()));
     writeTextFile(path, output->contents);
   } catch (...) {
     ui::showSnackbar(

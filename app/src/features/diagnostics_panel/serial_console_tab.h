@@ -13,11 +13,11 @@
 #include <memory>
 #include <string>
 
-#include "app/src/features/diagnostics_panel/diagnostics_params.h"
 #include "app/src/features/diagnostics_panel/serial_console_model.h"
 #include "app/src/features/diagnostics_panel/serial_console_view.h"
 #include "app/src/features/diagnostics_panel/serial_lines.h"
 #include "app/src/features/screen_context.h"
+#include "app/src/state/instances/instance_ref.h"
 #include "platform/async/future.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/deferred_render.h"
@@ -27,7 +27,7 @@ namespace torvane::app {
 class SerialConsoleTab : public Gtk::Box {
  public:
   // Fetches port 1 at once.
-  SerialConsoleTab(ScreenContext context, DiagnosticsParams params);
+  SerialConsoleTab(ScreenContext context, InstanceRef vm);
 
  private:
   void buildToolbar();
@@ -39,7 +39,7 @@ class SerialConsoleTab : public Gtk::Box {
   void exportLogs();
 
   ScreenContext context_;
-  DiagnosticsParams params_;
+  InstanceRef vm_;
   ui::AliveFlag alive_;
 
   Gtk::Box toolbar_{Gtk::ORIENTATION_HORIZONTAL};

@@ -174,16 +174,15 @@ Gtk::Widget& labelsCard(const wire::List<wire::StringPair>& labels) {
 
 }  // namespace
 
-VmDiagnosticsTab::VmDiagnosticsTab(ScreenContext, DiagnosticsParams params)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), params_(std::move(params)) {
+VmDiagnosticsTab::VmDiagnosticsTab(ScreenContext, InstanceRef vm)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL), vm_(std::move(vm)) {
   ui::named(*this, "vm-diagnostics-tab");
   fetch();
   render();
 }
 
 void VmDiagnosticsTab::fetch() {
-  fetch_.start(
-      bridge::getInstanceDiagnostics(params_.projectId, params_.zone, params_.instanceName));
+  fetch_.start(bridge::getInstanceDiagnostics(vm_.projectId, vm_.zone, vm_.name));
 }
 
 void VmDiagnosticsTab::render() {

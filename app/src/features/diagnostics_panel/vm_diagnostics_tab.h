@@ -7,8 +7,8 @@
 
 #include "app/src/bridge/api/diagnostics.h"
 #include "app/src/features/common/newest_fetch.h"
-#include "app/src/features/diagnostics_panel/diagnostics_params.h"
 #include "app/src/features/screen_context.h"
+#include "app/src/state/instances/instance_ref.h"
 #include "platform/ui/deferred_render.h"
 
 namespace torvane::app {
@@ -16,14 +16,14 @@ namespace torvane::app {
 class VmDiagnosticsTab : public Gtk::Box {
  public:
   // Fetches at once.
-  VmDiagnosticsTab(ScreenContext context, DiagnosticsParams params);
+  VmDiagnosticsTab(ScreenContext context, InstanceRef vm);
 
  private:
   void fetch();
   void render();
   Gtk::Widget& cards(const VmDiagnostics& diagnostics);
 
-  DiagnosticsParams params_;
+  InstanceRef vm_;
   std::unique_ptr<Gtk::Box> page_;
   ui::DeferredRender renderer_{[this] {
     render();

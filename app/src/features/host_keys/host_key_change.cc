@@ -6,24 +6,24 @@
 
 namespace torvane::app {
 
-async::Future<bool> hasPinnedHostKey(HostKeyVm vm) {
+async::Future<bool> hasPinnedHostKey(InstanceRef vm) {
   const wire::List<HostKeyFingerprint> pinned =
-      co_await bridge::getPinnedHostKeys(vm.projectId, vm.zone, vm.instanceName);
+      co_await bridge::getPinnedHostKeys(vm.projectId, vm.zone, vm.name);
   co_return !pinned->empty();
 }
 
-async::Future<std::optional<HostKeyChange>> findHostKeyChange(HostKeyVm vm, int localPort) {
+async::Future<std::optional<HostKeyChange>> findHostKeyChange(InstanceRef vm, int localPort) {
   const wire::List<HostKeyFingerprint> pinned =
-      co_await bridge::getPinnedHostKeys(vm.projectId, vm.zone, vm.instanceName);
+      co_await bridge::getPinnedHostKeys(vm.projectId, vm.zone, vm.name);
   if (pinned->empty()) co_return std::nullopt;
   const HostKeyFingerprint offered = co_await bridge::getOfferedHostKey(
-      vm.projectId, vm.zone, vm.instanceName, static_cast<uint16_t>(localPort));
+      vm.projectId, vm.zone, vm.name, static_cast<uint16_t>(localPort));
   if (std::find(pinned->begin(), pinned->end(), offered) != pinned->end()) co_return std::nullopt;
   co_return HostKeyChange{*pinned, offered};
 }
 
-async::Future<void> forgetPinnedHostKeys(HostKeyVm vm) {
-  co_await bridge::forgetHostKeys(vm.projectId, vm.zone, vm.instanceName);
+async::Future<void> forgetPinnedHostKeys(InstanceRef vm) {
+  co_await bridge::forgetHostKeys(vm.projectId, vm.zone, vm.name);
 }
 
 }  // namespace torvane::app

@@ -6,16 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/src/state/instances/instance_ref.h"
 #include "platform/async/future.h"
 #include "torvane/schema/records_host_keys.h"
 
 namespace torvane::app {
-
-struct HostKeyVm {
-  std::string projectId;
-  std::string zone;
-  std::string instanceName;
-};
 
 struct HostKeyChange {
   std::vector<HostKeyFingerprint> pinned;
@@ -23,13 +18,13 @@ struct HostKeyChange {
 };
 
 // Whether a key is pinned for the VM; fails when the store cannot be read.
-async::Future<bool> hasPinnedHostKey(HostKeyVm vm);
+async::Future<bool> hasPinnedHostKey(InstanceRef vm);
 
 // The change when the server behind the tunnel on `localPort` offers none of the VM's pinned
 // keys; none when it offers one of them or when none is pinned.
-async::Future<std::optional<HostKeyChange>> findHostKeyChange(HostKeyVm vm, int localPort);
+async::Future<std::optional<HostKeyChange>> findHostKeyChange(InstanceRef vm, int localPort);
 
 // Removes the VM's pins: its next connection pins the key its server offers then.
-async::Future<void> forgetPinnedHostKeys(HostKeyVm vm);
+async::Future<void> forgetPinnedHostKeys(InstanceRef vm);
 
 }  // namespace torvane::app

@@ -27,7 +27,7 @@ void wrapped(Gtk::Label& label) {
 
 }  // namespace
 
-HostKeyChangedPanel::HostKeyChangedPanel(ui::RootLayer& root, HostKeyVm vm,
+HostKeyChangedPanel::HostKeyChangedPanel(ui::RootLayer& root, InstanceRef vm,
                                          std::function<void()> reconnect)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12),
       root_(root),
@@ -87,7 +87,7 @@ void HostKeyChangedPanel::showChange(const HostKeyChange& change) {
 }
 
 void HostKeyChangedPanel::relabel() {
-  title_.set_text(ui::compose(ui::tr("The host key of %1 has changed"), {vm_.instanceName}));
+  title_.set_text(ui::compose(ui::tr("The host key of %1 has changed"), {vm_.name}));
   explanation_.set_text(
       ui::tr("The VM offered another host key than the one pinned at the first connection, so "
              "the connection was refused. A VM that was re-created has a new key; otherwise "
@@ -114,7 +114,7 @@ async::Future<void> HostKeyChangedPanel::forget(ui::AliveToken alive) {
   std::string question =
       ui::compose(ui::tr("The next connection to %1 pins whatever key it offers then. Do this only "
                          "if the VM was re-created or its key was replaced."),
-                  {vm_.instanceName});
+                  {vm_.name});
   // Named: a temporary with a destructor inside an await is freed twice by this compiler.
   const async::Future<bool> asked =
       ui::confirm(root_, ui::tr("Forget the old host key?"), std::move(question), ui::tr("Cancel"),

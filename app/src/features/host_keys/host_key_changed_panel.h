@@ -22,7 +22,7 @@ namespace torvane::app {
 // "host-key-offered", "host-key-forget", "host-key-status" and "host-key-reconnect".
 class HostKeyChangedPanel : public Gtk::Box {
  public:
-  HostKeyChangedPanel(ui::RootLayer& root, HostKeyVm vm, std::function<void()> reconnect);
+  HostKeyChangedPanel(ui::RootLayer& root, InstanceRef vm, std::function<void()> reconnect);
   ~HostKeyChangedPanel() override;
 
   // Shows this change, with the old key not forgotten yet.
@@ -33,7 +33,7 @@ class HostKeyChangedPanel : public Gtk::Box {
   void relabel();
 
   ui::RootLayer& root_;
-  HostKeyVm vm_;
+  InstanceRef vm_;
   std::function<void()> reconnect_;
   std::optional<HostKeyChange> change_;
   bool forgotten_ = false;

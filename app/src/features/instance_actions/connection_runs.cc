@@ -53,13 +53,12 @@ void remember(const InstanceActionRequest& request, const std::string& connectio
                "connection history");
 }
 
-// An instance tool's opener: the VM's name, project and zone; the dialog handles its own failures.
-using ToolOpener = async::Future<void> (*)(ScreenContext, std::string, std::string, std::string);
+// An instance tool's opener; the dialog handles its own failures.
+using ToolOpener = async::Future<void> (*)(ScreenContext, InstanceRef);
 
 async::Future<void> openTool(const InstanceActionRequest& request, ToolOpener opener,
                              const char* what) {
-  const GcpInstance& vm = request.instance.instance;
-  async::spawn(opener(request.context, vm.name, request.instance.projectId, vm.zone), what);
+  async::spawn(opener(request.context, request.instance.ref()), what);
   return async::Future<void>::ready();
 }
 
@@ -68,9 +67,7 @@ async::Future<void> launchRdpWithSettings(InstanceActionRequest request) {
   const std::optional<RdpSettings> settings =
       co_await askRdpSettings(request.context, nameOf(request), request.shown);
   if (!settings) co_return;
-  const GcpInstance& vm = request.instance.instance;
-  const bool started = co_await tunnelTable(request).launchRDP(request.instance.projectId, vm.zone,
-                                                               vm.name, *settings);
+  const bool started = co_await tunnelTable(request).launchRDP(request.instance.ref(), *settings);
   remember(request, "rdp", started);
 }
 
@@ -78,9 +75,7 @@ async::Future<void> launchVncWithSettings(InstanceActionRequest request) {
   if (!ui::isAlive(request.shown)) co_return;
   const std::optional<VncSettings> settings = co_await showVncDialog(request.context);
   if (!settings) co_return;
-  const GcpInstance& vm = request.instance.instance;
-  const bool started = co_await tunnelTable(request).launchVNC(request.instance.projectId, vm.zone,
-                                                               vm.name, *settings);
+  const bool started = co_await tunnelTable(request).launchVNC(request.instance.ref(), *settings);
   remember(request, "vnc", started);
 }
 
@@ -102,9 +97,7 @@ async::Future<void> rdp(InstanceActionRequest request) {
   if (request.place == ActionPlace::overview) {
     async::spawn(launchRdpWithSettings(std::move(request)), "overview RDP");
   } else {
-    const GcpInstance& vm = request.instance.instance;
-    async::spawn(tunnelTable(request).launchRDP(request.instance.projectId, vm.zone, vm.name),
-                 "RDP launch");
+    async::spawn(tunnelTable(request).launchRDP(request.instance.ref()), "RDP launch");
   }
   return async::Future<void>::ready();
 }
@@ -113,9 +106,7 @@ async::Future<void> vnc(InstanceActionRequest request) {
   if (request.place == ActionPlace::overview) {
     async::spawn(launchVncWithSettings(std::move(request)), "overview VNC");
   } else {
-    const GcpInstance& vm = request.instance.instance;
-    async::spawn(tunnelTable(request).launchVNC(request.instance.projectId, vm.zone, vm.name),
-                 "VNC launch");
+    async::spawn(tunnelTable(request).launchVNC(request.instance.ref()), "VNC launch");
   }
   return async::Future<void>::ready();
 }
@@ -135,37 +126,33 @@ async::Future<void> customTunnel(InstanceActionRequest request) {
   ui::showSnackbar(request.context.root,
                    ui::compose(ui::tr("Creating tunnel to port %1…"), {std::to_string(*port)}));
   // Success or failure shows as the tunnel's card.
-  const GcpInstance& vm = request.instance.instance;
-  co_await tunnelTable(request).connect(request.instance.projectId, vm.zone, vm.name, *port);
+  co_await tunnelTable(request).connect(request.instance.ref(), *port);
 }
 
 async::Future<void> sshfs(InstanceActionRequest request) {
   const bool fromOverview = request.place == ActionPlace::overview;
   if (!fromOverview) ui::showSnackbar(request.context.root, ui::tr("Opening SSHFS mount…"));
-  const GcpInstance& vm = request.instance.instance;
-  async::spawn(mountSshfsFor(request.context, vm.name, request.instance.projectId, vm.zone,
-                             request.shown, fromOverview),
+  async::spawn(mountSshfsFor(request.context, request.instance.ref(), request.shown, fromOverview),
                "SSHFS mount");
   return async::Future<void>::ready();
 }
 
 async::Future<void> disconnectAll(InstanceActionRequest request) {
-  co_await tunnelTable(request).disconnectAllForInstance(nameOf(request));
+  co_await tunnelTable(request).disconnectAllForInstance(request.instance.ref());
 }
 
 // Opens a tunnel to a port the VM serves and closes it again: the check needs no tunnel left
 // behind. A tunnel that did not open keeps its card, which says why.
 async::Future<void> testIap(InstanceActionRequest request) {
   const ScreenContext context = request.context;
-  const std::string instanceName = nameOf(request);
+  const InstanceRef vm = request.instance.ref();
   const int port = iapCheckPort(request.instance.instance);
   ui::SnackbarSpec notice;
   notice.text = ui::tr("Testing IAP connection… This verifies if IAP is properly configured.");
   notice.duration = kIapCheckNotice;
   ui::showSnackbar(context.root, std::move(notice));
   ConnectionsNotifier& connections = tunnelTable(request);
-  const std::optional<int> localPort = co_await connections.connect(
-      request.instance.projectId, request.instance.instance.zone, instanceName, port);
+  const std::optional<int> localPort = co_await connections.connect(vm, port);
   if (!localPort) {
     if (ui::isAlive(request.shown)) {
       ui::showSnackbar(
@@ -181,12 +168,12 @@ async::Future<void> testIap(InstanceActionRequest request) {
   bool heldByTab = false;
   if (port == kSshPort) {
     for (const auto& [vmKey, holds] : context.container.notifier(workspaceProvider).tunnelHolds()) {
-      heldByTab = heldByTab || (holds > 0 && vmKey.ends_with(":" + instanceName));
+      heldByTab = heldByTab || (holds > 0 && vmKey == vm.key());
     }
   }
-  const TunnelStatePtr tunnel = connections.state().find(makeTunnelKey(instanceName, port));
+  const TunnelStatePtr tunnel = connections.state().find(makeTunnelKey(vm, port));
   if (!heldByTab && tunnel && tunnel->localPort == localPort) {
-    co_await connections.disconnect(instanceName, port);
+    co_await connections.disconnect(vm, port);
   }
   if (ui::isAlive(request.shown)) {
     ui::showSnackbar(context.root,

@@ -22,12 +22,12 @@ namespace torvane::app {
 // once, the grid's asks for settings first).
 enum class ActionPlace { overview, menu };
 
-// Closes every tunnel of the named instance; "stop" and "reset" wait for it before they go on.
+// Closes every tunnel of the instance; "stop" and "reset" wait for it before they go on.
 using InstanceTunnelCloser =
-    std::function<async::Future<void>(ScreenContext context, std::string instanceName)>;
+    std::function<async::Future<void>(ScreenContext context, InstanceRef vm)>;
 
 // The tunnel table's own disconnectAllForInstance.
-async::Future<void> closeTunnelsOfInstance(ScreenContext context, std::string instanceName);
+async::Future<void> closeTunnelsOfInstance(ScreenContext context, InstanceRef vm);
 
 // What an action is run with: the instance, the view it is run from and the facts that view
 // showed. Screen output that follows a wait is shown only while `shown` (the view) is alive.

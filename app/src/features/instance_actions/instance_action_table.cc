@@ -10,9 +10,9 @@
 
 namespace torvane::app {
 
-async::Future<void> closeTunnelsOfInstance(ScreenContext context, std::string instanceName) {
+async::Future<void> closeTunnelsOfInstance(ScreenContext context, InstanceRef vm) {
   return context.container.notifier(activeConnectionsProvider)
-      .disconnectAllForInstance(std::move(instanceName));
+      .disconnectAllForInstance(std::move(vm));
 }
 
 namespace {

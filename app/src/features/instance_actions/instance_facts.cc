@@ -8,10 +8,10 @@
 namespace torvane::app {
 
 std::vector<TunnelTable::Entry> tunnelsOfInstance(const TunnelTable& table,
-                                                  const std::string& instanceName) {
+                                                  const InstanceRef& instance) {
   std::vector<TunnelTable::Entry> tunnels;
   for (const TunnelTable::Entry& entry : table.entries()) {
-    if (isTunnelKeyOf(entry.first, instanceName)) tunnels.push_back(entry);
+    if (isTunnelKeyOf(entry.first, instance)) tunnels.push_back(entry);
   }
   return tunnels;
 }

@@ -4,15 +4,16 @@
 #include <string>
 #include <vector>
 
+#include "app/src/state/instances/instance_ref.h"
 #include "app/src/state/tunnels/tunnel_table.h"
 #include "torvane/schema/records_gcloud.h"
 
 namespace torvane::app {
 
-// The instance's tunnels in table order: every entry whose key is its name, ":" and a port.
-// Project and zone take no part, so namesakes in other projects share them.
+// The instance's tunnels in table order: every entry whose key is its instance key, ":" and a
+// port.
 std::vector<TunnelTable::Entry> tunnelsOfInstance(const TunnelTable& table,
-                                                  const std::string& instanceName);
+                                                  const InstanceRef& instance);
 
 struct InstanceFacts {
   bool running = false;    // the record's status is exactly "RUNNING"

@@ -15,8 +15,7 @@ namespace {
 
 using ui::N_;
 
-using LifecycleOperation = async::Future<void> (ConnectionsNotifier::*)(std::string, std::string,
-                                                                        std::string);
+using LifecycleOperation = async::Future<void> (ConnectionsNotifier::*)(InstanceRef vm);
 
 struct Lifecycle {
   // A confirmation first when it has a title.
@@ -73,15 +72,14 @@ async::Future<bool> confirmed(const Lifecycle& lifecycle, const InstanceActionRe
 // Awaited: confirmation, the tunnels closed, the operation, and a snackbar saying how it ended.
 async::Future<void> runInOverview(const Lifecycle& lifecycle, InstanceActionRequest request) {
   const ScreenContext context = request.context;
-  const std::string instanceName = request.instance.instance.name;
+  const InstanceRef vm = request.instance.ref();
   ConnectionsNotifier& connections = context.container.notifier(activeConnectionsProvider);
   if (lifecycle.confirmTitle != nullptr && !co_await confirmed(lifecycle, request)) co_return;
   std::string failure;
   try {
-    if (lifecycle.disconnectFirst) co_await connections.disconnectAllForInstance(instanceName);
+    if (lifecycle.disconnectFirst) co_await connections.disconnectAllForInstance(vm);
     if (ui::isAlive(request.shown)) ui::showSnackbar(context.root, ui::tr(lifecycle.progress));
-    co_await (connections.*lifecycle.operation)(request.instance.projectId,
-                                                request.instance.instance.zone, instanceName);
+    co_await (connections.*lifecycle.operation)(vm);
   } catch (...) {
     failure = async::printedForm(std::current_exception());
   }
@@ -99,15 +97,13 @@ async::Future<void> runInOverview(const Lifecycle& lifecycle, InstanceActionRequ
 async::Future<void> runFromMenu(const Lifecycle& lifecycle, InstanceActionRequest request) {
   if (lifecycle.confirmTitle != nullptr && !co_await confirmed(lifecycle, request)) co_return;
   if (lifecycle.disconnectFirst) {
-    co_await request.closeTunnels(request.context, request.instance.instance.name);
+    co_await request.closeTunnels(request.context, request.instance.ref());
   }
   if (!lifecycle.disconnectFirst || ui::isAlive(request.shown)) {
     ui::showSnackbar(request.context.root, ui::tr(lifecycle.menuProgress));
   }
   ConnectionsNotifier& connections = request.context.container.notifier(activeConnectionsProvider);
-  const GcpInstance& vm = request.instance.instance;
-  async::spawn((connections.*lifecycle.operation)(request.instance.projectId, vm.zone, vm.name),
-               "instance lifecycle");
+  async::spawn((connections.*lifecycle.operation)(request.instance.ref()), "instance lifecycle");
 }
 
 async::Future<void> run(const Lifecycle& lifecycle, InstanceActionRequest request) {

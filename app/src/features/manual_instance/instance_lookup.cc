@@ -19,31 +19,27 @@ void eraseAll(std::string& text, std::string_view piece) {
   }
 }
 
-async::Future<FoundInstance> lookUpWithRest(std::string projectId, std::string zone,
-                                            std::string instanceName) {
-  GcpInstanceClientLib instance = co_await bridge::getInstanceClientLib(
-      std::move(projectId), std::move(zone), std::move(instanceName));
+async::Future<FoundInstance> lookUpWithRest(InstanceRef vm) {
+  GcpInstanceClientLib instance =
+      co_await bridge::getInstanceClientLib(vm.projectId, vm.zone, vm.name);
   co_return FoundInstance{std::move(instance), "REST API"};
 }
 
-async::Future<FoundInstance> lookUpWithCli(std::string projectId, std::string zone,
-                                           std::string instanceName) {
-  GcpInstance instance = co_await bridge::getInstanceGcloud(std::move(projectId), std::move(zone),
-                                                            std::move(instanceName));
+async::Future<FoundInstance> lookUpWithCli(InstanceRef vm) {
+  GcpInstance instance = co_await bridge::getInstanceGcloud(vm.projectId, vm.zone, vm.name);
   co_return FoundInstance{instanceFromCli(instance), "gcloud CLI"};
 }
 
 }  // namespace
 
-async::Future<FoundInstance> lookUpInstance(std::string projectId, std::string zone,
-                                            std::string instanceName) {
+async::Future<FoundInstance> lookUpInstance(InstanceRef vm) {
   return async::withFallback<FoundInstance>(
-      [=] { return lookUpWithRest(projectId, zone, instanceName); },
+      [=] { return lookUpWithRest(vm); },
       [](const std::exception_ptr& restFailure) {
         sys::debugLog("REST API failed: " + async::printedForm(restFailure) +
                       ", trying gcloud CLI...");
       },
-      [=] { return lookUpWithCli(projectId, zone, instanceName); });
+      [=] { return lookUpWithCli(vm); });
 }
 
 GcpInstanceClientLib instanceFromCli(const GcpInstance& instance) {

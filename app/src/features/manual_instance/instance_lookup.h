@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "app/src/state/instances/instance_ref.h"
 #include "platform/async/future.h"
 #include "torvane/schema/records_gcloud.h"
 #include "torvane/schema/records_gcp_rest_client.h"
@@ -18,8 +19,7 @@ struct FoundInstance {
 };
 
 // Fails with the command-line variant's failure when both fail; the REST failure is only logged.
-async::Future<FoundInstance> lookUpInstance(std::string projectId, std::string zone,
-                                            std::string instanceName);
+async::Future<FoundInstance> lookUpInstance(InstanceRef vm);
 
 // The command line reports neither labels nor the Windows and OS Login facts reliably, so the
 // instance counts as having none of them.

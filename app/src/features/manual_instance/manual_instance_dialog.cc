@@ -121,9 +121,9 @@ class ManualInstanceDialog : public Gtk::Box {
     const bool zoneValid = zone_.validate();
     const bool nameValid = name_.validate();
     if (!projectValid || !zoneValid || !nameValid) return;
-    async::spawn(search(trimmedText(project_.entry.get_text().raw()),
-                        trimmedText(zone_.entry.get_text().raw()),
-                        trimmedText(name_.entry.get_text().raw())),
+    async::spawn(search({trimmedText(project_.entry.get_text().raw()),
+                         trimmedText(zone_.entry.get_text().raw()),
+                         trimmedText(name_.entry.get_text().raw())}),
                  "manual instance lookup");
   }
 
@@ -241,7 +241,7 @@ class ManualInstanceDialog : public Gtk::Box {
     add_.set_visible(found_.has_value());
   }
 
-  async::Future<void> search(std::string projectId, std::string zone, std::string instanceName) {
+  async::Future<void> search(InstanceRef vm) {
     const ui::AliveToken alive = alive_.token();
     const std::shared_ptr<Control> control = control_;
     searching_ = true;
@@ -253,7 +253,7 @@ class ManualInstanceDialog : public Gtk::Box {
     std::optional<FoundInstance> found;
     std::string failure;
     try {
-      found = co_await lookUpInstance(projectId, std::move(zone), std::move(instanceName));
+      found = co_await lookUpInstance(vm);
     } catch (...) {
       failure = lookupFailureText(std::current_exception());
     }
@@ -264,7 +264,7 @@ class ManualInstanceDialog : public Gtk::Box {
       found_ = std::move(found->instance);
       source_ = std::move(found->source);
       // The instance was found in this project, whatever the field holds by the time it is added.
-      foundInProject_ = std::move(projectId);
+      foundInProject_ = std::move(vm.projectId);
     } else {
       error_ = std::move(failure);
     }

@@ -5,9 +5,9 @@
 #include <unordered_set>
 #include <utility>
 
-#include "app/src/state/colors/resource_colors.h"
 #include "app/src/features/resource_tree/account_grouping.h"
 #include "app/src/features/resource_tree/tunnel_activity.h"
+#include "app/src/state/colors/resource_colors.h"
 #include "platform/ui/texts.h"
 
 namespace torvane::app {
@@ -96,7 +96,7 @@ class LayoutWriter {
     row.key = loaded_.key(index);
     row.title = instance.instance.name;
     row.colour = colour;
-    row.tunnelled = tunnelled_.contains(instance.instance.name);
+    row.tunnelled = tunnelled_.contains(instance.ref());
     row.tone = row.tunnelled                           ? InstanceTone::tunnelled
                : instance.instance.status == "RUNNING" ? InstanceTone::running
                                                        : InstanceTone::idle;
@@ -114,7 +114,7 @@ class LayoutWriter {
   std::shared_ptr<std::deque<std::string>> texts_;
   const TreeLayoutContext& context_;
   std::unordered_set<std::string_view> favorites_;
-  ConnectedTunnelNames tunnelled_;
+  ConnectedTunnelInstances tunnelled_;
 };
 
 }  // namespace

@@ -1,19 +1,18 @@
 #include "app/src/features/resource_tree/tunnel_activity.h"
 
+#include "app/src/state/tunnels/tunnel_key.h"
+
 namespace torvane::app {
 
-ConnectedTunnelNames::ConnectedTunnelNames(const TunnelTable& tunnels) {
+ConnectedTunnelInstances::ConnectedTunnelInstances(const TunnelTable& tunnels) {
   for (const auto& [key, state] : tunnels.entries()) {
     if (!state || state->status != TunnelStatus::connected) continue;
-    for (std::size_t colon = key.find(':'); colon != std::string::npos;
-         colon = key.find(':', colon + 1)) {
-      names_.insert(key.substr(0, colon));
-    }
+    if (const auto parts = parseTunnelKey(key)) keys_.insert(parts->instance.key());
   }
 }
 
-bool hasAnyActiveTunnel(const TunnelTable& tunnels, std::string_view instanceName) {
-  return ConnectedTunnelNames(tunnels).contains(std::string(instanceName));
+bool hasAnyActiveTunnel(const TunnelTable& tunnels, const InstanceRef& instance) {
+  return ConnectedTunnelInstances(tunnels).contains(instance);
 }
 
 }  // namespace torvane::app

@@ -2,26 +2,25 @@
 #pragma once
 
 #include <string>
-#include <string_view>
 #include <unordered_set>
 
+#include "app/src/state/instances/instance_ref.h"
 #include "app/src/state/tunnels/tunnel_table.h"
 
 namespace torvane::app {
 
-// True when a "connected" tunnel's key is the instance name followed by ":" and a port. Tunnel
-// keys carry no project or zone, so equally named instances elsewhere count as tunnelled too.
-bool hasAnyActiveTunnel(const TunnelTable& tunnels, std::string_view instanceName);
+// True when a "connected" tunnel's key is the instance's key followed by ":" and a port.
+bool hasAnyActiveTunnel(const TunnelTable& tunnels, const InstanceRef& instance);
 
 // The same test for many instances against one table, without scanning it per instance.
-class ConnectedTunnelNames {
+class ConnectedTunnelInstances {
  public:
-  explicit ConnectedTunnelNames(const TunnelTable& tunnels);
-  bool contains(const std::string& instanceName) const { return names_.contains(instanceName); }
+  explicit ConnectedTunnelInstances(const TunnelTable& tunnels);
+  bool contains(const InstanceRef& instance) const { return keys_.contains(instance.key()); }
 
  private:
-  // Every prefix of a connected key that ends just before one of its ":".
-  std::unordered_set<std::string> names_;
+  // The instance keys of the connected tunnels.
+  std::unordered_set<std::string> keys_;
 };
 
 }  // namespace torvane::app

@@ -31,7 +31,7 @@ void clear(Gtk::Box& box) {
 
 }  // namespace
 
-CreateSnapshotTab::CreateSnapshotTab(ScreenContext context, SnapshotVm vm)
+CreateSnapshotTab::CreateSnapshotTab(ScreenContext context, InstanceRef vm)
     : context_(context),
       vm_(std::move(vm)),
       name_(tr("Snapshot name *"), freshName(), "snapshot-name") {
@@ -126,7 +126,7 @@ CreateSnapshotTab::CreateSnapshotTab(ScreenContext context, SnapshotVm vm)
 }
 
 std::string CreateSnapshotTab::freshName() const {
-  return defaultSnapshotName(vm_.instanceName, localDateTime(context_.container.clock().now()));
+  return defaultSnapshotName(vm_.name, localDateTime(context_.container.clock().now()));
 }
 
 std::string CreateSnapshotTab::description() const {
@@ -172,7 +172,7 @@ async::Future<void> CreateSnapshotTab::loadBootDisk() {
   std::optional<std::string> found;
   std::string failure;
   try {
-    found = co_await bridge::getBootDiskName(vm_.projectId, vm_.zone, vm_.instanceName);
+    found = co_await bridge::getBootDiskName(vm_.projectId, vm_.zone, vm_.name);
   } catch (...) {
     failure = async::printedForm(std::current_exception());
   }

@@ -22,7 +22,7 @@ namespace torvane::app {
 class CreateSnapshotTab : public Gtk::Overlay {
  public:
   // Starts looking up the boot disk at once.
-  CreateSnapshotTab(ScreenContext context, SnapshotVm vm);
+  CreateSnapshotTab(ScreenContext context, InstanceRef vm);
 
  private:
   void render();
@@ -32,7 +32,7 @@ class CreateSnapshotTab : public Gtk::Overlay {
   async::Future<void> submit();
 
   ScreenContext context_;
-  SnapshotVm vm_;
+  InstanceRef vm_;
   ui::AliveFlag alive_;
 
   Gtk::Box form_{Gtk::ORIENTATION_VERTICAL};

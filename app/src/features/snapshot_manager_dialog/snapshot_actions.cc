@@ -16,7 +16,7 @@ namespace torvane::app {
 
 using ui::tr;
 
-SnapshotActions::SnapshotActions(ScreenContext context, SnapshotVm vm,
+SnapshotActions::SnapshotActions(ScreenContext context, InstanceRef vm,
                                  std::function<void()> changed)
     : context_(context), vm_(std::move(vm)), changed_(std::move(changed)) {}
 
@@ -96,7 +96,7 @@ async::Future<void> SnapshotActions::runRestore(GcpSnapshot snapshot) {
     co_return;
   }
   showRestoreCommands(context_.root, *diskName, vm_.zone,
-                      restoreScript({vm_.instanceName, snapshot.sourceDisk, *diskName, vm_.zone}));
+                      restoreScript({vm_.name, snapshot.sourceDisk, *diskName, vm_.zone}));
 }
 
 }  // namespace torvane::app

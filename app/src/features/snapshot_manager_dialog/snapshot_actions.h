@@ -16,7 +16,7 @@ namespace torvane::app {
 class SnapshotActions : public std::enable_shared_from_this<SnapshotActions> {
  public:
   // `changed` runs whenever a snapshot becomes busy or free again.
-  SnapshotActions(ScreenContext context, SnapshotVm vm, std::function<void()> changed);
+  SnapshotActions(ScreenContext context, InstanceRef vm, std::function<void()> changed);
 
   bool isBusy(const std::string& snapshotName) const { return busy_.contains(snapshotName); }
 
@@ -35,7 +35,7 @@ class SnapshotActions : public std::enable_shared_from_this<SnapshotActions> {
   void release(const std::string& snapshotName);
 
   ScreenContext context_;
-  SnapshotVm vm_;
+  InstanceRef vm_;
   std::function<void()> changed_;
   std::set<std::string> busy_;
 };

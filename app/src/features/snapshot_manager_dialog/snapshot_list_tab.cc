@@ -16,7 +16,7 @@ namespace torvane::app {
 
 using ui::tr;
 
-SnapshotListTab::SnapshotListTab(ScreenContext context, SnapshotVm vm)
+SnapshotListTab::SnapshotListTab(ScreenContext context, InstanceRef vm)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL), context_(context), vm_(std::move(vm)) {
   ui::named(*this, "snapshot-list-tab");
   actions_ = std::make_shared<SnapshotActions>(context_, vm_, [this] { renderer_.request(); });
@@ -106,8 +106,7 @@ Gtk::Widget& SnapshotListTab::listView(const std::vector<GcpSnapshot>& snapshots
 }
 
 void SnapshotListTab::listAgain() {
-  context_.container.notifier(snapshotProvider)
-      .setInstance(vm_.projectId, vm_.zone, vm_.instanceName);
+  context_.container.notifier(snapshotProvider).setInstance(vm_);
 }
 
 }  // namespace torvane::app

@@ -15,7 +15,7 @@ namespace torvane::app {
 
 class SnapshotListTab : public Gtk::Box {
  public:
-  SnapshotListTab(ScreenContext context, SnapshotVm vm);
+  SnapshotListTab(ScreenContext context, InstanceRef vm);
   ~SnapshotListTab() override;
 
  private:
@@ -27,7 +27,7 @@ class SnapshotListTab : public Gtk::Box {
   void listAgain();
 
   ScreenContext context_;
-  SnapshotVm vm_;
+  InstanceRef vm_;
   std::shared_ptr<SnapshotActions> actions_;
   state::Subscription subscription_;
   std::unique_ptr<Gtk::Box> page_;

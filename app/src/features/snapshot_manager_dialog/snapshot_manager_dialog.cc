@@ -26,10 +26,10 @@ constexpr int kHeight = 580;
 
 class SnapshotManagerDialog : public ToolDialogContent {
  public:
-  SnapshotManagerDialog(ScreenContext context, SnapshotVm vm, std::shared_ptr<Control> control)
+  SnapshotManagerDialog(ScreenContext context, InstanceRef vm, std::shared_ptr<Control> control)
       : ToolDialogContent(context, control,
-                          {"camera-photo-symbolic", tr("VM Snapshots"),
-                           vm.instanceName + "  ·  " + vm.zone, "snapshot-manager"},
+                          {"camera-photo-symbolic", tr("VM Snapshots"), vm.name + "  ·  " + vm.zone,
+                           "snapshot-manager"},
                           kWidth, kHeight),
         context_(context),
         vm_(std::move(vm)) {
@@ -44,10 +44,8 @@ class SnapshotManagerDialog : public ToolDialogContent {
     subscription_ = context_.container.watch(
         snapshotProvider, [this](const state::AsyncValue<SnapshotList>&) { counter_.request(); });
     updateCount();
-    afterFirstFrame(*this, [this] {
-      context_.container.notifier(snapshotProvider)
-          .setInstance(vm_.projectId, vm_.zone, vm_.instanceName);
-    });
+    afterFirstFrame(*this,
+                    [this] { context_.container.notifier(snapshotProvider).setInstance(vm_); });
   }
 
  private:
@@ -60,7 +58,7 @@ class SnapshotManagerDialog : public ToolDialogContent {
   }
 
   ScreenContext context_;
-  SnapshotVm vm_;
+  InstanceRef vm_;
   OnePageNotebook tabs_;
   // The notebook's.
   Gtk::Label* listLabel_ = nullptr;
@@ -72,11 +70,8 @@ class SnapshotManagerDialog : public ToolDialogContent {
 
 }  // namespace
 
-async::Future<void> showSnapshotManager(ScreenContext context, std::string instanceName,
-                                        std::string projectId, std::string zone) {
-  return openToolDialog<SnapshotManagerDialog>(
-      context, "snapshot-manager-dialog",
-      SnapshotVm{std::move(projectId), std::move(zone), std::move(instanceName)});
+async::Future<void> showSnapshotManager(ScreenContext context, InstanceRef vm) {
+  return openToolDialog<SnapshotManagerDialog>(context, "snapshot-manager-dialog", std::move(vm));
 }
 
 }  // namespace torvane::app

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/src/features/screen_context.h"
+#include "app/src/state/instances/instance_ref.h"
 #include "platform/async/future.h"
 
 namespace torvane::app {
@@ -12,7 +13,6 @@ namespace torvane::app {
 // Opens the dialog (card "snapshot-manager-dialog") over the context's root and completes, empty,
 // when it closes; callers need not wait for it. After its first frame it selects the VM in
 // snapshotProvider, which lists its snapshots.
-async::Future<void> showSnapshotManager(ScreenContext context, std::string instanceName,
-                                        std::string projectId, std::string zone);
+async::Future<void> showSnapshotManager(ScreenContext context, InstanceRef vm);
 
 }  // namespace torvane::app

@@ -55,7 +55,7 @@ ActiveMountsTab::ActiveMountsTab(ScreenContext context, const SshfsDialogVm& vm,
 }
 
 bool ActiveMountsTab::isCurrent(const SshfsMount& mount) const {
-  return mount.projectId == vm_.projectId && mount.instanceName == vm_.instanceName;
+  return mount.projectId == vm_.vm.projectId && mount.instanceName == vm_.vm.name;
 }
 
 void ActiveMountsTab::render(const SshfsMountState& state) {
@@ -124,11 +124,10 @@ void ActiveMountsTab::rebuild() {
   bool thisVmMounted = false;
   for (const SshfsMount& mount : shown_) thisVmMounted = thisVmMounted || isCurrent(mount);
   if (thisVmMounted) {
-    column().pack_start(
-        ui::named(toolText(ui::compose(tr("This instance (%1)"), {vm_.instanceName}),
-                           {"tool-bold", "tool-text-primary"}),
-                  "sshfs-this-instance"),
-        Gtk::PACK_SHRINK);
+    column().pack_start(ui::named(toolText(ui::compose(tr("This instance (%1)"), {vm_.vm.name}),
+                                           {"tool-bold", "tool-text-primary"}),
+                                  "sshfs-this-instance"),
+                        Gtk::PACK_SHRINK);
   }
   for (size_t i = 0; i < shown_.size(); ++i) {
     column().pack_start(makeCard(shown_[i], i), Gtk::PACK_SHRINK);

@@ -11,26 +11,19 @@ constexpr int kSshPort = 22;
 
 }  // namespace
 
-std::optional<int> connectedSshTunnelPort(const TunnelTable& table, const std::string& projectId,
-                                          const std::string& zone,
-                                          const std::string& instanceName) {
-  const TunnelStatePtr entry = table.find(makeTunnelKey(instanceName, kSshPort));
-  if (!entry || entry->status != TunnelStatus::connected || entry->projectId != projectId ||
-      entry->zone != zone) {
-    return std::nullopt;
-  }
+std::optional<int> connectedSshTunnelPort(const TunnelTable& table, const InstanceRef& vm) {
+  const TunnelStatePtr entry = table.find(makeTunnelKey(vm, kSshPort));
+  if (!entry || entry->status != TunnelStatus::connected) return std::nullopt;
   return entry->localPort;
 }
 
 async::Future<std::optional<int>> findOrOpenSshTunnel(state::ProviderContainer& container,
-                                                      std::string projectId, std::string zone,
-                                                      std::string instanceName) {
-  if (std::optional<int> port = connectedSshTunnelPort(container.read(activeConnectionsProvider),
-                                                       projectId, zone, instanceName)) {
+                                                      InstanceRef vm) {
+  if (std::optional<int> port =
+          connectedSshTunnelPort(container.read(activeConnectionsProvider), vm)) {
     return async::Future<std::optional<int>>::ready(port);
   }
-  return container.notifier(activeConnectionsProvider)
-      .connect(std::move(projectId), std::move(zone), std::move(instanceName), kSshPort);
+  return container.notifier(activeConnectionsProvider).connect(std::move(vm), kSshPort);
 }
 
 }  // namespace torvane::app

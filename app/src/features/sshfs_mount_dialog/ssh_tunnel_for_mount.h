@@ -1,22 +1,20 @@
-// The VM's port-22 tunnel that a mount goes through. Tunnel keys hold only the instance name, so a
-// "connected" entry counts only when it leads to the VM's own project and zone.
+// The VM's port-22 tunnel that a mount goes through.
 #pragma once
 
 #include <optional>
 #include <string>
 
+#include "app/src/state/instances/instance_ref.h"
 #include "app/src/state/tunnels/tunnel_table.h"
 #include "platform/async/future.h"
 #include "platform/state/provider_container.h"
 
 namespace torvane::app {
 
-std::optional<int> connectedSshTunnelPort(const TunnelTable& table, const std::string& projectId,
-                                          const std::string& zone, const std::string& instanceName);
+std::optional<int> connectedSshTunnelPort(const TunnelTable& table, const InstanceRef& vm);
 
 // That port, or the port of a port-22 tunnel opened now; none when it could not be opened.
 async::Future<std::optional<int>> findOrOpenSshTunnel(state::ProviderContainer& container,
-                                                      std::string projectId, std::string zone,
-                                                      std::string instanceName);
+                                                      InstanceRef vm);
 
 }  // namespace torvane::app

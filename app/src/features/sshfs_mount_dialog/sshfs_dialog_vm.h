@@ -5,15 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "app/src/state/instances/instance_ref.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/dialog_host.h"
 
 namespace torvane::app {
 
 struct SshfsDialogVm {
-  std::string projectId;
-  std::string zone;
-  std::string instanceName;
+  InstanceRef vm;
   int tunnelPort = 0;
 };
 

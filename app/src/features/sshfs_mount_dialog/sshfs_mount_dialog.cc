@@ -75,8 +75,8 @@ class SshfsMountDialog : public TabbedToolDialog {
                    std::shared_ptr<SshfsDialogControl> control)
       : TabbedToolDialog(
             context, control,
-            {"folder-remote-symbolic", N_("Mount Remote Filesystem"), vm.instanceName, "sshfs"},
-            kWidth, kHeight),
+            {"folder-remote-symbolic", N_("Mount Remote Filesystem"), vm.vm.name, "sshfs"}, kWidth,
+            kHeight),
         context_(context),
         vm_(std::move(vm)),
         mountTab_(context, vm_, outcome_, control, [this] { tabs_.set_current_page(1); }),
@@ -136,33 +136,27 @@ class SshfsMountDialog : public TabbedToolDialog {
 
 }  // namespace
 
-async::Future<void> showSshfsMountDialog(ScreenContext context, std::string instanceName,
-                                         std::string projectId, int tunnelPort, std::string zone) {
-  return openToolDialog<SshfsMountDialog>(
-      context, "sshfs-mount-dialog",
-      SshfsDialogVm{std::move(projectId), std::move(zone), std::move(instanceName), tunnelPort});
+async::Future<void> showSshfsMountDialog(ScreenContext context, InstanceRef vm, int tunnelPort) {
+  return openToolDialog<SshfsMountDialog>(context, "sshfs-mount-dialog",
+                                          SshfsDialogVm{std::move(vm), tunnelPort});
 }
 
-async::Future<void> mountSshfsFor(ScreenContext context, std::string instanceName,
-                                  std::string projectId, std::string zone, ui::AliveToken shown,
+async::Future<void> mountSshfsFor(ScreenContext context, InstanceRef vm, ui::AliveToken shown,
                                   bool announceNewTunnel) {
-  std::optional<int> port = connectedSshTunnelPort(
-      context.container.read(activeConnectionsProvider), projectId, zone, instanceName);
+  std::optional<int> port =
+      connectedSshTunnelPort(context.container.read(activeConnectionsProvider), vm);
   if (!port) {
     const std::string failed = tr("Failed to create SSH tunnel for SSHFS mount.");
     if (announceNewTunnel)
       ui::showSnackbar(context.root, tr("Creating SSH tunnel for SSHFS mount…"));
-    port = co_await context.container.notifier(activeConnectionsProvider)
-               .connect(projectId, zone, instanceName, 22);
+    port = co_await context.container.notifier(activeConnectionsProvider).connect(vm, 22);
     if (!ui::isAlive(shown)) co_return;
     if (!port) {
       ui::showSnackbar(context.root, failed, ui::Tone::error);
       co_return;
     }
   }
-  async::spawn(showSshfsMountDialog(context, std::move(instanceName), std::move(projectId), *port,
-                                    std::move(zone)),
-               "SSHFS mount dialog");
+  async::spawn(showSshfsMountDialog(context, std::move(vm), *port), "SSHFS mount dialog");
 }
 
 }  // namespace torvane::app

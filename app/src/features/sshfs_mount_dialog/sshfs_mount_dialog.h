@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/src/features/screen_context.h"
+#include "app/src/state/instances/instance_ref.h"
 #include "platform/async/future.h"
 #include "platform/ui/alive_token.h"
 
@@ -13,15 +14,13 @@ namespace torvane::app {
 // Opens the dialog (card "sshfs-mount-dialog") over the context's root and completes, empty, when
 // it closes; callers need not wait for it. `tunnelPort` is the local port of the VM's port-22
 // tunnel; "Mount" checks it again against the tunnel table.
-async::Future<void> showSshfsMountDialog(ScreenContext context, std::string instanceName,
-                                         std::string projectId, int tunnelPort, std::string zone);
+async::Future<void> showSshfsMountDialog(ScreenContext context, InstanceRef vm, int tunnelPort);
 
 // "Mount SSHFS" for a VM a screen shows: the VM's connected port-22 tunnel in its project and zone,
 // or else a new one, then the dialog over it. The overview tab announces a new tunnel
 // (`announceNewTunnel`); the instance menu has announced the whole action already. A tunnel that
 // cannot be opened is reported in red; nothing is shown after the wait once `shown` is gone.
-async::Future<void> mountSshfsFor(ScreenContext context, std::string instanceName,
-                                  std::string projectId, std::string zone, ui::AliveToken shown,
+async::Future<void> mountSshfsFor(ScreenContext context, InstanceRef vm, ui::AliveToken shown,
                                   bool announceNewTunnel = false);
 
 }  // namespace torvane::app

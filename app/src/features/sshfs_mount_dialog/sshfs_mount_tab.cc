@@ -117,7 +117,7 @@ void SshfsMountTab::relabel() {
 void SshfsMountTab::renderTexts() {
   info_.setText(ui::compose(tr("Mount a remote directory from %1 to your local filesystem. The "
                                "tunnel on port %2 will be used for the connection."),
-                            {vm_.instanceName, std::to_string(vm_.tunnelPort)}));
+                            {vm_.vm.name, std::to_string(vm_.tunnelPort)}));
   const bool busy = loading_ || preparing_;
   mountButton_.setText(busy ? tr("Mounting…") : tr("Mount"));
   mountButton_.setBusy(busy);
@@ -169,7 +169,7 @@ async::Future<void> SshfsMountTab::applySuggestion(std::uint64_t ticket, std::st
   const ui::AliveToken alive = alive_.token();
   const std::shared_ptr<SshfsDialogControl> control = control_;
   const std::string suggested = co_await context_.container.notifier(sshfsMountProvider)
-                                    .getDefaultMountPoint(vm_.instanceName, std::move(remotePath));
+                                    .getDefaultMountPoint(vm_.vm.name, std::move(remotePath));
   if (!stillOpen(alive, control) || !suggestions_.isNewest(ticket)) co_return;
   mountPoint_.entry().set_text(suggested);
 }
@@ -199,12 +199,11 @@ async::Future<void> SshfsMountTab::mount(std::string username, std::string remot
   const SshfsMountOptions options =
       optionsFor(options_[0].chip->get_active(), options_[1].chip->get_active(),
                  options_[2].chip->get_active(), options_[3].chip->get_active());
-  const SshfsDialogVm vm = vm_;
+  const InstanceRef vm = vm_.vm;
   preparing_ = true;
   renderNow();
   // The tunnel may have been reconnected on another port, or closed, since the dialog opened.
-  const std::optional<int> port =
-      co_await findOrOpenSshTunnel(context_.container, vm.projectId, vm.zone, vm.instanceName);
+  const std::optional<int> port = co_await findOrOpenSshTunnel(context_.container, vm);
   if (!stillOpen(alive, control)) co_return;
   preparing_ = false;
   if (!port) {
@@ -215,8 +214,7 @@ async::Future<void> SshfsMountTab::mount(std::string username, std::string remot
   vm_.tunnelPort = *port;
   renderNow();
   // Named, not a brace list: a coroutine argument made from one is destroyed twice (GCC 12).
-  SshfsMountRequest request{vm.projectId, vm.zone,   vm.instanceName, username,
-                            remotePath,   localPath, *port,           options};
+  SshfsMountRequest request{vm, username, remotePath, localPath, *port, options};
   const MountResult result =
       co_await context_.container.notifier(sshfsMountProvider).mount(std::move(request));
   if (!stillOpen(alive, control)) co_return;

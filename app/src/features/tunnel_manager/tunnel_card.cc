@@ -8,11 +8,11 @@
 
 #include <utility>
 
-#include "app/src/state/tunnels/connections_notifier.h"
-#include "app/src/state/tunnels/tunnel_key.h"
 #include "app/src/features/tunnel_manager/tunnel_badges.h"
 #include "app/src/features/tunnel_manager/tunnel_error_message.h"
 #include "app/src/features/tunnel_manager/tunnel_look.h"
+#include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/tunnels/tunnel_key.h"
 #include "platform/ui/accessible_name.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
@@ -60,18 +60,29 @@ TunnelCard::TunnelCard(ScreenContext context, std::string tunnelKey, const Tunne
   auto& titleRow = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
   titleRow.pack_start(ui::makeIcon(look.iconName, 22, tone), Gtk::PACK_SHRINK);
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-  auto& title = *Gtk::manage(new Gtk::Label(parts ? parts->instanceName : key));
+  auto& title = *Gtk::manage(new Gtk::Label(parts ? parts->instance.name : key));
   ui::named(title, "tunnel-title-" + key);
   title.set_xalign(0);
   title.set_ellipsize(Pango::ELLIPSIZE_END);
   ui::addStyleClasses(title, "title-small");
+  // Namesakes in other projects have tunnels of their own: the project tells them apart.
+  auto& nameRow = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+  nameRow.pack_start(title, Gtk::PACK_SHRINK);
+  if (parts) {
+    auto& project = *Gtk::manage(new Gtk::Label(parts->instance.projectId));
+    ui::named(project, "tunnel-project-" + key);
+    project.set_ellipsize(Pango::ELLIPSIZE_END);
+    project.set_valign(Gtk::ALIGN_BASELINE);
+    ui::addStyleClasses(project, "small secondary");
+    nameRow.pack_start(project, Gtk::PACK_SHRINK);
+  }
   const std::string localPort = state.localPort ? std::to_string(*state.localPort) : "?";
   auto& ports = *Gtk::manage(
       new Gtk::Label(":" + std::to_string(parts ? parts->port : 0) + " -> localhost:" + localPort));
   ui::named(ports, "tunnel-ports-" + key);
   ports.set_xalign(0);
   ui::addStyleClasses(ports, "small monospace secondary");
-  titles.pack_start(title, Gtk::PACK_SHRINK);
+  titles.pack_start(nameRow, Gtk::PACK_SHRINK);
   titles.pack_start(ports, Gtk::PACK_SHRINK);
   titleRow.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
   auto& badge = *Gtk::manage(new Gtk::Label(look.badgeText));
@@ -161,7 +172,7 @@ void TunnelCard::onDisconnect() const {
   const std::optional<TunnelKeyParts> parts = parseTunnelKey(tunnelKey_);
   if (!parts) return;
   async::spawn(context_.container.notifier(activeConnectionsProvider)
-                   .disconnect(parts->instanceName, parts->port),
+                   .disconnect(parts->instance, parts->port),
                "tunnel disconnect");
 }
 

@@ -134,8 +134,8 @@ async::Future<void> GeneratePasswordTab::loadUserInfo() {
 }
 
 void GeneratePasswordTab::takeStoredCredential() {
-  const std::optional<WindowsCredential> stored = context_.container.read(
-      instanceCredentialProvider({shared_.instanceName, shared_.projectId, shared_.zone}));
+  const std::optional<WindowsCredential> stored =
+      context_.container.read(instanceCredentialProvider(shared_.vm));
   if (!stored) return;
   userNameFromCredential_ = true;
   username_.entry().set_text(stored->username);
@@ -156,9 +156,7 @@ void GeneratePasswordTab::generatePressed() {
 
 WindowsPasswordRequest GeneratePasswordTab::request(std::string username) {
   WindowsPasswordRequest made;
-  made.projectId = shared_.projectId;
-  made.zone = shared_.zone;
-  made.instanceName = shared_.instanceName;
+  made.vm = shared_.vm;
   made.username = std::move(username);
   made.email = trimmedText(email_.entry().get_text().raw());
   return made;

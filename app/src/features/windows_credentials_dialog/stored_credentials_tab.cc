@@ -62,8 +62,8 @@ void StoredCredentialsTab::render(const WindowsCredentialsState& state) {
     Gtk::Label& none = toolText(tr("No stored credentials"), {"tool-bold"});
     Gtk::Label& hint = toolText(tr("Generate a password for a Windows VM to store it here"),
                                 {"secondary", "tool-small"});
-    column().pack_start(centredMessage("dialog-password-symbolic", "secondary",
-                                       {&none, &hint}, "windows-no-credentials"),
+    column().pack_start(centredMessage("dialog-password-symbolic", "secondary", {&none, &hint},
+                                       "windows-no-credentials"),
                         Gtk::PACK_EXPAND_WIDGET);
     column().show_all();
     return;
@@ -131,9 +131,10 @@ async::Future<void> StoredCredentialsTab::deleteCredential(WindowsCredential cre
   OutcomePlace& outcome = outcome_;
   const std::string place = tilePlace(credential);
   outcome.actedOn(place);
+  // Named, not a brace list: a coroutine argument made from one is destroyed twice (GCC 12).
+  InstanceRef vm{credential.projectId, credential.zone, credential.instanceName};
   co_await context_.container.notifier(windowsCredentialsProvider)
-      .deleteCredential(credential.projectId, credential.zone, credential.instanceName,
-                        credential.username);
+      .deleteCredential(std::move(vm), credential.username);
   if (!stillOpen(alive, shared)) co_return;
   outcome.actedOn(place);
   // Also after a failed deletion: the dialog no longer vouches for it. Another account's

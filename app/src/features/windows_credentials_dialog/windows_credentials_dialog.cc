@@ -23,28 +23,20 @@ using ui::tr;
 constexpr int kWidth = 600;
 constexpr int kHeight = 550;
 
-struct WindowsDialogVm {
-  std::string projectId;
-  std::string zone;
-  std::string instanceName;
-};
-
-WindowsDialogShared sharedFor(WindowsDialogVm vm, std::shared_ptr<WindowsDialogControl> control) {
+WindowsDialogShared sharedFor(InstanceRef vm, std::shared_ptr<WindowsDialogControl> control) {
   WindowsDialogShared shared;
-  shared.projectId = std::move(vm.projectId);
-  shared.zone = std::move(vm.zone);
-  shared.instanceName = std::move(vm.instanceName);
+  shared.vm = std::move(vm);
   shared.control = std::move(control);
   return shared;
 }
 
-ToolDialogContent::Header headerFor(const WindowsDialogVm& vm) {
-  return {"dialog-password-symbolic", N_("Windows Password"), vm.instanceName, "windows"};
+ToolDialogContent::Header headerFor(const InstanceRef& vm) {
+  return {"dialog-password-symbolic", N_("Windows Password"), vm.name, "windows"};
 }
 
 class WindowsCredentialsDialog : public TabbedToolDialog {
  public:
-  WindowsCredentialsDialog(ScreenContext context, WindowsDialogVm vm,
+  WindowsCredentialsDialog(ScreenContext context, InstanceRef vm,
                            std::shared_ptr<WindowsDialogControl> control)
       : TabbedToolDialog(context, control, headerFor(vm), kWidth, kHeight),
         context_(context),
@@ -90,11 +82,9 @@ class WindowsCredentialsDialog : public TabbedToolDialog {
 
 }  // namespace
 
-async::Future<void> showWindowsCredentialsDialog(ScreenContext context, std::string instanceName,
-                                                 std::string projectId, std::string zone) {
-  return openToolDialog<WindowsCredentialsDialog>(
-      context, "windows-credentials-dialog",
-      WindowsDialogVm{std::move(projectId), std::move(zone), std::move(instanceName)});
+async::Future<void> showWindowsCredentialsDialog(ScreenContext context, InstanceRef vm) {
+  return openToolDialog<WindowsCredentialsDialog>(context, "windows-credentials-dialog",
+                                                  std::move(vm));
 }
 
 }  // namespace torvane::app

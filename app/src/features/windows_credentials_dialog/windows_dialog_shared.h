@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/src/bridge/api/windows_credentials/storage.h"
+#include "app/src/state/instances/instance_ref.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/dialog_host.h"
 
@@ -16,9 +17,7 @@ namespace torvane::app {
 using WindowsDialogControl = ui::DialogControl<bool>;
 
 struct WindowsDialogShared {
-  std::string projectId;
-  std::string zone;
-  std::string instanceName;
+  InstanceRef vm;
   std::shared_ptr<WindowsDialogControl> control;
   // The password lives only in here and in the holder's records.
   std::optional<WindowsCredential> current;
@@ -28,8 +27,8 @@ struct WindowsDialogShared {
   std::function<void()> changed;
 
   bool isDialogVm(const WindowsCredential& credential) const {
-    return credential.projectId == projectId && credential.zone == zone &&
-           credential.instanceName == instanceName;
+    return credential.projectId == vm.projectId && credential.zone == vm.zone &&
+           credential.instanceName == vm.name;
   }
 };
 

@@ -102,10 +102,10 @@ void WorkspaceNotifier::releaseHold(const WorkspaceSession& closed) {
   if (it != tunnelHolds_.end()) tunnelHolds_.erase(it);
   ConnectionsNotifier& connections = ref().notifier(activeConnectionsProvider);
   // An SSHFS mount still riding on the tunnel would hang without it.
-  if (connections.isRidden(makeTunnelKey(closed.instance.instance.name, 22))) return;
+  const InstanceRef vm = closed.instance.ref();
+  if (connections.isRidden(makeTunnelKey(vm, 22))) return;
   // Not awaited: disconnect never fails, and the tab is gone whatever it does.
-  async::spawn(connections.disconnect(closed.instance.instance.name, 22),
-               "workspace tunnel release");
+  async::spawn(connections.disconnect(vm, 22), "workspace tunnel release");
 }
 
 void WorkspaceNotifier::close(const std::string& id) {

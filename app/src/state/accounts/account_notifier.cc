@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "app/src/bridge/api/api.h"
-#include "app/src/state/common/app_state_services.h"
-#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/accounts/gcloud_status_provider.h"
+#include "app/src/state/common/app_state_services.h"
 #include "app/src/state/instances/instances_provider.h"
-#include "app/src/state/projects/multi_project_notifier.h"
 #include "app/src/state/instances/multi_project_selected_instance_provider.h"
+#include "app/src/state/projects/multi_project_notifier.h"
 #include "app/src/state/projects/projects_provider.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/tunnels/tunnel_key.h"
 #include "platform/async/failure.h"
 
@@ -87,7 +87,7 @@ async::Future<void> AccountNotifier::stopAllTunnels() {
   for (const TunnelTable::Entry& entry : table.entries()) {
     const std::optional<TunnelKeyParts> key = parseTunnelKey(entry.first);
     if (!key) continue;
-    co_await ref().notifier(activeConnectionsProvider).disconnect(key->instanceName, key->port);
+    co_await ref().notifier(activeConnectionsProvider).disconnect(key->instance, key->port);
   }
 }
 

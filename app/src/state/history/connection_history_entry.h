@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/src/state/instances/instance_ref.h"
+
 namespace torvane::app {
 
 struct ConnectionHistoryEntry {
@@ -18,8 +20,9 @@ struct ConnectionHistoryEntry {
   std::chrono::system_clock::time_point timestamp;
   bool success = true;
 
+  InstanceRef ref() const { return InstanceRef{projectId, zone, instanceName}; }
   // The instance key: project id, zone and name joined by ":".
-  std::string uniqueKey() const { return projectId + ":" + zone + ":" + instanceName; }
+  std::string uniqueKey() const { return ref().key(); }
   // "RDP", "SSH", "VNC", "SFTP", or any other type in upper case.
   std::string typeLabel() const;
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "app/src/state/instances/instance_ref.h"
 #include "torvane/schema/records_gcloud.h"
 
 namespace torvane::app {
@@ -12,8 +13,9 @@ struct ProjectAwareInstance {
   std::string projectId;
   GcpInstance instance;
 
-  // Project id, zone and name joined by ":", exactly as delivered (no escaping).
-  std::string uniqueKey() const { return projectId + ":" + instance.zone + ":" + instance.name; }
+  InstanceRef ref() const { return InstanceRef{projectId, instance.zone, instance.name}; }
+  // The instance key: project id, zone and name joined by ":", exactly as delivered.
+  std::string uniqueKey() const { return ref().key(); }
 
   // Equality and hash follow the key alone.
   bool operator==(const ProjectAwareInstance& other) const {

@@ -9,7 +9,7 @@ namespace torvane::app {
 
 const state::AsyncNotifierProvider<SnapshotNotifier> snapshotProvider("snapshotProvider");
 
-SnapshotListingFailure::SnapshotListingFailure(SnapshotVm vm, std::exception_ptr cause)
+SnapshotListingFailure::SnapshotListingFailure(InstanceRef vm, std::exception_ptr cause)
     : vm_(std::move(vm)), cause_(std::move(cause)) {}
 
 std::string SnapshotListingFailure::printed() const {
@@ -17,12 +17,12 @@ std::string SnapshotListingFailure::printed() const {
 }
 
 async::Future<SnapshotList> SnapshotNotifier::build() {
-  const std::optional<SnapshotVm> vm = selected_;
+  const std::optional<InstanceRef> vm = selected_;
   if (!vm) co_return SnapshotList{};
   std::exception_ptr failure;
   try {
     const wire::List<GcpSnapshot> listed =
-        co_await bridge::listSnapshots(vm->projectId, vm->zone, vm->instanceName);
+        co_await bridge::listSnapshots(vm->projectId, vm->zone, vm->name);
     co_return SnapshotList{vm, listed ? *listed : std::vector<GcpSnapshot>{}};
   } catch (...) {
     failure = std::current_exception();
@@ -32,21 +32,20 @@ async::Future<SnapshotList> SnapshotNotifier::build() {
   throw SnapshotListingFailure(*vm, failure);
 }
 
-void SnapshotNotifier::setInstance(std::string projectId, std::string zone,
-                                   std::string instanceName) {
-  selected_ = SnapshotVm{std::move(projectId), std::move(zone), std::move(instanceName)};
+void SnapshotNotifier::setInstance(InstanceRef vm) {
+  selected_ = std::move(vm);
   ref().invalidateSelf();
 }
 
-void SnapshotNotifier::requireSelected(const SnapshotVm& vm) const {
+void SnapshotNotifier::requireSelected(const InstanceRef& vm) const {
   if (!selected_) throw async::StateError("No VM is selected for its snapshots");
   if (*selected_ != vm) {
-    throw async::StateError("The snapshots shown are of " + selected_->instanceName + ", not of " +
-                            vm.instanceName);
+    throw async::StateError("The snapshots shown are of " + selected_->name + ", not of " +
+                            vm.name);
   }
 }
 
-async::Future<void> SnapshotNotifier::deleteSnapshotByName(SnapshotVm vm,
+async::Future<void> SnapshotNotifier::deleteSnapshotByName(InstanceRef vm,
                                                            std::string snapshotName) {
   const std::shared_ptr<SnapshotNotifier> self = shared_from_this();
   requireSelected(vm);
@@ -54,7 +53,7 @@ async::Future<void> SnapshotNotifier::deleteSnapshotByName(SnapshotVm vm,
   ref().invalidateSelf();
 }
 
-async::Future<void> SnapshotNotifier::createDiskFromSnapshotByName(SnapshotVm vm,
+async::Future<void> SnapshotNotifier::createDiskFromSnapshotByName(InstanceRef vm,
                                                                    std::string snapshotName,
                                                                    std::string diskName) {
   const std::shared_ptr<SnapshotNotifier> self = shared_from_this();
@@ -65,18 +64,17 @@ async::Future<void> SnapshotNotifier::createDiskFromSnapshotByName(SnapshotVm vm
   co_await bridge::createDiskFromSnapshot(vm.projectId, vm.zone, snapshotName, diskName);
 }
 
-async::Future<void> SnapshotNotifier::createSnapshotForInstance(SnapshotVm vm,
+async::Future<void> SnapshotNotifier::createSnapshotForInstance(InstanceRef vm,
                                                                 std::string snapshotName,
                                                                 std::string description) {
   const std::shared_ptr<SnapshotNotifier> self = shared_from_this();
   requireSelected(vm);
-  co_await bridge::createSnapshot(vm.projectId, vm.zone, vm.instanceName, snapshotName,
-                                  description);
+  co_await bridge::createSnapshot(vm.projectId, vm.zone, vm.name, snapshotName, description);
   ref().invalidateSelf();
 }
 
 SnapshotsShown snapshotsShownFor(const state::AsyncValue<SnapshotList>& value,
-                                 const SnapshotVm& vm) {
+                                 const InstanceRef& vm) {
   SnapshotsShown shown;
   if (const SnapshotList* list = value.valueOrNull(); list != nullptr) {
     if (list->vm == vm) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/src/bridge/api/snapshots.h"
+#include "app/src/state/instances/instance_ref.h"
 #include "platform/async/failure.h"
 #include "platform/async/future.h"
 #include "platform/state/async_notifier.h"
@@ -16,17 +17,9 @@
 
 namespace torvane::app {
 
-struct SnapshotVm {
-  std::string projectId;
-  std::string zone;
-  std::string instanceName;
-
-  bool operator==(const SnapshotVm&) const = default;
-};
-
 struct SnapshotList {
   // None while no VM has been selected; the list is then empty.
-  std::optional<SnapshotVm> vm;
+  std::optional<InstanceRef> vm;
   // In the native core's order.
   std::vector<GcpSnapshot> snapshots;
 
@@ -36,12 +29,12 @@ struct SnapshotList {
 // A failed listing, with the VM it was for; printed as the failure itself.
 class SnapshotListingFailure : public async::Failure {
  public:
-  SnapshotListingFailure(SnapshotVm vm, std::exception_ptr cause);
-  const SnapshotVm& vm() const { return vm_; }
+  SnapshotListingFailure(InstanceRef vm, std::exception_ptr cause);
+  const InstanceRef& vm() const { return vm_; }
   std::string printed() const override;
 
  private:
-  SnapshotVm vm_;
+  InstanceRef vm_;
   std::exception_ptr cause_;
 };
 
@@ -52,24 +45,24 @@ class SnapshotNotifier : public state::AsyncNotifier<SnapshotList>,
   async::Future<SnapshotList> build() override;
 
   // Selects the VM and lists its snapshots again, also when it was already selected.
-  void setInstance(std::string projectId, std::string zone, std::string instanceName);
-  const std::optional<SnapshotVm>& selectedVm() const { return selected_; }
+  void setInstance(InstanceRef vm);
+  const std::optional<InstanceRef>& selectedVm() const { return selected_; }
 
   // Each takes the VM its caller works on and fails, before any native call, when that is not
   // the selected one. Native failures reach the caller unchanged.
   // Lists again once the snapshot is gone.
-  async::Future<void> deleteSnapshotByName(SnapshotVm vm, std::string snapshotName);
+  async::Future<void> deleteSnapshotByName(InstanceRef vm, std::string snapshotName);
   // Leaves the list as it is. The disk name must follow the cloud's naming rule.
-  async::Future<void> createDiskFromSnapshotByName(SnapshotVm vm, std::string snapshotName,
+  async::Future<void> createDiskFromSnapshotByName(InstanceRef vm, std::string snapshotName,
                                                    std::string diskName);
   // Lists again once the snapshot has been requested.
-  async::Future<void> createSnapshotForInstance(SnapshotVm vm, std::string snapshotName,
+  async::Future<void> createSnapshotForInstance(InstanceRef vm, std::string snapshotName,
                                                 std::string description);
 
  private:
-  void requireSelected(const SnapshotVm& vm) const;
+  void requireSelected(const InstanceRef& vm) const;
 
-  std::optional<SnapshotVm> selected_;
+  std::optional<InstanceRef> selected_;
 };
 
 extern const state::AsyncNotifierProvider<SnapshotNotifier> snapshotProvider;
@@ -84,6 +77,6 @@ struct SnapshotsShown {
 };
 
 SnapshotsShown snapshotsShownFor(const state::AsyncValue<SnapshotList>& value,
-                                 const SnapshotVm& vm);
+                                 const InstanceRef& vm);
 
 }  // namespace torvane::app

@@ -6,9 +6,9 @@
 #include <utility>
 
 #include "app/src/bridge/api/api.h"
+#include "app/src/state/sshfs_mounts/mount_input_rules.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/tunnels/tunnel_key.h"
-#include "app/src/state/sshfs_mounts/mount_input_rules.h"
 #include "platform/async/failure.h"
 
 namespace torvane::app {
@@ -65,7 +65,8 @@ void SshfsMountNotifier::write(SshfsMountState next) {
 void SshfsMountNotifier::tellRiddenTunnels(const std::vector<SshfsMount>& mounts) {
   ConnectionsNotifier::RiddenTunnels tunnels;
   for (const SshfsMount& mount : mounts) {
-    tunnels.emplace(makeTunnelKey(mount.instanceName, 22), mount.tunnelPort);
+    tunnels.emplace(makeTunnelKey(InstanceRef{mount.projectId, mount.zone, mount.instanceName}, 22),
+                    mount.tunnelPort);
   }
   if (tunnels == riddenTunnels_) return;
   try {
@@ -122,9 +123,10 @@ async::Future<MountResult> SshfsMountNotifier::mount(SshfsMountRequest request) 
   }
   MountResult result;
   try {
-    result = co_await bridge::sshfsMount(
-        request.projectId, request.zone, request.instanceName, request.username, request.remotePath,
-        request.localPath, static_cast<uint16_t>(request.tunnelPort), request.options);
+    result =
+        co_await bridge::sshfsMount(request.vm.projectId, request.vm.zone, request.vm.name,
+                                    request.username, request.remotePath, request.localPath,
+                                    static_cast<uint16_t>(request.tunnelPort), request.options);
   } catch (...) {
     const std::string failure = failureText(std::current_exception());
     write(state().copyWith({.isLoading = actions_.end(), .error = "Mount error: " + failure}));

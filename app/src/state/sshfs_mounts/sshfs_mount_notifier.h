@@ -13,6 +13,7 @@
 
 #include "app/src/features/common/actions_in_flight.h"
 #include "app/src/features/common/latest_request.h"
+#include "app/src/state/instances/instance_ref.h"
 #include "app/src/state/sshfs_mounts/sshfs_mount_state.h"
 #include "platform/async/future.h"
 #include "platform/state/family.h"
@@ -23,9 +24,7 @@
 namespace torvane::app {
 
 struct SshfsMountRequest {
-  std::string projectId;
-  std::string zone;
-  std::string instanceName;
+  InstanceRef vm;
   std::string username;
   std::string remotePath;
   std::string localPath;

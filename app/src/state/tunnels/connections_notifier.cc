@@ -15,11 +15,11 @@ namespace torvane::app {
 
 namespace {
 
-async::Future<void> stopQuietly(std::string instanceName, int remotePort) {
+async::Future<void> stopQuietly(InstanceRef vm, int remotePort) {
   try {
-    co_await bridge::stopConnection(instanceName, toWirePort(remotePort));
+    co_await bridge::stopConnection(vm.projectId, vm.zone, vm.name, toWirePort(remotePort));
   } catch (...) {
-    sys::debugLog("Error stopping tunnel " + makeTunnelKey(instanceName, remotePort) + ": " +
+    sys::debugLog("Error stopping tunnel " + makeTunnelKey(vm, remotePort) + ": " +
                   async::printedForm(std::current_exception()));
   }
 }
@@ -58,23 +58,18 @@ ConnectionsNotifier::Claim ConnectionsNotifier::claimKey(const std::string& key)
   return Claim{generation_, epoch};
 }
 
-ConnectionsNotifier::Claim ConnectionsNotifier::claimKeyToStart(const std::string& key,
-                                                                const std::string& place) {
+ConnectionsNotifier::Claim ConnectionsNotifier::claimKeyToStart(const std::string& key) {
   const Claim claim = claimKey(key);
   startOwners_[key] = claim.epoch;
-  startPlaces_[key] = place;
   return claim;
 }
 
-bool ConnectionsNotifier::supersededByStartOf(const std::string& key, const Claim& claim,
-                                              const std::string& place) const {
+bool ConnectionsNotifier::supersededByStartOf(const std::string& key, const Claim& claim) const {
   if (!isCurrent(claim.generation) || state().find(key) == nullptr) return false;
   const auto owner = startOwners_.find(key);
   const auto latest = keyEpochs_.find(key);
-  const auto ownerPlace = startPlaces_.find(key);
   return owner != startOwners_.end() && latest != keyEpochs_.end() &&
-         owner->second == latest->second && owner->second > claim.epoch &&
-         ownerPlace != startPlaces_.end() && ownerPlace->second == place;
+         owner->second == latest->second && owner->second > claim.epoch;
 }
 
 ConnectionsNotifier::Claim ConnectionsNotifier::observeKey(const std::string& key) const {
@@ -90,11 +85,11 @@ bool ConnectionsNotifier::stillHolds(const std::string& key, const Claim& claim)
 }
 
 void ConnectionsNotifier::stopOrphanedTunnel(const std::string& key, const Claim& claim,
-                                             std::string instanceName, int remotePort) {
+                                             InstanceRef vm, int remotePort) {
   const auto owner = startOwners_.find(key);
   if (owner == startOwners_.end() || owner->second != claim.epoch) return;
   startOwners_.erase(owner);
-  async::spawn(stopQuietly(std::move(instanceName), remotePort), "stopping an orphaned tunnel");
+  async::spawn(stopQuietly(std::move(vm), remotePort), "stopping an orphaned tunnel");
 }
 
 void ConnectionsNotifier::writeEntry(const std::string& key, TunnelState entry) {
@@ -114,14 +109,10 @@ void ConnectionsNotifier::announce(
   }
 }
 
-async::Future<std::optional<int>> ConnectionsNotifier::connect(std::string projectId,
-                                                               std::string zone,
-                                                               std::string instanceName,
-                                                               int remotePort) {
+async::Future<std::optional<int>> ConnectionsNotifier::connect(InstanceRef vm, int remotePort) {
   const auto self = shared_from_this();
-  const std::string key = makeTunnelKey(instanceName, remotePort);
-  const std::string place = projectId + "/" + zone;
-  const Claim claim = claimKeyToStart(key, place);
+  const std::string key = makeTunnelKey(vm, remotePort);
+  const Claim claim = claimKeyToStart(key);
   TunnelState connecting;
   connecting.status = TunnelStatus::connecting;
   writeEntry(key, connecting);
@@ -137,7 +128,7 @@ async::Future<std::optional<int>> ConnectionsNotifier::connect(std::string proje
       if (!stillHolds(key, claim)) co_return std::nullopt;
     }
     localPort =
-        co_await bridge::startConnection(projectId, zone, instanceName, toWirePort(remotePort));
+        co_await bridge::startConnection(vm.projectId, vm.zone, vm.name, toWirePort(remotePort));
   } catch (const bridge::TunnelFailureError& e) {
     errorMessage = e.failure().message.value_or(e.failure().kind);
     errorCode = e.failure().kind;
@@ -146,16 +137,16 @@ async::Future<std::optional<int>> ConnectionsNotifier::connect(std::string proje
   }
 
   if (!stillHolds(key, claim)) {
-    if (localPort && supersededByStartOf(key, claim, place)) co_return localPort;
-    if (localPort) stopOrphanedTunnel(key, claim, instanceName, remotePort);
+    if (localPort && supersededByStartOf(key, claim)) co_return localPort;
+    if (localPort) stopOrphanedTunnel(key, claim, vm, remotePort);
     co_return std::nullopt;
   }
   // The step from the connecting entry keeps a switch made while the tunnel was opening.
   TunnelState opened =
       state().find(key)->steppedTo(localPort ? TunnelStatus::connected : TunnelStatus::error);
   opened.remotePort = remotePort;
-  opened.projectId = projectId;
-  opened.zone = zone;
+  opened.projectId = vm.projectId;
+  opened.zone = vm.zone;
   if (localPort) {
     const auto openedAt = now();
     opened.localPort = localPort;
@@ -169,11 +160,11 @@ async::Future<std::optional<int>> ConnectionsNotifier::connect(std::string proje
   co_return localPort;
 }
 
-async::Future<void> ConnectionsNotifier::disconnect(std::string instanceName, int remotePort) {
+async::Future<void> ConnectionsNotifier::disconnect(InstanceRef vm, int remotePort) {
   const auto self = shared_from_this();
-  const std::string key = makeTunnelKey(instanceName, remotePort);
+  const std::string key = makeTunnelKey(vm, remotePort);
   const Claim claim = claimKey(key);
-  const async::Future<void> stopping = stopQuietly(instanceName, remotePort);
+  const async::Future<void> stopping = stopQuietly(vm, remotePort);
   pendingStops_.insert_or_assign(key, stopping);
   ++disconnecting_[key];
   co_await stopping;
@@ -191,13 +182,12 @@ async::Future<void> ConnectionsNotifier::disconnect(std::string instanceName, in
   setState(state().without(key));
 }
 
-async::Future<void> ConnectionsNotifier::disconnectAllForInstance(std::string instanceName) {
+async::Future<void> ConnectionsNotifier::disconnectAllForInstance(InstanceRef vm) {
   const auto self = shared_from_this();
   const TunnelTable snapshot = state();
   for (const auto& [key, entry] : snapshot.entries()) {
-    if (!isTunnelKeyOf(key, instanceName)) continue;
-    if (const auto parts = parseTunnelKey(key))
-      co_await disconnect(parts->instanceName, parts->port);
+    if (!isTunnelKeyOf(key, vm)) continue;
+    if (const auto parts = parseTunnelKey(key)) co_await disconnect(parts->instance, parts->port);
   }
 }
 
@@ -205,8 +195,7 @@ async::Future<void> ConnectionsNotifier::disconnectAll() {
   const auto self = shared_from_this();
   const TunnelTable snapshot = state();
   for (const auto& [key, entry] : snapshot.entries()) {
-    if (const auto parts = parseTunnelKey(key))
-      co_await disconnect(parts->instanceName, parts->port);
+    if (const auto parts = parseTunnelKey(key)) co_await disconnect(parts->instance, parts->port);
   }
 }
 

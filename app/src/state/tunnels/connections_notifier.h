@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "app/src/state/instances/instance_ref.h"
 #include "app/src/state/tunnels/connections_dependencies.h"
 #include "app/src/state/tunnels/tunnel_stats.h"
 #include "app/src/state/tunnels/tunnel_table.h"
@@ -42,11 +43,10 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
   TunnelTable build() override;
 
   // The local port, or none when the tunnel did not open (its entry then says why). Never fails.
-  async::Future<std::optional<int>> connect(std::string projectId, std::string zone,
-                                            std::string instanceName, int remotePort = kRdpPort);
+  async::Future<std::optional<int>> connect(InstanceRef vm, int remotePort = kRdpPort);
   // Stops the native tunnel and removes the entry, whatever the native core answers.
-  async::Future<void> disconnect(std::string instanceName, int remotePort);
-  async::Future<void> disconnectAllForInstance(std::string instanceName);
+  async::Future<void> disconnect(InstanceRef vm, int remotePort);
+  async::Future<void> disconnectAllForInstance(InstanceRef vm);
   async::Future<void> disconnectAll();
   // One reconnection attempt now, for an entry whose project, zone and port are known.
   async::Future<void> retryConnection(std::string tunnelKey);
@@ -63,26 +63,18 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
   // Power operations: the REST variant, the command-line one when it fails, then the instance
   // read again (so every view shows its new state) and a notification. A failure is announced
   // and raised again.
-  async::Future<void> startInstanceWithMethod(std::string projectId, std::string zone,
-                                              std::string instanceName);
-  async::Future<void> stopInstanceWithMethod(std::string projectId, std::string zone,
-                                             std::string instanceName);
+  async::Future<void> startInstanceWithMethod(InstanceRef vm);
+  async::Future<void> stopInstanceWithMethod(InstanceRef vm);
   // Closes the instance's tunnels first.
-  async::Future<void> suspendInstanceWithMethod(std::string projectId, std::string zone,
-                                                std::string instanceName);
-  async::Future<void> resumeInstanceWithMethod(std::string projectId, std::string zone,
-                                               std::string instanceName);
-  async::Future<void> resetInstanceWithMethod(std::string projectId, std::string zone,
-                                              std::string instanceName);
-  async::Future<void> refreshInstance(std::string projectId, std::string zone,
-                                      std::string instanceName);
+  async::Future<void> suspendInstanceWithMethod(InstanceRef vm);
+  async::Future<void> resumeInstanceWithMethod(InstanceRef vm);
+  async::Future<void> resetInstanceWithMethod(InstanceRef vm);
+  async::Future<void> refreshInstance(InstanceRef vm);
 
   // Start the preferred client over the instance's tunnel, opening it when needed; true once the
   // client started. Never fail: a failed client start is written on the tunnel's entry.
-  async::Future<bool> launchRDP(std::string projectId, std::string zone, std::string instanceName,
-                                std::optional<RdpSettings> settings = std::nullopt);
-  async::Future<bool> launchVNC(std::string projectId, std::string zone, std::string instanceName,
-                                std::optional<VncSettings> settings = std::nullopt);
+  async::Future<bool> launchRDP(InstanceRef vm, std::optional<RdpSettings> settings = std::nullopt);
+  async::Future<bool> launchVNC(InstanceRef vm, std::optional<VncSettings> settings = std::nullopt);
 
   struct LifecycleOperation;
 
@@ -95,19 +87,17 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
   };
 
   Claim claimKey(const std::string& key);
-  // As claimKey, and the caller becomes the owner of the native tunnel it is about to start in
-  // that project and zone.
-  Claim claimKeyToStart(const std::string& key, const std::string& place);
-  // A newer start of the same tunnel (same project and zone) took the key over: the native core
-  // hands both the live tunnel, so the older one's port is as good.
-  bool supersededByStartOf(const std::string& key, const Claim& claim,
-                           const std::string& place) const;
+  // As claimKey, and the caller becomes the owner of the native tunnel it is about to start.
+  Claim claimKeyToStart(const std::string& key);
+  // A newer start of the same tunnel took the key over: the native core hands both the live
+  // tunnel, so the older one's port is as good.
+  bool supersededByStartOf(const std::string& key, const Claim& claim) const;
   Claim observeKey(const std::string& key) const;
   bool stillHolds(const std::string& key, const Claim& claim) const;
   bool isCurrent(std::uint64_t generation) const { return generation == generation_; }
   // A tunnel that started for a claim that no longer stands is stopped, unless a newer start
   // owns the key by now.
-  void stopOrphanedTunnel(const std::string& key, const Claim& claim, std::string instanceName,
+  void stopOrphanedTunnel(const std::string& key, const Claim& claim, InstanceRef vm,
                           int remotePort);
 
   void writeEntry(const std::string& key, TunnelState entry);
@@ -121,11 +111,9 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
   async::Future<void> attemptReconnection(std::string key, TunnelStatePtr entry);
   async::Future<void> cleanupDeadConnections();
 
-  async::Future<void> runLifecycle(const LifecycleOperation& operation, std::string projectId,
-                                   std::string zone, std::string instanceName);
+  async::Future<void> runLifecycle(const LifecycleOperation& operation, InstanceRef vm);
   // The local port of a usable tunnel to the instance on `remotePort`, opening one when needed.
-  async::Future<std::optional<int>> tunnelForLaunch(std::string projectId, std::string zone,
-                                                    std::string instanceName, int remotePort);
+  async::Future<std::optional<int>> tunnelForLaunch(InstanceRef vm, int remotePort);
   void recordLaunchFailure(const std::string& key, const Claim& claim, int remotePort,
                            const std::string& failure);
   // Starts a client on the tunnel's local port; completes with the label of the client started
@@ -133,9 +121,8 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
   using ClientLaunch = std::function<async::Future<std::optional<std::string>>(uint16_t localPort)>;
   // `launch` over a usable tunnel to `remotePort`: a fallback client is announced under
   // `fallbackTitle`, a failure is noted on the tunnel. True once the client started.
-  async::Future<bool> launchOverTunnel(std::string projectId, std::string zone,
-                                       std::string instanceName, int remotePort,
-                                       std::string fallbackTitle, ClientLaunch launch);
+  async::Future<bool> launchOverTunnel(InstanceRef vm, int remotePort, std::string fallbackTitle,
+                                       ClientLaunch launch);
 
   ConnectionsDependencies dependencies_;
   async::Clock* clock_ = nullptr;
@@ -145,7 +132,6 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
   int tickCount_ = 0;
   std::unordered_map<std::string, std::uint64_t> keyEpochs_;
   std::unordered_map<std::string, std::uint64_t> startOwners_;
-  std::unordered_map<std::string, std::string> startPlaces_;
   // Keys whose native stop is in flight, with that stop: a connect begun meanwhile starts after
   // it, and the health tick leaves the key alone.
   std::unordered_map<std::string, async::Future<void>> pendingStops_;

@@ -57,13 +57,15 @@ const ConnectionsNotifier::LifecycleOperation kReset{"Reset",
 }  // namespace
 
 async::Future<void> ConnectionsNotifier::runLifecycle(const LifecycleOperation& operation,
-                                                      std::string projectId, std::string zone,
-                                                      std::string instanceName) {
+                                                      InstanceRef vm) {
   const auto self = shared_from_this();
   const std::string name = operation.name;
+  const std::string projectId = vm.projectId;
+  const std::string zone = vm.zone;
+  const std::string instanceName = vm.name;
   std::exception_ptr failure;
   try {
-    if (operation.closesTunnelsFirst) co_await disconnectAllForInstance(instanceName);
+    if (operation.closesTunnelsFirst) co_await disconnectAllForInstance(vm);
     // Named, not temporaries in the co_await: g++ 12 destroys such temporaries twice.
     const async::Future<void> changed = async::withFallback<void>(
         [=] { return operation.rest(projectId, zone, instanceName); },
@@ -72,7 +74,7 @@ async::Future<void> ConnectionsNotifier::runLifecycle(const LifecycleOperation& 
         },
         [=] { return operation.commandLine(projectId, zone, instanceName); });
     co_await changed;
-    co_await refreshInstance(projectId, zone, instanceName);
+    co_await refreshInstance(vm);
     announce([=](NotificationService& n) {
       return n.notifyLifecycleOperation(instanceName, name, projectId, true, zone);
     });
@@ -88,40 +90,29 @@ async::Future<void> ConnectionsNotifier::runLifecycle(const LifecycleOperation& 
   std::rethrow_exception(failure);
 }
 
-async::Future<void> ConnectionsNotifier::startInstanceWithMethod(std::string projectId,
-                                                                 std::string zone,
-                                                                 std::string instanceName) {
-  return runLifecycle(kStart, std::move(projectId), std::move(zone), std::move(instanceName));
+async::Future<void> ConnectionsNotifier::startInstanceWithMethod(InstanceRef vm) {
+  return runLifecycle(kStart, std::move(vm));
 }
 
-async::Future<void> ConnectionsNotifier::stopInstanceWithMethod(std::string projectId,
-                                                                std::string zone,
-                                                                std::string instanceName) {
-  return runLifecycle(kStop, std::move(projectId), std::move(zone), std::move(instanceName));
+async::Future<void> ConnectionsNotifier::stopInstanceWithMethod(InstanceRef vm) {
+  return runLifecycle(kStop, std::move(vm));
 }
 
-async::Future<void> ConnectionsNotifier::suspendInstanceWithMethod(std::string projectId,
-                                                                   std::string zone,
-                                                                   std::string instanceName) {
-  return runLifecycle(kSuspend, std::move(projectId), std::move(zone), std::move(instanceName));
+async::Future<void> ConnectionsNotifier::suspendInstanceWithMethod(InstanceRef vm) {
+  return runLifecycle(kSuspend, std::move(vm));
 }
 
-async::Future<void> ConnectionsNotifier::resumeInstanceWithMethod(std::string projectId,
-                                                                  std::string zone,
-                                                                  std::string instanceName) {
-  return runLifecycle(kResume, std::move(projectId), std::move(zone), std::move(instanceName));
+async::Future<void> ConnectionsNotifier::resumeInstanceWithMethod(InstanceRef vm) {
+  return runLifecycle(kResume, std::move(vm));
 }
 
-async::Future<void> ConnectionsNotifier::resetInstanceWithMethod(std::string projectId,
-                                                                 std::string zone,
-                                                                 std::string instanceName) {
-  return runLifecycle(kReset, std::move(projectId), std::move(zone), std::move(instanceName));
+async::Future<void> ConnectionsNotifier::resetInstanceWithMethod(InstanceRef vm) {
+  return runLifecycle(kReset, std::move(vm));
 }
 
-async::Future<void> ConnectionsNotifier::refreshInstance(std::string projectId, std::string zone,
-                                                         std::string instanceName) {
-  return dependencies_.refreshInstance(ref(), std::move(projectId), std::move(zone),
-                                       std::move(instanceName));
+async::Future<void> ConnectionsNotifier::refreshInstance(InstanceRef vm) {
+  return dependencies_.refreshInstance(ref(), std::move(vm.projectId), std::move(vm.zone),
+                                       std::move(vm.name));
 }
 
 }  // namespace torvane::app

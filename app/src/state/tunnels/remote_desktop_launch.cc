@@ -38,19 +38,13 @@ async::Future<std::optional<std::string>> startVncClient(uint16_t localPort,
 
 }  // namespace
 
-async::Future<std::optional<int>> ConnectionsNotifier::tunnelForLaunch(std::string projectId,
-                                                                       std::string zone,
-                                                                       std::string instanceName,
+async::Future<std::optional<int>> ConnectionsNotifier::tunnelForLaunch(InstanceRef vm,
                                                                        int remotePort) {
   const auto self = shared_from_this();
-  const std::string key = makeTunnelKey(instanceName, remotePort);
-  // The key does not name the project: a tunnel to a namesake elsewhere is not this instance's.
+  const std::string key = makeTunnelKey(vm, remotePort);
   const TunnelStatePtr open = state().find(key);
-  if (open && open->status == TunnelStatus::connected && open->localPort &&
-      open->projectId == projectId && open->zone == zone) {
-    co_return open->localPort;
-  }
-  co_await connect(projectId, zone, instanceName, remotePort);
+  if (open && open->status == TunnelStatus::connected && open->localPort) co_return open->localPort;
+  co_await connect(vm, remotePort);
   const TunnelStatePtr opened = state().find(key);
   if (!opened || opened->status != TunnelStatus::connected) co_return std::nullopt;
   co_return opened->localPort;
@@ -69,14 +63,12 @@ void ConnectionsNotifier::recordLaunchFailure(const std::string& key, const Clai
   writeEntry(key, std::move(noted));
 }
 
-async::Future<bool> ConnectionsNotifier::launchOverTunnel(std::string projectId, std::string zone,
-                                                          std::string instanceName, int remotePort,
+async::Future<bool> ConnectionsNotifier::launchOverTunnel(InstanceRef vm, int remotePort,
                                                           std::string fallbackTitle,
                                                           ClientLaunch launch) {
   const auto self = shared_from_this();
-  const std::string key = makeTunnelKey(instanceName, remotePort);
-  const std::optional<int> localPort =
-      co_await tunnelForLaunch(projectId, zone, instanceName, remotePort);
+  const std::string key = makeTunnelKey(vm, remotePort);
+  const std::optional<int> localPort = co_await tunnelForLaunch(vm, remotePort);
   if (!localPort) co_return false;
   const Claim seen = observeKey(key);
   std::exception_ptr failure;
@@ -95,12 +87,12 @@ async::Future<bool> ConnectionsNotifier::launchOverTunnel(std::string projectId,
   co_return false;
 }
 
-async::Future<bool> ConnectionsNotifier::launchRDP(std::string projectId, std::string zone,
-                                                   std::string instanceName,
+async::Future<bool> ConnectionsNotifier::launchRDP(InstanceRef vm,
                                                    std::optional<RdpSettings> settings) {
   const auto self = shared_from_this();
+  const std::string instanceName = vm.name;
   // The preferred client is read once the tunnel is open, right before the launch.
-  return launchOverTunnel(projectId, zone, instanceName, kRdpPort, "RDP Client Fallback",
+  return launchOverTunnel(std::move(vm), kRdpPort, "RDP Client Fallback",
                           [self, instanceName, settings](uint16_t localPort) {
                             RdpSettings sent = settings.value_or(RdpSettings{});
                             sent.client = self->dependencies_.preferredRdpClient(self->ref());
@@ -108,11 +100,11 @@ async::Future<bool> ConnectionsNotifier::launchRDP(std::string projectId, std::s
                           });
 }
 
-async::Future<bool> ConnectionsNotifier::launchVNC(std::string projectId, std::string zone,
-                                                   std::string instanceName,
+async::Future<bool> ConnectionsNotifier::launchVNC(InstanceRef vm,
                                                    std::optional<VncSettings> settings) {
   const auto self = shared_from_this();
-  return launchOverTunnel(projectId, zone, instanceName, kVncPort, "VNC Client Fallback",
+  const std::string instanceName = vm.name;
+  return launchOverTunnel(std::move(vm), kVncPort, "VNC Client Fallback",
                           [self, instanceName, settings](uint16_t localPort) {
                             VncSettings sent;
                             sent.quality = VncQuality::auto_;

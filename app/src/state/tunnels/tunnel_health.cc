@@ -27,9 +27,9 @@ std::string joinedList(const std::vector<std::string>& texts) {
   return joined + "]";
 }
 
-async::Future<void> stopIgnoringFailure(std::string instanceName, int remotePort) {
+async::Future<void> stopIgnoringFailure(InstanceRef vm, int remotePort) {
   try {
-    co_await bridge::stopConnection(instanceName, toWirePort(remotePort));
+    co_await bridge::stopConnection(vm.projectId, vm.zone, vm.name, toWirePort(remotePort));
   } catch (...) {
     // The tunnel is being replaced; whether the old one could be stopped does not matter.
   }
@@ -67,18 +67,22 @@ async::Future<void> ConnectionsNotifier::checkTunnel(
   const auto self = shared_from_this();
   const Claim seen = observeKey(key);
   const auto parts = parseTunnelKey(key);
-  const std::string instanceName = parts ? parts->instanceName : key;
+  // A key that does not parse is checked by its whole text, in the entry's project and zone.
+  const InstanceRef vm =
+      parts ? parts->instance
+            : InstanceRef{entry->projectId.value_or(""), entry->zone.value_or(""), key};
   const int remotePort = *entry->remotePort;
 
   bool healthy = false;
   std::optional<std::int64_t> latencyMs;
   std::exception_ptr failure;
   try {
-    healthy = co_await bridge::checkConnectionHealth(instanceName, toWirePort(remotePort));
+    healthy = co_await bridge::checkConnectionHealth(vm.projectId, vm.zone, vm.name,
+                                                     toWirePort(remotePort));
     if (healthy) {
       try {
-        latencyMs = bridge::toSignedSaturated(
-            co_await bridge::measureConnectionLatency(instanceName, toWirePort(remotePort)));
+        latencyMs = bridge::toSignedSaturated(co_await bridge::measureConnectionLatency(
+            vm.projectId, vm.zone, vm.name, toWirePort(remotePort)));
       } catch (...) {
         latencyMs.reset();
       }
@@ -110,7 +114,7 @@ async::Future<void> ConnectionsNotifier::checkTunnel(
   if (!failure && parts) {
     const std::string projectId = current->projectId.value_or(kUnknown);
     const std::string zone = current->zone.value_or(kUnknown);
-    const std::string name = parts->instanceName;
+    const std::string name = parts->instance.name;
     const int port = parts->port;
     announce(
         [=](NotificationService& n) { return n.notifyTunnelFailed(name, projectId, port, zone); });
@@ -127,8 +131,8 @@ async::Future<void> ConnectionsNotifier::checkTunnel(
 void ConnectionsNotifier::enterReconnectingState(const std::string& key, const TunnelState& entry) {
   const auto enteredAt = now();
   if (const auto parts = parseTunnelKey(key)) {
-    async::spawn(stopIgnoringFailure(parts->instanceName, parts->port));
-    const std::string name = parts->instanceName;
+    async::spawn(stopIgnoringFailure(parts->instance, parts->port));
+    const std::string name = parts->instance.name;
     const std::string projectId = entry.projectId.value_or(kUnknown);
     const int port = parts->port;
     announce([=](NotificationService& n) {
@@ -156,26 +160,26 @@ async::Future<void> ConnectionsNotifier::attemptReconnection(std::string key,
   const auto attemptedAt = now();
   sys::debugLog("Reconnection attempt " + std::to_string(attempt) + "/" +
                 std::to_string(maxAttempts) + " for " + key);
+  const InstanceRef vm = parts->instance;
   const std::string projectId = *entry->projectId;
-  const std::string zone = *entry->zone;
-  const Claim claim = claimKeyToStart(key, projectId + "/" + zone);
+  const Claim claim = claimKeyToStart(key);
 
   std::optional<int> localPort;
   std::exception_ptr failure;
   try {
-    localPort = co_await bridge::startConnection(projectId, zone, parts->instanceName,
-                                                 toWirePort(parts->port));
+    localPort =
+        co_await bridge::startConnection(vm.projectId, vm.zone, vm.name, toWirePort(parts->port));
   } catch (...) {
     failure = std::current_exception();
   }
   attempting_.erase(key);
 
   if (!stillHolds(key, claim)) {
-    if (localPort) stopOrphanedTunnel(key, claim, parts->instanceName, parts->port);
+    if (localPort) stopOrphanedTunnel(key, claim, vm, parts->port);
     co_return;
   }
   const TunnelStatePtr current = state().find(key);
-  const std::string name = parts->instanceName;
+  const std::string name = vm.name;
   const int port = parts->port;
   const bool givesUp = attempt >= maxAttempts;
   TunnelState next = current->steppedTo(localPort ? TunnelStatus::connected

@@ -13,14 +13,14 @@ state::NotifierProvider<WindowsCredentialsNotifier> windowsCredentialsProvider(
     "windowsCredentialsProvider");
 
 const InstanceCredentialFamily instanceCredentialProvider(
-    "instanceCredentialProvider", [](const std::string& name, const InstanceCredentialKey& key) {
+    "instanceCredentialProvider", [](const std::string& name, const InstanceRef& vm) {
       return state::Provider<std::optional<WindowsCredential>>(
-          name + "(" + key.instanceName + ", " + key.projectId + ", " + key.zone + ")",
-          [key](state::Ref& ref) -> std::optional<WindowsCredential> {
+          name + "(" + vm.name + ", " + vm.projectId + ", " + vm.zone + ")",
+          [vm](state::Ref& ref) -> std::optional<WindowsCredential> {
             for (const WindowsCredential& credential :
                  ref.watch(windowsCredentialsProvider).credentials) {
-              if (credential.projectId == key.projectId && credential.zone == key.zone &&
-                  credential.instanceName == key.instanceName) {
+              if (credential.projectId == vm.projectId && credential.zone == vm.zone &&
+                  credential.instanceName == vm.name) {
                 return credential;
               }
             }
@@ -61,7 +61,7 @@ async::Future<std::optional<WindowsCredential>> WindowsCredentialsNotifier::newP
   beginAction();
   std::optional<WindowsCredential> credential;
   try {
-    credential = co_await call(request.projectId, request.zone, request.instanceName,
+    credential = co_await call(request.vm.projectId, request.vm.zone, request.vm.name,
                                request.username, request.email);
   } catch (...) {
     setState(
@@ -87,15 +87,12 @@ async::Future<std::optional<WindowsCredential>> WindowsCredentialsNotifier::rese
                      "Failed to reset password: ");
 }
 
-async::Future<void> WindowsCredentialsNotifier::deleteCredential(std::string projectId,
-                                                                 std::string zone,
-                                                                 std::string instanceName,
+async::Future<void> WindowsCredentialsNotifier::deleteCredential(InstanceRef vm,
                                                                  std::string username) {
   const auto self = shared_from_this();
   beginAction();
   try {
-    co_await bridge::deleteWindowsCredential(std::move(projectId), std::move(zone),
-                                             std::move(instanceName), std::move(username));
+    co_await bridge::deleteWindowsCredential(vm.projectId, vm.zone, vm.name, std::move(username));
   } catch (...) {
     setState(state().copyWith(
         {.isLoading = actions_.end(),
@@ -129,8 +126,3 @@ void WindowsCredentialsNotifier::clearMessages() {
 }
 
 }  // namespace torvane::app
-
-size_t std::hash<torvane::app::InstanceCredentialKey>::operator()(
-    const torvane::app::InstanceCredentialKey& key) const {
-  return std::hash<std::string>()(key.instanceName + '\n' + key.projectId + '\n' + key.zone);
-}

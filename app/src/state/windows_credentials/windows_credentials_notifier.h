@@ -10,6 +10,7 @@
 
 #include "app/src/features/common/actions_in_flight.h"
 #include "app/src/features/common/latest_request.h"
+#include "app/src/state/instances/instance_ref.h"
 #include "app/src/state/windows_credentials/windows_credentials_state.h"
 #include "platform/async/future.h"
 #include "platform/state/family.h"
@@ -20,9 +21,7 @@
 namespace torvane::app {
 
 struct WindowsPasswordRequest {
-  std::string projectId;
-  std::string zone;
-  std::string instanceName;
+  InstanceRef vm;
   std::string username;
   // May be empty.
   std::string email;
@@ -39,8 +38,7 @@ class WindowsCredentialsNotifier : public state::Notifier<WindowsCredentialsStat
   async::Future<std::optional<WindowsCredential>> generatePassword(WindowsPasswordRequest request);
   async::Future<std::optional<WindowsCredential>> resetPassword(WindowsPasswordRequest request);
   // Deletes one account's credential of the VM; its other accounts keep theirs.
-  async::Future<void> deleteCredential(std::string projectId, std::string zone,
-                                       std::string instanceName, std::string username);
+  async::Future<void> deleteCredential(InstanceRef vm, std::string username);
   async::Future<void> clearAll();
   void clearMessages();
 
@@ -62,27 +60,11 @@ class WindowsCredentialsNotifier : public state::Notifier<WindowsCredentialsStat
   LatestRequest reads_;
 };
 
-struct InstanceCredentialKey {
-  std::string instanceName;
-  std::string projectId;
-  std::string zone;
-  bool operator==(const InstanceCredentialKey&) const = default;
-};
-
-}  // namespace torvane::app
-
-template <>
-struct std::hash<torvane::app::InstanceCredentialKey> {
-  size_t operator()(const torvane::app::InstanceCredentialKey& key) const;
-};
-
-namespace torvane::app {
-
 extern state::NotifierProvider<WindowsCredentialsNotifier> windowsCredentialsProvider;
 
 // The first stored credential of one VM (project, zone and name all equal), or none.
 using InstanceCredentialFamily =
-    state::Family<state::Provider<std::optional<WindowsCredential>>, InstanceCredentialKey>;
+    state::Family<state::Provider<std::optional<WindowsCredential>>, InstanceRef>;
 extern const InstanceCredentialFamily instanceCredentialProvider;
 
 }  // namespace torvane::app

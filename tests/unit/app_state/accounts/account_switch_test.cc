@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/src/state/accounts/account_notifier.h"
-#include "app/src/state/tunnels/connections_notifier.h"
-#include "app/src/state/accounts/gcloud_status_provider.h"
-#include "app/src/state/projects/multi_project_notifier.h"
-#include "app/src/state/instances/multi_project_selected_instance_provider.h"
 #include "app/src/services/preference_keys.h"
+#include "app/src/state/accounts/account_notifier.h"
+#include "app/src/state/accounts/gcloud_status_provider.h"
+#include "app/src/state/instances/multi_project_selected_instance_provider.h"
+#include "app/src/state/projects/multi_project_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "tests/fixtures/app_state/state_fixture.h"
 
 namespace torvane::app::testing {
@@ -147,8 +147,8 @@ class AccountSwitchTest : public AccountTest {
     pumpUntil([&] { return loadedState("alpha-project") != nullptr; });
 
     TunnelTable table;
-    table = table.with("web-1:3389", tunnel(TunnelStatus::connected));
-    table = table.with("web-1:22", tunnel(TunnelStatus::error));
+    table = table.with("alpha-project:us-central1-a:web-1:3389", tunnel(TunnelStatus::connected));
+    table = table.with("alpha-project:us-central1-a:web-1:22", tunnel(TunnelStatus::error));
     table = table.with("unreadable", tunnel(TunnelStatus::connected));
     container().notifier(activeConnectionsProvider).setState(table);
     container()

@@ -45,8 +45,8 @@ GcpSnapshot snapshot(std::string name, std::string status = "READY") {
   return value;
 }
 
-const SnapshotVm kWeb{"alpha-project", "zone-a", "web-1"};
-const SnapshotVm kDb{"beta-project", "zone-b", "db"};
+const InstanceRef kWeb{"alpha-project", "zone-a", "web-1"};
+const InstanceRef kDb{"beta-project", "zone-b", "db"};
 
 class SnapshotNotifierTest : public ::testing::Test {
  protected:
@@ -70,8 +70,8 @@ class SnapshotNotifierTest : public ::testing::Test {
     for (int round = 0; round < 20; ++round) torvane::testing::pumpPending();
   }
 
-  void select(const SnapshotVm& vm) {
-    snapshots().setInstance(vm.projectId, vm.zone, vm.instanceName);
+  void select(const InstanceRef& vm) {
+    snapshots().setInstance(vm);
     settle();
   }
 
@@ -113,7 +113,7 @@ TEST_F(SnapshotNotifierTest, AScreenForAnotherVmSeesLoadingUntilItsOwnListArrive
   core().replyValue(op("listSnapshots"), wire::makeList<GcpSnapshot>({snapshot("db-snap")}));
   select(kWeb);
   core().hold(op("listSnapshots"));
-  snapshots().setInstance(kDb.projectId, kDb.zone, kDb.instanceName);
+  snapshots().setInstance(kDb);
   settle();
 
   // Meanwhile the value is still web-1's list.

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/src/state/tunnels/connections_notifier.h"
-#include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
 #include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "tests/fixtures/app_state/tool_state_fixture.h"
 
 namespace torvane::app::testing {
@@ -42,7 +42,7 @@ const SshfsMountOptions kOptions{true,  false, true,         false,       15,
 SshfsMountRequest request(const std::string& localPath = "/mnt/web-1",
                           const std::string& username = "ada",
                           const std::string& remotePath = "/home") {
-  return {"proj-a", "us-central1-a", "web-1", username, remotePath, localPath, 40022, kOptions};
+  return {{"proj-a", "us-central1-a", "web-1"}, username, remotePath, localPath, 40022, kOptions};
 }
 
 class SshfsMountNotifierTest : public ToolStateFixture {
@@ -351,27 +351,27 @@ TEST_F(SshfsMountNotifierTest, AnInvalidatedHolderStartsAgainFromTheNativeCore) 
 TEST_F(SshfsMountNotifierTest, TheTunnelsOfListedMountsCountAsRidden) {
   answer("startConnection", uint16_t{40022});
   ConnectionsNotifier& connections = container().notifier(activeConnectionsProvider);
-  ASSERT_EQ(await(connections.connect("proj-a", "us-central1-a", "web-1", 22)), 40022);
+  ASSERT_EQ(await(connections.connect({"proj-a", "us-central1-a", "web-1"}, 22)), 40022);
   answer("startConnection", uint16_t{40023});
-  ASSERT_EQ(await(connections.connect("proj-a", "us-central1-a", "web-2", 22)), 40023);
+  ASSERT_EQ(await(connections.connect({"proj-a", "us-central1-a", "web-2"}, 22)), 40023);
 
   // A mount left by an ended run names web-2 on a port its tunnel no longer has.
   start({mountOf("web-1", "proj-a", "us-central1-a", "/m", 40022),
          mountOf("web-2", "proj-a", "us-central1-a", "/old", 40099)});
-  EXPECT_TRUE(connections.isRidden("web-1:22"));
-  EXPECT_FALSE(connections.isRidden("web-2:22"));
+  EXPECT_TRUE(connections.isRidden("proj-a:us-central1-a:web-1:22"));
+  EXPECT_FALSE(connections.isRidden("proj-a:us-central1-a:web-2:22"));
 
   answer("sshfsUnmount", UnmountResult{true, std::nullopt, "/m"});
   listNext({});
   await(holder().unmount("/m"));
-  EXPECT_FALSE(connections.isRidden("web-1:22"));
+  EXPECT_FALSE(connections.isRidden("proj-a:us-central1-a:web-1:22"));
 }
 
 TEST_F(SshfsMountNotifierTest, TheWorkspacesLastTabLeavesATunnelAMountRidesOnOpen) {
   answer("startConnection", uint16_t{40022});
   answerUnit("stopConnection");
   ConnectionsNotifier& connections = container().notifier(activeConnectionsProvider);
-  ASSERT_EQ(await(connections.connect("proj-a", "us-central1-a", "web-1", 22)), 40022);
+  ASSERT_EQ(await(connections.connect({"proj-a", "us-central1-a", "web-1"}, 22)), 40022);
   start({mountOf("web-1", "proj-a", "us-central1-a", "/m", 40022)});
   GcpInstance vm;
   vm.name = "web-1";
@@ -381,7 +381,8 @@ TEST_F(SshfsMountNotifierTest, TheWorkspacesLastTabLeavesATunnelAMountRidesOnOpe
   workspace.close(workspace.openSsh({"proj-a", vm}));
   settle();
   EXPECT_EQ(calls("stopConnection"), 0);
-  EXPECT_NE(container().read(activeConnectionsProvider).find("web-1:22"), nullptr);
+  EXPECT_NE(container().read(activeConnectionsProvider).find("proj-a:us-central1-a:web-1:22"),
+            nullptr);
 
   answer("sshfsUnmount", UnmountResult{true, std::nullopt, "/m"});
   listNext({});

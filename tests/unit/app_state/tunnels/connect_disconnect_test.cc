@@ -3,6 +3,7 @@
 
 #include "app/src/state/tunnels/tunnel_key.h"
 #include "tests/fixtures/app_state/tunnels_fixture.h"
+#include "tests/fixtures/fake_native/tunnel_call.h"
 
 namespace torvane::testing {
 namespace {
@@ -12,15 +13,15 @@ using app::TunnelStatus;
 
 TEST_F(TunnelsTest, ConnectWritesConnectingThenConnectedWithThePortAndPlace) {
   fakeCore().replyValue(op::kStartConnection, uint16_t{40001});
-  auto opening = tunnels().connect("proj-a", "zone-a", "web-1", 22);
-  const TunnelStatePtr connecting = entry("web-1:22");
+  auto opening = tunnels().connect({"proj-a", "zone-a", "web-1"}, 22);
+  const TunnelStatePtr connecting = entry("proj-a:zone-a:web-1:22");
   ASSERT_TRUE(connecting);
   EXPECT_EQ(connecting->status, TunnelStatus::connecting);
   EXPECT_FALSE(connecting->remotePort);
   EXPECT_FALSE(connecting->projectId);
 
   EXPECT_EQ(result(opening), 40001);
-  const TunnelStatePtr connected = entry("web-1:22");
+  const TunnelStatePtr connected = entry("proj-a:zone-a:web-1:22");
   EXPECT_EQ(connected->status, TunnelStatus::connected);
   EXPECT_EQ(connected->localPort, 40001);
   EXPECT_EQ(connected->remotePort, 22);
@@ -34,17 +35,38 @@ TEST_F(TunnelsTest, ConnectWritesConnectingThenConnectedWithThePortAndPlace) {
 
 TEST_F(TunnelsTest, ConnectUsesTheRdpPortByDefault) {
   fakeCore().replyValue(op::kStartConnection, uint16_t{40001});
-  result(tunnels().connect("proj-a", "zone-a", "win"));
-  EXPECT_TRUE(entry("win:3389"));
+  result(tunnels().connect({"proj-a", "zone-a", "win"}));
+  EXPECT_TRUE(entry("proj-a:zone-a:win:3389"));
 }
 
 TEST_F(TunnelsTest, ConnectingAnOpenKeyStartsTheTunnelAgainAndKeepsTheNewPort) {
   startsAnswer({40001, 40002});
   open("web-1", 22, 40001);
-  open("web-1", 22, 40002, "proj-b", "zone-b");
+  open("web-1", 22, 40002);
   EXPECT_EQ(fakeCore().callCount(op::kStartConnection), 2);
-  EXPECT_EQ(entry("web-1:22")->localPort, 40002);
-  EXPECT_EQ(entry("web-1:22")->projectId, "proj-b");
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->localPort, 40002);
+  EXPECT_EQ(table().size(), 1u);
+}
+
+TEST_F(TunnelsTest, NamesakesInOtherProjectsOrZonesHaveTunnelsOfTheirOwn) {
+  startsAnswer({40001, 40002, 40003});
+  open("web-1", 22, 40001);
+  open("web-1", 22, 40002, "proj-b", "zone-a");
+  open("web-1", 22, 40003, "proj-a", "zone-b");
+  EXPECT_EQ(tunnelCallOf(fakeCore().callArguments(op::kStartConnection, 1)),
+            (TunnelCall{"proj-b", "zone-a", "web-1", 22}));
+  ASSERT_EQ(table().size(), 3u);
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->localPort, 40001);
+  EXPECT_EQ(entry("proj-b:zone-a:web-1:22")->localPort, 40002);
+  EXPECT_EQ(entry("proj-a:zone-b:web-1:22")->localPort, 40003);
+
+  fakeCore().replyUnit(op::kStopConnection);
+  finish(tunnels().disconnect({"proj-b", "zone-a", "web-1"}, 22));
+  EXPECT_EQ(tunnelCallOf(fakeCore().callArguments(op::kStopConnection)),
+            (TunnelCall{"proj-b", "zone-a", "web-1", 22}));
+  EXPECT_FALSE(entry("proj-b:zone-a:web-1:22"));
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->status, TunnelStatus::connected);
+  EXPECT_EQ(entry("proj-a:zone-b:web-1:22")->status, TunnelStatus::connected);
 }
 
 struct FailedStart {
@@ -58,8 +80,8 @@ class FailedConnect : public TunnelsTest, public ::testing::WithParamInterface<F
 
 TEST_P(FailedConnect, LeavesAnErrorEntryAndReturnsNone) {
   GetParam().program();
-  EXPECT_EQ(result(tunnels().connect("proj-a", "zone-a", "web-1", 22)), std::nullopt);
-  const TunnelStatePtr failed = entry("web-1:22");
+  EXPECT_EQ(result(tunnels().connect({"proj-a", "zone-a", "web-1"}, 22)), std::nullopt);
+  const TunnelStatePtr failed = entry("proj-a:zone-a:web-1:22");
   ASSERT_TRUE(failed);
   EXPECT_EQ(failed->status, TunnelStatus::error);
   EXPECT_EQ(failed->errorMessage, GetParam().errorMessage);
@@ -95,18 +117,18 @@ INSTANTIATE_TEST_SUITE_P(Failures, FailedConnect,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(TunnelsTest, ConnectWithAPortOutsideTheRangeNeverReachesTheNativeCore) {
-  EXPECT_EQ(result(tunnels().connect("proj-a", "zone-a", "web-1", 70000)), std::nullopt);
+  EXPECT_EQ(result(tunnels().connect({"proj-a", "zone-a", "web-1"}, 70000)), std::nullopt);
   EXPECT_EQ(fakeCore().callCount(op::kStartConnection), 0);
-  EXPECT_EQ(entry("web-1:70000")->status, TunnelStatus::error);
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:70000")->status, TunnelStatus::error);
 }
 
 TEST_F(TunnelsTest, DisconnectOfAnUnknownKeyStillStopsTheNativeTunnel) {
   fakeCore().replyUnit(op::kStopConnection);
   const app::TunnelTable before = table();
-  finish(tunnels().disconnect("ghost", 22));
+  finish(tunnels().disconnect({"proj-a", "zone-a", "ghost"}, 22));
   EXPECT_EQ(fakeCore().callCount(op::kStopConnection), 1);
-  EXPECT_EQ(fakeCore().callArguments(op::kStopConnection),
-            (Bytes{5, 0, 0, 0, 'g', 'h', 'o', 's', 't', 22, 0}));
+  EXPECT_EQ(tunnelCallOf(fakeCore().callArguments(op::kStopConnection)),
+            (TunnelCall{"proj-a", "zone-a", "ghost", 22}));
   EXPECT_EQ(table(), before);
 }
 
@@ -114,21 +136,24 @@ TEST_F(TunnelsTest, DisconnectRemovesTheEntryEvenWhenTheNativeStopFails) {
   startsAnswer({40001});
   open("web-1", 22, 40001);
   fakeCore().replyNativeError(op::kStopConnection, "no such tunnel");
-  finish(tunnels().disconnect("web-1", 22));
-  EXPECT_FALSE(entry("web-1:22"));
-  EXPECT_TRUE(logs.contains("Error stopping tunnel web-1:22: NativeError(no such tunnel)"));
+  finish(tunnels().disconnect({"proj-a", "zone-a", "web-1"}, 22));
+  EXPECT_FALSE(entry("proj-a:zone-a:web-1:22"));
+  EXPECT_TRUE(
+      logs.contains("Error stopping tunnel proj-a:zone-a:web-1:22: NativeError(no such tunnel)"));
 }
 
 TEST_F(TunnelsTest, DisconnectAllForInstanceClosesOnlyThatInstancesKeys) {
-  startsAnswer({40001, 40002, 40003});
+  startsAnswer({40001, 40002, 40003, 40004});
   open("web", 22, 40001);
   open("web", 3389, 40002);
   open("web-2", 22, 40003);
+  open("web", 22, 40004, "proj-b");
   fakeCore().replyUnit(op::kStopConnection);
-  finish(tunnels().disconnectAllForInstance("web"));
-  EXPECT_FALSE(entry("web:22"));
-  EXPECT_FALSE(entry("web:3389"));
-  EXPECT_TRUE(entry("web-2:22"));
+  finish(tunnels().disconnectAllForInstance({"proj-a", "zone-a", "web"}));
+  EXPECT_FALSE(entry("proj-a:zone-a:web:22"));
+  EXPECT_FALSE(entry("proj-a:zone-a:web:3389"));
+  EXPECT_TRUE(entry("proj-a:zone-a:web-2:22"));
+  EXPECT_TRUE(entry("proj-b:zone-a:web:22")) << "a namesake in another project";
   EXPECT_EQ(fakeCore().callCount(op::kStopConnection), 2);
 }
 
@@ -143,15 +168,15 @@ TEST_F(TunnelsTest, DisconnectAllClosesEveryTunnel) {
 
 TEST_F(TunnelsTest, AutoReconnectSwitchKeepsEveryOtherField) {
   fakeCore().replyTunnelFailure(op::kStartConnection, "firewall_blocked", std::nullopt);
-  result(tunnels().connect("proj-a", "zone-a", "web-1", 22));
-  tunnels().setAutoReconnect("web-1:22", false);
-  const TunnelStatePtr switched = entry("web-1:22");
+  result(tunnels().connect({"proj-a", "zone-a", "web-1"}, 22));
+  tunnels().setAutoReconnect("proj-a:zone-a:web-1:22", false);
+  const TunnelStatePtr switched = entry("proj-a:zone-a:web-1:22");
   EXPECT_FALSE(switched->autoReconnect);
   EXPECT_EQ(switched->status, TunnelStatus::error);
   EXPECT_EQ(switched->errorCode, "firewall_blocked");
   EXPECT_EQ(switched->errorMessage, "firewall_blocked");
-  tunnels().setAutoReconnect("absent:22", false);
-  EXPECT_FALSE(entry("absent:22"));
+  tunnels().setAutoReconnect("proj-a:zone-a:absent:22", false);
+  EXPECT_FALSE(entry("proj-a:zone-a:absent:22"));
 }
 
 TEST_F(TunnelsTest, PublishedStatsFollowTheProcessTable) {
@@ -159,8 +184,8 @@ TEST_F(TunnelsTest, PublishedStatsFollowTheProcessTable) {
   fakeCore().replyValue(op::kStartConnection, uint16_t{40001});
   fakeCore().replyTunnelFailure(op::kStartConnection, "timeout", std::nullopt);
   auto& processTunnels = container.notifier(app::activeConnectionsProvider);
-  result(processTunnels.connect("proj-a", "zone-a", "up", 22));
-  result(processTunnels.connect("proj-a", "zone-a", "down", 22));
+  result(processTunnels.connect({"proj-a", "zone-a", "up"}, 22));
+  result(processTunnels.connect({"proj-a", "zone-a", "down"}, 22));
   const app::TunnelStats stats = container.read(app::tunnelStatsProvider);
   EXPECT_EQ(stats.total, 2);
   EXPECT_EQ(stats.connected, 1);

@@ -6,6 +6,7 @@
 
 #include "app/src/services/text_hash.h"
 #include "tests/fixtures/app_state/tunnels_fixture.h"
+#include "tests/fixtures/fake_native/tunnel_call.h"
 
 namespace torvane::testing {
 namespace {
@@ -48,16 +49,43 @@ TEST_F(HealthTest, AHealthyTunnelGetsItsLatencyAndCheckTime) {
   openWeb();
   fakeCore().replyValue(op::kCheckConnectionHealth, true);
   fakeCore().replyValue(op::kMeasureConnectionLatency, uint64_t{17});
-  const auto opened = entry("web-1:22");
+  const auto opened = entry("proj-a:zone-a:web-1:22");
   tick();
-  const auto checked = entry("web-1:22");
+  const auto checked = entry("proj-a:zone-a:web-1:22");
   EXPECT_EQ(checked->status, TunnelStatus::connected);
   EXPECT_EQ(checked->latencyMs, 17);
   EXPECT_EQ(checked->lastHealthCheck, clock.now());
   EXPECT_EQ(checked->connectedAt, opened->connectedAt);
   EXPECT_EQ(checked->localPort, 40001);
-  EXPECT_EQ(fakeCore().callArguments(op::kCheckConnectionHealth),
-            (Bytes{5, 0, 0, 0, 'w', 'e', 'b', '-', '1', 22, 0}));
+  EXPECT_EQ(tunnelCallOf(fakeCore().callArguments(op::kCheckConnectionHealth)),
+            (TunnelCall{"proj-a", "zone-a", "web-1", 22}));
+  EXPECT_EQ(tunnelCallOf(fakeCore().callArguments(op::kMeasureConnectionLatency)),
+            (TunnelCall{"proj-a", "zone-a", "web-1", 22}));
+}
+
+// Namesakes in two projects: each tunnel is checked as its own, and only the broken one is
+// stopped.
+TEST_F(HealthTest, EachNamesakesTunnelIsCheckedAndReconnectedByItself) {
+  startsAnswer({40001, 40002});
+  open("web-1", 22, 40001);
+  open("web-1", 22, 40002, "proj-b");
+  fakeCore().replyValue(op::kCheckConnectionHealth, true);
+  fakeCore().replyValue(op::kCheckConnectionHealth, false);
+  fakeCore().replyValue(op::kMeasureConnectionLatency, uint64_t{9});
+  fakeCore().replyUnit(op::kStopConnection);
+  tick();
+  EXPECT_EQ(tunnelCallOf(fakeCore().callArguments(op::kCheckConnectionHealth, 0)),
+            (TunnelCall{"proj-a", "zone-a", "web-1", 22}));
+  EXPECT_EQ(tunnelCallOf(fakeCore().callArguments(op::kCheckConnectionHealth, 1)),
+            (TunnelCall{"proj-b", "zone-a", "web-1", 22}));
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->status, TunnelStatus::connected);
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->latencyMs, 9);
+  EXPECT_EQ(entry("proj-b:zone-a:web-1:22")->status, TunnelStatus::reconnecting);
+  pumpPending();
+  ASSERT_EQ(fakeCore().callCount(op::kStopConnection), 1);
+  EXPECT_EQ(tunnelCallOf(fakeCore().callArguments(op::kStopConnection)),
+            (TunnelCall{"proj-b", "zone-a", "web-1", 22}));
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->localPort, 40001);
 }
 
 TEST_F(HealthTest, AFailedLatencyMeasurementOnlyLeavesTheLatencyEmpty) {
@@ -65,22 +93,22 @@ TEST_F(HealthTest, AFailedLatencyMeasurementOnlyLeavesTheLatencyEmpty) {
   fakeCore().replyValue(op::kCheckConnectionHealth, true);
   fakeCore().replyNativeError(op::kMeasureConnectionLatency, "probe failed");
   tick();
-  EXPECT_EQ(entry("web-1:22")->status, TunnelStatus::connected);
-  EXPECT_FALSE(entry("web-1:22")->latencyMs);
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->status, TunnelStatus::connected);
+  EXPECT_FALSE(entry("proj-a:zone-a:web-1:22")->latencyMs);
 }
 
 TEST_F(HealthTest, UnhealthyWithoutAutoReconnectBecomesAnErrorAndIsAnnounced) {
   openWeb();
-  tunnels().setAutoReconnect("web-1:22", false);
+  tunnels().setAutoReconnect("proj-a:zone-a:web-1:22", false);
   fakeCore().replyValue(op::kCheckConnectionHealth, false);
   tick();
-  const auto broken = entry("web-1:22");
+  const auto broken = entry("proj-a:zone-a:web-1:22");
   EXPECT_EQ(broken->status, TunnelStatus::error);
   EXPECT_EQ(broken->errorMessage,
             "Tunnel became unhealthy (process died or port stopped listening)");
   EXPECT_EQ(broken->localPort, 40001);
   EXPECT_FALSE(broken->autoReconnect);
-  EXPECT_TRUE(logs.contains("HEALTH CHECK FAILED: Tunnel for web-1:22 is unhealthy"));
+  EXPECT_TRUE(logs.contains("HEALTH CHECK FAILED: Tunnel for proj-a:zone-a:web-1:22 is unhealthy"));
   ASSERT_EQ(notifications.shown().size(), 1u);
   EXPECT_EQ(notifications.shown()[0].title, "IAP Tunnel Failed: web-1");
   EXPECT_EQ(notifications.shown()[0].body, "Port 22 disconnected\nproj-a/zone-a");
@@ -89,12 +117,13 @@ TEST_F(HealthTest, UnhealthyWithoutAutoReconnectBecomesAnErrorAndIsAnnounced) {
 
 TEST_F(HealthTest, AHealthCheckThatRaisesWithoutAutoReconnectIsSilent) {
   openWeb();
-  tunnels().setAutoReconnect("web-1:22", false);
+  tunnels().setAutoReconnect("proj-a:zone-a:web-1:22", false);
   fakeCore().replyNativeError(op::kCheckConnectionHealth, "socket gone");
   tick();
-  EXPECT_EQ(entry("web-1:22")->status, TunnelStatus::error);
-  EXPECT_EQ(entry("web-1:22")->errorMessage, "Health check failed");
-  EXPECT_TRUE(logs.contains("Health check error for web-1:22: NativeError(socket gone)"));
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->status, TunnelStatus::error);
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->errorMessage, "Health check failed");
+  EXPECT_TRUE(
+      logs.contains("Health check error for proj-a:zone-a:web-1:22: NativeError(socket gone)"));
   EXPECT_TRUE(notifications.shown().empty());
 }
 
@@ -107,7 +136,7 @@ TEST_F(HealthTest, ABrokenTunnelIsRetriedOnTheBackoffTimelineThenGivenUp) {
   fakeCore().replyValue(op::kCleanupDeadConnections, wire::makeList<std::string>());
 
   tick();  // T: found broken
-  auto reconnecting = entry("web-1:22");
+  auto reconnecting = entry("proj-a:zone-a:web-1:22");
   EXPECT_EQ(reconnecting->status, TunnelStatus::reconnecting);
   EXPECT_EQ(reconnecting->errorMessage, "Reconnecting... (attempt 1/5)");
   EXPECT_EQ(reconnecting->nextRetryAt, clock.now() + seconds(2));
@@ -122,14 +151,14 @@ TEST_F(HealthTest, ABrokenTunnelIsRetriedOnTheBackoffTimelineThenGivenUp) {
   for (const auto& [startsAfter, message] : timeline) {
     tick();
     EXPECT_EQ(starts(), startsAfter);
-    EXPECT_EQ(entry("web-1:22")->errorMessage, message);
-    EXPECT_EQ(entry("web-1:22")->reconnectAttempts, startsAfter - 1);
+    EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->errorMessage, message);
+    EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->reconnectAttempts, startsAfter - 1);
   }
   tick();  // T+5: the 32 s wait has not passed
   EXPECT_EQ(starts(), 5);
   tick();  // T+6: the fifth attempt
   EXPECT_EQ(starts(), 6);
-  const auto gaveUp = entry("web-1:22");
+  const auto gaveUp = entry("proj-a:zone-a:web-1:22");
   EXPECT_EQ(gaveUp->status, TunnelStatus::error);
   EXPECT_EQ(gaveUp->errorMessage, "Reconnection failed after 5 attempts");
   EXPECT_EQ(gaveUp->reconnectAttempts, 5);
@@ -147,8 +176,9 @@ TEST_F(HealthTest, ABrokenTunnelIsRetriedOnTheBackoffTimelineThenGivenUp) {
         << "one replaced notice";
   }
   EXPECT_EQ(notifications.shown().back().title, "Tunnel Failed: web-1");
-  EXPECT_TRUE(logs.contains("Reconnection attempt 5/5 for web-1:22"));
-  EXPECT_TRUE(logs.contains("Reconnection attempt 5 failed for web-1:22: TunnelFailure"));
+  EXPECT_TRUE(logs.contains("Reconnection attempt 5/5 for proj-a:zone-a:web-1:22"));
+  EXPECT_TRUE(
+      logs.contains("Reconnection attempt 5 failed for proj-a:zone-a:web-1:22: TunnelFailure"));
 
   tick();
   EXPECT_EQ(starts(), 6) << "an error entry is left alone";
@@ -161,7 +191,7 @@ TEST_F(HealthTest, ASuccessfulAttemptRestoresTheTunnelOnItsNewPort) {
   fakeCore().replyUnit(op::kStopConnection);
   tick();
   tick();
-  const auto restored = entry("web-1:22");
+  const auto restored = entry("proj-a:zone-a:web-1:22");
   EXPECT_EQ(restored->status, TunnelStatus::connected);
   EXPECT_EQ(restored->localPort, 40002);
   EXPECT_EQ(restored->reconnectAttempts, 0);
@@ -170,15 +200,15 @@ TEST_F(HealthTest, ASuccessfulAttemptRestoresTheTunnelOnItsNewPort) {
   EXPECT_EQ(notifications.titles(),
             (std::vector<std::string>{"Tunnel Reconnecting: web-1", "Tunnel Reconnected: web-1"}));
   EXPECT_EQ(notifications.shown().back().body, "Port 22 successfully restored\nproj-a");
-  EXPECT_TRUE(logs.contains("Reconnection successful for web-1:22 on port 40002"));
+  EXPECT_TRUE(logs.contains("Reconnection successful for proj-a:zone-a:web-1:22 on port 40002"));
 }
 
 TEST_F(HealthTest, ManualRetryMakesOneSilentAttemptAtOnce) {
   fakeCore().replyTunnelFailure(op::kStartConnection, "timeout", std::nullopt);
-  result(tunnels().connect("proj-a", "zone-a", "web-1", 22));
-  finish(tunnels().retryConnection("web-1:22"));
+  result(tunnels().connect({"proj-a", "zone-a", "web-1"}, 22));
+  finish(tunnels().retryConnection("proj-a:zone-a:web-1:22"));
   EXPECT_EQ(starts(), 2);
-  const auto retried = entry("web-1:22");
+  const auto retried = entry("proj-a:zone-a:web-1:22");
   EXPECT_EQ(retried->status, TunnelStatus::reconnecting);
   EXPECT_EQ(retried->reconnectAttempts, 1);
   EXPECT_EQ(retried->errorMessage, "Reconnecting... (attempt 2/5) - next in 4s");
@@ -189,12 +219,12 @@ TEST_F(HealthTest, ManualRetryMakesOneSilentAttemptAtOnce) {
 
 TEST_F(HealthTest, RetryOfAnEntryWithoutAPlaceDoesNothing) {
   fakeCore().hold(op::kStartConnection);
-  auto opening = tunnels().connect("proj-a", "zone-a", "web-1", 22);
+  auto opening = tunnels().connect({"proj-a", "zone-a", "web-1"}, 22);
   pumpPending();
-  finish(tunnels().retryConnection("web-1:22"));
-  EXPECT_EQ(entry("web-1:22")->status, TunnelStatus::connecting);
+  finish(tunnels().retryConnection("proj-a:zone-a:web-1:22"));
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->status, TunnelStatus::connecting);
   EXPECT_EQ(starts(), 1);
-  finish(tunnels().retryConnection("absent:22"));
+  finish(tunnels().retryConnection("proj-a:zone-a:absent:22"));
   EXPECT_EQ(starts(), 1);
   (void)opening;
 }

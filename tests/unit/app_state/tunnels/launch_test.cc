@@ -30,7 +30,7 @@ TEST_F(LaunchTest, RdpReusesTheConnectedTunnelOfTheSameInstance) {
   startsAnswer({40001});
   open("win", 3389, 40001);
   launchesSucceed();
-  result(tunnels().launchRDP("proj-a", "zone-a", "win"));
+  result(tunnels().launchRDP({"proj-a", "zone-a", "win"}));
   EXPECT_EQ(fakeCore().callCount(op::kStartConnection), 1);
   EXPECT_EQ(fakeCore().callCount(op::kLaunchRdp), 1);
 }
@@ -39,9 +39,10 @@ TEST_F(LaunchTest, ATunnelOfANamesakeInAnotherProjectIsOpenedAnew) {
   startsAnswer({40001, 40002});
   open("win", 3389, 40001, "proj-b");
   launchesSucceed();
-  result(tunnels().launchRDP("proj-a", "zone-a", "win"));
+  result(tunnels().launchRDP({"proj-a", "zone-a", "win"}));
   EXPECT_EQ(fakeCore().callCount(op::kStartConnection), 2);
-  EXPECT_EQ(entry("win:3389")->projectId, "proj-a");
+  EXPECT_EQ(entry("proj-a:zone-a:win:3389")->localPort, 40002);
+  EXPECT_EQ(entry("proj-b:zone-a:win:3389")->localPort, 40001) << "the namesake's stays";
   EXPECT_EQ(fakeCore().callArguments(op::kLaunchRdp), launchArguments(40002, "win", RdpSettings{}));
 }
 
@@ -52,11 +53,11 @@ TEST_F(LaunchTest, AReconnectingTunnelIsReplacedByANewOne) {
   fakeCore().replyValue(op::kCheckConnectionHealth, false);
   fakeCore().replyUnit(op::kStopConnection);
   tick();
-  ASSERT_EQ(entry("win:3389")->status, TunnelStatus::reconnecting);
+  ASSERT_EQ(entry("proj-a:zone-a:win:3389")->status, TunnelStatus::reconnecting);
   launchesSucceed();
-  auto launching = tunnels().launchRDP("proj-a", "zone-a", "win");
+  auto launching = tunnels().launchRDP({"proj-a", "zone-a", "win"});
   pumpPending();
-  EXPECT_EQ(entry("win:3389")->status, TunnelStatus::connecting);
+  EXPECT_EQ(entry("proj-a:zone-a:win:3389")->status, TunnelStatus::connecting);
   ASSERT_TRUE(fakeCore().releaseOne(op::kStartConnection));
   result(launching);
   EXPECT_EQ(fakeCore().callCount(op::kLaunchRdp), 1);
@@ -67,7 +68,7 @@ TEST_F(LaunchTest, RdpSendsTheGivenSettingsWithThePreferredClient) {
   preferredRdp = RdpClientType::freeRdp;
   launchesSucceed();
   RdpSettings given{"admin", "secret", "CORP", 1280, 720, true, true, RdpClientType::mstsc};
-  EXPECT_TRUE(result(tunnels().launchRDP("proj-a", "zone-a", "win", given)))
+  EXPECT_TRUE(result(tunnels().launchRDP({"proj-a", "zone-a", "win"}, given)))
       << "the client started";
   RdpSettings sent = given;
   sent.extraFlag = false;
@@ -81,20 +82,20 @@ TEST_F(LaunchTest, VncWithoutSettingsSendsDefaultsAndThePreferredClient) {
   startsAnswer({40001});
   preferredVnc = VncClientType::tigerVnc;
   launchesSucceed();
-  EXPECT_TRUE(result(tunnels().launchVNC("proj-a", "zone-a", "desk")));
+  EXPECT_TRUE(result(tunnels().launchVNC({"proj-a", "zone-a", "desk"})));
   VncSettings sent;
   sent.quality = VncQuality::auto_;
   sent.client = VncClientType::tigerVnc;
   EXPECT_EQ(fakeCore().callArguments(op::kLaunchVnc), launchArguments(40001, "desk", sent));
-  EXPECT_TRUE(entry("desk:5900"));
+  EXPECT_TRUE(entry("proj-a:zone-a:desk:5900"));
 }
 
 TEST_F(LaunchTest, AFallbackClientIsAnnounced) {
   startsAnswer({40001, 40002});
   fakeCore().replyValue(op::kLaunchRdp, RdpLaunchResult{RdpClientType::krdc, true});
   fakeCore().replyValue(op::kLaunchVnc, VncLaunchResult{VncClientType::vinagre, true});
-  result(tunnels().launchRDP("proj-a", "zone-a", "win"));
-  result(tunnels().launchVNC("proj-a", "zone-a", "win"));
+  result(tunnels().launchRDP({"proj-a", "zone-a", "win"}));
+  result(tunnels().launchVNC({"proj-a", "zone-a", "win"}));
   pumpPending();
   ASSERT_EQ(notifications.shown().size(), 2u);
   EXPECT_EQ(notifications.shown()[0].title, "RDP Client Fallback");
@@ -108,11 +109,11 @@ TEST_F(LaunchTest, AFallbackClientIsAnnounced) {
 TEST_F(LaunchTest, AFailedClientStartIsNotedOnTheTunnelWhichKeepsItsPlace) {
   startsAnswer({40001});
   open("win", 3389, 40001);
-  tunnels().setAutoReconnect("win:3389", false);
+  tunnels().setAutoReconnect("proj-a:zone-a:win:3389", false);
   fakeCore().replyNativeError(op::kLaunchRdp, "no RDP client installed");
-  EXPECT_FALSE(result(tunnels().launchRDP("proj-a", "zone-a", "win")))
+  EXPECT_FALSE(result(tunnels().launchRDP({"proj-a", "zone-a", "win"})))
       << "a launch that failed is not reported as started";
-  const auto noted = entry("win:3389");
+  const auto noted = entry("proj-a:zone-a:win:3389");
   EXPECT_EQ(noted->status, TunnelStatus::connected);
   EXPECT_EQ(noted->errorMessage, "Launch Failed: NativeError(no RDP client installed)");
   EXPECT_EQ(noted->localPort, 40001);
@@ -123,9 +124,9 @@ TEST_F(LaunchTest, AFailedClientStartIsNotedOnTheTunnelWhichKeepsItsPlace) {
 
 TEST_F(LaunchTest, ATunnelThatDoesNotOpenEndsTheLaunchQuietly) {
   fakeCore().replyTunnelFailure(op::kStartConnection, "iap_denied", std::nullopt);
-  EXPECT_FALSE(result(tunnels().launchRDP("proj-a", "zone-a", "win")));
+  EXPECT_FALSE(result(tunnels().launchRDP({"proj-a", "zone-a", "win"})));
   EXPECT_EQ(fakeCore().callCount(op::kLaunchRdp), 0);
-  EXPECT_EQ(entry("win:3389")->status, TunnelStatus::error);
+  EXPECT_EQ(entry("proj-a:zone-a:win:3389")->status, TunnelStatus::error);
   pumpPending();
   EXPECT_TRUE(notifications.shown().empty());
 }

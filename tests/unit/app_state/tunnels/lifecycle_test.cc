@@ -8,8 +8,7 @@
 namespace torvane::testing {
 namespace {
 
-using Operation = async::Future<void> (app::ConnectionsNotifier::*)(std::string, std::string,
-                                                                    std::string);
+using Operation = async::Future<void> (app::ConnectionsNotifier::*)(app::InstanceRef);
 
 struct LifecycleCase {
   const char* name;  // as the notifications show it
@@ -23,7 +22,7 @@ struct LifecycleCase {
 class Lifecycle : public TunnelsTest, public ::testing::WithParamInterface<LifecycleCase> {
  protected:
   async::Future<void> run() {
-    return (tunnels().*GetParam().operation)("proj-a", "zone-a", "vm-1");
+    return (tunnels().*GetParam().operation)({"proj-a", "zone-a", "vm-1"});
   }
 };
 
@@ -92,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TunnelsTest, TheSuccessIsAnnouncedOnceTheInstanceWasReadAgain) {
   heldRefresh.emplace();
   fakeCore().replyUnit(op::kStopInstanceClientLib);
-  const async::Future<void> stopping = tunnels().stopInstanceWithMethod("proj-a", "zone-a", "vm-1");
+  const async::Future<void> stopping =
+      tunnels().stopInstanceWithMethod({"proj-a", "zone-a", "vm-1"});
   ASSERT_TRUE(pumpUntil([&] { return !instanceRefreshes.empty(); }));
   pumpPending();
   EXPECT_FALSE(stopping.isReady());
@@ -112,19 +112,19 @@ TEST_F(TunnelsTest, SuspendClosesTheInstancesTunnelsFirstEvenWhenItFails) {
   fakeCore().replyNativeError(op::kSuspendInstanceClientLib, "REST said no");
   fakeCore().replyNativeError(op::kSuspendInstance, "CLI said no");
   EXPECT_TRUE(
-      awaitFuture(tunnels().suspendInstanceWithMethod("proj-a", "zone-a", "vm-1")).hasError());
+      awaitFuture(tunnels().suspendInstanceWithMethod({"proj-a", "zone-a", "vm-1"})).hasError());
   EXPECT_EQ(fakeCore().callCount(op::kStopConnection), 2);
-  EXPECT_FALSE(entry("vm-1:22"));
-  EXPECT_FALSE(entry("vm-1:3389"));
-  EXPECT_TRUE(entry("vm-10:22"));
+  EXPECT_FALSE(entry("proj-a:zone-a:vm-1:22"));
+  EXPECT_FALSE(entry("proj-a:zone-a:vm-1:3389"));
+  EXPECT_TRUE(entry("proj-a:zone-a:vm-10:22"));
 }
 
 TEST_F(TunnelsTest, OnlySuspendClosesTunnels) {
   startsAnswer({40001});
   open("vm-1", 22, 40001);
   fakeCore().replyUnit(op::kStopInstanceClientLib);
-  finish(tunnels().stopInstanceWithMethod("proj-a", "zone-a", "vm-1"));
-  EXPECT_TRUE(entry("vm-1:22"));
+  finish(tunnels().stopInstanceWithMethod({"proj-a", "zone-a", "vm-1"}));
+  EXPECT_TRUE(entry("proj-a:zone-a:vm-1:22"));
   EXPECT_EQ(fakeCore().callCount(op::kStopConnection), 0);
 }
 

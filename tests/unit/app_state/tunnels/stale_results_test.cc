@@ -10,13 +10,13 @@ TEST_F(TunnelsTest, AStartThatSucceedsAfterItsDisconnectIsStopped) {
   fakeCore().hold(op::kStartConnection);
   startsAnswer({40001});
   fakeCore().replyUnit(op::kStopConnection);
-  auto opening = tunnels().connect("proj-a", "zone-a", "web-1", 22);
+  auto opening = tunnels().connect({"proj-a", "zone-a", "web-1"}, 22);
   pumpPending();
-  finish(tunnels().disconnect("web-1", 22));
+  finish(tunnels().disconnect({"proj-a", "zone-a", "web-1"}, 22));
   ASSERT_TRUE(fakeCore().releaseOne(op::kStartConnection));
   EXPECT_EQ(result(opening), std::nullopt);
   pumpPending();
-  EXPECT_FALSE(entry("web-1:22")) << "the disconnected entry does not come back";
+  EXPECT_FALSE(entry("proj-a:zone-a:web-1:22")) << "the disconnected entry does not come back";
   EXPECT_EQ(fakeCore().callCount(op::kStopConnection), 2) << "the late tunnel is stopped too";
 }
 
@@ -24,7 +24,7 @@ TEST_F(TunnelsTest, AStartThatSucceedsAfterARebuildIsStoppedAndNotWritten) {
   fakeCore().hold(op::kStartConnection);
   startsAnswer({40001});
   fakeCore().replyUnit(op::kStopConnection);
-  auto opening = tunnels().connect("proj-a", "zone-a", "web-1", 22);
+  auto opening = tunnels().connect({"proj-a", "zone-a", "web-1"}, 22);
   pumpPending();
   container.invalidate(connections);
   EXPECT_TRUE(table().empty());
@@ -39,30 +39,33 @@ TEST_F(TunnelsTest, AStartThatSucceedsAfterARebuildIsStoppedAndNotWritten) {
 TEST_F(TunnelsTest, OverlappingConnectsOfOneTunnelBothGetTheirPortAndTheNewerEntryStays) {
   fakeCore().hold(op::kStartConnection);
   startsAnswer({40001, 40002});
-  auto first = tunnels().connect("proj-a", "zone-a", "web-1", 22);
-  auto second = tunnels().connect("proj-a", "zone-a", "web-1", 22);
+  auto first = tunnels().connect({"proj-a", "zone-a", "web-1"}, 22);
+  auto second = tunnels().connect({"proj-a", "zone-a", "web-1"}, 22);
   pumpPending();
   ASSERT_TRUE(fakeCore().releaseOne(op::kStartConnection));
   ASSERT_TRUE(fakeCore().releaseOne(op::kStartConnection));
   EXPECT_EQ(result(first), 40001);
   EXPECT_EQ(result(second), 40002);
   pumpPending();
-  EXPECT_EQ(entry("web-1:22")->localPort, 40002);
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->localPort, 40002);
   EXPECT_EQ(fakeCore().callCount(op::kStopConnection), 0);
 }
 
-// In another project the same key is another VM: the newer start replaced the older tunnel.
-TEST_F(TunnelsTest, AnOlderConnectToAnotherPlaceOfTheKeyGetsNoPort) {
+// A namesake in another project is another VM: opening both at once leaves each its own.
+TEST_F(TunnelsTest, ConnectsOfNamesakesOpenedAtOnceBothKeepTheirTunnels) {
   fakeCore().hold(op::kStartConnection);
   startsAnswer({40001, 40002});
-  auto first = tunnels().connect("proj-a", "zone-a", "web-1", 22);
-  auto second = tunnels().connect("proj-b", "zone-a", "web-1", 22);
+  auto first = tunnels().connect({"proj-a", "zone-a", "web-1"}, 22);
+  auto second = tunnels().connect({"proj-b", "zone-a", "web-1"}, 22);
   pumpPending();
   ASSERT_TRUE(fakeCore().releaseOne(op::kStartConnection));
   ASSERT_TRUE(fakeCore().releaseOne(op::kStartConnection));
-  EXPECT_EQ(result(first), std::nullopt);
+  EXPECT_EQ(result(first), 40001);
   EXPECT_EQ(result(second), 40002);
-  EXPECT_EQ(entry("web-1:22")->projectId, "proj-b");
+  pumpPending();
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->localPort, 40001);
+  EXPECT_EQ(entry("proj-b:zone-a:web-1:22")->localPort, 40002);
+  EXPECT_EQ(fakeCore().callCount(op::kStopConnection), 0);
 }
 
 TEST_F(TunnelsTest, ADisconnectBegunBeforeAConnectDoesNotCancelIt) {
@@ -70,17 +73,17 @@ TEST_F(TunnelsTest, ADisconnectBegunBeforeAConnectDoesNotCancelIt) {
   open("web-1", 22, 40001);
   fakeCore().hold(op::kStopConnection);
   fakeCore().replyUnit(op::kStopConnection);
-  auto closing = tunnels().disconnect("web-1", 22);
-  auto opening = tunnels().connect("proj-a", "zone-a", "web-1", 22);
+  auto closing = tunnels().disconnect({"proj-a", "zone-a", "web-1"}, 22);
+  auto opening = tunnels().connect({"proj-a", "zone-a", "web-1"}, 22);
   pumpPending();
   EXPECT_EQ(fakeCore().callCount(op::kStartConnection), 1) << "the start waits for the stop";
   ASSERT_TRUE(fakeCore().releaseOne(op::kStopConnection));
   finish(closing);
   EXPECT_EQ(result(opening), 40002);
   pumpPending();
-  ASSERT_TRUE(entry("web-1:22"));
-  EXPECT_EQ(entry("web-1:22")->status, TunnelStatus::connected);
-  EXPECT_EQ(entry("web-1:22")->localPort, 40002);
+  ASSERT_TRUE(entry("proj-a:zone-a:web-1:22"));
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->status, TunnelStatus::connected);
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->localPort, 40002);
   EXPECT_EQ(fakeCore().callCount(op::kStopConnection), 1);
 }
 
@@ -90,12 +93,12 @@ TEST_F(TunnelsTest, AHealthTickDuringADisconnectAnnouncesNoReconnection) {
   fakeCore().hold(op::kStopConnection);
   fakeCore().replyUnit(op::kStopConnection);
   fakeCore().replyValue(op::kCheckConnectionHealth, false);
-  auto closing = tunnels().disconnect("web-1", 22);
+  auto closing = tunnels().disconnect({"proj-a", "zone-a", "web-1"}, 22);
   tick();
   ASSERT_TRUE(fakeCore().releaseOne(op::kStopConnection));
   finish(closing);
   pumpPending();
-  EXPECT_FALSE(entry("web-1:22"));
+  EXPECT_FALSE(entry("proj-a:zone-a:web-1:22"));
   EXPECT_TRUE(notifications.shown().empty());
   EXPECT_EQ(fakeCore().callCount(op::kStartConnection), 1);
 }
@@ -108,10 +111,10 @@ TEST_F(TunnelsTest, AHealthResultDoesNotBringBackADisconnectedTunnel) {
   fakeCore().replyValue(op::kMeasureConnectionLatency, uint64_t{5});
   fakeCore().replyUnit(op::kStopConnection);
   tick();
-  finish(tunnels().disconnect("web-1", 22));
+  finish(tunnels().disconnect({"proj-a", "zone-a", "web-1"}, 22));
   ASSERT_TRUE(fakeCore().releaseOne(op::kCheckConnectionHealth));
   pumpPending();
-  EXPECT_FALSE(entry("web-1:22"));
+  EXPECT_FALSE(entry("proj-a:zone-a:web-1:22"));
 }
 
 TEST_F(TunnelsTest, ASwitchMadeDuringAHealthCheckDecidesItsOutcome) {
@@ -120,23 +123,23 @@ TEST_F(TunnelsTest, ASwitchMadeDuringAHealthCheckDecidesItsOutcome) {
   fakeCore().hold(op::kCheckConnectionHealth);
   fakeCore().replyValue(op::kCheckConnectionHealth, false);
   tick();
-  tunnels().setAutoReconnect("web-1:22", false);
+  tunnels().setAutoReconnect("proj-a:zone-a:web-1:22", false);
   ASSERT_TRUE(fakeCore().releaseOne(op::kCheckConnectionHealth));
   pumpPending();
-  EXPECT_EQ(entry("web-1:22")->status, TunnelStatus::error)
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->status, TunnelStatus::error)
       << "not reconnecting: the switch is off now";
-  EXPECT_FALSE(entry("web-1:22")->autoReconnect);
+  EXPECT_FALSE(entry("proj-a:zone-a:web-1:22")->autoReconnect);
 }
 
 TEST_F(TunnelsTest, ASwitchMadeWhileOpeningIsKept) {
   fakeCore().hold(op::kStartConnection);
   startsAnswer({40001});
-  auto opening = tunnels().connect("proj-a", "zone-a", "web-1", 22);
+  auto opening = tunnels().connect({"proj-a", "zone-a", "web-1"}, 22);
   pumpPending();
-  tunnels().setAutoReconnect("web-1:22", false);
+  tunnels().setAutoReconnect("proj-a:zone-a:web-1:22", false);
   ASSERT_TRUE(fakeCore().releaseOne(op::kStartConnection));
   EXPECT_EQ(result(opening), 40001);
-  EXPECT_FALSE(entry("web-1:22")->autoReconnect);
+  EXPECT_FALSE(entry("proj-a:zone-a:web-1:22")->autoReconnect);
 }
 
 TEST_F(TunnelsTest, NoTwoReconnectionAttemptsForOneTunnelRunAtOnce) {
@@ -148,13 +151,13 @@ TEST_F(TunnelsTest, NoTwoReconnectionAttemptsForOneTunnelRunAtOnce) {
   fakeCore().hold(op::kStartConnection);
   tick();  // the attempt is in flight
   EXPECT_EQ(fakeCore().callCount(op::kStartConnection), 2);
-  finish(tunnels().retryConnection("web-1:22"));
+  finish(tunnels().retryConnection("proj-a:zone-a:web-1:22"));
   tick();
   EXPECT_EQ(fakeCore().callCount(op::kStartConnection), 2);
   ASSERT_TRUE(fakeCore().releaseOne(op::kStartConnection));
   pumpPending();
-  EXPECT_EQ(entry("web-1:22")->status, TunnelStatus::connected);
-  EXPECT_EQ(entry("web-1:22")->localPort, 40002);
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->status, TunnelStatus::connected);
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->localPort, 40002);
 }
 
 }  // namespace

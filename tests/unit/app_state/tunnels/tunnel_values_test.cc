@@ -25,21 +25,29 @@ TunnelState connectedAt(TimePoint at) {
   return s;
 }
 
-TEST(TunnelKey, ParsesOnlyTwoPartsWithAnIntegerPort) {
-  const auto parsed = parseTunnelKey("web-1:22");
+TEST(TunnelKey, NamesTheProjectZoneInstanceAndPort) {
+  EXPECT_EQ(makeTunnelKey({"alpha", "europe-west1-b", "vm"}, 3389), "alpha:europe-west1-b:vm:3389");
+  const auto parsed = parseTunnelKey("alpha:europe-west1-b:web-1:22");
   ASSERT_TRUE(parsed);
-  EXPECT_EQ(parsed->instanceName, "web-1");
+  EXPECT_EQ(parsed->instance, (InstanceRef{"alpha", "europe-west1-b", "web-1"}));
   EXPECT_EQ(parsed->port, 22);
-  for (const char* bad : {"web-1", "a:b:22", "web-1:ssh", "web-1:", "web-1:22x"}) {
-    EXPECT_FALSE(parseTunnelKey(bad)) << bad;
-  }
-  EXPECT_EQ(makeTunnelKey("vm", 3389), "vm:3389");
+  EXPECT_EQ(parsed->instance.key() + ":22", "alpha:europe-west1-b:web-1:22");
 }
 
-TEST(TunnelKey, AnInstancesTunnelsAreThoseUnderItsNameAndAColon) {
-  EXPECT_TRUE(isTunnelKeyOf("web:22", "web"));
-  EXPECT_TRUE(isTunnelKeyOf("web:3389", "web"));
-  EXPECT_FALSE(isTunnelKeyOf("web-2:22", "web"));
+TEST(TunnelKey, ParsesOnlyFourPartsWithAnIntegerPort) {
+  for (const char* bad : {"web-1", "web-1:22", "z:web-1:22", "p:z:web-1:ssh",
+                          "p:z:web-1:", "p:z:web-1:22x", "x:p:z:web-1:22"}) {
+    EXPECT_FALSE(parseTunnelKey(bad)) << bad;
+  }
+}
+
+TEST(TunnelKey, AnInstancesTunnelsAreThoseUnderItsInstanceKeyAndAColon) {
+  const InstanceRef web{"p", "z", "web"};
+  EXPECT_TRUE(isTunnelKeyOf("p:z:web:22", web));
+  EXPECT_TRUE(isTunnelKeyOf("p:z:web:3389", web));
+  EXPECT_FALSE(isTunnelKeyOf("p:z:web-2:22", web));
+  EXPECT_FALSE(isTunnelKeyOf("q:z:web:22", web)) << "a namesake in another project";
+  EXPECT_FALSE(isTunnelKeyOf("p:y:web:22", web)) << "a namesake in another zone";
 }
 
 TEST(TunnelState, BackoffDoublesUpToThirtyTwoSeconds) {

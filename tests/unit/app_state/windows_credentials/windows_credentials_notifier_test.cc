@@ -23,7 +23,7 @@ WindowsCredential credentialOf(const std::string& instance, const std::string& z
   return c;
 }
 
-const WindowsPasswordRequest kRequest{"proj-a", "us-east1-b", "win-1", "ada", "ada@example.com"};
+const WindowsPasswordRequest kRequest{{"proj-a", "us-east1-b", "win-1"}, "ada", "ada@example.com"};
 
 class WindowsCredentialsNotifierTest : public ToolStateFixture {
  protected:
@@ -32,7 +32,7 @@ class WindowsCredentialsNotifierTest : public ToolStateFixture {
   std::optional<WindowsCredential> credentialFor(const std::string& instance,
                                                  const std::string& zone,
                                                  const std::string& project = "proj-a") {
-    return container().read(instanceCredentialProvider({instance, project, zone}));
+    return container().read(instanceCredentialProvider({project, zone, instance}));
   }
 
   void start(std::vector<WindowsCredential> stored) {
@@ -133,7 +133,7 @@ TEST_F(WindowsCredentialsNotifierTest, TheNextActionClearsAnEarlierErrorAtOnce) 
   await(holder().generatePassword(kRequest));
   ASSERT_TRUE(current().error.has_value());
   core().hold(nativeOp("deleteWindowsCredential"));
-  auto deleting = holder().deleteCredential("proj-a", "us-east1-b", "win-1", "admin");
+  auto deleting = holder().deleteCredential({"proj-a", "us-east1-b", "win-1"}, "admin");
   settle();
   EXPECT_EQ(current().error, std::nullopt);
   EXPECT_TRUE(current().isLoading);
@@ -147,7 +147,7 @@ TEST_F(WindowsCredentialsNotifierTest, DeletingSendsTheVmAndReadsTheListAgain) {
   start({credentialOf("win-1", "z"), kept});
   answerUnit("deleteWindowsCredential");
   listNext({kept});
-  await(holder().deleteCredential("proj-a", "z", "win-1", "admin"));
+  await(holder().deleteCredential({"proj-a", "z", "win-1"}, "admin"));
   const auto [project, zone, instance, user] =
       sent<std::string, std::string, std::string, std::string>("deleteWindowsCredential");
   EXPECT_EQ(std::vector<std::string>({project, zone, instance, user}),
@@ -155,7 +155,7 @@ TEST_F(WindowsCredentialsNotifierTest, DeletingSendsTheVmAndReadsTheListAgain) {
   EXPECT_EQ(current().credentials, std::vector<WindowsCredential>{kept});
 
   answerError("deleteWindowsCredential", "locked");
-  await(holder().deleteCredential("proj-a", "z", "win-2", "admin"));
+  await(holder().deleteCredential({"proj-a", "z", "win-2"}, "admin"));
   EXPECT_EQ(current().error, "Failed to delete credential: NativeError(locked)");
   EXPECT_EQ(current().credentials, std::vector<WindowsCredential>{kept});
 }
@@ -191,8 +191,8 @@ TEST_F(WindowsCredentialsNotifierTest, AnOlderListArrivingLastDoesNotReplaceANew
   start({});
   core().hold(nativeOp("getAllWindowsCredentials"));
   answerUnit("deleteWindowsCredential");
-  auto first = holder().deleteCredential("proj-a", "z", "win-1", "admin");
-  auto second = holder().deleteCredential("proj-a", "z", "win-2", "admin");
+  auto first = holder().deleteCredential({"proj-a", "z", "win-1"}, "admin");
+  auto second = holder().deleteCredential({"proj-a", "z", "win-2"}, "admin");
   settle();
   EXPECT_TRUE(current().isLoading);
   listNext({credentialOf("win-3", "z")});

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "app/src/state/instances/instance_ref.h"
 #include "platform/async/future.h"
 #include "platform/async/stream.h"
 #include "torvane/schema/records_sftp.h"
@@ -29,7 +30,7 @@ struct SftpEndpoint {
   int port = 0;
   std::string username;
   // The instance whose port-22 tunnel listens on `port`.
-  std::string instanceName;
+  InstanceRef instance;
 };
 
 class RemoteFiles {

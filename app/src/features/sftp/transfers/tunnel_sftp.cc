@@ -76,7 +76,7 @@ class TunnelSftp : public TunnelRemoteFiles {
 
   // The failure to answer with instead of sending the call, when the tunnel has moved on.
   std::exception_ptr refusal() const {
-    if (tunnelStillOn(container_.read(activeConnectionsProvider), endpoint_.instanceName,
+    if (tunnelStillOn(container_.read(activeConnectionsProvider), endpoint_.instance,
                       endpoint_.port)) {
       return nullptr;
     }
@@ -99,8 +99,8 @@ class TunnelSftp : public TunnelRemoteFiles {
 
 }  // namespace
 
-bool tunnelStillOn(const TunnelTable& table, const std::string& instanceName, int localPort) {
-  const TunnelStatePtr entry = table.find(makeTunnelKey(instanceName, kSshPort));
+bool tunnelStillOn(const TunnelTable& table, const InstanceRef& instance, int localPort) {
+  const TunnelStatePtr entry = table.find(makeTunnelKey(instance, kSshPort));
   return entry && entry->status == TunnelStatus::connected && entry->localPort == localPort;
 }
 

@@ -12,7 +12,7 @@
 namespace torvane::app {
 
 // Whether the table's port-22 entry of the instance is a connected tunnel on `localPort`.
-bool tunnelStillOn(const TunnelTable& table, const std::string& instanceName, int localPort);
+bool tunnelStillOn(const TunnelTable& table, const InstanceRef& instance, int localPort);
 
 class TunnelRemoteFiles : public RemoteFiles {
  public:

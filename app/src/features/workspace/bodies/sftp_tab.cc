@@ -19,10 +19,7 @@ constexpr int kSshPort = 22;
 SftpTab::SftpTab(ScreenContext context, WorkspaceSession session)
     : context_(context),
       session_(std::move(session)),
-      hostKeyPage_(context_.root,
-                   {session_.instance.projectId, session_.instance.instance.zone,
-                    session_.instance.instance.name},
-                   [this] { startAgain(); }) {
+      hostKeyPage_(context_.root, session_.instance.ref(), [this] { startAgain(); }) {
   ui::named(*this, "sftp-tab");
   ui::named(connecting_, "sftp-connecting");
   connecting_.set_halign(Gtk::ALIGN_CENTER);
@@ -84,9 +81,8 @@ void SftpTab::boot() {
 }
 
 async::Future<std::optional<int>> SftpTab::openTunnel() {
-  const ProjectAwareInstance& instance = session_.instance;
   return context_.container.notifier(activeConnectionsProvider)
-      .connect(instance.projectId, instance.instance.zone, instance.instance.name, kSshPort);
+      .connect(session_.instance.ref(), kSshPort);
 }
 
 async::Future<void> SftpTab::run(ui::AliveToken alive) {
@@ -109,7 +105,7 @@ async::Future<void> SftpTab::run(ui::AliveToken alive) {
   }
   if (!ui::isAlive(alive)) co_return;
   remote_ = sftpOverTunnel(context_.container,
-                           SftpEndpoint{"localhost", *port, userName, instance.instance.name});
+                           SftpEndpoint{"localhost", *port, userName, instance.ref()});
   view_ = std::make_unique<SftpDualView>(context_, SftpServices{remote_, nativeFilePicker()},
                                          instance.instance.name);
   viewPage_.pack_start(*view_, Gtk::PACK_EXPAND_WIDGET);
@@ -149,7 +145,7 @@ async::Future<void> SftpTab::reconnectTunnel(ui::AliveToken alive) {
 
 void SftpTab::showTunnelState() {
   const bool open = tunnelStillOn(context_.container.read(activeConnectionsProvider),
-                                  session_.instance.instance.name, remote_->endpoint().port);
+                                  session_.instance.ref(), remote_->endpoint().port);
   if (open) reconnectFailed_ = false;
   reconnect_.set_sensitive(!reconnecting_);
   relabel();
@@ -158,7 +154,7 @@ void SftpTab::showTunnelState() {
 
 async::Future<void> SftpTab::showHostKeyChange(int localPort, ui::AliveToken alive) {
   const ProjectAwareInstance instance = session_.instance;
-  const HostKeyVm vm{instance.projectId, instance.instance.zone, instance.instance.name};
+  const InstanceRef vm = instance.ref();
   std::optional<HostKeyChange> change;
   try {
     change = co_await findHostKeyChange(vm, localPort);

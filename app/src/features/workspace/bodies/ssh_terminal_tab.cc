@@ -134,16 +134,14 @@ void SshTerminalTab::boot() {
   options.userName = [] {
     return bridge::getUsername();
   };
-  options.hostKeyAlias =
-      hostKeyAliasOf(instance.projectId, instance.instance.zone, instance.instance.name);
+  options.hostKeyAlias = hostKeyAliasOf(instance.ref());
   options.tunnelProvider = [&container, instance] {
-    return container.notifier(activeConnectionsProvider)
-        .connect(instance.projectId, instance.instance.zone, instance.instance.name, kSshPort);
+    return container.notifier(activeConnectionsProvider).connect(instance.ref(), kSshPort);
   };
   options.prepareLogin = authorizeLoginKey;
   options.supportDirectory = applicationSupportDirectory;
   options.identityFile = loginKeyFile;
-  const HostKeyVm vm{instance.projectId, instance.instance.zone, instance.instance.name};
+  const InstanceRef vm = instance.ref();
   options.hostKeyPinned = [vm] {
     return hasPinnedHostKey(vm);
   };

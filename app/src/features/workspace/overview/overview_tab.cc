@@ -240,7 +240,7 @@ void OverviewTab::buildPage() {
 }
 
 void OverviewTab::showTunnels(const TunnelTable& table) {
-  const std::vector<TunnelTable::Entry> tunnels = tunnelsOfInstance(table, name());
+  const std::vector<TunnelTable::Entry> tunnels = tunnelsOfInstance(table, instance_.ref());
   const TimePoint now = context_.container.clock().now();
   if (tunnels == shownTunnels_) {
     // Another VM's tunnel changed: only the time texts move on.
@@ -249,7 +249,7 @@ void OverviewTab::showTunnels(const TunnelTable& table) {
     for (Gtk::Widget* card : cards_->get_children()) delete card;
     cardWidgets_.clear();
     for (const auto& [key, tunnel] : tunnels) {
-      auto* card = Gtk::manage(new TunnelHealthCard(context_, key, tunnel, name(), now));
+      auto* card = Gtk::manage(new TunnelHealthCard(context_, key, tunnel, instance_.ref(), now));
       cards_->pack_start(*card, Gtk::PACK_SHRINK);
       cardWidgets_.push_back(card);
     }

@@ -41,12 +41,12 @@ Gtk::Label& addMetric(Gtk::Box& row, const std::string& iconName, const std::str
 }  // namespace
 
 TunnelHealthCard::TunnelHealthCard(ScreenContext context, std::string tunnelKey,
-                                   TunnelStatePtr tunnel, std::string instanceName, TimePoint now)
+                                   TunnelStatePtr tunnel, InstanceRef instance, TimePoint now)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 10),
       context_(context),
       key_(std::move(tunnelKey)),
       tunnel_(std::move(tunnel)),
-      instanceName_(std::move(instanceName)),
+      instance_(std::move(instance)),
       hue_(verdictHue(verdictOf(*tunnel_))) {
   ui::named(*this, "tunnel-health-" + key_);
   addClasses(*this, "tunnel-health-card overview-tint-" + hue_);
@@ -173,9 +173,8 @@ void TunnelHealthCard::disconnect() const {
     if (const std::optional<TunnelKeyParts> parts = parseTunnelKey(key_)) port = parts->port;
   }
   if (!port) return;
-  async::spawn(
-      context_.container.notifier(activeConnectionsProvider).disconnect(instanceName_, *port),
-      "tunnel card disconnect");
+  async::spawn(context_.container.notifier(activeConnectionsProvider).disconnect(instance_, *port),
+               "tunnel card disconnect");
 }
 
 void TunnelHealthCard::retry() const {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/src/features/screen_context.h"
+#include "app/src/state/instances/instance_ref.h"
 #include "app/src/state/tunnels/tunnel_state.h"
 
 namespace torvane::app {
@@ -21,7 +22,7 @@ namespace torvane::app {
 class TunnelHealthCard : public Gtk::Box {
  public:
   TunnelHealthCard(ScreenContext context, std::string tunnelKey, TunnelStatePtr tunnel,
-                   std::string instanceName, TimePoint now);
+                   InstanceRef instance, TimePoint now);
 
   const TunnelStatePtr& tunnel() const { return tunnel_; }
   // The uptime and the last check as they read at `now`.
@@ -39,7 +40,7 @@ class TunnelHealthCard : public Gtk::Box {
   ScreenContext context_;
   std::string key_;
   TunnelStatePtr tunnel_;
-  std::string instanceName_;
+  InstanceRef instance_;
   std::string hue_;
   Gtk::Label* uptime_ = nullptr;
   Gtk::Label* lastCheck_ = nullptr;

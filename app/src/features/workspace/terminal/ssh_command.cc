@@ -40,9 +40,8 @@ std::string configPath(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string hostKeyAliasOf(const std::string& projectId, const std::string& zone,
-                           const std::string& instanceName) {
-  return projectId + "/" + zone + "/" + instanceName;
+std::string hostKeyAliasOf(const InstanceRef& vm) {
+  return vm.projectId + "/" + vm.zone + "/" + vm.name;
 }
 
 std::optional<std::string> loginNameProblem(const std::string& userName) {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/src/state/instances/instance_ref.h"
+
 namespace torvane::app {
 
 struct SshDestination {
@@ -24,8 +26,7 @@ struct SshDestination {
 };
 
 // "project/zone/instance".
-std::string hostKeyAliasOf(const std::string& projectId, const std::string& zone,
-                           const std::string& instanceName);
+std::string hostKeyAliasOf(const InstanceRef& vm);
 
 // Why `userName` cannot be handed to ssh (empty, an option, blanks or control characters), or
 // none when it can.
