@@ -1,13 +1,16 @@
 #include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
 
+#include <gtkmm/adjustment.h>
+#include <gtkmm/scrollbar.h>
+
 #include "app/src/bridge/api/api.h"
-#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/features/workspace/terminal/login_preparation.h"
 #include "app/src/features/workspace/terminal/login_user.h"
 #include "app/src/features/workspace/terminal/ssh_command.h"
 #include "app/src/features/workspace/terminal/terminal_look.h"
 #include "app/src/features/workspace/workspace_provider.h"
 #include "app/src/plugins/standard_directories/standard_directories.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/async/failure.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
@@ -154,10 +157,17 @@ void SshTerminalTab::showTerminal() {
   Gtk::Widget& view = *Glib::wrap(terminal);
   view.set_hexpand(true);
   view.set_vexpand(true);
-  terminalPage_.pack_start(view, Gtk::PACK_EXPAND_WIDGET);
+  auto* scrolled = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL));
+  scrolled->pack_start(view, Gtk::PACK_EXPAND_WIDGET);
+  auto* scrollbar = Gtk::manage(
+      new Gtk::Scrollbar(Glib::wrap(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(terminal)), true),
+                         Gtk::ORIENTATION_VERTICAL));
+  ui::named(*scrollbar, "ssh-scrollbar");
+  scrolled->pack_start(*scrollbar, Gtk::PACK_SHRINK);
+  scrolled->show_all();
+  terminalPage_.pack_start(*scrolled, Gtk::PACK_EXPAND_WIDGET);
   terminalPage_.pack_start(loginBar_, Gtk::PACK_SHRINK);
   terminalPage_.pack_start(endedBar_, Gtk::PACK_SHRINK);
-  view.show();
 }
 
 void SshTerminalTab::render() {
