@@ -19,5 +19,6 @@ inline constexpr char kVncClient[] = "vnc_client";                         // te
 inline constexpr char kThemeMode[] = "theme_mode";                         // text
 inline constexpr char kAppLocale[] = "app_locale";                         // text
 inline constexpr char kDbConnectionProfiles[] = "db_connection_profiles";  // list of texts
+inline constexpr char kResourceTreeWidth[] = "resource_tree_width";        // integer pixels
 
 }  // namespace torvane::app::preference_keys
