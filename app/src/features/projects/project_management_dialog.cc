@@ -2,9 +2,9 @@
 
 #include <glibmm/markup.h>
 
+#include "app/src/features/projects/project_filter.h"
 #include "app/src/state/projects/multi_project_notifier.h"
 #include "app/src/state/projects/projects_provider.h"
-#include "app/src/features/projects/project_filter.h"
 #include "platform/async/failure.h"
 #include "platform/ui/accessible_name.h"
 #include "platform/ui/pills_dots_icons.h"
@@ -195,7 +195,7 @@ void ProjectManagementDialog::renderSelection(const MultiProjectState& state) {
       "</b>");
   const std::size_t total = state.allInstances().size();
   totalVms_.set_text(
-      ui::compose(ui::trn("%1 total VMs", "%1 total VMs", total), {std::to_string(total)}));
+      ui::compose(ui::trn("%1 VM in total", "%1 VMs in total", total), {std::to_string(total)}));
   clearAll_.set_sensitive(!state.selectedProjectIds.empty());
   for (ProjectRow* row : rows_) row->render(state);
 }

@@ -8,11 +8,11 @@
 
 #include "app/src/features/common/utf8_text.h"
 #include "app/src/features/common/visible_text.h"
-#include "app/src/features/sftp/transfers/posix_paths.h"
-#include "app/src/features/sftp/transfers/remote_walk.h"
 #include "app/src/features/sftp/browser/create_folder_dialog.h"
 #include "app/src/features/sftp/browser/file_names.h"
 #include "app/src/features/sftp/browser/file_preview_dialog.h"
+#include "app/src/features/sftp/transfers/posix_paths.h"
+#include "app/src/features/sftp/transfers/remote_walk.h"
 #include "platform/async/unhandled_error.h"
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/language_change.h"
@@ -62,7 +62,7 @@ std::vector<std::string> localPathsOf(const GtkSelectionData* data) {
 
 // Built outside the coroutine: the compiler cannot keep a braced list alive across an await.
 std::string deleteQuestion(const std::string& name) {
-  return ui::compose(ui::tr("Are you sure you want to delete \"%1\"?"), {name});
+  return ui::compose(ui::trc("remote file", "Are you sure you want to delete \"%1\"?"), {name});
 }
 
 }  // namespace
