@@ -188,8 +188,8 @@ TEST_F(BrowserScreenTest, TheStatusRowAndTheBannerShowTheHolder) {
   settle();
   EXPECT_EQ(byName("sftp-status"), nullptr);
   EXPECT_EQ(text("sftp-error-text"),
-            "Failed to download \"big.iso\": NativeError(Connection "
-            "lost)\n\nCheck local disk space and permissions.");
+            "Failed to download \"big.iso\": Connection "
+            "lost\n\nCheck local disk space and permissions.");
   press("sftp-error-close");
   EXPECT_EQ(byName("sftp-error-banner"), nullptr);
 

@@ -1,13 +1,14 @@
 #include "app/src/features/sftp/dual_view/sftp_dual_view.h"
+#include "app/src/features/common/failure_words.h"
 
 #include <gtkmm/label.h>
 #include <gtkmm/separator.h>
 
 #include <utility>
 
+#include "app/src/features/sftp/browser/file_picker.h"
 #include "app/src/features/sftp/transfers/transfer_drop.h"
 #include "app/src/features/sftp/transfers/tunnel_sftp.h"
-#include "app/src/features/sftp/browser/file_picker.h"
 #include "platform/async/failure.h"
 #include "platform/async/unhandled_error.h"
 #include "platform/sys/debug_log.h"
@@ -25,8 +26,10 @@ SftpServices tunnelServices(ScreenContext context, SftpEndpoint endpoint) {
 }
 
 std::string conflictText(std::size_t clashing) {
-  return ui::compose(ui::tr("%1 file(s) already exist in the destination. What do you want to do?"),
-                     {std::to_string(clashing)});
+  return ui::compose(
+      ui::trn("%1 file already exists in the destination. What do you want to do?",
+              "%1 files already exist in the destination. What do you want to do?", clashing),
+      {std::to_string(clashing)});
 }
 
 }  // namespace
@@ -158,7 +161,8 @@ async::Future<void> SftpDualView::runDrop(SourceProducer producer, std::string d
     const std::string failure = async::printedForm(std::current_exception());
     sys::debugLog("⚠️ A drop between the panes failed: " + failure);
     if (ui::isAlive(alive)) {
-      browser_->notifier().showError(ui::tr("Could not transfer the dropped files: ") + failure);
+      browser_->notifier().showError(ui::tr("Could not transfer the dropped files: ") +
+                                     unwrappedFailure(failure));
     }
   }
 }
