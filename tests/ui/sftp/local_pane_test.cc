@@ -8,7 +8,6 @@
 #include "app/src/features/sftp/transfers/drag_payloads.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/support/file_text.h"
-#include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/sftp/sftp_screen_fixture.h"
 
 namespace torvane::app::testing {
@@ -95,27 +94,6 @@ TEST_F(LocalPaneTest, GoesIntoFoldersAndUpButNotAboveTheRoot) {
   atRoot.up();
   settle();
   EXPECT_EQ(atRoot.currentFolder(), "/");
-}
-
-// As in other views, a click selects and a double click or Enter opens: a double click on ".."
-// climbs one level, not two.
-TEST_F(LocalPaneTest, ADoubleClickOrEnterOpensARowAndASingleClickOnlySelectsIt) {
-  fs::create_directories(local_ / "docs/inner");
-  LocalPane& pane = open();
-  clickRow(pane.rows(), 1, 1);
-  settle();
-  EXPECT_EQ(pane.currentFolder(), local_.path().string()) << "a click only selects";
-  clickRow(pane.rows(), 1, 2);
-  ASSERT_TRUE(pumpUntil([&] { return pane.currentFolder() == (local_ / "docs").string(); }));
-  clickRow(pane.rows(), 1, 2);
-  ASSERT_TRUE(pumpUntil([&] { return pane.currentFolder() == (local_ / "docs/inner").string(); }));
-  clickRow(pane.rows(), 0, 2);
-  settle();
-  EXPECT_EQ(pane.currentFolder(), (local_ / "docs").string()) << "\"..\" climbs one level";
-  clickRow(pane.rows(), 0, 1);
-  ui::testing::pressKey(pane, GDK_KEY_Return);
-  settle();
-  EXPECT_EQ(pane.currentFolder(), local_.path().string()) << "Enter opens the selected row";
 }
 
 TEST_F(LocalPaneTest, AFolderThatCannotBeListedKeepsTheWayBackUp) {

@@ -2,7 +2,6 @@
 
 #include <pango/pango.h>
 
-#include "platform/ui/widget_search.h"
 #include "tests/fixtures/main_loop/await_future.h"
 
 namespace torvane::app::testing {
@@ -74,47 +73,6 @@ std::vector<std::string> SftpScreenTest::rowTitles(const FileRowsView& rows) {
     titles.push_back(text.substr(0, text.find('\n')));
   }
   return titles;
-}
-
-namespace {
-
-void deliver(Gtk::TreeView& view, GdkEventType type, double x, double y) {
-  GdkEvent* event = gdk_event_new(type);
-  GdkWindow* bin = view.get_bin_window()->gobj();
-  event->button.window = GDK_WINDOW(g_object_ref(bin));
-  event->button.send_event = TRUE;
-  event->button.time = GDK_CURRENT_TIME;
-  event->button.x = x;
-  event->button.y = y;
-  event->button.button = GDK_BUTTON_PRIMARY;
-  GdkSeat* seat = gdk_display_get_default_seat(gdk_window_get_display(bin));
-  gdk_event_set_device(event, gdk_seat_get_pointer(seat));
-  gtk_propagate_event(GTK_WIDGET(view.gobj()), event);
-  gdk_event_free(event);
-}
-
-}  // namespace
-
-void SftpScreenTest::clickRow(FileRowsView& rows, int position, int clicks) {
-  auto* view = dynamic_cast<Gtk::TreeView*>(
-      ui::findFirst(rows, [](Gtk::Widget& w) { return dynamic_cast<Gtk::TreeView*>(&w); }));
-  ASSERT_NE(view, nullptr);
-  const Gtk::TreePath path(std::to_string(position));
-  Gdk::Rectangle cell;
-  ASSERT_TRUE(torvane::testing::pumpUntil([&] {
-    const Glib::RefPtr<Gdk::Window> bin = view->get_bin_window();
-    if (!bin || !gdk_window_is_viewable(bin->gobj())) return false;
-    view->get_cell_area(path, *view->get_column(1), cell);
-    return cell.get_height() > 0;
-  }));
-  const double x = cell.get_x() + cell.get_width() / 2.0;
-  const double y = cell.get_y() + cell.get_height() / 2.0;
-  for (int click = 0; click < clicks; ++click) {
-    deliver(*view, GDK_BUTTON_PRESS, x, y);
-    if (click == 1) deliver(*view, GDK_2BUTTON_PRESS, x, y);
-    deliver(*view, GDK_BUTTON_RELEASE, x, y);
-  }
-  torvane::testing::pumpPending();
 }
 
 }  // namespace torvane::app::testing

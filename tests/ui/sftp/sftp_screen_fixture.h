@@ -30,9 +30,6 @@ class SftpScreenTest : public ScreenTest {
   static std::vector<std::string> rowTitles(const FileRowsView& rows);
   // The text of a row as shown, marks removed.
   static std::string plainText(const RowLook& look);
-  // Clicks the middle of the shown row at `position` (0 for the first) with the primary button,
-  // once or twice in quick succession, as the pointer does.
-  static void clickRow(FileRowsView& rows, int position, int clicks);
 
   std::shared_ptr<torvane::testing::FakeRemoteFiles> remote_ =
       std::make_shared<torvane::testing::FakeRemoteFiles>();
