@@ -118,11 +118,14 @@ TEST_F(TransferDrawerTest, ManyRowsScrollUnderTheHeader) {
   std::vector<TransferItem> many;
   for (uint32_t id = 0; id < 40; ++id) many.push_back(item(id, TransferStatus::queued, 1, 0));
   queue().enqueue(many);
-  settle();
-  EXPECT_LE(drawer_->get_allocated_height(), 160);
   auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(byName("sftp-transfer-rows")->get_parent());
   ASSERT_NE(scroller, nullptr);
-  EXPECT_GT(scroller->get_vadjustment()->get_upper(), scroller->get_vadjustment()->get_page_size());
+  // The list measures its rows a few at a time while idle: its height is known once they all are.
+  ASSERT_TRUE(pumpUntil([&] {
+    return scroller->get_vadjustment()->get_upper() > scroller->get_vadjustment()->get_page_size();
+  }));
+  settle();
+  EXPECT_LE(drawer_->get_allocated_height(), 160);
   EXPECT_NE(byName("sftp-transfer-title"), nullptr);
 }
 
