@@ -1,6 +1,7 @@
 #include "app/src/features/workspace/bodies/sftp_tab.h"
 
 #include "app/src/bridge/api/api.h"
+#include "app/src/features/sftp/browser/file_picker.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/async/failure.h"
 #include "platform/ui/language_change.h"
@@ -29,6 +30,21 @@ SftpTab::SftpTab(ScreenContext context, WorkspaceSession session)
   failure_.set_halign(Gtk::ALIGN_CENTER);
   failure_.set_valign(Gtk::ALIGN_CENTER);
   pages_.add(failure_, "failure");
+
+  ui::named(closedBar_, "sftp-tunnel-closed");
+  closedBar_.set_margin_start(8);
+  closedBar_.set_margin_end(8);
+  closedBar_.set_margin_top(8);
+  ui::named(reconnect_, "sftp-reconnect");
+  reconnect_.set_valign(Gtk::ALIGN_CENTER);
+  reconnect_.signal_clicked().connect(
+      [this] { async::spawn(reconnect(alive_.token()), "sftp tab reconnect"); });
+  closedBar_.pack_end(reconnect_, Gtk::PACK_SHRINK);
+  closedBar_.set_no_show_all(true);
+  closedBar_.show_all_children();
+  viewPage_.pack_start(closedBar_, Gtk::PACK_SHRINK);
+  pages_.add(viewPage_, "view");
+
   pages_.set_visible_child("connecting");
   pack_start(pages_, Gtk::PACK_EXPAND_WIDGET);
   relabel();
@@ -43,10 +59,27 @@ void SftpTab::relabel() {
   connecting_.set_text(ui::tr("Connecting…"));
   if (failureReason_)
     failure_.set_text(ui::tr("Could not open the SSH session: ") + *failureReason_);
+  reconnect_.set_label(ui::tr("Reconnect"));
+  const std::string& name = session_.instance.instance.name;
+  if (reconnecting_) {
+    closedBar_.setText(ui::tr("Reconnecting…"));
+  } else if (reconnectFailed_) {
+    closedBar_.setText(ui::compose(ui::tr("The tunnel to %1 could not be opened again."), {name}));
+  } else {
+    closedBar_.setText(ui::compose(
+        ui::tr("The tunnel to %1 is no longer open: files cannot be listed or transferred."),
+        {name}));
+  }
 }
 
 void SftpTab::boot() {
   async::spawn(run(alive_.token()), "sftp tab start");
+}
+
+async::Future<std::optional<int>> SftpTab::openTunnel() {
+  const ProjectAwareInstance& instance = session_.instance;
+  return context_.container.notifier(activeConnectionsProvider)
+      .connect(instance.projectId, instance.instance.zone, instance.instance.name, kSshPort);
 }
 
 async::Future<void> SftpTab::run(ui::AliveToken alive) {
@@ -57,9 +90,7 @@ async::Future<void> SftpTab::run(ui::AliveToken alive) {
     userName = co_await bridge::getUsername();
     if (!ui::isAlive(alive)) co_return;
     // Named: a temporary with a destructor inside an await is freed twice by this compiler.
-    const async::Future<std::optional<int>> opening =
-        context_.container.notifier(activeConnectionsProvider)
-            .connect(instance.projectId, instance.instance.zone, instance.instance.name, kSshPort);
+    const async::Future<std::optional<int>> opening = openTunnel();
     port = co_await opening;
     // The SFTP tab's own English text.
     if (!port) throw async::GenericFailure("Tunnel could not be established");
@@ -68,11 +99,43 @@ async::Future<void> SftpTab::run(ui::AliveToken alive) {
     co_return;
   }
   if (!ui::isAlive(alive)) co_return;
-  view_ = std::make_unique<SftpDualView>(
-      context_, SftpEndpoint{"localhost", *port, userName, instance.instance.name});
-  pages_.add(*view_, "view");
+  remote_ = sftpOverTunnel(context_.container,
+                           SftpEndpoint{"localhost", *port, userName, instance.instance.name});
+  view_ = std::make_unique<SftpDualView>(context_, SftpServices{remote_, nativeFilePicker()},
+                                         instance.instance.name);
+  viewPage_.pack_start(*view_, Gtk::PACK_EXPAND_WIDGET);
   view_->show();
   pages_.set_visible_child("view");
+  tunnelsSubscription_ = context_.container.watch(
+      activeConnectionsProvider, [this](const TunnelTable&) { showTunnelState(); });
+  showTunnelState();
+}
+
+async::Future<void> SftpTab::reconnect(ui::AliveToken alive) {
+  if (reconnecting_ || !remote_) co_return;
+  reconnecting_ = true;
+  reconnectFailed_ = false;
+  showTunnelState();
+  const async::Future<std::optional<int>> opening = openTunnel();
+  const std::optional<int> port = co_await opening;
+  if (!ui::isAlive(alive)) co_return;
+  reconnecting_ = false;
+  reconnectFailed_ = !port;
+  if (port) {
+    remote_->moveTo(*port);
+    // The folder on show, listed again over the new session.
+    async::spawn(view_->browser().notifier().refresh(), "sftp listing");
+  }
+  showTunnelState();
+}
+
+void SftpTab::showTunnelState() {
+  const bool open = tunnelStillOn(context_.container.read(activeConnectionsProvider),
+                                  session_.instance.instance.name, remote_->endpoint().port);
+  if (open) reconnectFailed_ = false;
+  reconnect_.set_sensitive(!reconnecting_);
+  relabel();
+  closedBar_.set_visible(!open || reconnecting_);
 }
 
 void SftpTab::showFailure(std::string reason) {
