@@ -9,10 +9,10 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/core/shutdown.h"
 #include "native/src/gcloud/cloud_names.h"
+#include "native/src/host_keys/host_key_pins.h"
 #include "native/src/logging/native_log.h"
 #include "native/src/ownership/run_identity.h"
 #include "native/src/process/process_runner.h"
-#include "native/src/sftp/host_key_pins.h"
 #include "native/src/sftp/sftp_connection_pool.h"
 #include "native/src/ssh_keys/user_key.h"
 #include "native/src/sshfs/fuse_unmount.h"
@@ -22,7 +22,7 @@
 #include "native/src/sshfs/mount_table.h"
 #include "native/src/sshfs/sshfs_command.h"
 #include "native/src/text/trimmed.h"
-#include "native/src/tunnels/tunnel_owner.h"
+#include "native/src/tunnels/ssh_tunnel_of.h"
 
 namespace fs = std::filesystem;
 
@@ -41,23 +41,6 @@ void unmountAllAtShutdown() {
   });
 }
 
-TunnelOwner tunnelFor(const SshfsMountRequest& request) {
-  const auto tunnel = tunnelOwnerOfLocalPort(request.tunnelPort);
-  if (!tunnel) {
-    throw NativeErrorException("No tunnel of this application listens on local port " +
-                               std::to_string(request.tunnelPort) +
-                               "; open the tunnel to port 22 first");
-  }
-  if (tunnel->projectId != request.projectId || tunnel->zone != request.zone ||
-      tunnel->instanceName != request.instanceName || tunnel->remotePort != 22) {
-    throw NativeErrorException("Local port " + std::to_string(request.tunnelPort) +
-                               " is the tunnel to " + tunnel->instanceName + ":" +
-                               std::to_string(tunnel->remotePort) + ", not to port 22 of " +
-                               request.instanceName);
-  }
-  return *tunnel;
-}
-
 std::string prepareMountPoint(const std::string& localPath) {
   const std::string mountPoint = normalMountPoint(localPath);
   if (MountTable::shared().findByLocalPath(mountPoint)) {
@@ -67,12 +50,25 @@ std::string prepareMountPoint(const std::string& localPath) {
     throw NativeErrorException("Something else is already mounted on " + mountPoint);
   }
   std::error_code ec;
-  fs::create_directories(mountPoint, ec);
-  if (ec || !fs::is_directory(mountPoint)) {
-    throw NativeErrorException("Cannot create the mount point " + mountPoint +
-                               (ec ? ": " + ec.message() : ": it is not a directory"));
+  if (!fs::exists(fs::symlink_status(mountPoint, ec))) {
+    fs::create_directories(mountPoint, ec);
+    if (ec) {
+      throw NativeErrorException("Cannot create the mount point " + mountPoint + ": " +
+                                 ec.message());
+    }
+  }
+  if (const std::string problem = unusableMountPoint(mountPoint); !problem.empty()) {
+    throw NativeErrorException("Cannot mount on " + mountPoint + ": " + problem);
   }
   return mountPoint;
+}
+
+// A mount answers only errors once its tunnel has ended: no tunnel of this process to its VM's
+// port 22 listens on its port (a killed run's tunnels ended with it).
+bool tunnelEnded(const SshfsMount& mount) {
+  const auto tunnel = tunnelOwnerOfLocalPort(mount.tunnelPort);
+  return !tunnel || tunnel->projectId != mount.projectId || tunnel->zone != mount.zone ||
+         tunnel->instanceName != mount.instanceName || tunnel->remotePort != 22;
 }
 
 bool hasOption(const std::string& options, const std::string& wanted) {
@@ -125,7 +121,8 @@ SshfsMount mount(const SshfsMountRequest& request) {
       formatMountSource({thisRunTag(), request.projectId, request.zone, request.instanceName,
                          request.tunnelPort, request.username, request.remotePath})};
   requireSshfsValues(command);
-  const TunnelOwner tunnel = tunnelFor(request);
+  const TunnelOwner tunnel =
+      sshTunnelOf(request.projectId, request.zone, request.instanceName, request.tunnelPort);
   command.address = tunnel.loopbackAddress;
   // One SFTP connection first: it authorises the key, pins the host key on first use (sshfs then
   // checks against the pin) and reports a refused login or a changed host key clearly.
@@ -192,11 +189,13 @@ MountResult mountSshfs(const SshfsMountRequest& request) {
 UnmountResult unmountSshfs(const std::string& mountPoint, bool lazy) {
   adoptLeftoverMounts();
   const std::string normal = normalMountPoint(mountPoint);
-  if (!MountTable::shared().findByLocalPath(normal)) {
+  const auto held = MountTable::shared().findByLocalPath(normal);
+  if (!held) {
     return UnmountResult{false, "No SSHFS mount of this application is at " + normal, mountPoint};
   }
   if (sshfsMountedAt(normal)) {
-    const std::string problem = fuseUnmount(normal, lazy);
+    // Nothing works on a stale mount: it goes also while a program still has it open.
+    const std::string problem = fuseUnmount(normal, lazy || tunnelEnded(*held));
     if (!problem.empty() && sshfsMountedAt(normal)) {
       return UnmountResult{false, "Could not unmount " + normal + ": " + problem, mountPoint};
     }
@@ -209,8 +208,9 @@ UnmountResult unmountSshfs(const std::string& mountPoint, bool lazy) {
 std::vector<SshfsMount> refreshSshfsMounts() {
   adoptLeftoverMounts();
   std::vector<SshfsMount> current;
-  for (const auto& mount : MountTable::shared().all()) {
+  for (auto mount : MountTable::shared().all()) {
     if (sshfsMountedAt(mount.localPath)) {
+      mount.stale = tunnelEnded(mount);
       current.push_back(mount);
     } else {
       logInfo("The SSHFS mount on " + mount.localPath + " is gone");

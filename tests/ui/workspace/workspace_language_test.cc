@@ -39,7 +39,8 @@ TEST_F(WorkspaceLanguageTest, AChangeOfLanguageReWordsTheStripAndTheBodiesInPlac
   EXPECT_TRUE(byText("Connecting…"));
   EXPECT_EQ(panel().bodyOf(ssh), terminal);
   EXPECT_EQ(panel().bodyOf(overview), summary);
-  EXPECT_EQ(core().callCount(op("getUsername")), 1) << "the terminal was not started again";
+  EXPECT_EQ(core().callCount(op("getUsername")), 1)
+      << "the terminal was not started again";
   core().releaseOne(op("getUsername"));
 }
 

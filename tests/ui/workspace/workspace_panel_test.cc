@@ -106,7 +106,8 @@ TEST_F(WorkspacePanelTest, AHiddenBodyStartsItsWorkWithoutBeingShown) {
   workspace().openSsh(vm("web-1"));
   workspace().openOverview(vm("web-2"));
   settle();
-  EXPECT_EQ(core().callCount(op("getUsername")), 1) << "the hidden terminal asked for its user";
+  EXPECT_EQ(core().callCount(op("getUsername")), 1)
+      << "the hidden terminal asked for its user";
   core().releaseOne(op("getUsername"));
 }
 

@@ -1,5 +1,6 @@
 // The "Active Mounts" page of the SSHFS dialog: every VM's mounts as cards that open to their
-// details, with Open and Unmount, and Unmount All when there are several.
+// details, with Open and Unmount, and Unmount All when there are several. A stale mount (its
+// tunnel has ended) is marked so, opens at first, and offers only its Unmount.
 #pragma once
 
 #include <gtkmm/box.h>
@@ -40,6 +41,8 @@ class ActiveMountsTab : public ToolPage {
   bool loading_ = false;
   // The cards the user opened, by mount id, kept across new lists.
   std::set<std::string> expanded_;
+  // The stale mounts shown so far, each opened once when first shown.
+  std::set<std::string> staleSeen_;
   // Disabled while an action runs.
   std::vector<Gtk::Button*> actions_;
 };

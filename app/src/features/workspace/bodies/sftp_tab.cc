@@ -7,6 +7,7 @@
 #include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
+#include "torvane/schema/host_key_change.h"
 
 namespace torvane::app {
 namespace {
@@ -16,7 +17,12 @@ constexpr int kSshPort = 22;
 }  // namespace
 
 SftpTab::SftpTab(ScreenContext context, WorkspaceSession session)
-    : context_(context), session_(std::move(session)) {
+    : context_(context),
+      session_(std::move(session)),
+      hostKeyPage_(context_.root,
+                   {session_.instance.projectId, session_.instance.instance.zone,
+                    session_.instance.instance.name},
+                   [this] { startAgain(); }) {
   ui::named(*this, "sftp-tab");
   ui::named(connecting_, "sftp-connecting");
   connecting_.set_halign(Gtk::ALIGN_CENTER);
@@ -38,13 +44,13 @@ SftpTab::SftpTab(ScreenContext context, WorkspaceSession session)
   ui::named(reconnect_, "sftp-reconnect");
   reconnect_.set_valign(Gtk::ALIGN_CENTER);
   reconnect_.signal_clicked().connect(
-      [this] { async::spawn(reconnect(alive_.token()), "sftp tab reconnect"); });
+      [this] { async::spawn(reconnectTunnel(alive_.token()), "sftp tab reconnect"); });
   closedBar_.pack_end(reconnect_, Gtk::PACK_SHRINK);
   closedBar_.set_no_show_all(true);
   closedBar_.show_all_children();
   viewPage_.pack_start(closedBar_, Gtk::PACK_SHRINK);
   pages_.add(viewPage_, "view");
-
+  pages_.add(hostKeyPage_, "host-key");
   pages_.set_visible_child("connecting");
   pack_start(pages_, Gtk::PACK_EXPAND_WIDGET);
   relabel();
@@ -53,6 +59,7 @@ SftpTab::SftpTab(ScreenContext context, WorkspaceSession session)
 
 SftpTab::~SftpTab() {
   alive_.markGone();
+  browserWatch_ = {};
 }
 
 void SftpTab::relabel() {
@@ -87,10 +94,12 @@ async::Future<void> SftpTab::run(ui::AliveToken alive) {
   std::string userName;
   std::optional<int> port;
   try {
-    userName = co_await bridge::getUsername();
-    if (!ui::isAlive(alive)) co_return;
-    // Named: a temporary with a destructor inside an await is freed twice by this compiler.
+    // Side by side: neither needs the other. Named: a temporary with a destructor inside an await
+    // is freed twice by this compiler.
+    const async::Future<std::string> naming = bridge::getUsername();
     const async::Future<std::optional<int>> opening = openTunnel();
+    userName = co_await naming;
+    if (!ui::isAlive(alive)) co_return;
     port = co_await opening;
     // The SFTP tab's own English text.
     if (!port) throw async::GenericFailure("Tunnel could not be established");
@@ -109,10 +118,17 @@ async::Future<void> SftpTab::run(ui::AliveToken alive) {
   tunnelsSubscription_ = context_.container.watch(
       activeConnectionsProvider, [this](const TunnelTable&) { showTunnelState(); });
   showTunnelState();
+  browserWatch_ = context_.container.watch(
+      view_->browser().provider(), [this, alive](const SftpBrowserState& state) {
+        if (checkingHostKey_ || !state.error || !schema::reportsHostKeyChange(*state.error)) return;
+        checkingHostKey_ = true;
+        async::spawn(showHostKeyChange(remote_->endpoint().port, alive), "sftp host key check");
+      });
 }
 
-async::Future<void> SftpTab::reconnect(ui::AliveToken alive) {
+async::Future<void> SftpTab::reconnectTunnel(ui::AliveToken alive) {
   if (reconnecting_ || !remote_) co_return;
+  const std::shared_ptr<TunnelRemoteFiles> remote = remote_;
   reconnecting_ = true;
   reconnectFailed_ = false;
   showTunnelState();
@@ -120,6 +136,8 @@ async::Future<void> SftpTab::reconnect(ui::AliveToken alive) {
   const std::optional<int> port = co_await opening;
   if (!ui::isAlive(alive)) co_return;
   reconnecting_ = false;
+  // Started again meanwhile (after a host key was forgotten): the new view has its own tunnel.
+  if (remote_ != remote) co_return;
   reconnectFailed_ = !port;
   if (port) {
     remote_->moveTo(*port);
@@ -136,6 +154,35 @@ void SftpTab::showTunnelState() {
   reconnect_.set_sensitive(!reconnecting_);
   relabel();
   closedBar_.set_visible(!open || reconnecting_);
+}
+
+async::Future<void> SftpTab::showHostKeyChange(int localPort, ui::AliveToken alive) {
+  const ProjectAwareInstance instance = session_.instance;
+  const HostKeyVm vm{instance.projectId, instance.instance.zone, instance.instance.name};
+  std::optional<HostKeyChange> change;
+  try {
+    change = co_await findHostKeyChange(vm, localPort);
+  } catch (...) {
+    // The browser's banner already tells of the failure.
+  }
+  if (!ui::isAlive(alive)) co_return;
+  checkingHostKey_ = false;
+  if (!change) co_return;
+  hostKeyPage_.showChange(*change);
+  pages_.set_visible_child("host-key");
+}
+
+void SftpTab::startAgain() {
+  browserWatch_ = {};
+  tunnelsSubscription_ = {};
+  closedBar_.hide();
+  if (view_) {
+    viewPage_.remove(*view_);
+    view_.reset();
+  }
+  remote_.reset();
+  pages_.set_visible_child("connecting");
+  boot();
 }
 
 void SftpTab::showFailure(std::string reason) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 
+#include "app/src/features/host_keys/host_key_changed_panel.h"
 #include "app/src/features/screen_context.h"
 #include "app/src/features/sftp/dual_view/sftp_dual_view.h"
 #include "app/src/features/sftp/transfers/tunnel_sftp.h"
@@ -25,7 +26,8 @@ namespace torvane::app {
 
 // Named "sftp-tab". Pages: "Connecting…" ("sftp-connecting"), the failure ("sftp-tab-error"),
 // the view, with the bar "sftp-tunnel-closed" and its button "sftp-reconnect" above it while the
-// view's tunnel is gone. A tab that failed to start keeps its failure until it is closed.
+// view's tunnel is gone, a changed host key ("host-key-changed") when the VM offered another key
+// than its pinned one. A tab that failed to start keeps its failure until it is closed.
 class SftpTab : public TabBody {
  public:
   SftpTab(ScreenContext context, WorkspaceSession session);
@@ -40,10 +42,15 @@ class SftpTab : public TabBody {
   async::Future<void> run(ui::AliveToken alive);
   // The local port of the instance's tunnel, opened or reused; none when it did not open.
   async::Future<std::optional<int>> openTunnel();
-  async::Future<void> reconnect(ui::AliveToken alive);
+  // The view moved onto the instance's tunnel as it is now, opened when needed.
+  async::Future<void> reconnectTunnel(ui::AliveToken alive);
   void showFailure(std::string reason);
   void showTunnelState();
   void relabel();
+  // Once the browser failed on a changed host key: the change instead of the view.
+  async::Future<void> showHostKeyChange(int localPort, ui::AliveToken alive);
+  // After the old key was forgotten: a new view over a new connection.
+  void startAgain();
 
   ScreenContext context_;
   WorkspaceSession session_;
@@ -56,9 +63,12 @@ class SftpTab : public TabBody {
   Gtk::Button reconnect_;
   bool reconnecting_ = false;
   bool reconnectFailed_ = false;
+  HostKeyChangedPanel hostKeyPage_;
   std::shared_ptr<TunnelRemoteFiles> remote_;
   std::unique_ptr<SftpDualView> view_;
   state::Subscription tunnelsSubscription_;
+  state::Subscription browserWatch_;
+  bool checkingHostKey_ = false;
   ui::AliveFlag alive_;
 };
 
