@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "app/src/bridge/api/api.h"
+#include "app/src/services/project_id.h"
 #include "app/src/state/accounts/account_notifier.h"
 #include "app/src/state/common/app_state_services.h"
-#include "app/src/services/project_id.h"
 #include "platform/async/failure.h"
 #include "platform/sys/debug_log.h"
 
@@ -92,25 +92,68 @@ async::Future<void> MultiProjectNotifier::refreshAllProjects() {
   sys::debugLog("✓ All projects refreshed");
 }
 
-async::Future<void> MultiProjectNotifier::loadAll(std::vector<std::string> projectIds) {
+async::Future<void> MultiProjectNotifier::refreshQuietly() {
+  const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
+  const std::vector<std::string> selection = state().selectedProjectIds;
+  if (selection.empty()) co_return;
+  co_await loadAll(selection, Shown::keptWhileLoading);
+}
+
+async::Future<void> MultiProjectNotifier::refreshInstance(std::string projectId, std::string zone,
+                                                          std::string instanceName) {
+  const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
+  if (!state().listedInstance(projectId, zone, instanceName).known) co_return;
+  const std::function<bool()> stillWanted = loadStillWanted(projectId);
+  std::optional<GcpInstance> fresh;
+  try {
+    fresh = co_await bridge::getInstanceGcloud(projectId, zone, instanceName);
+  } catch (...) {
+    sys::debugLog("Error reading instance " + instanceName + " of " + projectId + ": " +
+                  async::printedForm(std::current_exception()));
+  }
+  if (!stillWanted()) co_return;
+  const ListedInstance listed = state().listedInstance(projectId, zone, instanceName);
+  if (!listed.known) co_return;
+  if (fresh && listed.record && fresh->zone == zone && fresh->name == instanceName) {
+    std::vector<GcpInstance> instances = state().projectStates.find(projectId)->instances;
+    for (GcpInstance& instance : instances) {
+      if (instance.zone == zone && instance.name == instanceName) instance = *fresh;
+    }
+    MultiProjectState next = state();
+    next.projectStates =
+        next.projectStates.with(projectId, ProjectLoadState::loaded(std::move(instances)));
+    setState(std::move(next));
+    co_return;
+  }
+  // Gone, or not in the list yet: the project's own listing says where it stands.
+  co_await loadInstancesForProject(projectId, Shown::keptWhileLoading);
+}
+
+async::Future<void> MultiProjectNotifier::loadAll(std::vector<std::string> projectIds,
+                                                  Shown shown) {
   std::vector<async::Future<void>> loads;
   loads.reserve(projectIds.size());
-  for (const std::string& id : projectIds) loads.push_back(loadInstancesForProject(id));
+  for (const std::string& id : projectIds) loads.push_back(loadInstancesForProject(id, shown));
   co_await async::whenAll(std::move(loads));
 }
 
-async::Future<void> MultiProjectNotifier::loadInstancesForProject(std::string projectId) {
-  const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
+std::function<bool()> MultiProjectNotifier::loadStillWanted(const std::string& projectId) {
   const std::uint64_t generation = buildGeneration_;
   const std::uint64_t epoch = selectionEpochs_[projectId];
   // A late result is dropped when the project left the selection or the holder was rebuilt.
-  const auto stillWanted = [this, generation, epoch, projectId] {
+  return [this, generation, epoch, projectId] {
     return generation == buildGeneration_ && epoch == selectionEpochs_[projectId] &&
            state().isSelected(projectId);
   };
+}
+
+async::Future<void> MultiProjectNotifier::loadInstancesForProject(std::string projectId,
+                                                                  Shown shown) {
+  const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
+  const std::function<bool()> stillWanted = loadStillWanted(projectId);
   // A project removed while its add was still storing is not loaded.
   if (!stillWanted()) co_return;
-  {
+  if (shown == Shown::emptiedWhileLoading) {
     MultiProjectState loading = state();
     loading.projectStates = loading.projectStates.with(projectId, ProjectLoadState::loading());
     setState(std::move(loading));

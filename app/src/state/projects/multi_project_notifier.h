@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -26,6 +27,14 @@ class MultiProjectNotifier : public state::Notifier<MultiProjectState>,
   MultiProjectState build() override;
 
   async::Future<void> refreshAllProjects();
+  // Lists every selected project again while each keeps showing its instances until its new
+  // list arrives (a failed listing shows its failure, as any load does).
+  async::Future<void> refreshQuietly();
+  // Reads the instance again and puts the new record in its place in its project's list; when
+  // it cannot be read, or its project's list does not hold it, the project is listed again
+  // quietly. A project that is not shown, or has no list yet, is left alone. Never fails.
+  async::Future<void> refreshInstance(std::string projectId, std::string zone,
+                                      std::string instanceName);
   async::Future<void> addProject(std::string projectId);
   async::Future<void> removeProject(std::string projectId);
   async::Future<void> toggleProject(std::string projectId);
@@ -36,8 +45,13 @@ class MultiProjectNotifier : public state::Notifier<MultiProjectState>,
 
  private:
   async::Future<void> loadSelectedProjects();
-  async::Future<void> loadInstancesForProject(std::string projectId);
-  async::Future<void> loadAll(std::vector<std::string> projectIds);
+  enum class Shown { emptiedWhileLoading, keptWhileLoading };
+  async::Future<void> loadInstancesForProject(std::string projectId,
+                                              Shown shown = Shown::emptiedWhileLoading);
+  async::Future<void> loadAll(std::vector<std::string> projectIds,
+                              Shown shown = Shown::emptiedWhileLoading);
+  // Whether a load of the project begun now may still write when it ends.
+  std::function<bool()> loadStillWanted(const std::string& projectId);
   async::Future<void> syncProjectsToActiveAccount(std::vector<std::string> selection);
   // A project that leaves the selection gets a new epoch: loads begun before do not write.
   void dropFromSelection(const std::vector<std::string>& projectIds);

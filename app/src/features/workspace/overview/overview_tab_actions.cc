@@ -8,10 +8,6 @@
 #include "app/src/features/connectivity_doctor/connectivity_doctor.h"
 #include "app/src/features/database_connection_panel/database_connection_panel.h"
 #include "app/src/features/diagnostics_panel/diagnostics_panel.h"
-#include "app/src/state/common/app_state_services.h"
-#include "app/src/state/history/connection_history_notifier.h"
-#include "app/src/state/tunnels/connections_notifier.h"
-#include "app/src/state/tunnels/tunnel_key.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_manager_dialog.h"
 #include "app/src/features/sshfs_mount_dialog/sshfs_mount_dialog.h"
 #include "app/src/features/windows_credentials_dialog/windows_credentials_dialog.h"
@@ -19,6 +15,10 @@
 #include "app/src/features/workspace/overview/custom_tunnel_dialog.h"
 #include "app/src/features/workspace/overview/overview_tab.h"
 #include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/common/app_state_services.h"
+#include "app/src/state/history/connection_history_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/tunnels/tunnel_key.h"
 #include "platform/async/failure.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/snackbar_host.h"
@@ -104,7 +104,7 @@ async::Future<void> runLifecycle(const Lifecycle& lifecycle, ScreenContext conte
 }  // namespace
 
 void OverviewTab::run(OverviewAction action) {
-  const InstanceFacts facts = factsOf(instance_.instance, shownTunnels_);
+  const InstanceFacts facts = factsWith(shownTunnels_);
   if (!isEnabled(action, facts)) return;
   const ui::AliveToken alive = alive_.token();
   WorkspaceNotifier& workspace = context_.container.notifier(workspaceProvider);
