@@ -210,6 +210,7 @@ TEST_F(SshTerminalControllerTest, RefusesUserNamesThatSshCouldReadAsSomethingEls
     awaitFuture(controller->start());
     EXPECT_EQ(controller->phase(), TerminalPhase::error) << user;
     EXPECT_EQ(controller->errorText(), reason);
+    EXPECT_FALSE(controller->errorCanBeRetried()) << user;
   }
   EXPECT_EQ(tunnelCalls_, 0) << "no tunnel is opened for a refused name";
   settle();
@@ -222,6 +223,7 @@ TEST_F(SshTerminalControllerTest, ATunnelThatDoesNotOpenIsAnErrorWithoutSsh) {
   awaitFuture(controller->start());
   EXPECT_EQ(controller->phase(), TerminalPhase::error);
   EXPECT_EQ(controller->errorText(), "Tunnel could not be established");
+  EXPECT_TRUE(controller->errorCanBeRetried());
   EXPECT_TRUE(preparedPorts_.empty());
   settle();
   EXPECT_TRUE(ssh_.starts().empty());

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/ui/widget_search.h"
 #include "tests/ui/workspace/fake_ssh.h"
 #include "tests/ui/workspace/terminal_text.h"
@@ -91,11 +91,32 @@ TEST_F(SshTerminalTabTest, AUserNameThatCannotBeHadIsShownWithoutAButton) {
   EXPECT_EQ(tab(id)->controller(), nullptr);
 }
 
+TEST_F(SshTerminalTabTest, ARefusedUserNameSaysWhereTheNameComesFromInsteadOfOfferingRetry) {
+  for (const std::string& refused : {std::string(), std::string("-oProxyCommand=x")}) {
+    SCOPED_TRACE(refused);
+    core().reset();
+    core().replyValue(op("getUsername"), refused);
+    const std::string id = workspace().openSsh(vm("web-1"));
+    ASSERT_TRUE(pumpUntil([&] { return page(id) == "failure"; }));
+    EXPECT_NE(errorText(id).find("The user name"), std::string::npos) << errorText(id);
+    EXPECT_FALSE(ui::findByName(*tab(id), "ssh-retry")) << "a retry would be refused again";
+    Gtk::Widget* hint = ui::findByName(*tab(id), "ssh-name-hint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(ui::textOf(*hint),
+              "The user name comes from the active Google Cloud account. Switch to another "
+              "account, then open a new SSH tab.");
+    EXPECT_EQ(core().callCount(op("startConnection")), 0);
+    workspace().close(id);
+    settle();
+  }
+}
+
 TEST_F(SshTerminalTabTest, ATunnelThatDoesNotOpenOffersRetryWhichAsksForItAgain) {
   program(true, false);
   const std::string id = workspace().openSsh(vm("web-1"));
   ASSERT_TRUE(pumpUntil([&] { return page(id) == "failure"; }));
   EXPECT_EQ(errorText(id), "Could not open the SSH session: Tunnel could not be established");
+  EXPECT_FALSE(ui::findByName(*tab(id), "ssh-name-hint"));
   press("ssh-retry");
   ASSERT_TRUE(started(1));
   EXPECT_EQ(core().callCount(op("startConnection")), 2);

@@ -1,11 +1,11 @@
 #include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
 
 #include "app/src/bridge/api/api.h"
-#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/features/workspace/terminal/login_preparation.h"
 #include "app/src/features/workspace/terminal/ssh_command.h"
 #include "app/src/features/workspace/terminal/terminal_look.h"
 #include "app/src/plugins/standard_directories/standard_directories.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/async/failure.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
@@ -58,7 +58,13 @@ SshTerminalTab::SshTerminalTab(ScreenContext context, WorkspaceSession session)
   retry_.signal_clicked().connect([this] {
     if (controller_) controller_->reconnect();
   });
+  ui::named(nameHint_, "ssh-name-hint");
+  nameHint_.set_line_wrap(true);
+  nameHint_.set_max_width_chars(80);
+  nameHint_.set_justify(Gtk::JUSTIFY_CENTER);
+  nameHint_.set_no_show_all(true);
   failurePage_.pack_start(failure_, Gtk::PACK_SHRINK);
+  failurePage_.pack_start(nameHint_, Gtk::PACK_SHRINK);
   failurePage_.pack_start(retry_, Gtk::PACK_SHRINK);
   centre(failurePage_);
   pages_.add(failurePage_, "failure");
@@ -74,6 +80,9 @@ void SshTerminalTab::relabel() {
   ended_.set_text(ui::tr("Session ended."));
   reconnect_.set_label(ui::tr("Reconnect"));
   retry_.set_label(ui::tr("Retry"));
+  nameHint_.set_text(
+      ui::tr("The user name comes from the active Google Cloud account. Switch to another "
+             "account, then open a new SSH tab."));
   failure_.set_text(ui::tr("Could not open the SSH session: ") + failureReason_);
 }
 
@@ -91,7 +100,9 @@ async::Future<void> SshTerminalTab::run(ui::AliveToken alive) {
   try {
     userName = co_await bridge::getUsername();
   } catch (...) {
-    if (ui::isAlive(alive)) showFailure(async::printedForm(std::current_exception()), false);
+    if (ui::isAlive(alive)) {
+      showFailure(async::printedForm(std::current_exception()), Remedy::none);
+    }
     co_return;
   }
   if (!ui::isAlive(alive)) co_return;
@@ -145,15 +156,17 @@ void SshTerminalTab::render() {
       break;
     }
     case TerminalPhase::error:
-      showFailure(controller_->errorText().value_or(""), true);
+      showFailure(controller_->errorText().value_or(""),
+                  controller_->errorCanBeRetried() ? Remedy::retry : Remedy::otherAccount);
       break;
   }
 }
 
-void SshTerminalTab::showFailure(const std::string& reason, bool retry) {
+void SshTerminalTab::showFailure(const std::string& reason, Remedy remedy) {
   failureReason_ = reason;
   failure_.set_text(ui::tr("Could not open the SSH session: ") + reason);
-  retry_.set_visible(retry);
+  retry_.set_visible(remedy == Remedy::retry);
+  nameHint_.set_visible(remedy == Remedy::otherAccount);
   pages_.set_visible_child("failure");
 }
 

@@ -19,7 +19,8 @@ namespace torvane::app {
 
 // Named "ssh-terminal-tab". Pages: "Connecting…" ("ssh-connecting"); the terminal
 // ("ssh-terminal") with the "ssh-ended" bar ("Session ended.", "ssh-reconnect") under it once the
-// session ends; the failure ("ssh-error-text") with "ssh-retry".
+// session ends; the failure ("ssh-error-text") with "ssh-retry", or, for a user name that ssh must
+// refuse, with where the name comes from ("ssh-name-hint") in place of a Retry that cannot work.
 class SshTerminalTab : public TabBody {
  public:
   SshTerminalTab(ScreenContext context, WorkspaceSession session);
@@ -34,7 +35,8 @@ class SshTerminalTab : public TabBody {
   async::Future<void> run(ui::AliveToken alive);
   void showTerminal();
   void render();
-  void showFailure(const std::string& reason, bool retry);
+  enum class Remedy { none, retry, otherAccount };
+  void showFailure(const std::string& reason, Remedy remedy);
   void relabel();
 
   ScreenContext context_;
@@ -49,6 +51,7 @@ class SshTerminalTab : public TabBody {
   Gtk::Box failurePage_;
   Gtk::Label failure_;
   Gtk::Button retry_;
+  Gtk::Label nameHint_;
   std::string failureReason_;
   ui::AliveFlag alive_;
 };

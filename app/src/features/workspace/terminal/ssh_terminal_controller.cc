@@ -37,8 +37,9 @@ void SshTerminalController::setPhase(TerminalPhase phase) {
   }
 }
 
-void SshTerminalController::fail(std::string text) {
+void SshTerminalController::fail(std::string text, bool canBeRetried) {
   errorText_ = std::move(text);
+  errorCanBeRetried_ = canBeRetried;
   setPhase(TerminalPhase::error);
 }
 
@@ -47,8 +48,9 @@ async::Future<void> SshTerminalController::start() {
   if (disposed_) co_return;
   errorText_.reset();
   setPhase(TerminalPhase::connectingTunnel);
+  // The name is the tab's for its whole life: another start would be refused the same way.
   if (const auto problem = loginNameProblem(options_.userName)) {
-    fail(*problem);
+    fail(*problem, false);
     co_return;
   }
   try {

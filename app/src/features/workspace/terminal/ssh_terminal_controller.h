@@ -47,6 +47,8 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
   GtkWidget* terminal() const { return terminal_; }
   TerminalPhase phase() const { return phase_; }
   const std::optional<std::string>& errorText() const { return errorText_; }
+  // Whether starting again could end otherwise: not for a user name that ssh must refuse.
+  bool errorCanBeRetried() const { return errorCanBeRetried_; }
   // Runs after every change of the phase.
   void setPhaseListener(std::function<void()> listener) { phaseListener_ = std::move(listener); }
 
@@ -63,7 +65,7 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
  private:
   explicit SshTerminalController(SshTerminalOptions options);
   void setPhase(TerminalPhase phase);
-  void fail(std::string text);
+  void fail(std::string text, bool canBeRetried = true);
   void launch(int localPort);
   void stopProcess();
   void onProcessExit(const std::shared_ptr<PtyChild>& child);
@@ -72,6 +74,7 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
   GtkWidget* terminal_;
   TerminalPhase phase_ = TerminalPhase::connectingTunnel;
   std::optional<std::string> errorText_;
+  bool errorCanBeRetried_ = true;
   std::shared_ptr<PtyChild> process_;
   std::unique_ptr<PtyRelay> relay_;
   bool disposed_ = false;
