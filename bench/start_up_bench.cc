@@ -2,7 +2,8 @@
 // the first frame, until the dashboard shows the instance rows of three stored projects against
 // the local cloud, and its memory once idle; the first frame and the memory beside those of a
 // remote desktop client of the distribution (GTK 3 too) started the same way. Needs a display and
-// a session bus (scripts/bench gives it both).
+// a session bus (scripts/bench gives it both). Then the memory once ten thousand instances of ten
+// projects are listed, beside that with the default world's few.
 //
 // TORVANE_BENCH_BUNDLE=DIR runs the bundle in DIR (a copy of another build's build/bundle) instead
 // of this build's, to compare two builds on the same machine.
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/rounds.h"
 #include "tests/fixtures/desktop/desktop_program.h"
 #include "tests/fixtures/local_cloud/local_cloud.h"
 
@@ -191,8 +193,9 @@ struct FirstFrame {
 };
 
 // Waits until the program logs that every stored project's instances are listed.
-void waitForAllProjectsListed(fixtures::ChildProcess& program) {
-  const auto deadline = Clock::now() + kStepLimit;
+void waitForAllProjectsListed(fixtures::ChildProcess& program,
+                              std::chrono::seconds limit = kStepLimit) {
+  const auto deadline = Clock::now() + limit;
   while (Clock::now() < deadline) {
     // The toolkit's default log writer prints debug lines to stdout.
     const auto line = program.readStdoutLine(50ms);
@@ -231,6 +234,66 @@ FirstFrame anchorFirstFrame() {
   FirstFrame result{Clock::now() - start};
   result.idleMiB = idleResidentMiB(anchor);
   return result;
+}
+
+// Ten projects of a thousand instances each, in four zones, the active account a member of each.
+nlohmann::json tenThousandInstances(std::vector<std::string>& projects) {
+  nlohmann::json world = LocalCloud::defaultWorld();
+  const char* const zones[] = {"us-central1-a", "us-east1-b", "europe-west1-c", "asia-east1-a"};
+  for (int p = 0; p < 10; ++p) {
+    const std::string id = "fleet-" + std::to_string(p);
+    projects.push_back(id);
+    world["projects"].push_back({{"id", id},
+                                 {"name", "Fleet " + std::to_string(p)},
+                                 {"members", {{"ada@example.com", nlohmann::json::object()}}}});
+    for (int i = 0; i < 1000; ++i) {
+      world["instances"].push_back({{"project", id},
+                                    {"zone", zones[i % 4]},
+                                    {"name", "vm-" + std::to_string(i)},
+                                    {"status", i % 3 ? "RUNNING" : "TERMINATED"},
+                                    {"machine_type", "e2-standard-4"},
+                                    {"labels", {{"team", "team-" + std::to_string(i % 7)}}}});
+    }
+  }
+  return world;
+}
+
+struct Listed {
+  Seconds listed{};  // from the start until every project is listed
+  double idleMiB = 0;
+};
+
+// The program's memory once it has listed its stored projects and then had nothing to do.
+Listed residentOnceListed(nlohmann::json world, const std::vector<std::string>& projects) {
+  IsolatedEnvironment env;
+  LocalCloud cloud(env, std::move(world));
+  fixtures::writeDesktopPreferences(env, {{"selected_project_ids", projects}});
+  env.setVariable("DRIVE_DESKTOP_STEP_LIMIT_S", "120");
+  env.setVariable("G_MESSAGES_DEBUG", "torvane");
+  const auto start = Clock::now();
+  DesktopProgram program(env, bundle(), false);
+  // Ten thousand instances take the local cloud a while to serve on a busy machine.
+  waitForAllProjectsListed(program.process(), std::chrono::minutes(10));
+  Listed result{Clock::now() - start};
+  result.idleMiB = idleResidentMiB(program.process());
+  return result;
+}
+
+// Each round lists ten thousand instances in ten projects, then the default world's three
+// projects of a few instances each: the memory the rows cost beside what the program holds
+// anyway.
+void BM_ResidentAfterListingTenThousandInstances(benchmark::State& state) {
+  std::vector<std::string> fleet;
+  const nlohmann::json large = tenThousandInstances(fleet);
+  bench::Rounds rounds(state);
+  for (auto _ : state) {
+    const Listed many = residentOnceListed(large, fleet);
+    const Listed few = residentOnceListed(LocalCloud::defaultWorld(), kProjects);
+    rounds.add("rss_10000_instances_mib", many.idleMiB);
+    rounds.add("rss_default_world_mib", few.idleMiB);
+    rounds.add("listed_10000_s", many.listed.count());
+    state.SetIterationTime(many.listed.count());
+  }
 }
 
 // The first frame and the idle memory, each start of the program followed by one of the anchor.
@@ -278,6 +341,11 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("BM_FirstFrameAndIdleMemory", torvane::BM_FirstFrameAndIdleMemory)
       ->Iterations(5)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("BM_ResidentAfterListingTenThousandInstances",
+                               torvane::BM_ResidentAfterListingTenThousandInstances)
+      ->Iterations(2)
       ->UseManualTime()
       ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);

@@ -1,7 +1,8 @@
-// Terminal throughput: 50 MB of text shown by the SSH tab's terminal, through the system ssh
-// logged in to a loopback OpenSSH server (the tab's own controller, without the tunnel), against
-// the floor of the same text fed straight into a terminal view. The tab also reports the longest
-// time its main loop went without a turn meanwhile. Needs a display.
+// Terminal throughput: 50 MB of text cat on a loopback OpenSSH server and shown by the SSH tab's
+// terminal through the system ssh (the tab's own controller, without the tunnel), in rounds beside
+// a plain terminal view that runs the same ssh itself, as a desktop terminal does; and the floor of
+// the same text fed straight into a terminal view. Each reports the longest time its main loop
+// went without a turn meanwhile. Needs a display.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 #include <gtkmm/window.h>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "app/src/features/workspace/terminal/ssh_terminal_controller.h"
+#include "bench/rounds.h"
 #include "tests/fixtures/support/sshd_server.h"
 #include "tests/fixtures/support/temp_dir.h"
 
@@ -87,7 +89,104 @@ void BM_TerminalFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_TerminalFloor)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_SshTabThroughput(benchmark::State& state) {
+// The remote shell's prompt is on the last line of text: the login has finished.
+bool promptShown(GtkWidget* terminal) {
+  g_autofree char* text = vte_terminal_get_text(VTE_TERMINAL(terminal), nullptr, nullptr, nullptr);
+  const std::string shown = text ? text : "";
+  const size_t end = shown.find_last_not_of(" \n");
+  return end != std::string::npos && (shown[end] == '#' || shown[end] == '$');
+}
+
+struct Cat {
+  double ms = 0;
+  double longestStallMs = 0;
+};
+
+// Types the command into a logged-in terminal and waits until `ended` holds.
+Cat catInto(GtkWidget* terminal, const std::string& command, const std::function<bool()>& ended) {
+  const Clock::time_point typed = Clock::now();
+  StallMeter stalls;
+  vte_terminal_feed_child(VTE_TERMINAL(terminal), command.data(),
+                          static_cast<gssize>(command.size()));
+  iterateUntil(ended);
+  return {std::chrono::duration<double, std::milli>(Clock::now() - typed).count(),
+          stalls.longestMs()};
+}
+
+// The SSH tab's own session (its controller, without the tunnel) logged in to the server.
+Cat catInTheTab(const fixtures::SshdServer& sshd, const fixtures::TempDir& dir,
+                const std::string& command) {
+  app::SshTerminalOptions options;
+  options.userName = [&] {
+    return async::Future<std::string>::ready(sshd.userName());
+  };
+  options.hostKeyAlias = "bench/zone/vm";
+  options.tunnelProvider = [&] {
+    return async::Future<std::optional<int>>::ready(static_cast<int>(sshd.port()));
+  };
+  options.prepareLogin = [](int, std::string) {
+    return async::Future<void>::ready();
+  };
+  options.supportDirectory = [&] {
+    return dir.path();
+  };
+  options.identityFile = [&] {
+    return sshd.userKey();
+  };
+  options.clock = &async::realClock();
+  auto controller = app::SshTerminalController::create(options);
+  Shown shown(controller->terminal());
+  async::spawn(controller->start());
+  iterateUntil([&] { return promptShown(controller->terminal()); });
+  const Cat cat = catInto(controller->terminal(), command,
+                          [&] { return controller->phase() != app::TerminalPhase::connected; });
+  controller->dispose();
+  return cat;
+}
+
+// The anchor: a plain terminal view running the system ssh itself, as a desktop terminal does,
+// with the same options, to the same server.
+Cat catInAPlainTerminal(const fixtures::SshdServer& sshd, const fixtures::TempDir& dir,
+                        const std::string& command) {
+  GtkWidget* terminal = vte_terminal_new();
+  g_object_ref_sink(terminal);
+  vte_terminal_set_scrollback_lines(VTE_TERMINAL(terminal), 10000);
+  bool exited = false;
+  g_signal_connect_swapped(terminal, "child-exited", G_CALLBACK(+[](bool* e) { *e = true; }),
+                           &exited);
+  const std::string port = std::to_string(sshd.port());
+  const std::string key = sshd.userKey().string();
+  const std::string knownHosts = "UserKnownHostsFile=" + (dir / "plain_known_hosts").string();
+  const std::string destination = sshd.userName() + "@localhost";
+  const char* argv[] = {"ssh",
+                        "-p",
+                        port.c_str(),
+                        "-o",
+                        "StrictHostKeyChecking=accept-new",
+                        "-o",
+                        knownHosts.c_str(),
+                        "-i",
+                        key.c_str(),
+                        "-o",
+                        "IdentitiesOnly=yes",
+                        "--",
+                        destination.c_str(),
+                        nullptr};
+  Cat cat;
+  {
+    Shown shown(terminal);
+    vte_terminal_spawn_async(VTE_TERMINAL(terminal), VTE_PTY_DEFAULT, nullptr,
+                             const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
+                             nullptr, nullptr, -1, nullptr, nullptr, nullptr);
+    iterateUntil([&] { return promptShown(terminal); });
+    cat = catInto(terminal, command, [&] { return exited; });
+  }
+  g_object_unref(terminal);
+  return cat;
+}
+
+// Each round cats the text in the tab, then in the plain terminal.
+void BM_CatFiftyMegabytesBesideAPlainTerminal(benchmark::State& state) {
   fixtures::SshdServer sshd;
   fixtures::TempDir dir("torvane-terminal-bench");
   {
@@ -99,44 +198,23 @@ void BM_SshTabThroughput(benchmark::State& state) {
       written += line.size() - 1;
     }
   }
+  const std::string command = "cat " + (dir / "text").string() + "; exit\n";
+  bench::Rounds rounds(state);
   for (auto _ : state) {
-    state.PauseTiming();
-    app::SshTerminalOptions options;
-    options.userName = sshd.userName();
-    options.hostKeyAlias = "bench/zone/vm";
-    options.tunnelProvider = [&] {
-      return async::Future<std::optional<int>>::ready(static_cast<int>(sshd.port()));
-    };
-    options.prepareLogin = [](int) {
-      return async::Future<void>::ready();
-    };
-    options.supportDirectory = [&] {
-      return dir.path();
-    };
-    options.identityFile = [&] {
-      return sshd.userKey();
-    };
-    options.clock = &async::realClock();
-    auto controller = app::SshTerminalController::create(options);
-    Shown shown(controller->terminal());
-    async::spawn(controller->start());
-    iterateUntil([&] {
-      return controller->phase() != app::TerminalPhase::connectingTunnel &&
-             controller->phase() != app::TerminalPhase::launching;
-    });
-    const std::string command = "cat " + (dir / "text").string() + "; exit\n";
-    state.ResumeTiming();
-    StallMeter stalls;
-    vte_terminal_feed_child(VTE_TERMINAL(controller->terminal()), command.data(),
-                            static_cast<gssize>(command.size()));
-    iterateUntil([&] { return controller->phase() != app::TerminalPhase::connected; });
-    state.counters["longest_stall_ms"] = stalls.longestMs();
-    state.PauseTiming();
-    controller->dispose();
-    state.ResumeTiming();
+    const Cat tab = catInTheTab(sshd, dir, command);
+    const Cat plain = catInAPlainTerminal(sshd, dir, command);
+    rounds.add("tab_ms", tab.ms);
+    rounds.add("tab_longest_stall_ms", tab.longestStallMs);
+    rounds.add("plain_terminal_ms", plain.ms);
+    rounds.add("plain_terminal_longest_stall_ms", plain.longestStallMs);
+    rounds.add("time_ratio", tab.ms / plain.ms);
+    state.SetIterationTime(tab.ms / 1000.0);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kBytes));
 }
-BENCHMARK(BM_SshTabThroughput)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CatFiftyMegabytesBesideAPlainTerminal)
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 
 }  // namespace

@@ -83,7 +83,7 @@ class Tab {
     sshd_.installUserKeyAsGoogleComputeEngine(environment_.home());
     nlohmann::json world = fixtures::LocalCloud::withPort(
         fixtures::LocalCloud::defaultWorld(), kVm, 22, "127.0.0.1:" + std::to_string(sshd_.port()));
-    world["accounts"][0]["posix_user"] = sshd_.userName();
+    world = fixtures::LocalCloud::withActiveAccountUser(world, sshd_.userName());
     cloud_ = std::make_unique<fixtures::LocalCloud>(environment_, world);
     environment_.setVariable("TORVANE_NATIVE_DIR", TORVANE_NATIVE_LIB_DIR);
     torvane::testing::awaitFuture(bridge::NativeCore::init()).value();

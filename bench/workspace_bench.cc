@@ -1,11 +1,14 @@
 // The workspace in use, against the real native core, the real CLI with the local cloud and a
-// loopback OpenSSH server: opening an SSH tab from the overview's button until the first remote
-// byte is drawn, paired with the system ssh run straight in a terminal view to the same server;
-// and twenty open tabs, ten of them live terminals, with the process's resident memory and the
-// time from a tab switch to the frame that shows it. Needs a display.
+// loopback OpenSSH server: "Connect SSH" on a VM's overview until the remote prompt is drawn,
+// in rounds with the OS Login API answering and silent, each beside the CLI's own ssh through an
+// IAP tunnel to the same server; and twenty open tabs, ten of them live terminals, with the
+// process's resident memory and the time from a tab switch to the frame that shows it, beside the
+// same switch in a plain stack of twenty pages. Needs a display.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 #include <gtkmm/button.h>
+#include <gtkmm/label.h>
+#include <gtkmm/stack.h>
 #include <gtkmm/window.h>
 #include <vte/vte.h>
 
@@ -22,6 +25,7 @@
 #include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
 #include "app/src/features/workspace/workspace_panel.h"
 #include "app/src/features/workspace/workspace_provider.h"
+#include "bench/rounds.h"
 #include "platform/ui/root_layer.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/fake_preference_store/test_app_services.h"
@@ -38,6 +42,8 @@ using nlohmann::json;
 constexpr char kProject[] = "alpha-project";
 constexpr char kZone[] = "europe-west1-b";
 constexpr int kTabs = 20;
+// Each round of the connect benchmark uses three VMs of its own.
+constexpr int kConnectRounds = 5;
 
 void iterateUntil(const std::function<bool()>& done) {
   const auto deadline = Clock::now() + std::chrono::seconds(120);
@@ -106,10 +112,8 @@ class World {
  public:
   World(int vms) {
     sshd_.installUserKeyAsGoogleComputeEngine(environment_.home());
-    json world = fixtures::LocalCloud::defaultWorld();
-    for (json& account : world["accounts"]) {
-      if (account.value("active", false)) account["posix_user"] = sshd_.userName();
-    }
+    json world = fixtures::LocalCloud::withActiveAccountUser(fixtures::LocalCloud::defaultWorld(),
+                                                             sshd_.userName());
     for (int n = 0; n < vms; ++n) {
       world["instances"].push_back(
           {{"project", kProject},
@@ -157,6 +161,7 @@ class World {
   app::WorkspacePanel& panel() { return *panel_; }
   Gtk::Window& window() { return window_; }
   const fixtures::SshdServer& sshd() const { return sshd_; }
+  const fixtures::LocalCloud& cloud() const { return *cloud_; }
 
   // The SSH tab opened last, once its terminal shows the remote side's first bytes.
   app::SshTerminalTab* newestSshTab() {
@@ -181,7 +186,7 @@ class World {
 };
 
 World& world() {
-  static World* shared = new World(kTabs / 2);
+  static World* shared = new World(kTabs / 2 + 3 * kConnectRounds);
   return *shared;
 }
 
@@ -189,73 +194,121 @@ bool remoteTextShown(app::SshTerminalTab* tab) {
   return tab && tab->controller() && hasRemoteText(tab->controller()->terminal());
 }
 
-void BM_OpenSshTabFromTheOverview(benchmark::State& state) {
+// The remote shell's prompt is on the last line of text: a login that has finished.
+bool promptShown(GtkWidget* terminal) {
+  std::string text = terminalText(terminal);
+  const size_t end = text.find_last_not_of(" \n");
+  if (end == std::string::npos) return false;
+  return text[end] == '#' || text[end] == '$';
+}
+
+// "Connect SSH" pressed on a VM's overview until its remote prompt is drawn, on a VM not used
+// before (its tunnel, key and login are all new).
+double connectFromTheOverview(World& w, int vm) {
+  const std::string overview = w.workspace().openOverview(w.vm(vm));
+  iterateUntil([&] { return ui::findByName(w.panel(), "overview-connect-ssh") != nullptr; });
+  auto* button = dynamic_cast<Gtk::Button*>(ui::findByName(w.panel(), "overview-connect-ssh"));
+  const Clock::time_point clicked = Clock::now();
+  button->clicked();
+  app::SshTerminalTab* tab = w.newestSshTab();
+  const double ms = untilDrawn(w.window(), clicked, [&] {
+                      return tab && tab->controller() && promptShown(tab->controller()->terminal());
+                    }).totalMs;
+  for (const auto& session : w.workspace().state().sessions) w.workspace().close(session.id);
+  iterateUntil([&] { return w.workspace().state().sessions.empty(); });
+  return ms;
+}
+
+// The anchor: the CLI's own ssh through an IAP tunnel, which authorises the key in the VM's
+// metadata too, started straight in a terminal view, until the same prompt is drawn.
+double connectWithTheCli(int vm) {
+  Gtk::Window window;
+  window.set_default_size(1100, 700);
+  GtkWidget* terminal = vte_terminal_new();
+  window.add(*Glib::wrap(terminal));
+  window.show_all();
+  iterateUntil([&] { return window.get_mapped(); });
+  const std::string name = World::vmName(vm);
+  const std::string zone = std::string("--zone=") + kZone;
+  const std::string project = std::string("--project=") + kProject;
+  const char* argv[] = {"gcloud",
+                        "compute",
+                        "ssh",
+                        name.c_str(),
+                        zone.c_str(),
+                        project.c_str(),
+                        "--tunnel-through-iap",
+                        "--quiet",
+                        "--strict-host-key-checking=no",
+                        nullptr};
+  const Clock::time_point started = Clock::now();
+  vte_terminal_spawn_async(VTE_TERMINAL(terminal), VTE_PTY_DEFAULT, nullptr,
+                           const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr, nullptr,
+                           nullptr, -1, nullptr, nullptr, nullptr);
+  const double ms = untilDrawn(window, started, [&] { return promptShown(terminal); }).totalMs;
+  window.remove();
+  return ms;
+}
+
+// Each round connects three new VMs: from the overview while the OS Login API answers, again
+// while it does not answer at all (the VMs do not use OS Login), and with the CLI's own ssh.
+void BM_ConnectSshBesideTheClisOwnSsh(benchmark::State& state) {
   World& w = world();
+  bench::Rounds rounds(state);
+  int vm = kTabs / 2;
   for (auto _ : state) {
-    const std::string overview = w.workspace().openOverview(w.vm(0));
-    iterateUntil([&] { return ui::findByName(w.panel(), "overview-connect-ssh") != nullptr; });
-    auto* button = dynamic_cast<Gtk::Button*>(ui::findByName(w.panel(), "overview-connect-ssh"));
-    const Clock::time_point clicked = Clock::now();
-    button->clicked();
-    app::SshTerminalTab* tab = w.newestSshTab();
-    state.SetIterationTime(
-        untilDrawn(w.window(), clicked, [&] { return remoteTextShown(tab); }).totalMs / 1000.0);
-    state.PauseTiming();
-    for (const auto& session : w.workspace().state().sessions) w.workspace().close(session.id);
-    iterateUntil([&] { return w.workspace().state().sessions.empty(); });
-    state.ResumeTiming();
+    const double answered = connectFromTheOverview(w, vm++);
+    w.cloud().changeSettings({{"os_login_answers", false}});
+    const double silent = connectFromTheOverview(w, vm++);
+    w.cloud().changeSettings({{"os_login_answers", true}});
+    const double cli = connectWithTheCli(vm++);
+    rounds.add("overview_ms", answered);
+    rounds.add("overview_os_login_silent_ms", silent);
+    rounds.add("cli_ssh_ms", cli);
+    state.SetIterationTime(answered / 1000.0);
   }
 }
-BENCHMARK(BM_OpenSshTabFromTheOverview)
-    ->Iterations(5)
+BENCHMARK(BM_ConnectSshBesideTheClisOwnSsh)
+    ->Iterations(kConnectRounds)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 
-// The floor: the system ssh spawned straight into a terminal view, to the same server.
-void BM_SshStraightInATerminal(benchmark::State& state) {
-  World& w = world();
-  const std::string port = std::to_string(w.sshd().port());
-  const std::string key = w.sshd().userKey().string();
-  const std::string destination = w.sshd().userName() + "@127.0.0.1";
-  for (auto _ : state) {
-    Gtk::Window window;
-    window.set_default_size(1100, 700);
-    GtkWidget* terminal = vte_terminal_new();
-    window.add(*Glib::wrap(terminal));
-    window.show_all();
-    iterateUntil([&] { return window.get_mapped(); });
-    const char* argv[] = {"ssh",
-                          "-p",
-                          port.c_str(),
-                          "-i",
-                          key.c_str(),
-                          "-o",
-                          "IdentitiesOnly=yes",
-                          "-o",
-                          "StrictHostKeyChecking=no",
-                          "-o",
-                          "UserKnownHostsFile=/dev/null",
-                          "-o",
-                          "LogLevel=ERROR",
-                          destination.c_str(),
-                          nullptr};
-    const Clock::time_point started = Clock::now();
-    vte_terminal_spawn_async(VTE_TERMINAL(terminal), VTE_PTY_DEFAULT, nullptr,
-                             const_cast<char**>(argv), nullptr, G_SPAWN_SEARCH_PATH, nullptr,
-                             nullptr, nullptr, -1, nullptr, nullptr, nullptr);
-    state.SetIterationTime(
-        untilDrawn(window, started, [&] { return hasRemoteText(terminal); }).totalMs / 1000.0);
-    state.PauseTiming();
-    window.remove();
-    state.ResumeTiming();
+// The anchor of a tab switch: a plain stack of twenty pages, ten of them terminals showing text,
+// switched in a window of the same size.
+class PlainStack {
+ public:
+  PlainStack() {
+    window_.set_default_size(1280, 800);
+    window_.add(stack_);
+    for (int n = 0; n < kTabs; ++n) {
+      Gtk::Widget* page = nullptr;
+      if (n % 2) {
+        GtkWidget* terminal = vte_terminal_new();
+        const std::string text =
+            "a remote shell's prompt in terminal " + std::to_string(n) + "\r\n$ ";
+        vte_terminal_feed(VTE_TERMINAL(terminal), text.data(), static_cast<gssize>(text.size()));
+        page = Gtk::manage(Glib::wrap(terminal));
+      } else {
+        page = Gtk::manage(new Gtk::Label("An overview " + std::to_string(n)));
+      }
+      stack_.add(*page, std::to_string(n));
+    }
+    window_.show_all();
+    iterateUntil([&] { return window_.get_mapped(); });
   }
-}
-BENCHMARK(BM_SshStraightInATerminal)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
+  Gtk::Window& window() { return window_; }
+  void show(int n) { stack_.set_visible_child(std::to_string(n % kTabs)); }
+
+ private:
+  Gtk::Window window_;
+  Gtk::Stack stack_;
+};
 
 // Ten VMs, each with its overview and a live SSH tab. Every tab is shown once first (its first
 // layout counts apart); each iteration then switches to the next tab and waits for the frame that
-// shows it. The time to that frame includes the wait for the display's next frame; the work of
-// the switch is the part before it and the frame's own layout and paint.
+// shows it, and does the same in the plain stack. The time to that frame includes the wait for
+// the display's next frame; the work of the switch is the part before it and the frame's own
+// layout and paint.
 void BM_SwitchAmongTwentyTabs(benchmark::State& state) {
   World& w = world();
   const long before = residentKilobytes();
@@ -283,25 +336,26 @@ void BM_SwitchAmongTwentyTabs(benchmark::State& state) {
   state.counters["rss_mb_before"] = before / 1024.0;
   state.counters["rss_mb_with_tabs"] = residentKilobytes() / 1024.0;
   state.counters["first_show_longest_ms"] = firstShowLongest;
+  PlainStack plain;
+  bench::Rounds rounds(state);
   size_t next = 0;
-  double longest = 0;
-  double work = 0;
-  double longestWork = 0;
   for (auto _ : state) {
-    const std::string id = ids[next++ % ids.size()];
+    const std::string id = ids[next % ids.size()];
     const Clock::time_point switched = Clock::now();
     w.workspace().focus(id);
     while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
     const double handled = millisecondsSince(switched);
     const Drawn drawn = untilDrawn(w.window(), switched, [] { return true; });
-    longest = std::max(longest, drawn.totalMs);
-    work += handled + drawn.frameMs;
-    longestWork = std::max(longestWork, handled + drawn.frameMs);
+    rounds.add("to_frame_ms", drawn.totalMs);
+    rounds.add("work_ms", handled + drawn.frameMs);
     state.SetIterationTime(drawn.totalMs / 1000.0);
+
+    const Clock::time_point shown = Clock::now();
+    plain.show(static_cast<int>(next));
+    rounds.add("plain_stack_to_frame_ms",
+               untilDrawn(plain.window(), shown, [] { return true; }).totalMs);
+    ++next;
   }
-  state.counters["longest_to_frame_ms"] = longest;
-  state.counters["work_ms"] = work / static_cast<double>(state.iterations());
-  state.counters["longest_work_ms"] = longestWork;
 }
 BENCHMARK(BM_SwitchAmongTwentyTabs)->Iterations(40)->Unit(benchmark::kMillisecond)->UseManualTime();
 

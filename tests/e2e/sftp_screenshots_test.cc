@@ -80,7 +80,12 @@ class SftpScreenshots : public DesktopSession, public ::testing::WithParamInterf
     nlohmann::json world =
         fixtures::LocalCloud::withPort(fixtures::LocalCloud::defaultWorld(), kVm, 22,
                                        "127.0.0.1:" + std::to_string(sshd_->port()));
+    // The VM takes its users from OS Login, whose name for the account is the server's user: the
+    // program's CLI keeps the account it was given at start.
     world["accounts"][0]["posix_user"] = sshd_->userName();
+    for (auto& instance : world["instances"]) {
+      if (instance["name"] == kVm) instance["metadata"]["enable-oslogin"] = "TRUE";
+    }
     cloud_.replaceWorld(world);
     sshd_->installUserKeyAsGoogleComputeEngine(environment_.home());
 

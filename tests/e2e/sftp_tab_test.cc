@@ -4,11 +4,13 @@
 // half way and retried; and a text and a picture are previewed.
 #include <gdk-pixbuf/gdk-pixbuf.h>
 #include <gtest/gtest.h>
+#include <gtkmm/button.h>
 #include <gtkmm/image.h>
 #include <gtkmm/textview.h>
 #include <gtkmm/window.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
@@ -30,6 +32,7 @@
 #include "tests/fixtures/support/file_text.h"
 #include "tests/fixtures/support/test_env.h"
 #include "tests/ui/sftp/pointer_drag.h"
+#include "torvane/schema/host_key_change.h"
 
 namespace torvane::e2e {
 namespace {
@@ -41,6 +44,7 @@ using torvane::testing::pumpUntil;
 constexpr char kProject[] = "alpha-project";
 constexpr char kZone[] = "europe-west1-b";
 constexpr char kVm[] = "web-frontend";
+constexpr char kRebuiltVm[] = "rebuilt-vm";
 
 std::string randomBytes(size_t size, unsigned seed) {
   std::mt19937 generator(seed);
@@ -70,8 +74,16 @@ class SftpTabEndToEnd : public ::testing::Test {
     nlohmann::json world =
         fixtures::LocalCloud::withPort(fixtures::LocalCloud::defaultWorld(), kVm, 22,
                                        "127.0.0.1:" + std::to_string(sshd_->port()));
-    // The OS Login name the native core logs in with is the server's user.
-    world["accounts"][0]["posix_user"] = sshd_->userName();
+    // A VM that gets re-created behind a server of another host key.
+    world["instances"].push_back(
+        {{"project", kProject},
+         {"zone", kZone},
+         {"name", kRebuiltVm},
+         {"status", "RUNNING"},
+         {"machine_type", "e2-small"},
+         {"ports", {{"22", "127.0.0.1:" + std::to_string(sshd_->port())}}}});
+    // The user the VM is logged in to as is the server's.
+    world = fixtures::LocalCloud::withActiveAccountUser(world, sshd_->userName());
     cloud_ = new fixtures::LocalCloud(*environment_, world);
     environment_->setVariable("TORVANE_NATIVE_DIR", TORVANE_NATIVE_LIB_DIR);
     ASSERT_NO_THROW(torvane::testing::awaitFuture(bridge::NativeCore::init()).value());
@@ -103,23 +115,38 @@ class SftpTabEndToEnd : public ::testing::Test {
     cloud_->changeSettings({{"latency_ms", 0}, {"frame_size", 16384}});
   }
 
-  // The SFTP tab of the VM, open on the test's remote folder.
-  app::SftpDualView& openTab() {
-    panel_ = std::make_unique<app::WorkspacePanel>(app::ScreenContext{root_, *container_});
-    root_.setContent(*panel_);
-    panel_->show_all();
+  app::SftpTab& openTabOf(const std::string& name) {
+    if (!panel_) {
+      panel_ = std::make_unique<app::WorkspacePanel>(app::ScreenContext{root_, *container_});
+      root_.setContent(*panel_);
+      panel_->show_all();
+    }
     GcpInstance instance;
-    instance.name = kVm;
+    instance.name = name;
     instance.zone = kZone;
     instance.status = "RUNNING";
     instance.labels = wire::makeList<wire::StringPair>();
     const std::string id =
         container_->notifier(app::workspaceProvider).openSftp({kProject, instance});
-    auto* tab = dynamic_cast<app::SftpTab*>(panel_->bodyOf(id));
-    EXPECT_NE(tab, nullptr);
-    EXPECT_TRUE(pumpUntil([&] { return tab->view() != nullptr; }))
-        << ui::textOf(*ui::findByName(*tab, "sftp-tab-error"));
-    app::SftpDualView& view = *tab->view();
+    return dynamic_cast<app::SftpTab&>(*panel_->bodyOf(id));
+  }
+
+  // Once the first listing has ended.
+  bool listed(app::SftpTab& tab) {
+    const std::string home = "/home/" + sshd_->userName();
+    return pumpUntil([&] {
+      if (!tab.view()) return false;
+      const auto state = tab.view()->browser().notifier().state();
+      return !state.isLoading && (state.error.has_value() || state.currentPath == home);
+    });
+  }
+
+  // The SFTP tab of the VM, open on the test's remote folder.
+  app::SftpDualView& openTab() {
+    app::SftpTab& tab = openTabOf(kVm);
+    EXPECT_TRUE(pumpUntil([&] { return tab.view() != nullptr; }))
+        << ui::textOf(*ui::findByName(tab, "sftp-tab-error"));
+    app::SftpDualView& view = *tab.view();
     show(view, work_);
     return view;
   }
@@ -327,6 +354,57 @@ TEST_F(SftpTabEndToEnd, ATextAndAPictureArePreviewed) {
   ASSERT_TRUE(picture->get_pixbuf());
   EXPECT_EQ(picture->get_pixbuf()->get_width(), 320);
   root_.cancelAllDialogs();
+}
+
+// A VM that shows another host key than the pinned one: the tab explains it with both keys, and
+// connects again, pinning the new key, only once the user chose to forget the old one.
+TEST_F(SftpTabEndToEnd, AChangedHostKeyIsExplainedAndForgottenOnlyWhenTheUserChooses) {
+  fixtures::SshdServer other;
+  std::ofstream(other.directory() / "authorized_keys", std::ios::app)
+      << fixtures::readFile(sshd_->userPublicKey());
+  app::SftpTab& first = openTabOf(kRebuiltVm);
+  ASSERT_TRUE(listed(first));
+  container_->notifier(app::workspaceProvider)
+      .close(container_->read(app::workspaceProvider).sessions[0].id);
+  ASSERT_TRUE(pumpUntil([&] { return container_->read(app::activeConnectionsProvider).empty(); }));
+  cloud_->changeInstance({{"project", kProject},
+                          {"zone", kZone},
+                          {"name", kRebuiltVm},
+                          {"ports", {{"22", "127.0.0.1:" + std::to_string(other.port())}}}});
+
+  app::SftpTab& tab = openTabOf(kRebuiltVm);
+  ASSERT_TRUE(pumpUntil([&] {
+    Gtk::Widget* page = ui::findByName(tab, "host-key-changed");
+    return page && page->get_mapped();
+  }));
+  const std::string pinned = ui::textOf(*ui::findByName(tab, "host-key-pinned"));
+  const std::string offered = ui::textOf(*ui::findByName(tab, "host-key-offered"));
+  EXPECT_EQ(pinned.rfind("ED25519 SHA256:", 0), 0u) << pinned;
+  EXPECT_EQ(offered.rfind("ED25519 SHA256:", 0), 0u) << offered;
+  EXPECT_NE(pinned, offered);
+
+  // Cancelled: nothing is forgotten.
+  dynamic_cast<Gtk::Button&>(*ui::findByName(tab, "host-key-forget")).clicked();
+  ASSERT_TRUE(pumpUntil([&] { return ui::findByName(root_, "dialog-cancel") != nullptr; }));
+  dynamic_cast<Gtk::Button&>(*ui::findByName(root_, "dialog-cancel")).clicked();
+  ASSERT_TRUE(pumpUntil([&] { return ui::findByName(root_, "dialog-cancel") == nullptr; }));
+  EXPECT_EQ(ui::findByName(tab, "host-key-reconnect"), nullptr);
+
+  dynamic_cast<Gtk::Button&>(*ui::findByName(tab, "host-key-forget")).clicked();
+  ASSERT_TRUE(pumpUntil([&] { return ui::findByName(root_, "dialog-confirm") != nullptr; }));
+  dynamic_cast<Gtk::Button&>(*ui::findByName(root_, "dialog-confirm")).clicked();
+  ASSERT_TRUE(pumpUntil([&] { return ui::findByName(tab, "host-key-reconnect") != nullptr; }));
+  Gtk::Widget* reconnect = ui::findByName(tab, "host-key-reconnect");
+  dynamic_cast<Gtk::Button&>(*reconnect).clicked();
+
+  ASSERT_TRUE(listed(tab));
+  const auto state = tab.view()->browser().notifier().state();
+  EXPECT_FALSE(state.error && schema::reportsHostKeyChange(*state.error)) << *state.error;
+  torvane::testing::awaitFuture(
+      tab.view()->browser().notifier().navigateTo(other.directory().string()))
+      .value();
+  EXPECT_EQ(tab.view()->browser().notifier().state().currentPath, other.directory().string())
+      << tab.view()->browser().notifier().state().error.value_or("");
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/src/bridge/api/api.h"
 #include "app/src/bridge/api/bridge_generated.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
@@ -73,13 +74,12 @@ class SshTabEndToEnd : public ::testing::Test {
   }
 
   // Two VMs whose port 22 leads to the two servers; their metadata knows no key yet, and the
-  // account's POSIX name is the servers' user.
+  // account's user is the servers'.
   static json world() {
-    json world = fixtures::LocalCloud::defaultWorld();
-    for (json& account : world["accounts"]) {
-      if (account.value("active", false)) account["posix_user"] = first_->userName();
-    }
-    for (const auto& [name, server] : {std::pair{"vm-one", first_}, std::pair{"vm-two", second_}}) {
+    json world = fixtures::LocalCloud::withActiveAccountUser(fixtures::LocalCloud::defaultWorld(),
+                                                             first_->userName());
+    for (const auto& [name, server] : {std::pair{"vm-one", first_}, std::pair{"vm-two", second_},
+                                       std::pair{"vm-moving", first_}}) {
       world["instances"].push_back(
           {{"project", kProject},
            {"zone", kZone},
@@ -167,6 +167,20 @@ class SshTabEndToEnd : public ::testing::Test {
     return count;
   }
 
+  // Waits for a few frames painted from now on, so that a picture shows what is on screen.
+  bool paintFrames() {
+    int painted = 0;
+    GdkFrameClock* frames = gdk_window_get_frame_clock(window_.get_window()->gobj());
+    const gulong painting = g_signal_connect_swapped(
+        frames, "after-paint", G_CALLBACK(+[](int* count) { ++*count; }), &painted);
+    const bool done = pumpUntil([&] {
+      window_.queue_draw();
+      return painted >= 3;
+    });
+    g_signal_handler_disconnect(frames, painting);
+    return done;
+  }
+
   // Whether the known-hosts file holds the server's host key under `name` (names are hashed).
   static bool knows(const fs::path& file, const std::string& name,
                     const fixtures::SshdServer& server) {
@@ -188,6 +202,18 @@ class SshTabEndToEnd : public ::testing::Test {
   ui::RootLayer root_;
   std::unique_ptr<app::WorkspacePanel> panel_;
 };
+
+// ssh's form of the server's host key: "SHA256:" and the digest.
+std::string fingerprintOf(const fixtures::SshdServer& server) {
+  fixtures::TempDir dir;
+  fixtures::writeFile(dir.path() / "host.pub", server.hostPublicKey() + "\n");
+  const auto listed = fixtures::runProgram(
+      {"ssh-keygen", "-l", "-E", "sha256", "-f", (dir.path() / "host.pub").string()});
+  std::istringstream words(listed.out);
+  std::string bits, fingerprint;
+  words >> bits >> fingerprint;
+  return fingerprint;
+}
 
 fixtures::IsolatedEnvironment* SshTabEndToEnd::environment_ = nullptr;
 fixtures::SshdServer* SshTabEndToEnd::first_ = nullptr;
@@ -234,6 +260,66 @@ TEST_F(SshTabEndToEnd, TypedCommandsReachTheRemoteShellAndAnEndedSessionCanRecon
   EXPECT_EQ(metadataWrites("vm-one"), 1u) << "a reconnect finds the key in place";
 }
 
+// The terminal's ssh holds the VM to the key SFTP pinned: once the VM's port 22 leads to another
+// server, the tab says why it refused, with both keys, and logs in only after the user chose to
+// forget the old key.
+TEST_F(SshTabEndToEnd, AVmThatShowsAnotherHostKeyIsRefusedUntilItsOldKeyIsForgotten) {
+  const std::string alias = app::hostKeyAliasOf(kProject, kZone, "vm-moving");
+  const fs::path knownHosts = environment_->dataHome() / "com.torvane" / "ssh_known_hosts";
+  const async::Future<std::optional<int>> opening =
+      container_->notifier(app::activeConnectionsProvider)
+          .connect(kProject, kZone, "vm-moving", 22);
+  const std::optional<int> port = torvane::testing::awaitFuture(opening).value();
+  ASSERT_TRUE(port);
+  ASSERT_NO_THROW(
+      torvane::testing::awaitFuture(
+          bridge::sftpListDir("localhost", static_cast<uint16_t>(*port), first_->userName(), "/"))
+          .value());
+  ASSERT_TRUE(knows(knownHosts, alias, *first_)) << "SFTP pinned the first server's key";
+  cloud_->changeInstance({{"project", kProject},
+                          {"zone", kZone},
+                          {"name", "vm-moving"},
+                          {"ports", {{"22", "127.0.0.1:" + std::to_string(second_->port())}}}});
+
+  app::WorkspacePanel& panel = showPanel();
+  const std::string id = container_->notifier(app::workspaceProvider).openSsh(vm("vm-moving"));
+  auto* tab = dynamic_cast<app::SshTerminalTab*>(panel.bodyOf(id));
+  ASSERT_NE(tab, nullptr);
+  ASSERT_TRUE(pumpUntil([&] {
+    Gtk::Widget* page = ui::findByName(*tab, "host-key-changed");
+    return page && page->is_visible() && page->get_mapped();
+  })) << (tab->controller() ? terminalText(tab->controller()->terminal()) : "no controller");
+  EXPECT_NE(ui::textOf(*ui::findByName(*tab, "host-key-pinned")).find(fingerprintOf(*first_)),
+            std::string::npos);
+  EXPECT_NE(ui::textOf(*ui::findByName(*tab, "host-key-offered")).find(fingerprintOf(*second_)),
+            std::string::npos);
+  EXPECT_TRUE(ui::findByText(*tab, "The host key of vm-moving has changed"));
+  EXPECT_FALSE(knows(knownHosts, alias, *second_)) << "nothing is pinned unasked";
+  ASSERT_TRUE(paintFrames());
+  EXPECT_TRUE(app::testing::writeWindowPng(
+      window_, fs::path(TORVANE_SCREENSHOT_DIR) / "ssh-tab-host-key-changed.png"));
+
+  dynamic_cast<Gtk::Button&>(*ui::findByName(*tab, "host-key-forget")).clicked();
+  ASSERT_TRUE(pumpUntil([&] { return ui::findByName(root_, "dialog-confirm") != nullptr; }));
+  ASSERT_TRUE(pumpUntil([&] { return ui::findByName(root_, "dialog-cancel")->has_focus(); }))
+      << "the safe answer is the focused one";
+  dynamic_cast<Gtk::Button&>(*ui::findByName(root_, "dialog-confirm")).clicked();
+  ASSERT_TRUE(pumpUntil([&] { return ui::findByName(*tab, "host-key-reconnect") != nullptr; }));
+  Gtk::Widget* reconnect = ui::findByName(*tab, "host-key-reconnect");
+  EXPECT_FALSE(knows(knownHosts, alias, *first_)) << "the old key is forgotten";
+
+  dynamic_cast<Gtk::Button&>(*reconnect).clicked();
+  ASSERT_TRUE(
+      pumpUntil([&] { return tab->controller()->phase() == app::TerminalPhase::connected; }));
+  GtkWidget* terminal = tab->controller()->terminal();
+  type(terminal, "echo $((6*7))\n");
+  ASSERT_TRUE(shows(terminal, "\n42\n")) << terminalText(terminal);
+  EXPECT_TRUE(knows(knownHosts, alias, *second_)) << "the new key is pinned";
+  container_->notifier(app::workspaceProvider).close(id);
+  torvane::testing::awaitFuture(
+      container_->notifier(app::activeConnectionsProvider).disconnect("vm-moving", 22));
+}
+
 // Local ports are reused: a VM's host key must never vouch for, nor refuse, the next VM on that
 // port.
 TEST_F(SshTabEndToEnd, TwoVmsBehindOneReusedLocalPortBothLogIn) {
@@ -254,12 +340,14 @@ TEST_F(SshTabEndToEnd, TwoVmsBehindOneReusedLocalPortBothLogIn) {
                                   "--project=" + std::string(kProject)});
     ASSERT_TRUE(fixtures::waitUntil([&] { return fixtures::portAccepts(port); })) << name;
     app::SshTerminalOptions options;
-    options.userName = first_->userName();
+    options.userName = [] {
+      return async::Future<std::string>::ready(first_->userName());
+    };
     options.hostKeyAlias = app::hostKeyAliasOf(kProject, kZone, name);
     options.tunnelProvider = [port] {
       return async::Future<std::optional<int>>::ready(static_cast<int>(port));
     };
-    options.prepareLogin = [](int) {
+    options.prepareLogin = [](int, std::string) {
       return async::Future<void>::ready();
     };
     options.supportDirectory = [] {
@@ -312,15 +400,7 @@ TEST_F(SshTabEndToEnd, ScreenshotsOfALiveTerminalInBothThemes) {
     ASSERT_TRUE(pumpUntil([&] { return endsWithPrompt(terminalText(terminal)); }))
         << "a prompt waits for the next command";
     // A few frames painted after the prompt came, so the picture shows it.
-    int painted = 0;
-    GdkFrameClock* frames = gdk_window_get_frame_clock(window_.get_window()->gobj());
-    const gulong painting = g_signal_connect_swapped(
-        frames, "after-paint", G_CALLBACK(+[](int* count) { ++*count; }), &painted);
-    ASSERT_TRUE(pumpUntil([&] {
-      window_.queue_draw();
-      return painted >= 3;
-    }));
-    g_signal_handler_disconnect(frames, painting);
+    ASSERT_TRUE(paintFrames());
     EXPECT_TRUE(app::testing::writeWindowPng(window_, fs::path(TORVANE_SCREENSHOT_DIR) / file))
         << file;
     for (const auto& session : container_->read(app::workspaceProvider).sessions) {

@@ -10,7 +10,9 @@
 namespace torvane::native {
 namespace {
 
-constexpr auto kLookupTimeout = std::chrono::seconds(30);
+// The profile answers within a second or two when the service is reachable; past this it is taken
+// as unreachable and the address's local part is used.
+constexpr auto kLookupTimeout = std::chrono::seconds(10);
 // Long enough that a machine without network does not wait for the CLI on every connection,
 // short enough that the profile's name is used soon after the network is back.
 constexpr auto kFailureRetention = std::chrono::minutes(1);

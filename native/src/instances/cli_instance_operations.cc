@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "native/generated/handlers.h"
+#include "native/src/core/freed_memory.h"
 #include "native/src/core/native_errors.h"
 #include "native/src/gcloud/cloud_names.h"
 #include "native/src/gcloud/gcloud_cli.h"
@@ -24,10 +25,7 @@ void changePowerState(const char* verb, const std::string& projectId, const std:
       kLifecycleTimeout);
 }
 
-}  // namespace
-
-wire::List<GcpInstance> listInstances(const std::string& projectId) {
-  requireProjectId(projectId);
+std::vector<GcpInstance> listedInstances(const std::string& projectId) {
   // A project listed for the first time has machine types to look up, which takes a token: it is
   // read while the list runs.
   if (!anyMachineTypeKnownFor(projectId)) readAccessTokenAhead();
@@ -41,7 +39,17 @@ wire::List<GcpInstance> listInstances(const std::string& projectId) {
     requireInstanceResource(resource, "gcloud compute instances list");
     resources.push_back(resource);
   }
-  return wire::makeList(instancesFromJson(projectId, resources, fetchMachineTypesApiFirst));
+  return instancesFromJson(projectId, resources, fetchMachineTypesApiFirst);
+}
+
+}  // namespace
+
+wire::List<GcpInstance> listInstances(const std::string& projectId) {
+  requireProjectId(projectId);
+  auto instances = listedInstances(projectId);
+  // The listing's documents are gone by now.
+  returnFreedMemory();
+  return wire::makeList(std::move(instances));
 }
 
 GcpInstance getInstanceGcloud(const std::string& projectId, const std::string& zone,

@@ -1,5 +1,6 @@
 // The REST variant of the instance operations: the Compute Engine v1 API called directly.
 #include "native/generated/handlers.h"
+#include "native/src/core/freed_memory.h"
 #include "native/src/core/native_errors.h"
 #include "native/src/gcloud/cloud_names.h"
 #include "native/src/gcloud/json_fields.h"
@@ -28,10 +29,7 @@ void changePowerState(const char* verb, const std::string& projectId, const std:
                        std::string(verb) + " of instance " + instanceName);
 }
 
-}  // namespace
-
-wire::List<GcpInstanceClientLib> listInstancesClientLib(const std::string& projectId) {
-  requireProjectId(projectId);
+std::vector<GcpInstanceClientLib> listedInstances(const std::string& projectId) {
   const ComputeClient client;
   std::vector<nlohmann::json> resources;
   std::string pageToken;
@@ -52,6 +50,16 @@ wire::List<GcpInstanceClientLib> listInstancesClientLib(const std::string& proje
        instancesFromJson(projectId, resources, machineTypesWithApi(client))) {
     instances.push_back(toGcpInstanceClientLib(instance));
   }
+  return instances;
+}
+
+}  // namespace
+
+wire::List<GcpInstanceClientLib> listInstancesClientLib(const std::string& projectId) {
+  requireProjectId(projectId);
+  auto instances = listedInstances(projectId);
+  // The listing's documents are gone by now.
+  returnFreedMemory();
   return wire::makeList(std::move(instances));
 }
 

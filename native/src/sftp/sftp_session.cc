@@ -7,16 +7,15 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
-#include <vector>
 
 #include "native/src/core/native_errors.h"
-#include "native/src/sftp/host_key_pins.h"
+#include "native/src/host_keys/host_key_pins.h"
+#include "native/src/host_keys/host_key_probe.h"
 #include "native/src/ssh_keys/user_home.h"
 #include "native/src/ssh_keys/user_key.h"
 
@@ -25,27 +24,6 @@ namespace {
 
 // Bounds the connection and every blocking wait for the server.
 constexpr long kTimeoutSeconds = 30;
-
-// The host key algorithms, the pinned key's kind first so that the server offers that key.
-std::string hostKeyPreference(const std::optional<PublicKey>& pinned) {
-  const std::vector<std::string> defaults{"ssh-ed25519",         "ecdsa-sha2-nistp521",
-                                          "ecdsa-sha2-nistp384", "ecdsa-sha2-nistp256",
-                                          "rsa-sha2-512",        "rsa-sha2-256"};
-  std::vector<std::string> order;
-  if (pinned) {
-    if (pinned->type == "ssh-rsa") {
-      order = {"rsa-sha2-512", "rsa-sha2-256"};
-    } else {
-      order = {pinned->type};
-    }
-  }
-  for (const auto& name : defaults) {
-    if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
-  }
-  std::string joined;
-  for (const auto& name : order) joined += (joined.empty() ? "" : ",") + name;
-  return joined;
-}
 
 std::string sftpStatusText(int code) {
   switch (code) {
@@ -159,9 +137,8 @@ void SftpSession::configure(const TunnelOwner& tunnel, const std::string& user) 
   ssh_ = ssh_new();
   if (!ssh_) throw NativeErrorException("Could not create an SSH session");
   const std::string sshDir = (userHome() / ".ssh").string();
-  const auto pinned =
-      pinnedHostKey(hostKeyAlias(tunnel.projectId, tunnel.zone, tunnel.instanceName));
-  const std::string hostKeys = hostKeyPreference(pinned);
+  const std::string hostKeys = hostKeyPreference(
+      pinnedHostKeys(hostKeyAlias(tunnel.projectId, tunnel.zone, tunnel.instanceName)));
   const int fd = connectToTunnel(tunnel);
   if (fd < 0) {
     throw NativeErrorException("Could not connect to " + tunnel.instanceName +
@@ -202,22 +179,8 @@ void SftpSession::configure(const TunnelOwner& tunnel, const std::string& user) 
 }
 
 void SftpSession::checkHostKey(const TunnelOwner& tunnel) {
-  ssh_key key = nullptr;
-  if (ssh_get_server_publickey(ssh_, &key) != SSH_OK || !key) {
-    throw NativeErrorException(failure("The server did not show a host key"));
-  }
-  char* blob = nullptr;
-  PublicKey offered;
-  offered.type =
-      ssh_key_type_to_char(ssh_key_type(key)) ? ssh_key_type_to_char(ssh_key_type(key)) : "";
-  const bool exported = ssh_pki_export_pubkey_base64(key, &blob) == SSH_OK && blob;
-  if (exported) offered.blob = blob;
-  ssh_string_free_char(blob);
-  ssh_key_free(key);
-  if (!exported || offered.type.empty()) {
-    throw NativeErrorException("The server's host key could not be read");
-  }
-  verifyHostKey(hostKeyAlias(tunnel.projectId, tunnel.zone, tunnel.instanceName), offered);
+  verifyHostKey(hostKeyAlias(tunnel.projectId, tunnel.zone, tunnel.instanceName),
+                serverHostKey(ssh_));
 }
 
 void SftpSession::authenticate(const std::string& user, const std::string& instanceName,

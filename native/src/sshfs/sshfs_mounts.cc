@@ -9,10 +9,10 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/core/shutdown.h"
 #include "native/src/gcloud/cloud_names.h"
+#include "native/src/host_keys/host_key_pins.h"
 #include "native/src/logging/native_log.h"
 #include "native/src/ownership/run_identity.h"
 #include "native/src/process/process_runner.h"
-#include "native/src/sftp/host_key_pins.h"
 #include "native/src/sftp/sftp_connection_pool.h"
 #include "native/src/ssh_keys/user_key.h"
 #include "native/src/sshfs/fuse_unmount.h"
@@ -22,7 +22,7 @@
 #include "native/src/sshfs/mount_table.h"
 #include "native/src/sshfs/sshfs_command.h"
 #include "native/src/text/trimmed.h"
-#include "native/src/tunnels/tunnel_owner.h"
+#include "native/src/tunnels/ssh_tunnel_of.h"
 
 namespace fs = std::filesystem;
 
@@ -39,23 +39,6 @@ void unmountAllAtShutdown() {
       for (const auto& mount : MountTable::shared().all()) unmountSshfs(mount.localPath, true);
     });
   });
-}
-
-TunnelOwner tunnelFor(const SshfsMountRequest& request) {
-  const auto tunnel = tunnelOwnerOfLocalPort(request.tunnelPort);
-  if (!tunnel) {
-    throw NativeErrorException("No tunnel of this application listens on local port " +
-                               std::to_string(request.tunnelPort) +
-                               "; open the tunnel to port 22 first");
-  }
-  if (tunnel->projectId != request.projectId || tunnel->zone != request.zone ||
-      tunnel->instanceName != request.instanceName || tunnel->remotePort != 22) {
-    throw NativeErrorException("Local port " + std::to_string(request.tunnelPort) +
-                               " is the tunnel to " + tunnel->instanceName + ":" +
-                               std::to_string(tunnel->remotePort) + ", not to port 22 of " +
-                               request.instanceName);
-  }
-  return *tunnel;
 }
 
 std::string prepareMountPoint(const std::string& localPath) {
@@ -125,7 +108,8 @@ SshfsMount mount(const SshfsMountRequest& request) {
       formatMountSource({thisRunTag(), request.projectId, request.zone, request.instanceName,
                          request.tunnelPort, request.username, request.remotePath})};
   requireSshfsValues(command);
-  const TunnelOwner tunnel = tunnelFor(request);
+  const TunnelOwner tunnel =
+      sshTunnelOf(request.projectId, request.zone, request.instanceName, request.tunnelPort);
   command.address = tunnel.loopbackAddress;
   // One SFTP connection first: it authorises the key, pins the host key on first use (sshfs then
   // checks against the pin) and reports a refused login or a changed host key clearly.

@@ -1,4 +1,5 @@
-// Host keys are pinned per VM: a VM that shows another key than the first time is refused.
+// Host keys are pinned per VM: a VM that shows another key than the first time is refused, the
+// key it offers can be read, and its pins forgotten.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -9,11 +10,18 @@
 
 #include "native/generated/handlers.h"
 #include "native/src/core/native_errors.h"
-#include "native/src/sftp/host_key_pins.h"
+#include "native/src/host_keys/host_key_pins.h"
+#include "native/src/host_keys/key_digests.h"
 #include "tests/native/sftp/sftp_test_environment.h"
+#include "torvane/schema/host_key_change.h"
 
 namespace torvane::native {
 namespace {
+
+HostKeyFingerprint fingerprintOf(const fixtures::SshdServer& server) {
+  const auto key = parsePublicKeyLine(server.hostPublicKey());
+  return HostKeyFingerprint{keyKindName(key->type), sha256Fingerprint(*key)};
+}
 
 class SftpHostKeyTest : public ::testing::Test {
  protected:
@@ -42,9 +50,9 @@ TEST_F(SftpHostKeyTest, TheFirstConnectionPinsTheVmsKey) {
   const uint16_t port = sftp.openTunnel("vm-pinned");
   ops::sftpListDir("localhost", port, sftp.user(), "/");
 
-  const auto pinned = pinnedHostKey(hostKeyAlias(testing::kProject, testing::kZone, "vm-pinned"));
-  ASSERT_TRUE(pinned.has_value());
-  EXPECT_EQ(pinned->type + " " + pinned->blob, sshd->hostPublicKey());
+  const auto pinned = pinnedHostKeys(hostKeyAlias(testing::kProject, testing::kZone, "vm-pinned"));
+  ASSERT_EQ(pinned.size(), 1u);
+  EXPECT_EQ(pinned[0].type + " " + pinned[0].blob, sshd->hostPublicKey());
   EXPECT_EQ(testing::readFile(pinnedHostKeysFile()),
             "project-one/europe-west1-b/vm-pinned " + sshd->hostPublicKey() + "\n");
 }
@@ -59,9 +67,9 @@ TEST_F(SftpHostKeyTest, AChangedHostKeyIsRefused) {
     ops::sftpListDir("localhost", port, sftp.user(), "/");
     FAIL() << "the changed host key was accepted";
   } catch (const NativeErrorException& e) {
-    EXPECT_NE(std::string(e.what()).find(
-                  "host key of project-one/europe-west1-b/vm-changing has changed"),
-              std::string::npos)
+    EXPECT_EQ(std::string(e.what()).rfind(
+                  "Host key changed: project-one/europe-west1-b/vm-changing offered", 0),
+              0u)
         << e.what();
   }
 }
@@ -71,6 +79,44 @@ TEST_F(SftpHostKeyTest, EachVmHasItsOwnPin) {
   sftp.relayTo(*other);
 
   EXPECT_NO_THROW(ops::sftpListDir("localhost", sftp.openTunnel("vm-second"), sftp.user(), "/"));
+}
+
+TEST_F(SftpHostKeyTest, TheOfferedKeyIsReadWithoutPinningIt) {
+  const uint16_t port = sftp.openTunnel("vm-new");
+
+  EXPECT_EQ(ops::getOfferedHostKey(testing::kProject, testing::kZone, "vm-new", port),
+            fingerprintOf(*sshd));
+  EXPECT_TRUE(ops::getPinnedHostKeys(testing::kProject, testing::kZone, "vm-new")->empty());
+
+  ops::sftpListDir("localhost", port, sftp.user(), "/");
+  EXPECT_EQ(*ops::getPinnedHostKeys(testing::kProject, testing::kZone, "vm-new"),
+            std::vector{fingerprintOf(*sshd)});
+}
+
+TEST_F(SftpHostKeyTest, AfterForgettingAChangedKeyTheNextConnectionPinsTheNewOne) {
+  ops::sftpListDir("localhost", sftp.openTunnel("vm-recreated"), sftp.user(), "/");
+  ops::stopConnection("vm-recreated", 22);
+  sftp.relayTo(*other);
+  const uint16_t port = sftp.openTunnel("vm-recreated");
+  const std::string refused =
+      testing::failureOf([&] { ops::sftpListDir("localhost", port, sftp.user(), "/"); });
+  ASSERT_TRUE(schema::reportsHostKeyChange(refused)) << refused;
+  EXPECT_EQ(ops::getOfferedHostKey(testing::kProject, testing::kZone, "vm-recreated", port),
+            fingerprintOf(*other));
+
+  EXPECT_EQ(ops::forgetHostKeys(testing::kProject, testing::kZone, "vm-recreated"), 1u);
+
+  EXPECT_NO_THROW(ops::sftpListDir("localhost", port, sftp.user(), "/"));
+  EXPECT_EQ(*ops::getPinnedHostKeys(testing::kProject, testing::kZone, "vm-recreated"),
+            std::vector{fingerprintOf(*other)});
+}
+
+TEST_F(SftpHostKeyTest, AnotherVmsTunnelIsNotProbed) {
+  const uint16_t port = sftp.openTunnel("vm-mine");
+
+  const std::string refused = testing::failureOf(
+      [&] { ops::getOfferedHostKey(testing::kProject, testing::kZone, "vm-someone-else", port); });
+  EXPECT_NE(refused.find("not to port 22 of vm-someone-else"), std::string::npos) << refused;
 }
 
 TEST(HostKeyPinsTest, InstancesPinningAtTheSameTimeKeepEachOthersPins) {
@@ -104,7 +150,7 @@ TEST(HostKeyPinsTest, InstancesPinningAtTheSameTimeKeepEachOthersPins) {
 
   for (int instance = 0; instance < kInstances; ++instance) {
     for (int vm = 0; vm < kVmsEach; ++vm) {
-      EXPECT_TRUE(pinnedHostKey(alias(instance, vm)).has_value()) << alias(instance, vm);
+      EXPECT_EQ(pinnedHostKeys(alias(instance, vm)).size(), 1u) << alias(instance, vm);
     }
   }
   const auto file = pinnedHostKeysFile();
@@ -112,7 +158,7 @@ TEST(HostKeyPinsTest, InstancesPinningAtTheSameTimeKeepEachOthersPins) {
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
     const std::string name = entry.path().filename();
-    EXPECT_TRUE(name == "sftp_known_hosts" || name == "sftp_known_hosts.lock") << name;
+    EXPECT_TRUE(name == "ssh_known_hosts" || name == "ssh_known_hosts.lock") << name;
   }
 }
 

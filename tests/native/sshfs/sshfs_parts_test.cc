@@ -24,7 +24,7 @@ SshfsCommand command() {
   c.options =
       SshfsMountOptions{false, true, true, true, 15, false, true, std::nullopt, std::nullopt};
   c.identityFile = "/home/me/.ssh/google_compute_engine";
-  c.knownHostsFile = "/home/me/.local/share/com.torvane/sftp_known_hosts";
+  c.knownHostsFile = "/home/me/.local/share/com.torvane/ssh_known_hosts";
   c.hostKeyAlias = "p1/z1/vm-1";
   c.source = "torvane:4242.77:p1/z1/vm-1:40022:jane@/home/jane";
   return c;

@@ -217,6 +217,22 @@ TEST_F(BrowserScreenTest, DeletingAsksFirst) {
   EXPECT_FALSE(fs::exists(home_ / "old.log"));
 }
 
+// A name that would read as "invoiceexe.txt" is shown with its override escaped, in the row and
+// in the question, while the delete reaches the file of that very name.
+TEST_F(BrowserScreenTest, ANameThatReordersItselfIsShownEscapedAndStillDeleted) {
+  const std::string name = "invoice\u202Etxt.exe";
+  fixtures::writeFile(home_ / name, "");
+  SftpBrowserBody& body = open(home());
+  EXPECT_EQ(rowTitles(body.list()), std::vector<std::string>{"invoice\\u202Etxt.exe"});
+
+  body.list().chooseAction(rowOf(name), RowAction::remove);
+  settle();
+  EXPECT_NE(byText("Are you sure you want to delete \"invoice\\u202Etxt.exe\"?"), nullptr);
+  press("dialog-confirm");
+  ASSERT_TRUE(pumpUntil([&] { return body.list().shownCount() == 0; }));
+  EXPECT_FALSE(fs::exists(home_ / name));
+}
+
 TEST_F(BrowserScreenTest, TheNewFolderDialogHandsOnWhatWasTyped) {
   open(home());
   press("sftp-new-folder");

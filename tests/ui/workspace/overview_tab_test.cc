@@ -289,6 +289,49 @@ INSTANTIATE_TEST_SUITE_P(Platforms, OverviewIapCheck,
                          ::testing::Values(IapCase{"linux", false, 22},
                                            IapCase{"windows", true, 3389}));
 
+// Whether the window's frame clock runs its update phase on a frame that only a redraw asked for,
+// as it does on every frame while a widget animates. The first frame may still answer what was
+// asked before; the second tells.
+bool updatesOnEveryFrame(Gtk::Widget& shown) {
+  GdkFrameClock* frames = gtk_widget_get_frame_clock(shown.gobj());
+  struct Count {
+    int updates = 0;
+    int painted = 0;
+  } count;
+  const gulong update = g_signal_connect_swapped(
+      frames, "update", G_CALLBACK(+[](Count* c) { ++c->updates; }), &count);
+  const gulong painted = g_signal_connect_swapped(
+      frames, "after-paint", G_CALLBACK(+[](Count* c) { ++c->painted; }), &count);
+  bool updated = false;
+  for (int frame = 1; frame <= 2; ++frame) {
+    count.updates = 0;
+    gtk_widget_queue_draw(GTK_WIDGET(shown.get_toplevel()->gobj()));
+    while (count.painted < frame) g_main_context_iteration(nullptr, TRUE);
+    updated = count.updates > 0;
+  }
+  g_signal_handler_disconnect(frames, update);
+  g_signal_handler_disconnect(frames, painted);
+  return updated;
+}
+
+TEST_F(OverviewTest, TheProgressBarStopsAnimatingOnceItIsHidden) {
+  core().hold(op("startConnection"));
+  core().replyValue(op("startConnection"), uint16_t{40100});
+  core().replyUnit(op("stopConnection"));
+  OverviewTab& tab = openOverview(detailedVm("RUNNING"));
+  press("overview-test-iap");
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }));
+  ASSERT_TRUE(shown("overview-progress"));
+  clock_.advance(std::chrono::milliseconds(500));
+  EXPECT_TRUE(updatesOnEveryFrame(tab)) << "a pulsed bar moves on every frame";
+  core().releaseOne(op("startConnection"));
+  ASSERT_TRUE(pumpUntil([&] { return tunnels().state().empty(); }));
+  EXPECT_FALSE(shown("overview-progress"));
+  // Other animations (the snackbar's) end by themselves; a hidden bar's would not.
+  EXPECT_TRUE(pumpUntil([&] { return !updatesOnEveryFrame(tab); }))
+      << "nothing is drawn, yet the window still wakes on every frame";
+}
+
 TEST_F(OverviewTest, AFailedIapCheckLeavesTheCardThatSaysWhy) {
   core().replyTunnelFailure(op("startConnection"), "instance_not_running",
                             "ERROR: (gcloud.compute.start-iap-tunnel) The VM is TERMINATED");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/src/features/workspace/terminal/ssh_terminal_controller.h"
+#include "platform/async/failure.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
 #include "tests/fixtures/support/temp_dir.h"
 #include "tests/ui/workspace/fake_ssh.h"
@@ -55,15 +56,20 @@ class SshTerminalControllerTest : public ScreenTest {
  protected:
   std::shared_ptr<SshTerminalController> makeController(const std::string& user = "jane") {
     SshTerminalOptions options;
-    options.userName = user;
+    options.userName = [this, user]() -> async::Future<std::string> {
+      ++nameCalls_;
+      if (nameReply_) return *nameReply_;
+      return async::Future<std::string>::ready(user);
+    };
     options.hostKeyAlias = "proj/zone-b/web-1";
     options.tunnelProvider = [this]() -> async::Future<std::optional<int>> {
       ++tunnelCalls_;
       if (tunnelReply_) return *tunnelReply_;
       return async::Future<std::optional<int>>::ready(port_);
     };
-    options.prepareLogin = [this](int port) {
+    options.prepareLogin = [this](int port, std::string user) {
       preparedPorts_.push_back(port);
+      preparedUsers_.push_back(std::move(user));
       startsWhenPrepared_.push_back(ssh_.starts().size());
       return async::Future<void>::ready();
     };
@@ -73,13 +79,20 @@ class SshTerminalControllerTest : public ScreenTest {
     options.identityFile = [this] {
       return identity_;
     };
+    options.hostKeyPinned = hostKeyPinned_;
+    options.findHostKeyChange = [this](int port) {
+      hostKeyChecks_.push_back(port);
+      return async::Future<std::optional<HostKeyChange>>::ready(hostKeyChange_);
+    };
     options.clock = &clock_;
     auto controller = SshTerminalController::create(options);
     // A terminal is always shown in a window; one that never was warns when it goes.
     if (!shelf_.get_parent()) show(shelf_);
     shelf_.pack_start(*Glib::wrap(controller->terminal()), Gtk::PACK_SHRINK);
-    controller->setPhaseListener(
-        [this, raw = controller.get()] { phases_.push_back(raw->phase()); });
+    controller->setPhaseListener([this, raw = controller.get()] {
+      if (phases_.empty() || phases_.back() != raw->phase()) phases_.push_back(raw->phase());
+      if (steps_.empty() || !(steps_.back() == raw->steps())) steps_.push_back(raw->steps());
+    });
     return controller;
   }
 
@@ -101,10 +114,17 @@ class SshTerminalControllerTest : public ScreenTest {
   std::optional<fs::path> identity_;
   std::optional<int> port_ = 40022;
   std::optional<async::Future<std::optional<int>>> tunnelReply_;
+  std::optional<async::Future<std::string>> nameReply_;
   int tunnelCalls_ = 0;
+  int nameCalls_ = 0;
   std::vector<int> preparedPorts_;
+  std::vector<std::string> preparedUsers_;
   std::vector<size_t> startsWhenPrepared_;
   std::vector<TerminalPhase> phases_;
+  std::function<async::Future<bool>()> hostKeyPinned_;
+  std::optional<HostKeyChange> hostKeyChange_;
+  std::vector<int> hostKeyChecks_;
+  std::vector<ConnectSteps> steps_;
 };
 
 std::vector<std::string> strings(const json& array) {
@@ -128,21 +148,21 @@ TEST_F(SshTerminalControllerTest, RunsSshWithOneArgumentEachAndTheDestinationAft
        std::nullopt,
        {"-p", "40022", "-o", "StrictHostKeyChecking=accept-new", "-o",
         "UserKnownHostsFile=" + plain + "/ssh_known_hosts", "-o", "HostKeyAlias=proj/zone-b/web-1",
-        "--", "jane@localhost"}},
+        "-o", "HashKnownHosts=no", "--", "jane@localhost"}},
       {"o'neil\"x",
        spaced,
        plain + "/google_compute_engine",
        {"-p", "40022", "-o", "StrictHostKeyChecking=accept-new", "-o",
         "UserKnownHostsFile=\"" + spaced + "/ssh_known_hosts\"", "-o",
-        "HostKeyAlias=proj/zone-b/web-1", "-i", plain + "/google_compute_engine", "-o",
-        "IdentitiesOnly=yes", "--", "o'neil\"x@localhost"}},
+        "HostKeyAlias=proj/zone-b/web-1", "-o", "HashKnownHosts=no", "-i",
+        plain + "/google_compute_engine", "-o", "IdentitiesOnly=yes", "--", "o'neil\"x@localhost"}},
       {"jane",
        percent,
        percent + "/key",
        {"-p", "40022", "-o", "StrictHostKeyChecking=accept-new", "-o",
         "UserKnownHostsFile=" + base.string() + "/100%%/ssh_known_hosts", "-o",
-        "HostKeyAlias=proj/zone-b/web-1", "-i", base.string() + "/100%%/key", "-o",
-        "IdentitiesOnly=yes", "--", "jane@localhost"}},
+        "HostKeyAlias=proj/zone-b/web-1", "-o", "HashKnownHosts=no", "-i",
+        base.string() + "/100%%/key", "-o", "IdentitiesOnly=yes", "--", "jane@localhost"}},
   };
   ssh_.behave({{"exit", 0}});
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -154,6 +174,58 @@ TEST_F(SshTerminalControllerTest, RunsSshWithOneArgumentEachAndTheDestinationAft
     EXPECT_EQ(strings(ssh_.starts()[i]["args"]), cases[i].expected) << cases[i].user;
     pumpUntil([&] { return controller->phase() == TerminalPhase::disconnected; });
   }
+}
+
+TEST_F(SshTerminalControllerTest, SshAcceptsOnlyThePinnedKeyOfAVmThatHasOne) {
+  struct Case {
+    const char* what;
+    std::function<async::Future<bool>()> pinned;
+    std::string checking;
+  };
+  const std::vector<Case> cases{
+      {"no pin yet: the first key is pinned", [] { return async::Future<bool>::ready(false); },
+       "StrictHostKeyChecking=accept-new"},
+      {"a pin", [] { return async::Future<bool>::ready(true); }, "StrictHostKeyChecking=yes"},
+      {"pins that cannot be read",
+       [] {
+         return async::Future<bool>::failed(
+             std::make_exception_ptr(async::GenericFailure("unreadable")));
+       },
+       "StrictHostKeyChecking=yes"},
+  };
+  ssh_.behave({{"exit", 0}});
+  for (size_t i = 0; i < cases.size(); ++i) {
+    hostKeyPinned_ = cases[i].pinned;
+    auto controller = makeController();
+    async::spawn(controller->start());
+    ASSERT_TRUE(started(i + 1)) << cases[i].what;
+    EXPECT_EQ(strings(ssh_.starts()[i]["args"])[3], cases[i].checking) << cases[i].what;
+    pumpUntil([&] { return controller->phase() == TerminalPhase::disconnected; });
+  }
+}
+
+TEST_F(SshTerminalControllerTest, ASessionSshEndedItselfTellsWhetherTheHostKeyChanged) {
+  hostKeyChange_ = HostKeyChange{{{"ED25519", "SHA256:old"}}, {"ED25519", "SHA256:new"}};
+  ssh_.behave({{"exit", 0}});
+  auto controller = makeController();
+  async::spawn(controller->start());
+  ASSERT_TRUE(pumpUntil([&] { return controller->phase() == TerminalPhase::disconnected; }));
+  settle();
+  EXPECT_TRUE(hostKeyChecks_.empty()) << "a normal logout is no reason to look";
+  EXPECT_FALSE(controller->hostKeyChange());
+
+  ssh_.behave({{"exit", 255}});
+  controller->reconnect();
+  ASSERT_TRUE(pumpUntil([&] { return controller->hostKeyChange().has_value(); }));
+  EXPECT_EQ(hostKeyChecks_, std::vector<int>{40022});
+  EXPECT_EQ(controller->hostKeyChange()->offered.sha256, "SHA256:new");
+  EXPECT_EQ(controller->phase(), TerminalPhase::disconnected);
+
+  ssh_.behave({});
+  controller->reconnect();
+  ASSERT_TRUE(started(3));
+  EXPECT_FALSE(controller->hostKeyChange()) << "a new session starts without it";
+  controller->dispose();
 }
 
 TEST_F(SshTerminalControllerTest, TheChildGetsAnExactEnvironmentATerminalOf80By24AndNoOtherFiles) {
@@ -210,9 +282,10 @@ TEST_F(SshTerminalControllerTest, RefusesUserNamesThatSshCouldReadAsSomethingEls
     awaitFuture(controller->start());
     EXPECT_EQ(controller->phase(), TerminalPhase::error) << user;
     EXPECT_EQ(controller->errorText(), reason);
-    EXPECT_FALSE(controller->errorCanBeRetried()) << user;
+    EXPECT_FALSE(controller->retryable()) << user;
+    EXPECT_TRUE(controller->userNameRefused()) << user;
   }
-  EXPECT_EQ(tunnelCalls_, 0) << "no tunnel is opened for a refused name";
+  EXPECT_TRUE(preparedUsers_.empty()) << "no key is authorised for a refused name";
   settle();
   EXPECT_TRUE(ssh_.starts().empty());
 }
@@ -223,7 +296,8 @@ TEST_F(SshTerminalControllerTest, ATunnelThatDoesNotOpenIsAnErrorWithoutSsh) {
   awaitFuture(controller->start());
   EXPECT_EQ(controller->phase(), TerminalPhase::error);
   EXPECT_EQ(controller->errorText(), "Tunnel could not be established");
-  EXPECT_TRUE(controller->errorCanBeRetried());
+  EXPECT_TRUE(controller->retryable());
+  EXPECT_FALSE(controller->userNameRefused());
   EXPECT_TRUE(preparedPorts_.empty());
   settle();
   EXPECT_TRUE(ssh_.starts().empty());
@@ -315,6 +389,85 @@ TEST_F(SshTerminalControllerTest, ClosingWhileTheTunnelOpensStartsNothing) {
   EXPECT_TRUE(ssh_.starts().empty());
   EXPECT_TRUE(phases_.empty());
   EXPECT_EQ(controller->phase(), TerminalPhase::connectingTunnel);
+}
+
+TEST_F(SshTerminalControllerTest, TheTunnelOpensWhileTheNameIsLookedUpAndOnlyTheKeyWaitsForIt) {
+  async::Completer<std::string> name;
+  nameReply_ = name.future();
+  auto controller = makeController();
+  auto start = controller->start();
+  EXPECT_EQ(nameCalls_, 1);
+  EXPECT_EQ(tunnelCalls_, 1) << "the tunnel does not wait for the name";
+  settle();
+  EXPECT_EQ(controller->steps(), (ConnectSteps{true, false, false, false}));
+  EXPECT_TRUE(preparedUsers_.empty()) << "the key needs the name";
+  name.complete("jane");
+  awaitFuture(start);
+  ASSERT_TRUE(started(1));
+  EXPECT_EQ(preparedUsers_, std::vector<std::string>{"jane"});
+  EXPECT_EQ(strings(ssh_.starts()[0]["args"]).back(), "jane@localhost");
+  controller->dispose();
+}
+
+TEST_F(SshTerminalControllerTest, ShowsEachStepUnderWayUntilSshFirstSpeaks) {
+  ssh_.behave({{"chunks", {"6c6f67696e3a20"}}});  // "login: "
+  async::Completer<std::optional<int>> tunnel;
+  tunnelReply_ = tunnel.future();
+  auto controller = makeController();
+  async::spawn(controller->start());
+  settle();
+  tunnel.complete(40022);
+  ASSERT_TRUE(shows(*controller, "login:"));
+  ASSERT_TRUE(pumpUntil([&] { return controller->steps() == ConnectSteps{}; }));
+  EXPECT_EQ(steps_, (std::vector<ConnectSteps>{{true, true, false, false},
+                                               {false, true, false, false},
+                                               {false, false, true, false},
+                                               {false, false, false, true},
+                                               {}}));
+  controller->dispose();
+}
+
+TEST_F(SshTerminalControllerTest, AFailedLookUpIsAnErrorThatARetryWouldNotMend) {
+  nameReply_ = async::Future<std::string>::failed(
+      std::make_exception_ptr(async::GenericFailure("No account is active")));
+  auto controller = makeController();
+  awaitFuture(controller->start());
+  EXPECT_EQ(controller->phase(), TerminalPhase::error);
+  EXPECT_EQ(controller->errorText(), "Exception: No account is active");
+  EXPECT_FALSE(controller->retryable());
+  EXPECT_FALSE(controller->userNameRefused());
+  EXPECT_TRUE(preparedUsers_.empty());
+  settle();
+  EXPECT_TRUE(ssh_.starts().empty());
+}
+
+TEST_F(SshTerminalControllerTest, ATunnelThatFailsIsShownWithoutWaitingForTheLookUp) {
+  async::Completer<std::string> name;
+  nameReply_ = name.future();
+  port_ = std::nullopt;
+  auto controller = makeController();
+  awaitFuture(controller->start());
+  EXPECT_EQ(controller->phase(), TerminalPhase::error);
+  EXPECT_EQ(controller->errorText(), "Tunnel could not be established");
+  EXPECT_TRUE(controller->retryable());
+  name.complete("jane");
+  settle();
+  EXPECT_EQ(controller->steps(), ConnectSteps{}) << "a late name changes nothing";
+  EXPECT_TRUE(ssh_.starts().empty());
+}
+
+TEST_F(SshTerminalControllerTest, ClosingWhileTheNameIsLookedUpStartsNothing) {
+  async::Completer<std::string> name;
+  nameReply_ = name.future();
+  auto controller = makeController();
+  auto start = controller->start();
+  settle();
+  controller->dispose();
+  name.complete("jane");
+  awaitFuture(start);
+  settle();
+  EXPECT_TRUE(preparedUsers_.empty());
+  EXPECT_TRUE(ssh_.starts().empty());
 }
 
 TEST_F(SshTerminalControllerTest, ClosingARunningSessionStopsAndReapsTheClient) {

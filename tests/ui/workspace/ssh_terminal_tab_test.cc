@@ -25,14 +25,15 @@ class SshTerminalTabTest : public WorkspacePanelTest {
   void program(bool userKnown = true, bool tunnelOpens = true) {
     core().reset();
     if (userKnown)
-      core().replyValue(op("getUsername"), std::string("jane"));
+      core().replyValue(op("getGcloudAccountEmail"), std::string("jane@example.com"));
     else
-      core().replyNativeError(op("getUsername"), "No account is active");
+      core().replyNativeError(op("getGcloudAccountEmail"), "No account is active");
     // The first start fails when asked to; the next ones open.
     if (!tunnelOpens)
       core().replyTunnelFailure(op("startConnection"), "permission_denied", "not allowed");
     core().replyValue(op("startConnection"), uint16_t{40022});
     core().replyValue(op("sftpListDir"), wire::makeList<RemoteFileEntry>());
+    core().replyValue(op("getPinnedHostKeys"), wire::makeList<HostKeyFingerprint>());
     core().replyUnit(op("stopConnection"));
   }
 
@@ -87,16 +88,133 @@ TEST_F(SshTerminalTabTest, AUserNameThatCannotBeHadIsShownWithoutAButton) {
   ASSERT_TRUE(pumpUntil([&] { return page(id) == "failure"; }));
   EXPECT_EQ(errorText(id), "Could not open the SSH session: NativeError(No account is active)");
   EXPECT_FALSE(ui::findByName(*tab(id), "ssh-retry"));
-  EXPECT_EQ(core().callCount(op("startConnection")), 0);
-  EXPECT_EQ(tab(id)->controller(), nullptr);
+  settle();
+  EXPECT_EQ(core().callCount(op("sftpListDir")), 0) << "no key is authorised without a name";
+  EXPECT_TRUE(ssh_.starts().empty());
+}
+
+ProjectAwareInstance withOsLogin(ProjectAwareInstance instance) {
+  instance.instance.osLogin = true;
+  return instance;
+}
+
+TEST_F(SshTerminalTabTest, AsksForTheOsLoginUserOnlyWhenTheVmUsesOsLogin) {
+  struct Case {
+    bool osLogin;
+    const char* login;
+    int profileLookUps;
+    int addressReads;
+  };
+  for (const Case& c : {Case{false, "jane_doe@localhost", 0, 1},
+                        Case{true, "jane_doe_example_com@localhost", 1, 0}}) {
+    core().reset();
+    core().replyValue(op("getUsername"), std::string("jane_doe_example_com"));
+    core().replyValue(op("getGcloudAccountEmail"), std::string("Jane.Doe@example.com"));
+    core().replyValue(op("startConnection"), uint16_t{40022});
+    core().replyValue(op("sftpListDir"), wire::makeList<RemoteFileEntry>());
+    core().replyUnit(op("stopConnection"));
+    const size_t runs = ssh_.starts().size();
+    ProjectAwareInstance instance = vm("web-1");
+    instance.instance.osLogin = c.osLogin;
+    const std::string id = workspace().openSsh(instance);
+    ASSERT_TRUE(started(runs + 1)) << c.osLogin;
+    EXPECT_EQ(ssh_.starts()[runs]["args"].back(), c.login);
+    EXPECT_EQ(core().callCount(op("getUsername")), c.profileLookUps);
+    EXPECT_EQ(core().callCount(op("getGcloudAccountEmail")), c.addressReads);
+    workspace().close(id);
+    settle();
+  }
+}
+
+TEST_F(SshTerminalTabTest, AnOsLoginLookUpThatHangsHoldsBackOnlyTheKeyNotTheTunnel) {
+  core().replyValue(op("getUsername"), std::string("jane"));
+  core().hold(op("getUsername"));
+  const std::string id = workspace().openSsh(withOsLogin(vm("web-1")));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }))
+      << "the tunnel opens while the user is looked up";
+  ASSERT_TRUE(pumpUntil(
+      [&] { return container().read(activeConnectionsProvider).find("web-1:22") != nullptr; }));
+  settle();
+  EXPECT_EQ(page(id), "connecting");
+  EXPECT_EQ(ui::textOf(*byName("ssh-steps")), "Looking up your OS Login user…");
+  EXPECT_EQ(core().callCount(op("sftpListDir")), 0);
+  core().releaseOne(op("getUsername"));
+  ASSERT_TRUE(started(1));
+  EXPECT_EQ(ssh_.starts()[0]["args"].back(), "jane@localhost");
+  workspace().close(id);
+  settle();
+}
+
+TEST_F(SshTerminalTabTest, EachStepUnderWayIsShownUntilSshFirstSpeaks) {
+  core().hold(op("startConnection"));
+  core().hold(op("sftpListDir"));
+  ssh_.behave({{"chunks", {"6c6f67696e3a20"}}});  // "login: "
+  const std::string id = workspace().openSsh(vm("web-1"));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }));
+  settle();
+  EXPECT_EQ(ui::textOf(*byName("ssh-steps")), "Opening the tunnel…")
+      << "a VM without OS Login has its user at once";
+  core().releaseOne(op("startConnection"));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("sftpListDir")) == 1; }));
+  settle();
+  EXPECT_EQ(ui::textOf(*byName("ssh-steps")), "Authorising your key…");
+  core().releaseOne(op("sftpListDir"));
+  ASSERT_TRUE(pumpUntil([&] { return page(id) == "terminal"; }));
+  ASSERT_TRUE(pumpUntil([&] { return terminalOf(id).find("login:") != std::string::npos; }));
+  EXPECT_TRUE(pumpUntil([&] { return byName("ssh-logging-in") == nullptr; }))
+      << "the login bar goes once ssh speaks";
+  workspace().close(id);
+  settle();
+}
+
+// Cancel, wherever the connect stands: the tab goes, its hold on the tunnel with it (the tunnel
+// is stopped), and nothing the connect was waiting for starts ssh afterwards.
+TEST_F(SshTerminalTabTest, CancelStopsTheConnectWhereverItStands) {
+  struct Case {
+    const char* waitingFor;
+    bool osLogin;
+  };
+  for (const Case& c :
+       {Case{"startConnection", false}, Case{"getUsername", true}, Case{"sftpListDir", false}}) {
+    program();
+    core().replyValue(op("getUsername"), std::string("jane"));
+    core().hold(op(c.waitingFor));
+    ProjectAwareInstance instance = vm("web-1");
+    instance.instance.osLogin = c.osLogin;
+    const std::string id = workspace().openSsh(instance);
+    ASSERT_TRUE(pumpUntil([&] { return core().callCount(op(c.waitingFor)) == 1; })) << c.waitingFor;
+    settle();
+    ASSERT_EQ(page(id), "connecting") << c.waitingFor;
+    press("ssh-cancel");
+    EXPECT_TRUE(value().sessions.empty()) << c.waitingFor;
+    EXPECT_TRUE(workspace().tunnelHolds().empty()) << c.waitingFor;
+    core().releaseOne(op(c.waitingFor));
+    EXPECT_TRUE(pumpUntil([&] {
+      return container().read(activeConnectionsProvider).entries().empty();
+    })) << c.waitingFor
+        << ": the tunnel is stopped";
+    settle();
+    EXPECT_GE(core().callCount(op("stopConnection")), 1) << c.waitingFor;
+    EXPECT_TRUE(ssh_.starts().empty()) << c.waitingFor << ": ssh started after the cancel";
+  }
 }
 
 TEST_F(SshTerminalTabTest, ARefusedUserNameSaysWhereTheNameComesFromInsteadOfOfferingRetry) {
-  for (const std::string& refused : {std::string(), std::string("-oProxyCommand=x")}) {
-    SCOPED_TRACE(refused);
-    core().reset();
-    core().replyValue(op("getUsername"), refused);
-    const std::string id = workspace().openSsh(vm("web-1"));
+  struct Case {
+    bool osLogin;
+    const char* operation;
+    std::string name;
+  };
+  // An address that gives no name, and an OS Login name that ssh would read as an option.
+  for (const Case& c : {Case{false, "getGcloudAccountEmail", "@example.com"},
+                        Case{true, "getUsername", "-oProxyCommand=x"}}) {
+    SCOPED_TRACE(c.name);
+    program();
+    core().clearReplies(op(c.operation));
+    core().replyValue(op(c.operation), c.name);
+    ProjectAwareInstance instance = vm("web-1");
+    instance.instance.osLogin = c.osLogin;
+    const std::string id = workspace().openSsh(instance);
     ASSERT_TRUE(pumpUntil([&] { return page(id) == "failure"; }));
     EXPECT_NE(errorText(id).find("The user name"), std::string::npos) << errorText(id);
     EXPECT_FALSE(ui::findByName(*tab(id), "ssh-retry")) << "a retry would be refused again";
@@ -105,7 +223,7 @@ TEST_F(SshTerminalTabTest, ARefusedUserNameSaysWhereTheNameComesFromInsteadOfOff
     EXPECT_EQ(ui::textOf(*hint),
               "The user name comes from the active Google Cloud account. Switch to another "
               "account, then open a new SSH tab.");
-    EXPECT_EQ(core().callCount(op("startConnection")), 0);
+    EXPECT_TRUE(ssh_.starts().empty());
     workspace().close(id);
     settle();
   }

@@ -21,7 +21,7 @@ TEST_F(WorkspaceLanguageTest, AChangeOfLanguageReWordsTheStripAndTheBodiesInPlac
   settle();
   EXPECT_TRUE(byText("Selecciona una VM para empezar"));
 
-  core().hold(op("getUsername"));
+  core().hold(op("getGcloudAccountEmail"));
   const std::string overview = workspace().openOverview(vm("web-1"));
   const std::string ssh = workspace().openSsh(vm("web-1"));
   layOut();
@@ -39,8 +39,9 @@ TEST_F(WorkspaceLanguageTest, AChangeOfLanguageReWordsTheStripAndTheBodiesInPlac
   EXPECT_TRUE(byText("Connecting…"));
   EXPECT_EQ(panel().bodyOf(ssh), terminal);
   EXPECT_EQ(panel().bodyOf(overview), summary);
-  EXPECT_EQ(core().callCount(op("getUsername")), 1) << "the terminal was not started again";
-  core().releaseOne(op("getUsername"));
+  EXPECT_EQ(core().callCount(op("getGcloudAccountEmail")), 1)
+      << "the terminal was not started again";
+  core().releaseOne(op("getGcloudAccountEmail"));
 }
 
 TEST_F(WorkspaceLanguageTest, TheMenusAndTheRenameDialogSpeakSpanish) {

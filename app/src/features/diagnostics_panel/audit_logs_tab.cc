@@ -10,6 +10,7 @@
 #include "app/src/features/common/expandable_tile.h"
 #include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
+#include "app/src/features/common/visible_text.h"
 #include "app/src/features/diagnostics_panel/diagnostics_formats.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
@@ -40,7 +41,7 @@ std::string periodLabel(std::uint32_t hours) {
 void detailRow(Gtk::Box& details, const std::string& label, const std::string& value,
                const std::string& name) {
   details.pack_start(
-      infoRow(label, value, name, kDetailLabelColumn, {"tool-small"}, {"tool-small"}),
+      infoRow(label, visibleText(value), name, kDetailLabelColumn, {"tool-small"}, {"tool-small"}),
       Gtk::PACK_SHRINK);
 }
 
@@ -58,12 +59,13 @@ Gtk::Widget& entryTile(const AuditLogEntry& entry, std::size_t index) {
   ui::named(icon, name + "-icon");
   header.pack_start(icon, Gtk::PACK_SHRINK);
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-  auto& title = toolText(entry.methodName.value_or(tr("Unknown operation")), {"tool-medium"});
+  auto& title =
+      toolText(visibleText(entry.methodName.value_or(tr("Unknown operation"))), {"tool-medium"});
   title.set_ellipsize(Pango::ELLIPSIZE_END);
   titles.pack_start(ui::named(title, name + "-title"), Gtk::PACK_SHRINK);
-  auto& subtitle =
-      toolText(formatAuditTime(entry.timestamp) + " - " + entry.principal.value_or(tr("System")),
-               {"torvane-secondary-text", "tool-small"});
+  auto& subtitle = toolText(visibleText(formatAuditTime(entry.timestamp) + " - " +
+                                        entry.principal.value_or(tr("System"))),
+                            {"torvane-secondary-text", "tool-small"});
   subtitle.set_ellipsize(Pango::ELLIPSIZE_END);
   titles.pack_start(ui::named(subtitle, name + "-subtitle"), Gtk::PACK_SHRINK);
   header.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);

@@ -11,6 +11,7 @@
 #include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/common/utf8_text.h"
+#include "app/src/features/common/visible_text.h"
 #include "app/src/features/diagnostics_panel/serial_export.h"
 #include "app/src/services/date_time_fields.h"
 #include "platform/async/failure.h"
@@ -141,7 +142,7 @@ void SerialConsoleTab::buildToolbar() {
   copy_.signal_clicked().connect([this] {
     const std::optional<SerialPortOutput>& output = model_.fetched().data;
     if (!output) return;
-    copyToClipboard(output->contents);
+    copyToClipboard(visibleText(output->contents));
     ui::showSnackbar(context_.root, tr("Copied to clipboard"), ui::Tone::success);
   });
   toolbar_.pack_start(copy_, Gtk::PACK_SHRINK);
@@ -149,7 +150,7 @@ void SerialConsoleTab::buildToolbar() {
 
 void SerialConsoleTab::onFetched(bool newOutput) {
   if (newOutput) {
-    lines_ = std::make_unique<SerialLines>(model_.fetched().data->contents);
+    lines_ = std::make_unique<SerialLines>(visibleText(model_.fetched().data->contents));
     if (!console_) console_ = std::make_unique<SerialConsoleView>();
     renderConsole();
     if (autoScrollOn_) console_->scrollToEndSoon();

@@ -18,6 +18,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/src/features/common/visible_text.h"
 #include "platform/async/failure.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/dialog_host.h"
@@ -92,7 +93,7 @@ class TextPreview : public Gtk::Stack {
     view.set_editable(false);
     view.set_cursor_visible(false);
     view.set_monospace(true);
-    view.get_buffer()->set_text(text);
+    view.get_buffer()->set_text(visibleText(text));
     box.add(view);
     box.show_all();
     add(box, "text");
@@ -228,7 +229,7 @@ async::Future<void> showFilePreview(ui::RootLayer& root, RemoteFileEntry entry, 
       ui::makeIcon(
           kind == PreviewKind::image ? "image-x-generic-symbolic" : "text-x-generic-symbolic", 20),
       Gtk::PACK_SHRINK);
-  auto& title = *Gtk::manage(new Gtk::Label(entry.name));
+  auto& title = *Gtk::manage(new Gtk::Label(visibleText(entry.name)));
   ui::named(title, "sftp-preview-name");
   ui::styled(title, "sftp-header-title");
   title.set_xalign(0);

@@ -2,6 +2,7 @@
 
 #include <glibmm/markup.h>
 
+#include "app/src/features/common/visible_text.h"
 #include "app/src/features/sftp/transfers/drag_payloads.h"
 #include "app/src/features/sftp/browser/file_names.h"
 #include "app/src/features/sftp/browser/search_match.h"
@@ -67,8 +68,9 @@ RowLook RemoteFileList::lookOf(std::size_t index) const {
   RowLook look;
   look.iconName = file.isDir ? "folder" : fileIconName(file.name);
   const std::string subtitle = file.isDir ? ui::tr("Folder") : formatFileSize(file.size);
-  look.markup = markedName(file.name, searchText_) + "\n<span size=\"smaller\" alpha=\"75%\">" +
-                Glib::Markup::escape_text(subtitle) + "</span>";
+  look.markup = markedName(visibleText(file.name), searchText_) +
+                "\n<span size=\"smaller\" alpha=\"75%\">" + Glib::Markup::escape_text(subtitle) +
+                "</span>";
   if (file.name == "..") return look;
   if (previewKindOf(file) != PreviewKind::none) look.actions.push_back(RowAction::preview);
   if (!file.isDir) look.actions.push_back(RowAction::download);
@@ -101,7 +103,7 @@ void RemoteFileList::dropped(std::optional<std::size_t> intoRow, const std::stri
 }
 
 std::string RemoteFileList::dragLabel(std::size_t index) const {
-  return (*files_)[index].name;
+  return visibleText((*files_)[index].name);
 }
 
 }  // namespace torvane::app

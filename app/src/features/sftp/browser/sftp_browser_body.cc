@@ -6,6 +6,8 @@
 #include <cmath>
 #include <utility>
 
+#include "app/src/features/common/utf8_text.h"
+#include "app/src/features/common/visible_text.h"
 #include "app/src/features/sftp/transfers/posix_paths.h"
 #include "app/src/features/sftp/transfers/remote_walk.h"
 #include "app/src/features/sftp/browser/create_folder_dialog.h"
@@ -344,7 +346,7 @@ void SftpBrowserBody::relabel() {
 
 void SftpBrowserBody::render(const SftpBrowserState& state) {
   shown_ = state;
-  pathLabel_.set_text(state.currentPath);
+  pathLabel_.set_text(visibleText(state.currentPath));
   clearSearch_.set_visible(!state.searchQuery.empty());
   for (Gtk::Button* control : {&up_, &uploadFile_, &uploadFolder_, &newFolder_, &refresh_}) {
     control->set_sensitive(!state.isLoading);
@@ -378,11 +380,11 @@ void SftpBrowserBody::render(const SftpBrowserState& state) {
 
   errorBanner_.set_visible(state.error.has_value());
   if (state.error) {
-    const bool longText = state.error->size() > kShortErrorLength;
+    const std::string error = visibleText(*state.error);
+    const bool longText = error.size() > kShortErrorLength;
     if (!longText) errorExpanded_ = false;
-    errorText_.set_text(longText && !errorExpanded_
-                            ? state.error->substr(0, kShortErrorLength) + "…"
-                            : *state.error);
+    errorText_.set_text(
+        longText && !errorExpanded_ ? firstCharacters(error, kShortErrorLength) + "…" : error);
     errorMore_.set_visible(longText);
     errorMore_.set_label(errorExpanded_ ? ui::tr("Show less") : ui::tr("Show all"));
   } else {
@@ -480,7 +482,7 @@ void SftpBrowserBody::confirmDelete(const RemoteFileEntry& entry) {
 }
 
 async::Future<void> SftpBrowserBody::runDelete(RemoteFileEntry entry, ui::AliveToken alive) {
-  std::string question = deleteQuestion(entry.name);
+  std::string question = deleteQuestion(visibleText(entry.name));
   const bool confirmed =
       co_await ui::confirm(context_.root, ui::tr("Confirm Delete"), std::move(question),
                            ui::tr("Cancel"), ui::tr("Delete"), ui::Accent::error);

@@ -42,6 +42,7 @@ class SftpBrowserBody : public Gtk::Box {
   ~SftpBrowserBody() override;
 
   SftpBrowserNotifier& notifier();
+  SftpBrowserProvider& provider() { return provider_; }
   RemoteFileList& list() { return *list_; }
 
   // What the list area does with files dropped from the desktop (a text/uri-list); only local

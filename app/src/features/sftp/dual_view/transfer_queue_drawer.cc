@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/src/features/common/visible_text.h"
 #include "app/src/features/sftp/transfers/posix_paths.h"
 #include "platform/async/unhandled_error.h"
 #include "platform/ui/language_change.h"
@@ -193,7 +194,7 @@ void TransferQueueDrawer::fill(const Gtk::TreeModel::Row& row, const TransferIte
   const TransferRowLook look = transferRowLook(item);
   row[columns_.id] = item.id;
   row[columns_.icon] = look.iconName;
-  row[columns_.name] = look.name;
+  row[columns_.name] = visibleText(look.name);
   row[columns_.percent] = static_cast<int>(std::lround(look.fraction * 100));
   row[columns_.failed] = item.status == TransferStatus::failed;
   row[columns_.barShown] = item.status != TransferStatus::failed;

@@ -9,16 +9,19 @@
 #include <optional>
 #include <string>
 
+#include "app/src/features/host_keys/host_key_changed_panel.h"
 #include "app/src/features/screen_context.h"
 #include "app/src/features/sftp/dual_view/sftp_dual_view.h"
 #include "app/src/features/workspace/tab_body.h"
 #include "app/src/features/workspace/workspace_session.h"
+#include "platform/state/subscription.h"
 #include "platform/ui/alive_token.h"
 
 namespace torvane::app {
 
 // Named "sftp-tab". Pages: "Connecting…" ("sftp-connecting"), the failure ("sftp-tab-error"),
-// the view. A failed tab keeps its failure until it is closed.
+// the view, a changed host key ("host-key-changed") when the VM offered another key than its
+// pinned one. A failed tab keeps its failure until it is closed.
 class SftpTab : public TabBody {
  public:
   SftpTab(ScreenContext context, WorkspaceSession session);
@@ -33,6 +36,10 @@ class SftpTab : public TabBody {
   async::Future<void> run(ui::AliveToken alive);
   void showFailure(std::string reason);
   void relabel();
+  // Once the browser failed on a changed host key: the change instead of the view.
+  async::Future<void> showHostKeyChange(int localPort, ui::AliveToken alive);
+  // After the old key was forgotten: a new view over a new connection.
+  void reconnect();
 
   ScreenContext context_;
   WorkspaceSession session_;
@@ -40,7 +47,10 @@ class SftpTab : public TabBody {
   Gtk::Label connecting_;
   Gtk::Label failure_;
   std::optional<std::string> failureReason_;
+  HostKeyChangedPanel hostKeyPage_;
   std::unique_ptr<SftpDualView> view_;
+  state::Subscription browserWatch_;
+  bool checkingHostKey_ = false;
   ui::AliveFlag alive_;
 };
 

@@ -2,8 +2,10 @@
 
 #include "app/src/bridge/api/api.h"
 #include "app/src/features/workspace/terminal/login_preparation.h"
+#include "app/src/features/workspace/terminal/login_user.h"
 #include "app/src/features/workspace/terminal/ssh_command.h"
 #include "app/src/features/workspace/terminal/terminal_look.h"
+#include "app/src/features/workspace/workspace_provider.h"
 #include "app/src/plugins/standard_directories/standard_directories.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/async/failure.h"
@@ -26,15 +28,43 @@ void centre(Gtk::Widget& widget) {
 SshTerminalTab::SshTerminalTab(ScreenContext context, WorkspaceSession session)
     : context_(context),
       session_(std::move(session)),
+      connectingPage_(Gtk::ORIENTATION_VERTICAL, 12),
       terminalPage_(Gtk::ORIENTATION_VERTICAL),
+      loginBar_(Gtk::ORIENTATION_HORIZONTAL, 12),
       endedBar_(Gtk::ORIENTATION_HORIZONTAL, 12),
-      failurePage_(Gtk::ORIENTATION_VERTICAL, 12) {
+      failurePage_(Gtk::ORIENTATION_VERTICAL, 12),
+      hostKeyPage_(context_.root,
+                   {session_.instance.projectId, session_.instance.instance.zone,
+                    session_.instance.instance.name},
+                   [this] {
+                     if (controller_) controller_->reconnect();
+                   }) {
   ui::named(*this, "ssh-terminal-tab");
   ui::named(connecting_, "ssh-connecting");
-  centre(connecting_);
-  pages_.add(connecting_, "connecting");
+  ui::named(steps_, "ssh-steps");
+  steps_.set_justify(Gtk::JUSTIFY_CENTER);
+  ui::named(cancel_, "ssh-cancel");
+  cancel_.set_halign(Gtk::ALIGN_CENTER);
+  // Closing the tab ends its hold on the tunnel and disposes the session, so nothing starts later.
+  const auto closeTab = [this] {
+    context_.container.notifier(workspaceProvider).close(session_.id);
+  };
+  cancel_.signal_clicked().connect(closeTab);
+  connectingPage_.pack_start(connecting_, Gtk::PACK_SHRINK);
+  connectingPage_.pack_start(steps_, Gtk::PACK_SHRINK);
+  connectingPage_.pack_start(cancel_, Gtk::PACK_SHRINK);
+  centre(connectingPage_);
+  pages_.add(connectingPage_, "connecting");
 
   ui::named(terminalPage_, "ssh-terminal");
+  ui::named(loginBar_, "ssh-logging-in");
+  loginBar_.set_border_width(8);
+  loginBar_.pack_start(loggingIn_, Gtk::PACK_SHRINK);
+  ui::named(loginCancel_, "ssh-login-cancel");
+  loginCancel_.signal_clicked().connect(closeTab);
+  loginBar_.pack_start(loginCancel_, Gtk::PACK_SHRINK);
+  loginBar_.set_no_show_all(true);
+  loginBar_.show_all_children();
   ui::named(endedBar_, "ssh-ended");
   endedBar_.set_border_width(8);
   endedBar_.pack_start(ended_, Gtk::PACK_SHRINK);
@@ -68,6 +98,7 @@ SshTerminalTab::SshTerminalTab(ScreenContext context, WorkspaceSession session)
   failurePage_.pack_start(retry_, Gtk::PACK_SHRINK);
   centre(failurePage_);
   pages_.add(failurePage_, "failure");
+  pages_.add(hostKeyPage_, "host-key");
 
   pages_.set_visible_child("connecting");
   pack_start(pages_, Gtk::PACK_EXPAND_WIDGET);
@@ -83,50 +114,46 @@ void SshTerminalTab::relabel() {
   nameHint_.set_text(
       ui::tr("The user name comes from the active Google Cloud account. Switch to another "
              "account, then open a new SSH tab."));
+  cancel_.set_label(ui::tr("Cancel"));
+  loggingIn_.set_text(ui::tr("Logging in…"));
+  loginCancel_.set_label(ui::tr("Cancel"));
   failure_.set_text(ui::tr("Could not open the SSH session: ") + failureReason_);
+  showSteps();
 }
 
 SshTerminalTab::~SshTerminalTab() {
-  alive_.markGone();
   if (controller_) controller_->dispose();
 }
 
 void SshTerminalTab::boot() {
-  async::spawn(run(alive_.token()), "ssh tab start");
-}
-
-async::Future<void> SshTerminalTab::run(ui::AliveToken alive) {
-  std::string userName;
-  try {
-    userName = co_await bridge::getUsername();
-  } catch (...) {
-    if (ui::isAlive(alive)) {
-      showFailure(async::printedForm(std::current_exception()), Remedy::none);
-    }
-    co_return;
-  }
-  if (!ui::isAlive(alive)) co_return;
-
+  if (controller_) return;
   const ProjectAwareInstance instance = session_.instance;
   state::ProviderContainer& container = context_.container;
   SshTerminalOptions options;
-  options.userName = userName;
+  options.userName = [vm = instance.instance] {
+    return loginUserFor(vm);
+  };
   options.hostKeyAlias =
       hostKeyAliasOf(instance.projectId, instance.instance.zone, instance.instance.name);
   options.tunnelProvider = [&container, instance] {
     return container.notifier(activeConnectionsProvider)
         .connect(instance.projectId, instance.instance.zone, instance.instance.name, kSshPort);
   };
-  options.prepareLogin = [userName](int localPort) {
-    return authorizeLoginKey(localPort, userName);
-  };
+  options.prepareLogin = authorizeLoginKey;
   options.supportDirectory = applicationSupportDirectory;
   options.identityFile = loginKeyFile;
+  const HostKeyVm vm{instance.projectId, instance.instance.zone, instance.instance.name};
+  options.hostKeyPinned = [vm] {
+    return hasPinnedHostKey(vm);
+  };
+  options.findHostKeyChange = [vm](int localPort) {
+    return findHostKeyChange(vm, localPort);
+  };
   options.clock = &container.clock();
   controller_ = SshTerminalController::create(std::move(options));
   showTerminal();
   controller_->setPhaseListener([this] { render(); });
-  co_await controller_->start();
+  async::spawn(controller_->start(), "ssh tab start");
 }
 
 void SshTerminalTab::showTerminal() {
@@ -137,11 +164,13 @@ void SshTerminalTab::showTerminal() {
   view.set_hexpand(true);
   view.set_vexpand(true);
   terminalPage_.pack_start(view, Gtk::PACK_EXPAND_WIDGET);
+  terminalPage_.pack_start(loginBar_, Gtk::PACK_SHRINK);
   terminalPage_.pack_start(endedBar_, Gtk::PACK_SHRINK);
   view.show();
 }
 
 void SshTerminalTab::render() {
+  showSteps();
   switch (controller_->phase()) {
     case TerminalPhase::connectingTunnel:
     case TerminalPhase::launching:
@@ -150,23 +179,46 @@ void SshTerminalTab::render() {
     case TerminalPhase::connected:
     case TerminalPhase::disconnected: {
       const bool ended = controller_->phase() == TerminalPhase::disconnected;
+      if (ended && controller_->hostKeyChange()) {
+        hostKeyPage_.showChange(*controller_->hostKeyChange());
+        pages_.set_visible_child("host-key");
+        break;
+      }
       endedBar_.set_visible(ended);
+      // Until ssh first speaks: it is still reaching the VM and logging in.
+      loginBar_.set_visible(!ended && controller_->steps().loggingIn);
       pages_.set_visible_child("terminal");
       if (!ended && get_mapped()) gtk_widget_grab_focus(controller_->terminal());
       break;
     }
     case TerminalPhase::error:
-      showFailure(controller_->errorText().value_or(""),
-                  controller_->errorCanBeRetried() ? Remedy::retry : Remedy::otherAccount);
+      showFailure(controller_->errorText().value_or(""), controller_->retryable(),
+                  controller_->userNameRefused());
       break;
   }
 }
 
-void SshTerminalTab::showFailure(const std::string& reason, Remedy remedy) {
+void SshTerminalTab::showSteps() {
+  const ConnectSteps steps = controller_ ? controller_->steps() : ConnectSteps{};
+  std::string text;
+  const auto add = [&text](bool under, const std::string& step) {
+    if (!under) return;
+    if (!text.empty()) text += "\n";
+    text += step;
+  };
+  // A VM without OS Login needs only the account's address, which is had at once.
+  add(steps.lookingUpUser && session_.instance.instance.osLogin,
+      ui::tr("Looking up your OS Login user…"));
+  add(steps.openingTunnel, ui::tr("Opening the tunnel…"));
+  add(steps.authorisingKey, ui::tr("Authorising your key…"));
+  steps_.set_text(text);
+}
+
+void SshTerminalTab::showFailure(const std::string& reason, bool retry, bool nameHint) {
   failureReason_ = reason;
   failure_.set_text(ui::tr("Could not open the SSH session: ") + reason);
-  retry_.set_visible(remedy == Remedy::retry);
-  nameHint_.set_visible(remedy == Remedy::otherAccount);
+  retry_.set_visible(retry);
+  nameHint_.set_visible(nameHint);
   pages_.set_visible_child("failure");
 }
 

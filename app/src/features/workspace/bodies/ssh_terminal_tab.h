@@ -1,5 +1,5 @@
-// The body of an SSH tab: asks the native core for the user name, then runs the session and shows
-// it by its phase.
+// The body of an SSH tab: runs the session, which looks up the user name beside the tunnel's
+// opening, and shows it by its phase and the steps under way.
 #pragma once
 
 #include <gtkmm/box.h>
@@ -9,18 +9,21 @@
 
 #include <memory>
 
+#include "app/src/features/host_keys/host_key_changed_panel.h"
 #include "app/src/features/screen_context.h"
 #include "app/src/features/workspace/tab_body.h"
 #include "app/src/features/workspace/terminal/ssh_terminal_controller.h"
 #include "app/src/features/workspace/workspace_session.h"
-#include "platform/ui/alive_token.h"
 
 namespace torvane::app {
 
-// Named "ssh-terminal-tab". Pages: "Connecting…" ("ssh-connecting"); the terminal
-// ("ssh-terminal") with the "ssh-ended" bar ("Session ended.", "ssh-reconnect") under it once the
-// session ends; the failure ("ssh-error-text") with "ssh-retry", or, for a user name that ssh must
-// refuse, with where the name comes from ("ssh-name-hint") in place of a Retry that cannot work.
+// Named "ssh-terminal-tab". Pages: "Connecting…" ("ssh-connecting") with the steps under way
+// ("ssh-steps") and "ssh-cancel", which closes the tab; the terminal ("ssh-terminal") with the
+// "ssh-logging-in" bar ("Logging in…", "ssh-login-cancel") under it until ssh first speaks, and the
+// "ssh-ended" bar ("Session ended.", "ssh-reconnect") once the session ends; the failure
+// ("ssh-error-text") with "ssh-retry", or, for a user name that ssh must refuse, with where the
+// name comes from ("ssh-name-hint") in place of a Retry that cannot work; a changed host key
+// ("host-key-changed") when the session ended on one.
 class SshTerminalTab : public TabBody {
  public:
   SshTerminalTab(ScreenContext context, WorkspaceSession session);
@@ -28,23 +31,29 @@ class SshTerminalTab : public TabBody {
 
   void boot() override;
 
-  // None until the user name is known.
+  // None until the tab has booted.
   const std::shared_ptr<SshTerminalController>& controller() const { return controller_; }
 
  private:
-  async::Future<void> run(ui::AliveToken alive);
   void showTerminal();
+  void showSteps();
   void render();
-  enum class Remedy { none, retry, otherAccount };
-  void showFailure(const std::string& reason, Remedy remedy);
+  // `nameHint`: say where the refused user name comes from.
+  void showFailure(const std::string& reason, bool retry, bool nameHint = false);
   void relabel();
 
   ScreenContext context_;
   WorkspaceSession session_;
   std::shared_ptr<SshTerminalController> controller_;
   Gtk::Stack pages_;
+  Gtk::Box connectingPage_;
   Gtk::Label connecting_;
+  Gtk::Label steps_;
+  Gtk::Button cancel_;
   Gtk::Box terminalPage_;
+  Gtk::Box loginBar_;
+  Gtk::Label loggingIn_;
+  Gtk::Button loginCancel_;
   Gtk::Box endedBar_;
   Gtk::Label ended_;
   Gtk::Button reconnect_;
@@ -52,8 +61,8 @@ class SshTerminalTab : public TabBody {
   Gtk::Label failure_;
   Gtk::Button retry_;
   Gtk::Label nameHint_;
+  HostKeyChangedPanel hostKeyPage_;
   std::string failureReason_;
-  ui::AliveFlag alive_;
 };
 
 }  // namespace torvane::app

@@ -242,6 +242,8 @@ void OverviewTab::showActions(const InstanceFacts& facts) {
 void OverviewTab::showProgress(bool busy) {
   progress_->set_visible(busy);
   pulsing_.reset();
+  // A pulsed bar animates on every frame until it leaves its activity mode, hidden or not.
+  if (!busy) progress_->set_fraction(0);
   if (!busy) return;
   pulsing_ = context_.container.clock().startTimer(
       kPulse, [this] { progress_->pulse(); }, true);

@@ -1,6 +1,7 @@
 #include "app/src/features/workspace/terminal/pty_child.h"
 
 #include <signal.h>
+#include <sys/wait.h>
 
 #include "platform/async/failure.h"
 #include "platform/async/unhandled_error.h"
@@ -71,10 +72,11 @@ void PtyChild::watch() {
   });
 }
 
-void PtyChild::onChildExit(GPid pid, gint, gpointer data) {
+void PtyChild::onChildExit(GPid pid, gint status, gpointer data) {
   const std::shared_ptr<PtyChild> self = *static_cast<std::shared_ptr<PtyChild>*>(data);
   g_spawn_close_pid(pid);
   self->exited_ = true;
+  if (WIFEXITED(status)) self->exitCode_ = WEXITSTATUS(status);
   self->killTimer_.reset();
   if (!self->exitListener_) return;
   const std::function<void()> listener = std::move(self->exitListener_);

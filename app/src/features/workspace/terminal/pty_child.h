@@ -32,6 +32,8 @@ class PtyChild : public std::enable_shared_from_this<PtyChild> {
   VtePty* pty() const { return pty_; }
   GPid pid() const { return pid_; }
   bool exited() const { return exited_; }
+  // The exit code once it has exited by itself; -1 before, or when a signal ended it.
+  int exitCode() const { return exitCode_; }
   // Runs once, on the UI thread, when the program has ended and was reaped.
   void setExitListener(std::function<void()> listener) { exitListener_ = std::move(listener); }
 
@@ -47,6 +49,7 @@ class PtyChild : public std::enable_shared_from_this<PtyChild> {
   GPid pid_;
   async::Clock& clock_;
   bool exited_ = false;
+  int exitCode_ = -1;
   std::function<void()> exitListener_;
   async::Timer killTimer_;
 };

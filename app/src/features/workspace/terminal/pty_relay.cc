@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 namespace torvane::app {
 
@@ -56,6 +57,7 @@ PtyRelay::Slice PtyRelay::feedSlice() {
     if (got > 0) {
       vte_terminal_feed(terminal_, buffer, got);
       unseen_ += static_cast<std::size_t>(got);
+      if (firstOutput_) std::exchange(firstOutput_, nullptr)();
       return Slice::fed;
     }
     if (got < 0 && errno == EINTR) continue;

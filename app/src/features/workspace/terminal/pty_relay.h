@@ -9,6 +9,7 @@
 #include <vte/vte.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 namespace torvane::app {
@@ -28,6 +29,10 @@ class PtyRelay {
   // Feeds, at once, whatever output is still waiting: the program's last words come before
   // anything said about its end.
   void drain();
+  // Runs once, when the program's first output has been fed to the view.
+  void setFirstOutputListener(std::function<void()> listener) {
+    firstOutput_ = std::move(listener);
+  }
 
  private:
   enum class Slice { fed, none, ended };
@@ -58,6 +63,7 @@ class PtyRelay {
   gulong commitHandler_ = 0;
   gulong sizeHandler_ = 0;
   std::string pending_;  // input not written yet
+  std::function<void()> firstOutput_;
   long columns_ = 0;
   long rows_ = 0;
 };

@@ -58,10 +58,12 @@ std::optional<std::string> loginNameProblem(const std::string& userName) {
 
 std::vector<std::string> sshArguments(const SshDestination& destination) {
   std::vector<std::string> args{
-      "-p", std::to_string(destination.localPort),
-      "-o", "StrictHostKeyChecking=accept-new",
-      "-o", "UserKnownHostsFile=" + configPath(destination.knownHostsFile),
-      "-o", "HostKeyAlias=" + destination.hostKeyAlias};
+      "-p", std::to_string(destination.localPort), "-o",
+      destination.hostKeyPinned ? "StrictHostKeyChecking=yes" : "StrictHostKeyChecking=accept-new",
+      "-o", "UserKnownHostsFile=" + configPath(destination.knownHostsFile), "-o",
+      "HostKeyAlias=" + destination.hostKeyAlias,
+      // The pin it adds is written by name, as the other pins of the store are.
+      "-o", "HashKnownHosts=no"};
   if (destination.identityFile) {
     // Only this key: an agent holding many would otherwise use up the server's tries first.
     args.insert(args.end(), {"-i", percentEscaped(destination.identityFile->string()), "-o",

@@ -29,6 +29,16 @@ SshTerminalController::~SshTerminalController() {
 void SshTerminalController::setPhase(TerminalPhase phase) {
   if (disposed_) return;
   phase_ = phase;
+  notify();
+}
+
+void SshTerminalController::setSteps(ConnectSteps steps) {
+  if (disposed_ || steps == steps_) return;
+  steps_ = steps;
+  notify();
+}
+
+void SshTerminalController::notify() {
   if (!phaseListener_) return;
   try {
     phaseListener_();
@@ -37,9 +47,11 @@ void SshTerminalController::setPhase(TerminalPhase phase) {
   }
 }
 
-void SshTerminalController::fail(std::string text, bool canBeRetried) {
+void SshTerminalController::fail(std::string text, bool retryable, bool userNameRefused) {
   errorText_ = std::move(text);
-  errorCanBeRetried_ = canBeRetried;
+  retryable_ = retryable;
+  userNameRefused_ = userNameRefused;
+  steps_ = {};
   setPhase(TerminalPhase::error);
 }
 
@@ -47,28 +59,58 @@ async::Future<void> SshTerminalController::start() {
   const auto self = shared_from_this();
   if (disposed_) co_return;
   errorText_.reset();
+  hostKeyChange_.reset();
+  retryable_ = true;
+  userNameRefused_ = false;
+  const std::uint64_t run = ++runs_;
+  steps_ = {true, true, false, false};
   setPhase(TerminalPhase::connectingTunnel);
-  // The name is the tab's for its whole life: another start would be refused the same way.
-  if (const auto problem = loginNameProblem(options_.userName)) {
-    fail(*problem, false);
-    co_return;
-  }
+  // Both start at once: neither needs the other, and the look-up may take long.
+  const async::Future<std::string> naming = options_.userName();
+  naming.then([weak = weak_from_this(), run](const async::Future<std::string>&) {
+    const auto controller = weak.lock();
+    if (!controller || controller->runs_ != run) return;
+    ConnectSteps steps = controller->steps_;
+    steps.lookingUpUser = false;
+    controller->setSteps(steps);
+  });
+  std::string userName;
   try {
-    const std::optional<int> localPort = co_await options_.tunnelProvider();
+    const async::Future<std::optional<int>> opening = options_.tunnelProvider();
+    const std::optional<int> localPort = co_await opening;
     if (disposed_) co_return;
     if (!localPort) {
       fail("Tunnel could not be established");
       co_return;
     }
     setPhase(TerminalPhase::launching);
+    if (!naming.isReady()) setSteps({true, false, false, false});
     try {
-      co_await options_.prepareLogin(*localPort);
+      userName = co_await naming;
+    } catch (...) {
+      if (disposed_) co_return;
+      fail(async::printedForm(std::current_exception()), false);
+      co_return;
+    }
+    if (disposed_) co_return;
+    // The account's name is refused again on every start; Retry could not help.
+    if (const auto problem = loginNameProblem(userName)) {
+      fail(*problem, false, true);
+      co_return;
+    }
+    setSteps({false, false, true, false});
+    try {
+      const async::Future<void> preparing = options_.prepareLogin(*localPort, userName);
+      co_await preparing;
     } catch (...) {
       sys::debugLog("⚠️ The SSH key could not be made ready for " + options_.hostKeyAlias +
                     ": " + async::printedForm(std::current_exception()));
     }
     if (disposed_) co_return;
-    launch(*localPort);
+    const bool pinned = co_await hostKeyPinned();
+    if (disposed_) co_return;
+    launch(*localPort, userName, pinned);
+    steps_ = {false, false, false, true};
     setPhase(TerminalPhase::connected);
   } catch (...) {
     if (disposed_) co_return;
@@ -76,10 +118,23 @@ async::Future<void> SshTerminalController::start() {
   }
 }
 
-void SshTerminalController::launch(int localPort) {
+async::Future<bool> SshTerminalController::hostKeyPinned() {
+  if (!options_.hostKeyPinned) co_return false;
+  try {
+    co_return co_await options_.hostKeyPinned();
+  } catch (...) {
+    // ssh then accepts no key it does not find pinned.
+    sys::debugLog("⚠️ The pinned host keys of " + options_.hostKeyAlias +
+                  " could not be read: " + async::printedForm(std::current_exception()));
+  }
+  co_return true;
+}
+
+void SshTerminalController::launch(int localPort, const std::string& userName, bool hostKeyPinned) {
   SshDestination destination;
   destination.localPort = localPort;
-  destination.userName = options_.userName;
+  destination.hostKeyPinned = hostKeyPinned;
+  destination.userName = userName;
   destination.hostKeyAlias = options_.hostKeyAlias;
   // ssh records a new host key only where the directory exists.
   const std::filesystem::path directory = options_.supportDirectory();
@@ -102,11 +157,36 @@ void SshTerminalController::launch(int localPort) {
     if (auto self = weak.lock()) self->onProcessExit(child.lock());
   });
   relay_ = std::make_unique<PtyRelay>(vte, process_->pty());
+  localPort_ = localPort;
+  relay_->setFirstOutputListener([weak] {
+    if (auto self = weak.lock()) self->setSteps({});
+  });
 }
 
 void SshTerminalController::onProcessExit(const std::shared_ptr<PtyChild>& child) {
   if (disposed_ || !child || child != process_ || phase_ == TerminalPhase::error) return;
   if (relay_) relay_->drain();
+  steps_ = {};
+  setPhase(TerminalPhase::disconnected);
+  // ssh's own failures end it with 255, a refused host key among them.
+  if (child->exitCode() == 255 && options_.findHostKeyChange) {
+    async::spawn(lookForHostKeyChange(child, localPort_), "terminal host key check");
+  }
+}
+
+async::Future<void> SshTerminalController::lookForHostKeyChange(std::shared_ptr<PtyChild> child,
+                                                                int localPort) {
+  const auto self = shared_from_this();
+  std::optional<HostKeyChange> change;
+  try {
+    change = co_await options_.findHostKeyChange(localPort);
+  } catch (...) {
+    sys::debugLog("⚠️ The host key of " + options_.hostKeyAlias +
+                  " could not be checked: " + async::printedForm(std::current_exception()));
+  }
+  // A reconnect or a close meanwhile: that session is over.
+  if (!change || disposed_ || child != process_) co_return;
+  hostKeyChange_ = std::move(change);
   setPhase(TerminalPhase::disconnected);
 }
 

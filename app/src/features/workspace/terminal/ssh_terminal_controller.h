@@ -4,12 +4,14 @@
 
 #include <gtk/gtk.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "app/src/features/host_keys/host_key_change.h"
 #include "app/src/features/workspace/terminal/pty_child.h"
 #include "app/src/features/workspace/terminal/pty_relay.h"
 #include "app/src/features/workspace/terminal/terminal_phase.h"
@@ -19,16 +21,23 @@
 namespace torvane::app {
 
 struct SshTerminalOptions {
-  std::string userName;
+  // The remote login name; asked at every start, beside the tunnel's opening.
+  std::function<async::Future<std::string>()> userName;
+  // A failed look-up of the name is shown without a retry: asking again would fail alike.
   std::string hostKeyAlias;
   // Opens the tunnel and gives its local port, or none when it could not be opened.
   std::function<async::Future<std::optional<int>>()> tunnelProvider;
   // Makes sure the user's key may log in over the opened tunnel; its failure is only logged, since
   // the key may be authorised in another way.
-  std::function<async::Future<void>(int localPort)> prepareLogin;
+  std::function<async::Future<void>(int localPort, std::string userName)> prepareLogin;
   // Where the known-hosts file is kept.
   std::function<std::filesystem::path()> supportDirectory;
   std::function<std::optional<std::filesystem::path>()> identityFile;
+  // Whether the VM has a pinned host key, which ssh must then be offered; none: no pins looked up,
+  // the first key is pinned.
+  std::function<async::Future<bool>()> hostKeyPinned;
+  // Asked after ssh failed (exit code 255): whether the VM offered another key than its pinned one.
+  std::function<async::Future<std::optional<HostKeyChange>>(int localPort)> findHostKeyChange;
   async::Clock* clock = nullptr;
 };
 
@@ -47,9 +56,15 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
   GtkWidget* terminal() const { return terminal_; }
   TerminalPhase phase() const { return phase_; }
   const std::optional<std::string>& errorText() const { return errorText_; }
-  // Whether starting again could end otherwise: not for a user name that ssh must refuse.
-  bool errorCanBeRetried() const { return errorCanBeRetried_; }
-  // Runs after every change of the phase.
+  // Once a session ended because the VM's host key changed; none again at the next start.
+  const std::optional<HostKeyChange>& hostKeyChange() const { return hostKeyChange_; }
+  // False when the error came from the user name, which a retry would not change.
+  bool retryable() const { return retryable_; }
+  // The error is ssh's refusal of the account's user name (blank, or read as an option): only
+  // another account gives another name.
+  bool userNameRefused() const { return userNameRefused_; }
+  const ConnectSteps& steps() const { return steps_; }
+  // Runs after every change of the phase or of the steps under way.
   void setPhaseListener(std::function<void()> listener) { phaseListener_ = std::move(listener); }
 
   // Opens the tunnel and starts ssh; never fails: a failure becomes the phase `error`.
@@ -65,8 +80,13 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
  private:
   explicit SshTerminalController(SshTerminalOptions options);
   void setPhase(TerminalPhase phase);
-  void fail(std::string text, bool canBeRetried = true);
-  void launch(int localPort);
+  void setSteps(ConnectSteps steps);
+  void notify();
+  void fail(std::string text, bool retryable = true, bool userNameRefused = false);
+  // Whether ssh must find the VM's key pinned; also when the pins cannot be read.
+  async::Future<bool> hostKeyPinned();
+  void launch(int localPort, const std::string& userName, bool hostKeyPinned);
+  async::Future<void> lookForHostKeyChange(std::shared_ptr<PtyChild> child, int localPort);
   void stopProcess();
   void onProcessExit(const std::shared_ptr<PtyChild>& child);
 
@@ -74,7 +94,13 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
   GtkWidget* terminal_;
   TerminalPhase phase_ = TerminalPhase::connectingTunnel;
   std::optional<std::string> errorText_;
-  bool errorCanBeRetried_ = true;
+  std::optional<HostKeyChange> hostKeyChange_;
+  int localPort_ = 0;
+  bool retryable_ = true;
+  bool userNameRefused_ = false;
+  ConnectSteps steps_;
+  // Counts the starts, so that a look-up of an earlier one changes nothing.
+  std::uint64_t runs_ = 0;
   std::shared_ptr<PtyChild> process_;
   std::unique_ptr<PtyRelay> relay_;
   bool disposed_ = false;

@@ -1,0 +1,29 @@
+#include "app/src/features/host_keys/host_key_change.h"
+
+#include <algorithm>
+
+#include "app/src/bridge/api/api.h"
+
+namespace torvane::app {
+
+async::Future<bool> hasPinnedHostKey(HostKeyVm vm) {
+  const wire::List<HostKeyFingerprint> pinned =
+      co_await bridge::getPinnedHostKeys(vm.projectId, vm.zone, vm.instanceName);
+  co_return !pinned->empty();
+}
+
+async::Future<std::optional<HostKeyChange>> findHostKeyChange(HostKeyVm vm, int localPort) {
+  const wire::List<HostKeyFingerprint> pinned =
+      co_await bridge::getPinnedHostKeys(vm.projectId, vm.zone, vm.instanceName);
+  if (pinned->empty()) co_return std::nullopt;
+  const HostKeyFingerprint offered = co_await bridge::getOfferedHostKey(
+      vm.projectId, vm.zone, vm.instanceName, static_cast<uint16_t>(localPort));
+  if (std::find(pinned->begin(), pinned->end(), offered) != pinned->end()) co_return std::nullopt;
+  co_return HostKeyChange{*pinned, offered};
+}
+
+async::Future<void> forgetPinnedHostKeys(HostKeyVm vm) {
+  co_await bridge::forgetHostKeys(vm.projectId, vm.zone, vm.instanceName);
+}
+
+}  // namespace torvane::app

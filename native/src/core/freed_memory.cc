@@ -1,0 +1,11 @@
+#include "native/src/core/freed_memory.h"
+
+#include <malloc.h>
+
+namespace torvane::native {
+
+void returnFreedMemory() {
+  malloc_trim(0);
+}
+
+}  // namespace torvane::native

@@ -1,0 +1,47 @@
+// The host key operations of the native core: what is pinned for a VM, what its server offers now,
+// and forgetting the pins when the user has chosen to.
+#include "native/generated/handlers.h"
+#include "native/src/gcloud/cloud_names.h"
+#include "native/src/host_keys/host_key_pins.h"
+#include "native/src/host_keys/host_key_probe.h"
+#include "native/src/host_keys/key_digests.h"
+#include "native/src/tunnels/ssh_tunnel_of.h"
+
+namespace torvane::native::ops {
+namespace {
+
+HostKeyFingerprint fingerprintOf(const PublicKey& key) {
+  return HostKeyFingerprint{keyKindName(key.type), sha256Fingerprint(key)};
+}
+
+std::string aliasOf(const std::string& projectId, const std::string& zone,
+                    const std::string& instanceName) {
+  requireInstance(projectId, zone, instanceName);
+  return hostKeyAlias(projectId, zone, instanceName);
+}
+
+}  // namespace
+
+wire::List<HostKeyFingerprint> getPinnedHostKeys(const std::string& projectId,
+                                                 const std::string& zone,
+                                                 const std::string& instanceName) {
+  std::vector<HostKeyFingerprint> fingerprints;
+  for (const PublicKey& key : pinnedHostKeys(aliasOf(projectId, zone, instanceName))) {
+    fingerprints.push_back(fingerprintOf(key));
+  }
+  return wire::makeList(std::move(fingerprints));
+}
+
+HostKeyFingerprint getOfferedHostKey(const std::string& projectId, const std::string& zone,
+                                     const std::string& instanceName, uint16_t localPort) {
+  const std::string alias = aliasOf(projectId, zone, instanceName);
+  const TunnelOwner tunnel = sshTunnelOf(projectId, zone, instanceName, localPort);
+  return fingerprintOf(offeredHostKey(tunnel, pinnedHostKeys(alias)));
+}
+
+uint32_t forgetHostKeys(const std::string& projectId, const std::string& zone,
+                        const std::string& instanceName) {
+  return static_cast<uint32_t>(native::forgetHostKeys(aliasOf(projectId, zone, instanceName)));
+}
+
+}  // namespace torvane::native::ops
