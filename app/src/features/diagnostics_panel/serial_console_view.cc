@@ -22,7 +22,7 @@ constexpr double kScrollMicroseconds = 300'000;
 constexpr int kMargin = 8;
 constexpr double kWheelLines = 3;
 
-// Light green on near-black; the match black on yellow; a selected line on a muted blue.
+// Light green on near-black; the match black on yellow; the selection on a muted blue.
 constexpr double kBackground[] = {0x12 / 255.0, 0x12 / 255.0, 0x12 / 255.0};
 constexpr double kSelection[] = {0x26 / 255.0, 0x4f / 255.0, 0x78 / 255.0};
 constexpr guint16 kText[] = {0xb9b9, 0xf6f6, 0xcaca};
