@@ -464,6 +464,32 @@ TEST_F(SshfsMountDialogTest, AnOlderFailureIsNotTakenForTheOutcomeOfOpen) {
   EXPECT_EQ(textOf("sshfs-error-text"), "Permission denied");
 }
 
+TEST_F(SshfsMountDialogTest, AStaleMountIsMarkedShownOpenAndUnmountedWithOneClick) {
+  SshfsMount left = mountOf("web-1", "proj-a", "/home/ada/gcp-mounts/web-1");
+  left.stale = true;
+  program({left, mountOf("db-1", "proj-b", "/mnt/db")});
+  open();
+  showTab(1);
+
+  EXPECT_EQ(textOf("sshfs-mount-card-0-stale"), "Stale");
+  EXPECT_EQ(byName("sshfs-mount-card-1-stale"), nullptr);
+  EXPECT_TRUE(dynamic_cast<ExpandableTile*>(byName("sshfs-mount-card-0"))->expanded());
+  EXPECT_FALSE(dynamic_cast<ExpandableTile*>(byName("sshfs-mount-card-1"))->expanded());
+  EXPECT_NE(textOf("sshfs-mount-card-0-stale-reason").find("Its tunnel has ended"),
+            std::string::npos);
+  EXPECT_FALSE(sensitive("sshfs-mount-card-0-open")) << "a stale folder cannot be shown";
+  ASSERT_TRUE(sensitive("sshfs-mount-card-0-unmount"));
+
+  answer("sshfsUnmount", UnmountResult{true, std::nullopt, left.localPath});
+  answer("refreshSshfsMountStatus",
+         wire::makeList<SshfsMount>({mountOf("db-1", "proj-b", "/mnt/db")}));
+  press("sshfs-mount-card-0-unmount");
+  ASSERT_TRUE(pumpUntil([&] { return byName("sshfs-mount-card-1") == nullptr; }));
+  EXPECT_EQ(std::get<0>(sent<std::string>("sshfsUnmount")), left.localPath);
+  EXPECT_EQ(byName("sshfs-mount-card-0-stale"), nullptr);
+  EXPECT_TRUE(sensitive("sshfs-mount-card-0-open"));
+}
+
 TEST_F(SshfsMountDialogTest, UnmountAllAsksFirstAndDismissingUnmountsNothing) {
   program({mountOf("a", "p", "/1"), mountOf("b", "p", "/2")});
   open();

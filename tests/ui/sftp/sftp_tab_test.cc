@@ -19,9 +19,9 @@ class SftpTabTest : public WorkspacePanelTest {
   void program(bool userKnown = true, bool tunnelOpens = true) {
     core().reset();
     if (userKnown) {
-      core().replyValue(op("getGcloudAccountEmail"), std::string("jane@example.com"));
+      core().replyValue(op("getUsername"), std::string("jane"));
     } else {
-      core().replyNativeError(op("getGcloudAccountEmail"), "No account is active");
+      core().replyNativeError(op("getUsername"), "No account is active");
     }
     if (tunnelOpens) {
       core().replyValue(op("startConnection"), uint16_t{40022});
@@ -45,14 +45,14 @@ class SftpTabTest : public WorkspacePanelTest {
 };
 
 TEST_F(SftpTabTest, AHiddenTabOpensItsTunnelAndBuildsItsView) {
-  core().hold(op("getGcloudAccountEmail"));
+  core().hold(op("getUsername"));
   const std::string id = workspace().openSftp(vm("web-1"));
   workspace().openOverview(vm("db-1"));
   settle();
   ASSERT_NE(tab(id), nullptr);
   EXPECT_EQ(page(id), "connecting");
   EXPECT_EQ(ui::textOf(*ui::findByName(*tab(id), "sftp-connecting")), "Connecting…");
-  core().releaseOne(op("getGcloudAccountEmail"));
+  core().releaseOne(op("getUsername"));
   ASSERT_TRUE(pumpUntil([&] { return tab(id)->view() != nullptr; }));
   EXPECT_EQ(page(id), "view");
   EXPECT_EQ(core().callCount(op("startConnection")), 1);

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -208,6 +210,34 @@ TEST_F(PreferenceStoreTest, AFolderThatCannotBeReadIsReportedAndItsFileNeverRepl
   EXPECT_EQ(problem->reason, "Permission denied");
   EXPECT_EQ(readJson(file_), nlohmann::json::parse(R"({"theme_mode": "dark"})"));
   EXPECT_EQ(filesIn(file_.parent_path()), std::vector<std::string>{"preferences.json"});
+}
+
+TEST_F(PreferenceStoreTest, TemporariesThatKilledRunsLeftAreRemovedAtTheNextStartAndNothingElse) {
+  writeText(file_, R"({"theme_mode": "dark"})");
+  const std::filesystem::path dir = file_.parent_path();
+  const std::vector<std::string> kept{
+      "other.json.torvane-tmp-Ab12Cd",        // beside another file
+      "preferences.json.AbCdEf",              // an older run's form: maybe the user's
+      "preferences.json.backup",              // the user's
+      "preferences.json.torvane-tmp-Ab12C",   // not the exact form
+      "preferences.json.torvane-tmp-Held01",  // a live writer holds it
+  };
+  for (const std::string& name : kept) writeText(dir / name, "kept");
+  writeText(dir / "preferences.json.torvane-tmp-Ab12Cd", R"({"theme_mode": "li)");
+  std::filesystem::create_directory(dir / "preferences.json.torvane-tmp-Dir123");
+  const int writer = open((dir / "preferences.json.torvane-tmp-Held01").c_str(), O_RDONLY);
+  ASSERT_EQ(flock(writer, LOCK_EX), 0);
+
+  restart();
+  auto preferences = loadPreferences();
+  close(writer);
+
+  EXPECT_EQ(preferences->getString("theme_mode"), "dark");
+  std::vector<std::string> expected = kept;
+  expected.push_back("preferences.json");
+  expected.push_back("preferences.json.torvane-tmp-Dir123");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(filesIn(dir), expected);
 }
 
 TEST_F(PreferenceStoreTest, TwoBrokenFilesInOneSecondAreBothKept) {

@@ -143,11 +143,26 @@ Gtk::Widget& ActiveMountsTab::makeCard(const SshfsMount& mount, size_t index) {
   auto& tile = ui::named(*Gtk::manage(new ExpandableTile()), name);
   if (current) withClasses(tile, {"tool-current"});
 
-  tile.setHeader(toolTileHeader("folder-remote-symbolic", mount.instanceName,
-                                mount.remotePath + " → " + mount.localPath, current, name));
+  Gtk::Box& header = toolTileHeader("folder-remote-symbolic", mount.instanceName,
+                                    mount.remotePath + " → " + mount.localPath, current, name);
+  if (mount.stale) {
+    auto& chip =
+        ui::named(toolText(tr("Stale"), {tintedClass(Hue::red), "tool-small"}), name + "-stale");
+    chip.set_valign(Gtk::ALIGN_CENTER);
+    header.pack_end(chip, Gtk::PACK_SHRINK);
+  }
+  tile.setHeader(header);
 
   auto& body = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
   body.set_margin_start(32);
+  if (mount.stale) {
+    Gtk::Label& why = toolText(
+        tr("Its tunnel has ended, so the folder answers only errors. Unmount it, then mount it "
+           "again through an open tunnel."),
+        {textClass(Hue::red), "tool-small"});
+    why.set_line_wrap(true);
+    body.pack_start(ui::named(why, name + "-stale-reason"), Gtk::PACK_SHRINK);
+  }
   const std::pair<const char*, std::string> facts[] = {
       {N_("Project"), mount.projectId},     {N_("Zone"), mount.zone},
       {N_("Username"), mount.username},     {N_("Remote Path"), mount.remotePath},
@@ -170,7 +185,12 @@ Gtk::Widget& ActiveMountsTab::makeCard(const SshfsMount& mount, size_t index) {
   unmount.signal_clicked().connect([this, id = mount.id, localPath = mount.localPath] {
     async::spawn(runOnCard(id, true, localPath), "SSHFS unmount");
   });
-  actions_.push_back(&open);
+  // A stale folder cannot be shown: only its unmount is offered.
+  if (mount.stale) {
+    open.set_sensitive(false);
+  } else {
+    actions_.push_back(&open);
+  }
   actions_.push_back(&unmount);
   buttons.pack_start(open, Gtk::PACK_SHRINK);
   buttons.pack_start(unmount, Gtk::PACK_SHRINK);
@@ -180,6 +200,8 @@ Gtk::Widget& ActiveMountsTab::makeCard(const SshfsMount& mount, size_t index) {
   body.pack_start(error, Gtk::PACK_SHRINK);
   tile.setBody(body);
 
+  // A stale mount opens at first, so that its state and its Unmount are in view.
+  if (mount.stale && staleSeen_.insert(mount.id).second) expanded_.insert(mount.id);
   tile.setExpanded(expanded_.contains(mount.id));
   tile.signalToggled().connect([this, &tile, id = mount.id] {
     if (tile.expanded()) {

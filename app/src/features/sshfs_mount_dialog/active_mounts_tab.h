@@ -1,7 +1,8 @@
 // The "Active Mounts" page of the SSHFS dialog: every VM's mounts as cards that open to their
-// details, with Open and Unmount, and Unmount All when there are several. How an action pressed
-// here went shows here: in the card it was pressed on, or at the top for Unmount All and for a
-// card that has gone.
+// details, with Open and Unmount, and Unmount All when there are several. A stale mount (its
+// tunnel has ended) is marked so, opens at first, and offers only its Unmount. How an action
+// pressed here went shows here: in the card it was pressed on, or at the top for Unmount All and
+// for a card that has gone.
 #pragma once
 
 #include <gtkmm/box.h>
@@ -57,6 +58,8 @@ class ActiveMountsTab : public ToolPage {
   std::map<std::string, MessageBox*> cardErrors_;
   // The cards the user opened, by mount id, kept across new lists.
   std::set<std::string> expanded_;
+  // The stale mounts shown so far, each opened once when first shown.
+  std::set<std::string> staleSeen_;
   // Disabled while an action runs.
   std::vector<Gtk::Button*> actions_;
 };

@@ -13,6 +13,8 @@
 #include <system_error>
 #include <utility>
 
+#include "app/src/plugins/preference_store/preference_temporaries.h"
+
 namespace torvane::app {
 
 namespace {
@@ -56,6 +58,7 @@ PreferenceFile::PreferenceFile(std::filesystem::path path, async::Clock& clock)
 
 PreferenceFile::Loaded PreferenceFile::load() const {
   using Kind = PreferenceLoadProblem::Kind;
+  removeLeftoverTemporaries(path_);
   Loaded loaded;
   const auto unreadable = [&](const std::string& reason) {
     g_warning(
@@ -103,26 +106,23 @@ void PreferenceFile::write(const nlohmann::json& preferences) const {
   if (g_mkdir_with_parents(directory.c_str(), 0700) != 0) {
     throwErrno("cannot create " + directory.string());
   }
-  std::string temporary = path_.string() + ".XXXXXX";
-  const int fd = g_mkstemp_full(temporary.data(), O_WRONLY | O_CLOEXEC, 0600);
+  std::string temporary;
+  const int fd = createLockedTemporary(path_, temporary);
   if (fd < 0) throwErrno("cannot create a temporary file beside " + path_.string());
-  bool closed = false;
+  // The lock on the temporary holds until it has replaced the file: closed after the rename.
   try {
     writeAll(fd, preferences.dump(2) + "\n", temporary);
     if (fsync(fd) != 0) throwErrno("cannot flush " + temporary);
-    closed = true;
-    if (close(fd) != 0) throwErrno("cannot close " + temporary);
+    if (g_rename(temporary.c_str(), path_.c_str()) != 0) {
+      throwErrno("cannot replace " + path_.string());
+    }
   } catch (...) {
-    if (!closed) close(fd);
     g_unlink(temporary.c_str());
+    close(fd);
     throw;
   }
-  if (g_rename(temporary.c_str(), path_.c_str()) != 0) {
-    const int error = errno;
-    g_unlink(temporary.c_str());
-    errno = error;
-    throwErrno("cannot replace " + path_.string());
-  }
+  // The content is flushed and in place: a failing close loses nothing.
+  close(fd);
 }
 
 std::filesystem::path PreferenceFile::asideName() const {

@@ -29,7 +29,7 @@ class PreferenceFile {
   // file that is not preferences at all is renamed "<name>.broken-<UTC time>" and the defaults
   // (nothing) are used; values of a kind the store does not keep are dropped, the file copied
   // to such a name first and then rewritten with the rest; a file or folder that cannot be read
-  // stays as it is.
+  // stays as it is. Removes the temporaries that killed runs left first (preference_temporaries.h).
   Loaded load() const;
 
   // Replaces the file as a whole (temporary file in the same directory, then rename; mode 0600),

@@ -358,10 +358,14 @@ void SftpBrowserBody::buildListArea() {
         break;
     }
   };
-  handlers.producerOf = [remote =
-                             services_.remote](const RemoteFileEntry& entry) -> SourceProducer {
-    return [remote, entry] {
-      return expandRemoteEntry(remote, entry);
+  handlers.producerOf =
+      [this, remote = services_.remote](const RemoteFileEntry& entry) -> SourceProducer {
+    // What a walk leaves out shows in the banner, while what it found goes on its way.
+    PassedOverReport report = [this, alive = alive_.token()](std::string text) {
+      if (ui::isAlive(alive)) notifier().showError(std::move(text));
+    };
+    return [remote, entry, report] {
+      return expandRemoteEntry(remote, entry, report);
     };
   };
   handlers.dropLocal = [this](SourceProducer producer, std::string destination) {

@@ -1,7 +1,6 @@
 #include "app/src/features/workspace/bodies/sftp_tab.h"
 
 #include "app/src/bridge/api/api.h"
-#include "app/src/features/workspace/terminal/login_user.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/async/failure.h"
 #include "platform/ui/language_change.h"
@@ -65,7 +64,7 @@ async::Future<void> SftpTab::run(ui::AliveToken alive) {
   try {
     // Side by side: neither needs the other. Named: a temporary with a destructor inside an await
     // is freed twice by this compiler.
-    const async::Future<std::string> naming = loginUserFor(instance.instance);
+    const async::Future<std::string> naming = bridge::getUsername();
     const async::Future<std::optional<int>> opening =
         context_.container.notifier(activeConnectionsProvider)
             .connect(instance.projectId, instance.instance.zone, instance.instance.name, kSshPort);

@@ -2,7 +2,6 @@
 
 #include "app/src/bridge/api/api.h"
 #include "app/src/features/workspace/terminal/login_preparation.h"
-#include "app/src/features/workspace/terminal/login_user.h"
 #include "app/src/features/workspace/terminal/ssh_command.h"
 #include "app/src/features/workspace/terminal/terminal_look.h"
 #include "app/src/features/workspace/workspace_provider.h"
@@ -130,8 +129,10 @@ void SshTerminalTab::boot() {
   const ProjectAwareInstance instance = session_.instance;
   state::ProviderContainer& container = context_.container;
   SshTerminalOptions options;
-  options.userName = [vm = instance.instance] {
-    return loginUserFor(vm);
+  // One name per account, whether the VM or only its project turns OS Login on: the key is
+  // authorised under the same name the login uses.
+  options.userName = [] {
+    return bridge::getUsername();
   };
   options.hostKeyAlias =
       hostKeyAliasOf(instance.projectId, instance.instance.zone, instance.instance.name);
@@ -206,9 +207,7 @@ void SshTerminalTab::showSteps() {
     if (!text.empty()) text += "\n";
     text += step;
   };
-  // A VM without OS Login needs only the account's address, which is had at once.
-  add(steps.lookingUpUser && session_.instance.instance.osLogin,
-      ui::tr("Looking up your OS Login user…"));
+  add(steps.lookingUpUser, ui::tr("Looking up your OS Login user…"));
   add(steps.openingTunnel, ui::tr("Opening the tunnel…"));
   add(steps.authorisingKey, ui::tr("Authorising your key…"));
   steps_.set_text(text);
