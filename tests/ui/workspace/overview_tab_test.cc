@@ -408,11 +408,15 @@ TEST_F(OverviewTest, TheProgressBarStopsAnimatingOnceItIsHidden) {
 }
 
 TEST_F(OverviewTest, AFailedIapCheckLeavesTheCardThatSaysWhy) {
-  core().replyTunnelFailure(op("startConnection"), "permission_denied", "IAP denied");
+  core().replyTunnelFailure(op("startConnection"), "instance_not_running",
+                            "ERROR: (gcloud.compute.start-iap-tunnel) The VM is TERMINATED");
   openOverview();
   press("overview-test-iap");
   ASSERT_TRUE(pumpUntil([&] { return shown("tunnel-health-web:22"); }));
   EXPECT_EQ(textOf("health-verdict-web:22"), "Unhealthy");
+  EXPECT_EQ(textOf("health-reason-web:22"), "The instance is not running.");
+  EXPECT_EQ(textOf("health-error-web:22"),
+            "ERROR: (gcloud.compute.start-iap-tunnel) The VM is TERMINATED");
   EXPECT_TRUE(pumpUntil([&] {
     return snackbar() == "IAP check failed: no tunnel to port 22 could be opened.";
   })) << snackbar();
@@ -431,6 +435,22 @@ TEST_F(OverviewTest, DisconnectAllRemovesEveryTunnelOfTheVmWithoutAsking) {
   ASSERT_TRUE(pumpUntil([&] { return tunnels().state().size() == 1; }));
   EXPECT_TRUE(tunnels().state().find("db:22"));
   EXPECT_TRUE(shown("overview-test-iap"));
+}
+
+TEST_F(OverviewTest, ACustomTunnelThatIapRefusesSaysWhyOnItsCard) {
+  const std::string refusal =
+      "Error while connecting [4033: 'not authorized']. The caller lacks the permission "
+      "iap.tunnelInstances.accessViaIAP on the instance.";
+  core().replyTunnelFailure(op("startConnection"), "permission_denied", refusal);
+  openOverview();
+  press("overview-custom-tunnel");
+  press("port-preset-5432");
+  press("custom-tunnel-connect");
+  ASSERT_TRUE(pumpUntil([&] { return shown("health-reason-web:5432"); }));
+  EXPECT_EQ(textOf("health-verdict-web:5432"), "Unhealthy");
+  EXPECT_EQ(textOf("health-reason-web:5432"),
+            "Permission denied. The account needs the IAP-secured Tunnel User role.");
+  EXPECT_EQ(textOf("health-error-web:5432"), refusal);
 }
 
 TEST_F(OverviewTest, ACustomTunnelOpensThePortChosenInItsDialog) {
@@ -500,13 +520,19 @@ TEST_F(OverviewTest, MountSshfsOpensAnSshTunnelFirstWhenTheVmHasNone) {
 }
 
 TEST_F(OverviewTest, MountSshfsSaysSoWhenNoTunnelOpensAndShowsNothingOnceTheTabIsClosed) {
-  core().replyTunnelFailure(op("startConnection"), "permission_denied", "IAP denied");
+  core().replyTunnelFailure(op("startConnection"), "firewall_blocked",
+                            "Error while connecting [4003: 'failed to connect to backend']");
   openOverview();
   press("overview-mount-sshfs");
   EXPECT_TRUE(pumpUntil([&] {
     return snackbar() == "Failed to create SSH tunnel for SSHFS mount.";
   })) << snackbar();
   EXPECT_FALSE(shown("sshfs-mount-dialog"));
+  // The tunnel's card says why.
+  EXPECT_EQ(textOf("health-reason-web:22"),
+            "A firewall rule is blocking IAP. Allow ingress from 35.235.240.0/20.");
+  EXPECT_EQ(textOf("health-error-web:22"),
+            "Error while connecting [4003: 'failed to connect to backend']");
 
   core().clearReplies(op("startConnection"));
   core().hold(op("startConnection"));

@@ -193,11 +193,42 @@ TEST_F(SshTerminalTabTest, CancelStopsTheConnectWhereverItStands) {
   }
 }
 
+TEST_F(SshTerminalTabTest, ARefusedUserNameSaysWhereTheNameComesFromInsteadOfOfferingRetry) {
+  struct Case {
+    bool osLogin;
+    const char* operation;
+    std::string name;
+  };
+  // An address that gives no name, and an OS Login name that ssh would read as an option.
+  for (const Case& c : {Case{false, "getGcloudAccountEmail", "@example.com"},
+                        Case{true, "getUsername", "-oProxyCommand=x"}}) {
+    SCOPED_TRACE(c.name);
+    program();
+    core().clearReplies(op(c.operation));
+    core().replyValue(op(c.operation), c.name);
+    ProjectAwareInstance instance = vm("web-1");
+    instance.instance.osLogin = c.osLogin;
+    const std::string id = workspace().openSsh(instance);
+    ASSERT_TRUE(pumpUntil([&] { return page(id) == "failure"; }));
+    EXPECT_NE(errorText(id).find("The user name"), std::string::npos) << errorText(id);
+    EXPECT_FALSE(ui::findByName(*tab(id), "ssh-retry")) << "a retry would be refused again";
+    Gtk::Widget* hint = ui::findByName(*tab(id), "ssh-name-hint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(ui::textOf(*hint),
+              "The user name comes from the active Google Cloud account. Switch to another "
+              "account, then open a new SSH tab.");
+    EXPECT_TRUE(ssh_.starts().empty());
+    workspace().close(id);
+    settle();
+  }
+}
+
 TEST_F(SshTerminalTabTest, ATunnelThatDoesNotOpenOffersRetryWhichAsksForItAgain) {
   program(true, false);
   const std::string id = workspace().openSsh(vm("web-1"));
   ASSERT_TRUE(pumpUntil([&] { return page(id) == "failure"; }));
   EXPECT_EQ(errorText(id), "Could not open the SSH session: Tunnel could not be established");
+  EXPECT_FALSE(ui::findByName(*tab(id), "ssh-name-hint"));
   press("ssh-retry");
   ASSERT_TRUE(started(1));
   EXPECT_EQ(core().callCount(op("startConnection")), 2);

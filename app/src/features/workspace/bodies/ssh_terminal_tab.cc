@@ -87,7 +87,13 @@ SshTerminalTab::SshTerminalTab(ScreenContext context, WorkspaceSession session)
   retry_.signal_clicked().connect([this] {
     if (controller_) controller_->reconnect();
   });
+  ui::named(nameHint_, "ssh-name-hint");
+  nameHint_.set_line_wrap(true);
+  nameHint_.set_max_width_chars(80);
+  nameHint_.set_justify(Gtk::JUSTIFY_CENTER);
+  nameHint_.set_no_show_all(true);
   failurePage_.pack_start(failure_, Gtk::PACK_SHRINK);
+  failurePage_.pack_start(nameHint_, Gtk::PACK_SHRINK);
   failurePage_.pack_start(retry_, Gtk::PACK_SHRINK);
   centre(failurePage_);
   pages_.add(failurePage_, "failure");
@@ -104,6 +110,9 @@ void SshTerminalTab::relabel() {
   ended_.set_text(ui::tr("Session ended."));
   reconnect_.set_label(ui::tr("Reconnect"));
   retry_.set_label(ui::tr("Retry"));
+  nameHint_.set_text(
+      ui::tr("The user name comes from the active Google Cloud account. Switch to another "
+             "account, then open a new SSH tab."));
   cancel_.set_label(ui::tr("Cancel"));
   loggingIn_.set_text(ui::tr("Logging in…"));
   loginCancel_.set_label(ui::tr("Cancel"));
@@ -184,7 +193,8 @@ void SshTerminalTab::render() {
       break;
     }
     case TerminalPhase::error:
-      showFailure(controller_->errorText().value_or(""), controller_->retryable());
+      showFailure(controller_->errorText().value_or(""), controller_->retryable(),
+                  controller_->userNameRefused());
       break;
   }
 }
@@ -203,10 +213,11 @@ void SshTerminalTab::showSteps() {
   steps_.set_text(text);
 }
 
-void SshTerminalTab::showFailure(const std::string& reason, bool retry) {
+void SshTerminalTab::showFailure(const std::string& reason, bool retry, bool nameHint) {
   failureReason_ = reason;
   failure_.set_text(ui::tr("Could not open the SSH session: ") + reason);
   retry_.set_visible(retry);
+  nameHint_.set_visible(nameHint);
   pages_.set_visible_child("failure");
 }
 
