@@ -309,6 +309,32 @@ TEST_F(WindowsCredentialsDialogTest, AFailedClearAllShowsUnderItsButton) {
   EXPECT_EQ(byName("windows-stored-error"), nullptr);
 }
 
+TEST_F(WindowsCredentialsDialogTest, DeletingOneOfTwoAccountsOfAVmKeepsTheOther) {
+  const WindowsCredential jane = credentialOf("win-1", "jane", "jane-password");
+  const WindowsCredential admin = credentialOf("win-1", "admin", "admin-password");
+  program({jane, admin});
+  readStoredList();
+  open();
+  ASSERT_EQ(textOf("windows-generated-card-username"), "jane");
+  showTab(1);
+  expand("windows-credential-1");
+  press("windows-credential-1-delete");
+  EXPECT_NE(byText("Are you sure you want to delete the stored credential for admin@win-1?"),
+            nullptr);
+  answerUnit("deleteWindowsCredential");
+  answer("getAllWindowsCredentials", wire::makeList<WindowsCredential>({jane}));
+  press("dialog-confirm");
+  ASSERT_TRUE(pumpUntil([&] { return byName("windows-credential-1") == nullptr; }));
+  const auto [project, zone, instance, user] =
+      sent<std::string, std::string, std::string, std::string>("deleteWindowsCredential");
+  EXPECT_EQ(std::vector<std::string>({project, zone, instance, user}),
+            std::vector<std::string>({"proj-a", "us-east1-b", "win-1", "admin"}));
+  EXPECT_EQ(textOf("windows-credential-0-subtitle"), "jane @ proj-a");
+  EXPECT_EQ(textOf("windows-generated-card-username"), "jane")
+      << "the account still stored is still shown";
+  EXPECT_TRUE(sensitive("windows-reset"));
+}
+
 TEST_F(WindowsCredentialsDialogTest, ClearAllAsksFirstAndEmptiesBothTabs) {
   program({credentialOf("win-1", "winadmin", "y"), credentialOf("win-2", "ops", "x")});
   readStoredList();

@@ -132,11 +132,14 @@ async::Future<void> StoredCredentialsTab::deleteCredential(WindowsCredential cre
   const std::string place = tilePlace(credential);
   outcome.actedOn(place);
   co_await context_.container.notifier(windowsCredentialsProvider)
-      .deleteCredential(credential.projectId, credential.zone, credential.instanceName);
+      .deleteCredential(credential.projectId, credential.zone, credential.instanceName,
+                        credential.username);
   if (!stillOpen(alive, shared)) co_return;
   outcome.actedOn(place);
-  // Also after a failed deletion: the dialog no longer vouches for it.
-  if (shared.isDialogVm(credential)) {
+  // Also after a failed deletion: the dialog no longer vouches for it. Another account's
+  // credential shown there stays.
+  if (shared.isDialogVm(credential) && shared.current &&
+      shared.current->username == credential.username) {
     shared.current.reset();
     shared.changed();
   }

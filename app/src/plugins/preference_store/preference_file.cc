@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "app/src/plugins/preference_store/preference_temporaries.h"
+#include "app/src/plugins/preference_store/readable_preferences.h"
 
 namespace torvane::app {
 
@@ -44,15 +45,6 @@ void writeAll(int fd, const std::string& text, const std::string& path) {
 
 }  // namespace
 
-bool isPreferenceValue(const nlohmann::json& value) {
-  if (value.is_string() || value.is_boolean() || value.is_number_integer()) return true;
-  if (!value.is_array()) return false;
-  for (const auto& element : value) {
-    if (!element.is_string()) return false;
-  }
-  return true;
-}
-
 PreferenceFile::PreferenceFile(std::filesystem::path path, async::Clock& clock)
     : path_(std::move(path)), clock_(clock) {}
 
@@ -79,24 +71,14 @@ PreferenceFile::Loaded PreferenceFile::load() const {
   text << in.rdbuf();
   if (in.bad()) return unreadable(g_strerror(errno));
 
-  nlohmann::json preferences = nlohmann::json::parse(text.str(), nullptr, false);
-  if (preferences.is_discarded() || !preferences.is_object()) {
+  std::optional<ReadablePreferences> readable = readablePreferences(text.str());
+  if (!readable) {
     loaded.problem = moveAside("it is not a JSON object");
     return loaded;
   }
-  std::string dropped;
-  for (auto it = preferences.begin(); it != preferences.end();) {
-    if (isPreferenceValue(it.value())) {
-      ++it;
-      continue;
-    }
-    dropped += (dropped.empty() ? "\"" : ", \"") + it.key() + "\"";
-    it = preferences.erase(it);
-  }
-  loaded.preferences = std::move(preferences);
-  if (!dropped.empty()) {
-    loaded.problem =
-        copyAsideAndClean(loaded.preferences, dropped + " held a value of an unknown kind");
+  loaded.preferences = std::move(readable->preferences);
+  if (!readable->dropped.empty()) {
+    loaded.problem = copyAsideAndClean(loaded.preferences, readable->dropped);
   }
   return loaded;
 }

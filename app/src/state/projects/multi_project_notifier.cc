@@ -1,6 +1,7 @@
 #include "app/src/state/projects/multi_project_notifier.h"
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <utility>
 
@@ -14,14 +15,6 @@
 namespace torvane::app {
 
 namespace {
-
-std::vector<std::string> withoutRepeats(const std::vector<std::string>& ids) {
-  std::vector<std::string> unique;
-  for (const std::string& id : ids) {
-    if (std::find(unique.begin(), unique.end(), id) == unique.end()) unique.push_back(id);
-  }
-  return unique;
-}
 
 // Replaces the account's entry in its place, or appends one.
 void setAccountEntry(AccountProjects& accounts, const std::string& account,
@@ -54,7 +47,7 @@ async::Future<void> MultiProjectNotifier::loadSelectedProjects() {
   const std::uint64_t generation = buildGeneration_;
   co_await storage().migrateToMultiProject();
   if (generation != buildGeneration_) co_return;
-  const std::vector<std::string> stored = withoutRepeats(storage().getSelectedProjects());
+  const std::vector<std::string> stored = storage().getSelectedProjects();
   if (stored.empty()) co_return;
   MultiProjectState loaded = state();
   loaded.selectedProjectIds = stored;
@@ -191,7 +184,7 @@ async::Future<void> MultiProjectNotifier::addProject(std::string projectId) {
   next.selectedProjectIds.push_back(projectId);
   const std::vector<std::string> selection = next.selectedProjectIds;
   setState(std::move(next));
-  co_await storage().saveSelectedProjects(selection);
+  co_await storedOrRestored(storage().saveSelectedProjects(selection));
   co_await syncProjectsToActiveAccount(selection);
   co_await loadInstancesForProject(projectId);
 }
@@ -204,7 +197,7 @@ async::Future<void> MultiProjectNotifier::removeProject(std::string projectId) {
   const std::vector<std::string> selection = next.selectedProjectIds;
   dropFromSelection({projectId});
   setState(std::move(next));
-  co_await storage().saveSelectedProjects(selection);
+  co_await storedOrRestored(storage().saveSelectedProjects(selection));
   co_await syncProjectsToActiveAccount(selection);
 }
 
@@ -217,7 +210,7 @@ async::Future<void> MultiProjectNotifier::clearAll() {
   const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
   dropFromSelection(state().selectedProjectIds);
   setState(MultiProjectState{});
-  co_await storage().clearSelectedProjects();
+  co_await storedOrRestored(storage().clearSelectedProjects());
 }
 
 async::Future<void> MultiProjectNotifier::saveProjectsForAccount(std::string account) {
@@ -235,7 +228,7 @@ async::Future<void> MultiProjectNotifier::switchToAccount(std::string account) {
   sys::debugLog("🔄 Switching workspace to account: " + account);
   std::vector<std::string> selection;
   for (const auto& [stored, projectIds] : storage().getAccountProjects()) {
-    if (stored == account) selection = withoutRepeats(projectIds);
+    if (stored == account) selection = projectIds;
   }
   dropFromSelection(state().selectedProjectIds);
   setState(MultiProjectState{selection, ProjectStates{}, true});
@@ -258,6 +251,38 @@ async::Future<void> MultiProjectNotifier::syncProjectsToActiveAccount(
   } catch (...) {
     // The account map is a convenience: the selection itself is already stored.
   }
+}
+
+async::Future<void> MultiProjectNotifier::storedOrRestored(async::Future<void> write) {
+  const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
+  std::exception_ptr failure;
+  try {
+    co_await write;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!failure) co_return;
+  co_await restoreStoredSelection();
+  std::rethrow_exception(failure);
+}
+
+async::Future<void> MultiProjectNotifier::restoreStoredSelection() {
+  const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
+  const std::vector<std::string> stored = storage().getSelectedProjects();
+  MultiProjectState next = state();
+  std::vector<std::string> leaving;
+  for (const std::string& id : next.selectedProjectIds) {
+    if (std::find(stored.begin(), stored.end(), id) == stored.end()) leaving.push_back(id);
+  }
+  std::vector<std::string> returning;
+  for (const std::string& id : stored) {
+    if (!next.isSelected(id)) returning.push_back(id);
+  }
+  dropFromSelection(leaving);
+  for (const std::string& id : leaving) next.projectStates = next.projectStates.without(id);
+  next.selectedProjectIds = stored;
+  setState(std::move(next));
+  co_await loadAll(std::move(returning));
 }
 
 void MultiProjectNotifier::dropFromSelection(const std::vector<std::string>& projectIds) {

@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/src/services/storage_service.h"
 #include "app/src/state/projects/multi_project_state.h"
 #include "platform/async/future.h"
 #include "platform/state/notifier.h"
@@ -17,11 +18,12 @@
 
 namespace torvane::app {
 
-// The operations fail only when the preference store fails.
+// The operations fail only when the preference store fails; a selection the store did not take
+// goes back to the stored one.
 class MultiProjectNotifier : public state::Notifier<MultiProjectState>,
                              public std::enable_shared_from_this<MultiProjectNotifier> {
  public:
-  static constexpr std::size_t kMaxProjects = 10;
+  static constexpr std::size_t kMaxProjects = StorageService::kMaxSelectedProjects;
 
   // The initial state; the stored selection is loaded in the background.
   MultiProjectState build() override;
@@ -53,6 +55,10 @@ class MultiProjectNotifier : public state::Notifier<MultiProjectState>,
   // Whether a load of the project begun now may still write when it ends.
   std::function<bool()> loadStillWanted(const std::string& projectId);
   async::Future<void> syncProjectsToActiveAccount(std::vector<std::string> selection);
+  // Completes as `write` of the selection does; when that fails, the selection goes back to the
+  // stored one first.
+  async::Future<void> storedOrRestored(async::Future<void> write);
+  async::Future<void> restoreStoredSelection();
   // A project that leaves the selection gets a new epoch: loads begun before do not write.
   void dropFromSelection(const std::vector<std::string>& projectIds);
   void setRefreshing(bool refreshing);

@@ -120,13 +120,30 @@ TEST_F(SettingsTest, SwitchingNotificationsOffSwitchesTheServiceAtOnce) {
   EXPECT_EQ(store_.stored(keys::kNotificationsEnabled), Preferences::Value(false));
 }
 
-TEST_F(SettingsTest, AFailedWriteIsReportedToTheCaller) {
+TEST_F(SettingsTest, AFailedWriteIsReportedToTheCallerAndTheValueGoesBackToTheStoredOne) {
+  store_.put(keys::kThemeMode, std::string("dark"));
+  store_.put(keys::kRdpClient, std::string("krdc"));
+  restart();
   loaded(themeModeProvider);
+  loaded(rdpClientProvider);
+  loaded(notificationsEnabledProvider);
   store_.failWrites(true);
-  auto setting = torvane::testing::awaitFuture(
-      container().notifier(themeModeProvider).setTheme(AppThemeMode::light));
-  EXPECT_TRUE(setting.hasError());
-  EXPECT_FALSE(store_.holds(keys::kThemeMode));
+  auto setting = container().notifier(themeModeProvider).setTheme(AppThemeMode::light);
+  EXPECT_EQ(container().read(themeModeProvider), AppThemeMode::light) << "at once";
+  EXPECT_TRUE(torvane::testing::awaitFuture(setting).hasError());
+  EXPECT_EQ(container().read(themeModeProvider), AppThemeMode::dark);
+  EXPECT_EQ(store_.stored(keys::kThemeMode), Preferences::Value(std::string("dark")));
+
+  EXPECT_TRUE(torvane::testing::awaitFuture(
+                  container().notifier(rdpClientProvider).setClient(RdpClientType::freeRdp))
+                  .hasError());
+  EXPECT_EQ(container().read(rdpClientProvider), RdpClientType::krdc);
+
+  EXPECT_TRUE(torvane::testing::awaitFuture(
+                  container().notifier(notificationsEnabledProvider).setEnabled(false))
+                  .hasError());
+  EXPECT_TRUE(container().read(notificationsEnabledProvider));
+  EXPECT_TRUE(notifications().isEnabled()) << "the service's own switch too";
 }
 
 TEST_F(SettingsTest, AChangeMadeBeforeTheLoadEndsIsNotUndoneByIt) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <utility>
 
+#include "app/src/features/common/store_failure.h"
 #include "app/src/features/connectivity_doctor/connectivity_doctor.h"
 #include "app/src/features/database_connection_panel/database_connection_panel.h"
 #include "app/src/features/diagnostics_panel/diagnostics_panel.h"
@@ -59,9 +60,11 @@ async::Future<bool> confirmAction(ui::RootLayer& root, std::string title, std::s
   co_return answer.value_or(false);
 }
 
-// The history is written whether or not the tab is still open.
-void remember(state::ProviderContainer& container, const ProjectAwareInstance& instance,
-              const std::string& connectionType, bool success) {
+// The history is written whether or not the tab is still open; a failed write is told while it
+// is.
+void remember(ScreenContext context, const ProjectAwareInstance& instance,
+              const std::string& connectionType, bool success, ui::AliveToken tab) {
+  state::ProviderContainer& container = context.container;
   ConnectionHistoryEntry entry;
   entry.instanceName = instance.instance.name;
   entry.projectId = instance.projectId;
@@ -69,7 +72,9 @@ void remember(state::ProviderContainer& container, const ProjectAwareInstance& i
   entry.connectionType = connectionType;
   entry.timestamp = container.clock().now();
   entry.success = success;
-  async::spawn(container.notifier(connectionHistoryProvider).addEntry(std::move(entry)),
+  async::spawn(tellStoreFailure(context.root, std::move(tab),
+                                ui::tr("Could not save the connection history: "),
+                                container.notifier(connectionHistoryProvider).addEntry(entry)),
                "connection history");
 }
 
@@ -117,11 +122,11 @@ void OverviewTab::run(OverviewAction action) {
       return;
     case OverviewAction::connectSsh:
       workspace.openSsh(instance_);
-      remember(context_.container, instance_, "ssh", true);
+      remember(context_, instance_, "ssh", true, alive);
       return;
     case OverviewAction::openSftp:
       workspace.openSftp(instance_);
-      remember(context_.container, instance_, "sftp", true);
+      remember(context_, instance_, "sftp", true, alive);
       return;
     case OverviewAction::customTunnel:
       async::spawn(openCustomTunnel(alive), "overview custom tunnel");
@@ -172,7 +177,7 @@ async::Future<void> OverviewTab::connectRdp(ui::AliveToken alive) {
   const bool started =
       co_await context.container.notifier(activeConnectionsProvider)
           .launchRDP(instance.projectId, instance.instance.zone, instance.instance.name, *settings);
-  remember(context.container, instance, "rdp", started);
+  remember(context, instance, "rdp", started, alive);
 }
 
 async::Future<void> OverviewTab::connectVnc(ui::AliveToken alive) {
@@ -184,7 +189,7 @@ async::Future<void> OverviewTab::connectVnc(ui::AliveToken alive) {
   const bool started =
       co_await context.container.notifier(activeConnectionsProvider)
           .launchVNC(instance.projectId, instance.instance.zone, instance.instance.name, *settings);
-  remember(context.container, instance, "vnc", started);
+  remember(context, instance, "vnc", started, alive);
 }
 
 async::Future<void> OverviewTab::openCustomTunnel(ui::AliveToken alive) {
