@@ -74,9 +74,15 @@ async::Future<void> startUp(const TorvaneHost* host) {
   // A copied password does not outlive the application on the clipboard.
   host->add_shutdown_hook(
       host->view, [](void*) { ui::wipeOwnedSecret(); }, nullptr);
-  if (const auto problem = StorageService::instance().takePreferenceLoadProblem()) {
-    app.root->tellPreferenceProblem(*problem);
+  StorageService& storage = StorageService::instance();
+  const std::optional<PreferenceLoadProblem> problem = storage.takePreferenceLoadProblem();
+  std::size_t projectIdsDropped = 0;
+  try {
+    projectIdsDropped = storage.projectIdsOverLimit();
+  } catch (...) {
+    // A broken account-project map is the holders' to report where it is read.
   }
+  app.root->tellPreferenceProblems(problem, projectIdsDropped);
 }
 
 async::Future<void> run(const TorvaneHost* host) {

@@ -3,10 +3,10 @@
 #include "app/l10n/gen/app_localizations.h"
 #include "app/src/features/common/preference_problem_text.h"
 #include "app/src/features/dashboard/dashboard_screen.h"
-#include "app/src/state/settings/locale_provider.h"
-#include "app/src/state/settings/theme_mode_provider.h"
 #include "app/src/features/workspace/workspace_provider.h"
 #include "app/src/services/app_stylesheet.h"
+#include "app/src/state/settings/locale_provider.h"
+#include "app/src/state/settings/theme_mode_provider.h"
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"
@@ -65,9 +65,15 @@ void MyApp::build() {
   home_ = std::move(home);
 }
 
-void MyApp::tellPreferenceProblem(const PreferenceLoadProblem& problem) {
+void MyApp::tellPreferenceProblems(const std::optional<PreferenceLoadProblem>& problem,
+                                   std::size_t projectIdsDropped) {
+  std::string text = problem ? preferenceProblemText(*problem) : std::string();
+  if (projectIdsDropped > 0) {
+    text += (text.empty() ? "" : "\n") + projectLimitText(projectIdsDropped);
+  }
+  if (text.empty()) return;
   ui::SnackbarSpec spec;
-  spec.text = preferenceProblemText(problem);
+  spec.text = std::move(text);
   spec.tone = ui::Tone::warning;
   spec.duration = kPreferenceProblemDuration;
   ui::showSnackbar(root_, std::move(spec));

@@ -2,7 +2,9 @@
 // that asks before the window closes while terminal or file sessions are open.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 
 #include "app/src/plugins/preference_store/preference_load_problem.h"
 #include "app/src/services/window_control.h"
@@ -26,8 +28,10 @@ class MyApp {
   // The window's close request: closes at once without live sessions, else asks first.
   async::Future<void> onWindowClose();
 
-  // Tells the user, in a snackbar, what went wrong loading the preferences.
-  void tellPreferenceProblem(const PreferenceLoadProblem& problem);
+  // Tells the user, in one snackbar, what went wrong loading the preferences and how many stored
+  // project ids were left out for lying beyond the limit; nothing when all went well.
+  void tellPreferenceProblems(const std::optional<PreferenceLoadProblem>& problem,
+                              std::size_t projectIdsDropped);
 
  private:
   void applyTheme();

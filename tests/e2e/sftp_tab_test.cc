@@ -65,6 +65,16 @@ std::vector<std::string> filesBelow(const fs::path& root) {
   return files;
 }
 
+// Every name in `folder`, hidden ones too, sorted.
+std::vector<std::string> namesIn(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 class SftpTabEndToEnd : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -314,12 +324,16 @@ TEST_F(SftpTabEndToEnd, ATransferCancelledHalfWayLeavesNothingAndIsRetried) {
   view.drawer().pressAction(0);
   EXPECT_EQ(items(view)[0].status, TransferStatus::cancelled);
   EXPECT_EQ(view.drawer().rowLooks()[0].stateClass, "transfer-cancelled");
-  EXPECT_FALSE(fs::exists(work_ / "big.bin")) << "no partial file in place of the whole";
+  // Once the cancelled run has ended, nothing of it is left: no partial file in place of the
+  // whole, and no hidden part file either.
+  const uint32_t cancelledId = items(view)[0].id;
+  ASSERT_TRUE(pumpUntil([&] { return !view.queue().stillRunning(cancelledId); }));
+  EXPECT_EQ(namesIn(work_), std::vector<std::string>{});
 
-  // Retried at once: it runs again once the cancelled run has ended.
+  // Retried: the cancelled run has ended, so it starts again at once.
   cloud_->changeSettings({{"latency_ms", 0}, {"frame_size", 16384}});
   view.drawer().pressAction(0);
-  EXPECT_EQ(items(view)[0].status, TransferStatus::queued);
+  EXPECT_EQ(items(view)[0].status, TransferStatus::active);
   ASSERT_TRUE(pumpUntil([&] { return allDone(view, 1); })) << items(view)[0].error.value_or("");
   EXPECT_TRUE(fixtures::readFile(work_ / "big.bin") == content);
 }

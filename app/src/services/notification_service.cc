@@ -55,7 +55,13 @@ async::Future<void> NotificationService::initialize() {
 async::Future<void> NotificationService::setEnabled(bool enabled) {
   enabled_ = enabled;
   std::shared_ptr<Preferences> preferences = co_await preferences_();
-  co_await preferences->setBool(preference_keys::kNotificationsEnabled, enabled);
+  try {
+    co_await preferences->setBool(preference_keys::kNotificationsEnabled, enabled);
+  } catch (...) {
+    // The switch follows what is stored, as the settings do.
+    enabled_ = preferences->getBool(preference_keys::kNotificationsEnabled).value_or(true);
+    throw;
+  }
 }
 
 async::Future<void> NotificationService::notifyTunnelFailed(std::string instanceName,

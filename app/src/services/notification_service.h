@@ -32,7 +32,8 @@ class NotificationService {
   // Once: reads the switch (a failure of that read reaches the caller) and starts the facility
   // (a failure there is logged and turns notifications off for the run).
   async::Future<void> initialize();
-  // Completes when the store has the new value.
+  // Completes when the store has the new value; fails when it could not take it, and the switch
+  // goes back to what is stored.
   async::Future<void> setEnabled(bool enabled);
 
   bool isEnabled() const { return enabled_; }

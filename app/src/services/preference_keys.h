@@ -21,4 +21,29 @@ inline constexpr char kAppLocale[] = "app_locale";                         // te
 inline constexpr char kDbConnectionProfiles[] = "db_connection_profiles";  // list of texts
 inline constexpr char kResourceTreeWidth[] = "resource_tree_width";        // integer pixels
 
+enum class Kind { text, textList, integer, boolean };
+
+struct KeyKind {
+  const char* key;
+  Kind kind;
+};
+
+// What each key holds; a stored value of another kind is no value of that key.
+inline constexpr KeyKind kKinds[] = {
+    {kSelectedProjectIds, Kind::textList},
+    {kAccountProjectMap, Kind::text},
+    {kLastProjectId, Kind::text},
+    {kManualInstances, Kind::textList},
+    {kConnectionHistory, Kind::textList},
+    {kFavoriteVms, Kind::textList},
+    {kNotificationsEnabled, Kind::boolean},
+    {kAutoRefreshEnabled, Kind::boolean},
+    {kAutoRefreshInterval, Kind::integer},
+    {kRdpClient, Kind::text},
+    {kVncClient, Kind::text},
+    {kThemeMode, Kind::text},
+    {kAppLocale, Kind::text},
+    {kDbConnectionProfiles, Kind::textList},
+};
+
 }  // namespace torvane::app::preference_keys

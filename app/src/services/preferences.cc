@@ -57,14 +57,12 @@ std::optional<T> typed(const std::map<std::string, Preferences::Value>& values,
   return std::nullopt;
 }
 
-async::Future<void> save(sys::ChannelClient channel, std::string method, std::string key,
-                         sys::VariantRef args) {
-  try {
-    co_await channel.invoke(method, args.get());
-  } catch (...) {
-    g_warning("Preference \"%s\" not saved: %s", key.c_str(),
-              async::printedForm(std::current_exception()).c_str());
-    throw;
+void putOrErase(std::map<std::string, Preferences::Value>& into, const std::string& key,
+                const std::optional<Preferences::Value>& value) {
+  if (value) {
+    into.insert_or_assign(key, *value);
+  } else {
+    into.erase(key);
   }
 }
 
@@ -111,7 +109,8 @@ async::Future<std::shared_ptr<Preferences>> Preferences::instance() {
 Preferences::Preferences(sys::ChannelClient channel, std::map<std::string, Value> values,
                          std::optional<PreferenceLoadProblem> loadProblem)
     : channel_(std::move(channel)),
-      values_(std::move(values)),
+      values_(values),
+      stored_(std::move(values)),
       loadProblem_(std::move(loadProblem)) {}
 
 std::optional<PreferenceLoadProblem> Preferences::takeLoadProblem() {
@@ -138,34 +137,57 @@ std::optional<bool> Preferences::getBool(const std::string& key) const {
   return typed<bool>(values_, key, "a boolean");
 }
 
+std::vector<std::string> Preferences::readStringList(const std::string& key) const {
+  const auto found = values_.find(key);
+  if (found == values_.end()) return {};
+  if (const auto* list = std::get_if<std::vector<std::string>>(&found->second)) return *list;
+  throw async::GenericFailure("the preference \"" + key + "\" does not hold a list of texts");
+}
+
 async::Future<void> Preferences::setString(const std::string& key, std::string value) {
-  return set(key, std::move(value));
+  return change(key, Value(std::move(value)));
 }
 
 async::Future<void> Preferences::setStringList(const std::string& key,
                                                std::vector<std::string> value) {
-  return set(key, std::move(value));
+  return change(key, Value(std::move(value)));
 }
 
 async::Future<void> Preferences::setInt(const std::string& key, std::int64_t value) {
-  return set(key, value);
+  return change(key, Value(value));
 }
 
 async::Future<void> Preferences::setBool(const std::string& key, bool value) {
-  return set(key, value);
-}
-
-async::Future<void> Preferences::set(const std::string& key, Value value) {
-  sys::VariantRef args = sys::adoptVariant(
-      methodArguments({{"key", g_variant_new_string(key.c_str())}, {"value", toVariant(value)}}));
-  values_.insert_or_assign(key, std::move(value));
-  return save(channel_, "set", key, std::move(args));
+  return change(key, Value(value));
 }
 
 async::Future<void> Preferences::remove(const std::string& key) {
-  values_.erase(key);
-  return save(channel_, "remove", key,
-              sys::adoptVariant(methodArguments({{"key", g_variant_new_string(key.c_str())}})));
+  return change(key, std::nullopt);
+}
+
+async::Future<void> Preferences::change(std::string key, std::optional<Value> value) {
+  const std::shared_ptr<Preferences> self = shared_from_this();
+  GVariant* keyArgument = g_variant_new_string(key.c_str());
+  sys::VariantRef args = sys::adoptVariant(
+      value ? methodArguments({{"key", keyArgument}, {"value", toVariant(*value)}})
+            : methodArguments({{"key", keyArgument}}));
+  const std::uint64_t number = ++changes_;
+  newestChange_[key] = number;
+  putOrErase(values_, key, value);
+  try {
+    co_await channel_.invoke(value ? "set" : "remove", args.get());
+  } catch (...) {
+    g_warning("Preference \"%s\" not saved: %s", key.c_str(),
+              async::printedForm(std::current_exception()).c_str());
+    // The store undid it; a newer change decides what the key holds once it is answered.
+    if (newestChange_[key] == number) {
+      const auto stored = stored_.find(key);
+      putOrErase(values_, key,
+                 stored == stored_.end() ? std::nullopt : std::optional(stored->second));
+    }
+    throw;
+  }
+  putOrErase(stored_, key, value);
 }
 
 }  // namespace torvane::app

@@ -19,7 +19,7 @@
 
 namespace torvane::app {
 
-class Preferences {
+class Preferences : public std::enable_shared_from_this<Preferences> {
  public:
   using Value = std::variant<std::string, std::vector<std::string>, std::int64_t, bool>;
 
@@ -45,9 +45,13 @@ class Preferences {
   std::optional<std::vector<std::string>> getStringList(const std::string& key) const;
   std::optional<std::int64_t> getInt(const std::string& key) const;
   std::optional<bool> getBool(const std::string& key) const;
+  // The list under the key, empty when the key is missing; throws async::GenericFailure when the
+  // key holds another kind, so that what was not read is never written over.
+  std::vector<std::string> readStringList(const std::string& key) const;
 
   // Each completes when the store has saved the change, and fails (after a log line) when it
-  // could not.
+  // could not: the key then reads again as the store holds it, unless a newer change of it is
+  // on its way.
   async::Future<void> setString(const std::string& key, std::string value);
   async::Future<void> setStringList(const std::string& key, std::vector<std::string> value);
   async::Future<void> setInt(const std::string& key, std::int64_t value);
@@ -55,10 +59,17 @@ class Preferences {
   async::Future<void> remove(const std::string& key);
 
  private:
-  async::Future<void> set(const std::string& key, Value value);
+  // `value` none removes the key.
+  async::Future<void> change(std::string key, std::optional<Value> value);
 
   sys::ChannelClient channel_;
+  // What the getters read: the newest change of each key, saved or on its way.
   std::map<std::string, Value> values_;
+  // What the store has saved.
+  std::map<std::string, Value> stored_;
+  // The number of the newest change of each key.
+  std::map<std::string, std::uint64_t> newestChange_;
+  std::uint64_t changes_ = 0;
   std::optional<PreferenceLoadProblem> loadProblem_;
 };
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <limits>
+#include <set>
+#include <string_view>
 #include <utility>
 
 #include "app/src/plugins/channel_names.h"
@@ -16,7 +18,6 @@ namespace keys = preference_keys;
 
 namespace {
 
-constexpr std::size_t kMaxSelectedProjects = 10;
 constexpr char kRdpUserPrefix[] = "rdp_user_";
 constexpr char kRdpPasswordPrefix[] = "rdp_pass_";
 constexpr char kRdpDomainPrefix[] = "rdp_domain_";
@@ -26,6 +27,21 @@ std::vector<std::string> validIds(const std::vector<std::string>& ids) {
   std::copy_if(ids.begin(), ids.end(), std::back_inserter(valid),
                [](const std::string& id) { return isValidProjectId(id); });
   return valid;
+}
+
+// The valid ids, each once, in their order, up to the limit; what lies beyond is counted.
+std::vector<std::string> selectable(const std::vector<std::string>& ids, std::size_t& overLimit) {
+  std::vector<std::string> kept;
+  std::set<std::string_view> seen;
+  for (const std::string& id : ids) {
+    if (!isValidProjectId(id) || !seen.insert(id).second) continue;
+    if (kept.size() < StorageService::kMaxSelectedProjects) {
+      kept.push_back(id);
+    } else {
+      ++overLimit;
+    }
+  }
+  return kept;
 }
 
 sys::VariantRef keyArguments(const std::string& key) {
@@ -68,8 +84,10 @@ const sys::ChannelClient& StorageService::secureStorage() const {
 }
 
 std::vector<std::string> StorageService::getSelectedProjects() const {
-  return validIds(
-      preferences().getStringList(keys::kSelectedProjectIds).value_or(std::vector<std::string>{}));
+  std::size_t overLimit = 0;
+  return selectable(
+      preferences().getStringList(keys::kSelectedProjectIds).value_or(std::vector<std::string>{}),
+      overLimit);
 }
 
 async::Future<void> StorageService::saveSelectedProjects(std::vector<std::string> projectIds) {
@@ -83,8 +101,23 @@ async::Future<void> StorageService::clearSelectedProjects() {
 }
 
 AccountProjects StorageService::getAccountProjects() const {
-  return decodeAccountProjects(
+  std::size_t overLimit = 0;
+  AccountProjects accounts = decodeAccountProjects(
       preferences().getString(keys::kAccountProjectMap).value_or(std::string()));
+  for (auto& [account, projectIds] : accounts) projectIds = selectable(projectIds, overLimit);
+  return accounts;
+}
+
+std::size_t StorageService::projectIdsOverLimit() const {
+  std::size_t overLimit = 0;
+  selectable(
+      preferences().getStringList(keys::kSelectedProjectIds).value_or(std::vector<std::string>{}),
+      overLimit);
+  for (const auto& [account, projectIds] : decodeAccountProjects(
+           preferences().getString(keys::kAccountProjectMap).value_or(std::string()))) {
+    selectable(projectIds, overLimit);
+  }
+  return overLimit;
 }
 
 async::Future<void> StorageService::saveAccountProjects(AccountProjects accounts) {
@@ -129,8 +162,7 @@ async::Future<void> StorageService::clearSessionData() {
 
 async::Future<std::vector<ManualFields>> StorageService::getManualInstances() {
   std::vector<ManualFields> instances;
-  for (const std::string& element :
-       preferences().getStringList(keys::kManualInstances).value_or(std::vector<std::string>{})) {
+  for (const std::string& element : preferences().readStringList(keys::kManualInstances)) {
     instances.push_back(decodeManualFields(element));
   }
   co_return instances;

@@ -2,6 +2,7 @@
 
 // The application's persistence: the preference store and the secret store (desktop keyring).
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -31,6 +32,9 @@ class StorageService {
     std::function<sys::ChannelClient()> secureStorage;
   };
 
+  // The most projects a selection holds.
+  static constexpr std::size_t kMaxSelectedProjects = 10;
+
   // The process's one service.
   static StorageService& instance();
 
@@ -46,11 +50,17 @@ class StorageService {
   // What went wrong loading the preference file, handed over once (Preferences::takeLoadProblem).
   std::optional<PreferenceLoadProblem> takePreferenceLoadProblem();
 
+  // A selection holds valid ids, each once, at most as many as the program works with; the
+  // rest of a longer stored one is left out.
   std::vector<std::string> getSelectedProjects() const;
   async::Future<void> saveSelectedProjects(std::vector<std::string> projectIds);
   async::Future<void> clearSelectedProjects();
 
+  // Each account's selection is read as getSelectedProjects reads the selection.
   AccountProjects getAccountProjects() const;
+  // How many stored project ids the two reads above leave out for lying beyond the limit; a
+  // broken account-project map fails as getAccountProjects does.
+  std::size_t projectIdsOverLimit() const;
   async::Future<void> saveAccountProjects(AccountProjects accounts);
   async::Future<void> migrateProjectsToAccount(std::string accountEmail);
   async::Future<void> migrateToMultiProject();

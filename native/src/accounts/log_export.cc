@@ -9,6 +9,7 @@
 
 #include "native/generated/handlers.h"
 #include "native/src/core/native_errors.h"
+#include "native/src/files/whole_write.h"
 #include "native/src/logging/export_directory.h"
 #include "native/src/logging/native_log.h"
 #include "native/src/text/local_time.h"
@@ -17,17 +18,6 @@ namespace torvane::native::ops {
 namespace {
 
 namespace fs = std::filesystem;
-
-void writeAll(int fd, const std::string& text, const fs::path& file) {
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n <= 0) throw NativeErrorException("Cannot write " + file.string());
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-}
 
 // A fresh file only: O_EXCL never follows a link someone placed under the chosen name.
 int createPrivateFile(const fs::path& dir, fs::path& chosen) {
@@ -48,14 +38,17 @@ std::string exportLogsToFile() {
   fs::path target;
   const int fd = createPrivateFile(logExportDirectory(), target);
   try {
-    writeAll(fd, "Torvane native core logs, exported " + localTimeNow("%Y-%m-%dT%H:%M:%S%z") + "\n",
-             target);
-    if (files.empty()) writeAll(fd, "(no log files in " + logDirectory().string() + ")\n", target);
+    writeWhole(fd,
+               "Torvane native core logs, exported " + localTimeNow("%Y-%m-%dT%H:%M:%S%z") + "\n",
+               target.string());
+    if (files.empty())
+      writeWhole(fd, "(no log files in " + logDirectory().string() + ")\n", target.string());
     for (const auto& file : files) {
       std::ifstream in(file, std::ios::binary);
       std::ostringstream content;
       content << in.rdbuf();
-      writeAll(fd, "\n===== " + file.filename().string() + " =====\n" + content.str(), target);
+      writeWhole(fd, "\n===== " + file.filename().string() + " =====\n" + content.str(),
+                 target.string());
     }
   } catch (...) {
     ::close(fd);
@@ -63,7 +56,7 @@ std::string exportLogsToFile() {
     fs::remove(target, ec);
     throw;
   }
-  if (::close(fd) != 0) throw NativeErrorException("Cannot write " + target.string());
+  if (::close(fd) != 0) throw NativeErrorException(writeFailure(target.string(), errno));
   logInfo("Logs exported to " + target.string());
   return target.string();
 }

@@ -8,6 +8,7 @@
 #include "native/src/core/call_dispatch.h"
 #include "native/src/core/message_post.h"
 #include "native/src/core/shutdown.h"
+#include "native/src/core/start_up.h"
 #include "native/src/core/worker_pool.h"
 #include "native/src/logging/native_log.h"
 #include "torvane/schema/operations.h"
@@ -48,7 +49,13 @@ __attribute__((visibility("default"))) void nc_store_post_function(bool (*post)(
 }
 
 // The table is reserved for later host functions: nothing is read from it, and NULL is accepted.
+// The host makes this call once, when it initialises the native core: its start-up work begins.
 __attribute__((visibility("default"))) intptr_t nc_init_host_api(void*) {
+  try {
+    torvane::native::beginStartUpWork();
+  } catch (...) {
+    // Nothing may cross into the host.
+  }
   return 0;
 }
 

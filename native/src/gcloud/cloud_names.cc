@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "native/src/core/native_errors.h"
+#include "native/src/text/shown_value.h"
 
 namespace torvane::native {
 namespace {
@@ -81,14 +82,7 @@ bool isAccount(std::string_view account) {
 
 void require(bool ok, const std::string& what, const std::string& value, const std::string& rule) {
   if (ok) return;
-  // A value far too long is named by its beginning: the error text is shown to the user.
-  constexpr size_t kShown = 80;
-  size_t cut = std::min(value.size(), kShown);
-  while (cut > 0 && cut < value.size() && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80) {
-    --cut;  // not inside a UTF-8 sequence
-  }
-  const std::string shown = cut < value.size() ? value.substr(0, cut) + "…" : value;
-  throw NativeErrorException("Invalid " + what + " '" + shown + "': " + rule);
+  throw NativeErrorException("Invalid " + what + " '" + shownValue(value) + "': " + rule);
 }
 
 }  // namespace

@@ -144,7 +144,12 @@ nlohmann::json gcloudJson(std::vector<std::string> args, std::chrono::millisecon
   if (!result.succeeded()) throw NativeErrorException(gcloudFailureText(args, result));
   throwOnPartialFailure(args, result);
   const std::string out = trimmed(result.output);
-  if (out.empty()) return nlohmann::json();
+  // With --format=json the CLI prints a value even for nothing found ("[]"): an empty answer is
+  // a broken one, not an empty list.
+  if (out.empty()) {
+    throw NativeErrorException(commandName(args) +
+                               " printed nothing, where JSON output was expected");
+  }
   try {
     return parseBoundedJson(out);
   } catch (const JsonTooDeep& e) {

@@ -19,7 +19,8 @@ ProcessResult runCliProcess(const std::vector<std::string>& argv, const ProcessO
 ProcessResult runGcloud(std::vector<std::string> args,
                         std::chrono::milliseconds timeout = std::chrono::seconds(120));
 
-// Runs `gcloud ARGS... --format=json --quiet` and parses what it prints. A failure throws
+// Runs `gcloud ARGS... --format=json --quiet` and parses what it prints; printing nothing is a
+// format error like printing what is not JSON. A failure throws
 // NativeErrorException with the CLI's own error text, so its codes (PERMISSION_DENIED, NOT_FOUND,
 // ...) remain. So does a run that exits 0 but warns that some of its requests did not succeed: the
 // text keeps the CLI's words and names the code (PERMISSION_DENIED (403), NOT_FOUND (404)) they

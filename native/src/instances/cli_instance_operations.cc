@@ -30,7 +30,7 @@ std::vector<GcpInstance> listedInstances(const std::string& projectId) {
   // read while the list runs.
   if (!anyMachineTypeKnownFor(projectId)) readAccessTokenAhead();
   const auto listed = gcloudJson({"compute", "instances", "list", "--project=" + projectId});
-  if (!listed.is_null() && !listed.is_array()) {
+  if (!listed.is_array()) {
     throw NativeErrorException("gcloud compute instances list printed " +
                                std::string(listed.type_name()) + ", not a list of instances");
   }

@@ -3,20 +3,19 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <random>
 #include <thread>
 
 #include "native/src/core/native_errors.h"
+#include "native/src/files/whole_write.h"
 #include "native/src/logging/native_log.h"
+#include "native/src/ownership/private_cache.h"
 #include "native/src/ownership/run_identity.h"
-#include "native/src/ssh_keys/user_home.h"
 
 namespace fs = std::filesystem;
 
@@ -39,15 +38,15 @@ std::string randomName() {
 // Creates `path` with exactly `content`, readable by the user only, failing if it exists.
 void writePrivateFile(const fs::path& path, const std::string& content) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0)
-    throw NativeErrorException("Cannot write " + path.string() + ": " + std::strerror(errno));
-  const bool written =
-      ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size());
-  ::close(fd);
-  if (!written) {
+  if (fd < 0) throw NativeErrorException(writeFailure(path.string(), errno));
+  try {
+    writeWhole(fd, content, path.string());
+  } catch (...) {
+    ::close(fd);
     ::unlink(path.c_str());
-    throw NativeErrorException("Cannot write " + path.string());
+    throw;
   }
+  ::close(fd);
 }
 
 // Every file name begins with the tag of the run that wrote it, so that the cleanup of another
@@ -74,18 +73,7 @@ std::string sanitizedStem(const std::string& stem) {
 }  // namespace
 
 fs::path connectionFileDirectory() {
-  const char* cache = std::getenv("XDG_CACHE_HOME");
-  const fs::path base = cache && *cache == '/' ? fs::path(cache) : userHome() / ".cache";
-  const fs::path dir = base / "torvane" / "rdp";
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  struct stat st {};
-  if (ec || ::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
-      ::chmod(dir.c_str(), 0700) != 0) {
-    throw NativeErrorException("Cannot use " + dir.string() + " for connection files" +
-                               (ec ? ": " + ec.message() : ""));
-  }
-  return dir;
+  return privateCacheDirectory("rdp", "connection files");
 }
 
 fs::path writeConnectionFile(const std::string& stem, const std::string& suffix,

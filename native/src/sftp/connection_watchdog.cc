@@ -41,7 +41,6 @@ class ConnectionWatchdog {
     if (socket.waiting_++ > 0) return;
     socket.receivedAtLastCheck_ = receivedBytes(socket.fd_).value_or(0);
     socket.lastProgress_ = Clock::now();
-    socket.cancelSeen_ = {};
     if (!running_) {
       running_ = true;
       std::thread([this] { run(); }).detach();
@@ -59,10 +58,12 @@ class ConnectionWatchdog {
   }
 
  private:
-  // Often enough that a cancel ends a wait well within a second.
+  // Often enough that a cancel ends a wait on a silent connection soon after the grace below.
   static constexpr auto kTick = std::chrono::milliseconds(100);
-  // A cancelled call that is still waiting this long after the cancel is cut off.
-  static constexpr auto kCancelGrace = std::chrono::milliseconds(400);
+  // A cancelled call that has received nothing for this long is cut off. One that still
+  // receives is answering the requests in flight, and ends by itself with its session intact,
+  // so that the session can still remove what the transfer left on the server.
+  static constexpr auto kCancelGrace = std::chrono::seconds(1);
 
   ConnectionWatchdog() = default;
 
@@ -105,11 +106,7 @@ class ConnectionWatchdog {
       socket.lastProgress_ = now;
     }
     if (socket.cancelled_ && socket.cancelled_->load()) {
-      if (socket.cancelSeen_ == Clock::time_point{}) {
-        socket.cancelSeen_ = now;
-      } else if (now - socket.cancelSeen_ >= kCancelGrace) {
-        cut(socket, "Transfer cancelled");
-      }
+      if (now - socket.lastProgress_ >= kCancelGrace) cut(socket, "Transfer cancelled");
       return;
     }
     if (now - socket.lastProgress_ >= limit_) {

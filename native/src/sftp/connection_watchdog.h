@@ -2,9 +2,9 @@
 // takes a channel read that timed out for "no data yet" and reads again), so a peer that goes
 // silent, as a stalled tunnel does, would hold the waiting thread forever, and a cancelled
 // transfer with it. While a call waits on a connection, the watchdog looks at the bytes the
-// connection has received; when none came within the no-progress limit, or the transfer the call
-// belongs to was cancelled and the call did not end by itself soon after, it shuts the socket
-// down, which ends libssh's wait with an error.
+// connection has received; when none came within the no-progress limit, or within a short grace
+// once the transfer the call belongs to was cancelled, it shuts the socket down, which ends
+// libssh's wait with an error.
 #pragma once
 
 #include <atomic>
@@ -45,6 +45,7 @@ class WatchedSocket {
   void setCancellation(const std::atomic<bool>* cancelled);
   // Why the watchdog broke the connection; empty while it did not.
   std::string breakReason() const;
+  int fd() const { return fd_; }
 
  private:
   friend class ConnectionWatchdog;
@@ -54,7 +55,6 @@ class WatchedSocket {
   int waiting_ = 0;
   uint64_t receivedAtLastCheck_ = 0;
   std::chrono::steady_clock::time_point lastProgress_;
-  std::chrono::steady_clock::time_point cancelSeen_;
   const std::atomic<bool>* cancelled_ = nullptr;
   std::string breakReason_;
 };

@@ -186,27 +186,42 @@ std::string statusFailure(const std::string& what, const SftpPipeline::Reply& re
   return what + ": the server reported status " + std::to_string(reply.status);
 }
 
-// Reads [range] of the remote file into the local file.
-void downloadRange(SftpSession& session, const std::string& remotePath, const ByteRange& range,
-                   int localFd, const std::string& localPath, TransferProgress& progress,
-                   TransferControl& control) {
+// Reads [range] of the remote file into the local file. The range that ends where the file ended
+// when the transfer began (`toTheEnd`) reads on past it, as long as the server sends data, up to
+// its answer "end of file": the file may have grown meanwhile. Returns where the copy ended.
+uint64_t downloadRange(SftpSession& session, const std::string& remotePath, const ByteRange& range,
+                       bool toTheEnd, int localFd, const std::string& localPath,
+                       TransferProgress& progress, TransferControl& control) {
   const auto waiting = session.waitForServer();
   RemoteFile file(session, remotePath, O_RDONLY);
   RangeCopy copy(session, file.get(), kReceiveWindow, control);
   uint64_t next = range.offset;
   const uint64_t end = range.offset + range.length;
+  // Past `end`: how far ahead reads are sent (growing while data comes), and where the server
+  // answered "end of file". Data from past that answer is left out: the file changes under the
+  // reads.
+  uint64_t reach = toTheEnd ? kReadChunk : 0;
+  std::optional<uint64_t> endOfFile;
+  const auto ask = [&](uint64_t offset, uint32_t length) {
+    copy.issued(copy.pipeline().sendRead(offset, length), offset, length);
+  };
   while (true) {
-    while (copy.mayIssue() && copy.inFlight() < kReadsInFlight && next < end) {
-      const auto length = static_cast<uint32_t>(std::min<uint64_t>(kReadChunk, end - next));
-      copy.issued(copy.pipeline().sendRead(next, length), next, length);
+    const uint64_t limit = endOfFile ? end : end + reach;
+    while (copy.mayIssue() && copy.inFlight() < kReadsInFlight && next < limit) {
+      const auto length = static_cast<uint32_t>(std::min<uint64_t>(kReadChunk, limit - next));
+      ask(next, length);
       next += length;
     }
     if (copy.inFlight() == 0) break;
     const auto answer = copy.next();
     if (!answer.reply.isData) {
-      copy.fail(answer.reply.status == SSH_FX_EOF
-                    ? remotePath + " became shorter while it was copied"
-                    : statusFailure("Cannot read " + remotePath, answer.reply));
+      if (answer.reply.status == SSH_FX_EOF && toTheEnd && answer.offset >= end) {
+        endOfFile = std::min(endOfFile.value_or(answer.offset), answer.offset);
+      } else {
+        copy.fail(answer.reply.status == SSH_FX_EOF
+                      ? remotePath + " became shorter while it was copied"
+                      : statusFailure("Cannot read " + remotePath, answer.reply));
+      }
       continue;
     }
     const auto got = static_cast<uint32_t>(answer.reply.data.size());
@@ -214,6 +229,7 @@ void downloadRange(SftpSession& session, const std::string& remotePath, const By
       copy.fail("The SFTP server sent a wrong amount of " + remotePath);
       continue;
     }
+    if (endOfFile && answer.offset >= *endOfFile) continue;
     try {
       writeAllAt(localFd, answer.reply.data.data(), got, answer.offset, localPath);
     } catch (const NativeErrorException& e) {
@@ -221,13 +237,20 @@ void downloadRange(SftpSession& session, const std::string& remotePath, const By
       continue;
     }
     progress.add(got);
+    if (answer.offset >= end) reach = std::min<uint64_t>(reach * 2, kReadsInFlight * kReadChunk);
     // A short answer: the rest of that piece is asked for again.
-    if (got < answer.length && copy.mayIssue()) {
-      const uint64_t rest = answer.offset + got;
-      copy.issued(copy.pipeline().sendRead(rest, answer.length - got), rest, answer.length - got);
+    const uint64_t rest = answer.offset + got;
+    if (got < answer.length && copy.mayIssue() && (!endOfFile || rest < *endOfFile)) {
+      ask(rest, answer.length - got);
     }
   }
   copy.finish();
+  if (!toTheEnd) return end;
+  // Answers out of order may have written past the end found.
+  if (::ftruncate(localFd, static_cast<off_t>(*endOfFile)) != 0) {
+    throw NativeErrorException("Cannot write " + localPath + ": " + std::strerror(errno));
+  }
+  return *endOfFile;
 }
 
 void uploadRange(SftpSession& session, const std::string& remotePath, const ByteRange& range,
@@ -265,10 +288,10 @@ void uploadRange(SftpSession& session, const std::string& remotePath, const Byte
 }
 
 // Runs `copy` for every range: the first with `session`, the others with sessions of their own.
-void copyRanges(const TransferRequest& request, const TunnelOwner& tunnel, uint64_t size,
-                SftpSession& session, TransferControl& control,
+void copyRanges(const TransferRequest& request, const TunnelOwner& tunnel,
+                const std::vector<ByteRange>& ranges, SftpSession& session,
+                TransferControl& control,
                 const std::function<void(SftpSession&, const ByteRange&)>& copy) {
-  const auto ranges = splitIntoRanges(size, request.streams, kMinimumStreamPart);
   runStreams(
       ranges, control,
       [&](const ByteRange& range, SftpSession* own) {
@@ -311,14 +334,20 @@ uint64_t downloadFile(const TransferRequest& request) {
   LocalPartFile part(request.destination);
   TransferProgress progress(request.progress, size);
   progress.begin();
-  copyRanges(request, lease.tunnel(), size, lease.session(), control,
+  auto ranges = splitIntoRanges(size, request.streams, kMinimumStreamPart);
+  // An empty file too is read up to the server's "end of file".
+  if (ranges.empty()) ranges.push_back({0, 0});
+  uint64_t copied = size;
+  copyRanges(request, lease.tunnel(), ranges, lease.session(), control,
              [&](SftpSession& session, const ByteRange& range) {
-               downloadRange(session, source, range, part.fd(), request.destination, progress,
-                             control);
+               const bool last = range.offset + range.length == size;
+               const uint64_t ended = downloadRange(session, source, range, last, part.fd(),
+                                                    request.destination, progress, control);
+               if (last) copied = ended;
              });
   part.commit(mode);
   progress.finish();
-  return size;
+  return copied;
 }
 
 uint64_t uploadFile(const TransferRequest& request) {
@@ -333,11 +362,11 @@ uint64_t uploadFile(const TransferRequest& request) {
   const auto size = static_cast<uint64_t>(st.st_size);
   SftpLease lease = SftpConnectionPool::shared().acquire(request.host, request.port, request.user,
                                                          request.cancelled);
-  RemotePartFile part(lease.session(), destination);
+  RemotePartFile part(lease, destination, request.cancelled);
   TransferProgress progress(request.progress, size);
   progress.begin();
-  copyRanges(request, lease.tunnel(), size, lease.session(), control,
-             [&](SftpSession& session, const ByteRange& range) {
+  copyRanges(request, lease.tunnel(), splitIntoRanges(size, request.streams, kMinimumStreamPart),
+             lease.session(), control, [&](SftpSession& session, const ByteRange& range) {
                uploadRange(session, part.path(), range, source.fd(), request.source, progress,
                            control);
              });

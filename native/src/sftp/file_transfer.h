@@ -22,8 +22,9 @@ struct TransferRequest {
   const std::atomic<bool>* cancelled = nullptr;    // none: not cancellable
 };
 
-// Both return the bytes copied. A failure throws NativeErrorException; a cancelled transfer
-// throws it with the text "Transfer cancelled".
+// Both return the bytes copied. A download reads on to the file's end, also when the file grew
+// while it was copied. A failure throws NativeErrorException; a cancelled transfer throws it
+// with the text "Transfer cancelled".
 uint64_t downloadFile(const TransferRequest& request);
 uint64_t uploadFile(const TransferRequest& request);
 

@@ -24,6 +24,7 @@
 #include "native/src/sftp/remote_names.h"
 #include "native/src/sftp/sftp_pipeline.h"
 #include "native/src/sftp/transfer_paths.h"
+#include "native/src/sftp/unfinished_downloads.h"
 
 namespace torvane::native {
 namespace {
@@ -140,6 +141,7 @@ LocalPartFile::LocalPartFile(std::string target) : target_(std::move(target)) {
   if (fd_ < 0) {
     throw NativeErrorException("Cannot write in " + directory + ": " + std::strerror(errno));
   }
+  noteUnfinishedDownload(path_);
   removeStaleLocalPartFiles(directory, path_.substr(path_.rfind('/') + 1));
 }
 
@@ -158,8 +160,13 @@ void LocalPartFile::commit(mode_t mode) {
   committed_ = true;
 }
 
-RemotePartFile::RemotePartFile(SftpSession& session, std::string target)
-    : session_(session), target_(std::move(target)) {
+RemotePartFile::RemotePartFile(SftpLease& lease, std::string target,
+                               const std::atomic<bool>* cancelled)
+    : session_(lease.session()),
+      tunnel_(lease.tunnel()),
+      user_(lease.user()),
+      cancelled_(cancelled),
+      target_(std::move(target)) {
   const auto waiting = session_.waitForServer();
   const std::string directory = remoteDirectoryOf(target_);
   const std::string name = remoteNameOf(target_);
@@ -203,12 +210,24 @@ void RemotePartFile::removeStaleNeighbours() {
   }
 }
 
+bool RemotePartFile::removedThrough(SftpSession& session) const {
+  if (!session.connected() || !session.breakReason().empty()) return false;
+  const auto waiting = session.waitForServer();
+  return sftp_unlink(session.sftp(), path_.c_str()) == SSH_OK ||
+         (session.connected() && sftp_get_error(session.sftp()) == SSH_FX_NO_SUCH_FILE);
+}
+
 RemotePartFile::~RemotePartFile() {
-  if (committed_ || !session_.connected()) return;
-  const auto waiting = session_.waitForServer();
-  if (sftp_unlink(session_.sftp(), path_.c_str()) != SSH_OK) {
-    logWarning("Could not remove the unfinished upload " + displayName(path_));
+  if (committed_ || removedThrough(session_)) return;
+  std::string reason;
+  try {
+    SftpLease other = SftpConnectionPool::shared().acquire(tunnel_, user_, cancelled_);
+    if (removedThrough(other.session())) return;
+    reason = other.session().failure("the server refused");
+  } catch (const std::exception& e) {
+    reason = e.what();
   }
+  logWarning("Could not remove the unfinished upload " + displayName(path_) + ": " + reason);
 }
 
 void RemotePartFile::commit(mode_t mode) {

@@ -5,10 +5,12 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "native/src/sftp/sftp_connection_pool.h"
 #include "native/src/sftp/sftp_session.h"
 
 namespace torvane::native {
@@ -25,7 +27,8 @@ inline constexpr int64_t kStalePartFileSeconds = 15 * 60;
 class LocalPartFile {
  public:
   // Throws NativeErrorException when the target's directory is missing or the target is one.
-  // Removes the stale part files in that directory.
+  // Notes the part file for the next run (unfinished_downloads.h) and removes the stale part
+  // files in that directory.
   explicit LocalPartFile(std::string target);
   ~LocalPartFile();
   LocalPartFile(const LocalPartFile&) = delete;
@@ -44,11 +47,14 @@ class LocalPartFile {
 
 class RemotePartFile {
  public:
-  // Creates the file (empty, owner-only) through `session`, which must outlive this object and
-  // is used only by the thread that owns it, and removes the stale part files in the target's
-  // directory (once in a while per directory: a folder upload sends many files into one).
-  // `target`: the server's bytes.
-  RemotePartFile(SftpSession& session, std::string target);
+  // Creates the file (empty, owner-only) through the lease's session, which must outlive this
+  // object and is used only by the thread that owns it, and removes the stale part files in the
+  // target's directory (once in a while per directory: a folder upload sends many files into
+  // one). `target`: the server's bytes. `cancelled`: the transfer's cancel flag (may be null).
+  RemotePartFile(SftpLease& lease, std::string target, const std::atomic<bool>* cancelled);
+  // Unless committed, removes the file: through the lease's session while that still works,
+  // else (a cancel or a stall cut it) through another session of the same tunnel. A cancelled
+  // transfer's removal waits only while the server answers.
   ~RemotePartFile();
   RemotePartFile(const RemotePartFile&) = delete;
   RemotePartFile& operator=(const RemotePartFile&) = delete;
@@ -61,7 +67,13 @@ class RemotePartFile {
   void commit(mode_t mode);
 
  private:
+  // Whether the file is gone after an attempt through `session`.
+  bool removedThrough(SftpSession& session) const;
+
   SftpSession& session_;
+  TunnelOwner tunnel_;
+  std::string user_;
+  const std::atomic<bool>* cancelled_;
   std::string target_;
   std::string path_;
   bool committed_ = false;

@@ -8,6 +8,7 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/logging/native_log.h"
 #include "native/src/sftp/name_reply.h"
+#include "native/src/sftp/part_files.h"
 #include "native/src/sftp/remote_names.h"
 #include "native/src/sftp/sftp_pipeline.h"
 #include "native/src/sftp/transfer_paths.h"
@@ -133,6 +134,8 @@ std::vector<RemoteFileEntry> listRemoteDirectory(SftpSession& session, const std
   const auto waiting = session.waitForServer();
   std::vector<RemoteFileEntry> listing;
   for (const auto& found : readServerEntries(session, raw, path)) {
+    // The unfinished uploads of this application are no files of the user's.
+    if (isPartFileName(found.name) && !found.isDirectory() && !found.isLink()) continue;
     RemoteFileEntry entry;
     entry.name = displayName(found.name);
     entry.path = joinRemotePath(path, entry.name);

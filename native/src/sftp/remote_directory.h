@@ -14,7 +14,8 @@ namespace torvane::native {
 
 // The entries of a directory, directories first, then by name. Names that cannot be a child's
 // ("." and "..", names with "/" or NUL) are left out; each entry's path is the listed folder's
-// path and the displayable name. A link to a directory is listed as a directory.
+// path and the displayable name. A link to a directory is listed as a directory. The part files
+// of unfinished uploads (see part_files.h) are left out.
 std::vector<RemoteFileEntry> listRemoteDirectory(SftpSession& session, const std::string& path);
 
 // The entries of directory `raw` (the server's bytes; `shown` in messages) as the server sent

@@ -35,6 +35,7 @@ class SftpLease {
   SftpSession& session() const { return *session_; }
   sftp_session sftp() const { return session_->sftp(); }
   const TunnelOwner& tunnel() const { return tunnel_; }
+  const std::string& user() const { return user_; }
 
  private:
   SftpConnectionPool* pool_;

@@ -5,6 +5,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -86,6 +87,14 @@ int connectToTunnel(const TunnelOwner& tunnel) {
   return fd;
 }
 
+// Whether both descriptors are open on one and the same file (here: socket).
+bool sameOpenFile(int a, int b) {
+  struct stat first {};
+  struct stat second {};
+  return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
 }  // namespace
 
 std::unique_ptr<SftpSession> SftpSession::open(const TunnelOwner& tunnel, const std::string& user,
@@ -116,6 +125,9 @@ SftpSession::~SftpSession() {
     if (ssh_is_connected(ssh_)) ssh_disconnect(ssh_);
     ssh_free(ssh_);
   }
+  // Unless libssh closed it on the way (then the number may name another file by now), the given
+  // descriptor is still the watched socket's twin.
+  if (givenFd_ >= 0 && socket_ && sameOpenFile(givenFd_, socket_->fd())) ::close(givenFd_);
 }
 
 bool SftpSession::connected() const {
@@ -145,7 +157,7 @@ void SftpSession::configure(const TunnelOwner& tunnel, const std::string& user) 
                                " through the tunnel on local port " +
                                std::to_string(tunnel.localPort) + ": " + std::strerror(errno));
   }
-  // libssh closes its descriptor when it sees the connection end; the watchdog keeps its own.
+  // The watchdog keeps a descriptor of its own, which stays valid whatever libssh does with its.
   const int watched = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (watched < 0) {
     const int error = errno;
@@ -171,11 +183,11 @@ void SftpSession::configure(const TunnelOwner& tunnel, const std::string& user) 
       ssh_options_set(ssh_, SSH_OPTIONS_GLOBAL_KNOWNHOSTS, "/dev/null") == SSH_OK &&
       ssh_options_set(ssh_, SSH_OPTIONS_HOSTKEYS, hostKeys.c_str()) == SSH_OK &&
       ssh_options_set(ssh_, SSH_OPTIONS_TIMEOUT, &timeout) == SSH_OK;
-  // From here on libssh owns `fd`.
   if (!configured || ssh_options_set(ssh_, SSH_OPTIONS_FD, &sshFd) != SSH_OK) {
     ::close(fd);
     throw NativeErrorException(failure("Could not configure the SSH session"));
   }
+  givenFd_ = fd;
 }
 
 void SftpSession::checkHostKey(const TunnelOwner& tunnel) {

@@ -50,6 +50,9 @@ class SftpSession {
 
   // Declared first, so that it is destroyed after libssh has let go of the socket.
   std::unique_ptr<WatchedSocket> socket_;
+  // The descriptor libssh was given. libssh does not close a descriptor it was given when the
+  // session ends, so the session does.
+  int givenFd_ = -1;
   ssh_session ssh_ = nullptr;
   sftp_session sftp_ = nullptr;
 };

@@ -22,6 +22,8 @@ void TransferProgress::begin() {
 void TransferProgress::add(uint64_t bytes) {
   std::lock_guard lock(mutex_);
   transferred_ += bytes;
+  // A file that grows while it is copied: its end is not known before the copy has reached it.
+  total_ = std::max(total_, transferred_);
   if (transferred_ - lastPosted_ >= step_ || transferred_ == total_) post();
 }
 

@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "native/src/core/native_errors.h"
+#include "native/src/text/shown_value.h"
 
 namespace torvane::native {
 
@@ -16,10 +17,16 @@ std::string loginNameForAccount(const std::string& email) {
   return name;
 }
 
+namespace {
+
+constexpr size_t kLongest = 64;
+
+}  // namespace
+
 void requireLoginName(const std::string& name) {
   static const std::regex rule("^[A-Za-z0-9_][A-Za-z0-9_.-]{0,63}$");
-  if (!std::regex_match(name, rule)) {
-    throw NativeErrorException("Invalid user name '" + name +
+  if (name.size() > kLongest || !std::regex_match(name, rule)) {
+    throw NativeErrorException("Invalid user name '" + shownValue(name) +
                                "': 1 to 64 letters, digits, '_', '.' or '-', not starting with "
                                "'-' or '.'");
   }

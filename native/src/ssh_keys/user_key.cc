@@ -1,12 +1,16 @@
 #include "native/src/ssh_keys/user_key.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 
 #include "native/src/core/native_errors.h"
+#include "native/src/files/whole_write.h"
 #include "native/src/logging/native_log.h"
 #include "native/src/process/process_runner.h"
 #include "native/src/ssh_keys/user_home.h"
@@ -25,6 +29,23 @@ void runKeygen(const std::vector<std::string>& argv, const std::string& purpose)
     throw NativeErrorException("Could not " + purpose + " with ssh-keygen: " +
                                (said.empty() ? "it " + result.endDescription() : said));
   }
+}
+
+void writePublicKeyFile(const fs::path& file, const std::string& line) {
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) throw NativeErrorException(writeFailure(file.string(), errno));
+  // Half a key would pass for the key itself at the next look.
+  const auto discard = [&](const std::string& failure) {
+    ::unlink(file.c_str());
+    throw NativeErrorException(failure);
+  };
+  try {
+    writeWhole(fd, line, file.string());
+  } catch (const NativeErrorException& e) {
+    ::close(fd);
+    discard(e.what());
+  }
+  if (::close(fd) != 0) discard(writeFailure(file.string(), errno));
 }
 
 }  // namespace
@@ -55,9 +76,7 @@ UserKey ensureUserKey(const std::string& comment) {
       throw NativeErrorException("Could not read the public half of " +
                                  key.privateKeyFile.string() + ": " + result.errorOutput);
     }
-    std::ofstream out(key.publicKeyFile);
-    out << result.output;
-    if (!out) throw NativeErrorException("Cannot write " + key.publicKeyFile.string());
+    writePublicKeyFile(key.publicKeyFile, result.output);
   }
   std::ifstream in(key.publicKeyFile);
   std::string line;

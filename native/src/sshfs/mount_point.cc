@@ -1,6 +1,13 @@
 #include "native/src/sshfs/mount_point.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "native/src/gcloud/cloud_names.h"
 #include "native/src/ssh_keys/user_home.h"
@@ -28,6 +35,26 @@ std::string normalMountPoint(const std::string& path) {
   std::string normal = std::filesystem::path(path).lexically_normal().string();
   while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
   return normal;
+}
+
+std::string unusableMountPoint(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0) return std::strerror(errno);
+  if (S_ISLNK(st.st_mode)) return "it is a symbolic link, not a folder";
+  if (!S_ISDIR(st.st_mode)) return "it is not a folder";
+  if (st.st_uid != ::getuid()) return "the folder is not yours";
+  struct Closer {
+    void operator()(DIR* dir) const { ::closedir(dir); }
+  };
+  const std::unique_ptr<DIR, Closer> dir(::opendir(path.c_str()));
+  if (!dir) return std::strerror(errno);
+  while (const dirent* entry = ::readdir(dir.get())) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") {
+      return "the folder is not empty, and the mount would hide what it holds until the unmount";
+    }
+  }
+  return "";
 }
 
 }  // namespace torvane::native

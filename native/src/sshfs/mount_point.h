@@ -11,4 +11,8 @@ std::string defaultMountPoint(const std::string& instanceName, const std::string
 // The path in the form the kernel lists it: normal, without a trailing slash.
 std::string normalMountPoint(const std::string& path);
 
+// Why nothing may be mounted on `path` ("" when it may): a mount hides what the folder holds
+// until the unmount, so only an empty folder of the user's own is taken, and not a link to one.
+std::string unusableMountPoint(const std::string& path);
+
 }  // namespace torvane::native

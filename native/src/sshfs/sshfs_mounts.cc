@@ -50,12 +50,25 @@ std::string prepareMountPoint(const std::string& localPath) {
     throw NativeErrorException("Something else is already mounted on " + mountPoint);
   }
   std::error_code ec;
-  fs::create_directories(mountPoint, ec);
-  if (ec || !fs::is_directory(mountPoint)) {
-    throw NativeErrorException("Cannot create the mount point " + mountPoint +
-                               (ec ? ": " + ec.message() : ": it is not a directory"));
+  if (!fs::exists(fs::symlink_status(mountPoint, ec))) {
+    fs::create_directories(mountPoint, ec);
+    if (ec) {
+      throw NativeErrorException("Cannot create the mount point " + mountPoint + ": " +
+                                 ec.message());
+    }
+  }
+  if (const std::string problem = unusableMountPoint(mountPoint); !problem.empty()) {
+    throw NativeErrorException("Cannot mount on " + mountPoint + ": " + problem);
   }
   return mountPoint;
+}
+
+// A mount answers only errors once its tunnel has ended: no tunnel of this process to its VM's
+// port 22 listens on its port (a killed run's tunnels ended with it).
+bool tunnelEnded(const SshfsMount& mount) {
+  const auto tunnel = tunnelOwnerOfLocalPort(mount.tunnelPort);
+  return !tunnel || tunnel->projectId != mount.projectId || tunnel->zone != mount.zone ||
+         tunnel->instanceName != mount.instanceName || tunnel->remotePort != 22;
 }
 
 bool hasOption(const std::string& options, const std::string& wanted) {
@@ -176,11 +189,13 @@ MountResult mountSshfs(const SshfsMountRequest& request) {
 UnmountResult unmountSshfs(const std::string& mountPoint, bool lazy) {
   adoptLeftoverMounts();
   const std::string normal = normalMountPoint(mountPoint);
-  if (!MountTable::shared().findByLocalPath(normal)) {
+  const auto held = MountTable::shared().findByLocalPath(normal);
+  if (!held) {
     return UnmountResult{false, "No SSHFS mount of this application is at " + normal, mountPoint};
   }
   if (sshfsMountedAt(normal)) {
-    const std::string problem = fuseUnmount(normal, lazy);
+    // Nothing works on a stale mount: it goes also while a program still has it open.
+    const std::string problem = fuseUnmount(normal, lazy || tunnelEnded(*held));
     if (!problem.empty() && sshfsMountedAt(normal)) {
       return UnmountResult{false, "Could not unmount " + normal + ": " + problem, mountPoint};
     }
@@ -193,8 +208,9 @@ UnmountResult unmountSshfs(const std::string& mountPoint, bool lazy) {
 std::vector<SshfsMount> refreshSshfsMounts() {
   adoptLeftoverMounts();
   std::vector<SshfsMount> current;
-  for (const auto& mount : MountTable::shared().all()) {
+  for (auto mount : MountTable::shared().all()) {
     if (sshfsMountedAt(mount.localPath)) {
+      mount.stale = tunnelEnded(mount);
       current.push_back(mount);
     } else {
       logInfo("The SSHFS mount on " + mount.localPath + " is gone");

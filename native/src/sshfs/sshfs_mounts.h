@@ -27,9 +27,10 @@ void adoptLeftoverMounts();
 
 // Never throws: a failed mount comes back with success false and the reason.
 MountResult mountSshfs(const SshfsMountRequest& request);
-// Only mounts of the table are unmounted. Never throws.
+// Only mounts of the table are unmounted; a stale one lazily. Never throws.
 UnmountResult unmountSshfs(const std::string& mountPoint, bool lazy);
-// The table, checked against the kernel's list: mounts that are gone are dropped.
+// The table, checked against the kernel's list: mounts that are gone are dropped, and those
+// whose tunnel has ended are marked stale.
 std::vector<SshfsMount> refreshSshfsMounts();
 
 }  // namespace torvane::native

@@ -59,11 +59,16 @@ std::string accountKey(const std::string& username) {
   return key;
 }
 
-Attributes attributesOf(const WindowsCredential& credential) {
-  Attributes table = attributesOf(credential.projectId, credential.zone, credential.instanceName);
-  g_hash_table_insert(table.get(), g_strdup("user"),
-                      g_strdup(accountKey(credential.username).c_str()));
+Attributes attributesOf(const std::string& projectId, const std::string& zone,
+                        const std::string& instanceName, const std::string& username) {
+  Attributes table = attributesOf(projectId, zone, instanceName);
+  g_hash_table_insert(table.get(), g_strdup("user"), g_strdup(accountKey(username).c_str()));
   return table;
+}
+
+Attributes attributesOf(const WindowsCredential& credential) {
+  return attributesOf(credential.projectId, credential.zone, credential.instanceName,
+                      credential.username);
 }
 
 Attributes noAttributes() {
@@ -188,17 +193,24 @@ bool isOlderLayout(SecretRetrievable* item) {
   return attributes == nullptr || !g_hash_table_contains(attributes.get(), "user");
 }
 
-// An item of the older layout for the same account would list that account twice, once with
-// its old password: the new item supersedes it. Older items of other accounts stay as they are.
-void removeSupersededItems(const WindowsCredential& credential, const KeyringDeadline& deadline) {
+// What becomes of an item of the older layout whose credential cannot be read.
+enum class Unreadable { keep, remove };
+
+// Deletes the instance's items of the older layout that hold `username`'s credential; those of
+// other accounts stay.
+void deleteOlderItemsOf(const std::string& projectId, const std::string& zone,
+                        const std::string& instanceName, const std::string& username,
+                        Unreadable unreadable, const KeyringDeadline& deadline) {
   SecretList found;
-  searchItems(attributesOf(credential.projectId, credential.zone, credential.instanceName).get(),
-              found, deadline);
+  searchItems(attributesOf(projectId, zone, instanceName).get(), found, deadline);
   for (GList* entry = found.items; entry != nullptr; entry = entry->next) {
     auto* item = static_cast<SecretRetrievable*>(entry->data);
     if (!isOlderLayout(item) || !SECRET_IS_ITEM(item)) continue;
     const auto stored = credentialOf(item, deadline);
-    if (stored && accountKey(stored->username) != accountKey(credential.username)) continue;
+    if (stored ? accountKey(stored->username) != accountKey(username)
+               : unreadable == Unreadable::keep) {
+      continue;
+    }
     GError* error = nullptr;
     secret_item_delete_sync(SECRET_ITEM(item), deadline.cancellable(), &error);
     if (error != nullptr) keyringFailure("delete", error);
@@ -253,7 +265,10 @@ void storeCredential(const WindowsCredential& credential) {
   secret_password_storev_sync(credentialSchema(), attributes.get(), SECRET_COLLECTION_DEFAULT,
                               label.c_str(), secret.c_str(), deadline.cancellable(), &error);
   if (error != nullptr) keyringFailure("store", error);
-  removeSupersededItems(credential, deadline);
+  // An item of the older layout for the same account would list that account twice, once with
+  // its old password: the new item supersedes it.
+  deleteOlderItemsOf(credential.projectId, credential.zone, credential.instanceName,
+                     credential.username, Unreadable::remove, deadline);
 }
 
 std::vector<WindowsCredential> storedCredentials() {
@@ -276,13 +291,16 @@ std::vector<WindowsCredential> storedCredentials() {
 }
 
 void deleteCredential(const std::string& projectId, const std::string& zone,
-                      const std::string& instanceName) {
+                      const std::string& instanceName, const std::string& username) {
   const KeyringDeadline deadline;
   requireSecretServiceOnBus(deadline);
   GError* error = nullptr;
-  secret_password_clearv_sync(credentialSchema(), attributesOf(projectId, zone, instanceName).get(),
+  secret_password_clearv_sync(credentialSchema(),
+                              attributesOf(projectId, zone, instanceName, username).get(),
                               deadline.cancellable(), &error);
   if (error != nullptr) keyringFailure("delete", error);
+  // One account's delete takes nothing that is not shown as that account's.
+  deleteOlderItemsOf(projectId, zone, instanceName, username, Unreadable::keep, deadline);
 }
 
 uint32_t deleteAllCredentials() {

@@ -23,9 +23,10 @@ void storeCredential(const WindowsCredential& credential);
 // recently set first.
 std::vector<WindowsCredential> storedCredentials();
 
-// Removes every credential of the instance, whatever its account.
+// Removes the credential of one account of the instance (the name compared without case); the
+// instance's other accounts keep theirs.
 void deleteCredential(const std::string& projectId, const std::string& zone,
-                      const std::string& instanceName);
+                      const std::string& instanceName, const std::string& username);
 
 // Removes every stored credential and returns how many there were.
 uint32_t deleteAllCredentials();

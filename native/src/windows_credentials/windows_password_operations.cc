@@ -75,9 +75,10 @@ wire::List<WindowsCredential> getAllWindowsCredentials() {
 }
 
 void deleteWindowsCredential(const std::string& projectId, const std::string& zone,
-                             const std::string& instanceName) {
+                             const std::string& instanceName, const std::string& username) {
   requireInstance(projectId, zone, instanceName);
-  deleteCredential(projectId, zone, instanceName);
+  // Not held to the rule for new names: an item stored earlier must stay deletable.
+  deleteCredential(projectId, zone, instanceName, username);
 }
 
 uint32_t clearAllWindowsCredentials() {

@@ -3,14 +3,21 @@
 #include <regex>
 
 #include "native/src/core/native_errors.h"
+#include "native/src/text/shown_value.h"
 
 namespace torvane::native {
+
+namespace {
+
+constexpr size_t kLongest = 20;
+
+}  // namespace
 
 void requireWindowsUserName(const std::string& username) {
   static const std::regex rule("^[A-Za-z0-9_][A-Za-z0-9._-]{0,19}$");
   if (username.empty()) throw NativeErrorException("A Windows user name is required");
-  if (!std::regex_match(username, rule)) {
-    throw NativeErrorException("Invalid Windows user name '" + username +
+  if (username.size() > kLongest || !std::regex_match(username, rule)) {
+    throw NativeErrorException("Invalid Windows user name '" + shownValue(username) +
                                "': 1 to 20 letters, digits, '.', '_' or '-', not starting with "
                                "'-' or '.'");
   }

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 #include "native/generated/handlers.h"
 #include "native/src/core/native_errors.h"
+#include "native/src/rest/access_token.h"
 #include "tests/fixtures/support/isolated_environment.h"
 #include "tests/native/instances/instance_resources.h"
 
@@ -36,9 +38,8 @@ TEST(CliInstanceFormat, ADescribeThatPrintsNoInstanceIsAFormatError) {
   };
   IsolatedEnvironment env;
   for (const auto& [name, read] : reads) {
-    for (const nlohmann::json& printed :
-         {nlohmann::json(""), nlohmann::json("[]\n"), nlohmann::json("42\n"),
-          nlohmann::json("\"vm-1\"\n"), nlohmann::json::object()}) {
+    for (const nlohmann::json& printed : {nlohmann::json("[]\n"), nlohmann::json("42\n"),
+                                          nlohmann::json("\"vm-1\"\n"), nlohmann::json::object()}) {
       answer(env, {"compute", "instances", "describe"}, printed);
       EXPECT_THAT(read, ThrowsMessage<NativeErrorException>(HasSubstr("not an instance")))
           << name << " " << printed.dump();
@@ -60,6 +61,45 @@ TEST(CliInstanceFormat, AListThatIsNotAListOfInstancesIsAFormatError) {
     EXPECT_THAT([] { ops::listInstances("my-project"); },
                 ThrowsMessage<NativeErrorException>(HasSubstr(expected)))
         << printed.dump();
+  }
+}
+
+TEST(CliInstanceFormat, ACommandThatPrintsNothingIsAFormatErrorNotAnEmptyAnswer) {
+  IsolatedEnvironment env;
+  const std::vector<std::tuple<const char*, std::vector<std::string>, std::function<void()>>> reads{
+      {"instances list",
+       {"compute", "instances", "list"},
+       [] {
+         ops::listInstances("my-project");
+       }},
+      {"instance describe",
+       {"compute", "instances", "describe"},
+       [] {
+         ops::getInstanceGcloud("my-project", "europe-west1-b", "vm-1");
+       }},
+      {"projects list",
+       {"projects", "list"},
+       [] {
+         ops::listProjects();
+       }},
+      {"accounts list",
+       {"auth", "list"},
+       [] {
+         ops::listGcloudAccounts();
+       }},
+  };
+  for (const auto& [name, command, read] : reads) {
+    for (const char* printed : {"", "\n  \n"}) {
+      answer(env, command, printed);
+      EXPECT_THAT(read, ThrowsMessage<NativeErrorException>(
+                            HasSubstr("printed nothing, where JSON output was expected")))
+          << name << " printing " << nlohmann::json(printed).dump();
+    }
+  }
+  // The list read a token ahead in the background: it ends here, not in a later test.
+  try {
+    cliAccessToken();
+  } catch (const NativeErrorException&) {
   }
 }
 

@@ -147,13 +147,17 @@ TEST(CliInstances, AListRightAfterTheSignInCheckRunsOnlyTheList) {
   EXPECT_EQ((*instances)[0].memoryMb, 16384u);
   // The sign-in check reads the accounts and the token side by side; the list comes after both.
   const auto calls = cloud.cliCalls();
-  ASSERT_EQ(calls.size(), 3u);
-  EXPECT_THAT(
-      Calls(calls.begin(), calls.begin() + 2),
-      ::testing::UnorderedElementsAreArray(Calls{{"auth", "list", "--format=json", "--quiet"},
-                                                 {"auth", "print-access-token", "--quiet"}}));
-  EXPECT_EQ(calls[2], (Args{"compute", "instances", "list", "--project=my-project", "--format=json",
-                            "--quiet"}));
+  ASSERT_GE(calls.size(), 3u);
+  const Args token{"auth", "print-access-token", "--quiet"};
+  EXPECT_THAT(Calls(calls.begin(), calls.begin() + 2),
+              ::testing::UnorderedElementsAreArray(
+                  Calls{{"auth", "list", "--format=json", "--quiet"}, token}));
+  // The token is read again only once the first is older than its reuse window, which a loaded
+  // machine's slow CLI can make it (the window itself is tested with a clock of its own).
+  Calls after(calls.begin() + 2, calls.end());
+  std::erase(after, token);
+  EXPECT_EQ(after, (Calls{{"compute", "instances", "list", "--project=my-project", "--format=json",
+                           "--quiet"}}));
 }
 
 TEST(CliInstances, AProjectWithoutInstancesIsAnEmptyList) {

@@ -100,5 +100,24 @@ TEST(NameRules, AMegabyteOfInputIsRefused) {
   }
 }
 
+TEST(NameRules, AValueTooLongIsQuotedInTheErrorOnlyByItsBeginning) {
+  // Sixteen megabytes of a name the user typed, as a pasted file would give.
+  const std::string huge(16 * kMegabyte, 'a');
+  for (const auto& rule : rules()) {
+    const std::string name = rule.name;
+    if (name == "compute endpoint" || name == "custom machine type") continue;
+    try {
+      rule.check(rule.head + huge + " " + rule.tail);
+      ADD_FAILURE() << name << " accepted it";
+    } catch (const NativeErrorException& e) {
+      const std::string text = e.what();
+      EXPECT_LT(text.size(), 400u) << name;
+      EXPECT_NE(text.find(rule.head + std::string(40, 'a')), std::string::npos)
+          << name << ": " << text;
+      EXPECT_NE(text.find("…'"), std::string::npos) << name << ": " << text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace torvane::native

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "native/generated/handlers.h"
 #include "native/src/core/native_errors.h"
@@ -51,6 +55,27 @@ TEST_F(SftpDirectoryTest, ListsEntriesWithoutTheDotEntriesDirectoriesFirst) {
   EXPECT_FALSE((*entries)[2].isDir);
   EXPECT_EQ((*entries)[3].name, "broken-link");
   EXPECT_FALSE((*entries)[3].isDir);
+}
+
+TEST_F(SftpDirectoryTest, OurUnfinishedUploadsAreNotListedButEverythingElseIs) {
+  const std::vector<std::pair<std::string, bool>> files{
+      {".report.pdf.torvane-0123456789abcdef", false},     // a part file of ours
+      {".x.torvane-fedcba9876543210", false},              // a part file of ours
+      {".report.pdf.torvane-old-0123456789abcdef", true},  // a replaced file moved aside
+      {".report.pdf.torvane-0123456789ABCDEF", true},      // not our pattern
+      {"report.pdf.torvane-0123456789abcdef", true},       // not hidden: not ours
+      {".report.pdf.torvane-0123456789abcde", true},       // one digit short
+      {"report.pdf", true},
+  };
+  for (const auto& [name, listed] : files) writeFile(remoteRoot / name, "content");
+  fs::create_directory(remoteRoot / ".dir.torvane-0123456789abcdef");
+
+  const auto entries = ops::sftpListDir("localhost", port, sftp.user(), remoteRoot.path().string());
+
+  std::set<std::string> names;
+  for (const auto& entry : *entries) names.insert(entry.name);
+  for (const auto& [name, listed] : files) EXPECT_EQ(names.contains(name), listed) << name;
+  EXPECT_TRUE(names.contains(".dir.torvane-0123456789abcdef")) << "a folder is none of ours";
 }
 
 TEST_F(SftpDirectoryTest, AnEmptyDirectoryListsNothing) {

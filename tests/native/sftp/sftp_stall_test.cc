@@ -180,5 +180,29 @@ TEST_F(SftpStallTest, ACancelEndsATransferThatWaitsOnASilentTunnel) {
   }
 }
 
+TEST_F(SftpStallTest, ACancelledUploadWhoseSessionsWereCutRemovesItsPartFileThroughANewOne) {
+  writeFile(localDir / "up.bin", randomBytes(kFile));
+  writeFile(remoteDir / "up.bin", "the good old file");
+  const NoProgressLimit limit(1h);
+  const uint16_t port = sftp.openTunnel("vm-cancelled-cut");
+  testing::ProgressRecorder progress;
+  progress.onItem([&](const SftpProgress& item) {
+    if (item.transferred == 0) return;
+    // The transfer's own connections stall: only the cancel can end their waits, by cutting them.
+    proxy.silenceOpenConnections();
+    ops::sftpCancelTransfer(410);
+  });
+
+  const auto outcome = outcomeOf([&] {
+    ops::sftpUploadParallel("localhost", port, sftp.user(), local("up.bin"), remote("up.bin"),
+                            uint8_t{2}, 410, progress.sink());
+  });
+
+  ASSERT_TRUE(outcome.has_value()) << "the cancelled transfer went on waiting";
+  EXPECT_EQ(*outcome, "Transfer cancelled");
+  EXPECT_EQ(readFile(remoteDir / "up.bin"), "the good old file");
+  EXPECT_TRUE(partFilesIn(remoteDir.path()).empty());
+}
+
 }  // namespace
 }  // namespace torvane::native

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "native/generated/handlers.h"
@@ -114,6 +115,28 @@ TEST_F(SftpTransferTest, ParallelDownloadCopiesWithProgress) {
   EXPECT_GE(acceptedLogins() - loginsBefore, 4u) << "one connection per stream";
   expectSteadyProgress(progress.items(), content.size());
   EXPECT_TRUE(partFilesIn(localDir.path()).empty());
+}
+
+TEST_F(SftpTransferTest, AFileThatGrowsWhileItDownloadsIsReadToItsEnd) {
+  const std::string start = randomBytes(kBigFile);
+  const std::string added = randomBytes(3 * 1024 * 1024 + 99);
+  writeFile(remote("log"), start);
+  testing::ProgressRecorder progress;
+  bool grown = false;
+  progress.onItem([&](const SftpProgress& item) {
+    if (item.transferred == 0 || grown) return;
+    grown = true;
+    std::ofstream(remote("log"), std::ios::binary | std::ios::app) << added;
+  });
+
+  ops::sftpDownloadParallel("localhost", port, sftp.user(), remote("log"), local("log"), uint8_t{4},
+                            20, progress.sink());
+
+  ASSERT_TRUE(grown);
+  EXPECT_TRUE(readFile(local("log")) == start + added);
+  const uint64_t whole = start.size() + added.size();
+  EXPECT_EQ(progress.items().back(), (SftpProgress{whole, whole}));
+  for (const auto& item : progress.items()) EXPECT_LE(item.transferred, item.total);
 }
 
 TEST_F(SftpTransferTest, ATransferReplacesAnExistingFileWhole) {

@@ -1,10 +1,14 @@
 // Real SSHFS mounts of the test sshd through a tunnel, checked in the kernel's mount list.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "native/generated/handlers.h"
 #include "native/src/core/native_errors.h"
@@ -66,6 +70,7 @@ TEST_F(SshfsMountTest, MountsTheVmsDirectoryAndUnmountsIt) {
   EXPECT_EQ(mounts->front().localPath, mountPoint);
   EXPECT_EQ(mounts->front().tunnelPort, port);
   EXPECT_EQ(mounts->front().id, result.mount->id);
+  EXPECT_FALSE(mounts->front().stale);
 
   const UnmountResult unmounted = ops::sshfsUnmount(mountPoint);
 
@@ -148,11 +153,72 @@ TEST_F(SshfsMountTest, TheMountOfAKilledRunIsListedAndUnmountedByTheNextOne) {
   EXPECT_EQ(left.remotePath, remote.string());
   EXPECT_EQ(left.username, sftp.user());
   EXPECT_EQ(left.tunnelPort, otherPort);
+  EXPECT_TRUE(left.stale) << "its tunnel ended with the run";
 
   const UnmountResult unmounted = ops::sshfsUnmount(mountPoint);
   EXPECT_TRUE(unmounted.success) << unmounted.error.value_or("");
   EXPECT_FALSE(anythingMountedAt(mountPoint));
   EXPECT_TRUE(ops::refreshSshfsMountStatus()->empty());
+}
+
+TEST_F(SshfsMountTest, AMountWhoseTunnelEndedIsStaleAndUnmountsWhileItIsStillOpen) {
+  const std::string mountPoint = (localDir / "stale").string();
+  const LazyUnmountAtEnd release{mountPoint};
+  ASSERT_TRUE(mount(sftp.user(), mountPoint, port).success);
+  // A program still in the folder, as a file manager or a shell left there would be.
+  const int held = ::open(mountPoint.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(held, 0);
+
+  ops::stopConnection("vm-mount", 22);
+
+  const auto mounts = ops::refreshSshfsMountStatus();
+  ASSERT_EQ(mounts->size(), 1u);
+  EXPECT_TRUE(mounts->front().stale);
+  const UnmountResult unmounted = ops::sshfsUnmount(mountPoint);
+  ::close(held);
+  EXPECT_TRUE(unmounted.success) << unmounted.error.value_or("");
+  EXPECT_FALSE(anythingMountedAt(mountPoint));
+  EXPECT_TRUE(ops::refreshSshfsMountStatus()->empty());
+}
+
+TEST_F(SshfsMountTest, OnlyAnEmptyFolderOfTheUsersOwnIsMountedOn) {
+  const fs::path full = localDir / "full";
+  fs::create_directory(full);
+  testing::writeFile(full / "notes.txt", "kept in view");
+  testing::writeFile(localDir / "a-file", "not a folder");
+  fs::create_directory(localDir / "empty");
+  fs::create_directory_symlink(localDir / "empty", localDir / "link-to-empty");
+  struct Case {
+    std::string path;
+    const char* reason;
+  };
+  std::vector<Case> cases{
+      {full.string(), "the folder is not empty"},
+      {(localDir / "a-file").string(), "it is not a folder"},
+      {(localDir / "link-to-empty").string(), "it is a symbolic link"},
+      {"/etc", ::getuid() == 0 ? "the folder is not empty" : "the folder is not yours"},
+      {sftp.env().home().string(), "the folder is not empty"},
+  };
+  testing::writeFile(sftp.env().home() / "kept.txt", "in the home folder");
+  if (::getuid() == 0) {
+    fs::create_directory(localDir / "someone-elses");
+    ASSERT_EQ(::chown((localDir / "someone-elses").c_str(), 65534, 65534), 0);
+    cases.push_back({(localDir / "someone-elses").string(), "the folder is not yours"});
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+
+    const MountResult result = mount(sftp.user(), c.path, port);
+
+    EXPECT_FALSE(result.success);
+    EXPECT_NE(result.error.value_or("").find("Cannot mount on " + c.path + ": " + c.reason),
+              std::string::npos)
+        << result.error.value_or("");
+    EXPECT_FALSE(sshfsMountedAt(c.path));
+  }
+  EXPECT_EQ(testing::readFile(full / "notes.txt"), "kept in view");
+  EXPECT_TRUE(mount(sftp.user(), (localDir / "empty").string(), port).success)
+      << "an empty folder of the user's is taken";
 }
 
 TEST_F(SshfsMountTest, UnmountAllEndsEveryMount) {

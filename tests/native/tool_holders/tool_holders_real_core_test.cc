@@ -13,8 +13,8 @@
 
 #include "app/src/bridge/api/api.h"
 #include "app/src/features/database_connection_panel/database_launch.h"
-#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/windows_credentials/windows_credentials_notifier.h"
 #include "platform/async/fake_clock.h"
 #include "tests/fixtures/fake_preference_store/test_app_services.h"
@@ -193,8 +193,7 @@ class WindowsCredentialsRealKeyring : public ToolHoldersRealCore {
   void SetUp() override { startCloud(LocalCloud::defaultWorld()); }
   void TearDown() override {
     if (container_) {
-      await(
-          container().notifier(windowsCredentialsProvider).deleteCredential(kProject, kZone, kVm));
+      await(container().notifier(windowsCredentialsProvider).clearAll());
     }
   }
 
@@ -240,7 +239,7 @@ TEST_F(WindowsCredentialsRealKeyring, APasswordSetOnTheVmIsKeptAndReadBackFromTh
   ASSERT_EQ(listed.size(), 1u) << "one credential per VM and user";
   EXPECT_EQ(listed[0].password, reset->password);
 
-  await(holder().deleteCredential(kProject, kZone, kVm));
+  await(holder().deleteCredential(kProject, kZone, kVm, "bob"));
   EXPECT_TRUE(container().read(windowsCredentialsProvider).credentials.empty());
 }
 

@@ -36,8 +36,9 @@ TEST_F(NoKeyring, ListingDeletingAndClearingAreErrors) {
   const auto unavailable =
       ThrowsMessage<NativeErrorException>(HasSubstr("keyring is not available"));
   EXPECT_THAT([] { ops::getAllWindowsCredentials(); }, unavailable);
-  EXPECT_THAT([] { ops::deleteWindowsCredential("my-project", "europe-west1-b", "win-1"); },
-              unavailable);
+  EXPECT_THAT(
+      [] { ops::deleteWindowsCredential("my-project", "europe-west1-b", "win-1", "admin"); },
+      unavailable);
   EXPECT_THAT([] { ops::clearAllWindowsCredentials(); }, unavailable);
 }
 

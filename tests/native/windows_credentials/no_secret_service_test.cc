@@ -46,8 +46,9 @@ TEST(NoSecretService, EveryOperationSaysThatNoSecretServiceRunsWithoutGlibCompla
       [] { ops::generateWindowsPassword("my-project", "europe-west1-b", "win-1", "admin", ""); },
       noService);
   EXPECT_THAT([] { ops::getAllWindowsCredentials(); }, noService);
-  EXPECT_THAT([] { ops::deleteWindowsCredential("my-project", "europe-west1-b", "win-1"); },
-              noService);
+  EXPECT_THAT(
+      [] { ops::deleteWindowsCredential("my-project", "europe-west1-b", "win-1", "admin"); },
+      noService);
   EXPECT_THAT([] { ops::clearAllWindowsCredentials(); }, noService);
 
   EXPECT_TRUE(env.recordedCalls().empty());

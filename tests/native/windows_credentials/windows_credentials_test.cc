@@ -131,9 +131,36 @@ TEST_F(WindowsCredentials, TheOlderOneItemPerInstanceLayoutIsReadAndSupersededOn
   EXPECT_EQ((*stored)[0].password, "new-admin-password");
   EXPECT_EQ((*stored)[1].password, "jane-password");
 
-  storeInOlderLayout(older);
-  ops::deleteWindowsCredential("my-project", "europe-west1-b", "win-1");
-  EXPECT_TRUE(ops::getAllWindowsCredentials()->empty());
+  ops::deleteWindowsCredential("my-project", "europe-west1-b", "win-1", "ADMIN");
+  stored = ops::getAllWindowsCredentials();
+  ASSERT_EQ(stored->size(), 1u) << "an account name is the same in any case";
+  EXPECT_EQ(stored->front().username, "jane");
+}
+
+TEST_F(WindowsCredentials, DeletingOneAccountKeepsTheOtherAccountsOfItsInstance) {
+  // The older layout holds one item per instance, so it is there before the newer items are.
+  const WindowsCredential olderOfOps{"ops",        "ops-password",   "win-1",
+                                     "my-project", "europe-west1-b", "2020-01-01T00:00:00Z",
+                                     std::nullopt};
+  storeInOlderLayout(olderOfOps);
+  env.writeScenario({{"rules", {resetAnswer("admin", "admin-password")}}});
+  ops::generateWindowsPassword("my-project", "europe-west1-b", "win-1", "admin", "");
+  env.writeScenario({{"rules", {resetAnswer("jane", "jane-password")}}});
+  ops::generateWindowsPassword("my-project", "europe-west1-b", "win-1", "jane", "");
+  const auto passwordsLeft = [] {
+    std::map<std::string, std::string> passwords;
+    const auto stored = ops::getAllWindowsCredentials();
+    for (const auto& credential : *stored) passwords[credential.username] = credential.password;
+    return passwords;
+  };
+  ASSERT_EQ(passwordsLeft().size(), 3u);
+
+  ops::deleteWindowsCredential("my-project", "europe-west1-b", "win-1", "jane");
+  EXPECT_EQ(passwordsLeft(), (std::map<std::string, std::string>{{"admin", "admin-password"},
+                                                                 {"ops", "ops-password"}}));
+  ops::deleteWindowsCredential("my-project", "europe-west1-b", "win-1", "ops");
+  EXPECT_EQ(passwordsLeft(), (std::map<std::string, std::string>{{"admin", "admin-password"}}))
+      << "an item of the older layout goes with its account";
 }
 
 TEST_F(WindowsCredentials, DeleteRemovesOneAndClearAllCountsTheRest) {
@@ -141,7 +168,7 @@ TEST_F(WindowsCredentials, DeleteRemovesOneAndClearAllCountsTheRest) {
   for (const char* instance : {"win-1", "win-2", "win-3"}) {
     ops::generateWindowsPassword("my-project", "europe-west1-b", instance, "admin", "");
   }
-  ops::deleteWindowsCredential("my-project", "europe-west1-b", "win-2");
+  ops::deleteWindowsCredential("my-project", "europe-west1-b", "win-2", "admin");
   const auto left = ops::getAllWindowsCredentials();
   ASSERT_EQ(left->size(), 2u);
   EXPECT_EQ((*left)[0].instanceName, "win-1");

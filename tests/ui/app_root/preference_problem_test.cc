@@ -17,7 +17,7 @@ class PreferenceProblemSnackbar : public AppRootTest {
   }
 
   std::string told(const PreferenceLoadProblem& problem) {
-    app->tellPreferenceProblem(problem);
+    app->tellPreferenceProblems(problem, 0);
     ui::testing::pumpPending();
     return app->root().snackbars().currentText();
   }
@@ -46,6 +46,34 @@ TEST_F(PreferenceProblemSnackbar, SaysWhereTheBrokenFileWasKeptInEitherLanguage)
     ui::setActiveLanguage("es");
     EXPECT_EQ(told(problem), spanish + aside);
   }
+}
+
+TEST_F(PreferenceProblemSnackbar, ProjectIdsBeyondTheLimitAreCountedBesideAFileProblem) {
+  app->tellPreferenceProblems(std::nullopt, 0);
+  ui::testing::pumpPending();
+  EXPECT_EQ(app->root().snackbars().currentText(), "") << "nothing to tell";
+
+  app->tellPreferenceProblems(std::nullopt, 19990);
+  ui::testing::pumpPending();
+  EXPECT_EQ(app->root().snackbars().currentText(),
+            "More projects were stored than the 10 that can be selected; 19990 projects were "
+            "dropped");
+  ui::setActiveLanguage("es");
+  app->tellPreferenceProblems(std::nullopt, 1);
+  ui::testing::pumpPending();
+  EXPECT_EQ(app->root().snackbars().currentText(),
+            "Había más proyectos guardados que los 10 que se pueden seleccionar; se descartó 1 "
+            "proyecto");
+  ui::setActiveLanguage(ui::kSourceLanguage);
+
+  app->tellPreferenceProblems(
+      PreferenceLoadProblem{Kind::unreadable, "/prefs/preferences.json", "", "Permission denied"},
+      2);
+  ui::testing::pumpPending();
+  EXPECT_EQ(app->root().snackbars().currentText(),
+            "The preference file /prefs/preferences.json cannot be read (Permission denied): the "
+            "defaults are used and changes are not saved\nMore projects were stored than the 10 "
+            "that can be selected; 2 projects were dropped");
 }
 
 TEST_F(PreferenceProblemSnackbar, AnUnreadableFileIsNamedWithItsReason) {

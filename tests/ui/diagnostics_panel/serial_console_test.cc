@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "app/src/features/diagnostics_panel/serial_console_view.h"
+#include "platform/ui/widget_search.h"
 #include "tests/fixtures/support/file_text.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/diagnostics_panel/diagnostics_fixture.h"
 
 namespace torvane::app::testing {
@@ -228,25 +230,139 @@ TEST_F(SerialConsoleTest, CopyingPutsTheWholeOutputOrTheEnableCommandOnTheClipbo
   EXPECT_EQ(snackbar(), "Command copied to clipboard");
 }
 
-TEST_F(SerialConsoleTest, SelectedLinesAreCopiedWithControlC) {
-  core().replyValue(op("getSerialOutput"), serialOutput("one\ntwo\nthree\n"));
-  open();
-  const auto key = [&](guint keyval, GdkModifierType state) {
-    Gtk::Widget& canvas = console()->canvas();
-    GdkEvent* press = gdk_event_new(GDK_KEY_PRESS);
-    press->key.window = GDK_WINDOW(g_object_ref(canvas.get_window()->gobj()));
-    press->key.keyval = keyval;
-    press->key.state = state;
-    EXPECT_TRUE(gtk_widget_event(GTK_WIDGET(canvas.gobj()), press));
-    gdk_event_free(press);
-  };
-  console()->select(1, 1);
-  key(GDK_KEY_Down, GDK_SHIFT_MASK);
-  key(GDK_KEY_c, GDK_CONTROL_MASK);
-  EXPECT_EQ(clipboardSeenByAnotherClient(), "two\nthree\n");
+class SerialSelectionTest : public SerialConsoleTest {
+ protected:
+  using Position = SerialConsoleView::Position;
+
+  void openWith(const std::string& contents) {
+    core().replyValue(op("getSerialOutput"), serialOutput(contents));
+    open();
+    ASSERT_NE(console(), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return gdk_window_is_viewable(canvas().get_window()->gobj()); }));
+  }
+  Gtk::Widget& canvas() { return console()->canvas(); }
+  void key(guint keyval, guint state = 0) {
+    canvas().grab_focus();
+    ui::testing::pressKey(canvas(), keyval, state);
+  }
+  // A pointer event of that type on the canvas, at the place between two characters.
+  void pointer(GdkEventType type, Position at, guint button = GDK_BUTTON_PRIMARY, guint state = 0) {
+    const Gdk::Point point = console()->pointOf(at);
+    GdkEvent* event = gdk_event_new(type);
+    GdkWindow* window = canvas().get_window()->gobj();
+    gdk_event_set_device(
+        event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_window_get_display(window))));
+    if (type == GDK_MOTION_NOTIFY) {
+      event->motion.window = GDK_WINDOW(g_object_ref(window));
+      event->motion.x = point.get_x();
+      event->motion.y = point.get_y();
+      event->motion.state = state | GDK_BUTTON1_MASK;
+      event->motion.time = GDK_CURRENT_TIME;
+    } else {
+      event->button.window = GDK_WINDOW(g_object_ref(window));
+      event->button.x = point.get_x();
+      event->button.y = point.get_y();
+      event->button.button = button;
+      event->button.state = state;
+      event->button.time = GDK_CURRENT_TIME;
+    }
+    gtk_widget_event(GTK_WIDGET(canvas().gobj()), event);
+    gdk_event_free(event);
+    settle();
+  }
+  void drag(Position from, Position to) {
+    pointer(GDK_BUTTON_PRESS, from);
+    pointer(GDK_MOTION_NOTIFY, to);
+    pointer(GDK_BUTTON_RELEASE, to);
+  }
+  std::string copied() {
+    key(GDK_KEY_c, GDK_CONTROL_MASK);
+    return clipboardSeenByAnotherClient();
+  }
+  // The console's open context menu; nullptr when none is shown.
+  Gtk::Menu* menu() {
+    for (GList* link = gtk_menu_get_for_attach_widget(canvas().gobj()); link; link = link->next) {
+      Gtk::Menu* shown = Glib::wrap(GTK_MENU(link->data));
+      if (shown->get_visible()) return shown;
+    }
+    return nullptr;
+  }
+  std::vector<std::string> menuItems() {
+    std::vector<std::string> names;
+    if (Gtk::Menu* open = menu()) {
+      for (Gtk::Widget* item : open->get_children()) names.push_back(item->get_name());
+    }
+    return names;
+  }
+  void choose(const std::string& item) {
+    Gtk::Menu* open = menu();
+    ASSERT_NE(open, nullptr);
+    auto* entry = dynamic_cast<Gtk::MenuItem*>(ui::findByName(*open, item));
+    ASSERT_NE(entry, nullptr) << item;
+    entry->activate();
+    open->cancel();
+    settle();
+  }
+};
+
+constexpr char kBoot[] = "boot ok\naddr 10.0.0.7 up\nerror E1042 at café\n";
+
+TEST_F(SerialSelectionTest, ADragSelectsThePartOfALineItCrosses) {
+  openWith(kBoot);
+  drag({1, 5}, {1, 13});
+  EXPECT_EQ(copied(), "10.0.0.7");
+  drag({2, 5}, {1, 14});
+  EXPECT_EQ(copied(), "up\nerror") << "dragged backwards over a line break";
+}
+
+TEST_F(SerialSelectionTest, ADoubleClickTakesAWordAndATripleClickTheLine) {
+  openWith(kBoot);
+  pointer(GDK_BUTTON_PRESS, {1, 8});
+  pointer(GDK_2BUTTON_PRESS, {1, 8});
+  pointer(GDK_BUTTON_RELEASE, {1, 8});
+  EXPECT_EQ(copied(), "10.0.0.7");
+  pointer(GDK_3BUTTON_PRESS, {2, 2});
+  pointer(GDK_BUTTON_RELEASE, {2, 2});
+  EXPECT_EQ(copied(), "error E1042 at café");
+}
+
+TEST_F(SerialSelectionTest, ShiftWithTheArrowsMovesByCharactersAndLines) {
+  openWith(kBoot);
+  pointer(GDK_BUTTON_PRESS, {2, 6});
+  pointer(GDK_BUTTON_RELEASE, {2, 6});
+  for (int i = 0; i < 5; ++i) key(GDK_KEY_Right, GDK_SHIFT_MASK);
+  EXPECT_EQ(copied(), "E1042");
+  key(GDK_KEY_End);
+  for (int i = 0; i < 4; ++i) key(GDK_KEY_Left, GDK_SHIFT_MASK);
+  EXPECT_EQ(copied(), "café") << "é is one character";
+  key(GDK_KEY_Home);
+  key(GDK_KEY_Up, GDK_SHIFT_MASK);
+  EXPECT_EQ(copied(), "addr 10.0.0.7 up\n");
+  key(GDK_KEY_Right);
+  EXPECT_EQ(console()->selectedText(), "") << "a move without Shift leaves nothing selected";
+  EXPECT_EQ(copied(), "addr 10.0.0.7 up\n") << "nothing selected keeps the clipboard";
+}
+
+TEST_F(SerialSelectionTest, SelectAllCopiesTheOutputExactly) {
+  openWith(kBoot);
   key(GDK_KEY_a, GDK_CONTROL_MASK);
-  key(GDK_KEY_c, GDK_CONTROL_MASK);
-  EXPECT_EQ(clipboardSeenByAnotherClient(), "one\ntwo\nthree\n\n");
+  EXPECT_EQ(copied(), kBoot);
+}
+
+TEST_F(SerialSelectionTest, TheContextMenuCopiesAndSelectsAll) {
+  openWith(kBoot);
+  key(GDK_KEY_F10, GDK_SHIFT_MASK);
+  EXPECT_EQ(menuItems(), (std::vector<std::string>{"serial-console-menu-select-all"}))
+      << "nothing to copy yet";
+  choose("serial-console-menu-select-all");
+  EXPECT_EQ(console()->selectedText(), kBoot);
+
+  drag({0, 0}, {0, 4});
+  pointer(GDK_BUTTON_PRESS, {1, 2}, GDK_BUTTON_SECONDARY);
+  EXPECT_EQ(menuItems(), (std::vector<std::string>{"serial-console-menu-copy",
+                                                   "serial-console-menu-select-all"}));
+  choose("serial-console-menu-copy");
+  EXPECT_EQ(clipboardSeenByAnotherClient(), "boot");
 }
 
 TEST_F(SerialConsoleTest, ExportWritesASafelyNamedFileAndOpenShowsItsFolder) {

@@ -11,10 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/src/state/database_profiles/db_profiles_notifier.h"
 #include "app/src/services/preference_keys.h"
-#include "tests/ui/instance_tools/tool_dialog_test.h"
+#include "app/src/state/database_profiles/db_profiles_notifier.h"
+#include "platform/ui/widget_search.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
+#include "tests/ui/instance_tools/tool_dialog_test.h"
 
 namespace torvane::app::testing {
 namespace {
@@ -267,6 +268,31 @@ TEST_F(DatabaseConnectionPanelTest, SavingStoresTheTrimmedNameAndTheEntries) {
   EXPECT_EQ(textOf("database-profile-name"), "");
   EXPECT_EQ(textOf("database-username"), "svc") << "the other entries stay";
   EXPECT_TRUE(store_.holds(preference_keys::kDbConnectionProfiles));
+}
+
+TEST_F(DatabaseConnectionPanelTest, ASaveTheStoreDoesNotTakeIsToldAndNothingIsListed) {
+  storeProfiles({profile("1", "Orders", std::nullopt, std::nullopt)});
+  program();
+  open();
+  store_.failWrites(true);
+  entry("database-profile-name").set_text("Prod");
+  press("database-save-profile");
+  ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); }));
+  EXPECT_EQ(snackbar(),
+            "Could not save profile \"Prod\": ChannelError(write_failed, the disk is full)");
+  EXPECT_EQ(textOf("database-profile-name"), "Prod") << "kept for another try";
+  showTab(1);
+  ASSERT_TRUE(pumpUntil([&] { return byName("database-profile-1") != nullptr; }));
+  const std::vector<Gtk::Widget*> cards =
+      ui::findAllByStyleClass(*byName("database-saved-profiles-tab"), "tool-card");
+  EXPECT_EQ(cards.size(), 1u) << "only what was stored is listed";
+  EXPECT_EQ(profiles().size(), 1u);
+
+  // A delete the store does not take is told too, and the card stays.
+  press("database-profile-1-delete");
+  press("dialog-confirm");
+  ASSERT_TRUE(pumpUntil([&] { return snackbar().starts_with("Could not delete the profile: "); }));
+  EXPECT_NE(byName("database-profile-1"), nullptr);
 }
 
 TEST_F(DatabaseConnectionPanelTest, WithoutProfilesTheSavedTabSaysHowToMakeOne) {

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "app/src/features/common/expandable_tile.h"
-#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/ui/widget_search.h"
-#include "tests/ui/instance_tools/tool_dialog_test.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
+#include "tests/ui/instance_tools/tool_dialog_test.h"
 
 namespace torvane::app::testing {
 namespace {
@@ -393,8 +393,101 @@ TEST_F(SshfsMountDialogTest, ACardOpensToItsDetailsAndActsOnItsOwnMount) {
   press("sshfs-mount-card-0-unmount");
   ASSERT_TRUE(pumpUntil([&] { return byName("sshfs-no-mounts") != nullptr; }));
   EXPECT_EQ(std::get<0>(sent<std::string>("sshfsUnmount")), "/mnt/db");
+  EXPECT_EQ(textOf("sshfs-active-success-text"), "Unmounted successfully: /mnt/db")
+      << "told where it was pressed";
   showTab(0);
-  EXPECT_EQ(textOf("sshfs-success-text"), "Unmounted successfully: /mnt/db");
+  EXPECT_EQ(byName("sshfs-success"), nullptr);
+}
+
+TEST_F(SshfsMountDialogTest, ACardsFailureShowsInThatCardAndNotOnTheMountTab) {
+  program({mountOf("db-1", "proj-b", "/mnt/db"), mountOf("web-1", "proj-a", "/mnt/web")});
+  open();
+  showTab(1);
+  dynamic_cast<ExpandableTile*>(byName("sshfs-mount-card-1"))->setExpanded(true);
+  settle();
+  answer("sshfsUnmount",
+         UnmountResult{false, std::string("umount: /mnt/web: target is busy"), "/mnt/web"});
+  press("sshfs-mount-card-1-unmount");
+  ASSERT_TRUE(pumpUntil([&] { return byName("sshfs-mount-card-1-error") != nullptr; }));
+  EXPECT_EQ(textOf("sshfs-mount-card-1-error-text"), "umount: /mnt/web: target is busy");
+  EXPECT_EQ(byName("sshfs-active-error"), nullptr) << "only in the card it was pressed in";
+  showTab(0);
+  EXPECT_EQ(byName("sshfs-error"), nullptr);
+
+  showTab(1);
+  answerError("openSshfsMountInFileManager", "no file manager");
+  dynamic_cast<ExpandableTile*>(byName("sshfs-mount-card-0"))->setExpanded(true);
+  settle();
+  press("sshfs-mount-card-0-open");
+  ASSERT_TRUE(pumpUntil([&] { return byName("sshfs-mount-card-0-error") != nullptr; }));
+  EXPECT_EQ(textOf("sshfs-mount-card-0-error-text"),
+            "Failed to open file manager: NativeError(no file manager)");
+  EXPECT_EQ(byName("sshfs-mount-card-1-error"), nullptr) << "the older failure has gone";
+}
+
+TEST_F(SshfsMountDialogTest, UnmountAllTellsItsFailureAtTheTopOfActiveMounts) {
+  program({mountOf("a", "p", "/1"), mountOf("b", "p", "/2")});
+  open();
+  showTab(1);
+  answer("sshfsUnmountAll",
+         wire::makeList<UnmountResult>({{true, std::nullopt, "/1"}, {false, "busy", "/2"}}));
+  answer("refreshSshfsMountStatus", wire::makeList<SshfsMount>({mountOf("b", "p", "/2")}));
+  press("sshfs-unmount-all");
+  press("dialog-confirm");
+  ASSERT_TRUE(pumpUntil([&] { return byName("sshfs-active-error") != nullptr; }));
+  EXPECT_EQ(textOf("sshfs-active-error-text"), "Some mounts failed to unmount: 1");
+  showTab(0);
+  EXPECT_EQ(byName("sshfs-error"), nullptr);
+}
+
+TEST_F(SshfsMountDialogTest, AnOlderFailureIsNotTakenForTheOutcomeOfOpen) {
+  program({mountOf("db-1", "proj-b", "/mnt/db")});
+  openTunnel("proj-a", 40022);
+  open();
+  answer("sshfsMount", MountResult{false, std::nullopt, std::string("Permission denied"), "/m"});
+  press("sshfs-mount");
+  ASSERT_TRUE(pumpUntil([&] { return byName("sshfs-error") != nullptr; }));
+  showTab(1);
+  dynamic_cast<ExpandableTile*>(byName("sshfs-mount-card-0"))->setExpanded(true);
+  settle();
+  answerUnit("openSshfsMountInFileManager");
+  press("sshfs-mount-card-0-open");
+  ASSERT_TRUE(pumpUntil([&] { return calls("openSshfsMountInFileManager") == 1; }));
+  settle();
+  EXPECT_EQ(byName("sshfs-mount-card-0-error"), nullptr);
+  EXPECT_EQ(byName("sshfs-active-error"), nullptr);
+
+  // A mount pressed again tells its outcome on its own tab.
+  showTab(0);
+  press("sshfs-mount");
+  ASSERT_TRUE(pumpUntil([&] { return byName("sshfs-error") != nullptr; }));
+  EXPECT_EQ(textOf("sshfs-error-text"), "Permission denied");
+}
+
+TEST_F(SshfsMountDialogTest, AStaleMountIsMarkedShownOpenAndUnmountedWithOneClick) {
+  SshfsMount left = mountOf("web-1", "proj-a", "/home/ada/gcp-mounts/web-1");
+  left.stale = true;
+  program({left, mountOf("db-1", "proj-b", "/mnt/db")});
+  open();
+  showTab(1);
+
+  EXPECT_EQ(textOf("sshfs-mount-card-0-stale"), "Stale");
+  EXPECT_EQ(byName("sshfs-mount-card-1-stale"), nullptr);
+  EXPECT_TRUE(dynamic_cast<ExpandableTile*>(byName("sshfs-mount-card-0"))->expanded());
+  EXPECT_FALSE(dynamic_cast<ExpandableTile*>(byName("sshfs-mount-card-1"))->expanded());
+  EXPECT_NE(textOf("sshfs-mount-card-0-stale-reason").find("Its tunnel has ended"),
+            std::string::npos);
+  EXPECT_FALSE(sensitive("sshfs-mount-card-0-open")) << "a stale folder cannot be shown";
+  ASSERT_TRUE(sensitive("sshfs-mount-card-0-unmount"));
+
+  answer("sshfsUnmount", UnmountResult{true, std::nullopt, left.localPath});
+  answer("refreshSshfsMountStatus",
+         wire::makeList<SshfsMount>({mountOf("db-1", "proj-b", "/mnt/db")}));
+  press("sshfs-mount-card-0-unmount");
+  ASSERT_TRUE(pumpUntil([&] { return byName("sshfs-mount-card-1") == nullptr; }));
+  EXPECT_EQ(std::get<0>(sent<std::string>("sshfsUnmount")), left.localPath);
+  EXPECT_EQ(byName("sshfs-mount-card-0-stale"), nullptr);
+  EXPECT_TRUE(sensitive("sshfs-mount-card-0-open"));
 }
 
 TEST_F(SshfsMountDialogTest, UnmountAllAsksFirstAndDismissingUnmountsNothing) {

@@ -13,8 +13,8 @@
 #include "app/src/features/common/expandable_tile.h"
 #include "app/src/state/windows_credentials/windows_credentials_notifier.h"
 #include "tests/fixtures/support/child_process.h"
-#include "tests/ui/instance_tools/tool_dialog_test.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
+#include "tests/ui/instance_tools/tool_dialog_test.h"
 
 namespace torvane::app::testing {
 namespace {
@@ -265,6 +265,74 @@ TEST_F(WindowsCredentialsDialogTest, DeletingThisVmsCredentialTakesItFromTheGene
       sent<std::string, std::string, std::string>("deleteWindowsCredential", 1);
   EXPECT_EQ(instance, "win-1");
   EXPECT_EQ(zone, "us-east1-b");
+}
+
+TEST_F(WindowsCredentialsDialogTest, AFailedDeletionShowsInItsTileAndNotOnTheGenerateTab) {
+  program({credentialOf("win-2", "ops", "x"), credentialOf("win-3", "dba", "z")});
+  readStoredList();
+  open();
+  showTab(1);
+  expand("windows-credential-1");
+  answerError("deleteWindowsCredential", "keyring locked");
+  press("windows-credential-1-delete");
+  press("dialog-confirm");
+  ASSERT_TRUE(pumpUntil([&] { return byName("windows-credential-1-error") != nullptr; }));
+  EXPECT_EQ(textOf("windows-credential-1-error-text"),
+            "Failed to delete credential: NativeError(keyring locked)");
+  EXPECT_EQ(byName("windows-credential-0-error"), nullptr);
+  EXPECT_EQ(byName("windows-stored-error"), nullptr);
+  showTab(0);
+  EXPECT_EQ(byName("windows-error"), nullptr) << "not away from where it was pressed";
+}
+
+TEST_F(WindowsCredentialsDialogTest, AFailedClearAllShowsUnderItsButton) {
+  program({credentialOf("win-2", "ops", "x")});
+  readStoredList();
+  open();
+  showTab(1);
+  answerError("clearAllWindowsCredentials", "keyring locked");
+  press("windows-clear-all");
+  press("dialog-confirm");
+  ASSERT_TRUE(pumpUntil([&] { return byName("windows-stored-error") != nullptr; }));
+  EXPECT_EQ(textOf("windows-stored-error-text"),
+            "Failed to clear credentials: NativeError(keyring locked)");
+  showTab(0);
+  EXPECT_EQ(byName("windows-error"), nullptr);
+
+  // Generating again tells its own failure on its own tab.
+  answerError("generateWindowsPassword", "guest agent silent");
+  press("windows-generate");
+  ASSERT_TRUE(pumpUntil([&] { return byName("windows-error") != nullptr; }));
+  EXPECT_EQ(textOf("windows-error-text"),
+            "Failed to generate password: NativeError(guest agent silent)");
+  showTab(1);
+  EXPECT_EQ(byName("windows-stored-error"), nullptr);
+}
+
+TEST_F(WindowsCredentialsDialogTest, DeletingOneOfTwoAccountsOfAVmKeepsTheOther) {
+  const WindowsCredential jane = credentialOf("win-1", "jane", "jane-password");
+  const WindowsCredential admin = credentialOf("win-1", "admin", "admin-password");
+  program({jane, admin});
+  readStoredList();
+  open();
+  ASSERT_EQ(textOf("windows-generated-card-username"), "jane");
+  showTab(1);
+  expand("windows-credential-1");
+  press("windows-credential-1-delete");
+  EXPECT_NE(byText("Are you sure you want to delete the stored credential for admin@win-1?"),
+            nullptr);
+  answerUnit("deleteWindowsCredential");
+  answer("getAllWindowsCredentials", wire::makeList<WindowsCredential>({jane}));
+  press("dialog-confirm");
+  ASSERT_TRUE(pumpUntil([&] { return byName("windows-credential-1") == nullptr; }));
+  const auto [project, zone, instance, user] =
+      sent<std::string, std::string, std::string, std::string>("deleteWindowsCredential");
+  EXPECT_EQ(std::vector<std::string>({project, zone, instance, user}),
+            std::vector<std::string>({"proj-a", "us-east1-b", "win-1", "admin"}));
+  EXPECT_EQ(textOf("windows-credential-0-subtitle"), "jane @ proj-a");
+  EXPECT_EQ(textOf("windows-generated-card-username"), "jane")
+      << "the account still stored is still shown";
+  EXPECT_TRUE(sensitive("windows-reset"));
 }
 
 TEST_F(WindowsCredentialsDialogTest, ClearAllAsksFirstAndEmptiesBothTabs) {

@@ -1,6 +1,7 @@
+#include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/services/preference_keys.h"
 #include "app/src/state/accounts/account_notifier.h"
 #include "app/src/state/instances/multi_project_selected_instance_provider.h"
-#include "app/src/features/workspace/workspace_provider.h"
 #include "tests/ui/resource_tree/tree_test_support.h"
 
 namespace torvane::app::testing {
@@ -78,6 +79,26 @@ TEST_F(ResourceTreeRows, TheStarTogglesTheFavouriteWithoutSelecting) {
   settle();
   EXPECT_EQ(row(kDb)->kind, TreeRowKind::instance);
   EXPECT_TRUE(container().notifier(workspaceProvider).state().sessions.empty());
+}
+
+TEST_F(ResourceTreeRows, AStarTheStoreDoesNotTakeIsToldAndTheRowShowsWhatIsStored) {
+  showWebAndDb();
+  store_.failWrites(true);
+  pressRow(view(), kDb, RowPart::star, GDK_BUTTON_PRIMARY);
+  ASSERT_TRUE(pumpUntil([this] { return !snackbar().empty(); }));
+  EXPECT_EQ(snackbar(),
+            "Could not save the favourites: ChannelError(write_failed, the disk is full)");
+  settle();
+  EXPECT_TRUE(favorites().empty());
+  EXPECT_EQ(row(kDb)->kind, TreeRowKind::instance);
+  EXPECT_FALSE(row(kDb)->favourite);
+  EXPECT_FALSE(store_.holds(preference_keys::kFavoriteVms));
+
+  store_.failWrites(false);
+  pressRow(view(), kDb, RowPart::star, GDK_BUTTON_PRIMARY);
+  ASSERT_TRUE(pumpUntil([this] { return favorites() == std::vector<std::string>{kDb}; }));
+  settle();
+  EXPECT_TRUE(row(kDb)->favourite);
 }
 
 TEST_F(ResourceTreeRows, ARightClickOpensTheMenuOfAnInstanceRowOnly) {

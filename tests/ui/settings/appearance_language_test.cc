@@ -1,9 +1,9 @@
 // The theme and language sections, and the dialog following either at once.
 #include <gtest/gtest.h>
 
+#include "app/src/services/preference_keys.h"
 #include "app/src/state/settings/locale_provider.h"
 #include "app/src/state/settings/theme_mode_provider.h"
-#include "app/src/services/preference_keys.h"
 #include "platform/ui/widget_search.h"
 #include "tests/ui/settings/settings_dialog_fixture.h"
 
@@ -54,6 +54,20 @@ TEST_F(AppearanceLanguageTest, ChoosingAThemeStoresItAndRestylesTheIcons) {
     EXPECT_EQ(ui::findAllByStyleClass(*byName("settings-dialog"), "accent-primary").size(), 1u)
         << "one icon in the primary colour";
   }
+}
+
+TEST_F(AppearanceLanguageTest, AThemeTheStoreDoesNotTakeIsToldAndTheStoredOneIsShownAgain) {
+  open();
+  choose("settings-theme-dark");
+  ASSERT_EQ(storedText(keys::kThemeMode), "dark");
+  store_.failWrites(true);
+  choose("settings-theme-light");
+  ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); }));
+  EXPECT_EQ(snackbar(), "Could not save the setting: ChannelError(write_failed, the disk is full)");
+  ASSERT_TRUE(pumpUntil([&] { return selected("settings-theme-dark"); }));
+  EXPECT_FALSE(selected("settings-theme-light"));
+  EXPECT_EQ(container().read(themeModeProvider), AppThemeMode::dark);
+  EXPECT_TRUE(drawnInPrimary(byName("settings-theme-dark-icon")));
 }
 
 TEST_F(AppearanceLanguageTest, TheLanguageRadioFollowsTheStoredLanguageCode) {

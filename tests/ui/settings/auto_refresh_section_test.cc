@@ -2,17 +2,23 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
-#include "app/src/state/settings/auto_refresh_setting_providers.h"
 #include "app/src/services/preference_keys.h"
-#include "tests/ui/settings/settings_dialog_fixture.h"
+#include "app/src/state/settings/auto_refresh_setting_providers.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
+#include "tests/ui/settings/settings_dialog_fixture.h"
 
 namespace torvane::app::testing {
 namespace {
 
 namespace keys = preference_keys;
 
-using AutoRefreshSectionTest = SettingsDialogTest;
+// The switch as the user left it on: the intervals show beneath it.
+class AutoRefreshSectionTest : public SettingsDialogTest {
+ protected:
+  AutoRefreshSectionTest() {
+    fromCode(container().notifier(autoRefreshEnabledProvider).setEnabled(true));
+  }
+};
 
 TEST_F(AutoRefreshSectionTest, SwitchedOffHidesTheIntervalsAndSwitchingOnShowsTheStoredOne) {
   fromCode(

@@ -2,6 +2,7 @@
 // row and banner, the dialogs, and drops from the desktop and from the local pane.
 #include "app/src/features/sftp/browser/sftp_browser_body.h"
 
+#include <gdk/gdkkeysyms.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/stack.h>
 
@@ -11,6 +12,7 @@
 #include "app/src/features/sftp/transfers/drag_payloads.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/support/file_text.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/sftp/sftp_screen_fixture.h"
 
 namespace torvane::app::testing {
@@ -53,6 +55,11 @@ class BrowserScreenTest : public SftpScreenTest {
     ADD_FAILURE() << "no row " << name;
     return 0;
   }
+  // Ctrl+L with the keyboard on the browser's toolbar.
+  void controlL() {
+    byName("sftp-refresh")->grab_focus();
+    ui::testing::pressKey(*body_, GDK_KEY_l, GDK_CONTROL_MASK);
+  }
   void type(const std::string& query) {
     dynamic_cast<Gtk::Entry*>(byName("sftp-search"))->set_text(query);
     settle();
@@ -71,20 +78,89 @@ TEST_F(BrowserScreenTest, ShowsTheInstanceAndListsTheUsersHomeFirst) {
   EXPECT_NE(byName("sftp-error-banner"), nullptr);
 }
 
-TEST_F(BrowserScreenTest, TheParentButtonFollowsTheFolderOnShow) {
-  fs::create_directories(home_ / "ada");
+TEST_F(BrowserScreenTest, TheParentButtonGoesUpFromTheHomeToTheRoot) {
   remote_->listAs("/home/ada", {});
-  remote_->listAs("/home/ada/", {});
+  remote_->listAs("/home", {});
   remote_->listAs("/", {});
   open("/home/ada");
-  EXPECT_FALSE(sensitive("sftp-parent")) << "at the user's home";
-  torvane::testing::awaitFuture(body_->notifier().navigateTo("/home/ada/")).value();
-  settle();
-  EXPECT_TRUE(sensitive("sftp-parent")) << "the trailing slash makes another path";
-  torvane::testing::awaitFuture(body_->notifier().navigateTo("/")).value();
-  settle();
+  ASSERT_TRUE(sensitive("sftp-parent")) << "the home is no bound";
   press("sftp-parent");
+  settle();
+  EXPECT_EQ(remote_->calls().back(), "listDir /home");
+  EXPECT_EQ(text("sftp-current-path"), "/home");
+  press("sftp-parent");
+  settle();
+  EXPECT_EQ(text("sftp-current-path"), "/");
+  press("sftp-parent");
+  settle();
   EXPECT_EQ(remote_->calls().back(), "listDir /") << "the parent of / is /";
+}
+
+TEST_F(BrowserScreenTest, ControlLTypesAFolderToGoTo) {
+  remote_->listAs("/var/log", {});
+  SftpBrowserBody& body = open(home());
+  controlL();
+  auto* entry = dynamic_cast<Gtk::Entry*>(byName("sftp-path-entry"));
+  ASSERT_NE(entry, nullptr) << "Ctrl+L shows the path as a field";
+  EXPECT_EQ(focusedName(), "sftp-path-entry");
+  EXPECT_EQ(entry->get_text(), home());
+
+  entry->set_text("/var/./log/");
+  ui::testing::pressKey(body, GDK_KEY_Return);
+  settle();
+  EXPECT_EQ(remote_->calls().back(), "listDir /var/log");
+  EXPECT_EQ(text("sftp-current-path"), "/var/log");
+  EXPECT_EQ(byName("sftp-path-entry"), nullptr) << "the field gives way to the path";
+  EXPECT_NE(focusedName(), "") << "the keyboard stays in the browser";
+}
+
+TEST_F(BrowserScreenTest, ATypedPathThatCannotBeListedSaysWhyAndKeepsTheFolder) {
+  remote_->failOn("listDir", "/root", "Permission denied");
+  SftpBrowserBody& body = open(home());
+  const std::size_t listed = remote_->callsOf("listDir");
+  struct Case {
+    std::string typed;
+    std::string banner;
+    // Left open to be mended, rather than giving way to the folder on show.
+    bool fieldStays;
+  };
+  const std::vector<Case> cases = {
+      {"/root",
+       "Failed to load directory \"/root\": NativeError(Permission denied)\n\nCheck permissions "
+       "and network connectivity.",
+       false},
+      {"var/log", "\"var/log\" is not a full path: type one that starts with \"/\".", true},
+  };
+  for (const Case& c : cases) {
+    controlL();
+    auto* entry = dynamic_cast<Gtk::Entry*>(byName("sftp-path-entry"));
+    ASSERT_NE(entry, nullptr) << c.typed;
+    entry->set_text(c.typed);
+    ui::testing::pressKey(body, GDK_KEY_Return);
+    settle();
+    EXPECT_EQ(text("sftp-error-text"), c.banner) << c.typed;
+    EXPECT_EQ(text(c.fieldStays ? "sftp-path-entry" : "sftp-current-path"),
+              c.fieldStays ? c.typed : home())
+        << c.typed;
+    EXPECT_EQ(body.notifier().state().currentPath, home()) << c.typed;
+    press("sftp-error-close");
+    settle();
+  }
+  EXPECT_EQ(remote_->callsOf("listDir"), listed + 1) << "a relative path is not listed";
+}
+
+TEST_F(BrowserScreenTest, EscapeLeavesTheTypedPathUnused) {
+  SftpBrowserBody& body = open(home());
+  const std::size_t listed = remote_->callsOf("listDir");
+  controlL();
+  auto* entry = dynamic_cast<Gtk::Entry*>(byName("sftp-path-entry"));
+  ASSERT_NE(entry, nullptr);
+  entry->set_text("/etc");
+  ui::testing::pressKey(body, GDK_KEY_Escape);
+  settle();
+  EXPECT_EQ(byName("sftp-path-entry"), nullptr);
+  EXPECT_EQ(text("sftp-current-path"), home());
+  EXPECT_EQ(remote_->callsOf("listDir"), listed);
 }
 
 TEST_F(BrowserScreenTest, RowsShowTheirKindAndTheirActions) {

@@ -1,9 +1,11 @@
 // The dual view: its two layouts, drops between the panes through the conflict question into the
-// queue, a drop that fails shown in the browser's banner, and the view going while its queue runs.
+// queue, the panes listed again once transfers land in them, a drop that fails shown in the
+// browser's banner, and the view going while its queue runs.
 #include "app/src/features/sftp/dual_view/sftp_dual_view.h"
 
 #include <gtkmm/radiobutton.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -45,25 +47,90 @@ class DualViewTest : public SftpScreenTest {
   std::unique_ptr<SftpDualView> view_;
 };
 
-TEST_F(DualViewTest, TheLayoutsShowThePanesAndStartThemAnew) {
+TEST_F(DualViewTest, TheLayoutsShowThePanesAndKeepTheirFolders) {
   fs::create_directory(local_ / "sub");
-  remote_->listAs("/home/ada", {});
+  fs::create_directory(home_ / "logs");
   SftpDualView& view = open();
-  torvane::testing::awaitFuture(view.browser().notifier().navigateTo(home())).value();
+  torvane::testing::awaitFuture(view.browser().notifier().navigateTo(home() + "/logs")).value();
   EXPECT_TRUE(view.isDual());
   EXPECT_EQ(ui::textOf(*byName("sftp-layout-dual")), "Dual");
   EXPECT_EQ(ui::textOf(*byName("sftp-layout-classic")), "Classic");
   ASSERT_NE(view.localPane(), nullptr);
   view.localPane()->enter({"sub", (local_ / "sub").string(), true, 0});
+  settle();
   choose("sftp-layout-classic");
   EXPECT_EQ(view.localPane(), nullptr);
   EXPECT_EQ(byName("sftp-local-pane"), nullptr);
+  EXPECT_EQ(view.browser().notifier().state().currentPath, home() + "/logs");
+  fixtures::writeFile(local_ / "sub/new.txt", "made meanwhile");
   choose("sftp-layout-dual");
   ASSERT_NE(view.localPane(), nullptr);
-  EXPECT_EQ(view.localPane()->currentFolder(), local_.path().string());
-  EXPECT_EQ(view.browser().notifier().state().currentPath, "/home/ada")
-      << "the browser starts again at its start folder, with a holder of its own";
+  EXPECT_NE(byName("sftp-local-pane"), nullptr);
+  EXPECT_EQ(view.localPane()->currentFolder(), (local_ / "sub").string());
+  EXPECT_EQ(rowTitles(view.localPane()->rows()), (std::vector<std::string>{"..", "new.txt"}))
+      << "listed again when it comes back";
+  EXPECT_EQ(view.browser().notifier().state().currentPath, home() + "/logs");
   EXPECT_FALSE(byName("sftp-transfer-drawer")) << "an empty queue takes no space";
+}
+
+TEST_F(DualViewTest, ATransferDoneIntoAShownFolderShowsInItsPane) {
+  fixtures::writeFile(local_ / "notes.txt", "hello");
+  fixtures::writeFile(home_ / "report.csv", "a,b");
+  SftpDualView& view = open();
+  torvane::testing::awaitFuture(view.browser().notifier().navigateTo(home())).value();
+  settle();
+  EXPECT_EQ(rowTitles(view.browser().list()), std::vector<std::string>{"report.csv"});
+
+  const std::string source = (local_ / "notes.txt").string();
+  view.uploadDrop([source] { return ready({{source, "notes.txt", 5}}); }, home());
+  ASSERT_TRUE(pumpUntil([&] {
+    return rowTitles(view.browser().list()) == std::vector<std::string>{"notes.txt", "report.csv"};
+  })) << "the uploaded file is in the remote list";
+
+  const std::string remote = (home_ / "report.csv").string();
+  view.downloadDrop(
+      [remote] {
+        return ready({{remote, "report.csv", 3}});
+      },
+      local_.path().string());
+  ASSERT_TRUE(pumpUntil([&] {
+    return rowTitles(view.localPane()->rows()) ==
+           std::vector<std::string>{"..", "notes.txt", "report.csv"};
+  })) << "the downloaded file is in the local pane";
+}
+
+TEST_F(DualViewTest, ADropOfManyFilesListsItsFolderOnceTheLastHasLanded) {
+  std::vector<SourceFile> files;
+  for (int i = 0; i < 3; ++i) {
+    const std::string name = "f" + std::to_string(i);
+    fixtures::writeFile(local_ / name, name);
+    files.push_back({(local_ / name).string(), name, 2});
+  }
+  remote_->holdTransfers(true);
+  SftpDualView& view = open();
+  torvane::testing::awaitFuture(view.browser().notifier().navigateTo(home())).value();
+  const std::string listing = "listDir " + home();
+  const auto listings = [&] {
+    return std::count(remote_->calls().begin(), remote_->calls().end(), listing);
+  };
+  view.uploadDrop([files] { return ready(files); }, home());
+  ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() == 1; }));
+  const auto beforeLanding = listings();
+  for (std::size_t done = 0; done < files.size(); ++done) {
+    ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() == done + 1; }));
+    remote_->complete(*remote_->transfers()[done]);
+    settle();
+    EXPECT_EQ(listings(), beforeLanding + (done + 1 == files.size() ? 1 : 0)) << done;
+  }
+
+  // A transfer into another folder leaves the one on show alone.
+  remote_->holdTransfers(false);
+  fs::create_directory(local_ / "elsewhere");
+  view.uploadDrop([files] { return ready({files[0]}); }, (local_ / "elsewhere").string());
+  ASSERT_TRUE(
+      pumpUntil([&] { return items().size() == 4 && items()[3].status == TransferStatus::done; }));
+  settle();
+  EXPECT_EQ(listings(), beforeLanding + 1);
 }
 
 TEST_F(DualViewTest, ADownloadDropAsksAboutClashesAndQueuesTheFiles) {

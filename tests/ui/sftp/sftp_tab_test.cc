@@ -1,11 +1,13 @@
 // The SFTP tab's body in the workspace panel, against the fake native core: the user name and the
-// port-22 tunnel before the dual view, hidden tabs too, its failures, and a tab closed meanwhile.
+// port-22 tunnel before the dual view, hidden tabs too, its failures, a tab closed meanwhile, and
+// its way back onto the VM's tunnel once the one it used is gone.
 #include "app/src/features/workspace/bodies/sftp_tab.h"
 
 #include <gtkmm/stack.h>
 
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/ui/widget_search.h"
+#include "tests/fixtures/main_loop/await_future.h"
 #include "tests/ui/workspace/workspace_test_support.h"
 
 namespace torvane::app::testing {
@@ -19,9 +21,9 @@ class SftpTabTest : public WorkspacePanelTest {
   void program(bool userKnown = true, bool tunnelOpens = true) {
     core().reset();
     if (userKnown) {
-      core().replyValue(op("getGcloudAccountEmail"), std::string("jane@example.com"));
+      core().replyValue(op("getUsername"), std::string("jane"));
     } else {
-      core().replyNativeError(op("getGcloudAccountEmail"), "No account is active");
+      core().replyNativeError(op("getUsername"), "No account is active");
     }
     if (tunnelOpens) {
       core().replyValue(op("startConnection"), uint16_t{40022});
@@ -45,14 +47,14 @@ class SftpTabTest : public WorkspacePanelTest {
 };
 
 TEST_F(SftpTabTest, AHiddenTabOpensItsTunnelAndBuildsItsView) {
-  core().hold(op("getGcloudAccountEmail"));
+  core().hold(op("getUsername"));
   const std::string id = workspace().openSftp(vm("web-1"));
   workspace().openOverview(vm("db-1"));
   settle();
   ASSERT_NE(tab(id), nullptr);
   EXPECT_EQ(page(id), "connecting");
   EXPECT_EQ(ui::textOf(*ui::findByName(*tab(id), "sftp-connecting")), "Connecting…");
-  core().releaseOne(op("getGcloudAccountEmail"));
+  core().releaseOne(op("getUsername"));
   ASSERT_TRUE(pumpUntil([&] { return tab(id)->view() != nullptr; }));
   EXPECT_EQ(page(id), "view");
   EXPECT_EQ(core().callCount(op("startConnection")), 1);
@@ -88,6 +90,94 @@ TEST_F(SftpTabTest, FailuresStayUntilTheTabIsClosed) {
     workspace().close(id);
     settle();
   }
+}
+
+struct LostTunnel {
+  const char* what;
+  // What happens to the tab's tunnel on port 40022 while the tab shows its files.
+  void (*lose)(ConnectionsNotifier& tunnels);
+};
+
+void PrintTo(const LostTunnel& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class SftpTabReconnect : public SftpTabTest, public ::testing::WithParamInterface<LostTunnel> {
+ protected:
+  bool barShown(const std::string& id) {
+    Gtk::Widget* bar = ui::findByName(*tab(id), "sftp-tunnel-closed");
+    return bar && bar->is_visible();
+  }
+  std::string browserPath(const std::string& id) {
+    return tab(id)->view()->browser().notifier().state().currentPath;
+  }
+};
+
+TEST_P(SftpTabReconnect, OffersReconnectAndKeepsTheFolderShown) {
+  core().clearReplies(op("startConnection"));
+  core().replyValue(op("startConnection"), uint16_t{40022});
+  core().replyValue(op("startConnection"), uint16_t{40023});
+  const std::string id = workspace().openSftp(vm("web-1"));
+  ASSERT_TRUE(pumpUntil([&] { return tab(id)->view() != nullptr; }));
+  SftpBrowserNotifier& browser = tab(id)->view()->browser().notifier();
+  torvane::testing::awaitFuture(browser.navigateTo("/var/log")).value();
+  EXPECT_FALSE(barShown(id));
+
+  GetParam().lose(container().notifier(activeConnectionsProvider));
+  settle();
+  ASSERT_TRUE(barShown(id));
+  EXPECT_EQ(ui::textOf(*ui::findByName(*tab(id), "sftp-reconnect")), "Reconnect");
+  torvane::testing::awaitFuture(browser.refresh()).value();
+  ASSERT_TRUE(browser.state().error.has_value());
+  EXPECT_NE(browser.state().error->find("Tunnel is no longer open on port 40022"),
+            std::string::npos);
+
+  const int listings = core().callCount(op("sftpListDir"));
+  press("sftp-reconnect");
+  ASSERT_TRUE(pumpUntil([&] { return !barShown(id); }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("sftpListDir")) == listings + 1; }));
+  settle();
+  EXPECT_EQ(browserPath(id), "/var/log") << "the folder on show is listed again";
+  EXPECT_FALSE(browser.state().error.has_value()) << "the listing went through the new tunnel";
+  const TunnelStatePtr tunnel = container().read(activeConnectionsProvider).find("web-1:22");
+  ASSERT_TRUE(tunnel);
+  EXPECT_EQ(tab(id)->view()->browser().notifier().services().remote->endpoint().port,
+            *tunnel->localPort);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Losses, SftpTabReconnect,
+    ::testing::Values(LostTunnel{"closed in the tunnel manager",
+                                 [](ConnectionsNotifier& tunnels) {
+                                   async::spawn(tunnels.disconnect("web-1", 22), "test disconnect");
+                                 }},
+                      LostTunnel{"opened again elsewhere on a new port",
+                                 [](ConnectionsNotifier& tunnels) {
+                                   async::spawn(tunnels.connect("proj-a", "zone-a", "web-1", 22),
+                                                "test connect");
+                                 }}),
+    [](const auto& info) {
+      std::string name = info.param.what;
+      std::erase(name, ' ');
+      return name;
+    });
+
+TEST_F(SftpTabTest, AReconnectThatFailsSaysSoAndCanBeTriedAgain) {
+  const std::string id = workspace().openSftp(vm("web-1"));
+  ASSERT_TRUE(pumpUntil([&] { return tab(id)->view() != nullptr; }));
+  torvane::testing::awaitFuture(
+      container().notifier(activeConnectionsProvider).disconnect("web-1", 22));
+  settle();
+  core().clearReplies(op("startConnection"));
+  core().replyTunnelFailure(op("startConnection"), "permission_denied", "not allowed");
+  press("sftp-reconnect");
+  Gtk::Widget* bar = ui::findByName(*tab(id), "sftp-tunnel-closed");
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(pumpUntil([&] {
+    return ui::findByText(*bar, "The tunnel to web-1 could not be opened again.") != nullptr;
+  }));
+  EXPECT_TRUE(bar->is_visible());
+  EXPECT_TRUE(ui::findByName(*tab(id), "sftp-reconnect")->is_sensitive());
 }
 
 TEST_F(SftpTabTest, ATabClosedWhileItStartsBuildsNothing) {

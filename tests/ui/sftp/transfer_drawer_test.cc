@@ -2,6 +2,8 @@
 // in both languages.
 #include "app/src/features/sftp/dual_view/transfer_queue_drawer.h"
 
+#include <gdk/gdkkeysyms.h>
+#include <gtkmm/popover.h>
 #include <gtkmm/scrolledwindow.h>
 
 #include <memory>
@@ -9,6 +11,7 @@
 #include "app/src/features/sftp/transfers/transfer_queue_provider.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/support/file_text.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/sftp/sftp_screen_fixture.h"
 
 namespace torvane::app::testing {
@@ -28,6 +31,11 @@ TransferItem item(uint32_t id, TransferStatus status, int64_t size, int64_t tran
   return made;
 }
 
+TransferItem withError(TransferItem made, const std::string& error) {
+  made.error = error;
+  return made;
+}
+
 TEST(TransferRowLookTest, EachStatusHasItsBarTextAndButton) {
   struct Case {
     TransferItem item;
@@ -35,16 +43,24 @@ TEST(TransferRowLookTest, EachStatusHasItsBarTextAndButton) {
     const char* text;
     const char* styleClass;
     const char* action;
+    const char* failureLine;
   };
+  const std::string failure = "NativeError(sftp open: Permission denied)\nremote: /srv/report.pdf";
   const std::vector<Case> cases = {
-      {item(1, TransferStatus::queued, 10, 5), 0, "waiting", "", "Cancel transfer"},
-      {item(2, TransferStatus::active, 200, 50), 0.25, "25%", "", "Cancel transfer"},
-      {item(3, TransferStatus::active, 0, 0), 0, "0%", "", "Cancel transfer"},
-      {item(4, TransferStatus::active, 10, 99), 1, "100%", "", "Cancel transfer"},
-      {item(5, TransferStatus::active, 8, 5), 0.625, "63%", "", "Cancel transfer"},
-      {item(6, TransferStatus::done, 10, 3), 1, "done", "transfer-done", "Retry"},
-      {item(7, TransferStatus::failed, 10, 3), 0, "error", "transfer-failed", "Retry"},
-      {item(8, TransferStatus::cancelled, 10, 3), 0, "error", "transfer-cancelled", "Retry"},
+      {item(1, TransferStatus::queued, 10, 5), 0, "waiting", "", "Cancel transfer", ""},
+      {item(2, TransferStatus::active, 200, 50), 0.25, "25%", "", "Cancel transfer", ""},
+      {item(3, TransferStatus::active, 0, 0), 0, "0%", "", "Cancel transfer", ""},
+      {item(4, TransferStatus::active, 10, 99), 1, "100%", "", "Cancel transfer", ""},
+      {item(5, TransferStatus::active, 8, 5), 0.625, "63%", "", "Cancel transfer", ""},
+      {item(6, TransferStatus::done, 10, 3), 1, "done", "transfer-done", "Retry", ""},
+      {withError(item(7, TransferStatus::failed, 10, 3), failure), 0, "failed", "transfer-failed",
+       "Retry", "NativeError(sftp open: Permission denied)"},
+      // A cancelled item keeps the failure of an earlier run, which is not its outcome.
+      {withError(item(8, TransferStatus::cancelled, 10, 3), failure), 0, "cancelled",
+       "transfer-cancelled", "Retry", ""},
+      // Retried after a failure and now running.
+      {withError(item(9, TransferStatus::active, 10, 5), failure), 0.5, "50%", "",
+       "Cancel transfer", ""},
   };
   for (const Case& c : cases) {
     const TransferRowLook look = transferRowLook(c.item);
@@ -52,6 +68,8 @@ TEST(TransferRowLookTest, EachStatusHasItsBarTextAndButton) {
     EXPECT_EQ(look.stateText, c.text) << c.item.id;
     EXPECT_EQ(look.stateClass, c.styleClass) << c.item.id;
     EXPECT_EQ(look.actionLabel, c.action) << c.item.id;
+    EXPECT_EQ(look.failureLine, c.failureLine) << c.item.id;
+    EXPECT_EQ(look.failure, *c.failureLine ? failure : "") << c.item.id;
     EXPECT_EQ(look.name, "report.pdf");
   }
   EXPECT_EQ(transferRowLook(item(9, TransferStatus::queued, 1, 0, TransferDirection::download,
@@ -76,6 +94,76 @@ class TransferDrawerTest : public SftpScreenTest {
     show(page_);
   }
   TransferQueueNotifier& queue() { return container().notifier(provider_); }
+  Gtk::TreeView& rows() { return *dynamic_cast<Gtk::TreeView*>(byName("sftp-transfer-rows")); }
+
+  // An item of a real file, so that the fake copies it when its transfer completes.
+  TransferItem realItem(uint32_t id, const std::string& name) {
+    fixtures::writeFile(home_ / ("source-" + name), "x");
+    TransferItem made =
+        item(id, TransferStatus::queued, 1, 0, TransferDirection::upload, (home_ / name).string());
+    made.localPath = (home_ / ("source-" + name)).string();
+    return made;
+  }
+
+  // Row 0 done, row 1 running.
+  void oneDoneOneRunning() {
+    queue().enqueue({realItem(1, "a.bin"), realItem(2, "b.bin")});
+    ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() == 1; }));
+    remote_->complete(*remote_->transfers()[0]);
+    ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() == 2; }));
+    settle();
+  }
+
+  // What the cells of column `column` show for row `row`: the texts of its visible renderers.
+  std::vector<std::string> shownTexts(int row, int column) {
+    Gtk::TreeViewColumn* shown = rows().get_column(column);
+    const Gtk::TreeModel::iterator at = rows().get_model()->children()[row];
+    shown->cell_set_cell_data(rows().get_model(), at, false, false);
+    std::vector<std::string> texts;
+    for (Gtk::CellRenderer* cell : shown->get_cells()) {
+      if (!cell->property_visible()) continue;
+      if (auto* text = dynamic_cast<Gtk::CellRendererText*>(cell)) {
+        texts.push_back(text->property_text().get_value());
+      } else if (dynamic_cast<Gtk::CellRendererProgress*>(cell) != nullptr) {
+        texts.push_back("<bar>");
+      }
+    }
+    return texts;
+  }
+
+  // A press of the primary button (or its release, or the double click that follows two presses)
+  // at the middle of a cell, delivered to the rows' own window as the pointer would.
+  void pressCell(int row, int column, GdkEventType type = GDK_BUTTON_PRESS) {
+    Gdk::Rectangle cell;
+    ASSERT_TRUE(pumpUntil([&] {
+      const Glib::RefPtr<Gdk::Window> bin = rows().get_bin_window();
+      if (!bin || !gdk_window_is_viewable(bin->gobj())) return false;
+      rows().get_cell_area(Gtk::TreeModel::Path(std::to_string(row)), *rows().get_column(column),
+                           cell);
+      return cell.get_width() > 0;
+    }));
+    GdkEvent* event = gdk_event_new(type);
+    GdkWindow* bin = rows().get_bin_window()->gobj();
+    event->button.window = GDK_WINDOW(g_object_ref(bin));
+    event->button.send_event = TRUE;
+    event->button.time = GDK_CURRENT_TIME;
+    event->button.x = cell.get_x() + cell.get_width() / 2.0;
+    event->button.y = cell.get_y() + cell.get_height() / 2.0;
+    event->button.button = 1;
+    gdk_event_set_device(
+        event, gdk_seat_get_pointer(gdk_display_get_default_seat(gdk_display_get_default())));
+    gtk_propagate_event(GTK_WIDGET(rows().gobj()), event);
+    gdk_event_free(event);
+    settle();
+  }
+  void doubleClick(int row, int column) {
+    pressCell(row, column);
+    pressCell(row, column, GDK_BUTTON_RELEASE);
+    pressCell(row, column);
+    pressCell(row, column, GDK_2BUTTON_PRESS);
+    pressCell(row, column, GDK_BUTTON_RELEASE);
+  }
+  void key(guint keyval) { ui::testing::pressKey(rows(), keyval); }
 
   // One at a time, so that a second row shows a waiting item.
   TransferQueueProvider& provider_ = createTransferQueueProvider(remote_, 1);
@@ -114,15 +202,105 @@ TEST_F(TransferDrawerTest, TheButtonCancelsARunningItemAndRetriesAFinishedOne) {
   settle();
 }
 
+TEST_F(TransferDrawerTest, AFailedRowSaysWhyInPlaceOfItsBarAndACancelledOneDiffers) {
+  queue().enqueue({realItem(1, "a.bin"), realItem(2, "b.bin"), realItem(3, "c.bin")});
+  ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() == 1; }));
+  remote_->fail(*remote_->transfers()[0], "sftp open: Permission denied\nremote path: /srv/a.bin");
+  ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() == 2; }));
+  drawer_->pressAction(1);
+  remote_->fail(*remote_->transfers()[1], "cancelled");
+  ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() == 3; }));
+  settle();
+  // The columns: direction, name, bar or failure, state, button.
+  EXPECT_EQ(shownTexts(0, 2), std::vector<std::string>{"NativeError(sftp open: Permission denied"});
+  EXPECT_EQ(shownTexts(0, 3), std::vector<std::string>{"failed"});
+  EXPECT_EQ(shownTexts(1, 2), std::vector<std::string>{"<bar>"});
+  EXPECT_EQ(shownTexts(1, 3), std::vector<std::string>{"cancelled"});
+  EXPECT_EQ(shownTexts(2, 2), std::vector<std::string>{"<bar>"});
+
+  // The whole failure is one click away.
+  pressCell(0, 2);
+  auto* popover =
+      dynamic_cast<Gtk::Popover*>(ui::findByName(*rows().get_toplevel(), "sftp-transfer-failure"));
+  ASSERT_NE(popover, nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return popover->get_visible(); }));
+  EXPECT_NE(ui::findByText(*popover,
+                           "NativeError(sftp open: Permission denied\nremote path: /srv/a.bin)"),
+            nullptr);
+  EXPECT_EQ(remote_->transfers().size(), 3u) << "nothing retried";
+}
+
+TEST_F(TransferDrawerTest, ADoubleClickOnARowRunsNothing) {
+  ASSERT_NO_FATAL_FAILURE(oneDoneOneRunning());
+  for (int column : {0, 1, 2, 3}) {
+    doubleClick(0, column);
+    doubleClick(1, column);
+  }
+  EXPECT_EQ(remote_->transfers().size(), 2u) << "the done file was not sent again";
+  EXPECT_TRUE(remote_->cancelled().empty()) << "the running one was not cancelled";
+  EXPECT_EQ(drawer_->rowLooks()[0].stateText, "done");
+  EXPECT_EQ(drawer_->rowLooks()[1].stateText, "0%");
+
+  // A click on the button itself acts, once per press.
+  pressCell(0, 4);
+  EXPECT_EQ(drawer_->rowLooks()[0].stateText, "waiting") << "retried behind the running one";
+}
+
+TEST_F(TransferDrawerTest, EnterActsOnlyOnTheButtonTheFocusIsOn) {
+  ASSERT_NO_FATAL_FAILURE(oneDoneOneRunning());
+  ui::testing::giveKeyboardFocus(rows());
+  rows().grab_focus();
+  key(GDK_KEY_Down);
+  Gtk::TreeModel::Path path;
+  Gtk::TreeViewColumn* column = nullptr;
+  rows().get_cursor(path, column);
+  ASSERT_FALSE(path.empty());
+  for (guint pressed : {GDK_KEY_Return, GDK_KEY_KP_Enter, GDK_KEY_space}) {
+    key(pressed);
+    key(GDK_KEY_Down);
+    key(pressed);
+    key(GDK_KEY_Up);
+  }
+  EXPECT_EQ(remote_->transfers().size(), 2u) << "Enter on a row sends nothing again";
+  EXPECT_TRUE(remote_->cancelled().empty()) << "nor cancels";
+
+  // On the row's button, Enter presses it.
+  key(GDK_KEY_Down);
+  key(GDK_KEY_Right);
+  rows().get_cursor(path, column);
+  ASSERT_EQ(column, rows().get_column(4)) << "the focus moved to the button";
+  key(GDK_KEY_Return);
+  EXPECT_EQ(remote_->cancelled(), std::vector<uint32_t>{2});
+}
+
+TEST_F(TransferDrawerTest, EnterOnAFailedRowsStateShowsTheWholeFailure) {
+  queue().enqueue({realItem(1, "a.bin")});
+  ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() == 1; }));
+  remote_->fail(*remote_->transfers()[0], "disk full\nno space left on /srv");
+  settle();
+  ui::testing::giveKeyboardFocus(rows());
+  rows().grab_focus();
+  key(GDK_KEY_Down);
+  key(GDK_KEY_Return);
+  auto* popover =
+      dynamic_cast<Gtk::Popover*>(ui::findByName(*rows().get_toplevel(), "sftp-transfer-failure"));
+  ASSERT_NE(popover, nullptr);
+  EXPECT_NE(ui::findByText(*popover, "NativeError(disk full\nno space left on /srv)"), nullptr);
+  EXPECT_EQ(remote_->transfers().size(), 1u) << "not retried";
+}
+
 TEST_F(TransferDrawerTest, ManyRowsScrollUnderTheHeader) {
   std::vector<TransferItem> many;
   for (uint32_t id = 0; id < 40; ++id) many.push_back(item(id, TransferStatus::queued, 1, 0));
   queue().enqueue(many);
-  settle();
-  EXPECT_LE(drawer_->get_allocated_height(), 160);
   auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(byName("sftp-transfer-rows")->get_parent());
   ASSERT_NE(scroller, nullptr);
-  EXPECT_GT(scroller->get_vadjustment()->get_upper(), scroller->get_vadjustment()->get_page_size());
+  // The list measures its rows a few at a time while idle: its height is known once they all are.
+  ASSERT_TRUE(pumpUntil([&] {
+    return scroller->get_vadjustment()->get_upper() > scroller->get_vadjustment()->get_page_size();
+  }));
+  settle();
+  EXPECT_LE(drawer_->get_allocated_height(), 160);
   EXPECT_NE(byName("sftp-transfer-title"), nullptr);
 }
 
@@ -143,12 +321,16 @@ TEST_F(TransferDrawerTest, SpanishTexts) {
   ASSERT_EQ(drawer_->rowLooks().size(), 2u);
   EXPECT_EQ(drawer_->rowLooks()[0].stateText, "hecho");
   EXPECT_EQ(drawer_->rowLooks()[0].actionLabel, "Reintentar");
-  EXPECT_EQ(drawer_->rowLooks()[1].stateText, "error") << "the same in both languages";
+  EXPECT_EQ(drawer_->rowLooks()[1].stateText, "fallido");
   EXPECT_EQ(drawer_->rowLooks()[1].stateClass, "transfer-failed");
+  EXPECT_EQ(shownTexts(1, 3), std::vector<std::string>{"fallido"});
   queue().enqueue({item(3, TransferStatus::queued, 10, 0)});
   settle();
   EXPECT_EQ(drawer_->rowLooks()[2].stateText, "0%");
   EXPECT_EQ(drawer_->rowLooks()[2].actionLabel, "Cancelar transferencia");
+  queue().cancel(3);
+  settle();
+  EXPECT_EQ(shownTexts(2, 3), std::vector<std::string>{"cancelado"});
 }
 
 }  // namespace

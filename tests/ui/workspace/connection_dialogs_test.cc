@@ -132,6 +132,52 @@ TEST_F(ConnectionDialogs, AStoreThatCannotBeReadIsNamedAndTheDialogOpensEmpty) {
   EXPECT_FALSE(dynamic_cast<Gtk::CheckButton&>(*byName("rdp-save-credentials")).get_active());
 }
 
+TEST_F(ConnectionDialogs, AfterAFailedReadConnectLeavesTheStoredCredentialsAlone) {
+  store("admin", "s3cret", "CORP");
+  const std::map<std::string, std::string> before = secrets_.secrets;
+  secrets_.failReads = true;
+  core().replyValue(op("launchRdp"), RdpLaunchResult{RdpClientType::remmina, false});
+  openRdp();
+  auto& save = dynamic_cast<Gtk::CheckButton&>(*byName("rdp-save-credentials"));
+  EXPECT_TRUE(save.get_inconsistent()) << "neither saved nor cleared: unknown";
+  typeInto("rdp-username", "guest");
+  press("rdp-connect");
+  ASSERT_TRUE(launchedOnce("launchRdp"));
+  EXPECT_EQ(secrets_.secrets, before);
+  EXPECT_EQ(launched<RdpSettings>("launchRdp").username, "guest");
+}
+
+struct UnreadChoiceCase {
+  const char* what;
+  int clicks;  // on "Save Credentials", as the user clicks it
+  std::map<std::string, std::string> storedAfter;
+};
+
+TEST_F(ConnectionDialogs, AfterAFailedReadOnlyTheUsersOwnChoiceSavesOrClears) {
+  const std::vector<UnreadChoiceCase> cases = {
+      {"ticked: what was typed is saved", 1, {{"rdp_user_web", "guest"}, {"rdp_pass_web", "pw"}}},
+      {"ticked, then unticked: cleared on purpose", 2, {}},
+  };
+  core().replyValue(op("launchRdp"), RdpLaunchResult{RdpClientType::remmina, false});
+  int launches = 0;
+  for (const UnreadChoiceCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    store("admin", "s3cret", "CORP");
+    secrets_.failReads = true;
+    openRdp();
+    secrets_.failReads = false;
+    typeInto("rdp-username", "guest");
+    typeInto("rdp-password", "pw");
+    auto& save = dynamic_cast<Gtk::CheckButton&>(*byName("rdp-save-credentials"));
+    for (int click = 0; click < c.clicks; ++click) save.clicked();
+    EXPECT_FALSE(save.get_inconsistent());
+    press("rdp-connect");
+    ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("launchRdp")) == launches + 1; }));
+    ++launches;
+    EXPECT_EQ(secrets_.secrets, c.storedAfter);
+  }
+}
+
 TEST_F(ConnectionDialogs, AFailedSaveIsShownInTheDialogWhichStaysOpenForAnotherTry) {
   core().replyValue(op("launchRdp"), RdpLaunchResult{RdpClientType::remmina, false});
   openRdp();

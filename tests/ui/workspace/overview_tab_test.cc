@@ -210,7 +210,82 @@ TEST_F(OverviewTest, StopClosesTheVmsTunnelsBeforeItStopsTheVm) {
   EXPECT_EQ(snackbar(), "Stopping instance… This may take a few minutes.");
   core().releaseOne(op("stopInstanceClientLib"));
   EXPECT_TRUE(pumpUntil([&] { return snackbar() == "Instance stopped successfully!"; }));
-  EXPECT_EQ(textOf("overview-zone-status"), "zone-a  •  RUNNING") << "the record is not refreshed";
+  EXPECT_EQ(textOf("overview-zone-status"), "zone-a  •  RUNNING")
+      << "no list holds the VM: the record it was opened with stays";
+  EXPECT_EQ(core().callCount(op("getInstanceGcloud")), 0);
+}
+
+TEST_F(OverviewTest, AfterAStopTheTabShowsTheStoppedVmAndOffersOnlyWhatFitsIt) {
+  listProjectA({detailedVm().instance});
+  GcpInstance stopped = detailedVm().instance;
+  stopped.status = "TERMINATED";
+  core().replyUnit(op("stopInstanceClientLib"));
+  core().replyValue(op("getInstanceGcloud"), stopped);
+  openOverview();
+  press("overview-stop");
+  press("overview-confirm-ok");
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Instance stopped successfully!"; }))
+      << snackbar();
+  EXPECT_EQ(textOf("overview-zone-status"), "zone-a  •  TERMINATED")
+      << "the success is told once the tab shows it";
+  EXPECT_TRUE(enabled("overview-start"));
+  for (const char* button :
+       {"overview-stop", "overview-suspend", "overview-reset", "overview-connect-ssh",
+        "overview-connect-rdp", "overview-open-sftp"}) {
+    EXPECT_FALSE(enabled(button)) << button;
+  }
+  EXPECT_EQ(core().callCount(op("listInstances")), 0) << "the one record was read again";
+}
+
+TEST_F(OverviewTest, TheTabFollowsTheListsRecordOfItsVm) {
+  listProjectA({detailedVm().instance});
+  openOverview();
+  GcpInstance changed = detailedVm("SUSPENDED").instance;
+  changed.machineType = "e2-standard-4";
+  changed.labels = wire::makeList<wire::StringPair>({{"team", "db"}});
+  GcpInstance other = vm("web-2").instance;
+  // As a listing (an auto-refresh, say) leaves them.
+  listProjectA({other, changed});
+  EXPECT_EQ(textOf("overview-zone-status"), "zone-a  •  SUSPENDED");
+  EXPECT_EQ(textOf("overview-machine-type"), "e2-standard-4");
+  EXPECT_TRUE(holds("overview-labels", "team: db"));
+  EXPECT_FALSE(holds("overview-labels", "env: prod"));
+  EXPECT_TRUE(enabled("overview-resume"));
+  EXPECT_TRUE(enabled("overview-start"));
+  EXPECT_FALSE(enabled("overview-connect-ssh"));
+  EXPECT_FALSE(enabled("overview-stop"));
+  EXPECT_FALSE(shown("overview-gone"));
+
+  // Focused again from the tree, the tab is the up-to-date one.
+  workspace().openOverview(detailedVm());
+  settle();
+  EXPECT_EQ(textOf("overview-zone-status"), "zone-a  •  SUSPENDED");
+}
+
+TEST_F(OverviewTest, AVmItsProjectsListNoLongerHoldsSaysSo) {
+  listProjectA({detailedVm().instance});
+  openOverview();
+  setTable({{"web:22", tunnelIn(TunnelStatus::connected)}});
+  // A list on its way or failed tells nothing of the VM.
+  listProjectA({}, ProjectLoadState::loading());
+  EXPECT_FALSE(shown("overview-gone"));
+  listProjectA({}, ProjectLoadState::failed("NativeError(network unreachable)"));
+  EXPECT_FALSE(shown("overview-gone"));
+
+  listProjectA({vm("web-2").instance});
+  ASSERT_TRUE(shown("overview-gone"));
+  EXPECT_TRUE(
+      holds("overview-gone", "web no longer exists in proj-a. This page shows it as last seen."));
+  EXPECT_EQ(textOf("overview-zone-status"), "zone-a  •  RUNNING") << "as last seen";
+  std::set<std::string> enabledButtons;
+  for (const std::string& button : kOwnButtons) {
+    if (enabled(button)) enabledButtons.insert(button);
+  }
+  EXPECT_EQ(enabledButtons, std::set<std::string>{"overview-disconnect-all"})
+      << "only its leftover tunnels can still be closed";
+
+  listProjectA({detailedVm().instance});
+  EXPECT_FALSE(shown("overview-gone")) << "back in its list";
   EXPECT_TRUE(enabled("overview-stop"));
 }
 
@@ -333,11 +408,15 @@ TEST_F(OverviewTest, TheProgressBarStopsAnimatingOnceItIsHidden) {
 }
 
 TEST_F(OverviewTest, AFailedIapCheckLeavesTheCardThatSaysWhy) {
-  core().replyTunnelFailure(op("startConnection"), "permission_denied", "IAP denied");
+  core().replyTunnelFailure(op("startConnection"), "instance_not_running",
+                            "ERROR: (gcloud.compute.start-iap-tunnel) The VM is TERMINATED");
   openOverview();
   press("overview-test-iap");
   ASSERT_TRUE(pumpUntil([&] { return shown("tunnel-health-web:22"); }));
   EXPECT_EQ(textOf("health-verdict-web:22"), "Unhealthy");
+  EXPECT_EQ(textOf("health-reason-web:22"), "The instance is not running.");
+  EXPECT_EQ(textOf("health-error-web:22"),
+            "ERROR: (gcloud.compute.start-iap-tunnel) The VM is TERMINATED");
   EXPECT_TRUE(pumpUntil([&] {
     return snackbar() == "IAP check failed: no tunnel to port 22 could be opened.";
   })) << snackbar();
@@ -356,6 +435,22 @@ TEST_F(OverviewTest, DisconnectAllRemovesEveryTunnelOfTheVmWithoutAsking) {
   ASSERT_TRUE(pumpUntil([&] { return tunnels().state().size() == 1; }));
   EXPECT_TRUE(tunnels().state().find("db:22"));
   EXPECT_TRUE(shown("overview-test-iap"));
+}
+
+TEST_F(OverviewTest, ACustomTunnelThatIapRefusesSaysWhyOnItsCard) {
+  const std::string refusal =
+      "Error while connecting [4033: 'not authorized']. The caller lacks the permission "
+      "iap.tunnelInstances.accessViaIAP on the instance.";
+  core().replyTunnelFailure(op("startConnection"), "permission_denied", refusal);
+  openOverview();
+  press("overview-custom-tunnel");
+  press("port-preset-5432");
+  press("custom-tunnel-connect");
+  ASSERT_TRUE(pumpUntil([&] { return shown("health-reason-web:5432"); }));
+  EXPECT_EQ(textOf("health-verdict-web:5432"), "Unhealthy");
+  EXPECT_EQ(textOf("health-reason-web:5432"),
+            "Permission denied. The account needs the IAP-secured Tunnel User role.");
+  EXPECT_EQ(textOf("health-error-web:5432"), refusal);
 }
 
 TEST_F(OverviewTest, ACustomTunnelOpensThePortChosenInItsDialog) {
@@ -425,13 +520,19 @@ TEST_F(OverviewTest, MountSshfsOpensAnSshTunnelFirstWhenTheVmHasNone) {
 }
 
 TEST_F(OverviewTest, MountSshfsSaysSoWhenNoTunnelOpensAndShowsNothingOnceTheTabIsClosed) {
-  core().replyTunnelFailure(op("startConnection"), "permission_denied", "IAP denied");
+  core().replyTunnelFailure(op("startConnection"), "firewall_blocked",
+                            "Error while connecting [4003: 'failed to connect to backend']");
   openOverview();
   press("overview-mount-sshfs");
   EXPECT_TRUE(pumpUntil([&] {
     return snackbar() == "Failed to create SSH tunnel for SSHFS mount.";
   })) << snackbar();
   EXPECT_FALSE(shown("sshfs-mount-dialog"));
+  // The tunnel's card says why.
+  EXPECT_EQ(textOf("health-reason-web:22"),
+            "A firewall rule is blocking IAP. Allow ingress from 35.235.240.0/20.");
+  EXPECT_EQ(textOf("health-error-web:22"),
+            "Error while connecting [4003: 'failed to connect to backend']");
 
   core().clearReplies(op("startConnection"));
   core().hold(op("startConnection"));

@@ -2,6 +2,7 @@
 
 #include <gtkmm/entry.h>
 
+#include "app/src/state/projects/multi_project_notifier.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
 
@@ -36,6 +37,19 @@ void OverviewTest::setTable(const std::vector<std::pair<std::string, TunnelState
   TunnelTable next;
   for (const auto& [key, state] : entries) next = next.with(key, state);
   tunnels().setState(next);
+  settle();
+}
+
+void OverviewTest::listProjectA(const std::vector<GcpInstance>& instances,
+                                std::optional<ProjectLoadState> state) {
+  MultiProjectNotifier& projects = container().notifier(multiProjectProvider);
+  // The holder's own start (the stored selection, none here) is over before the lists change.
+  settle();
+  MultiProjectState next;
+  next.selectedProjectIds = {"proj-a"};
+  next.projectStates =
+      next.projectStates.with("proj-a", state.value_or(ProjectLoadState::loaded(instances)));
+  projects.setState(std::move(next));
   settle();
 }
 

@@ -2,12 +2,14 @@
 // into the tunnel table, and the overview tab of the shown panel.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/features/workspace/overview/overview_tab.h"
+#include "app/src/state/projects/multi_project_state.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "tests/ui/workspace/workspace_test_support.h"
 
 namespace torvane::app::testing {
@@ -23,6 +25,10 @@ class OverviewTest : public WorkspacePanelTest {
  protected:
   ConnectionsNotifier& tunnels() { return container().notifier(activeConnectionsProvider); }
   void setTable(const std::vector<std::pair<std::string, TunnelState>>& entries);
+  // The projects' lists as a listing leaves them: "proj-a" selected and holding these instances,
+  // or in `state` (loading or failed) when given.
+  void listProjectA(const std::vector<GcpInstance>& instances,
+                    std::optional<ProjectLoadState> state = std::nullopt);
 
   // Opens the overview tab of the instance and returns its body.
   OverviewTab& openOverview(const ProjectAwareInstance& instance = detailedVm());

@@ -282,6 +282,8 @@ TEST_F(SshTerminalControllerTest, RefusesUserNamesThatSshCouldReadAsSomethingEls
     awaitFuture(controller->start());
     EXPECT_EQ(controller->phase(), TerminalPhase::error) << user;
     EXPECT_EQ(controller->errorText(), reason);
+    EXPECT_FALSE(controller->retryable()) << user;
+    EXPECT_TRUE(controller->userNameRefused()) << user;
   }
   EXPECT_TRUE(preparedUsers_.empty()) << "no key is authorised for a refused name";
   settle();
@@ -294,6 +296,8 @@ TEST_F(SshTerminalControllerTest, ATunnelThatDoesNotOpenIsAnErrorWithoutSsh) {
   awaitFuture(controller->start());
   EXPECT_EQ(controller->phase(), TerminalPhase::error);
   EXPECT_EQ(controller->errorText(), "Tunnel could not be established");
+  EXPECT_TRUE(controller->retryable());
+  EXPECT_FALSE(controller->userNameRefused());
   EXPECT_TRUE(preparedPorts_.empty());
   settle();
   EXPECT_TRUE(ssh_.starts().empty());
@@ -431,6 +435,7 @@ TEST_F(SshTerminalControllerTest, AFailedLookUpIsAnErrorThatARetryWouldNotMend) 
   EXPECT_EQ(controller->phase(), TerminalPhase::error);
   EXPECT_EQ(controller->errorText(), "Exception: No account is active");
   EXPECT_FALSE(controller->retryable());
+  EXPECT_FALSE(controller->userNameRefused());
   EXPECT_TRUE(preparedUsers_.empty());
   settle();
   EXPECT_TRUE(ssh_.starts().empty());

@@ -43,9 +43,9 @@ class SshTerminalTabTest : public WorkspacePanelTest {
   void program(bool userKnown = true, bool tunnelOpens = true) {
     core().reset();
     if (userKnown)
-      core().replyValue(op("getGcloudAccountEmail"), std::string("jane@example.com"));
+      core().replyValue(op("getUsername"), std::string("jane"));
     else
-      core().replyNativeError(op("getGcloudAccountEmail"), "No account is active");
+      core().replyNativeError(op("getUsername"), "No account is active");
     // The first start fails when asked to; the next ones open.
     if (!tunnelOpens)
       core().replyTunnelFailure(op("startConnection"), "permission_denied", "not allowed");
@@ -116,15 +116,10 @@ ProjectAwareInstance withOsLogin(ProjectAwareInstance instance) {
   return instance;
 }
 
-TEST_F(SshTerminalTabTest, AsksForTheOsLoginUserOnlyWhenTheVmUsesOsLogin) {
-  struct Case {
-    bool osLogin;
-    const char* login;
-    int profileLookUps;
-    int addressReads;
-  };
-  for (const Case& c : {Case{false, "jane_doe@localhost", 0, 1},
-                        Case{true, "jane_doe_example_com@localhost", 1, 0}}) {
+// The VM's own flag does not tell: OS Login may be turned on for its whole project. The key is
+// authorised under the account's one name, so the login must use that name too.
+TEST_F(SshTerminalTabTest, EveryVmLogsInUnderTheAccountsOneName) {
+  for (const bool osLogin : {false, true}) {
     core().reset();
     core().replyValue(op("getUsername"), std::string("jane_doe_example_com"));
     core().replyValue(op("getGcloudAccountEmail"), std::string("Jane.Doe@example.com"));
@@ -133,12 +128,11 @@ TEST_F(SshTerminalTabTest, AsksForTheOsLoginUserOnlyWhenTheVmUsesOsLogin) {
     core().replyUnit(op("stopConnection"));
     const size_t runs = ssh_.starts().size();
     ProjectAwareInstance instance = vm("web-1");
-    instance.instance.osLogin = c.osLogin;
+    instance.instance.osLogin = osLogin;
     const std::string id = workspace().openSsh(instance);
-    ASSERT_TRUE(started(runs + 1)) << c.osLogin;
-    EXPECT_EQ(ssh_.starts()[runs]["args"].back(), c.login);
-    EXPECT_EQ(core().callCount(op("getUsername")), c.profileLookUps);
-    EXPECT_EQ(core().callCount(op("getGcloudAccountEmail")), c.addressReads);
+    ASSERT_TRUE(started(runs + 1)) << osLogin;
+    EXPECT_EQ(ssh_.starts()[runs]["args"].back(), "jane_doe_example_com@localhost") << osLogin;
+    EXPECT_EQ(core().callCount(op("getUsername")), 1) << osLogin;
     workspace().close(id);
     settle();
   }
@@ -171,7 +165,7 @@ TEST_F(SshTerminalTabTest, EachStepUnderWayIsShownUntilSshFirstSpeaks) {
   ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }));
   settle();
   EXPECT_EQ(ui::textOf(*byName("ssh-steps")), "Opening the tunnel…")
-      << "a VM without OS Login has its user at once";
+      << "the user's name came at once";
   core().releaseOne(op("startConnection"));
   ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("sftpListDir")) == 1; }));
   settle();
@@ -217,11 +211,42 @@ TEST_F(SshTerminalTabTest, CancelStopsTheConnectWhereverItStands) {
   }
 }
 
+TEST_F(SshTerminalTabTest, ARefusedUserNameSaysWhereTheNameComesFromInsteadOfOfferingRetry) {
+  struct Case {
+    bool osLogin;
+    const char* operation;
+    std::string name;
+  };
+  // An address that gives no name, and an OS Login name that ssh would read as an option.
+  for (const Case& c : {Case{false, "getGcloudAccountEmail", "@example.com"},
+                        Case{true, "getUsername", "-oProxyCommand=x"}}) {
+    SCOPED_TRACE(c.name);
+    program();
+    core().clearReplies(op(c.operation));
+    core().replyValue(op(c.operation), c.name);
+    ProjectAwareInstance instance = vm("web-1");
+    instance.instance.osLogin = c.osLogin;
+    const std::string id = workspace().openSsh(instance);
+    ASSERT_TRUE(pumpUntil([&] { return page(id) == "failure"; }));
+    EXPECT_NE(errorText(id).find("The user name"), std::string::npos) << errorText(id);
+    EXPECT_FALSE(ui::findByName(*tab(id), "ssh-retry")) << "a retry would be refused again";
+    Gtk::Widget* hint = ui::findByName(*tab(id), "ssh-name-hint");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_EQ(ui::textOf(*hint),
+              "The user name comes from the active Google Cloud account. Switch to another "
+              "account, then open a new SSH tab.");
+    EXPECT_TRUE(ssh_.starts().empty());
+    workspace().close(id);
+    settle();
+  }
+}
+
 TEST_F(SshTerminalTabTest, ATunnelThatDoesNotOpenOffersRetryWhichAsksForItAgain) {
   program(true, false);
   const std::string id = workspace().openSsh(vm("web-1"));
   ASSERT_TRUE(pumpUntil([&] { return page(id) == "failure"; }));
   EXPECT_EQ(errorText(id), "Could not open the SSH session: Tunnel could not be established");
+  EXPECT_FALSE(ui::findByName(*tab(id), "ssh-name-hint"));
   press("ssh-retry");
   ASSERT_TRUE(started(1));
   EXPECT_EQ(core().callCount(op("startConnection")), 2);

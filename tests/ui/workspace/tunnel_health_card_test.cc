@@ -1,9 +1,14 @@
 // The overview's tunnel cards: the verdict, ports, metrics and offers each entry shows, and what
 // the card's buttons do.
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
+#include <gtkmm/expander.h>
 
 #include <chrono>
+#include <optional>
 
+#include "platform/ui/widget_search.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/workspace/overview_test_support.h"
 
 namespace torvane::app::testing {
@@ -85,6 +90,86 @@ INSTANTIATE_TEST_SUITE_P(
                       [](TunnelState& t) { t.reconnectAttempts = 2; }),
                  "Reconnecting", "Tunnel → :22", "localhost:40022", "N/A", "grey", false, true}));
 
+struct FailureCase {
+  std::optional<std::string> kind;
+  std::optional<std::string> raw;
+  const char* reason;
+  bool rawShown;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* out) {
+  *out << c.kind.value_or("no kind") << " / " << c.raw.value_or("no text");
+}
+
+class FailedCards : public OverviewTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailedCards, SayWhyTheTunnelFailedUnderTheVerdict) {
+  TunnelState tunnel = tunnelIn(TunnelStatus::error);
+  tunnel.errorCode = GetParam().kind;
+  tunnel.errorMessage = GetParam().raw;
+  openOverview();
+  setTable({{"web:22", tunnel}});
+  EXPECT_EQ(textOf("health-verdict-web:22"), "Unhealthy");
+  EXPECT_EQ(textOf("health-reason-web:22"), GetParam().reason);
+  EXPECT_EQ(shown("health-error-web:22"), GetParam().rawShown);
+  if (GetParam().rawShown) {
+    EXPECT_EQ(textOf("health-error-web:22"), *GetParam().raw);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FailedCards,
+    ::testing::Values(
+        FailureCase{"permission_denied",
+                    "Error 4033: 'not authorized' (iap.tunnelInstances.accessViaIAP)",
+                    "Permission denied. The account needs the IAP-secured Tunnel User role.", true},
+        FailureCase{"instance_not_running", std::nullopt, "The instance is not running.", false},
+        FailureCase{"firewall_blocked", "",
+                    "A firewall rule is blocking IAP. Allow ingress from 35.235.240.0/20.", false},
+        FailureCase{std::nullopt, "gcloud exited with 1", "The tunnel could not be established.",
+                    true}));
+
+TEST_F(HealthCards, OnlyAFailedTunnelGivesAReason) {
+  TunnelState reconnecting = tunnelIn(TunnelStatus::reconnecting);
+  reconnecting.errorCode = "relay_unreachable";
+  reconnecting.errorMessage = "Retrying connection...";
+  TunnelState launchFailed = tunnelIn(TunnelStatus::connected, 3389, 40089);
+  launchFailed.errorMessage = "Launch Failed: NativeError(no client)";
+  openOverview();
+  setTable({{"web:22", reconnecting}, {"web:3389", launchFailed}});
+  for (const char* key : {"web:22", "web:3389"}) {
+    EXPECT_FALSE(shown(std::string("health-reason-") + key)) << key;
+    EXPECT_FALSE(shown(std::string("health-error-") + key)) << key;
+  }
+}
+
+TEST_F(HealthCards, ALongFailureShowsItsFirstLinesWithTheWholeTextUnderDetails) {
+  std::string raw;
+  for (int line = 1; line <= 12; ++line) {
+    raw +=
+        "ERROR: (gcloud.compute.start-iap-tunnel) Error while connecting [4033: 'not "
+        "authorized'] (line " +
+        std::to_string(line) + ")\n";
+  }
+  TunnelState tunnel = tunnelIn(TunnelStatus::error);
+  tunnel.errorCode = "permission_denied";
+  tunnel.errorMessage = raw;
+  openOverview();
+  setTable({{"web:22", tunnel}});
+  auto* summary = dynamic_cast<Gtk::Label*>(byName("health-error-web:22"));
+  ASSERT_NE(summary, nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return byName("limited-text-details") != nullptr; }))
+      << "the whole text is one step away";
+  EXPECT_LE(summary->get_layout()->get_line_count(), 3);
+  EXPECT_EQ(summary->get_tooltip_text(), raw);
+  auto* details = dynamic_cast<Gtk::Expander*>(byName("limited-text-details"));
+  ASSERT_NE(details, nullptr);
+  details->grab_focus();
+  ui::testing::pressKey(*details, GDK_KEY_Return);
+  ASSERT_TRUE(pumpUntil([&] { return details->get_expanded(); }));
+  EXPECT_NE(ui::findByText(*details, raw), nullptr);
+}
+
 TEST_F(HealthCards, AStillConnectingEntryHasNoTimesYet) {
   openOverview();
   setTable({{"web:22", tunnelIn(TunnelStatus::connecting)}});
@@ -160,6 +245,10 @@ TEST_F(HealthCards, SpeakSpanish) {
   EXPECT_TRUE(holds("tunnel-health-web:22", "Tiempo activo"));
   EXPECT_TRUE(holds("tunnel-health-web:22", "Última comprobación"));
   EXPECT_TRUE(holds("tunnel-health-web:22", "Reintentar ahora"));
+  TunnelState failed = tunnelIn(TunnelStatus::error);
+  failed.errorCode = "instance_not_found";
+  setTable({{"web:22", failed}});
+  EXPECT_EQ(textOf("health-reason-web:22"), "La instancia ya no existe en este proyecto y zona.");
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ TEST_F(WorkspaceLanguageTest, AChangeOfLanguageReWordsTheStripAndTheBodiesInPlac
   settle();
   EXPECT_TRUE(byText("Selecciona una VM para empezar"));
 
-  core().hold(op("getGcloudAccountEmail"));
+  core().hold(op("getUsername"));
   const std::string overview = workspace().openOverview(vm("web-1"));
   const std::string ssh = workspace().openSsh(vm("web-1"));
   layOut();
@@ -39,9 +39,9 @@ TEST_F(WorkspaceLanguageTest, AChangeOfLanguageReWordsTheStripAndTheBodiesInPlac
   EXPECT_TRUE(byText("Connecting…"));
   EXPECT_EQ(panel().bodyOf(ssh), terminal);
   EXPECT_EQ(panel().bodyOf(overview), summary);
-  EXPECT_EQ(core().callCount(op("getGcloudAccountEmail")), 1)
+  EXPECT_EQ(core().callCount(op("getUsername")), 1)
       << "the terminal was not started again";
-  core().releaseOne(op("getGcloudAccountEmail"));
+  core().releaseOne(op("getUsername"));
 }
 
 TEST_F(WorkspaceLanguageTest, TheMenusAndTheRenameDialogSpeakSpanish) {

@@ -102,13 +102,13 @@ TEST_F(WorkspacePanelTest, ASwitchLeavesWhatABodyHidHidden) {
 }
 
 TEST_F(WorkspacePanelTest, AHiddenBodyStartsItsWorkWithoutBeingShown) {
-  core().hold(op("getGcloudAccountEmail"));
+  core().hold(op("getUsername"));
   workspace().openSsh(vm("web-1"));
   workspace().openOverview(vm("web-2"));
   settle();
-  EXPECT_EQ(core().callCount(op("getGcloudAccountEmail")), 1)
+  EXPECT_EQ(core().callCount(op("getUsername")), 1)
       << "the hidden terminal asked for its user";
-  core().releaseOne(op("getGcloudAccountEmail"));
+  core().releaseOne(op("getUsername"));
 }
 
 TEST_F(WorkspacePanelTest, ClosingTheLastSessionBringsTheHintBack) {

@@ -68,6 +68,16 @@ TEST_F(NativeCoreInit, TheVariableReplacesTheDevelopmentDirectory) {
               "libnative\\.so: cannot open shared object");
 }
 
+TEST_F(NativeCoreInit, ARelativeVariableEndsTheStartWithoutLoadingFromTheWorkingDirectory) {
+  const TempDir work("native-init");
+  fs::create_directories(work / "lib");
+  fs::copy_file(FakeNativeCore::directory() + "/libnative.so", work / "lib/libnative.so");
+  setenv("TORVANE_NATIVE_DIR", "lib", 1);
+  fs::current_path(work.path());
+  EXPECT_EXIT(initAndExit({&work}), ::testing::ExitedWithCode(1),
+              "TORVANE_NATIVE_DIR must name an absolute folder, not \"lib\"");
+}
+
 TEST_F(NativeCoreInit, AMissingCandidateFallsBackToTheSystemSearch) {
   const TempDir empty("native-init");
   setenv("TORVANE_NATIVE_DIR", empty.path().c_str(), 1);

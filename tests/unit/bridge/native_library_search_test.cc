@@ -7,6 +7,7 @@
 #include <fstream>
 #include <vector>
 
+#include "platform/async/failure.h"
 #include "tests/fixtures/support/temp_dir.h"
 
 namespace torvane::bridge {
@@ -84,6 +85,23 @@ TEST_F(NativeLibrarySearchTest, TheVariableNamesTheOnlyPlaceLookedAt) {
   EXPECT_EQ(missing.target, "libnative.so");
   EXPECT_NE(missing.description.find((root / "empty/libnative.so").string()), std::string::npos)
       << missing.description;
+}
+
+TEST_F(NativeLibrarySearchTest, ARelativeVariableIsRefusedWhateverTheWorkingDirectoryHolds) {
+  const fs::path program = place("bundle/lib/libtorvane_app.so");
+  place("work/lib/libnative.so");
+  place("work/libnative.so");
+  for (const char* relative : {"lib", ".", "./lib", "../work/lib", ""}) {
+    try {
+      const auto choice = chooseNativeLibrary({fs::path(relative), program, root / "work"});
+      ADD_FAILURE() << "\"" << relative << "\" chose " << choice.target;
+    } catch (const async::GenericFailure& failure) {
+      EXPECT_NE(failure.printed().find("TORVANE_NATIVE_DIR must name an absolute folder, not \"" +
+                                       std::string(relative) + "\""),
+                std::string::npos)
+          << failure.printed();
+    }
+  }
 }
 
 }  // namespace

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -79,13 +81,16 @@ TEST_F(PreferenceStoreTest, ChangesAreSeenAtOnceBeforeTheyAreSaved) {
 }
 
 TEST_F(PreferenceStoreTest, AValueOfAnotherKindCountsAsMissing) {
-  writeText(file_, R"({"theme_mode": 3, "favorite_vms": "not a list"})");
+  writeText(file_, R"({"window_ratio": 3, "recent_words": "not a list"})");
   auto preferences = loadPreferences();
   AppLogCapture log;
-  EXPECT_EQ(preferences->getString("theme_mode"), std::nullopt);
-  EXPECT_EQ(preferences->getStringList("favorite_vms"), std::nullopt);
-  EXPECT_EQ(preferences->getInt("theme_mode"), 3);
+  EXPECT_EQ(preferences->getString("window_ratio"), std::nullopt);
+  EXPECT_EQ(preferences->getStringList("recent_words"), std::nullopt);
+  EXPECT_EQ(preferences->getInt("window_ratio"), 3);
   EXPECT_EQ(log.lines().size(), 2u);
+  EXPECT_THROW(preferences->readStringList("recent_words"), async::GenericFailure)
+      << "a holder that reads before it writes learns that it could not read";
+  EXPECT_TRUE(preferences->readStringList("missing").empty());
 }
 
 TEST_F(PreferenceStoreTest, ChangesMadeWithoutWaitingAreSavedInTheOrderMade) {
@@ -169,6 +174,80 @@ INSTANTIATE_TEST_SUITE_P(Values, UnknownValueKindTest,
                          ::testing::Values(R"("broken": 1.5)", R"("broken": {"a": 1})",
                                            R"("broken": ["a", 1])", R"("broken": null)"));
 
+// The file as it was, kept aside, and what the store keeps of it.
+struct DroppedCase {
+  const char* what;
+  std::string original;
+  const char* kept;
+  const char* reasonNames;
+};
+
+TEST_F(PreferenceStoreTest, OnlyWhatCannotBeReadIsDroppedTheFileKeptAsideAndTheUserTold) {
+  const std::vector<DroppedCase> cases = {
+      {"a key the application reads as a list holds a text",
+       R"({"selected_project_ids": "x", "theme_mode": "dark"})", R"({"theme_mode": "dark"})",
+       "\"selected_project_ids\""},
+      {"a boolean setting holds a number",
+       R"({"notifications_enabled": 0, "auto_refresh_interval": true, "app_locale": "es"})",
+       R"({"app_locale": "es"})", "\"notifications_enabled\""},
+      {"a byte that is not UTF-8 in a text value",
+       "{\"rdp_client\": \"free\xffrdp\", \"theme_mode\": \"dark\"}", R"({"theme_mode": "dark"})",
+       "\"rdp_client\""},
+      {"one text of a list: the other texts stay",
+       "{\"favorite_vms\": [\"p:z:a\", \"p:z:\xc3\", \"p:z:b\"], \"theme_mode\": \"dark\"}",
+       R"({"favorite_vms": ["p:z:a", "p:z:b"], "theme_mode": "dark"})", "\"favorite_vms\""},
+      {"a key", "{\"th\xe9me\": \"x\", \"theme_mode\": \"dark\"}", R"({"theme_mode": "dark"})",
+       "a key"},
+      {"a NUL, which no text of the store can carry",
+       R"({"vnc_client": "tiger\u0000vnc", "theme_mode": "dark"})", R"({"theme_mode": "dark"})",
+       "\"vnc_client\""},
+  };
+  for (const DroppedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(file_.parent_path());
+    writeText(file_, c.original);
+    restart();
+    auto preferences = loadPreferences();
+    const nlohmann::json kept = nlohmann::json::parse(c.kept);
+    for (const auto& [key, value] : kept.items()) EXPECT_TRUE(preferences->containsKey(key)) << key;
+    EXPECT_EQ(readJson(file_), kept);
+    const auto aside = file_.parent_path() / kAside;
+    EXPECT_EQ(textOf(aside), c.original) << "nothing of the file is lost";
+    const auto problem = preferences->takeLoadProblem();
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(problem->kind, PreferenceLoadProblem::Kind::valuesDropped);
+    EXPECT_EQ(problem->keptAs, aside.string());
+    EXPECT_NE(problem->reason.find(c.reasonNames), std::string::npos) << problem->reason;
+  }
+}
+
+TEST_F(PreferenceStoreTest, AFailedWriteIsUndoneSoThatNoLaterWriteSavesIt) {
+  auto preferences = loadPreferences();
+  awaitFuture(preferences->setString("theme_mode", "dark")).value();
+  awaitFuture(preferences->setStringList("favorite_vms", {"p:z:a"})).value();
+  // A file where the directory should be: no temporary file can be made there, even as root.
+  std::filesystem::remove_all(file_.parent_path());
+  writeText(dir_ / "placeholder", "");
+  std::filesystem::rename(dir_ / "placeholder", file_.parent_path());
+
+  EXPECT_TRUE(awaitFuture(preferences->setString("theme_mode", "light")).hasError());
+  EXPECT_TRUE(awaitFuture(preferences->remove("favorite_vms")).hasError());
+  auto first = preferences->setStringList("favorite_vms", {"p:z:a", "p:z:b"});
+  auto second = preferences->setStringList("favorite_vms", {"p:z:a", "p:z:b", "p:z:c"});
+  EXPECT_EQ(preferences->getStringList("favorite_vms"),
+            (std::vector<std::string>{"p:z:a", "p:z:b", "p:z:c"}))
+      << "the newest change is read while it is on its way";
+  EXPECT_TRUE(awaitFuture(first).hasError());
+  EXPECT_TRUE(awaitFuture(second).hasError());
+  EXPECT_EQ(preferences->getString("theme_mode"), "dark");
+  EXPECT_EQ(preferences->getStringList("favorite_vms"), std::vector<std::string>{"p:z:a"});
+
+  std::filesystem::remove(file_.parent_path());
+  awaitFuture(preferences->setBool("notifications_enabled", false)).value();
+  EXPECT_EQ(readJson(file_), nlohmann::json::parse(R"({"theme_mode": "dark",
+      "favorite_vms": ["p:z:a"], "notifications_enabled": false})"));
+}
+
 // Reads as an ordinary user does, even as root: without the capabilities that pass over file
 // permissions, for as long as the object lives (this thread only, as capabilities are).
 class WithoutPermissionOverride {
@@ -208,6 +287,34 @@ TEST_F(PreferenceStoreTest, AFolderThatCannotBeReadIsReportedAndItsFileNeverRepl
   EXPECT_EQ(problem->reason, "Permission denied");
   EXPECT_EQ(readJson(file_), nlohmann::json::parse(R"({"theme_mode": "dark"})"));
   EXPECT_EQ(filesIn(file_.parent_path()), std::vector<std::string>{"preferences.json"});
+}
+
+TEST_F(PreferenceStoreTest, TemporariesThatKilledRunsLeftAreRemovedAtTheNextStartAndNothingElse) {
+  writeText(file_, R"({"theme_mode": "dark"})");
+  const std::filesystem::path dir = file_.parent_path();
+  const std::vector<std::string> kept{
+      "other.json.torvane-tmp-Ab12Cd",        // beside another file
+      "preferences.json.AbCdEf",              // an older run's form: maybe the user's
+      "preferences.json.backup",              // the user's
+      "preferences.json.torvane-tmp-Ab12C",   // not the exact form
+      "preferences.json.torvane-tmp-Held01",  // a live writer holds it
+  };
+  for (const std::string& name : kept) writeText(dir / name, "kept");
+  writeText(dir / "preferences.json.torvane-tmp-Ab12Cd", R"({"theme_mode": "li)");
+  std::filesystem::create_directory(dir / "preferences.json.torvane-tmp-Dir123");
+  const int writer = open((dir / "preferences.json.torvane-tmp-Held01").c_str(), O_RDONLY);
+  ASSERT_EQ(flock(writer, LOCK_EX), 0);
+
+  restart();
+  auto preferences = loadPreferences();
+  close(writer);
+
+  EXPECT_EQ(preferences->getString("theme_mode"), "dark");
+  std::vector<std::string> expected = kept;
+  expected.push_back("preferences.json");
+  expected.push_back("preferences.json.torvane-tmp-Dir123");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(filesIn(dir), expected);
 }
 
 TEST_F(PreferenceStoreTest, TwoBrokenFilesInOneSecondAreBothKept) {

@@ -58,15 +58,26 @@ TEST_F(StorageServiceTest, SelectionKeepsTheFirstTenValidIds) {
   EXPECT_TRUE(service->getSelectedProjects().empty());
 }
 
-TEST_F(StorageServiceTest, ReadingTheSelectionDropsInvalidIdsButKeepsDuplicatesAndLength) {
-  std::vector<std::string> saved = ids("project-", 11);
-  saved.push_back("BAD");
-  saved.push_back("project-0");
+TEST_F(StorageServiceTest, ReadingTheSelectionKeepsTheFirstTenDistinctValidIds) {
+  std::vector<std::string> saved{"project-0", "BAD", "project-0"};
+  for (const std::string& id : ids("project-", 12)) saved.push_back(id);
   store({{"selected_project_ids", saved}});
   auto service = startedService();
-  std::vector<std::string> expected = ids("project-", 11);
-  expected.push_back("project-0");
-  EXPECT_EQ(service->getSelectedProjects(), expected);
+  EXPECT_EQ(service->getSelectedProjects(), ids("project-", 10));
+  EXPECT_EQ(service->projectIdsOverLimit(), 2u) << "project-10 and project-11";
+}
+
+TEST_F(StorageServiceTest, TwentyThousandStoredIdsAreReadAsTheFirstTenAndTheRestCounted) {
+  const std::vector<std::string> many = ids("project-", 20000);
+  AccountProjects accounts{{"a@example.com", many}, {"b@example.com", ids("beta-", 3)}};
+  store({{"selected_project_ids", many}, {"account_project_map", encodeAccountProjects(accounts)}});
+  auto service = startedService();
+  EXPECT_EQ(service->getSelectedProjects(), ids("project-", 10));
+  const AccountProjects read = service->getAccountProjects();
+  ASSERT_EQ(read.size(), 2u);
+  EXPECT_EQ(read[0].second, ids("project-", 10));
+  EXPECT_EQ(read[1].second, ids("beta-", 3));
+  EXPECT_EQ(service->projectIdsOverLimit(), 2u * 19990u);
 }
 
 TEST_F(StorageServiceTest, AValueOfTheWrongKindCountsAsMissing) {

@@ -1,5 +1,6 @@
 // What a dragged remote entry transfers: its files depth first, relative to its parent; entries
-// outside the folder are passed over, and a walk that a link cycle would keep going stops.
+// outside the folder are passed over, links and unreadable subfolders are left out and told, and
+// a walk that a link cycle would keep going stops.
 #include "app/src/features/sftp/transfers/remote_walk.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +38,13 @@ std::vector<std::string> relativePaths(const std::vector<SourceFile>& files) {
 class RemoteWalkTest : public ::testing::Test {
  protected:
   std::vector<SourceFile> expand(const RemoteFileEntry& entry) {
-    return awaitFuture(expandRemoteEntry(remote_, entry)).value();
+    return awaitFuture(
+               expandRemoteEntry(remote_, entry,
+                                 [this](std::string text) { reports_.push_back(std::move(text)); }))
+        .value();
   }
+
+  std::vector<std::string> reports_;
 
   std::shared_ptr<FakeRemoteFiles> remote_ = std::make_shared<FakeRemoteFiles>();
   fixtures::TempDir root_{"torvane-walk"};
@@ -105,10 +111,56 @@ TEST_F(RemoteWalkTest, AFolderOfTooManyEntriesStopsTheWalk) {
   EXPECT_THROW(expand(folderEntry("/big")), async::GenericFailure);
 }
 
-TEST_F(RemoteWalkTest, AFailedListingFailsTheWhole) {
+TEST_F(RemoteWalkTest, AFolderThatCannotBeListedFailsTheWhole) {
   fs::create_directories(root_ / "d/sub");
-  remote_->failOn("listDir", (root_ / "d/sub").string(), "Permission denied");
+  remote_->failOn("listDir", (root_ / "d").string(), "Permission denied");
   EXPECT_THROW(expand(folderEntry(root_ / "d")), bridge::NativeError);
+}
+
+TEST_F(RemoteWalkTest, ASubfolderThatCannotBeListedIsToldAndTheRestIsTransferred) {
+  fs::create_directories(root_ / "d/locked");
+  fs::create_directories(root_ / "d/open");
+  fixtures::writeFile(root_ / "d/locked/secret.txt", "s");
+  fixtures::writeFile(root_ / "d/open/b.txt", "b");
+  fixtures::writeFile(root_ / "d/a.txt", "a");
+  remote_->failOn("listDir", (root_ / "d/locked").string(), "Permission denied");
+
+  const std::vector<SourceFile> files = expand(folderEntry(root_ / "d"));
+
+  EXPECT_EQ(relativePaths(files), (std::vector<std::string>{"d/open/b.txt", "d/a.txt"}));
+  ASSERT_EQ(reports_.size(), 1u);
+  EXPECT_EQ(reports_[0], "Left out of the transfer of " + (root_ / "d").string() + ":\n" +
+                             (root_ / "d/locked").string() +
+                             " (could not be read: NativeError(Permission denied))");
+}
+
+TEST_F(RemoteWalkTest, LinksInsideTheFolderAreNeitherFollowedNorTransferredButTold) {
+  fs::create_directories(root_ / "outside");
+  fixtures::writeFile(root_ / "outside/other.txt", "not in the folder");
+  fs::create_directories(root_ / "folder");
+  fixtures::writeFile(root_ / "folder/real.txt", "r");
+  fs::create_directory_symlink("/etc", root_ / "folder/evil-link");
+  fs::create_directory_symlink("../outside", root_ / "folder/up");
+  fs::create_symlink("/etc/hostname", root_ / "folder/file-link");
+
+  const std::vector<SourceFile> files = expand(folderEntry(root_ / "folder"));
+
+  EXPECT_EQ(relativePaths(files), (std::vector<std::string>{"folder/real.txt"}));
+  EXPECT_EQ(remote_->callsOf("listDir"), 1u) << "no link was entered";
+  ASSERT_EQ(reports_.size(), 1u);
+  for (const char* link : {"evil-link", "up", "file-link"}) {
+    EXPECT_NE(
+        reports_[0].find((root_ / "folder" / link).string() + " (a symbolic link, not followed)"),
+        std::string::npos)
+        << reports_[0];
+  }
+}
+
+TEST_F(RemoteWalkTest, AWalkThatLeftNothingOutTellsNothing) {
+  fs::create_directories(root_ / "plain/sub");
+  fixtures::writeFile(root_ / "plain/sub/x.txt", "x");
+  expand(folderEntry(root_ / "plain"));
+  EXPECT_TRUE(reports_.empty());
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string>
+
+#include "platform/async/failure.h"
 
 namespace torvane::bridge {
 namespace {
@@ -41,6 +44,13 @@ void anchor() {}
 
 NativeLibraryChoice chooseNativeLibrary(const NativeLibrarySearch& search) {
   if (search.overrideDirectory) {
+    if (!search.overrideDirectory->is_absolute()) {
+      throw async::GenericFailure(
+          std::string(kDirectoryVariable) + " must name an absolute folder, not \"" +
+          search.overrideDirectory->string() +
+          "\": a relative one would load the native core from whatever folder the program is "
+          "started in");
+    }
     const fs::path candidate = *search.overrideDirectory / kLibraryName;
     if (isFile(candidate)) return opened(candidate, std::string("named by ") + kDirectoryVariable);
     return {kLibraryName, std::string("opened ") + kLibraryName +

@@ -8,7 +8,7 @@
 namespace torvane::bridge {
 
 struct NativeLibrarySearch {
-  // TORVANE_NATIVE_DIR, when set: the one place looked at.
+  // TORVANE_NATIVE_DIR, when set: the one place looked at; it must be absolute.
   std::optional<std::filesystem::path> overrideDirectory;
   // The file that holds the binding: the bundle's lib/libtorvane_app.so, or a program that links
   // the binding itself.
@@ -23,8 +23,9 @@ struct NativeLibraryChoice {
   std::string description;
 };
 
-// With the variable, "libnative.so" in its directory when it exists there. Without it, the copy
-// beside the program file (the bundle's own lib/) comes first; build/native/ under the working
+// With the variable, "libnative.so" in its directory when it exists there; a relative directory
+// is refused (async::GenericFailure), as it would depend on the working directory. Without it, the
+// copy beside the program file (the bundle's own lib/) comes first; build/native/ under the working
 // directory counts only for a program of that development tree (inside its build/), so that a
 // library planted in whatever directory the program starts from is never opened. Otherwise the
 // bare name.

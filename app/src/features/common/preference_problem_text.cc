@@ -1,5 +1,6 @@
 #include "app/src/features/common/preference_problem_text.h"
 
+#include "app/src/services/storage_service.h"
 #include "platform/ui/texts.h"
 
 namespace torvane::app {
@@ -30,6 +31,15 @@ std::string preferenceProblemText(const PreferenceLoadProblem& problem) {
                          {problem.file, problem.reason});
   }
   return {};
+}
+
+std::string projectLimitText(std::size_t dropped) {
+  return ui::compose(
+      ui::trn(
+          "More projects were stored than the %1 that can be selected; %2 project was dropped",
+          "More projects were stored than the %1 that can be selected; %2 projects were dropped",
+          dropped),
+      {std::to_string(StorageService::kMaxSelectedProjects), std::to_string(dropped)});
 }
 
 }  // namespace torvane::app

@@ -1,10 +1,13 @@
 #include "app/src/features/dashboard/manual_add_flow.h"
 
+#include <exception>
 #include <optional>
+#include <string>
 
 #include "app/src/features/manual_instance/manual_instance_dialog.h"
 #include "app/src/state/instances/manual_instances_notifier.h"
 #include "app/src/state/projects/multi_project_notifier.h"
+#include "platform/async/failure.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"
 
@@ -38,20 +41,23 @@ async::Future<void> addInstanceManually(ScreenContext context, ui::AliveToken sc
     announceListed();
     co_return;
   }
-  const bool added = co_await context.container.notifier(manualInstancesProvider)
-                         .addInstance(result->projectId, result->instance);
+  bool added = false;
+  std::string failure;
+  try {
+    added = co_await context.container.notifier(manualInstancesProvider)
+                .addInstance(result->projectId, result->instance);
+  } catch (...) {
+    failure = async::printedForm(std::current_exception());
+  }
   if (!ui::isAlive(screen)) co_return;
-  if (added) {
+  if (!failure.empty()) {
+    ui::showSnackbar(context.root, ui::tr("Could not save the added instance: ") + failure,
+                     ui::Tone::error);
+  } else if (added) {
     ui::showSnackbar(context.root, ui::compose(ui::tr("Added instance: %1"), {name}),
                      ui::Tone::success);
-  } else if (alreadyListed(context.container, wanted)) {
-    announceListed();
   } else {
-    ui::showSnackbar(context.root,
-                     ui::compose(ui::tr("Could not add %1: the instances added before could not "
-                                        "be read."),
-                                 {name}),
-                     ui::Tone::error);
+    announceListed();
   }
 }
 

@@ -6,11 +6,10 @@
 
 #include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
+#include "app/src/services/trimmed_text.h"
 #include "app/src/state/database_profiles/db_profiles_notifier.h"
 #include "app/src/state/database_profiles/remote_port.h"
-#include "app/src/services/trimmed_text.h"
 #include "platform/async/failure.h"
-#include "platform/sys/debug_log.h"
 #include "platform/ui/accessible_name.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/snackbar_host.h"
@@ -271,6 +270,7 @@ async::Future<void> NewConnectionTab::connect(DatabaseLaunch launch) {
 async::Future<void> NewConnectionTab::saveProfile(DatabaseLaunch launch, std::string name) {
   const ui::AliveToken alive = alive_.token();
   const std::string saved = ui::compose(tr("Profile \"%1\" saved"), {name});
+  const std::string notSaved = ui::compose(tr("Could not save profile \"%1\": "), {name});
   DbProfilesNotifier& profiles = context_.container.notifier(dbProfilesProvider);
   const DbConnectionProfile::Time now = profileTime(context_.container.clock().now());
   DbConnectionProfile profile{profiles.newProfileId(),
@@ -282,15 +282,18 @@ async::Future<void> NewConnectionTab::saveProfile(DatabaseLaunch launch, std::st
                               launch.client,
                               now,
                               now};
+  std::string failure;
   try {
     co_await profiles.addProfile(std::move(profile));
   } catch (...) {
-    // The store said why in the log; the list may show the profile already.
-    sys::debugLog("Saving a database profile failed: " +
-                  async::printedForm(std::current_exception()));
-    co_return;
+    failure = async::printedForm(std::current_exception());
   }
   if (!shown(alive)) co_return;
+  if (!failure.empty()) {
+    // The name stays typed for another try; the saved list shows only what was stored.
+    ui::showSnackbar(context_.root, notSaved + failure, ui::Tone::error);
+    co_return;
+  }
   ui::showSnackbar(context_.root, saved, ui::Tone::success);
   profileName_.entry().set_text("");
 }

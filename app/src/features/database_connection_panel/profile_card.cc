@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/src/features/common/store_failure.h"
 #include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/database_connection_panel/database_launch.h"
@@ -156,7 +157,8 @@ async::Future<void> ProfileCard::deleteProfile() {
   const bool confirmed = co_await ui::confirm(context_.root, tr("Delete Profile"), question,
                                               tr("Cancel"), tr("Delete"), ui::Accent::error);
   if (!confirmed || !shown(alive)) co_return;
-  co_await context_.container.notifier(dbProfilesProvider).removeProfile(id);
+  co_await tellStoreFailure(context_.root, alive, tr("Could not delete the profile: "),
+                            context_.container.notifier(dbProfilesProvider).removeProfile(id));
 }
 
 }  // namespace torvane::app

@@ -6,9 +6,12 @@
 #include <gtkmm/clipboard.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 
 #include "app/src/features/common/tool_styles.h"
+#include "platform/ui/popup_menu.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -19,7 +22,7 @@ constexpr double kScrollMicroseconds = 300'000;
 constexpr int kMargin = 8;
 constexpr double kWheelLines = 3;
 
-// Light green on near-black; the match black on yellow; a selected line on a muted blue.
+// Light green on near-black; the match black on yellow; the selection on a muted blue.
 constexpr double kBackground[] = {0x12 / 255.0, 0x12 / 255.0, 0x12 / 255.0};
 constexpr double kSelection[] = {0x26 / 255.0, 0x4f / 255.0, 0x78 / 255.0};
 constexpr guint16 kText[] = {0xb9b9, 0xf6f6, 0xcaca};
@@ -46,6 +49,35 @@ PangoAttribute* spanning(PangoAttribute* attribute, std::size_t begin, std::size
   return attribute;
 }
 
+// What a double-click takes as one word: an address, a path or an error code stays whole.
+bool inWord(unsigned char c) {
+  return c >= 0x80 || std::isalnum(c) != 0 || std::strchr("._-:/@%+~", c) != nullptr;
+}
+
+std::size_t nextCharacter(std::string_view text, std::size_t byte) {
+  if (byte >= text.size()) return text.size();
+  const char* end = text.data() + text.size();
+  const char* next = g_utf8_find_next_char(text.data() + byte, end);
+  return next == nullptr ? text.size() : static_cast<std::size_t>(next - text.data());
+}
+
+std::size_t previousCharacter(std::string_view text, std::size_t byte) {
+  if (byte == 0) return 0;
+  const char* before = g_utf8_find_prev_char(text.data(), text.data() + byte);
+  return before == nullptr ? 0 : static_cast<std::size_t>(before - text.data());
+}
+
+std::size_t charactersBefore(std::string_view text, std::size_t byte) {
+  return static_cast<std::size_t>(g_utf8_strlen(text.data(), static_cast<gssize>(byte)));
+}
+
+// The byte offset of the character `count` characters in, or the end of a shorter line.
+std::size_t byteOfCharacter(std::string_view text, std::size_t count) {
+  std::size_t byte = 0;
+  for (std::size_t i = 0; i < count && byte < text.size(); ++i) byte = nextCharacter(text, byte);
+  return byte;
+}
+
 }  // namespace
 
 SerialConsoleView::SerialConsoleView()
@@ -62,7 +94,8 @@ SerialConsoleView::SerialConsoleView()
   canvas_.set_can_focus(true);
   canvas_.get_accessible()->set_name(ui::tr("Serial output"));
   canvas_.add_events(Gdk::SCROLL_MASK | Gdk::SMOOTH_SCROLL_MASK | Gdk::BUTTON_PRESS_MASK |
-                     Gdk::BUTTON_RELEASE_MASK | Gdk::BUTTON1_MOTION_MASK | Gdk::KEY_PRESS_MASK);
+                     Gdk::BUTTON_RELEASE_MASK | Gdk::BUTTON1_MOTION_MASK | Gdk::KEY_PRESS_MASK |
+                     Gdk::FOCUS_CHANGE_MASK);
   canvas_.signal_draw().connect(sigc::mem_fun(*this, &SerialConsoleView::draw));
   canvas_.signal_scroll_event().connect(sigc::mem_fun(*this, &SerialConsoleView::onScroll));
   canvas_.signal_button_press_event().connect(sigc::mem_fun(*this, &SerialConsoleView::onPress));
@@ -72,6 +105,19 @@ SerialConsoleView::SerialConsoleView()
   });
   canvas_.signal_motion_notify_event().connect(sigc::mem_fun(*this, &SerialConsoleView::onMotion));
   canvas_.signal_key_press_event().connect(sigc::mem_fun(*this, &SerialConsoleView::onKey), false);
+  // The caret shows only with the keyboard.
+  canvas_.signal_focus_in_event().connect([this](GdkEventFocus*) {
+    canvas_.queue_draw();
+    return false;
+  });
+  canvas_.signal_focus_out_event().connect([this](GdkEventFocus*) {
+    canvas_.queue_draw();
+    return false;
+  });
+  canvas_.signal_popup_menu().connect([this] {
+    offerMenu(nullptr);
+    return true;
+  });
   // The scrollbars take a change of their adjustments only outside a layout pass.
   canvas_.signal_size_allocate().connect([this](Gtk::Allocation&) {
     if (!resized_.connected()) {
@@ -111,8 +157,8 @@ void SerialConsoleView::measureFont() {
 std::size_t SerialConsoleView::show(const SerialLines& lines, std::string_view filter) {
   shown_ = lines.filtered(filter);
   longest_ = lines.longestLine();
-  anchor_.reset();
-  cursor_ = 0;
+  anchor_ = {};
+  cursor_ = {};
   updateAdjustments();
   canvas_.queue_draw();
   return shown_.size();
@@ -136,16 +182,9 @@ bool SerialConsoleView::draw(const Cairo::RefPtr<Cairo::Context>& cairo) {
   const double top = vertical_->get_value() - kMargin;
   const double left = horizontal_->get_value() - kMargin;
   const auto first = static_cast<std::size_t>(std::max(0.0, std::floor(top / lineHeight_)));
-  const std::size_t selectedFirst = anchor_ ? std::min(*anchor_, cursor_) : 1;
-  const std::size_t selectedLast = anchor_ ? std::max(*anchor_, cursor_) : 0;
   for (std::size_t index = first; index < shown_.size(); ++index) {
     const double y = static_cast<double>(index) * lineHeight_ - top;
     if (y > height) break;
-    if (index >= selectedFirst && index <= selectedLast) {
-      cairo->set_source_rgb(kSelection[0], kSelection[1], kSelection[2]);
-      cairo->rectangle(0, y, width, lineHeight_);
-      cairo->fill();
-    }
     const SerialLines::Shown& line = shown_[index];
     layout_->set_text(std::string(line.text));
     PangoAttrList* attributes = pango_attr_list_new();
@@ -158,12 +197,52 @@ bool SerialConsoleView::draw(const Cairo::RefPtr<Cairo::Context>& cairo) {
       pango_attr_list_insert(attributes, spanning(pango_attr_background_new(0xffff, 0xebeb, 0x3b3b),
                                                   line.matchBegin, line.matchEnd));
     }
+    drawSelection(cairo, index, y, left, width, attributes);
     pango_layout_set_attributes(layout_->gobj(), attributes);
     pango_attr_list_unref(attributes);
     cairo->move_to(-left, y + 1);
     layout_->show_in_cairo_context(cairo);
+    if (index == cursor_.line && canvas_.has_focus()) {
+      const Pango::Rectangle caret = layout_->index_to_pos(static_cast<int>(cursor_.byte));
+      cairo->set_source_rgb(kText[0] / 65535.0, kText[1] / 65535.0, kText[2] / 65535.0);
+      cairo->rectangle(std::floor(caret.get_x() / double(PANGO_SCALE) - left), y, 1, lineHeight_);
+      cairo->fill();
+    }
   }
   return true;
+}
+
+// The selected part of a line keeps the console's text colour over the selection colour, also
+// inside a match; a selected line break fills the rest of the row.
+void SerialConsoleView::drawSelection(const Cairo::RefPtr<Cairo::Context>& cairo, std::size_t index,
+                                      double y, double left, double width,
+                                      PangoAttrList* attributes) {
+  const Position from = std::min(anchor_, cursor_);
+  const Position to = std::max(anchor_, cursor_);
+  if (from == to || index < from.line || index > to.line) return;
+  const std::string_view text = shown_[index].text;
+  const std::size_t begin = index == from.line ? from.byte : 0;
+  const std::size_t end = index == to.line ? to.byte : text.size();
+  const auto channel = [](double part) {
+    return static_cast<guint16>(part * 65535);
+  };
+  if (end > begin) {
+    pango_attr_list_change(attributes, spanning(pango_attr_background_new(channel(kSelection[0]),
+                                                                          channel(kSelection[1]),
+                                                                          channel(kSelection[2])),
+                                                begin, end));
+    pango_attr_list_change(
+        attributes, spanning(pango_attr_foreground_new(kText[0], kText[1], kText[2]), begin, end));
+  }
+  if (index < to.line) {
+    int textWidth = 0;
+    int textHeight = 0;
+    layout_->get_pixel_size(textWidth, textHeight);
+    const double textEnd = textWidth - left;
+    cairo->set_source_rgb(kSelection[0], kSelection[1], kSelection[2]);
+    cairo->rectangle(textEnd, y, std::max(0.0, width - textEnd), lineHeight_);
+    cairo->fill();
+  }
 }
 
 bool SerialConsoleView::onScroll(GdkEventScroll* event) {
@@ -193,102 +272,224 @@ bool SerialConsoleView::onScroll(GdkEventScroll* event) {
   return true;
 }
 
-std::size_t SerialConsoleView::lineAt(double y) const {
+SerialConsoleView::Position SerialConsoleView::positionAt(double x, double y) const {
+  if (shown_.empty()) return {};
   const double line = std::floor((y + vertical_->get_value() - kMargin) / lineHeight_);
-  if (shown_.empty() || line < 0) return 0;
-  return std::min(static_cast<std::size_t>(line), shown_.size() - 1);
+  if (line < 0) return {};
+  if (line >= static_cast<double>(shown_.size())) {
+    return {shown_.size() - 1, shown_.back().text.size()};
+  }
+  const auto index = static_cast<std::size_t>(line);
+  const std::string_view text = shown_[index].text;
+  const double inText = x + horizontal_->get_value() - kMargin;
+  if (inText <= 0) return {index, 0};
+  layout_->set_text(std::string(text));
+  int byte = 0;
+  int trailing = 0;
+  layout_->xy_to_index(static_cast<int>(inText * PANGO_SCALE), 0, byte, trailing);
+  std::size_t at = std::min(static_cast<std::size_t>(byte), text.size());
+  // A press on the right half of a character puts the place after it.
+  for (int i = 0; i < trailing; ++i) at = nextCharacter(text, at);
+  return {index, at};
+}
+
+Gdk::Point SerialConsoleView::pointOf(Position position) const {
+  if (position.line >= shown_.size()) return {};
+  layout_->set_text(std::string(shown_[position.line].text));
+  const Pango::Rectangle place = layout_->index_to_pos(static_cast<int>(position.byte));
+  const double x = place.get_x() / double(PANGO_SCALE) + kMargin - horizontal_->get_value();
+  const double y = static_cast<double>(position.line) * lineHeight_ + kMargin -
+                   vertical_->get_value() + lineHeight_ / 2.0;
+  return {static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))};
 }
 
 bool SerialConsoleView::onPress(GdkEventButton* event) {
   canvas_.grab_focus();
-  if (event->button != 1 || shown_.empty()) return true;
-  const std::size_t line = lineAt(event->y);
-  if ((event->state & GDK_SHIFT_MASK) != 0 && anchor_) {
-    select(*anchor_, line);
-  } else {
-    select(line, line);
+  if (event->type == GDK_BUTTON_PRESS && event->button == GDK_BUTTON_SECONDARY) {
+    offerMenu(reinterpret_cast<GdkEvent*>(event));
+    return true;
   }
+  if (event->button != GDK_BUTTON_PRIMARY || shown_.empty()) return true;
+  const Position at = positionAt(event->x, event->y);
+  if (event->type == GDK_2BUTTON_PRESS || event->type == GDK_3BUTTON_PRESS) {
+    selectAround(at, event->type == GDK_2BUTTON_PRESS ? 2 : 3);
+    dragging_ = false;
+    return true;
+  }
+  select((event->state & GDK_SHIFT_MASK) != 0 ? anchor_ : at, at);
   dragging_ = true;
   return true;
 }
 
 bool SerialConsoleView::onMotion(GdkEventMotion* event) {
-  if (!dragging_ || !anchor_) return true;
-  select(*anchor_, lineAt(event->y));
+  if (!dragging_) return true;
+  select(anchor_, positionAt(event->x, event->y));
   return true;
 }
 
-void SerialConsoleView::select(std::size_t first, std::size_t last) {
+void SerialConsoleView::select(Position from, Position to) {
   if (shown_.empty()) return;
-  anchor_ = std::min(first, shown_.size() - 1);
-  cursor_ = std::min(last, shown_.size() - 1);
+  const auto clamped = [this](Position position) {
+    position.line = std::min(position.line, shown_.size() - 1);
+    position.byte = std::min(position.byte, shown_[position.line].text.size());
+    return position;
+  };
+  anchor_ = clamped(from);
+  cursor_ = clamped(to);
   keepInView(cursor_);
   canvas_.queue_draw();
 }
 
+void SerialConsoleView::selectAll() {
+  if (!shown_.empty()) select({}, {shown_.size() - 1, shown_.back().text.size()});
+}
+
+void SerialConsoleView::selectAround(Position at, int clicks) {
+  const std::string_view text = shown_[at.line].text;
+  if (clicks >= 3) {
+    select({at.line, 0}, {at.line, text.size()});
+    return;
+  }
+  std::size_t begin = at.byte;
+  std::size_t end = at.byte;
+  const auto wordByte = [&](std::size_t byte) {
+    return inWord(static_cast<unsigned char>(text[byte]));
+  };
+  while (begin > 0 && wordByte(previousCharacter(text, begin))) {
+    begin = previousCharacter(text, begin);
+  }
+  while (end < text.size() && wordByte(end)) end = nextCharacter(text, end);
+  select({at.line, begin}, {at.line, end});
+}
+
 std::string SerialConsoleView::selectedText() const {
+  const Position from = std::min(anchor_, cursor_);
+  const Position to = std::max(anchor_, cursor_);
   std::string text;
-  if (!anchor_) return text;
-  for (std::size_t index = std::min(*anchor_, cursor_); index <= std::max(*anchor_, cursor_);
-       ++index) {
-    text.append(shown_[index].text);
-    text.push_back('\n');
+  if (from == to || shown_.empty()) return text;
+  for (std::size_t index = from.line; index <= to.line; ++index) {
+    const std::string_view line = shown_[index].text;
+    const std::size_t begin = index == from.line ? from.byte : 0;
+    const std::size_t end = index == to.line ? to.byte : line.size();
+    text.append(line.substr(begin, end - begin));
+    if (index < to.line) text.push_back('\n');
   }
   return text;
 }
 
-void SerialConsoleView::moveCursor(std::ptrdiff_t by, bool extend) {
-  if (shown_.empty()) return;
-  const auto last = static_cast<std::ptrdiff_t>(shown_.size()) - 1;
-  const auto to = static_cast<std::size_t>(
-      std::clamp(static_cast<std::ptrdiff_t>(cursor_) + by, std::ptrdiff_t{0}, last));
-  select(extend && anchor_ ? *anchor_ : to, to);
+// Nothing selected leaves the clipboard as it was.
+void SerialConsoleView::copySelection() {
+  const std::string text = selectedText();
+  if (!text.empty()) Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD)->set_text(text);
 }
 
-void SerialConsoleView::keepInView(std::size_t line) {
-  const double y = static_cast<double>(line) * lineHeight_ + kMargin;
+void SerialConsoleView::offerMenu(const GdkEvent* event) {
+  std::vector<ui::PopupEntry> entries;
+  if (anchor_ != cursor_) entries.push_back({"copy", ui::tr("Copy")});
+  entries.push_back({"select-all", ui::tr("Select All")});
+  ui::PopupPlace place;
+  if (event != nullptr) {
+    place.pointerEvent = event;
+  } else {
+    place.point = pointOf(cursor_);
+  }
+  ui::popupMenu(canvas_, "serial-console-menu", entries, place, [this](const std::string& choice) {
+    if (choice == "copy") copySelection();
+    if (choice == "select-all") selectAll();
+  });
+}
+
+SerialConsoleView::Position SerialConsoleView::stepped(std::ptrdiff_t characters) const {
+  Position at = cursor_;
+  for (; characters < 0; ++characters) {
+    if (at.byte > 0) {
+      at.byte = previousCharacter(shown_[at.line].text, at.byte);
+    } else if (at.line > 0) {
+      --at.line;
+      at.byte = shown_[at.line].text.size();
+    }
+  }
+  for (; characters > 0; --characters) {
+    if (at.byte < shown_[at.line].text.size()) {
+      at.byte = nextCharacter(shown_[at.line].text, at.byte);
+    } else if (at.line + 1 < shown_.size()) {
+      ++at.line;
+      at.byte = 0;
+    }
+  }
+  return at;
+}
+
+// The same column on another line, or that line's end when it is shorter.
+SerialConsoleView::Position SerialConsoleView::linesAway(std::ptrdiff_t lines) const {
+  const auto last = static_cast<std::ptrdiff_t>(shown_.size()) - 1;
+  const auto line = static_cast<std::size_t>(
+      std::clamp(static_cast<std::ptrdiff_t>(cursor_.line) + lines, std::ptrdiff_t{0}, last));
+  const std::size_t column = charactersBefore(shown_[cursor_.line].text, cursor_.byte);
+  return {line, byteOfCharacter(shown_[line].text, column)};
+}
+
+void SerialConsoleView::moveCursorTo(Position to, bool extend) {
+  select(extend ? anchor_ : to, to);
+}
+
+void SerialConsoleView::keepInView(Position position) {
+  const double y = static_cast<double>(position.line) * lineHeight_ + kMargin;
   if (y < vertical_->get_value()) {
     vertical_->set_value(y - kMargin);
   } else if (y + lineHeight_ > vertical_->get_value() + vertical_->get_page_size()) {
     vertical_->set_value(y + lineHeight_ + kMargin - vertical_->get_page_size());
+  }
+  const double x = pointOf(position).get_x();
+  if (x < kMargin) {
+    horizontal_->set_value(horizontal_->get_value() + x - kMargin);
+  } else if (x > horizontal_->get_page_size() - kMargin) {
+    horizontal_->set_value(horizontal_->get_value() + x - horizontal_->get_page_size() + kMargin);
   }
 }
 
 bool SerialConsoleView::onKey(GdkEventKey* event) {
   const bool control = (event->state & GDK_CONTROL_MASK) != 0;
   const bool shift = (event->state & GDK_SHIFT_MASK) != 0;
+  if (shown_.empty()) return false;
   const auto page =
       static_cast<std::ptrdiff_t>(std::max(1.0, vertical_->get_page_size() / lineHeight_ - 1));
-  const auto everything = static_cast<std::ptrdiff_t>(shown_.size());
+  const Position end{shown_.size() - 1, shown_.back().text.size()};
   switch (event->keyval) {
     case GDK_KEY_c:
     case GDK_KEY_C:
     case GDK_KEY_Insert:
       if (!control) return false;
-      Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD)->set_text(selectedText());
+      copySelection();
       return true;
     case GDK_KEY_a:
     case GDK_KEY_A:
       if (!control) return false;
-      if (!shown_.empty()) select(0, shown_.size() - 1);
+      selectAll();
+      return true;
+    case GDK_KEY_Left:
+      moveCursorTo(stepped(-1), shift);
+      return true;
+    case GDK_KEY_Right:
+      moveCursorTo(stepped(1), shift);
       return true;
     case GDK_KEY_Up:
-      moveCursor(-1, shift);
+      moveCursorTo(linesAway(-1), shift);
       return true;
     case GDK_KEY_Down:
-      moveCursor(1, shift);
+      moveCursorTo(linesAway(1), shift);
       return true;
     case GDK_KEY_Page_Up:
-      moveCursor(-page, shift);
+      moveCursorTo(linesAway(-page), shift);
       return true;
     case GDK_KEY_Page_Down:
-      moveCursor(page, shift);
+      moveCursorTo(linesAway(page), shift);
       return true;
     case GDK_KEY_Home:
-      moveCursor(-everything, shift);
+      moveCursorTo(control ? Position{} : Position{cursor_.line, 0}, shift);
       return true;
     case GDK_KEY_End:
-      moveCursor(everything, shift);
+      moveCursorTo(control ? end : Position{cursor_.line, shown_[cursor_.line].text.size()}, shift);
       return true;
     default:
       return false;

@@ -1,16 +1,17 @@
 // The serial console's text: the lines that pass the filter, light green on near-black, each
 // line's first match black on yellow. Only the lines on screen are laid out and drawn, so a
-// filter over a large output shows at once. Lines are selected with the pointer or the keyboard
-// (Shift with the arrows, Ctrl+A) and copied with Ctrl+C.
+// filter over a large output shows at once. Any stretch of characters is selected as in a
+// terminal: a drag, a double-click for a word, a triple-click for a line, Shift with the arrows,
+// Ctrl+A; Ctrl+C or the context menu (right-click, Menu key) copies it.
 #pragma once
 
+#include <gdkmm/types.h>
 #include <gtkmm/adjustment.h>
 #include <gtkmm/drawingarea.h>
 #include <gtkmm/grid.h>
 #include <gtkmm/scrollbar.h>
 
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,10 +32,18 @@ class SerialConsoleView : public Gtk::Grid {
   // The lines shown, in order, with their marks.
   const std::vector<SerialLines::Shown>& shown() const { return shown_; }
 
-  // Selects the shown lines from `first` to `last` (either order), as a drag over them does.
-  void select(std::size_t first, std::size_t last);
-  // The selected lines, each followed by a line break.
+  // A place between two characters: a shown line and a byte offset on a character boundary.
+  struct Position {
+    std::size_t line = 0;
+    std::size_t byte = 0;
+    auto operator<=>(const Position&) const = default;
+  };
+
+  // The selected characters, a line break between lines; empty when nothing is selected.
   std::string selectedText() const;
+  // Where the character after `position` is drawn, in the canvas' coordinates: its left edge,
+  // half-way down its line.
+  Gdk::Point pointOf(Position position) const;
 
   Glib::RefPtr<Gtk::Adjustment> verticalAdjustment() { return vertical_; }
   // What takes the focus, the pointer and the keys.
@@ -53,9 +62,18 @@ class SerialConsoleView : public Gtk::Grid {
   bool onPress(GdkEventButton* event);
   bool onMotion(GdkEventMotion* event);
   bool onKey(GdkEventKey* event);
-  std::size_t lineAt(double y) const;
-  void moveCursor(std::ptrdiff_t by, bool extend);
-  void keepInView(std::size_t line);
+  Position positionAt(double x, double y) const;
+  void select(Position from, Position to);
+  void selectAll();
+  void selectAround(Position at, int clicks);
+  void copySelection();
+  void offerMenu(const GdkEvent* event);
+  void moveCursorTo(Position to, bool extend);
+  Position stepped(std::ptrdiff_t characters) const;
+  Position linesAway(std::ptrdiff_t lines) const;
+  void keepInView(Position position);
+  void drawSelection(const Cairo::RefPtr<Cairo::Context>& cairo, std::size_t index, double y,
+                     double left, double width, PangoAttrList* attributes);
   bool step(const Glib::RefPtr<Gdk::FrameClock>& clock);
 
   Gtk::DrawingArea canvas_;
@@ -69,9 +87,9 @@ class SerialConsoleView : public Gtk::Grid {
   std::size_t longest_ = 0;
 
   std::vector<SerialLines::Shown> shown_;
-  // The selection runs from the anchor to the cursor, both included.
-  std::optional<std::size_t> anchor_;
-  std::size_t cursor_ = 0;
+  // The selection runs from the anchor to the cursor; none while they meet.
+  Position anchor_;
+  Position cursor_;
   bool dragging_ = false;
 
   sigc::connection resized_;

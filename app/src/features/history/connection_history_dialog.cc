@@ -6,10 +6,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/src/state/history/connection_history_notifier.h"
-#include "app/src/state/projects/multi_project_notifier.h"
-#include "app/src/state/instances/multi_project_selected_instance_provider.h"
+#include "app/src/features/common/store_failure.h"
 #include "app/src/features/history/history_row.h"
+#include "app/src/state/history/connection_history_notifier.h"
+#include "app/src/state/instances/multi_project_selected_instance_provider.h"
+#include "app/src/state/projects/multi_project_notifier.h"
 #include "platform/async/microtask.h"
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/focus_keeper.h"
@@ -26,13 +27,16 @@ constexpr int kContentWidth = 500;
 constexpr int kContentHeight = 400;
 
 async::Future<void> clearAfterConfirmation(ScreenContext context,
-                                           std::shared_ptr<ui::DialogControl<bool>> control) {
+                                           std::shared_ptr<ui::DialogControl<bool>> control,
+                                           ui::AliveToken dialog) {
   const async::Future<bool> confirmed =
       ui::confirm(context.root, ui::tr("Clear History"),
                   ui::tr("Are you sure you want to clear all connection history?"),
                   ui::tr("Cancel"), ui::tr("Clear"), ui::Accent::error, std::move(control));
   if (!co_await confirmed) co_return;
-  co_await context.container.notifier(connectionHistoryProvider).clearHistory();
+  co_await tellStoreFailure(context.root, std::move(dialog),
+                            ui::tr("Could not clear the history: "),
+                            context.container.notifier(connectionHistoryProvider).clearHistory());
 }
 
 Gtk::Label& greyText(const std::string& text, std::string_view size) {
@@ -151,7 +155,8 @@ void ConnectionHistoryDialog::connectAgain(const std::string& instanceKey) {
 void ConnectionHistoryDialog::confirmClear() {
   auto control = std::make_shared<ui::DialogControl<bool>>();
   control->cancelWhenDestroyed(*this);
-  async::spawn(clearAfterConfirmation(context_, std::move(control)), "history clear");
+  async::spawn(clearAfterConfirmation(context_, std::move(control), alive_.token()),
+               "history clear");
 }
 
 }  // namespace torvane::app

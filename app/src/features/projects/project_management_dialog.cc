@@ -2,6 +2,7 @@
 
 #include <glibmm/markup.h>
 
+#include "app/src/features/common/store_failure.h"
 #include "app/src/features/projects/project_filter.h"
 #include "app/src/state/projects/multi_project_notifier.h"
 #include "app/src/state/projects/projects_provider.h"
@@ -121,7 +122,7 @@ void ProjectManagementDialog::buildActionRow() {
   clearAll_.set_label(ui::tr("Clear All"));
   clearAll_.set_relief(Gtk::RELIEF_NONE);
   clearAll_.signal_clicked().connect(
-      [this] { async::spawn(projects(context_).clearAll(), "clearing the project selection"); });
+      [this] { storeSelection(projects(context_).clearAll(), "clearing the project selection"); });
   row.pack_start(clearAll_, Gtk::PACK_SHRINK);
   auto& done = ui::named(*Gtk::manage(new Gtk::Button(ui::tr("Done"))), "project-dialog-done");
   ui::addStyleClasses(done, "filled " + ui::styleClassOf(ui::Accent::primary));
@@ -201,10 +202,17 @@ void ProjectManagementDialog::renderSelection(const MultiProjectState& state) {
 }
 
 void ProjectManagementDialog::toggle(const std::string& projectId) {
-  async::spawn(projects(context_).toggleProject(projectId), "project toggle");
+  storeSelection(projects(context_).toggleProject(projectId), "project toggle");
   // A refused toggle (the limit, an unusable id) changes no state, so nothing else would put
   // the box back.
   renderSelection(context_.container.read(multiProjectProvider));
+}
+
+void ProjectManagementDialog::storeSelection(async::Future<void> change, const char* what) {
+  async::spawn(
+      tellStoreFailure(context_.root, alive_.token(),
+                       ui::tr("Could not save the project selection: "), std::move(change)),
+      what);
 }
 
 async::Future<std::optional<bool>> showProjectManagementDialog(ScreenContext context) {

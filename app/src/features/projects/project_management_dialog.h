@@ -15,12 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "app/src/state/projects/multi_project_state.h"
 #include "app/src/features/projects/project_row.h"
 #include "app/src/features/screen_context.h"
+#include "app/src/state/projects/multi_project_state.h"
 #include "platform/async/future.h"
 #include "platform/state/async_value.h"
 #include "platform/state/subscription.h"
+#include "platform/ui/alive_token.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/text_widgets.h"
 #include "torvane/schema/records_gcloud.h"
@@ -50,6 +51,8 @@ class ProjectManagementDialog : public Gtk::Box {
   // Shows the rows that pass the search, or the empty text when none does.
   void applySearch();
   void toggle(const std::string& projectId);
+  // Runs a change of the selection; one the store does not take is told in a red snackbar.
+  void storeSelection(async::Future<void> change, const char* what);
 
   ScreenContext context_;
   std::shared_ptr<ui::DialogControl<bool>> control_;
@@ -71,6 +74,7 @@ class ProjectManagementDialog : public Gtk::Box {
   std::vector<ProjectRow*> rows_;
   state::Subscription projectsSubscription_;
   state::Subscription selectionSubscription_;
+  ui::AliveFlag alive_;
 };
 
 // Opens the dialog over `context.root` and returns at once; the future completes when it closes.

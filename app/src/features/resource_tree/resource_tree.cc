@@ -2,16 +2,17 @@
 
 #include <utility>
 
-#include "app/src/state/accounts/account_notifier.h"
-#include "app/src/state/common/app_state_services.h"
-#include "app/src/state/tunnels/connections_notifier.h"
-#include "app/src/state/history/favorites_notifier.h"
-#include "app/src/state/projects/multi_project_notifier.h"
-#include "app/src/state/instances/multi_project_selected_instance_provider.h"
+#include "app/src/features/common/store_failure.h"
 #include "app/src/features/instance_menu/instance_context_menu.h"
 #include "app/src/features/resource_tree/loaded_instances.h"
 #include "app/src/features/resource_tree/tree_layout.h"
 #include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/accounts/account_notifier.h"
+#include "app/src/state/common/app_state_services.h"
+#include "app/src/state/history/favorites_notifier.h"
+#include "app/src/state/instances/multi_project_selected_instance_provider.h"
+#include "app/src/state/projects/multi_project_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/async/future.h"
 #include "platform/ui/accessible_name.h"
 #include "platform/ui/language_change.h"
@@ -178,8 +179,10 @@ void ResourceTree::chooseInstance(const ProjectAwareInstance& instance) {
 }
 
 void ResourceTree::toggleFavourite(const std::string& instanceKey) {
-  async::spawn(context_.container.notifier(favoritesProvider).toggle(instanceKey),
-               "favourite toggle");
+  async::spawn(
+      tellStoreFailure(context_.root, alive_.token(), ui::tr("Could not save the favourites: "),
+                       context_.container.notifier(favoritesProvider).toggle(instanceKey)),
+      "favourite toggle");
 }
 
 }  // namespace torvane::app

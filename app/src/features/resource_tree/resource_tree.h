@@ -13,9 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "app/src/state/accounts/account_state.h"
-#include "app/src/state/projects/multi_project_state.h"
-#include "app/src/state/tunnels/tunnel_table.h"
 #include "app/src/features/projects/multi_project_selector_button.h"
 #include "app/src/features/resource_tree/instance_tree_view.h"
 #include "app/src/features/resource_tree/list_area.h"
@@ -24,7 +21,11 @@
 #include "app/src/features/resource_tree/project_filter_dropdown.h"
 #include "app/src/features/resource_tree/status_chips.h"
 #include "app/src/features/screen_context.h"
+#include "app/src/state/accounts/account_state.h"
+#include "app/src/state/projects/multi_project_state.h"
+#include "app/src/state/tunnels/tunnel_table.h"
 #include "platform/state/subscription.h"
+#include "platform/ui/alive_token.h"
 
 namespace torvane::app {
 
@@ -82,6 +83,7 @@ class ResourceTree : public Gtk::Box {
   Gtk::Spinner loadingIndicator_;
 
   std::vector<state::Subscription> subscriptions_;
+  ui::AliveFlag alive_;
 };
 
 }  // namespace torvane::app

@@ -14,13 +14,14 @@
 #include "app/l10n/gen/app_localizations.h"
 #include "app/src/bridge/api/rdp_client.h"
 #include "app/src/bridge/api/vnc_client.h"
-#include "app/src/state/clients/client_availability_providers.h"
+#include "app/src/features/common/store_failure.h"
 #include "app/src/features/settings/about_block.h"
 #include "app/src/features/settings/client_selector_block.h"
 #include "app/src/features/settings/custom_seconds.h"
 #include "app/src/features/settings/dependency_status_block.h"
 #include "app/src/features/settings/settings_rows.h"
 #include "app/src/features/settings/settings_texts.h"
+#include "app/src/state/clients/client_availability_providers.h"
 #include "app/src/state/settings/auto_refresh_setting_providers.h"
 #include "app/src/state/settings/client_preference_providers.h"
 #include "app/src/state/settings/locale_provider.h"
@@ -264,7 +265,7 @@ Gtk::Widget& SettingsDialog::buildThemeSelector() {
     block.pack_start(radio, Gtk::PACK_SHRINK);
     onChosen(radio, [this, mode] {
       if (rendering_) return;
-      async::spawn(context_.container.notifier(themeModeProvider).setTheme(mode), "theme setting");
+      store(context_.container.notifier(themeModeProvider).setTheme(mode), "theme setting");
     });
     themeRadios_.emplace_back(&radio, mode);
     themeIcons_.emplace_back(&icon, mode);
@@ -301,8 +302,8 @@ Gtk::Widget& SettingsDialog::buildLanguageSelector() {
       if (rendering_) return;
       std::optional<std::string> chosen;
       if (code != "system") chosen = code;
-      async::spawn(context_.container.notifier(localeProvider).setLocale(std::move(chosen)),
-                   "language setting");
+      store(context_.container.notifier(localeProvider).setLocale(std::move(chosen)),
+            "language setting");
     });
     languageRadios_.emplace_back(&radio, code);
   }
@@ -325,14 +326,14 @@ void SettingsDialog::renderLanguage() {
 
 Gtk::Widget& SettingsDialog::buildAutoRefresh() {
   auto& block = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
-  const SwitchRow enable = makeSwitchRow(
-      "settings-auto-refresh-switch", tr("Enable Auto-Refresh"),
-      tr("Automatically refresh instance list"),
-      context_.container.read(autoRefreshEnabledProvider), [this](bool on) {
-        if (rendering_) return;
-        async::spawn(context_.container.notifier(autoRefreshEnabledProvider).setEnabled(on),
-                     "auto-refresh setting");
-      });
+  const SwitchRow enable =
+      makeSwitchRow("settings-auto-refresh-switch", tr("Enable Auto-Refresh"),
+                    tr("Automatically refresh instance list"),
+                    context_.container.read(autoRefreshEnabledProvider), [this](bool on) {
+                      if (rendering_) return;
+                      store(context_.container.notifier(autoRefreshEnabledProvider).setEnabled(on),
+                            "auto-refresh setting");
+                    });
   autoRefreshSwitch_ = &enable.toggle;
   block.pack_start(enable.row, Gtk::PACK_SHRINK);
 
@@ -358,8 +359,8 @@ Gtk::Widget& SettingsDialog::buildAutoRefresh() {
     onChosen(radio, [this, interval] {
       if (rendering_) return;
       showCustomInterval_ = false;
-      async::spawn(context_.container.notifier(autoRefreshIntervalProvider).setInterval(interval),
-                   "refresh interval setting");
+      store(context_.container.notifier(autoRefreshIntervalProvider).setInterval(interval),
+            "refresh interval setting");
       renderer_.request();
     });
     intervalRadios_.emplace_back(&radio, interval);
@@ -430,8 +431,8 @@ Gtk::Widget& SettingsDialog::buildNotifications() {
       tr("Get notified about VM state changes and events"),
       context_.container.read(notificationsEnabledProvider), [this](bool on) {
         if (rendering_) return;
-        async::spawn(context_.container.notifier(notificationsEnabledProvider).setEnabled(on),
-                     "notifications setting");
+        store(context_.container.notifier(notificationsEnabledProvider).setEnabled(on),
+              "notifications setting");
       });
   notificationsSwitch_ = &enable.toggle;
   block.pack_start(enable.row, Gtk::PACK_SHRINK);
@@ -513,8 +514,8 @@ void SettingsDialog::applyCustomInterval() {
     showSnackbar(tr("Interval must be between 5 and 600 seconds"));
     return;
   }
-  async::spawn(context_.container.notifier(autoRefreshIntervalProvider).setCustomInterval(*parsed),
-               "refresh interval setting");
+  store(context_.container.notifier(autoRefreshIntervalProvider).setCustomInterval(*parsed),
+        "refresh interval setting");
   const auto n = static_cast<unsigned long>(*parsed);
   showSnackbar(ui::compose(
       ui::trn("Refresh interval set to %1 seconds", "Refresh interval set to %1 seconds", n),
@@ -522,17 +523,21 @@ void SettingsDialog::applyCustomInterval() {
 }
 
 void SettingsDialog::chooseRdpClient(RdpClientType client) {
-  async::spawn(context_.container.notifier(rdpClientProvider).setClient(client),
-               "RDP client setting");
+  store(context_.container.notifier(rdpClientProvider).setClient(client), "RDP client setting");
   const std::string label = bridge::rdpClientLabel(client);
   showSnackbar(ui::compose(tr("RDP client set to %1"), {label}), kClientSnackbarDuration);
 }
 
 void SettingsDialog::chooseVncClient(VncClientType client) {
-  async::spawn(context_.container.notifier(vncClientProvider).setClient(client),
-               "VNC client setting");
+  store(context_.container.notifier(vncClientProvider).setClient(client), "VNC client setting");
   const std::string label = bridge::vncClientLabel(client);
   showSnackbar(ui::compose(tr("VNC client set to %1"), {label}), kClientSnackbarDuration);
+}
+
+void SettingsDialog::store(async::Future<void> change, const char* what) {
+  async::spawn(tellStoreFailure(context_.root, alive_.token(), tr("Could not save the setting: "),
+                                std::move(change)),
+               what);
 }
 
 void SettingsDialog::showSnackbar(const std::string& text, std::chrono::milliseconds duration) {

@@ -18,14 +18,15 @@
 #include <utility>
 #include <vector>
 
-#include "app/src/state/clients/client_availability_providers.h"
 #include "app/src/features/screen_context.h"
 #include "app/src/features/settings/settings_rows.h"
+#include "app/src/state/clients/client_availability_providers.h"
 #include "app/src/state/settings/app_theme_mode.h"
 #include "app/src/state/settings/refresh_interval.h"
 #include "platform/async/future.h"
 #include "platform/state/async_value.h"
 #include "platform/state/subscription.h"
+#include "platform/ui/alive_token.h"
 #include "platform/ui/deferred_render.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/snackbar_host.h"
@@ -78,6 +79,9 @@ class SettingsDialog : public Gtk::ScrolledWindow {
   void keepDigitsOnly(const Glib::ustring& text, int* position);
   void chooseRdpClient(RdpClientType client);
   void chooseVncClient(VncClientType client);
+  // Runs a setter's change; when the store does not take it, a red snackbar says so and the
+  // holder's value, shown again, is what is stored.
+  void store(async::Future<void> change, const char* what);
   void showSnackbar(const std::string& text,
                     std::chrono::milliseconds duration = ui::kDefaultSnackbarDuration);
 
@@ -117,6 +121,7 @@ class SettingsDialog : public Gtk::ScrolledWindow {
   std::optional<state::AsyncValue<std::vector<VncClientType>>> shownVncClients_;
 
   std::vector<state::Subscription> subscriptions_;
+  ui::AliveFlag alive_;
   // Once per burst of changes, in a later turn: a change often comes from inside a handler of a
   // control that render() updates.
   ui::DeferredRender renderer_{[this] {

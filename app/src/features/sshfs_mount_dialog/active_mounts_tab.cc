@@ -21,15 +21,37 @@ namespace {
 using ui::N_;
 using ui::tr;
 
+constexpr char kUnmountAll[] = "unmount-all";
+constexpr char kCardPrefix[] = "mount:";
+
+// A message box, managed and hidden until it has a text to tell.
+MessageBox& outcomeBox(bool failure, const std::string& name) {
+  auto& box = *Gtk::manage(failure ? new MessageBox("dialog-error-symbolic", Hue::red, name)
+                                   : new MessageBox("object-select-symbolic", Hue::green, name));
+  box.set_no_show_all(true);
+  box.show_all_children();
+  return box;
+}
+
+void tell(MessageBox* box, const std::optional<std::string>& text, bool here) {
+  if (box == nullptr) return;
+  box->set_visible(here && text.has_value());
+  box->setText(text.value_or(""));
+}
+
 }  // namespace
 
 ActiveMountsTab::ActiveMountsTab(ScreenContext context, const SshfsDialogVm& vm,
-                                 std::shared_ptr<SshfsDialogControl> control)
+                                 OutcomePlace& outcome, std::shared_ptr<SshfsDialogControl> control)
     : ToolPage("sshfs-active-mounts-tab", 8),
       context_(context),
       vm_(vm),
+      outcome_(outcome),
       control_(std::move(control)) {
-  ui::onLanguageChanged(*this, [this] { rebuild(); });
+  ui::onLanguageChanged(*this, [this] {
+    rebuild();
+    showOutcome();
+  });
 }
 
 bool ActiveMountsTab::isCurrent(const SshfsMount& mount) const {
@@ -38,17 +60,42 @@ bool ActiveMountsTab::isCurrent(const SshfsMount& mount) const {
 
 void ActiveMountsTab::render(const SshfsMountState& state) {
   loading_ = state.isLoading;
+  error_ = state.error;
+  success_ = state.successMessage;
   if (state.activeMounts != shown_ || column().get_children().empty()) {
     shown_ = state.activeMounts;
     rebuild();
   }
   for (Gtk::Button* action : actions_) action->set_sensitive(!loading_);
+  showOutcome();
+}
+
+void ActiveMountsTab::showOutcome() {
+  bool onGoneCard = outcome_.startsWith(kCardPrefix);
+  for (const auto& [id, box] : cardErrors_) {
+    const bool here = outcome_.is(kCardPrefix + id);
+    onGoneCard = onGoneCard && !here;
+    tell(box, error_, here);
+  }
+  // A card that went (unmounted) tells its outcome at the top, as Unmount All does.
+  const bool top = outcome_.is(kUnmountAll) || onGoneCard;
+  tell(topError_, error_, top);
+  tell(topSuccess_, success_, top || outcome_.startsWith(kCardPrefix));
+  if (top_ != nullptr) top_->set_visible(topError_->get_visible() || topSuccess_->get_visible());
 }
 
 void ActiveMountsTab::rebuild() {
   for (Gtk::Widget* child : column().get_children()) delete child;
   actions_.clear();
+  cardErrors_.clear();
+  topError_ = &outcomeBox(true, "sshfs-active-error");
+  topSuccess_ = &outcomeBox(false, "sshfs-active-success");
+  top_ = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
+  top_->pack_start(*topError_, Gtk::PACK_SHRINK);
+  top_->pack_start(*topSuccess_, Gtk::PACK_SHRINK);
+  top_->set_no_show_all(true);
   if (shown_.empty()) {
+    column().pack_start(*top_, Gtk::PACK_SHRINK);
     Gtk::Label& none = toolText(tr("No active mounts"), {"tool-bold"});
     Gtk::Label& hint = toolText(tr("Mount a remote directory to see it here"),
                                 {"torvane-secondary-text", "tool-small"});
@@ -59,8 +106,8 @@ void ActiveMountsTab::rebuild() {
     return;
   }
   if (shown_.size() >= 2) {
-    auto& top = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-    top.pack_start(
+    auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
+    row.pack_start(
         ui::named(toolText(ui::compose(tr("%1 active mounts"), {std::to_string(shown_.size())}),
                            {"tool-medium"}),
                   "sshfs-mount-count"),
@@ -70,9 +117,10 @@ void ActiveMountsTab::rebuild() {
     withClasses(all, {textClass(Hue::red)});
     all.signal_clicked().connect([this] { async::spawn(unmountAll(), "SSHFS unmount all"); });
     actions_.push_back(&all);
-    top.pack_end(all, Gtk::PACK_SHRINK);
-    column().pack_start(top, Gtk::PACK_SHRINK);
+    row.pack_end(all, Gtk::PACK_SHRINK);
+    column().pack_start(row, Gtk::PACK_SHRINK);
   }
+  column().pack_start(*top_, Gtk::PACK_SHRINK);
   bool thisVmMounted = false;
   for (const SshfsMount& mount : shown_) thisVmMounted = thisVmMounted || isCurrent(mount);
   if (thisVmMounted) {
@@ -95,11 +143,26 @@ Gtk::Widget& ActiveMountsTab::makeCard(const SshfsMount& mount, size_t index) {
   auto& tile = ui::named(*Gtk::manage(new ExpandableTile()), name);
   if (current) withClasses(tile, {"tool-current"});
 
-  tile.setHeader(toolTileHeader("folder-remote-symbolic", mount.instanceName,
-                                mount.remotePath + " → " + mount.localPath, current, name));
+  Gtk::Box& header = toolTileHeader("folder-remote-symbolic", mount.instanceName,
+                                    mount.remotePath + " → " + mount.localPath, current, name);
+  if (mount.stale) {
+    auto& chip =
+        ui::named(toolText(tr("Stale"), {tintedClass(Hue::red), "tool-small"}), name + "-stale");
+    chip.set_valign(Gtk::ALIGN_CENTER);
+    header.pack_end(chip, Gtk::PACK_SHRINK);
+  }
+  tile.setHeader(header);
 
   auto& body = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
   body.set_margin_start(32);
+  if (mount.stale) {
+    Gtk::Label& why = toolText(
+        tr("Its tunnel has ended, so the folder answers only errors. Unmount it, then mount it "
+           "again through an open tunnel."),
+        {textClass(Hue::red), "tool-small"});
+    why.set_line_wrap(true);
+    body.pack_start(ui::named(why, name + "-stale-reason"), Gtk::PACK_SHRINK);
+  }
   const std::pair<const char*, std::string> facts[] = {
       {N_("Project"), mount.projectId},     {N_("Zone"), mount.zone},
       {N_("Username"), mount.username},     {N_("Remote Path"), mount.remotePath},
@@ -115,23 +178,30 @@ Gtk::Widget& ActiveMountsTab::makeCard(const SshfsMount& mount, size_t index) {
   auto& buttons = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   buttons.set_halign(Gtk::ALIGN_END);
   Gtk::Button& open = labelledButton("folder-open-symbolic", tr("Open"), name + "-open");
-  open.signal_clicked().connect([this, id = mount.id] {
-    async::spawn(context_.container.notifier(sshfsMountProvider).openInFileManager(id),
-                 "SSHFS open");
-  });
+  open.signal_clicked().connect(
+      [this, id = mount.id] { async::spawn(runOnCard(id, false, ""), "SSHFS open"); });
   Gtk::Button& unmount = labelledButton("media-eject-symbolic", tr("Unmount"), name + "-unmount");
   withClasses(unmount, {textClass(Hue::red)});
-  unmount.signal_clicked().connect([this, localPath = mount.localPath] {
-    async::spawn(context_.container.notifier(sshfsMountProvider).unmount(localPath),
-                 "SSHFS unmount");
+  unmount.signal_clicked().connect([this, id = mount.id, localPath = mount.localPath] {
+    async::spawn(runOnCard(id, true, localPath), "SSHFS unmount");
   });
-  actions_.push_back(&open);
+  // A stale folder cannot be shown: only its unmount is offered.
+  if (mount.stale) {
+    open.set_sensitive(false);
+  } else {
+    actions_.push_back(&open);
+  }
   actions_.push_back(&unmount);
   buttons.pack_start(open, Gtk::PACK_SHRINK);
   buttons.pack_start(unmount, Gtk::PACK_SHRINK);
   body.pack_start(buttons, Gtk::PACK_SHRINK);
+  MessageBox& error = outcomeBox(true, name + "-error");
+  cardErrors_[mount.id] = &error;
+  body.pack_start(error, Gtk::PACK_SHRINK);
   tile.setBody(body);
 
+  // A stale mount opens at first, so that its state and its Unmount are in view.
+  if (mount.stale && staleSeen_.insert(mount.id).second) expanded_.insert(mount.id);
   tile.setExpanded(expanded_.contains(mount.id));
   tile.signalToggled().connect([this, &tile, id = mount.id] {
     if (tile.expanded()) {
@@ -143,6 +213,23 @@ Gtk::Widget& ActiveMountsTab::makeCard(const SshfsMount& mount, size_t index) {
   return tile;
 }
 
+async::Future<void> ActiveMountsTab::runOnCard(std::string mountId, bool unmount,
+                                               std::string localPath) {
+  const ui::AliveToken alive = alive_.token();
+  const std::shared_ptr<SshfsDialogControl> control = control_;
+  SshfsMountNotifier& mounts = context_.container.notifier(sshfsMountProvider);
+  const std::string place = kCardPrefix + mountId;
+  outcome_.actedOn(place);
+  if (unmount) {
+    co_await mounts.unmount(std::move(localPath));
+  } else {
+    // Opening writes no text of its own when it works: an older one would pass for its outcome.
+    mounts.clearMessages();
+    co_await mounts.openInFileManager(std::move(mountId));
+  }
+  if (stillOpen(alive, control)) outcome_.actedOn(place);
+}
+
 async::Future<void> ActiveMountsTab::unmountAll() {
   const ui::AliveToken alive = alive_.token();
   const std::shared_ptr<SshfsDialogControl> control = control_;
@@ -150,7 +237,9 @@ async::Future<void> ActiveMountsTab::unmountAll() {
       context_.root, tr("Unmount All"), tr("Are you sure you want to unmount all SSHFS mounts?"),
       tr("Cancel"), tr("Unmount All"), ui::Accent::error);
   if (!confirmed || !stillOpen(alive, control)) co_return;
+  outcome_.actedOn(kUnmountAll);
   co_await context_.container.notifier(sshfsMountProvider).unmountAll();
+  if (stillOpen(alive, control)) outcome_.actedOn(kUnmountAll);
 }
 
 }  // namespace torvane::app

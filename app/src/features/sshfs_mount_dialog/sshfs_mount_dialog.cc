@@ -3,15 +3,16 @@
 #include <memory>
 #include <utility>
 
+#include "app/src/features/common/outcome_place.h"
 #include "app/src/features/common/tabbed_tool_dialog.h"
 #include "app/src/features/common/tool_form.h"
 #include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
-#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/features/sshfs_mount_dialog/active_mounts_tab.h"
 #include "app/src/features/sshfs_mount_dialog/ssh_tunnel_for_mount.h"
 #include "app/src/features/sshfs_mount_dialog/sshfs_mount_tab.h"
 #include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"
@@ -78,8 +79,8 @@ class SshfsMountDialog : public TabbedToolDialog {
             kWidth, kHeight),
         context_(context),
         vm_(std::move(vm)),
-        mountTab_(context, vm_, control, [this] { tabs_.set_current_page(1); }),
-        activeTab_(context, vm_, control) {
+        mountTab_(context, vm_, outcome_, control, [this] { tabs_.set_current_page(1); }),
+        activeTab_(context, vm_, outcome_, control) {
     pack_start(warning_, Gtk::PACK_SHRINK);
     ui::named(mountLabel_, "sshfs-tab-mount");
     ui::named(activeLabel_, "sshfs-tab-active");
@@ -124,6 +125,9 @@ class SshfsMountDialog : public TabbedToolDialog {
   Gtk::Box activeTitle_{Gtk::ORIENTATION_HORIZONTAL, 6};
   Gtk::Label activeLabel_;
   Gtk::Label badge_;
+  OutcomePlace outcome_{[this] {
+    requestRender();
+  }};
   SshfsMountTab mountTab_;
   ActiveMountsTab activeTab_;
   state::Subscription mountsWatch_;

@@ -6,8 +6,8 @@
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/common/user_name_from_email.h"
 #include "app/src/features/sshfs_mount_dialog/ssh_tunnel_for_mount.h"
-#include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
 #include "app/src/services/trimmed_text.h"
+#include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"
@@ -29,12 +29,13 @@ SshfsMountOptions optionsFor(bool readOnly, bool cache, bool compression, bool a
 
 }  // namespace
 
-SshfsMountTab::SshfsMountTab(ScreenContext context, SshfsDialogVm& vm,
+SshfsMountTab::SshfsMountTab(ScreenContext context, SshfsDialogVm& vm, OutcomePlace& outcome,
                              std::shared_ptr<SshfsDialogControl> control,
                              std::function<void()> mounted)
     : ToolPage("sshfs-mount-tab", 12),
       context_(context),
       vm_(vm),
+      outcome_(outcome),
       control_(std::move(control)),
       mounted_(std::move(mounted)),
       info_("dialog-information-symbolic", Hue::blue, "sshfs-info"),
@@ -132,9 +133,10 @@ void SshfsMountTab::render(const SshfsMountState& state, bool available) {
   resetMountPoint_->set_sensitive(available);
   for (const Option& option : options_) option.chip->set_sensitive(available);
   renderTexts();
-  error_.set_visible(state.error.has_value());
+  // An action of the other page tells its outcome there.
+  error_.set_visible(state.error.has_value() && outcome_.isFirstPage());
   error_.setText(state.error.value_or(""));
-  success_.set_visible(state.successMessage.has_value());
+  success_.set_visible(state.successMessage.has_value() && outcome_.isFirstPage());
   success_.setText(state.successMessage.value_or(""));
 }
 
@@ -184,6 +186,7 @@ void SshfsMountTab::mountPressed() {
     ui::showSnackbar(context_.root, tr(missing));
     return;
   }
+  outcome_.actedOn("");
   context_.container.notifier(sshfsMountProvider).clearMessages();
   async::spawn(mount(username, remotePath, localPath), "SSHFS mount");
 }
@@ -216,7 +219,9 @@ async::Future<void> SshfsMountTab::mount(std::string username, std::string remot
                             remotePath,   localPath, *port,           options};
   const MountResult result =
       co_await context_.container.notifier(sshfsMountProvider).mount(std::move(request));
-  if (result.success && stillOpen(alive, control)) mounted_();
+  if (!stillOpen(alive, control)) co_return;
+  outcome_.actedOn("");
+  if (result.success) mounted_();
 }
 
 }  // namespace torvane::app

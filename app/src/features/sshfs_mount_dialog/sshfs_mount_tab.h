@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/src/features/common/latest_request.h"
+#include "app/src/features/common/outcome_place.h"
 #include "app/src/features/common/tool_form.h"
 #include "app/src/features/screen_context.h"
 #include "app/src/features/sshfs_mount_dialog/sshfs_dialog_vm.h"
@@ -22,8 +23,9 @@ namespace torvane::app {
 
 class SshfsMountTab : public ToolPage {
  public:
-  // `vm` belongs to the dialog and outlives the page; `mounted` runs after a successful mount.
-  SshfsMountTab(ScreenContext context, SshfsDialogVm& vm,
+  // `vm` and `outcome` belong to the dialog and outlive the page; `mounted` runs after a
+  // successful mount. The outcome of the last action shows here when it was pressed here.
+  SshfsMountTab(ScreenContext context, SshfsDialogVm& vm, OutcomePlace& outcome,
                 std::shared_ptr<SshfsDialogControl> control, std::function<void()> mounted);
 
   void render(const SshfsMountState& state, bool available);
@@ -46,6 +48,7 @@ class SshfsMountTab : public ToolPage {
 
   ScreenContext context_;
   SshfsDialogVm& vm_;
+  OutcomePlace& outcome_;
   std::shared_ptr<SshfsDialogControl> control_;
   std::function<void()> mounted_;
   ui::AliveFlag alive_;

@@ -9,8 +9,8 @@
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/common/user_name_from_email.h"
 #include "app/src/features/windows_credentials_dialog/credential_card.h"
-#include "app/src/state/windows_credentials/windows_credentials_notifier.h"
 #include "app/src/services/trimmed_text.h"
+#include "app/src/state/windows_credentials/windows_credentials_notifier.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"
@@ -25,10 +25,12 @@ constexpr char kFallbackUserName[] = "Administrator";
 
 }  // namespace
 
-GeneratePasswordTab::GeneratePasswordTab(ScreenContext context, WindowsDialogShared& shared)
+GeneratePasswordTab::GeneratePasswordTab(ScreenContext context, WindowsDialogShared& shared,
+                                         OutcomePlace& outcome)
     : ToolPage("windows-generate-tab", 12),
       context_(context),
       shared_(shared),
+      outcome_(outcome),
       info_("dialog-information-symbolic", Hue::blue, "windows-info"),
       error_("dialog-error-symbolic", Hue::red, "windows-error") {
   column().pack_start(info_, Gtk::PACK_SHRINK);
@@ -45,6 +47,7 @@ GeneratePasswordTab::GeneratePasswordTab(ScreenContext context, WindowsDialogSha
     });
   }
   reset_.signal_clicked().connect([this] {
+    outcome_.actedOn("");
     context_.container.notifier(windowsCredentialsProvider).clearMessages();
     async::spawn(makePassword(true, request(trimmedText(username_.entry().get_text().raw()))),
                  "Windows password reset");
@@ -99,7 +102,8 @@ void GeneratePasswordTab::render(const WindowsCredentialsState& state) {
   reset_.setBusy(state.isLoading);
   reset_.set_sensitive(!state.isLoading && shared_.current.has_value());
   waiting_.set_visible(state.isLoading);
-  error_.set_visible(state.error.has_value());
+  // A failure of the other page's actions shows there.
+  error_.set_visible(state.error.has_value() && outcome_.isFirstPage());
   error_.setText(state.error.value_or(""));
 
   for (Gtk::Widget* child : generated_.get_children()) delete child;
@@ -145,6 +149,7 @@ void GeneratePasswordTab::generatePressed() {
     ui::showSnackbar(context_.root, tr("Please enter a username"));
     return;
   }
+  outcome_.actedOn("");
   context_.container.notifier(windowsCredentialsProvider).clearMessages();
   async::spawn(makePassword(false, request(username)), "Windows password generation");
 }
@@ -170,7 +175,9 @@ async::Future<void> GeneratePasswordTab::makePassword(bool reset, WindowsPasswor
   } else {
     made = co_await holder.generatePassword(std::move(request));
   }
-  if (!made || !stillOpen(alive, shared)) co_return;
+  if (!stillOpen(alive, shared)) co_return;
+  outcome_.actedOn("");
+  if (!made) co_return;
   shared.current = made;
   shared.changed();
 }

@@ -4,6 +4,7 @@
 
 #include <gtkmm/box.h>
 
+#include "app/src/features/common/outcome_place.h"
 #include "app/src/features/common/tool_form.h"
 #include "app/src/features/screen_context.h"
 #include "app/src/features/windows_credentials_dialog/windows_dialog_shared.h"
@@ -14,7 +15,8 @@ namespace torvane::app {
 
 class GeneratePasswordTab : public ToolPage {
  public:
-  GeneratePasswordTab(ScreenContext context, WindowsDialogShared& shared);
+  // The last action's failure shows here when it was started here (or by the dialog itself).
+  GeneratePasswordTab(ScreenContext context, WindowsDialogShared& shared, OutcomePlace& outcome);
 
   void render(const WindowsCredentialsState& state);
 
@@ -29,6 +31,7 @@ class GeneratePasswordTab : public ToolPage {
 
   ScreenContext context_;
   WindowsDialogShared& shared_;
+  OutcomePlace& outcome_;
   ui::AliveFlag alive_;
   // A user name from a stored credential is not replaced by the one made from the e-mail.
   bool userNameFromCredential_ = false;

@@ -18,19 +18,47 @@ namespace {
 
 using ui::tr;
 
+constexpr char kClearAll[] = "clear-all";
+constexpr char kTilePrefix[] = "credential:";
+
 std::string tileKey(const WindowsCredential& credential) {
   return credential.projectId + "\n" + credential.zone + "\n" + credential.instanceName + "\n" +
          credential.username;
 }
 
+// Where a deletion's outcome shows: the tile of that VM's credential.
+std::string tilePlace(const WindowsCredential& credential) {
+  return kTilePrefix + credential.projectId + "\n" + credential.zone + "\n" +
+         credential.instanceName;
+}
+
+MessageBox& failureBox(const std::string& text, const std::string& name) {
+  auto& box = *Gtk::manage(new MessageBox("dialog-error-symbolic", Hue::red, name));
+  box.setText(text);
+  return box;
+}
+
 }  // namespace
 
-StoredCredentialsTab::StoredCredentialsTab(ScreenContext context, WindowsDialogShared& shared)
-    : ToolPage("windows-stored-tab", 8), context_(context), shared_(shared) {}
+StoredCredentialsTab::StoredCredentialsTab(ScreenContext context, WindowsDialogShared& shared,
+                                           OutcomePlace& outcome)
+    : ToolPage("windows-stored-tab", 8), context_(context), shared_(shared), outcome_(outcome) {}
 
 void StoredCredentialsTab::render(const WindowsCredentialsState& state) {
   for (Gtk::Widget* child : column().get_children()) delete child;
+  bool inTile = false;
+  for (const WindowsCredential& credential : state.credentials) {
+    inTile = inTile || outcome_.is(tilePlace(credential));
+  }
+  // Clear All's failure, and a deletion's whose tile has gone, show at the top of the page.
+  const bool atTop = outcome_.is(kClearAll) || (outcome_.startsWith(kTilePrefix) && !inTile);
+  const auto showTopFailure = [&] {
+    if (state.error && atTop) {
+      column().pack_start(failureBox(*state.error, "windows-stored-error"), Gtk::PACK_SHRINK);
+    }
+  };
   if (state.credentials.empty()) {
+    showTopFailure();
     Gtk::Label& none = toolText(tr("No stored credentials"), {"tool-bold"});
     Gtk::Label& hint = toolText(tr("Generate a password for a Windows VM to store it here"),
                                 {"torvane-secondary-text", "tool-small"});
@@ -47,13 +75,15 @@ void StoredCredentialsTab::render(const WindowsCredentialsState& state) {
   clear.set_sensitive(!state.isLoading);
   clear.signal_clicked().connect([this] { async::spawn(clearAll(), "Windows credentials clear"); });
   column().pack_start(clear, Gtk::PACK_SHRINK);
+  showTopFailure();
   for (size_t i = 0; i < state.credentials.size(); ++i) {
-    column().pack_start(makeTile(state.credentials[i], i), Gtk::PACK_SHRINK);
+    column().pack_start(makeTile(state.credentials[i], i, state.error), Gtk::PACK_SHRINK);
   }
   column().show_all();
 }
 
-Gtk::Widget& StoredCredentialsTab::makeTile(const WindowsCredential& credential, size_t index) {
+Gtk::Widget& StoredCredentialsTab::makeTile(const WindowsCredential& credential, size_t index,
+                                            const std::optional<std::string>& error) {
   const bool current = shared_.isDialogVm(credential);
   const std::string name = "windows-credential-" + std::to_string(index);
   auto& tile = ui::named(*Gtk::manage(new ExpandableTile()), name);
@@ -71,6 +101,9 @@ Gtk::Widget& StoredCredentialsTab::makeTile(const WindowsCredential& credential,
     async::spawn(deleteCredential(credential), "Windows credential deletion");
   });
   body.pack_start(remove, Gtk::PACK_SHRINK);
+  if (error && outcome_.is(tilePlace(credential))) {
+    body.pack_start(failureBox(*error, name + "-error"), Gtk::PACK_SHRINK);
+  }
   tile.setBody(body);
 
   const std::string key = tileKey(credential);
@@ -95,11 +128,18 @@ async::Future<void> StoredCredentialsTab::deleteCredential(WindowsCredential cre
   const bool confirmed = co_await ui::confirm(context_.root, tr("Delete Credential"), question,
                                               tr("Cancel"), tr("Delete"), ui::Accent::error);
   if (!confirmed || !stillOpen(alive, shared)) co_return;
+  OutcomePlace& outcome = outcome_;
+  const std::string place = tilePlace(credential);
+  outcome.actedOn(place);
   co_await context_.container.notifier(windowsCredentialsProvider)
-      .deleteCredential(credential.projectId, credential.zone, credential.instanceName);
+      .deleteCredential(credential.projectId, credential.zone, credential.instanceName,
+                        credential.username);
   if (!stillOpen(alive, shared)) co_return;
-  // Also after a failed deletion: the dialog no longer vouches for it.
-  if (shared.isDialogVm(credential)) {
+  outcome.actedOn(place);
+  // Also after a failed deletion: the dialog no longer vouches for it. Another account's
+  // credential shown there stays.
+  if (shared.isDialogVm(credential) && shared.current &&
+      shared.current->username == credential.username) {
     shared.current.reset();
     shared.changed();
   }
@@ -114,8 +154,11 @@ async::Future<void> StoredCredentialsTab::clearAll() {
          "undone."),
       tr("Cancel"), tr("Clear All"), ui::Accent::error);
   if (!confirmed || !stillOpen(alive, shared)) co_return;
+  OutcomePlace& outcome = outcome_;
+  outcome.actedOn(kClearAll);
   co_await context_.container.notifier(windowsCredentialsProvider).clearAll();
   if (!stillOpen(alive, shared)) co_return;
+  outcome.actedOn(kClearAll);
   shared.current.reset();
   shared.changed();
 }

@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "app/src/features/common/outcome_place.h"
 #include "app/src/features/common/tabbed_tool_dialog.h"
 #include "app/src/features/common/tool_form.h"
 #include "app/src/features/common/tool_widgets.h"
@@ -48,8 +49,8 @@ class WindowsCredentialsDialog : public TabbedToolDialog {
       : TabbedToolDialog(context, control, headerFor(vm), kWidth, kHeight),
         context_(context),
         shared_(sharedFor(std::move(vm), std::move(control))),
-        generate_(context, shared_),
-        stored_(context, shared_) {
+        generate_(context, shared_, outcome_),
+        stored_(context, shared_, outcome_) {
     shared_.changed = [this] {
       requestRender();
     };
@@ -79,6 +80,9 @@ class WindowsCredentialsDialog : public TabbedToolDialog {
   WindowsDialogShared shared_;
   Gtk::Label generateLabel_;
   Gtk::Label storedLabel_;
+  OutcomePlace outcome_{[this] {
+    requestRender();
+  }};
   GeneratePasswordTab generate_;
   StoredCredentialsTab stored_;
   state::Subscription watch_;

@@ -13,6 +13,9 @@
 #include <system_error>
 #include <utility>
 
+#include "app/src/plugins/preference_store/preference_temporaries.h"
+#include "app/src/plugins/preference_store/readable_preferences.h"
+
 namespace torvane::app {
 
 namespace {
@@ -42,20 +45,12 @@ void writeAll(int fd, const std::string& text, const std::string& path) {
 
 }  // namespace
 
-bool isPreferenceValue(const nlohmann::json& value) {
-  if (value.is_string() || value.is_boolean() || value.is_number_integer()) return true;
-  if (!value.is_array()) return false;
-  for (const auto& element : value) {
-    if (!element.is_string()) return false;
-  }
-  return true;
-}
-
 PreferenceFile::PreferenceFile(std::filesystem::path path, async::Clock& clock)
     : path_(std::move(path)), clock_(clock) {}
 
 PreferenceFile::Loaded PreferenceFile::load() const {
   using Kind = PreferenceLoadProblem::Kind;
+  removeLeftoverTemporaries(path_);
   Loaded loaded;
   const auto unreadable = [&](const std::string& reason) {
     g_warning(
@@ -76,24 +71,14 @@ PreferenceFile::Loaded PreferenceFile::load() const {
   text << in.rdbuf();
   if (in.bad()) return unreadable(g_strerror(errno));
 
-  nlohmann::json preferences = nlohmann::json::parse(text.str(), nullptr, false);
-  if (preferences.is_discarded() || !preferences.is_object()) {
+  std::optional<ReadablePreferences> readable = readablePreferences(text.str());
+  if (!readable) {
     loaded.problem = moveAside("it is not a JSON object");
     return loaded;
   }
-  std::string dropped;
-  for (auto it = preferences.begin(); it != preferences.end();) {
-    if (isPreferenceValue(it.value())) {
-      ++it;
-      continue;
-    }
-    dropped += (dropped.empty() ? "\"" : ", \"") + it.key() + "\"";
-    it = preferences.erase(it);
-  }
-  loaded.preferences = std::move(preferences);
-  if (!dropped.empty()) {
-    loaded.problem =
-        copyAsideAndClean(loaded.preferences, dropped + " held a value of an unknown kind");
+  loaded.preferences = std::move(readable->preferences);
+  if (!readable->dropped.empty()) {
+    loaded.problem = copyAsideAndClean(loaded.preferences, readable->dropped);
   }
   return loaded;
 }
@@ -103,26 +88,23 @@ void PreferenceFile::write(const nlohmann::json& preferences) const {
   if (g_mkdir_with_parents(directory.c_str(), 0700) != 0) {
     throwErrno("cannot create " + directory.string());
   }
-  std::string temporary = path_.string() + ".XXXXXX";
-  const int fd = g_mkstemp_full(temporary.data(), O_WRONLY | O_CLOEXEC, 0600);
+  std::string temporary;
+  const int fd = createLockedTemporary(path_, temporary);
   if (fd < 0) throwErrno("cannot create a temporary file beside " + path_.string());
-  bool closed = false;
+  // The lock on the temporary holds until it has replaced the file: closed after the rename.
   try {
     writeAll(fd, preferences.dump(2) + "\n", temporary);
     if (fsync(fd) != 0) throwErrno("cannot flush " + temporary);
-    closed = true;
-    if (close(fd) != 0) throwErrno("cannot close " + temporary);
+    if (g_rename(temporary.c_str(), path_.c_str()) != 0) {
+      throwErrno("cannot replace " + path_.string());
+    }
   } catch (...) {
-    if (!closed) close(fd);
     g_unlink(temporary.c_str());
+    close(fd);
     throw;
   }
-  if (g_rename(temporary.c_str(), path_.c_str()) != 0) {
-    const int error = errno;
-    g_unlink(temporary.c_str());
-    errno = error;
-    throwErrno("cannot replace " + path_.string());
-  }
+  // The content is flushed and in place: a failing close loses nothing.
+  close(fd);
 }
 
 std::filesystem::path PreferenceFile::asideName() const {

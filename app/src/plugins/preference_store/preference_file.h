@@ -27,9 +27,10 @@ class PreferenceFile {
 
   // The stored preferences; an empty object when there is no file yet. Nothing is ever lost: a
   // file that is not preferences at all is renamed "<name>.broken-<UTC time>" and the defaults
-  // (nothing) are used; values of a kind the store does not keep are dropped, the file copied
-  // to such a name first and then rewritten with the rest; a file or folder that cannot be read
-  // stays as it is.
+  // (nothing) are used; values that cannot be read (readable_preferences.h) are dropped, the
+  // file copied to such a name first and then rewritten with the rest; a file or folder that
+  // cannot be read stays as it is. Removes the temporaries that killed runs left first
+  // (preference_temporaries.h).
   Loaded load() const;
 
   // Replaces the file as a whole (temporary file in the same directory, then rename; mode 0600),
@@ -46,8 +47,5 @@ class PreferenceFile {
   std::filesystem::path path_;
   async::Clock& clock_;
 };
-
-// True for the kinds of value the store keeps.
-bool isPreferenceValue(const nlohmann::json& value);
 
 }  // namespace torvane::app

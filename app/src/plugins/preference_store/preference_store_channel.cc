@@ -37,9 +37,12 @@ struct Store {
   bool loaded = false;
 };
 
-void respondSaved(Store& store, TorvaneMethodCall* call) {
+// Saves the preferences as they are now; when that fails, they go back to `before`, what the
+// file holds, so that no later write saves a change that was answered as failed.
+void saveOrRestore(Store& store, nlohmann::json before, TorvaneMethodCall* call) {
   if (!store.writable) {
-    // The change stays in memory; the file that could not be read is not replaced.
+    store.preferences() = std::move(before);
+    // The file that could not be read is not replaced.
     torvane_method_call_respond_error(call, kWriteFailedError,
                                       ("the preference file " + store.file.path().string() +
                                        " could not be read, so it is not replaced")
@@ -50,6 +53,7 @@ void respondSaved(Store& store, TorvaneMethodCall* call) {
     store.file.write(store.preferences());
     torvane_method_call_respond_success(call, nullptr);
   } catch (const std::system_error& error) {
+    store.preferences() = std::move(before);
     g_warning("Preferences not saved: %s", error.what());
     torvane_method_call_respond_error(call, kWriteFailedError, error.what());
   }
@@ -67,8 +71,8 @@ void handle(Store& store, const std::string& method, GVariant* args, TorvaneMeth
     return;
   }
   if (method == "clear") {
-    store.preferences() = nlohmann::json::object();
-    respondSaved(store, call);
+    nlohmann::json before = std::exchange(store.preferences(), nlohmann::json::object());
+    saveOrRestore(store, std::move(before), call);
     return;
   }
   if (method != "set" && method != "remove") {
@@ -81,9 +85,10 @@ void handle(Store& store, const std::string& method, GVariant* args, TorvaneMeth
                                       (method + " needs a \"key\" string").c_str());
     return;
   }
+  nlohmann::json before = store.preferences();
   if (method == "remove") {
     store.preferences().erase(*key);
-    respondSaved(store, call);
+    saveOrRestore(store, std::move(before), call);
     return;
   }
   g_autoptr(GVariant) given = lookupArgument(args, "value");
@@ -99,7 +104,7 @@ void handle(Store& store, const std::string& method, GVariant* args, TorvaneMeth
     return;
   }
   store.preferences()[*key] = *value;
-  respondSaved(store, call);
+  saveOrRestore(store, std::move(before), call);
 }
 
 void onCall(const gchar* method, GVariant* args, TorvaneMethodCall* call, gpointer data) {

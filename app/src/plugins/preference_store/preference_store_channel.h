@@ -9,8 +9,8 @@
 //                                     (preference_load_problem.h), given once; then empty
 // The file is loaded on the first call; every change is written before it is answered, so calls
 // are applied and saved in the order they arrive. Error codes: "invalid_arguments",
-// "write_failed" (the change is kept in memory and saved with the next successful write; while
-// the file could not be read, no write replaces it).
+// "write_failed" (the change is undone: the store holds what its file holds; while the file
+// could not be read, no write replaces it and every change fails).
 
 #include <filesystem>
 

@@ -1,10 +1,11 @@
 // How the tunnel table and auto-refresh reach the rest of the application in the running program.
 #include "app/src/state/common/app_state_services.h"
 #include "app/src/state/instances/auto_refresh.h"
-#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/instances/instances_provider.h"
-#include "app/src/state/projects/selected_project_provider.h"
+#include "app/src/state/projects/multi_project_notifier.h"
+#include "app/src/state/settings/auto_refresh_setting_providers.h"
 #include "app/src/state/settings/client_preference_providers.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 
 namespace torvane::app {
 
@@ -19,7 +20,12 @@ NotificationService& processNotifications() {
 ConnectionsDependencies processConnectionsDependencies() {
   return ConnectionsDependencies{
       .notifications = processNotifications,
-      .refreshInstanceList = [](state::Ref& ref) { ref.invalidate(instancesProvider); },
+      .refreshInstance =
+          [](state::Ref& ref, std::string projectId, std::string zone, std::string instanceName) {
+            ref.invalidate(instancesProvider);
+            return ref.notifier(multiProjectProvider)
+                .refreshInstance(std::move(projectId), std::move(zone), std::move(instanceName));
+          },
       .preferredRdpClient = [](state::Ref& ref) { return ref.read(rdpClientProvider); },
       .preferredVncClient = [](state::Ref& ref) { return ref.read(vncClientProvider); },
   };
@@ -28,10 +34,19 @@ ConnectionsDependencies processConnectionsDependencies() {
 AutoRefreshDependencies processAutoRefreshDependencies() {
   return AutoRefreshDependencies{
       .notifications = processNotifications,
-      .selectedProject = [](state::Ref& ref) { return ref.read(selectedProjectProvider); },
-      .invalidateInstances = [](state::Ref& ref) { ref.invalidate(instancesProvider); },
-      // The first failure counts: waiting out the holder's retries would outlast the tick.
-      .instances = [](state::Ref& ref) { return ref.readNextOutcome(instancesProvider); },
+      .followStoredSwitch =
+          [](state::Ref& ref, std::function<void(bool)> changed) {
+            ref.listen(autoRefreshEnabledProvider,
+                       [changed](const bool&, const bool& next) { changed(next); });
+            return ref.read(autoRefreshEnabledProvider);
+          },
+      .storeSwitch =
+          [](state::Ref& ref, bool on) {
+            return ref.notifier(autoRefreshEnabledProvider).setEnabled(on);
+          },
+      .reloadShownProjects =
+          [](state::Ref& ref) { return ref.notifier(multiProjectProvider).refreshQuietly(); },
+      .shownProjects = [](state::Ref& ref) { return ref.read(multiProjectProvider); },
   };
 }
 

@@ -4,10 +4,9 @@
 #include <utility>
 
 #include "app/src/bridge/api/api.h"
+#include "app/src/services/preference_keys.h"
 #include "app/src/state/common/app_state_services.h"
 #include "app/src/state/common/listed_or_empty.h"
-#include "app/src/state/common/settled_future.h"
-#include "app/src/services/preference_keys.h"
 #include "platform/async/failure.h"
 
 namespace torvane::app {
@@ -24,47 +23,36 @@ const AvailableClientsFamily availableClientsForDbProvider(
 using Profiles = std::vector<DbConnectionProfile>;
 
 std::vector<DbConnectionProfile> DbProfilesNotifier::build() {
-  const std::uint64_t generation = ++buildGeneration_;
-  async::Completer<void> done;
-  loaded_ = done.future();
-  async::spawn(load(generation, done), "database profiles load");
+  steps_.restart(load(++buildGeneration_), "database profiles load");
   return {};
 }
 
-async::Future<void> DbProfilesNotifier::load(std::uint64_t generation,
-                                             async::Completer<void> done) {
+async::Future<void> DbProfilesNotifier::load(std::uint64_t generation) {
   const auto self = shared_from_this();
-  try {
-    const std::shared_ptr<Preferences> preferences = co_await appStateServices().preferences();
-    const std::vector<std::string> stored =
-        preferences->getStringList(preference_keys::kDbConnectionProfiles)
-            .value_or(std::vector<std::string>{});
-    Profiles profiles;
-    for (const std::string& text : stored) {
-      const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-      if (std::optional<DbConnectionProfile> profile = DbConnectionProfile::fromJson(json)) {
-        profiles.push_back(std::move(*profile));
-      }
+  const std::shared_ptr<Preferences> preferences = co_await appStateServices().preferences();
+  Profiles profiles;
+  for (const std::string& text :
+       preferences->readStringList(preference_keys::kDbConnectionProfiles)) {
+    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    if (std::optional<DbConnectionProfile> profile = DbConnectionProfile::fromJson(json)) {
+      profiles.push_back(std::move(*profile));
     }
-    std::stable_sort(profiles.begin(), profiles.end(),
-                     [](const DbConnectionProfile& a, const DbConnectionProfile& b) {
-                       return a.lastUsed > b.lastUsed;
-                     });
-    if (generation == buildGeneration_) setState(std::move(profiles));
-  } catch (...) {
-    done.complete();
-    throw;
   }
-  done.complete();
+  std::stable_sort(profiles.begin(), profiles.end(),
+                   [](const DbConnectionProfile& a, const DbConnectionProfile& b) {
+                     return a.lastUsed > b.lastUsed;
+                   });
+  if (generation == buildGeneration_) setState(std::move(profiles));
 }
 
 async::Future<void> DbProfilesNotifier::store(Profiles next) {
+  const auto self = shared_from_this();
   std::vector<std::string> texts;
   texts.reserve(next.size());
   for (const DbConnectionProfile& profile : next) texts.push_back(profile.toJson().dump());
-  setState(std::move(next));
   const std::shared_ptr<Preferences> preferences = co_await appStateServices().preferences();
   co_await preferences->setStringList(preference_keys::kDbConnectionProfiles, std::move(texts));
+  setState(std::move(next));
 }
 
 DbConnectionProfile::Time DbProfilesNotifier::now() {
@@ -72,8 +60,12 @@ DbConnectionProfile::Time DbProfilesNotifier::now() {
 }
 
 async::Future<void> DbProfilesNotifier::addProfile(DbConnectionProfile profile) {
-  const auto self = shared_from_this();
-  co_await settled(loaded_);
+  return steps_.then([self = shared_from_this(), profile = std::move(profile)] {
+    return self->storeAdded(profile);
+  });
+}
+
+async::Future<void> DbProfilesNotifier::storeAdded(DbConnectionProfile profile) {
   Profiles next = state();
   const auto sameName = std::find_if(next.begin(), next.end(), [&](const DbConnectionProfile& p) {
     return p.name == profile.name;
@@ -88,35 +80,48 @@ async::Future<void> DbProfilesNotifier::addProfile(DbConnectionProfile profile) 
   } else {
     next.insert(next.begin(), std::move(profile));
   }
-  co_await store(std::move(next));
+  return store(std::move(next));
 }
 
 async::Future<void> DbProfilesNotifier::updateProfile(DbConnectionProfile profile) {
-  const auto self = shared_from_this();
-  co_await settled(loaded_);
+  return steps_.then([self = shared_from_this(), profile = std::move(profile)] {
+    return self->storeUpdated(profile);
+  });
+}
+
+async::Future<void> DbProfilesNotifier::storeUpdated(DbConnectionProfile profile) {
   Profiles next = state();
   for (DbConnectionProfile& current : next) {
     if (current.id == profile.id) current = profile;
   }
-  co_await store(std::move(next));
+  return store(std::move(next));
 }
 
 async::Future<void> DbProfilesNotifier::markUsed(std::string id) {
-  const auto self = shared_from_this();
-  co_await settled(loaded_);
+  return steps_.then(
+      [self = shared_from_this(), id = std::move(id)] { return self->storeUsed(id); });
+}
+
+async::Future<void> DbProfilesNotifier::storeUsed(std::string id) {
   const Profiles current = state();
   const auto found = std::find_if(current.begin(), current.end(),
                                   [&](const DbConnectionProfile& p) { return p.id == id; });
-  if (found == current.end()) throw async::GenericFailure("No saved profile has the id " + id);
-  co_await updateProfile(found->copyWithLastUsed(now()));
+  if (found == current.end()) {
+    return async::Future<void>::failed(
+        std::make_exception_ptr(async::GenericFailure("No saved profile has the id " + id)));
+  }
+  return storeUpdated(found->copyWithLastUsed(now()));
 }
 
 async::Future<void> DbProfilesNotifier::removeProfile(std::string id) {
-  const auto self = shared_from_this();
-  co_await settled(loaded_);
+  return steps_.then(
+      [self = shared_from_this(), id = std::move(id)] { return self->storeRemoved(id); });
+}
+
+async::Future<void> DbProfilesNotifier::storeRemoved(std::string id) {
   Profiles next = state();
   std::erase_if(next, [&](const DbConnectionProfile& p) { return p.id == id; });
-  co_await store(std::move(next));
+  return store(std::move(next));
 }
 
 std::string DbProfilesNotifier::newProfileId() {

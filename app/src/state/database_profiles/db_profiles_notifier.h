@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/src/state/common/serial_steps.h"
 #include "app/src/state/database_profiles/db_connection_profile.h"
 #include "platform/async/future.h"
 #include "platform/state/family.h"
@@ -22,8 +23,9 @@ class DbProfilesNotifier : public state::Notifier<std::vector<DbConnectionProfil
   // Empty at first; the stored list is loaded in the background, newest use first.
   std::vector<DbConnectionProfile> build() override;
 
-  // Each waits for the load, so nothing done before it is lost or overwritten, and completes once
-  // the whole list is stored; a failure of the store reaches the caller.
+  // Each runs after the load and the changes before it, so nothing done before is lost or
+  // overwritten, and shows the new list once the whole list is stored. When the store cannot
+  // take it, or the stored list could not be read, the list stays as it was and the change fails.
   // A profile of the same name is replaced in its place (used now); otherwise it goes first.
   async::Future<void> addProfile(DbConnectionProfile profile);
   async::Future<void> updateProfile(DbConnectionProfile profile);
@@ -36,13 +38,17 @@ class DbProfilesNotifier : public state::Notifier<std::vector<DbConnectionProfil
   std::string newProfileId();
 
  private:
-  async::Future<void> load(std::uint64_t generation, async::Completer<void> done);
-  // Makes `next` the list and stores it.
+  async::Future<void> load(std::uint64_t generation);
+  // Stores `next` and then makes it the list.
   async::Future<void> store(std::vector<DbConnectionProfile> next);
+  async::Future<void> storeAdded(DbConnectionProfile profile);
+  async::Future<void> storeUpdated(DbConnectionProfile profile);
+  async::Future<void> storeUsed(std::string id);
+  async::Future<void> storeRemoved(std::string id);
   DbConnectionProfile::Time now();
 
   std::uint64_t buildGeneration_ = 0;
-  async::Future<void> loaded_ = async::Future<void>::ready();
+  SerialSteps steps_;
   std::int64_t lastIssuedId_ = 0;
 };
 

@@ -4,9 +4,8 @@
 #include <string>
 #include <utility>
 
-#include "app/src/state/common/app_state_services.h"
-#include "app/src/state/common/settled_future.h"
 #include "app/src/services/preference_keys.h"
+#include "app/src/state/common/app_state_services.h"
 
 namespace torvane::app {
 
@@ -14,43 +13,36 @@ state::NotifierProvider<ConnectionHistoryNotifier> connectionHistoryProvider(
     "connectionHistoryProvider");
 
 std::vector<ConnectionHistoryEntry> ConnectionHistoryNotifier::build() {
-  const std::uint64_t generation = ++buildGeneration_;
-  async::Completer<void> done;
-  loaded_ = done.future();
-  async::spawn(load(generation, done), "connection history load");
+  steps_.restart(load(++buildGeneration_), "connection history load");
   return {};
 }
 
-async::Future<void> ConnectionHistoryNotifier::load(std::uint64_t generation,
-                                                    async::Completer<void> done) {
+async::Future<void> ConnectionHistoryNotifier::load(std::uint64_t generation) {
   const std::shared_ptr<ConnectionHistoryNotifier> self = shared_from_this();
-  try {
-    const std::shared_ptr<Preferences> preferences = co_await appStateServices().preferences();
-    const std::vector<std::string> stored =
-        preferences->getStringList(preference_keys::kConnectionHistory)
-            .value_or(std::vector<std::string>{});
-    const auto cutoff = ref().clock().now() - kMaxAge;
-    std::vector<ConnectionHistoryEntry> entries;
-    for (const std::string& text : stored) {
-      const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
-      std::optional<ConnectionHistoryEntry> entry = ConnectionHistoryEntry::fromJson(json);
-      if (entry && entry->timestamp > cutoff) entries.push_back(std::move(*entry));
-    }
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const ConnectionHistoryEntry& a, const ConnectionHistoryEntry& b) {
-                       return a.timestamp > b.timestamp;
-                     });
-    if (generation == buildGeneration_) setState(std::move(entries));
-  } catch (...) {
-    done.complete();
-    throw;
+  const std::shared_ptr<Preferences> preferences = co_await appStateServices().preferences();
+  const std::vector<std::string> stored =
+      preferences->readStringList(preference_keys::kConnectionHistory);
+  const auto cutoff = ref().clock().now() - kMaxAge;
+  std::vector<ConnectionHistoryEntry> entries;
+  for (const std::string& text : stored) {
+    const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
+    std::optional<ConnectionHistoryEntry> entry = ConnectionHistoryEntry::fromJson(json);
+    if (entry && entry->timestamp > cutoff) entries.push_back(std::move(*entry));
   }
-  done.complete();
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const ConnectionHistoryEntry& a, const ConnectionHistoryEntry& b) {
+                     return a.timestamp > b.timestamp;
+                   });
+  if (generation == buildGeneration_) setState(std::move(entries));
 }
 
 async::Future<void> ConnectionHistoryNotifier::addEntry(ConnectionHistoryEntry entry) {
+  return steps_.then(
+      [self = shared_from_this(), entry = std::move(entry)] { return self->storeWith(entry); });
+}
+
+async::Future<void> ConnectionHistoryNotifier::storeWith(ConnectionHistoryEntry entry) {
   const std::shared_ptr<ConnectionHistoryNotifier> self = shared_from_this();
-  co_await settled(loaded_);
   std::vector<ConnectionHistoryEntry> next{entry};
   for (const ConnectionHistoryEntry& current : state()) {
     if (next.size() == kMaxEntries) break;
@@ -59,17 +51,20 @@ async::Future<void> ConnectionHistoryNotifier::addEntry(ConnectionHistoryEntry e
   std::vector<std::string> stored;
   stored.reserve(next.size());
   for (const ConnectionHistoryEntry& kept : next) stored.push_back(kept.toJson().dump());
-  setState(std::move(next));
   const std::shared_ptr<Preferences> preferences = co_await appStateServices().preferences();
   co_await preferences->setStringList(preference_keys::kConnectionHistory, std::move(stored));
+  setState(std::move(next));
 }
 
 async::Future<void> ConnectionHistoryNotifier::clearHistory() {
+  return steps_.then([self = shared_from_this()] { return self->storeCleared(); });
+}
+
+async::Future<void> ConnectionHistoryNotifier::storeCleared() {
   const std::shared_ptr<ConnectionHistoryNotifier> self = shared_from_this();
-  co_await settled(loaded_);
-  setState({});
   const std::shared_ptr<Preferences> preferences = co_await appStateServices().preferences();
   co_await preferences->remove(preference_keys::kConnectionHistory);
+  setState({});
 }
 
 }  // namespace torvane::app

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/src/state/common/serial_steps.h"
 #include "app/src/state/history/connection_history_entry.h"
 #include "platform/async/future.h"
 #include "platform/state/notifier.h"
@@ -23,16 +24,19 @@ class ConnectionHistoryNotifier : public state::Notifier<std::vector<ConnectionH
   // Empty at first; the stored history is loaded in the background.
   std::vector<ConnectionHistoryEntry> build() override;
 
-  // Applied to the loaded history; fails when the store could not take it.
+  // Each is applied to the loaded history and shown once it is stored; when the store cannot
+  // take it, or the stored history could not be read, the history stays as it was and the
+  // operation fails.
   async::Future<void> addEntry(ConnectionHistoryEntry entry);
   async::Future<void> clearHistory();
 
  private:
-  async::Future<void> load(std::uint64_t generation, async::Completer<void> done);
+  async::Future<void> load(std::uint64_t generation);
+  async::Future<void> storeWith(ConnectionHistoryEntry entry);
+  async::Future<void> storeCleared();
 
   std::uint64_t buildGeneration_ = 0;
-  // Completes, failed or not, once the current build's load has ended.
-  async::Future<void> loaded_ = async::Future<void>::ready();
+  SerialSteps steps_;
 };
 
 extern state::NotifierProvider<ConnectionHistoryNotifier> connectionHistoryProvider;

@@ -3,44 +3,34 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/src/state/common/app_state_services.h"
-#include "app/src/state/common/settled_future.h"
 #include "app/src/services/preference_keys.h"
+#include "app/src/state/common/app_state_services.h"
 
 namespace torvane::app {
 
 state::NotifierProvider<FavoritesNotifier> favoritesProvider("favoritesProvider");
 
 std::vector<std::string> FavoritesNotifier::build() {
-  const std::uint64_t generation = ++buildGeneration_;
-  async::Completer<void> done;
-  loaded_ = done.future();
-  async::spawn(load(generation, done), "favourites load");
+  steps_.restart(load(++buildGeneration_), "favourites load");
   return {};
 }
 
-async::Future<void> FavoritesNotifier::load(std::uint64_t generation, async::Completer<void> done) {
+async::Future<void> FavoritesNotifier::load(std::uint64_t generation) {
   const std::shared_ptr<FavoritesNotifier> self = shared_from_this();
-  try {
-    const std::shared_ptr<Preferences> preferences = co_await appStateServices().preferences();
-    const std::vector<std::string> stored =
-        preferences->getStringList(preference_keys::kFavoriteVms)
-            .value_or(std::vector<std::string>{});
-    std::vector<std::string> keys;
-    for (const std::string& key : stored) {
-      if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
-    }
-    if (generation == buildGeneration_) setState(std::move(keys));
-  } catch (...) {
-    done.complete();
-    throw;
+  const std::shared_ptr<Preferences> preferences = co_await appStateServices().preferences();
+  std::vector<std::string> keys;
+  for (const std::string& key : preferences->readStringList(preference_keys::kFavoriteVms)) {
+    if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
   }
-  done.complete();
+  if (generation == buildGeneration_) setState(std::move(keys));
 }
 
 async::Future<void> FavoritesNotifier::toggle(std::string instanceKey) {
+  return steps_.then([self = shared_from_this(), instanceKey] { return self->store(instanceKey); });
+}
+
+async::Future<void> FavoritesNotifier::store(std::string instanceKey) {
   const std::shared_ptr<FavoritesNotifier> self = shared_from_this();
-  co_await settled(loaded_);
   std::vector<std::string> next = state();
   const auto found = std::find(next.begin(), next.end(), instanceKey);
   if (found != next.end()) {
@@ -48,10 +38,9 @@ async::Future<void> FavoritesNotifier::toggle(std::string instanceKey) {
   } else {
     next.push_back(instanceKey);
   }
-  std::vector<std::string> stored = next;
-  setState(std::move(next));
   const std::shared_ptr<Preferences> preferences = co_await appStateServices().preferences();
-  co_await preferences->setStringList(preference_keys::kFavoriteVms, std::move(stored));
+  co_await preferences->setStringList(preference_keys::kFavoriteVms, next);
+  setState(std::move(next));
 }
 
 }  // namespace torvane::app

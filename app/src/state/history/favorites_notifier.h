@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/src/state/common/serial_steps.h"
 #include "platform/async/future.h"
 #include "platform/state/notifier.h"
 #include "platform/state/notifier_provider.h"
@@ -19,15 +20,17 @@ class FavoritesNotifier : public state::Notifier<std::vector<std::string>>,
   // Empty at first; the stored keys are loaded in the background.
   std::vector<std::string> build() override;
 
-  // Removes the key when present, otherwise adds it at the end; fails when the store could not
-  // take the new set.
+  // Removes the key when present, otherwise adds it at the end. The new set is shown once it is
+  // stored; when the store cannot take it, or the stored set could not be read, the set stays as
+  // it was and the toggle fails.
   async::Future<void> toggle(std::string instanceKey);
 
  private:
-  async::Future<void> load(std::uint64_t generation, async::Completer<void> done);
+  async::Future<void> load(std::uint64_t generation);
+  async::Future<void> store(std::string instanceKey);
 
   std::uint64_t buildGeneration_ = 0;
-  async::Future<void> loaded_ = async::Future<void>::ready();
+  SerialSteps steps_;
 };
 
 extern state::NotifierProvider<FavoritesNotifier> favoritesProvider;

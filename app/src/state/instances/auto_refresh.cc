@@ -1,13 +1,28 @@
 #include "app/src/state/instances/auto_refresh.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
-#include "platform/async/failure.h"
 #include "platform/async/unhandled_error.h"
 #include "platform/sys/debug_log.h"
 
 namespace torvane::app {
+
+namespace {
+
+bool isPermissionFailure(const std::string& printed) {
+  return printed.find("PERMISSION_DENIED") != std::string::npos ||
+         printed.find("403") != std::string::npos;
+}
+
+std::string joined(const std::vector<std::string>& ids) {
+  std::string text;
+  for (const std::string& id : ids) text += (text.empty() ? "" : ", ") + id;
+  return text;
+}
+
+}  // namespace
 
 AutoRefreshState AutoRefreshState::copyWith(
     std::optional<bool> nextEnabled,
@@ -33,7 +48,11 @@ AutoRefreshState AutoRefreshNotifier::build() {
       ++self->generation_;
     }
   });
-  return AutoRefreshState{};
+  const bool stored = dependencies_.followStoredSwitch(currentRef, [weak](bool on) {
+    if (auto self = weak.lock()) self->apply(on);
+  });
+  if (stored) startRefreshTimer();
+  return AutoRefreshState{}.copyWith(stored);
 }
 
 void AutoRefreshNotifier::toggle() {
@@ -45,15 +64,34 @@ void AutoRefreshNotifier::toggle() {
 }
 
 void AutoRefreshNotifier::enable() {
-  setState(state().copyWith(true));
-  startRefreshTimer();
-  sys::debugLog("🔄 Auto-refresh enabled (30s interval)");
+  apply(true);
+  store(true);
 }
 
 void AutoRefreshNotifier::disable() {
-  setState(state().copyWith(false));
-  stopRefreshTimer();
-  sys::debugLog("⏸️  Auto-refresh disabled");
+  apply(false);
+  store(false);
+}
+
+void AutoRefreshNotifier::apply(bool on) {
+  // The store echoes every change made here: a value already followed changes nothing.
+  if (on == state().enabled) return;
+  setState(state().copyWith(on));
+  if (on) {
+    startRefreshTimer();
+    sys::debugLog("🔄 Auto-refresh enabled (30s interval)");
+  } else {
+    stopRefreshTimer();
+    sys::debugLog("⏸️  Auto-refresh disabled");
+  }
+}
+
+void AutoRefreshNotifier::store(bool on) {
+  try {
+    async::spawn(dependencies_.storeSwitch(ref(), on), "auto-refresh setting");
+  } catch (...) {
+    async::logUnhandledError("auto-refresh setting", std::current_exception());
+  }
 }
 
 void AutoRefreshNotifier::startRefreshTimer() {
@@ -74,48 +112,46 @@ void AutoRefreshNotifier::stopRefreshTimer() {
 async::Future<void> AutoRefreshNotifier::refreshInstances() {
   const auto self = shared_from_this();
   const std::uint64_t generation = generation_;
-  const std::optional<std::string> project = dependencies_.selectedProject(ref());
-  if (!project) co_return;
-  sys::debugLog("🔄 Auto-refresh: Refreshing instances for project " + *project);
+  const std::vector<std::string> shown = dependencies_.shownProjects(ref()).selectedProjectIds;
+  if (shown.empty()) co_return;
+  sys::debugLog("🔄 Auto-refresh: Refreshing instances for projects " + joined(shown));
   const std::map<std::string, std::string> previous = state().lastKnownStates;
 
-  dependencies_.invalidateInstances(ref());
-  co_await async::delay(*clock_, kSettleDelay);
-  if (generation != generation_) co_return;
-
-  std::vector<GcpInstance> instances;
-  std::exception_ptr failure;
-  try {
-    instances = co_await dependencies_.instances(ref());
-  } catch (...) {
-    failure = std::current_exception();
-  }
+  co_await dependencies_.reloadShownProjects(ref());
   // A holder rebuilt meanwhile starts from nothing; this reload is not part of it.
   if (generation != generation_) co_return;
-  if (failure) {
-    const std::string printed = async::printedForm(failure);
-    if (printed.find("PERMISSION_DENIED") != std::string::npos ||
-        printed.find("403") != std::string::npos) {
-      sys::debugLog(
-          "⚠️ Permission denied during auto-refresh. Disabling auto-refresh to prevent API "
-          "spam.");
-      disable();
-    } else {
-      sys::debugLog("Error refreshing instances: " + printed);
-    }
+  const MultiProjectState projects = dependencies_.shownProjects(ref());
+
+  const std::vector<std::string> failed = projects.projectsWithError();
+  for (const std::string& id : failed) {
+    sys::debugLog("Error refreshing instances: " + *projects.projectStates.find(id)->error);
+  }
+  // One project the account may not list is no reason to stop watching the others.
+  const bool allRefused = !failed.empty() && failed.size() == projects.selectedProjectIds.size() &&
+                          std::all_of(failed.begin(), failed.end(), [&](const std::string& id) {
+                            return isPermissionFailure(*projects.projectStates.find(id)->error);
+                          });
+  if (allRefused) {
+    sys::debugLog(
+        "⚠️ Permission denied during auto-refresh. Disabling auto-refresh to prevent API "
+        "spam.");
+    disable();
   }
 
   std::map<std::string, std::string> current;
-  for (const GcpInstance& instance : instances) current[instance.name] = instance.status;
-  for (const GcpInstance& instance : instances) {
-    const auto seen = previous.find(instance.name);
+  for (const ProjectAwareInstance& shownInstance : projects.allInstances()) {
+    const GcpInstance& instance = shownInstance.instance;
+    const std::string key = shownInstance.uniqueKey();
+    current[key] = instance.status;
+    const auto seen = previous.find(key);
     if (seen == previous.end() || seen->second == instance.status) continue;
     sys::debugLog("🔔 State change detected: " + instance.name + " " + seen->second + " → " +
                   instance.status);
     try {
-      async::spawn(dependencies_.notifications().notifyVmStateChange(
-                       instance.name, instance.status, seen->second, *project, instance.zone),
-                   "state change notification");
+      async::spawn(
+          dependencies_.notifications().notifyVmStateChange(
+              instance.name, instance.status, seen->second, shownInstance.projectId, instance.zone),
+          "state change notification");
     } catch (...) {
       async::logUnhandledError("state change notification", std::current_exception());
     }

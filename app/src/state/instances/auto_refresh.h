@@ -1,5 +1,7 @@
-// Auto-refresh: while on, reloads the selected project's instance list every 30 s and announces
-// every status that changed since the previous reload. Off at every start.
+// Auto-refresh: while on, lists every project the resource tree shows again every 30 s, the tree
+// keeping its rows meanwhile, and announces every status that changed since the previous reload.
+// It is on exactly while the settings' stored switch is: the title bar's toggle and the settings
+// dialog's switch turn the same setting, and it starts as stored (off when nothing is).
 #pragma once
 
 #include <chrono>
@@ -12,19 +14,19 @@
 #include <vector>
 
 #include "app/src/services/notification_service.h"
+#include "app/src/state/projects/multi_project_state.h"
 #include "platform/async/clock.h"
 #include "platform/async/future.h"
 #include "platform/state/notifier.h"
 #include "platform/state/notifier_provider.h"
 #include "platform/state/ref.h"
-#include "torvane/schema/records_gcloud.h"
 
 namespace torvane::app {
 
 struct AutoRefreshState {
   bool enabled = false;
   std::chrono::seconds interval{30};
-  // Instance name to the status seen at the last reload.
+  // Instance key (project, zone and name) to the status seen at the last reload.
   std::map<std::string, std::string> lastKnownStates;
 
   // What is not given is kept; the interval is always 30 s.
@@ -38,29 +40,35 @@ struct AutoRefreshState {
 // What auto-refresh reads from the rest of the application, so that tests can give their own.
 struct AutoRefreshDependencies {
   std::function<NotificationService&()> notifications;
-  // The single selected project, if any.
-  std::function<std::optional<std::string>(state::Ref&)> selectedProject;
-  // Marks that project's instance list for recomputation.
-  std::function<void(state::Ref&)> invalidateInstances;
-  // The (recomputed) instance list.
-  std::function<async::Future<std::vector<GcpInstance>>(state::Ref&)> instances;
+  // The stored switch's value now; `changed` hears every later value, for as long as the holder's
+  // computation lasts.
+  std::function<bool(state::Ref&, std::function<void(bool)> changed)> followStoredSwitch;
+  // Stores the switch; fails when the store does.
+  std::function<async::Future<void>(state::Ref&, bool on)> storeSwitch;
+  // Lists the projects the tree shows again, keeping what it shows until each new list arrives.
+  std::function<async::Future<void>(state::Ref&)> reloadShownProjects;
+  // The projects the tree shows, with their lists.
+  std::function<MultiProjectState(state::Ref&)> shownProjects;
 };
 
 class AutoRefreshNotifier : public state::Notifier<AutoRefreshState>,
                             public std::enable_shared_from_this<AutoRefreshNotifier> {
  public:
   static constexpr std::chrono::seconds kInterval{30};
-  // Lets the recomputation of the instance list start before it is read.
-  static constexpr std::chrono::milliseconds kSettleDelay{500};
 
   explicit AutoRefreshNotifier(AutoRefreshDependencies dependencies);
 
+  // As stored, no known statuses; the timer runs when on.
   AutoRefreshState build() override;
+  // Each changes the stored switch too.
   void toggle();
   void enable();
   void disable();
 
  private:
+  // Follows a value of the switch, stored or about to be.
+  void apply(bool on);
+  void store(bool on);
   void startRefreshTimer();
   void stopRefreshTimer();
   async::Future<void> refreshInstances();

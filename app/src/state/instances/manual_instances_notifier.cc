@@ -3,18 +3,24 @@
 #include <utility>
 
 #include "app/src/state/common/app_state_services.h"
-#include "app/src/state/common/settled_future.h"
 #include "platform/async/failure.h"
 #include "platform/sys/debug_log.h"
 
 namespace torvane::app {
 
+namespace {
+
+async::Future<bool> addedOnceStored(async::Future<void> step, std::shared_ptr<bool> added) {
+  co_await step;
+  co_return *added;
+}
+
+}  // namespace
+
 state::NotifierProvider<ManualInstancesNotifier> manualInstancesProvider("manualInstancesProvider");
 
 std::vector<ManualInstance> ManualInstancesNotifier::build() {
-  const std::uint64_t generation = ++buildGeneration_;
-  loadFailed_ = false;
-  lastStep_ = load(generation);
+  steps_.restart(load(++buildGeneration_), "manual instances load");
   return {};
 }
 
@@ -29,52 +35,41 @@ async::Future<void> ManualInstancesNotifier::load(std::uint64_t generation) {
     for (const ManualFields& fields : stored) loaded.push_back(ManualInstance::fromJson(fields));
     setState(std::move(loaded));
   } catch (...) {
-    if (generation == buildGeneration_) loadFailed_ = true;
     sys::debugLog("Error loading manual instances: " +
                   async::printedForm(std::current_exception()));
+    throw;
   }
 }
 
 async::Future<bool> ManualInstancesNotifier::addInstance(std::string projectId,
                                                          GcpInstanceClientLib instance) {
-  async::Completer<bool> added;
-  lastStep_ = add(lastStep_, ManualInstance{std::move(projectId), std::move(instance)}, added);
-  return added.future();
+  auto added = std::make_shared<bool>(false);
+  async::Future<void> step =
+      steps_.then([self = shared_from_this(),
+                   manual = ManualInstance{std::move(projectId), std::move(instance)},
+                   added] { return self->storeAdded(manual, added); });
+  return addedOnceStored(std::move(step), std::move(added));
 }
 
-async::Future<void> ManualInstancesNotifier::add(async::Future<void> previous,
-                                                 ManualInstance manual,
-                                                 async::Completer<bool> added) {
+async::Future<void> ManualInstancesNotifier::storeAdded(ManualInstance manual,
+                                                        std::shared_ptr<bool> added) {
   const std::shared_ptr<ManualInstancesNotifier> self = shared_from_this();
-  co_await settled(std::move(previous));
-  if (loadFailed_) {
-    sys::debugLog("Manual instance " + manual.instance.name +
-                  " not added: the stored manual instances could not be read");
-    added.complete(false);
-    co_return;
-  }
   std::vector<ManualInstance> next = state();
   for (const ManualInstance& existing : next) {
-    if (existing.sameInstanceAs(manual)) {
-      added.complete(false);
-      co_return;
-    }
+    if (existing.sameInstanceAs(manual)) co_return;
   }
   next.push_back(std::move(manual));
-  setState(next);
-  added.complete(true);
-  co_await saveToStorage(std::move(next));
-}
-
-async::Future<void> ManualInstancesNotifier::saveToStorage(std::vector<ManualInstance> list) {
   std::vector<ManualFields> stored;
-  stored.reserve(list.size());
-  for (const ManualInstance& manual : list) stored.push_back(manual.toJson());
+  stored.reserve(next.size());
+  for (const ManualInstance& kept : next) stored.push_back(kept.toJson());
   try {
     co_await appStateServices().storage().saveManualInstances(std::move(stored));
   } catch (...) {
     sys::debugLog("Error saving manual instances: " + async::printedForm(std::current_exception()));
+    throw;
   }
+  setState(std::move(next));
+  *added = true;
 }
 
 }  // namespace torvane::app

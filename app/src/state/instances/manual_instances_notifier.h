@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/src/state/common/serial_steps.h"
 #include "app/src/state/instances/manual_instance.h"
 #include "platform/async/future.h"
 #include "platform/state/notifier.h"
@@ -19,26 +20,22 @@ class ManualInstancesNotifier : public state::Notifier<std::vector<ManualInstanc
   // Empty at first; the stored list is loaded in the background.
   std::vector<ManualInstance> build() override;
 
-  // Applied to the loaded list and saved in the background. While the stored list could not be
-  // read, nothing is added, so the unread entries are never overwritten. The result says
-  // whether the instance was added (false: the list already held it, or could not be read);
-  // it arrives before the save has ended.
+  // Applied to the loaded list after the adds before it; the list shows the instance once it is
+  // stored. The result says whether the instance was added (false: the list already held it).
+  // It fails, adding nothing, when the store could not take the list or the stored list could
+  // not be read, so the unread entries are never overwritten.
   async::Future<bool> addInstance(std::string projectId, GcpInstanceClientLib instance);
 
-  // Completes when the adds made so far are applied and their saves have ended.
-  async::Future<void> idle() const { return lastStep_; }
+  // Completes when the adds made so far have ended.
+  async::Future<void> idle() const { return steps_.idle(); }
 
  private:
   async::Future<void> load(std::uint64_t generation);
   // `added` learns whether the instance went into the list.
-  async::Future<void> add(async::Future<void> previous, ManualInstance manual,
-                          async::Completer<bool> added);
-  async::Future<void> saveToStorage(std::vector<ManualInstance> list);
+  async::Future<void> storeAdded(ManualInstance manual, std::shared_ptr<bool> added);
 
   std::uint64_t buildGeneration_ = 0;
-  bool loadFailed_ = false;
-  // Adds run one after another, each after the load.
-  async::Future<void> lastStep_ = async::Future<void>::ready();
+  SerialSteps steps_;
 };
 
 extern state::NotifierProvider<ManualInstancesNotifier> manualInstancesProvider;

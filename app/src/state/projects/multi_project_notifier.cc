@@ -1,27 +1,20 @@
 #include "app/src/state/projects/multi_project_notifier.h"
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <utility>
 
 #include "app/src/bridge/api/api.h"
+#include "app/src/services/project_id.h"
 #include "app/src/state/accounts/account_notifier.h"
 #include "app/src/state/common/app_state_services.h"
-#include "app/src/services/project_id.h"
 #include "platform/async/failure.h"
 #include "platform/sys/debug_log.h"
 
 namespace torvane::app {
 
 namespace {
-
-std::vector<std::string> withoutRepeats(const std::vector<std::string>& ids) {
-  std::vector<std::string> unique;
-  for (const std::string& id : ids) {
-    if (std::find(unique.begin(), unique.end(), id) == unique.end()) unique.push_back(id);
-  }
-  return unique;
-}
 
 // Replaces the account's entry in its place, or appends one.
 void setAccountEntry(AccountProjects& accounts, const std::string& account,
@@ -54,7 +47,7 @@ async::Future<void> MultiProjectNotifier::loadSelectedProjects() {
   const std::uint64_t generation = buildGeneration_;
   co_await storage().migrateToMultiProject();
   if (generation != buildGeneration_) co_return;
-  const std::vector<std::string> stored = withoutRepeats(storage().getSelectedProjects());
+  const std::vector<std::string> stored = storage().getSelectedProjects();
   if (stored.empty()) co_return;
   MultiProjectState loaded = state();
   loaded.selectedProjectIds = stored;
@@ -92,25 +85,68 @@ async::Future<void> MultiProjectNotifier::refreshAllProjects() {
   sys::debugLog("✓ All projects refreshed");
 }
 
-async::Future<void> MultiProjectNotifier::loadAll(std::vector<std::string> projectIds) {
+async::Future<void> MultiProjectNotifier::refreshQuietly() {
+  const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
+  const std::vector<std::string> selection = state().selectedProjectIds;
+  if (selection.empty()) co_return;
+  co_await loadAll(selection, Shown::keptWhileLoading);
+}
+
+async::Future<void> MultiProjectNotifier::refreshInstance(std::string projectId, std::string zone,
+                                                          std::string instanceName) {
+  const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
+  if (!state().listedInstance(projectId, zone, instanceName).known) co_return;
+  const std::function<bool()> stillWanted = loadStillWanted(projectId);
+  std::optional<GcpInstance> fresh;
+  try {
+    fresh = co_await bridge::getInstanceGcloud(projectId, zone, instanceName);
+  } catch (...) {
+    sys::debugLog("Error reading instance " + instanceName + " of " + projectId + ": " +
+                  async::printedForm(std::current_exception()));
+  }
+  if (!stillWanted()) co_return;
+  const ListedInstance listed = state().listedInstance(projectId, zone, instanceName);
+  if (!listed.known) co_return;
+  if (fresh && listed.record && fresh->zone == zone && fresh->name == instanceName) {
+    std::vector<GcpInstance> instances = state().projectStates.find(projectId)->instances;
+    for (GcpInstance& instance : instances) {
+      if (instance.zone == zone && instance.name == instanceName) instance = *fresh;
+    }
+    MultiProjectState next = state();
+    next.projectStates =
+        next.projectStates.with(projectId, ProjectLoadState::loaded(std::move(instances)));
+    setState(std::move(next));
+    co_return;
+  }
+  // Gone, or not in the list yet: the project's own listing says where it stands.
+  co_await loadInstancesForProject(projectId, Shown::keptWhileLoading);
+}
+
+async::Future<void> MultiProjectNotifier::loadAll(std::vector<std::string> projectIds,
+                                                  Shown shown) {
   std::vector<async::Future<void>> loads;
   loads.reserve(projectIds.size());
-  for (const std::string& id : projectIds) loads.push_back(loadInstancesForProject(id));
+  for (const std::string& id : projectIds) loads.push_back(loadInstancesForProject(id, shown));
   co_await async::whenAll(std::move(loads));
 }
 
-async::Future<void> MultiProjectNotifier::loadInstancesForProject(std::string projectId) {
-  const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
+std::function<bool()> MultiProjectNotifier::loadStillWanted(const std::string& projectId) {
   const std::uint64_t generation = buildGeneration_;
   const std::uint64_t epoch = selectionEpochs_[projectId];
   // A late result is dropped when the project left the selection or the holder was rebuilt.
-  const auto stillWanted = [this, generation, epoch, projectId] {
+  return [this, generation, epoch, projectId] {
     return generation == buildGeneration_ && epoch == selectionEpochs_[projectId] &&
            state().isSelected(projectId);
   };
+}
+
+async::Future<void> MultiProjectNotifier::loadInstancesForProject(std::string projectId,
+                                                                  Shown shown) {
+  const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
+  const std::function<bool()> stillWanted = loadStillWanted(projectId);
   // A project removed while its add was still storing is not loaded.
   if (!stillWanted()) co_return;
-  {
+  if (shown == Shown::emptiedWhileLoading) {
     MultiProjectState loading = state();
     loading.projectStates = loading.projectStates.with(projectId, ProjectLoadState::loading());
     setState(std::move(loading));
@@ -148,7 +184,7 @@ async::Future<void> MultiProjectNotifier::addProject(std::string projectId) {
   next.selectedProjectIds.push_back(projectId);
   const std::vector<std::string> selection = next.selectedProjectIds;
   setState(std::move(next));
-  co_await storage().saveSelectedProjects(selection);
+  co_await storedOrRestored(storage().saveSelectedProjects(selection));
   co_await syncProjectsToActiveAccount(selection);
   co_await loadInstancesForProject(projectId);
 }
@@ -161,7 +197,7 @@ async::Future<void> MultiProjectNotifier::removeProject(std::string projectId) {
   const std::vector<std::string> selection = next.selectedProjectIds;
   dropFromSelection({projectId});
   setState(std::move(next));
-  co_await storage().saveSelectedProjects(selection);
+  co_await storedOrRestored(storage().saveSelectedProjects(selection));
   co_await syncProjectsToActiveAccount(selection);
 }
 
@@ -174,7 +210,7 @@ async::Future<void> MultiProjectNotifier::clearAll() {
   const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
   dropFromSelection(state().selectedProjectIds);
   setState(MultiProjectState{});
-  co_await storage().clearSelectedProjects();
+  co_await storedOrRestored(storage().clearSelectedProjects());
 }
 
 async::Future<void> MultiProjectNotifier::saveProjectsForAccount(std::string account) {
@@ -192,7 +228,7 @@ async::Future<void> MultiProjectNotifier::switchToAccount(std::string account) {
   sys::debugLog("🔄 Switching workspace to account: " + account);
   std::vector<std::string> selection;
   for (const auto& [stored, projectIds] : storage().getAccountProjects()) {
-    if (stored == account) selection = withoutRepeats(projectIds);
+    if (stored == account) selection = projectIds;
   }
   dropFromSelection(state().selectedProjectIds);
   setState(MultiProjectState{selection, ProjectStates{}, true});
@@ -215,6 +251,38 @@ async::Future<void> MultiProjectNotifier::syncProjectsToActiveAccount(
   } catch (...) {
     // The account map is a convenience: the selection itself is already stored.
   }
+}
+
+async::Future<void> MultiProjectNotifier::storedOrRestored(async::Future<void> write) {
+  const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
+  std::exception_ptr failure;
+  try {
+    co_await write;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!failure) co_return;
+  co_await restoreStoredSelection();
+  std::rethrow_exception(failure);
+}
+
+async::Future<void> MultiProjectNotifier::restoreStoredSelection() {
+  const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
+  const std::vector<std::string> stored = storage().getSelectedProjects();
+  MultiProjectState next = state();
+  std::vector<std::string> leaving;
+  for (const std::string& id : next.selectedProjectIds) {
+    if (std::find(stored.begin(), stored.end(), id) == stored.end()) leaving.push_back(id);
+  }
+  std::vector<std::string> returning;
+  for (const std::string& id : stored) {
+    if (!next.isSelected(id)) returning.push_back(id);
+  }
+  dropFromSelection(leaving);
+  for (const std::string& id : leaving) next.projectStates = next.projectStates.without(id);
+  next.selectedProjectIds = stored;
+  setState(std::move(next));
+  co_await loadAll(std::move(returning));
 }
 
 void MultiProjectNotifier::dropFromSelection(const std::vector<std::string>& projectIds) {

@@ -4,11 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "app/src/services/storage_service.h"
 #include "app/src/state/projects/multi_project_state.h"
 #include "platform/async/future.h"
 #include "platform/state/notifier.h"
@@ -16,16 +18,25 @@
 
 namespace torvane::app {
 
-// The operations fail only when the preference store fails.
+// The operations fail only when the preference store fails; a selection the store did not take
+// goes back to the stored one.
 class MultiProjectNotifier : public state::Notifier<MultiProjectState>,
                              public std::enable_shared_from_this<MultiProjectNotifier> {
  public:
-  static constexpr std::size_t kMaxProjects = 10;
+  static constexpr std::size_t kMaxProjects = StorageService::kMaxSelectedProjects;
 
   // The initial state; the stored selection is loaded in the background.
   MultiProjectState build() override;
 
   async::Future<void> refreshAllProjects();
+  // Lists every selected project again while each keeps showing its instances until its new
+  // list arrives (a failed listing shows its failure, as any load does).
+  async::Future<void> refreshQuietly();
+  // Reads the instance again and puts the new record in its place in its project's list; when
+  // it cannot be read, or its project's list does not hold it, the project is listed again
+  // quietly. A project that is not shown, or has no list yet, is left alone. Never fails.
+  async::Future<void> refreshInstance(std::string projectId, std::string zone,
+                                      std::string instanceName);
   async::Future<void> addProject(std::string projectId);
   async::Future<void> removeProject(std::string projectId);
   async::Future<void> toggleProject(std::string projectId);
@@ -36,9 +47,18 @@ class MultiProjectNotifier : public state::Notifier<MultiProjectState>,
 
  private:
   async::Future<void> loadSelectedProjects();
-  async::Future<void> loadInstancesForProject(std::string projectId);
-  async::Future<void> loadAll(std::vector<std::string> projectIds);
+  enum class Shown { emptiedWhileLoading, keptWhileLoading };
+  async::Future<void> loadInstancesForProject(std::string projectId,
+                                              Shown shown = Shown::emptiedWhileLoading);
+  async::Future<void> loadAll(std::vector<std::string> projectIds,
+                              Shown shown = Shown::emptiedWhileLoading);
+  // Whether a load of the project begun now may still write when it ends.
+  std::function<bool()> loadStillWanted(const std::string& projectId);
   async::Future<void> syncProjectsToActiveAccount(std::vector<std::string> selection);
+  // Completes as `write` of the selection does; when that fails, the selection goes back to the
+  // stored one first.
+  async::Future<void> storedOrRestored(async::Future<void> write);
+  async::Future<void> restoreStoredSelection();
   // A project that leaves the selection gets a new epoch: loads begun before do not write.
   void dropFromSelection(const std::vector<std::string>& projectIds);
   void setRefreshing(bool refreshing);

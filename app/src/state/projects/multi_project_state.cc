@@ -64,4 +64,16 @@ std::vector<std::string> MultiProjectState::loadingProjects() const {
   return ids;
 }
 
+ListedInstance MultiProjectState::listedInstance(const std::string& projectId,
+                                                 const std::string& zone,
+                                                 const std::string& name) const {
+  const ProjectLoadState* state = projectStates.find(projectId);
+  if (!isSelected(projectId) || !state || state->isLoading || state->error) return {};
+  ListedInstance listed{.known = true, .record = std::nullopt};
+  for (const GcpInstance& instance : state->instances) {
+    if (instance.zone == zone && instance.name == name) listed.record = instance;
+  }
+  return listed;
+}
+
 }  // namespace torvane::app

@@ -46,6 +46,14 @@ class ProjectStates {
   std::vector<Entry> entries_;
 };
 
+// What the projects' lists say of one instance.
+struct ListedInstance {
+  // Its project is selected and its list loaded: neither loading nor failed.
+  bool known = false;
+  // Its record in that list; none when the list no longer holds it.
+  std::optional<GcpInstance> record;
+};
+
 struct MultiProjectState {
   // In the order the projects were added; never repeats an id.
   std::vector<std::string> selectedProjectIds;
@@ -60,6 +68,9 @@ struct MultiProjectState {
   std::vector<std::string> projectsWithError() const;
   std::vector<std::string> loadingProjects() const;
   bool hasLoadingProjects() const { return !loadingProjects().empty(); }
+  // The instance of that name in that zone of the project.
+  ListedInstance listedInstance(const std::string& projectId, const std::string& zone,
+                                const std::string& name) const;
 
   bool operator==(const MultiProjectState&) const = default;
 };

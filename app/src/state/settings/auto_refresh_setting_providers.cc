@@ -23,7 +23,7 @@ async::Future<void> AutoRefreshEnabledNotifier::setEnabled(bool enabled) {
 }
 
 std::optional<bool> AutoRefreshEnabledNotifier::readStored(const Preferences& preferences) const {
-  return preferences.getBool(preference_keys::kAutoRefreshEnabled).value_or(true);
+  return preferences.getBool(preference_keys::kAutoRefreshEnabled).value_or(false);
 }
 
 async::Future<void> AutoRefreshIntervalNotifier::setInterval(RefreshInterval interval) {

@@ -9,13 +9,14 @@
 
 namespace torvane::app {
 
-// On by default.
+// Off by default: the title bar's auto-refresh follows it, and it lists every shown project each
+// time, so it runs only once the user asks for it.
 class AutoRefreshEnabledNotifier : public StoredSettingNotifier<bool> {
  public:
   async::Future<void> setEnabled(bool enabled);
 
  protected:
-  bool defaultValue() const override { return true; }
+  bool defaultValue() const override { return false; }
   std::optional<bool> readStored(const Preferences& preferences) const override;
 };
 

@@ -30,11 +30,12 @@ class StoredSettingNotifier : public state::Notifier<T>,
   // None leaves the default. A stored value of the wrong kind fails, and the default stays.
   virtual std::optional<T> readStored(const Preferences& preferences) const = 0;
 
-  // The value changes at once; the returned future fails when the store could not take it.
+  // The value changes at once; when the store could not take it, the value goes back to what
+  // the store holds and the returned future fails.
   async::Future<void> change(T value, std::function<async::Future<void>(Preferences&)> write) {
     changedSinceBuild_ = true;
     this->setState(std::move(value));
-    return writeStored(std::move(write));
+    return writeStored(this->shared_from_this(), std::move(write));
   }
 
  private:
@@ -48,9 +49,16 @@ class StoredSettingNotifier : public state::Notifier<T>,
     }
   }
 
-  static async::Future<void> writeStored(std::function<async::Future<void>(Preferences&)> write) {
+  static async::Future<void> writeStored(std::shared_ptr<StoredSettingNotifier> self,
+                                         std::function<async::Future<void>(Preferences&)> write) {
     const std::shared_ptr<Preferences> preferences = co_await appStateServices().preferences();
-    co_await write(*preferences);
+    try {
+      co_await write(*preferences);
+    } catch (...) {
+      // The store's copy is back to what it holds, or to a newer change on its way.
+      self->setState(self->readStored(*preferences).value_or(self->defaultValue()));
+      throw;
+    }
   }
 
   std::uint64_t buildGeneration_ = 0;

@@ -1,10 +1,13 @@
 // What the tunnel table's holder needs from the rest of the application, so that tests can give
-// their own: the notification service, the instance list it refreshes and the preferred clients.
+// their own: the notification service, the instance records it refreshes and the preferred
+// clients.
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "app/src/services/notification_service.h"
+#include "platform/async/future.h"
 #include "platform/state/ref.h"
 #include "torvane/schema/records_rdp_client.h"
 #include "torvane/schema/records_vnc_client.h"
@@ -14,8 +17,10 @@ namespace torvane::app {
 struct ConnectionsDependencies {
   // Resolved on each use: the process's service exists only once the host has started.
   std::function<NotificationService&()> notifications;
-  // Marks the single-project instance list for recomputation.
-  std::function<void(state::Ref&)> refreshInstanceList;
+  // After a power operation: reads the instance again wherever a list shows it. Never fails.
+  std::function<async::Future<void>(state::Ref&, std::string projectId, std::string zone,
+                                    std::string instanceName)>
+      refreshInstance;
   std::function<RdpClientType(state::Ref&)> preferredRdpClient;
   std::function<VncClientType(state::Ref&)> preferredVncClient;
 };

@@ -60,8 +60,9 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
   void setRiddenTunnels(const std::string& rider, RiddenTunnels tunnels);
   bool isRidden(const std::string& tunnelKey) const;
 
-  // Power operations: the REST variant, the command-line one when it fails, then a refresh of
-  // the instance list and a notification. A failure is announced and raised again.
+  // Power operations: the REST variant, the command-line one when it fails, then the instance
+  // read again (so every view shows its new state) and a notification. A failure is announced
+  // and raised again.
   async::Future<void> startInstanceWithMethod(std::string projectId, std::string zone,
                                               std::string instanceName);
   async::Future<void> stopInstanceWithMethod(std::string projectId, std::string zone,
@@ -73,7 +74,8 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
                                                std::string instanceName);
   async::Future<void> resetInstanceWithMethod(std::string projectId, std::string zone,
                                               std::string instanceName);
-  async::Future<void> refreshInstances();
+  async::Future<void> refreshInstance(std::string projectId, std::string zone,
+                                      std::string instanceName);
 
   // Start the preferred client over the instance's tunnel, opening it when needed; true once the
   // client started. Never fail: a failed client start is written on the tunnel's entry.

@@ -72,7 +72,7 @@ async::Future<void> ConnectionsNotifier::runLifecycle(const LifecycleOperation& 
         },
         [=] { return operation.commandLine(projectId, zone, instanceName); });
     co_await changed;
-    co_await refreshInstances();
+    co_await refreshInstance(projectId, zone, instanceName);
     announce([=](NotificationService& n) {
       return n.notifyLifecycleOperation(instanceName, name, projectId, true, zone);
     });
@@ -118,9 +118,10 @@ async::Future<void> ConnectionsNotifier::resetInstanceWithMethod(std::string pro
   return runLifecycle(kReset, std::move(projectId), std::move(zone), std::move(instanceName));
 }
 
-async::Future<void> ConnectionsNotifier::refreshInstances() {
-  dependencies_.refreshInstanceList(ref());
-  return async::Future<void>::ready();
+async::Future<void> ConnectionsNotifier::refreshInstance(std::string projectId, std::string zone,
+                                                         std::string instanceName) {
+  return dependencies_.refreshInstance(ref(), std::move(projectId), std::move(zone),
+                                       std::move(instanceName));
 }
 
 }  // namespace torvane::app

@@ -89,12 +89,13 @@ async::Future<std::optional<WindowsCredential>> WindowsCredentialsNotifier::rese
 
 async::Future<void> WindowsCredentialsNotifier::deleteCredential(std::string projectId,
                                                                  std::string zone,
-                                                                 std::string instanceName) {
+                                                                 std::string instanceName,
+                                                                 std::string username) {
   const auto self = shared_from_this();
   beginAction();
   try {
     co_await bridge::deleteWindowsCredential(std::move(projectId), std::move(zone),
-                                             std::move(instanceName));
+                                             std::move(instanceName), std::move(username));
   } catch (...) {
     setState(state().copyWith(
         {.isLoading = actions_.end(),

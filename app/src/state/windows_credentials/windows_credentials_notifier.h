@@ -38,8 +38,9 @@ class WindowsCredentialsNotifier : public state::Notifier<WindowsCredentialsStat
   // give none.
   async::Future<std::optional<WindowsCredential>> generatePassword(WindowsPasswordRequest request);
   async::Future<std::optional<WindowsCredential>> resetPassword(WindowsPasswordRequest request);
+  // Deletes one account's credential of the VM; its other accounts keep theirs.
   async::Future<void> deleteCredential(std::string projectId, std::string zone,
-                                       std::string instanceName);
+                                       std::string instanceName, std::string username);
   async::Future<void> clearAll();
   void clearMessages();
 

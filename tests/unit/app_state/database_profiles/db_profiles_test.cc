@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/src/services/preference_keys.h"
 #include "app/src/state/database_profiles/db_profiles_notifier.h"
 #include "app/src/state/database_profiles/remote_port.h"
-#include "app/src/services/preference_keys.h"
 #include "tests/fixtures/app_state/tool_state_fixture.h"
 
 namespace torvane::app::testing {
@@ -213,10 +213,45 @@ TEST_F(DbProfilesTest, AProfileSavedBeforeTheLoadEndsKeepsTheStoredOnes) {
   EXPECT_EQ(storedTexts().size(), 2u);
 }
 
-TEST_F(DbProfilesTest, AFailingStoreReachesTheCaller) {
+TEST_F(DbProfilesTest, AFailingStoreReachesTheCallerAndOnlyWhatWasStoredIsListed) {
+  storeTexts({stored(profile("1", "Stored", kMonday))});
+  restart();
   loaded();
   store_.failWrites(true);
+  auto adding = holder().addProfile(profile("2", "New", kMonday));
+  EXPECT_EQ(names(), std::vector<std::string>{"Stored"}) << "not listed before it is stored";
+  EXPECT_ANY_THROW(await(adding));
+  EXPECT_EQ(names(), std::vector<std::string>{"Stored"});
+  EXPECT_ANY_THROW(await(holder().removeProfile("1")));
+  EXPECT_ANY_THROW(await(holder().markUsed("1")));
+  EXPECT_EQ(names(), std::vector<std::string>{"Stored"});
+  EXPECT_EQ(profiles()[0].lastUsed, kMonday);
+
+  store_.failWrites(false);
+  await(holder().addProfile(profile("3", "Later", kMonday)));
+  EXPECT_EQ(names(), (std::vector<std::string>{"Later", "Stored"})) << "the failed one is gone";
+  EXPECT_EQ(storedTexts().size(), 2u);
+}
+
+TEST_F(DbProfilesTest, ChangesMadeTogetherAreAllKept) {
+  loaded();
+  auto first = holder().addProfile(profile("1", "A", kMonday));
+  auto second = holder().addProfile(profile("2", "B", kMonday));
+  auto third = holder().removeProfile("1");
+  await(first);
+  await(second);
+  await(third);
+  EXPECT_EQ(names(), std::vector<std::string>{"B"});
+  EXPECT_EQ(storedTexts().size(), 1u);
+}
+
+TEST_F(DbProfilesTest, AStoredListThatCannotBeReadIsNeverWrittenOver) {
+  store_.put(preference_keys::kDbConnectionProfiles, std::string("not a list"));
+  restart();
   EXPECT_ANY_THROW(await(holder().addProfile(profile("1", "A", kMonday))));
+  EXPECT_TRUE(profiles().empty());
+  EXPECT_EQ(store_.stored(preference_keys::kDbConnectionProfiles),
+            Preferences::Value(std::string("not a list")));
 }
 
 TEST_F(DbProfilesTest, NoTwoProfilesShareAnId) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "app/src/services/preference_keys.h"
 #include "app/src/state/history/connection_history_notifier.h"
 #include "app/src/state/history/favorites_notifier.h"
-#include "app/src/services/preference_keys.h"
 #include "tests/fixtures/app_state/state_fixture.h"
 
 namespace torvane::app::testing {
@@ -118,12 +118,27 @@ TEST_F(HistoryTest, ClearingRemovesTheKey) {
   EXPECT_FALSE(store_.holds(preference_keys::kConnectionHistory));
 }
 
-TEST_F(HistoryTest, AFailedWriteFailsTheAdditionAndKeepsTheShownList) {
+TEST_F(HistoryTest, AFailedWriteFailsTheChangeAndTheListStaysWhatIsStored) {
+  await(history().addEntry(entry("web-1", clock_.now())));
   store_.failWrites(true);
-  auto adding = torvane::testing::awaitFuture(history().addEntry(entry("web-1", clock_.now())));
+  auto adding = torvane::testing::awaitFuture(history().addEntry(entry("web-2", clock_.now())));
   EXPECT_TRUE(adding.hasError());
+  ASSERT_EQ(entries().size(), 1u);
+  EXPECT_EQ(entries()[0].instanceName, "web-1");
+  EXPECT_TRUE(torvane::testing::awaitFuture(history().clearHistory()).hasError());
   EXPECT_EQ(entries().size(), 1u);
-  EXPECT_FALSE(store_.holds(preference_keys::kConnectionHistory));
+  EXPECT_EQ(storedHistory().size(), 1u);
+}
+
+TEST_F(HistoryTest, AStoredHistoryThatCannotBeReadIsNeverWrittenOver) {
+  store_.put(preference_keys::kConnectionHistory, std::string("not a list"));
+  restart();
+  EXPECT_TRUE(
+      torvane::testing::awaitFuture(history().addEntry(entry("web-1", clock_.now()))).hasError());
+  EXPECT_TRUE(torvane::testing::awaitFuture(history().clearHistory()).hasError());
+  EXPECT_EQ(store_.stored(preference_keys::kConnectionHistory),
+            Preferences::Value(std::string("not a list")));
+  EXPECT_EQ(store_.writes(), 0);
 }
 
 TEST(ConnectionHistoryEntryTest, TypeLabels) {
@@ -157,10 +172,27 @@ TEST_F(FavoritesTest, ToggleAddsAtTheEndAndRemovesAndStoresTheSet) {
             Preferences::Value(Texts{"p:z:b", "p:z:a"}));
 }
 
-TEST_F(FavoritesTest, AFailedWriteFailsTheToggle) {
+TEST_F(FavoritesTest, AFailedWriteFailsTheToggleAndTheSetStaysWhatIsStored) {
+  await(favorites().toggle("p:z:a"));
   store_.failWrites(true);
+  EXPECT_TRUE(torvane::testing::awaitFuture(favorites().toggle("p:z:b")).hasError());
+  EXPECT_EQ(keys(), Texts{"p:z:a"});
   EXPECT_TRUE(torvane::testing::awaitFuture(favorites().toggle("p:z:a")).hasError());
   EXPECT_EQ(keys(), Texts{"p:z:a"});
+
+  store_.failWrites(false);
+  await(favorites().toggle("p:z:c"));
+  EXPECT_EQ(keys(), (Texts{"p:z:a", "p:z:c"})) << "a failed toggle leaves nothing behind";
+  EXPECT_EQ(store_.stored(preference_keys::kFavoriteVms),
+            Preferences::Value(Texts{"p:z:a", "p:z:c"}));
+}
+
+TEST_F(FavoritesTest, StoredFavouritesThatCannotBeReadAreNeverWrittenOver) {
+  store_.put(preference_keys::kFavoriteVms, std::string("p:z:a"));
+  restart();
+  EXPECT_TRUE(torvane::testing::awaitFuture(favorites().toggle("p:z:b")).hasError());
+  EXPECT_TRUE(keys().empty());
+  EXPECT_EQ(store_.stored(preference_keys::kFavoriteVms), Preferences::Value(std::string("p:z:a")));
 }
 
 }  // namespace

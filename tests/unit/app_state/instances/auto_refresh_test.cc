@@ -1,35 +1,52 @@
-// Auto-refresh: the 30 s reload of the selected project's instances, the notices of changed
-// statuses, and switching off on a permission failure.
+// Auto-refresh: on and off with the stored switch, the 30 s reload of the projects the tree shows,
+// the notices of changed statuses, and switching off when every project refuses the listing.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "app/src/bridge/api/api.h"
 #include "app/src/state/instances/auto_refresh.h"
-#include "app/src/state/common/cache_expiry.h"
 #include "platform/async/fake_clock.h"
-#include "platform/state/future_provider.h"
 #include "platform/state/provider_container.h"
-#include "platform/state/retry_policy.h"
-#include "tests/fixtures/main_loop/await_future.h"
 #include "tests/fixtures/app_state/log_capture.h"
 #include "tests/fixtures/app_state/recorded_notifications.h"
+#include "tests/fixtures/main_loop/await_future.h"
 
 namespace torvane::testing {
 namespace {
 
-using InstanceList = std::vector<GcpInstance>;
+using app::MultiProjectState;
+using app::ProjectLoadState;
 
-GcpInstance instance(std::string name, std::string status) {
+GcpInstance instance(std::string name, std::string status, std::string zone = "zone-a") {
   GcpInstance i;
   i.name = std::move(name);
   i.status = std::move(status);
-  i.zone = "zone-a";
+  i.zone = std::move(zone);
   return i;
+}
+
+// The projects selected in this order, each loaded with its list or failed with its text.
+struct ProjectOutcome {
+  std::string id;
+  std::vector<GcpInstance> instances;
+  std::optional<std::string> error = std::nullopt;
+};
+
+MultiProjectState projectsOf(const std::vector<ProjectOutcome>& outcomes) {
+  MultiProjectState state;
+  for (const ProjectOutcome& outcome : outcomes) {
+    state.selectedProjectIds.push_back(outcome.id);
+    state.projectStates = state.projectStates.with(
+        outcome.id, outcome.error ? ProjectLoadState::failed(*outcome.error)
+                                  : ProjectLoadState::loaded(outcome.instances));
+  }
+  return state;
 }
 
 class AutoRefreshTest : public ::testing::Test {
@@ -37,127 +54,208 @@ class AutoRefreshTest : public ::testing::Test {
   app::AutoRefreshNotifier& refresher() { return container.notifier(provider); }
   app::AutoRefreshState current() { return container.read(provider); }
 
-  void reloadsAnswer(InstanceList instances) {
-    answers.push_back(async::Future<InstanceList>::ready(std::move(instances)));
-  }
-  void reloadsFail(const std::string& text) {
-    answers.push_back(
-        async::Future<InstanceList>::failed(std::make_exception_ptr(bridge::NativeError(text))));
+  // What the next reloads leave the projects as, in turn; the last stays.
+  void reloadsGive(std::vector<ProjectOutcome> outcomes) {
+    answers.push_back(projectsOf(outcomes));
   }
 
-  // One timer period and the wait for the list to be recomputed.
+  // One timer period and the reload it starts.
   void reload() {
     clock.advance(app::AutoRefreshNotifier::kInterval);
-    clock.advance(app::AutoRefreshNotifier::kSettleDelay);
+    pumpPending();
+  }
+
+  // The stored switch takes a value, and tells the holder as the store tells its listeners.
+  void changeStored(bool on) {
+    storedSwitch = on;
+    if (storedChanged) storedChanged(on);
+  }
+  // The settings dialog changes the stored switch.
+  void storeFromSettings(bool on) {
+    changeStored(on);
     pumpPending();
   }
 
   async::FakeClock clock;
   RecordedNotifications notifications{clock};
   DebugLogCapture logs;
-  std::optional<std::string> selectedProject = "proj-a";
-  int invalidations = 0;
-  std::deque<async::Future<InstanceList>> answers;
+  bool storedSwitch = false;
+  std::function<void(bool)> storedChanged;
+  std::vector<bool> stores;
+  MultiProjectState shown = projectsOf({{"proj-a", {}}});
+  std::deque<MultiProjectState> answers;
+  int reloads = 0;
+  // Completes the reload in flight when set; reloads end at once otherwise.
+  std::optional<async::Completer<void>> slowReload;
   state::NotifierProvider<app::AutoRefreshNotifier> provider{
       "autoRefreshProvider", [this] {
         return std::make_shared<app::AutoRefreshNotifier>(app::AutoRefreshDependencies{
             .notifications = [this]() -> app::NotificationService& {
               return notifications.service();
             },
-            .selectedProject = [this](state::Ref&) { return selectedProject; },
-            .invalidateInstances = [this](state::Ref&) { ++invalidations; },
-            .instances =
-                [this](state::Ref&) {
-                  if (answers.empty()) return async::Future<InstanceList>::ready({});
-                  auto next = answers.front();
-                  answers.pop_front();
-                  return next;
+            .followStoredSwitch =
+                [this](state::Ref&, std::function<void(bool)> changed) {
+                  storedChanged = std::move(changed);
+                  return storedSwitch;
                 },
+            .storeSwitch =
+                [this](state::Ref&, bool on) {
+                  stores.push_back(on);
+                  changeStored(on);
+                  return async::Future<void>::ready();
+                },
+            .reloadShownProjects =
+                [this](state::Ref&) {
+                  ++reloads;
+                  if (!answers.empty()) {
+                    shown = answers.front();
+                    if (answers.size() > 1) answers.pop_front();
+                  }
+                  if (slowReload) return slowReload->future();
+                  return async::Future<void>::ready();
+                },
+            .shownProjects = [this](state::Ref&) { return shown; },
         });
       }};
   state::ProviderContainer container{clock};
 };
 
-TEST_F(AutoRefreshTest, StartsOffWithThirtySecondsAndNoStatuses) {
-  const app::AutoRefreshState initial = current();
-  EXPECT_FALSE(initial.enabled);
-  EXPECT_EQ(initial.interval, std::chrono::seconds(30));
-  EXPECT_TRUE(initial.lastKnownStates.empty());
-  EXPECT_EQ(clock.pendingTimers(), 0u);
+TEST_F(AutoRefreshTest, StartsAsTheStoredSwitchSaysWithThirtySecondsAndNoStatuses) {
+  for (const bool stored : {false, true}) {
+    SCOPED_TRACE(stored);
+    storedSwitch = stored;
+    state::ProviderContainer fresh{clock};
+    const app::AutoRefreshState initial = fresh.read(provider);
+    EXPECT_EQ(initial.enabled, stored);
+    EXPECT_EQ(initial.interval, std::chrono::seconds(30));
+    EXPECT_TRUE(initial.lastKnownStates.empty());
+    EXPECT_EQ(clock.pendingTimers(), stored ? 1u : 0u);
+    EXPECT_TRUE(stores.empty()) << "starting stores nothing";
+  }
 }
 
-TEST_F(AutoRefreshTest, ReloadsEveryThirtySecondsOnceSwitchedOn) {
+TEST_F(AutoRefreshTest, TheStoredSwitchAndTheHolderTurnTogether) {
+  current();
+  storeFromSettings(true);
+  EXPECT_TRUE(current().enabled) << "switched on in the settings";
+  EXPECT_EQ(clock.pendingTimers(), 1u);
+  refresher().toggle();
+  EXPECT_FALSE(current().enabled);
+  EXPECT_EQ(stores, std::vector<bool>{false}) << "the title bar's toggle stores the switch";
+  EXPECT_FALSE(storedSwitch);
+  EXPECT_EQ(clock.pendingTimers(), 0u);
+  refresher().enable();
+  EXPECT_EQ(stores, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(storedSwitch);
+}
+
+TEST_F(AutoRefreshTest, ReloadsTheShownProjectsEveryThirtySecondsOnceSwitchedOn) {
   refresher().enable();
   clock.advance(std::chrono::seconds(29));
   pumpPending();
-  EXPECT_EQ(invalidations, 0);
+  EXPECT_EQ(reloads, 0);
   clock.advance(std::chrono::seconds(1));
   pumpPending();
-  EXPECT_EQ(invalidations, 1);
+  EXPECT_EQ(reloads, 1);
+  EXPECT_TRUE(logs.contains("🔄 Auto-refresh: Refreshing instances for projects proj-a"));
   clock.advance(std::chrono::seconds(30));
   pumpPending();
-  EXPECT_EQ(invalidations, 2);
+  EXPECT_EQ(reloads, 2);
 }
 
-TEST_F(AutoRefreshTest, EachChangedStatusIsAnnouncedOnce) {
-  reloadsAnswer({instance("vm-1", "RUNNING"), instance("vm-2", "RUNNING")});
-  reloadsAnswer({instance("vm-1", "STOPPING"), instance("vm-2", "RUNNING")});
-  reloadsAnswer({instance("vm-1", "TERMINATED"), instance("vm-2", "RUNNING")});
+TEST_F(AutoRefreshTest, EachChangedStatusIsAnnouncedOnceForItsOwnProject) {
+  // Namesakes in two projects keep statuses of their own.
+  reloadsGive(
+      {{"proj-a", {instance("vm-1", "RUNNING")}}, {"proj-b", {instance("vm-1", "RUNNING")}}});
+  reloadsGive(
+      {{"proj-a", {instance("vm-1", "STOPPING")}}, {"proj-b", {instance("vm-1", "RUNNING")}}});
+  reloadsGive(
+      {{"proj-a", {instance("vm-1", "TERMINATED")}}, {"proj-b", {instance("vm-1", "RUNNING")}}});
+  shown = answers.front();
   refresher().enable();
-  EXPECT_TRUE(logs.contains("🔄 Auto-refresh enabled (30s interval)"));
   reload();
   reload();
   reload();
-  EXPECT_EQ(invalidations, 3);
-  EXPECT_TRUE(logs.contains("🔄 Auto-refresh: Refreshing instances for project proj-a"));
+  EXPECT_EQ(reloads, 3);
+  EXPECT_TRUE(logs.contains("🔄 Auto-refresh: Refreshing instances for projects proj-a, proj-b"));
   EXPECT_TRUE(logs.contains("🔔 State change detected: vm-1 RUNNING → STOPPING"));
   ASSERT_EQ(notifications.shown().size(), 2u);
   EXPECT_EQ(notifications.shown()[0].title, "VM State Changed: vm-1");
   EXPECT_EQ(notifications.shown()[0].body, "RUNNING → STOPPING\nproj-a/zone-a");
   EXPECT_EQ(notifications.shown()[1].body, "STOPPING → TERMINATED\nproj-a/zone-a");
-  EXPECT_EQ(current().lastKnownStates.at("vm-1"), "TERMINATED");
+  EXPECT_EQ(current().lastKnownStates.at("proj-a:zone-a:vm-1"), "TERMINATED");
+  EXPECT_EQ(current().lastKnownStates.at("proj-b:zone-a:vm-1"), "RUNNING");
 }
 
 struct FailedReload {
   const char* name;
-  const char* text;
+  std::vector<ProjectOutcome> outcome;
   bool staysOn;
 };
+
+void PrintTo(const FailedReload& c, std::ostream* out) {
+  *out << c.name;
+}
 
 class AutoRefreshFailure : public AutoRefreshTest,
                            public ::testing::WithParamInterface<FailedReload> {};
 
-TEST_P(AutoRefreshFailure, OnlyAPermissionFailureSwitchesItOff) {
-  reloadsAnswer({instance("vm-1", "RUNNING")});
-  reloadsFail(GetParam().text);
+TEST_P(AutoRefreshFailure, OnlyEveryProjectRefusingSwitchesItOff) {
+  reloadsGive({{"proj-a", {instance("vm-1", "RUNNING")}}, {"proj-b", {}}});
+  reloadsGive(GetParam().outcome);
+  shown = answers.front();
   refresher().enable();
   reload();
   reload();
   EXPECT_EQ(current().enabled, GetParam().staysOn);
-  EXPECT_TRUE(current().lastKnownStates.empty()) << "a failed reload counts as an empty list";
+  EXPECT_EQ(storedSwitch, GetParam().staysOn) << "the settings show the same";
   EXPECT_EQ(clock.pendingTimers(), GetParam().staysOn ? 1u : 0u);
   if (!GetParam().staysOn) {
     EXPECT_TRUE(
         logs.contains("⚠️ Permission denied during auto-refresh. Disabling auto-refresh to "
                       "prevent API spam."));
-  } else {
-    EXPECT_TRUE(logs.contains(std::string("Error refreshing instances: NativeError(") +
-                              GetParam().text + ")"));
+  }
+  for (const ProjectOutcome& project : GetParam().outcome) {
+    if (project.error) {
+      EXPECT_TRUE(logs.contains("Error refreshing instances: " + *project.error));
+    }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, AutoRefreshFailure,
-                         ::testing::Values(FailedReload{"PermissionDenied",
-                                                        "PERMISSION_DENIED: caller", false},
-                                           FailedReload{"Http403", "HTTP 403 Forbidden", false},
-                                           FailedReload{"Network", "network unreachable", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Failures, AutoRefreshFailure,
+    ::testing::Values(FailedReload{"EveryProjectDenied",
+                                   {{"proj-a", {}, "NativeError(PERMISSION_DENIED: caller)"},
+                                    {"proj-b", {}, "NativeError(HTTP 403 Forbidden)"}},
+                                   false},
+                      FailedReload{"OneProjectDenied",
+                                   {{"proj-a", {instance("vm-1", "RUNNING")}},
+                                    {"proj-b", {}, "NativeError(PERMISSION_DENIED: caller)"}},
+                                   true},
+                      FailedReload{"NetworkDown",
+                                   {{"proj-a", {}, "NativeError(network unreachable)"},
+                                    {"proj-b", {}, "NativeError(network unreachable)"}},
+                                   true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(AutoRefreshTest, WithoutASelectedProjectTicksDoNothing) {
-  selectedProject.reset();
+TEST_F(AutoRefreshTest, AFailedProjectForgetsItsStatusesSoItsNextListOnlyRecords) {
+  reloadsGive({{"proj-a", {instance("vm-1", "RUNNING")}}});
+  reloadsGive({{"proj-a", {}, "NativeError(network unreachable)"}});
+  reloadsGive({{"proj-a", {instance("vm-1", "TERMINATED")}}});
   refresher().enable();
   reload();
-  EXPECT_EQ(invalidations, 0);
+  reload();
+  EXPECT_TRUE(current().lastKnownStates.empty());
+  reload();
+  EXPECT_TRUE(notifications.shown().empty());
+  EXPECT_EQ(current().lastKnownStates.at("proj-a:zone-a:vm-1"), "TERMINATED");
+}
+
+TEST_F(AutoRefreshTest, WithoutShownProjectsTicksDoNothing) {
+  shown = MultiProjectState{};
+  refresher().enable();
+  reload();
+  EXPECT_EQ(reloads, 0);
   EXPECT_EQ(clock.pendingTimers(), 1u);
 }
 
@@ -165,70 +263,25 @@ TEST_F(AutoRefreshTest, SwitchingOnTwiceRunsOneTimerAndSwitchingOffLeavesNone) {
   refresher().enable();
   refresher().enable();
   reload();
-  EXPECT_EQ(invalidations, 1);
+  EXPECT_EQ(reloads, 1);
   refresher().toggle();
   EXPECT_FALSE(current().enabled);
   EXPECT_EQ(clock.pendingTimers(), 0u);
   EXPECT_TRUE(logs.contains("⏸️  Auto-refresh disabled"));
   reload();
-  EXPECT_EQ(invalidations, 1);
+  EXPECT_EQ(reloads, 1);
 }
 
 TEST_F(AutoRefreshTest, AReloadFinishingAfterSwitchingOffRecordsButStaysOff) {
-  async::Completer<InstanceList> slow;
-  answers.push_back(slow.future());
+  slowReload.emplace();
+  reloadsGive({{"proj-a", {instance("vm-1", "RUNNING")}}});
   refresher().enable();
   reload();
   refresher().disable();
-  slow.complete({instance("vm-1", "RUNNING")});
+  slowReload->complete();
   pumpPending();
   EXPECT_FALSE(current().enabled);
-  EXPECT_EQ(current().lastKnownStates.at("vm-1"), "RUNNING");
-}
-
-// The list comes from a holder that keeps its value and retries its failures, as the instances
-// holder does: a
-// project that answers 403 to every listing switches auto-refresh off at the first reload,
-// before the holder's retries would outlast the 30 s tick.
-class AutoRefreshOverARetryingHolder : public AutoRefreshTest {
- protected:
-  int listings = 0;
-  state::FutureProvider<InstanceList> listing{
-      "instancesProvider",
-      [this](state::Ref& ref) {
-        app::expireAfter(ref, app::kListCacheLifetime);
-        ++listings;
-        return async::Future<InstanceList>::failed(std::make_exception_ptr(bridge::NativeError(
-            "PERMISSION_DENIED (403): Required 'compute.instances.list' permission")));
-      },
-      state::Lifetime::autoDispose};
-  state::NotifierProvider<app::AutoRefreshNotifier> overHolder{
-      "autoRefreshProvider", [this] {
-        return std::make_shared<app::AutoRefreshNotifier>(app::AutoRefreshDependencies{
-            .notifications = [this]() -> app::NotificationService& {
-              return notifications.service();
-            },
-            .selectedProject = [this](state::Ref&) { return selectedProject; },
-            .invalidateInstances = [this](state::Ref& ref) { ref.invalidate(listing); },
-            .instances = [this](state::Ref& ref) { return ref.readNextOutcome(listing); },
-        });
-      }};
-};
-
-TEST_F(AutoRefreshOverARetryingHolder, APermissionFailureSwitchesItOffAtTheFirstReload) {
-  container.notifier(overHolder).enable();
-  reload();
-  EXPECT_FALSE(container.read(overHolder).enabled);
-  EXPECT_TRUE(
-      logs.contains("⚠️ Permission denied during auto-refresh. Disabling auto-refresh to "
-                    "prevent API spam."));
-  // The holder still retries its own failure as every holder does, and then rests.
-  clock.advance(std::chrono::minutes(2));
-  pumpPending();
-  const int listed = listings;
-  EXPECT_LE(listed, 1 + state::detail::kMaxRetries);
-  for (int i = 0; i < 8; ++i) reload();
-  EXPECT_EQ(listings, listed) << "no reload follows once it is off";
+  EXPECT_EQ(current().lastKnownStates.at("proj-a:zone-a:vm-1"), "RUNNING");
 }
 
 }  // namespace

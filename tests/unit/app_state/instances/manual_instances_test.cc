@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/src/state/instances/manual_instances_notifier.h"
 #include "app/src/services/preference_keys.h"
+#include "app/src/state/instances/manual_instances_notifier.h"
 #include "tests/fixtures/app_state/state_fixture.h"
 
 namespace torvane::app::testing {
@@ -81,18 +81,28 @@ TEST_F(ManualInstancesTest, AfterARestartEntriesReadBackWithoutLabelsFlagsOrMiss
 
 TEST_F(ManualInstancesTest, AListThatCouldNotBeReadIsNeverOverwritten) {
   const Texts unreadable{"projectId=alpha-prod&name=web-1&status=RUNNING&zone=%ZZ"};
-  store_.put(preference_keys::kManualInstances, unreadable);
-  restart();
-  add("alpha-prod", found("web-2"));
-  EXPECT_TRUE(container().read(manualInstancesProvider).empty());
-  EXPECT_EQ(stored(), unreadable);
+  for (const Preferences::Value& value :
+       {Preferences::Value(unreadable), Preferences::Value(std::string("not a list"))}) {
+    store_.put(preference_keys::kManualInstances, value);
+    restart();
+    EXPECT_TRUE(torvane::testing::awaitFuture(manual().addInstance("alpha-prod", found("web-2")))
+                    .hasError())
+        << "the add fails, so the user can be told";
+    EXPECT_TRUE(container().read(manualInstancesProvider).empty());
+    EXPECT_EQ(store_.stored(preference_keys::kManualInstances), value);
+  }
 }
 
-TEST_F(ManualInstancesTest, AFailedSaveKeepsTheEntryInTheHolder) {
-  store_.failWrites(true);
+TEST_F(ManualInstancesTest, AFailedSaveFailsTheAddAndListsOnlyWhatIsStored) {
   add("alpha-prod", found("web-1"));
-  EXPECT_EQ(container().read(manualInstancesProvider).size(), 1u);
-  EXPECT_TRUE(stored().empty());
+  store_.failWrites(true);
+  EXPECT_TRUE(
+      torvane::testing::awaitFuture(manual().addInstance("alpha-prod", found("web-2"))).hasError());
+  ASSERT_EQ(container().read(manualInstancesProvider).size(), 1u);
+  EXPECT_EQ(stored().size(), 1u);
+  store_.failWrites(false);
+  EXPECT_TRUE(add("alpha-prod", found("web-3")));
+  EXPECT_EQ(stored().size(), 2u) << "the failed add left nothing behind";
 }
 
 }  // namespace

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/src/state/projects/multi_project_notifier.h"
-#include "app/src/state/colors/resource_colors.h"
 #include "app/src/services/preference_keys.h"
+#include "app/src/state/colors/resource_colors.h"
+#include "app/src/state/projects/multi_project_notifier.h"
 #include "tests/fixtures/app_state/state_fixture.h"
 
 namespace torvane::app::testing {
@@ -136,7 +136,42 @@ TEST_F(ProjectsTest, ClearAllKeepsTheAccountsEarlierSelectionForASwitchBack) {
   EXPECT_FALSE(projectState().isRefreshing);
 }
 
+TEST_F(ProjectsTest, ASelectionTheStoreDidNotTakeGoesBackToTheStoredOne) {
+  await(projects().addProject("alpha-project"));
+  store_.failWrites(true);
+  EXPECT_ANY_THROW(await(projects().addProject("beta-project")));
+  EXPECT_EQ(projectState().selectedProjectIds, std::vector<std::string>{"alpha-project"});
+  EXPECT_EQ(projectState().projectStates.find("beta-project"), nullptr);
+
+  EXPECT_ANY_THROW(await(projects().removeProject("alpha-project")));
+  EXPECT_ANY_THROW(await(projects().clearAll()));
+  settle();
+  const MultiProjectState state = projectState();
+  EXPECT_EQ(state.selectedProjectIds, std::vector<std::string>{"alpha-project"});
+  ASSERT_NE(state.projectStates.find("alpha-project"), nullptr) << "loaded again";
+  EXPECT_EQ(state.totalInstances(), 1u);
+  EXPECT_EQ(store_.stored(preference_keys::kSelectedProjectIds),
+            Preferences::Value(std::vector<std::string>{"alpha-project"}));
+}
+
 class StoredSelectionTest : public StateFixture {};
+
+TEST_F(StoredSelectionTest, TwentyThousandStoredIdsMakeASelectionOfTen) {
+  std::vector<std::string> many;
+  for (int n = 0; n < 20000; ++n) many.push_back(projectNumber(n));
+  store_.put(preference_keys::kSelectedProjectIds, many);
+  restart();
+  core().replyValue(op::checkGcloudAuth, true);
+  core().replyValue(op::listInstances, wire::makeList<GcpInstance>({instance("web-1")}));
+  auto subscription = container().listen(multiProjectProvider,
+                                         [](const MultiProjectState&, const MultiProjectState&) {});
+  pumpUntil([&] { return core().callCount(op::listInstances) == 10; });
+  pumpUntil([&] { return !container().read(multiProjectProvider).isRefreshing; });
+  EXPECT_EQ(container().read(multiProjectProvider).selectedProjectIds,
+            std::vector<std::string>(many.begin(), many.begin() + 10));
+  EXPECT_EQ(core().callCount(op::listInstances), 10);
+  EXPECT_EQ(storage().projectIdsOverLimit(), 19990u);
+}
 
 TEST_F(StoredSelectionTest, WithoutAnAuthenticatedAccountTheSelectionShowsWithoutLoads) {
   store_.put(preference_keys::kSelectedProjectIds,

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "app/src/services/preference_keys.h"
 #include "app/src/state/settings/auto_refresh_setting_providers.h"
 #include "app/src/state/settings/client_preference_providers.h"
 #include "app/src/state/settings/locale_provider.h"
 #include "app/src/state/settings/notifications_enabled_provider.h"
 #include "app/src/state/settings/theme_mode_provider.h"
-#include "app/src/services/preference_keys.h"
 #include "platform/async/failure.h"
 #include "tests/fixtures/app_state/state_fixture.h"
 
@@ -35,7 +35,7 @@ TEST_F(SettingsTest, DefaultsWhenNothingIsStored) {
   EXPECT_TRUE(loaded(notificationsEnabledProvider));
   EXPECT_EQ(loaded(rdpClientProvider), RdpClientType::remmina);
   EXPECT_EQ(loaded(vncClientProvider), VncClientType::remmina);
-  EXPECT_TRUE(loaded(autoRefreshEnabledProvider));
+  EXPECT_FALSE(loaded(autoRefreshEnabledProvider));
   EXPECT_EQ(loaded(autoRefreshIntervalProvider), RefreshInterval::default30s);
 }
 
@@ -73,19 +73,19 @@ TEST_F(SettingsTest, SettersStoreTheirTextsAndSurviveARestart) {
   await(container().notifier(rdpClientProvider).setClient(RdpClientType::gnomeConnections));
   await(container().notifier(vncClientProvider).setClient(VncClientType::vinagre));
   await(container().notifier(localeProvider).setLocale(std::nullopt));
-  await(container().notifier(autoRefreshEnabledProvider).setEnabled(false));
+  await(container().notifier(autoRefreshEnabledProvider).setEnabled(true));
   await(container().notifier(autoRefreshIntervalProvider).setInterval(RefreshInterval::disabled));
   EXPECT_EQ(store_.stored(keys::kThemeMode), Preferences::Value(std::string("dark")));
   EXPECT_EQ(store_.stored(keys::kRdpClient), Preferences::Value(std::string("gnome_connections")));
   EXPECT_EQ(store_.stored(keys::kVncClient), Preferences::Value(std::string("vinagre")));
   EXPECT_EQ(store_.stored(keys::kAppLocale), Preferences::Value(std::string("system")));
-  EXPECT_EQ(store_.stored(keys::kAutoRefreshEnabled), Preferences::Value(false));
+  EXPECT_EQ(store_.stored(keys::kAutoRefreshEnabled), Preferences::Value(true));
   EXPECT_EQ(store_.stored(keys::kAutoRefreshInterval), Preferences::Value(std::int64_t{0}));
 
   restart();
   EXPECT_EQ(loaded(themeModeProvider), AppThemeMode::dark);
   EXPECT_EQ(loaded(rdpClientProvider), RdpClientType::gnomeConnections);
-  EXPECT_FALSE(loaded(autoRefreshEnabledProvider));
+  EXPECT_TRUE(loaded(autoRefreshEnabledProvider));
   EXPECT_EQ(loaded(autoRefreshIntervalProvider), RefreshInterval::disabled);
 }
 
@@ -120,13 +120,30 @@ TEST_F(SettingsTest, SwitchingNotificationsOffSwitchesTheServiceAtOnce) {
   EXPECT_EQ(store_.stored(keys::kNotificationsEnabled), Preferences::Value(false));
 }
 
-TEST_F(SettingsTest, AFailedWriteIsReportedToTheCaller) {
+TEST_F(SettingsTest, AFailedWriteIsReportedToTheCallerAndTheValueGoesBackToTheStoredOne) {
+  store_.put(keys::kThemeMode, std::string("dark"));
+  store_.put(keys::kRdpClient, std::string("krdc"));
+  restart();
   loaded(themeModeProvider);
+  loaded(rdpClientProvider);
+  loaded(notificationsEnabledProvider);
   store_.failWrites(true);
-  auto setting = torvane::testing::awaitFuture(
-      container().notifier(themeModeProvider).setTheme(AppThemeMode::light));
-  EXPECT_TRUE(setting.hasError());
-  EXPECT_FALSE(store_.holds(keys::kThemeMode));
+  auto setting = container().notifier(themeModeProvider).setTheme(AppThemeMode::light);
+  EXPECT_EQ(container().read(themeModeProvider), AppThemeMode::light) << "at once";
+  EXPECT_TRUE(torvane::testing::awaitFuture(setting).hasError());
+  EXPECT_EQ(container().read(themeModeProvider), AppThemeMode::dark);
+  EXPECT_EQ(store_.stored(keys::kThemeMode), Preferences::Value(std::string("dark")));
+
+  EXPECT_TRUE(torvane::testing::awaitFuture(
+                  container().notifier(rdpClientProvider).setClient(RdpClientType::freeRdp))
+                  .hasError());
+  EXPECT_EQ(container().read(rdpClientProvider), RdpClientType::krdc);
+
+  EXPECT_TRUE(torvane::testing::awaitFuture(
+                  container().notifier(notificationsEnabledProvider).setEnabled(false))
+                  .hasError());
+  EXPECT_TRUE(container().read(notificationsEnabledProvider));
+  EXPECT_TRUE(notifications().isEnabled()) << "the service's own switch too";
 }
 
 TEST_F(SettingsTest, AChangeMadeBeforeTheLoadEndsIsNotUndoneByIt) {

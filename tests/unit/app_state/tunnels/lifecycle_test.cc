@@ -1,5 +1,5 @@
-// Power operations: REST first, the command line once when REST fails, then a refresh of the
-// instance list and a notification; a failure is announced and raised again.
+// Power operations: REST first, the command line once when REST fails, then the instance read
+// again and a notification; a failure is announced and raised again.
 #include <functional>
 #include <string>
 
@@ -37,7 +37,7 @@ TEST_P(Lifecycle, FallsBackToTheCommandLineOnceWithTheSameArguments) {
   EXPECT_EQ(fakeCore().callArguments(GetParam().commandLine),
             fakeCore().callArguments(GetParam().rest));
   EXPECT_TRUE(logs.contains(std::string(GetParam().fallbackLog) + "NativeError(REST said no)"));
-  EXPECT_EQ(instanceListRefreshes, 1);
+  EXPECT_EQ(instanceRefreshes, std::vector<std::string>{"proj-a/zone-a/vm-1"});
   pumpPending();
   ASSERT_EQ(notifications.shown().size(), 1u);
   EXPECT_EQ(notifications.shown()[0].title,
@@ -50,7 +50,7 @@ TEST_P(Lifecycle, ARestSuccessNeedsNoCommandLine) {
   fakeCore().replyUnit(op::kStopConnection);
   finish(run());
   EXPECT_EQ(fakeCore().callCount(GetParam().commandLine), 0);
-  EXPECT_EQ(instanceListRefreshes, 1);
+  EXPECT_EQ(instanceRefreshes, std::vector<std::string>{"proj-a/zone-a/vm-1"});
 }
 
 TEST_P(Lifecycle, WhenBothFailTheCommandLineFailureIsAnnouncedAndRaised) {
@@ -60,7 +60,7 @@ TEST_P(Lifecycle, WhenBothFailTheCommandLineFailureIsAnnouncedAndRaised) {
   auto running = awaitFuture(run());
   ASSERT_TRUE(running.hasError());
   EXPECT_EQ(async::printedForm(running.error()), "NativeError(CLI said no)");
-  EXPECT_EQ(instanceListRefreshes, 0);
+  EXPECT_TRUE(instanceRefreshes.empty());
   EXPECT_TRUE(logs.contains(std::string(GetParam().failureLog) + "NativeError(CLI said no)"));
   pumpPending();
   ASSERT_EQ(notifications.titles(),
@@ -88,6 +88,20 @@ INSTANTIATE_TEST_SUITE_P(
                       op::kResetInstanceClientLib, op::kResetInstance,
                       "REST reset failed, falling back to CLI: ", "Error resetting instance: "}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(TunnelsTest, TheSuccessIsAnnouncedOnceTheInstanceWasReadAgain) {
+  heldRefresh.emplace();
+  fakeCore().replyUnit(op::kStopInstanceClientLib);
+  const async::Future<void> stopping = tunnels().stopInstanceWithMethod("proj-a", "zone-a", "vm-1");
+  ASSERT_TRUE(pumpUntil([&] { return !instanceRefreshes.empty(); }));
+  pumpPending();
+  EXPECT_FALSE(stopping.isReady());
+  EXPECT_TRUE(notifications.shown().empty()) << "the lists still show the old state";
+  heldRefresh->complete();
+  finish(stopping);
+  pumpPending();
+  EXPECT_EQ(notifications.titles(), std::vector<std::string>{"✓ Stop completed: vm-1"});
+}
 
 TEST_F(TunnelsTest, SuspendClosesTheInstancesTunnelsFirstEvenWhenItFails) {
   startsAnswer({40001, 40002, 40003});

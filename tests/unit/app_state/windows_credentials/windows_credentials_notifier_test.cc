@@ -133,7 +133,7 @@ TEST_F(WindowsCredentialsNotifierTest, TheNextActionClearsAnEarlierErrorAtOnce) 
   await(holder().generatePassword(kRequest));
   ASSERT_TRUE(current().error.has_value());
   core().hold(nativeOp("deleteWindowsCredential"));
-  auto deleting = holder().deleteCredential("proj-a", "us-east1-b", "win-1");
+  auto deleting = holder().deleteCredential("proj-a", "us-east1-b", "win-1", "admin");
   settle();
   EXPECT_EQ(current().error, std::nullopt);
   EXPECT_TRUE(current().isLoading);
@@ -147,15 +147,15 @@ TEST_F(WindowsCredentialsNotifierTest, DeletingSendsTheVmAndReadsTheListAgain) {
   start({credentialOf("win-1", "z"), kept});
   answerUnit("deleteWindowsCredential");
   listNext({kept});
-  await(holder().deleteCredential("proj-a", "z", "win-1"));
-  const auto [project, zone, instance] =
-      sent<std::string, std::string, std::string>("deleteWindowsCredential");
-  EXPECT_EQ(std::vector<std::string>({project, zone, instance}),
-            std::vector<std::string>({"proj-a", "z", "win-1"}));
+  await(holder().deleteCredential("proj-a", "z", "win-1", "admin"));
+  const auto [project, zone, instance, user] =
+      sent<std::string, std::string, std::string, std::string>("deleteWindowsCredential");
+  EXPECT_EQ(std::vector<std::string>({project, zone, instance, user}),
+            std::vector<std::string>({"proj-a", "z", "win-1", "admin"}));
   EXPECT_EQ(current().credentials, std::vector<WindowsCredential>{kept});
 
   answerError("deleteWindowsCredential", "locked");
-  await(holder().deleteCredential("proj-a", "z", "win-2"));
+  await(holder().deleteCredential("proj-a", "z", "win-2", "admin"));
   EXPECT_EQ(current().error, "Failed to delete credential: NativeError(locked)");
   EXPECT_EQ(current().credentials, std::vector<WindowsCredential>{kept});
 }
@@ -191,8 +191,8 @@ TEST_F(WindowsCredentialsNotifierTest, AnOlderListArrivingLastDoesNotReplaceANew
   start({});
   core().hold(nativeOp("getAllWindowsCredentials"));
   answerUnit("deleteWindowsCredential");
-  auto first = holder().deleteCredential("proj-a", "z", "win-1");
-  auto second = holder().deleteCredential("proj-a", "z", "win-2");
+  auto first = holder().deleteCredential("proj-a", "z", "win-1", "admin");
+  auto second = holder().deleteCredential("proj-a", "z", "win-2", "admin");
   settle();
   EXPECT_TRUE(current().isLoading);
   listNext({credentialOf("win-3", "z")});

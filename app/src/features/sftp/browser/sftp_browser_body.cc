@@ -1,5 +1,6 @@
 #include "app/src/features/sftp/browser/sftp_browser_body.h"
 
+#include <gdk/gdkkeysyms.h>
 #include <glibmm/main.h>
 #include <gtkmm/separator.h>
 
@@ -121,10 +122,68 @@ void SftpBrowserBody::buildHeader() {
   pathLabel_.set_xalign(0);
   pathLabel_.set_ellipsize(Pango::ELLIPSIZE_START);
   pathLabel_.set_selectable(true);
+  buildPathEntry();
   texts.pack_start(titleLabel_, Gtk::PACK_SHRINK);
-  texts.pack_start(pathLabel_, Gtk::PACK_SHRINK);
+  texts.pack_start(pathRow_, Gtk::PACK_SHRINK);
   header_.pack_start(texts, Gtk::PACK_EXPAND_WIDGET);
   pack_start(header_, Gtk::PACK_SHRINK);
+  signal_key_press_event().connect(sigc::mem_fun(*this, &SftpBrowserBody::onKey), false);
+}
+
+void SftpBrowserBody::buildPathEntry() {
+  ui::named(pathEntry_, "sftp-path-entry");
+  pathEntry_.signal_activate().connect([this] { goToTypedPath(); });
+  pathEntry_.signal_key_press_event().connect(
+      [this](GdkEventKey* event) {
+        if (event->keyval != GDK_KEY_Escape) return false;
+        closePathEntry();
+        return true;
+      },
+      false);
+  pathEntry_.set_no_show_all(true);
+  pathRow_.pack_start(pathLabel_, Gtk::PACK_EXPAND_WIDGET);
+  pathRow_.pack_start(pathEntry_, Gtk::PACK_EXPAND_WIDGET);
+}
+
+bool SftpBrowserBody::onKey(GdkEventKey* event) {
+  const bool control = (event->state & GDK_CONTROL_MASK) != 0;
+  if (!control || (event->keyval != GDK_KEY_l && event->keyval != GDK_KEY_L)) return false;
+  typePath();
+  return true;
+}
+
+void SftpBrowserBody::typePath() {
+  pathEntry_.set_text(notifier().state().currentPath);
+  pathLabel_.hide();
+  pathEntry_.show();
+  pathEntry_.grab_focus();
+  pathEntry_.select_region(0, -1);
+}
+
+void SftpBrowserBody::closePathEntry() {
+  const bool hadFocus = pathEntry_.has_focus();
+  pathEntry_.hide();
+  pathLabel_.show();
+  // The hidden field gives the keyboard back to the rows, or to the toolbar while none shows.
+  if (hadFocus && !list_->child_focus(Gtk::DIR_TAB_FORWARD)) up_.grab_focus();
+}
+
+void SftpBrowserBody::goToTypedPath() {
+  const std::string typed = pathEntry_.get_text();
+  if (typed.empty()) {
+    closePathEntry();
+    return;
+  }
+  // A relative path has nothing sound to be relative to: the folder on show changes as the
+  // user moves, so only a full path is taken.
+  if (typed.front() != '/') {
+    notifier().showError(ui::compose(
+        ui::tr("\"%1\" is not a full path: type one that starts with \"/\"."), {typed}));
+    return;
+  }
+  closePathEntry();
+  // Where the listing fails, the banner says why and the folder on show stays.
+  async::spawn(notifier().navigateTo(normalizedPath(typed)), "sftp listing");
 }
 
 void SftpBrowserBody::buildSearch() {
@@ -299,10 +358,14 @@ void SftpBrowserBody::buildListArea() {
         break;
     }
   };
-  handlers.producerOf = [remote =
-                             services_.remote](const RemoteFileEntry& entry) -> SourceProducer {
-    return [remote, entry] {
-      return expandRemoteEntry(remote, entry);
+  handlers.producerOf =
+      [this, remote = services_.remote](const RemoteFileEntry& entry) -> SourceProducer {
+    // What a walk leaves out shows in the banner, while what it found goes on its way.
+    PassedOverReport report = [this, alive = alive_.token()](std::string text) {
+      if (ui::isAlive(alive)) notifier().showError(std::move(text));
+    };
+    return [remote, entry, report] {
+      return expandRemoteEntry(remote, entry, report);
     };
   };
   handlers.dropLocal = [this](SourceProducer producer, std::string destination) {
@@ -336,6 +399,7 @@ void SftpBrowserBody::relabel() {
   search_.set_placeholder_text(ui::tr("Search files and folders…"));
   labelIconOnly(clearSearch_, ui::tr("Clear search"));
   labelIconOnly(up_, ui::tr("Go to parent directory"));
+  pathEntry_.get_accessible()->set_name(ui::tr("Folder path"));
   uploadFile_.set_label(ui::tr("Upload File"));
   uploadFolder_.set_label(ui::tr("Upload Folder"));
   newFolder_.set_label(ui::tr("New Folder"));
@@ -350,9 +414,6 @@ void SftpBrowserBody::render(const SftpBrowserState& state) {
   clearSearch_.set_visible(!state.searchQuery.empty());
   for (Gtk::Button* control : {&up_, &uploadFile_, &uploadFolder_, &newFolder_, &refresh_}) {
     control->set_sensitive(!state.isLoading);
-  }
-  if (state.currentPath == "/home/" + services_.remote->endpoint().username) {
-    up_.set_sensitive(false);
   }
 
   statusRow_.set_visible(state.operationInProgress.has_value());

@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "app/src/features/screen_context.h"
-#include "app/src/features/sftp/transfers/transfer_enqueue.h"
 #include "app/src/features/sftp/browser/remote_file_list.h"
 #include "app/src/features/sftp/browser/sftp_browser_notifier.h"
+#include "app/src/features/sftp/transfers/transfer_enqueue.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/alive_token.h"
 
@@ -55,9 +55,15 @@ class SftpBrowserBody : public Gtk::Box {
   void preview(const RemoteFileEntry& entry);
   void confirmDelete(const RemoteFileEntry& entry);
   void askNewFolder();
+  // Turns the path above the list into a field holding it, all selected (Ctrl+L does this).
+  void typePath();
 
  private:
   void buildHeader();
+  void buildPathEntry();
+  void goToTypedPath();
+  void closePathEntry();
+  bool onKey(GdkEventKey* event);
   void buildSearch();
   void buildToolbar();
   void buildStatusRow();
@@ -89,7 +95,9 @@ class SftpBrowserBody : public Gtk::Box {
 
   Gtk::Box header_{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Label titleLabel_;
+  Gtk::Box pathRow_{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Label pathLabel_;
+  Gtk::Entry pathEntry_;
   Gtk::Box searchRow_{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Entry search_;
   Gtk::Button clearSearch_;

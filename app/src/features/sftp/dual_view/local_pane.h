@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/sftp/transfers/local_entries.h"
 #include "app/src/features/sftp/browser/file_rows_view.h"
+#include "app/src/features/sftp/transfers/local_entries.h"
 #include "platform/ui/alive_token.h"
 
 namespace torvane::app {
@@ -62,9 +62,10 @@ class LocalPane : public Gtk::Box {
   // To the parent folder; nothing at "/".
   void up();
   void dropped(SourceProducer producer, std::string destination);
+  // Lists the folder on show again.
+  void load();
 
  private:
-  void load();
   async::Future<void> runLoad(std::string folder, uint64_t request, ui::AliveToken alive);
   void render();
 

@@ -8,7 +8,6 @@
 
 #include "app/src/features/sftp/browser/file_picker.h"
 #include "app/src/features/sftp/transfers/transfer_drop.h"
-#include "app/src/features/sftp/transfers/tunnel_sftp.h"
 #include "platform/async/failure.h"
 #include "platform/async/unhandled_error.h"
 #include "platform/sys/debug_log.h"
@@ -21,10 +20,6 @@
 namespace torvane::app {
 namespace {
 
-SftpServices tunnelServices(ScreenContext context, SftpEndpoint endpoint) {
-  return {sftpOverTunnel(context.container, std::move(endpoint)), nativeFilePicker()};
-}
-
 std::string conflictText(std::size_t clashing) {
   return ui::compose(
       ui::trn("%1 file already exists in the destination. What do you want to do?",
@@ -33,9 +28,6 @@ std::string conflictText(std::size_t clashing) {
 }
 
 }  // namespace
-
-SftpDualView::SftpDualView(ScreenContext context, SftpEndpoint endpoint)
-    : SftpDualView(context, tunnelServices(context, endpoint), endpoint.instanceName) {}
 
 SftpDualView::SftpDualView(ScreenContext context, SftpServices services, std::string title)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
@@ -71,7 +63,19 @@ SftpDualView::SftpDualView(ScreenContext context, SftpServices services, std::st
   panes_.set_homogeneous(true);
   pack_start(panes_, Gtk::PACK_EXPAND_WIDGET);
   pack_start(drawer_, Gtk::PACK_SHRINK);
-  buildPanes();
+  localPane_ =
+      std::make_unique<LocalPane>([this](SourceProducer producer, std::string destination) {
+        downloadDrop(std::move(producer), std::move(destination));
+      });
+  ui::styled(*localPane_, "sftp-split");
+  panes_.pack_start(*localPane_, Gtk::PACK_EXPAND_WIDGET);
+  browser_ = std::make_unique<SftpBrowserBody>(
+      context_, services_, title_, [this](SourceProducer producer, std::string destination) {
+        uploadDrop(std::move(producer), std::move(destination));
+      });
+  panes_.pack_start(*browser_, Gtk::PACK_EXPAND_WIDGET);
+  queueSubscription_ = context_.container.watch(
+      queueProvider_, [this](const TransferQueueState& queue) { relistLanded(queue); });
   relabel();
   ui::onLanguageChanged(*this, [this] { relabel(); });
   show_all();
@@ -100,31 +104,21 @@ void SftpDualView::relabel() {
 }
 
 void SftpDualView::setDual(bool dual) {
+  // Back in view, the local folder may have changed meanwhile.
+  if (dual && !dual_) localPane_->load();
   dual_ = dual;
   if (dualChoice_.get_active() != dual) (dual ? dualChoice_ : classicChoice_).set_active(true);
-  buildPanes();
+  // Hidden, the local pane keeps its folder for the next switch back; the browser stays as it is.
+  localPane_->set_visible(dual);
 }
 
-void SftpDualView::buildPanes() {
-  // A new layout starts both panes from their start folders.
-  if (localPane_) panes_.remove(*localPane_);
-  if (browser_) panes_.remove(*browser_);
-  localPane_.reset();
-  browser_.reset();
-  if (dual_) {
-    localPane_ =
-        std::make_unique<LocalPane>([this](SourceProducer producer, std::string destination) {
-          downloadDrop(std::move(producer), std::move(destination));
-        });
-    ui::styled(*localPane_, "sftp-split");
-    panes_.pack_start(*localPane_, Gtk::PACK_EXPAND_WIDGET);
-  }
-  browser_ = std::make_unique<SftpBrowserBody>(
-      context_, services_, title_, [this](SourceProducer producer, std::string destination) {
-        uploadDrop(std::move(producer), std::move(destination));
-      });
-  panes_.pack_start(*browser_, Gtk::PACK_EXPAND_WIDGET);
-  panes_.show_all();
+void SftpDualView::relistLanded(const TransferQueueState& queue) {
+  const std::optional<std::string> localFolder =
+      dual_ ? std::optional<std::string>(localPane_->currentFolder()) : std::nullopt;
+  const LandedTransfers::Relist relist =
+      landed_.take(queue, localFolder, browser_->notifier().state().currentPath);
+  if (relist.local) localPane_->load();
+  if (relist.remote) async::spawn(browser_->notifier().refresh(), "sftp listing");
 }
 
 void SftpDualView::uploadDrop(SourceProducer producer, std::string destination) {

@@ -1,6 +1,7 @@
 // The body of an SFTP tab once its tunnel is open: "Dual" (the local pane beside the remote
 // browser) or "Classic" (the browser alone), with the transfer queue's drawer below. It owns the
-// view's queue and turns drops between the panes into queued transfers.
+// view's queue, turns drops between the panes into queued transfers, and lists a pane's folder
+// again once transfers into it have landed. A layout switch keeps the folders on show.
 #pragma once
 
 #include <gtkmm/box.h>
@@ -11,21 +12,20 @@
 #include <string>
 
 #include "app/src/features/screen_context.h"
-#include "app/src/features/sftp/dual_view/local_pane.h"
-#include "app/src/features/sftp/transfers/remote_files.h"
-#include "app/src/features/sftp/dual_view/transfer_queue_drawer.h"
-#include "app/src/features/sftp/transfers/transfer_queue_provider.h"
 #include "app/src/features/sftp/browser/sftp_browser_body.h"
+#include "app/src/features/sftp/dual_view/landed_transfers.h"
+#include "app/src/features/sftp/dual_view/local_pane.h"
+#include "app/src/features/sftp/dual_view/transfer_queue_drawer.h"
+#include "app/src/features/sftp/transfers/remote_files.h"
+#include "app/src/features/sftp/transfers/transfer_queue_provider.h"
+#include "platform/state/subscription.h"
 #include "platform/ui/alive_token.h"
 
 namespace torvane::app {
 
 class SftpDualView : public Gtk::Box {
  public:
-  // Over the instance's tunnel, with the native file dialogs; `endpoint.instanceName` is also the
-  // title the browser shows.
-  SftpDualView(ScreenContext context, SftpEndpoint endpoint);
-  // Named "sftp-dual-view".
+  // Named "sftp-dual-view"; `title` is the instance's name, which the browser shows.
   SftpDualView(ScreenContext context, SftpServices services, std::string title);
   // Cancels the running transfer; what is still queued runs afterwards.
   ~SftpDualView() override;
@@ -33,10 +33,10 @@ class SftpDualView : public Gtk::Box {
   TransferQueueNotifier& queue();
   SftpBrowserBody& browser() { return *browser_; }
   // None in the classic layout.
-  LocalPane* localPane() { return localPane_.get(); }
+  LocalPane* localPane() { return dual_ ? localPane_.get() : nullptr; }
   TransferQueueDrawer& drawer() { return drawer_; }
   bool isDual() const { return dual_; }
-  // Builds the panes anew in that layout.
+  // Shows the panes of that layout.
   void setDual(bool dual);
 
   // Rows of the local pane dropped onto a remote folder, and the other way round.
@@ -44,7 +44,7 @@ class SftpDualView : public Gtk::Box {
   void downloadDrop(SourceProducer producer, std::string destination);
 
  private:
-  void buildPanes();
+  void relistLanded(const TransferQueueState& queue);
   void relabel();
   async::Future<void> runDrop(SourceProducer producer, std::string destination,
                               TransferDirection direction, ui::AliveToken alive);
@@ -62,6 +62,8 @@ class SftpDualView : public Gtk::Box {
   std::unique_ptr<LocalPane> localPane_;
   std::unique_ptr<SftpBrowserBody> browser_;
   TransferQueueDrawer drawer_;
+  LandedTransfers landed_;
+  state::Subscription queueSubscription_;
   ui::AliveFlag alive_;
 };
 

@@ -1,5 +1,6 @@
 #include "app/src/features/sftp/dual_view/transfer_queue_drawer.h"
 
+#include <gdk/gdkkeysyms.h>
 #include <gtkmm/tooltip.h>
 
 #include <algorithm>
@@ -17,6 +18,24 @@ namespace torvane::app {
 namespace {
 
 constexpr int kMostHeight = 160;
+
+// The keys that press a focused button.
+bool isActivation(guint keyval) {
+  switch (keyval) {
+    case GDK_KEY_Return:
+    case GDK_KEY_KP_Enter:
+    case GDK_KEY_ISO_Enter:
+    case GDK_KEY_space:
+    case GDK_KEY_KP_Space:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string firstLine(const std::string& text) {
+  return text.substr(0, text.find('\n'));
+}
 
 double fractionOf(const TransferItem& item) {
   if (item.size <= 0) return 0;
@@ -46,12 +65,15 @@ TransferRowLook transferRowLook(const TransferItem& item) {
       look.stateClass = "transfer-done";
       break;
     case TransferStatus::failed:
-      // TRANSLATORS: the state of a queued transfer that failed or was cancelled.
-      look.stateText = ui::tr("error");
+      // TRANSLATORS: the state of a queued transfer that ended with a failure.
+      look.stateText = ui::tr("failed");
       look.stateClass = "transfer-failed";
+      look.failure = item.error.value_or("");
+      look.failureLine = firstLine(look.failure);
       break;
     case TransferStatus::cancelled:
-      look.stateText = ui::tr("error");
+      // TRANSLATORS: the state of a queued transfer that the user cancelled.
+      look.stateText = ui::tr("cancelled");
       look.stateClass = "transfer-cancelled";
       break;
   }
@@ -99,22 +121,29 @@ TransferQueueDrawer::TransferQueueDrawer(state::ProviderContainer& container,
       ->add_attribute(directionCell_.property_icon_name(), columns_.icon);
   nameCell_.property_ellipsize() = Pango::ELLIPSIZE_END;
   addColumn(nameCell_, 150, false)->add_attribute(nameCell_.property_text(), columns_.name);
+  // A failed item's first line stands where its bar would.
   progressCell_.property_text() = "";
-  addColumn(progressCell_, 0, true)
-      ->add_attribute(progressCell_.property_value(), columns_.percent);
+  barColumn_ = addColumn(progressCell_, 0, true);
+  barColumn_->add_attribute(progressCell_.property_value(), columns_.percent);
+  barColumn_->pack_start(failureCell_, true);
+  barColumn_->add_attribute(failureCell_.property_text(), columns_.failureLine);
+  barColumn_->add_attribute(failureCell_.property_visible(), columns_.failed);
+  barColumn_->add_attribute(progressCell_.property_visible(), columns_.barShown);
+  failureCell_.property_ellipsize() = Pango::ELLIPSIZE_END;
+  // The state and the button take the keyboard's focus, each a cell of its own; the row as a
+  // whole does nothing when activated.
   stateCell_.property_xalign() = 1.0;
-  auto* stateColumn = addColumn(stateCell_, 60, false);
-  stateColumn->add_attribute(stateCell_.property_text(), columns_.state);
-  stateColumn->add_attribute(stateCell_.property_foreground_rgba(), columns_.stateColour);
+  stateCell_.property_mode() = Gtk::CELL_RENDERER_MODE_ACTIVATABLE;
+  stateColumn_ = addColumn(stateCell_, 80, false);
+  stateColumn_->add_attribute(stateCell_.property_text(), columns_.state);
+  stateColumn_->add_attribute(stateCell_.property_foreground_rgba(), columns_.stateColour);
+  actionCell_.property_mode() = Gtk::CELL_RENDERER_MODE_ACTIVATABLE;
   actionColumn_ = addColumn(actionCell_, 28, false);
   actionColumn_->add_attribute(actionCell_.property_icon_name(), columns_.action);
   tree_.signal_button_press_event().connect(sigc::mem_fun(*this, &TransferQueueDrawer::onPress),
                                             false);
+  tree_.signal_key_press_event().connect(sigc::mem_fun(*this, &TransferQueueDrawer::onKey), false);
   tree_.signal_query_tooltip().connect(sigc::mem_fun(*this, &TransferQueueDrawer::onTooltip));
-  tree_.signal_row_activated().connect(
-      [this](const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn*) {
-        if (!path.empty()) pressAction(static_cast<std::size_t>(path.front()));
-      });
 
   scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   scroller_.set_propagate_natural_height(true);
@@ -167,6 +196,9 @@ void TransferQueueDrawer::fill(const Gtk::TreeModel::Row& row, const TransferIte
   row[columns_.icon] = look.iconName;
   row[columns_.name] = visibleText(look.name);
   row[columns_.percent] = static_cast<int>(std::lround(look.fraction * 100));
+  row[columns_.failed] = item.status == TransferStatus::failed;
+  row[columns_.barShown] = item.status != TransferStatus::failed;
+  row[columns_.failureLine] = look.failureLine;
   row[columns_.state] = look.stateText;
   row[columns_.stateColour] = colourOf(look.stateClass);
   row[columns_.action] = look.actionIcon;
@@ -212,34 +244,114 @@ void TransferQueueDrawer::pressAction(std::size_t row) {
   }
 }
 
+std::optional<std::size_t> TransferQueueDrawer::rowAt(int x, int y, Gtk::TreeViewColumn*& column) {
+  Gtk::TreeModel::Path path;
+  int cellX = 0, cellY = 0;
+  column = nullptr;
+  if (!tree_.get_path_at_pos(x, y, path, column, cellX, cellY) || path.empty()) {
+    return std::nullopt;
+  }
+  const auto row = static_cast<std::size_t>(path.front());
+  if (row >= items_.size()) return std::nullopt;
+  return row;
+}
+
 bool TransferQueueDrawer::onPress(GdkEventButton* event) {
-  if (event->type != GDK_BUTTON_PRESS || event->button != 1) return false;
+  if (event->button != 1) return false;
+  Gtk::TreeViewColumn* column = nullptr;
+  const std::optional<std::size_t> row =
+      rowAt(static_cast<int>(event->x), static_cast<int>(event->y), column);
+  if (!row) return false;
+  if (column == actionColumn_) {
+    // Each press of a double click is a press of the button; the double click itself is not.
+    if (event->type == GDK_BUTTON_PRESS) pressAction(*row);
+    return true;
+  }
+  // Nothing but the button acts on the row.
+  if (event->type != GDK_BUTTON_PRESS) return true;
+  if ((column == barColumn_ || column == stateColumn_) &&
+      items_[*row].status == TransferStatus::failed) {
+    showFailure(*row, *column);
+  }
+  return false;
+}
+
+bool TransferQueueDrawer::onKey(GdkEventKey* event) {
+  const bool rightToLeft = tree_.get_direction() == Gtk::TEXT_DIR_RTL;
+  const bool right = event->keyval == GDK_KEY_Right || event->keyval == GDK_KEY_KP_Right;
+  const bool left = event->keyval == GDK_KEY_Left || event->keyval == GDK_KEY_KP_Left;
+  if (!isActivation(event->keyval) && !right && !left) return false;
   Gtk::TreeModel::Path path;
   Gtk::TreeViewColumn* column = nullptr;
-  int cellX = 0, cellY = 0;
-  if (!tree_.get_path_at_pos(static_cast<int>(event->x), static_cast<int>(event->y), path, column,
-                             cellX, cellY)) {
-    return false;
+  tree_.get_cursor(path, column);
+  if (path.empty()) return !right && !left;
+  if (right || left) {
+    // Between the row's two places that act: its state and its button.
+    tree_.set_cursor(path, right != rightToLeft ? *actionColumn_ : *stateColumn_);
+    return true;
   }
-  if (column != actionColumn_ || path.empty()) return false;
-  pressAction(static_cast<std::size_t>(path.front()));
+  const auto row = static_cast<std::size_t>(path.front());
+  if (row >= items_.size()) return true;
+  if (column == actionColumn_) {
+    pressAction(row);
+  } else if (items_[row].status == TransferStatus::failed) {
+    showFailure(row, *stateColumn_);
+  }
   return true;
+}
+
+void TransferQueueDrawer::showFailure(std::size_t row, Gtk::TreeViewColumn& column) {
+  Gdk::Rectangle cell;
+  tree_.get_cell_area(Gtk::TreeModel::Path(std::to_string(row)), column, cell);
+  int x = 0, y = 0;
+  tree_.convert_bin_window_to_widget_coords(cell.get_x(), cell.get_y(), x, y);
+  // Made when first needed: a popover attached to the rows takes a part in their layout.
+  if (!failurePopover_) {
+    failurePopover_ = std::make_unique<Gtk::Popover>(tree_);
+    ui::named(*failurePopover_, "sftp-transfer-failure");
+    failureText_.set_line_wrap(true);
+    failureText_.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+    failureText_.set_max_width_chars(60);
+    failureText_.set_xalign(0);
+    failureText_.set_selectable(true);
+    failureText_.set_margin_start(8);
+    failureText_.set_margin_end(8);
+    failureText_.set_margin_top(8);
+    failureText_.set_margin_bottom(8);
+    failurePopover_->add(failureText_);
+    failureText_.show();
+  }
+  failurePopover_->set_pointing_to(Gdk::Rectangle(x, y, cell.get_width(), cell.get_height()));
+  failureText_.set_text(transferRowLook(items_[row]).failure);
+  failurePopover_->popup();
 }
 
 bool TransferQueueDrawer::onTooltip(int x, int y, bool keyboard,
                                     const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
-  if (keyboard) return false;
-  int binX = 0, binY = 0;
-  tree_.convert_widget_to_bin_window_coords(x, y, binX, binY);
-  Gtk::TreeModel::Path path;
+  std::optional<std::size_t> row;
   Gtk::TreeViewColumn* column = nullptr;
-  int cellX = 0, cellY = 0;
-  if (!tree_.get_path_at_pos(binX, binY, path, column, cellX, cellY)) return false;
-  if (column != actionColumn_ || path.empty()) return false;
-  const auto row = static_cast<std::size_t>(path.front());
-  if (row >= items_.size()) return false;
-  tooltip->set_text(transferRowLook(items_[row]).actionLabel);
-  return true;
+  if (keyboard) {
+    Gtk::TreeModel::Path path;
+    tree_.get_cursor(path, column);
+    if (!path.empty() && static_cast<std::size_t>(path.front()) < items_.size()) {
+      row = static_cast<std::size_t>(path.front());
+    }
+  } else {
+    int binX = 0, binY = 0;
+    tree_.convert_widget_to_bin_window_coords(x, y, binX, binY);
+    row = rowAt(binX, binY, column);
+  }
+  if (!row) return false;
+  const TransferRowLook look = transferRowLook(items_[*row]);
+  if (column == actionColumn_) {
+    tooltip->set_text(look.actionLabel);
+    return true;
+  }
+  if (!look.failure.empty() && (column == barColumn_ || column == stateColumn_)) {
+    tooltip->set_text(look.failure);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace torvane::app

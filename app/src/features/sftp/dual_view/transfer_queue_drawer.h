@@ -1,6 +1,9 @@
 // The strip under a dual view's panes that lists its transfer queue: per item its direction, file
-// name, progress and state, with a button that cancels a waiting or running item and retries any
-// other, under a header with "Clear completed". It takes no space while the queue is empty.
+// name, progress (or, for a failed item, the failure's first line) and state, with a button that
+// cancels a waiting or running item and retries any other, under a header with "Clear completed".
+// Only the button acts, clicked or pressed from the keyboard once the focus is on it; a failed
+// item's whole failure is in the tooltip and, with Enter on its state, in a popover. It takes no
+// space while the queue is empty.
 #pragma once
 
 #include <gtkmm/box.h>
@@ -10,9 +13,12 @@
 #include <gtkmm/cellrenderertext.h>
 #include <gtkmm/label.h>
 #include <gtkmm/liststore.h>
+#include <gtkmm/popover.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/treeview.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +37,9 @@ struct TransferRowLook {
   std::string stateText;
   // "", "transfer-done", "transfer-failed" or "transfer-cancelled".
   std::string stateClass;
+  // A failed item's failure: its first line, shown in place of the bar, and the whole text.
+  std::string failureLine;
+  std::string failure;
   // "Cancel transfer" or "Retry".
   std::string actionLabel;
   std::string actionIcon;
@@ -42,7 +51,8 @@ TransferRowLook transferRowLook(const TransferItem& item);
 
 class TransferQueueDrawer : public Gtk::Box {
  public:
-  // Named "sftp-transfer-drawer".
+  // Named "sftp-transfer-drawer"; its rows "sftp-transfer-rows", the popover with a failure's
+  // whole text "sftp-transfer-failure".
   TransferQueueDrawer(state::ProviderContainer& container, TransferQueueProvider& provider);
 
   std::vector<TransferRowLook> rowLooks() const;
@@ -57,6 +67,9 @@ class TransferQueueDrawer : public Gtk::Box {
       add(icon);
       add(name);
       add(percent);
+      add(barShown);
+      add(failed);
+      add(failureLine);
       add(state);
       add(stateColour);
       add(action);
@@ -65,6 +78,9 @@ class TransferQueueDrawer : public Gtk::Box {
     Gtk::TreeModelColumn<Glib::ustring> icon;
     Gtk::TreeModelColumn<Glib::ustring> name;
     Gtk::TreeModelColumn<int> percent;
+    Gtk::TreeModelColumn<bool> barShown;
+    Gtk::TreeModelColumn<bool> failed;
+    Gtk::TreeModelColumn<Glib::ustring> failureLine;
     Gtk::TreeModelColumn<Glib::ustring> state;
     Gtk::TreeModelColumn<Gdk::RGBA> stateColour;
     Gtk::TreeModelColumn<Glib::ustring> action;
@@ -74,7 +90,11 @@ class TransferQueueDrawer : public Gtk::Box {
   void fill(const Gtk::TreeModel::Row& row, const TransferItem& item);
   Gdk::RGBA colourOf(const std::string& stateClass);
   bool onPress(GdkEventButton* event);
+  bool onKey(GdkEventKey* event);
   bool onTooltip(int x, int y, bool keyboard, const Glib::RefPtr<Gtk::Tooltip>& tooltip);
+  // The row and column under (x, y) of the rows' bin window.
+  std::optional<std::size_t> rowAt(int x, int y, Gtk::TreeViewColumn*& column);
+  void showFailure(std::size_t row, Gtk::TreeViewColumn& column);
   void relabel();
 
   state::ProviderContainer& container_;
@@ -91,9 +111,14 @@ class TransferQueueDrawer : public Gtk::Box {
   Gtk::CellRendererPixbuf directionCell_;
   Gtk::CellRendererText nameCell_;
   Gtk::CellRendererProgress progressCell_;
+  Gtk::CellRendererText failureCell_;
   Gtk::CellRendererText stateCell_;
   Gtk::CellRendererPixbuf actionCell_;
+  Gtk::TreeViewColumn* barColumn_ = nullptr;
+  Gtk::TreeViewColumn* stateColumn_ = nullptr;
   Gtk::TreeViewColumn* actionColumn_ = nullptr;
+  std::unique_ptr<Gtk::Popover> failurePopover_;
+  Gtk::Label failureText_;
   // Hidden labels of the state classes, whose colours the theme decides.
   Gtk::Label doneSample_;
   Gtk::Label failedSample_;

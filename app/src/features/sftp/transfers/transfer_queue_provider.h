@@ -47,6 +47,8 @@ class TransferQueueNotifier : public state::Notifier<TransferQueueState>,
 
   // Starts the item's native transfer.
   async::Stream<SftpProgress> runTransfer(const TransferItem& item);
+  // Whether the native transfer of that id is still under way (a cancelled one until it ended).
+  bool stillRunning(uint32_t transferId) const { return running_.contains(transferId); }
 
  private:
   // Starts the queued items, in list order, while there is room for them.

@@ -13,12 +13,13 @@ namespace {
 
 constexpr int kSshPort = 22;
 
-class TunnelSftp : public RemoteFiles {
+class TunnelSftp : public TunnelRemoteFiles {
  public:
   TunnelSftp(state::ProviderContainer& container, SftpEndpoint endpoint)
       : container_(container), endpoint_(std::move(endpoint)) {}
 
   const SftpEndpoint& endpoint() const override { return endpoint_; }
+  void moveTo(int localPort) override { endpoint_.port = localPort; }
 
   async::Future<wire::List<RemoteFileEntry>> listDir(std::string remotePath) override {
     if (auto refused = refusal())
@@ -103,8 +104,8 @@ bool tunnelStillOn(const TunnelTable& table, const std::string& instanceName, in
   return entry && entry->status == TunnelStatus::connected && entry->localPort == localPort;
 }
 
-std::shared_ptr<RemoteFiles> sftpOverTunnel(state::ProviderContainer& container,
-                                            SftpEndpoint endpoint) {
+std::shared_ptr<TunnelRemoteFiles> sftpOverTunnel(state::ProviderContainer& container,
+                                                  SftpEndpoint endpoint) {
   return std::make_shared<TunnelSftp>(container, std::move(endpoint));
 }
 

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "app/src/state/tunnels/tunnel_table.h"
 #include "app/src/features/sftp/transfers/remote_files.h"
+#include "app/src/state/tunnels/tunnel_table.h"
 #include "platform/state/provider_container.h"
 
 namespace torvane::app {
@@ -14,8 +14,15 @@ namespace torvane::app {
 // Whether the table's port-22 entry of the instance is a connected tunnel on `localPort`.
 bool tunnelStillOn(const TunnelTable& table, const std::string& instanceName, int localPort);
 
+class TunnelRemoteFiles : public RemoteFiles {
+ public:
+  // The instance's tunnel opened again on `localPort`: the calls from now on go there, each in a
+  // session of that tunnel. A transfer already running stays where it is.
+  virtual void moveTo(int localPort) = 0;
+};
+
 // Reads the tunnel table of `container`, which must outlive what is returned.
-std::shared_ptr<RemoteFiles> sftpOverTunnel(state::ProviderContainer& container,
-                                            SftpEndpoint endpoint);
+std::shared_ptr<TunnelRemoteFiles> sftpOverTunnel(state::ProviderContainer& container,
+                                                  SftpEndpoint endpoint);
 
 }  // namespace torvane::app

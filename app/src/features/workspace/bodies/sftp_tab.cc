@@ -1,7 +1,7 @@
 #include "app/src/features/workspace/bodies/sftp_tab.h"
 
 #include "app/src/bridge/api/api.h"
-#include "app/src/features/workspace/terminal/login_user.h"
+#include "app/src/features/sftp/browser/file_picker.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/async/failure.h"
 #include "platform/ui/language_change.h"
@@ -22,7 +22,7 @@ SftpTab::SftpTab(ScreenContext context, WorkspaceSession session)
       hostKeyPage_(context_.root,
                    {session_.instance.projectId, session_.instance.instance.zone,
                     session_.instance.instance.name},
-                   [this] { reconnect(); }) {
+                   [this] { startAgain(); }) {
   ui::named(*this, "sftp-tab");
   ui::named(connecting_, "sftp-connecting");
   connecting_.set_halign(Gtk::ALIGN_CENTER);
@@ -36,6 +36,20 @@ SftpTab::SftpTab(ScreenContext context, WorkspaceSession session)
   failure_.set_halign(Gtk::ALIGN_CENTER);
   failure_.set_valign(Gtk::ALIGN_CENTER);
   pages_.add(failure_, "failure");
+
+  ui::named(closedBar_, "sftp-tunnel-closed");
+  closedBar_.set_margin_start(8);
+  closedBar_.set_margin_end(8);
+  closedBar_.set_margin_top(8);
+  ui::named(reconnect_, "sftp-reconnect");
+  reconnect_.set_valign(Gtk::ALIGN_CENTER);
+  reconnect_.signal_clicked().connect(
+      [this] { async::spawn(reconnectTunnel(alive_.token()), "sftp tab reconnect"); });
+  closedBar_.pack_end(reconnect_, Gtk::PACK_SHRINK);
+  closedBar_.set_no_show_all(true);
+  closedBar_.show_all_children();
+  viewPage_.pack_start(closedBar_, Gtk::PACK_SHRINK);
+  pages_.add(viewPage_, "view");
   pages_.add(hostKeyPage_, "host-key");
   pages_.set_visible_child("connecting");
   pack_start(pages_, Gtk::PACK_EXPAND_WIDGET);
@@ -52,10 +66,27 @@ void SftpTab::relabel() {
   connecting_.set_text(ui::tr("Connecting…"));
   if (failureReason_)
     failure_.set_text(ui::tr("Could not open the SSH session: ") + *failureReason_);
+  reconnect_.set_label(ui::tr("Reconnect"));
+  const std::string& name = session_.instance.instance.name;
+  if (reconnecting_) {
+    closedBar_.setText(ui::tr("Reconnecting…"));
+  } else if (reconnectFailed_) {
+    closedBar_.setText(ui::compose(ui::tr("The tunnel to %1 could not be opened again."), {name}));
+  } else {
+    closedBar_.setText(ui::compose(
+        ui::tr("The tunnel to %1 is no longer open: files cannot be listed or transferred."),
+        {name}));
+  }
 }
 
 void SftpTab::boot() {
   async::spawn(run(alive_.token()), "sftp tab start");
+}
+
+async::Future<std::optional<int>> SftpTab::openTunnel() {
+  const ProjectAwareInstance& instance = session_.instance;
+  return context_.container.notifier(activeConnectionsProvider)
+      .connect(instance.projectId, instance.instance.zone, instance.instance.name, kSshPort);
 }
 
 async::Future<void> SftpTab::run(ui::AliveToken alive) {
@@ -65,10 +96,8 @@ async::Future<void> SftpTab::run(ui::AliveToken alive) {
   try {
     // Side by side: neither needs the other. Named: a temporary with a destructor inside an await
     // is freed twice by this compiler.
-    const async::Future<std::string> naming = loginUserFor(instance.instance);
-    const async::Future<std::optional<int>> opening =
-        context_.container.notifier(activeConnectionsProvider)
-            .connect(instance.projectId, instance.instance.zone, instance.instance.name, kSshPort);
+    const async::Future<std::string> naming = bridge::getUsername();
+    const async::Future<std::optional<int>> opening = openTunnel();
     userName = co_await naming;
     if (!ui::isAlive(alive)) co_return;
     port = co_await opening;
@@ -79,18 +108,52 @@ async::Future<void> SftpTab::run(ui::AliveToken alive) {
     co_return;
   }
   if (!ui::isAlive(alive)) co_return;
-  view_ = std::make_unique<SftpDualView>(
-      context_, SftpEndpoint{"localhost", *port, userName, instance.instance.name});
-  pages_.add(*view_, "view");
+  remote_ = sftpOverTunnel(context_.container,
+                           SftpEndpoint{"localhost", *port, userName, instance.instance.name});
+  view_ = std::make_unique<SftpDualView>(context_, SftpServices{remote_, nativeFilePicker()},
+                                         instance.instance.name);
+  viewPage_.pack_start(*view_, Gtk::PACK_EXPAND_WIDGET);
   view_->show();
   pages_.set_visible_child("view");
-  const int localPort = *port;
+  tunnelsSubscription_ = context_.container.watch(
+      activeConnectionsProvider, [this](const TunnelTable&) { showTunnelState(); });
+  showTunnelState();
   browserWatch_ = context_.container.watch(
-      view_->browser().provider(), [this, localPort, alive](const SftpBrowserState& state) {
+      view_->browser().provider(), [this, alive](const SftpBrowserState& state) {
         if (checkingHostKey_ || !state.error || !schema::reportsHostKeyChange(*state.error)) return;
         checkingHostKey_ = true;
-        async::spawn(showHostKeyChange(localPort, alive), "sftp host key check");
+        async::spawn(showHostKeyChange(remote_->endpoint().port, alive), "sftp host key check");
       });
+}
+
+async::Future<void> SftpTab::reconnectTunnel(ui::AliveToken alive) {
+  if (reconnecting_ || !remote_) co_return;
+  const std::shared_ptr<TunnelRemoteFiles> remote = remote_;
+  reconnecting_ = true;
+  reconnectFailed_ = false;
+  showTunnelState();
+  const async::Future<std::optional<int>> opening = openTunnel();
+  const std::optional<int> port = co_await opening;
+  if (!ui::isAlive(alive)) co_return;
+  reconnecting_ = false;
+  // Started again meanwhile (after a host key was forgotten): the new view has its own tunnel.
+  if (remote_ != remote) co_return;
+  reconnectFailed_ = !port;
+  if (port) {
+    remote_->moveTo(*port);
+    // The folder on show, listed again over the new session.
+    async::spawn(view_->browser().notifier().refresh(), "sftp listing");
+  }
+  showTunnelState();
+}
+
+void SftpTab::showTunnelState() {
+  const bool open = tunnelStillOn(context_.container.read(activeConnectionsProvider),
+                                  session_.instance.instance.name, remote_->endpoint().port);
+  if (open) reconnectFailed_ = false;
+  reconnect_.set_sensitive(!reconnecting_);
+  relabel();
+  closedBar_.set_visible(!open || reconnecting_);
 }
 
 async::Future<void> SftpTab::showHostKeyChange(int localPort, ui::AliveToken alive) {
@@ -109,12 +172,15 @@ async::Future<void> SftpTab::showHostKeyChange(int localPort, ui::AliveToken ali
   pages_.set_visible_child("host-key");
 }
 
-void SftpTab::reconnect() {
+void SftpTab::startAgain() {
   browserWatch_ = {};
+  tunnelsSubscription_ = {};
+  closedBar_.hide();
   if (view_) {
-    pages_.remove(*view_);
+    viewPage_.remove(*view_);
     view_.reset();
   }
+  remote_.reset();
   pages_.set_visible_child("connecting");
   boot();
 }

@@ -1,7 +1,10 @@
 // The body of an SFTP tab: asks the native core for the user name, opens the instance's port-22
-// tunnel, then shows the dual file view over it.
+// tunnel, then shows the dual file view over it. Once that tunnel closes or moves to another
+// port, a bar offers to reconnect: the view then works over the instance's tunnel as it is now,
+// keeping its folders and its queue.
 #pragma once
 
+#include <gtkmm/button.h>
 #include <gtkmm/label.h>
 #include <gtkmm/stack.h>
 
@@ -12,16 +15,19 @@
 #include "app/src/features/host_keys/host_key_changed_panel.h"
 #include "app/src/features/screen_context.h"
 #include "app/src/features/sftp/dual_view/sftp_dual_view.h"
+#include "app/src/features/sftp/transfers/tunnel_sftp.h"
 #include "app/src/features/workspace/tab_body.h"
 #include "app/src/features/workspace/workspace_session.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/alive_token.h"
+#include "platform/ui/text_widgets.h"
 
 namespace torvane::app {
 
 // Named "sftp-tab". Pages: "Connecting…" ("sftp-connecting"), the failure ("sftp-tab-error"),
-// the view, a changed host key ("host-key-changed") when the VM offered another key than its
-// pinned one. A failed tab keeps its failure until it is closed.
+// the view, with the bar "sftp-tunnel-closed" and its button "sftp-reconnect" above it while the
+// view's tunnel is gone, a changed host key ("host-key-changed") when the VM offered another key
+// than its pinned one. A tab that failed to start keeps its failure until it is closed.
 class SftpTab : public TabBody {
  public:
   SftpTab(ScreenContext context, WorkspaceSession session);
@@ -34,12 +40,17 @@ class SftpTab : public TabBody {
 
  private:
   async::Future<void> run(ui::AliveToken alive);
+  // The local port of the instance's tunnel, opened or reused; none when it did not open.
+  async::Future<std::optional<int>> openTunnel();
+  // The view moved onto the instance's tunnel as it is now, opened when needed.
+  async::Future<void> reconnectTunnel(ui::AliveToken alive);
   void showFailure(std::string reason);
+  void showTunnelState();
   void relabel();
   // Once the browser failed on a changed host key: the change instead of the view.
   async::Future<void> showHostKeyChange(int localPort, ui::AliveToken alive);
   // After the old key was forgotten: a new view over a new connection.
-  void reconnect();
+  void startAgain();
 
   ScreenContext context_;
   WorkspaceSession session_;
@@ -47,8 +58,15 @@ class SftpTab : public TabBody {
   Gtk::Label connecting_;
   Gtk::Label failure_;
   std::optional<std::string> failureReason_;
+  Gtk::Box viewPage_{Gtk::ORIENTATION_VERTICAL};
+  ui::Banner closedBar_{ui::Tone::warning, 2};
+  Gtk::Button reconnect_;
+  bool reconnecting_ = false;
+  bool reconnectFailed_ = false;
   HostKeyChangedPanel hostKeyPage_;
+  std::shared_ptr<TunnelRemoteFiles> remote_;
   std::unique_ptr<SftpDualView> view_;
+  state::Subscription tunnelsSubscription_;
   state::Subscription browserWatch_;
   bool checkingHostKey_ = false;
   ui::AliveFlag alive_;

@@ -5,7 +5,6 @@
 
 #include "app/src/bridge/api/api.h"
 #include "app/src/features/workspace/terminal/login_preparation.h"
-#include "app/src/features/workspace/terminal/login_user.h"
 #include "app/src/features/workspace/terminal/ssh_command.h"
 #include "app/src/features/workspace/terminal/terminal_look.h"
 #include "app/src/features/workspace/workspace_provider.h"
@@ -91,7 +90,13 @@ SshTerminalTab::SshTerminalTab(ScreenContext context, WorkspaceSession session)
   retry_.signal_clicked().connect([this] {
     if (controller_) controller_->reconnect();
   });
+  ui::named(nameHint_, "ssh-name-hint");
+  nameHint_.set_line_wrap(true);
+  nameHint_.set_max_width_chars(80);
+  nameHint_.set_justify(Gtk::JUSTIFY_CENTER);
+  nameHint_.set_no_show_all(true);
   failurePage_.pack_start(failure_, Gtk::PACK_SHRINK);
+  failurePage_.pack_start(nameHint_, Gtk::PACK_SHRINK);
   failurePage_.pack_start(retry_, Gtk::PACK_SHRINK);
   centre(failurePage_);
   pages_.add(failurePage_, "failure");
@@ -108,6 +113,9 @@ void SshTerminalTab::relabel() {
   ended_.set_text(ui::tr("Session ended."));
   reconnect_.set_label(ui::tr("Reconnect"));
   retry_.set_label(ui::tr("Retry"));
+  nameHint_.set_text(
+      ui::tr("The user name comes from the active Google Cloud account. Switch to another "
+             "account, then open a new SSH tab."));
   cancel_.set_label(ui::tr("Cancel"));
   loggingIn_.set_text(ui::tr("Logging in…"));
   loginCancel_.set_label(ui::tr("Cancel"));
@@ -124,8 +132,10 @@ void SshTerminalTab::boot() {
   const ProjectAwareInstance instance = session_.instance;
   state::ProviderContainer& container = context_.container;
   SshTerminalOptions options;
-  options.userName = [vm = instance.instance] {
-    return loginUserFor(vm);
+  // One name per account, whether the VM or only its project turns OS Login on: the key is
+  // authorised under the same name the login uses.
+  options.userName = [] {
+    return bridge::getUsername();
   };
   options.hostKeyAlias =
       hostKeyAliasOf(instance.projectId, instance.instance.zone, instance.instance.name);
@@ -193,7 +203,8 @@ void SshTerminalTab::render() {
       break;
     }
     case TerminalPhase::error:
-      showFailure(controller_->errorText().value_or(""), controller_->retryable());
+      showFailure(controller_->errorText().value_or(""), controller_->retryable(),
+                  controller_->userNameRefused());
       break;
   }
 }
@@ -206,18 +217,17 @@ void SshTerminalTab::showSteps() {
     if (!text.empty()) text += "\n";
     text += step;
   };
-  // A VM without OS Login needs only the account's address, which is had at once.
-  add(steps.lookingUpUser && session_.instance.instance.osLogin,
-      ui::tr("Looking up your OS Login user…"));
+  add(steps.lookingUpUser, ui::tr("Looking up your OS Login user…"));
   add(steps.openingTunnel, ui::tr("Opening the tunnel…"));
   add(steps.authorisingKey, ui::tr("Authorising your key…"));
   steps_.set_text(text);
 }
 
-void SshTerminalTab::showFailure(const std::string& reason, bool retry) {
+void SshTerminalTab::showFailure(const std::string& reason, bool retry, bool nameHint) {
   failureReason_ = reason;
   failure_.set_text(ui::tr("Could not open the SSH session: ") + reason);
   retry_.set_visible(retry);
+  nameHint_.set_visible(nameHint);
   pages_.set_visible_child("failure");
 }
 

@@ -21,8 +21,9 @@ namespace torvane::app {
 // ("ssh-steps") and "ssh-cancel", which closes the tab; the terminal ("ssh-terminal") with the
 // "ssh-logging-in" bar ("Logging in…", "ssh-login-cancel") under it until ssh first speaks, and the
 // "ssh-ended" bar ("Session ended.", "ssh-reconnect") once the session ends; the failure
-// ("ssh-error-text") with "ssh-retry"; a changed host key ("host-key-changed") when the session
-// ended on one.
+// ("ssh-error-text") with "ssh-retry", or, for a user name that ssh must refuse, with where the
+// name comes from ("ssh-name-hint") in place of a Retry that cannot work; a changed host key
+// ("host-key-changed") when the session ended on one.
 class SshTerminalTab : public TabBody {
  public:
   SshTerminalTab(ScreenContext context, WorkspaceSession session);
@@ -37,7 +38,8 @@ class SshTerminalTab : public TabBody {
   void showTerminal();
   void showSteps();
   void render();
-  void showFailure(const std::string& reason, bool retry);
+  // `nameHint`: say where the refused user name comes from.
+  void showFailure(const std::string& reason, bool retry, bool nameHint = false);
   void relabel();
 
   ScreenContext context_;
@@ -58,6 +60,7 @@ class SshTerminalTab : public TabBody {
   Gtk::Box failurePage_;
   Gtk::Label failure_;
   Gtk::Button retry_;
+  Gtk::Label nameHint_;
   HostKeyChangedPanel hostKeyPage_;
   std::string failureReason_;
 };

@@ -15,7 +15,8 @@ namespace torvane::app {
 
 // Reads the credentials stored for the instance name and, while `screen` is still shown, asks for
 // the RDP options with them filled in. A store that cannot be read is named in a red snackbar and
-// the dialog opens with empty fields. Nothing when cancelled.
+// the dialog opens with empty fields, leaving what is stored alone unless the user saves or
+// clears it. Nothing when cancelled.
 async::Future<std::optional<RdpSettings>> askRdpSettings(ScreenContext context,
                                                          std::string instanceName,
                                                          ui::AliveToken screen);
@@ -23,10 +24,12 @@ async::Future<std::optional<RdpSettings>> askRdpSettings(ScreenContext context,
 // The RDP dialog itself, "rdp-dialog": "rdp-username", "rdp-password", "rdp-domain",
 // "rdp-save-credentials", "rdp-fullscreen", "rdp-width", "rdp-height", the failure
 // "rdp-store-failure", "rdp-cancel" and "rdp-connect". "Connect" saves the credentials (or clears
-// them when "Save Credentials" is off) and answers only once that worked.
+// them when "Save Credentials" is off) and answers only once that worked. `stored` is none when
+// the store could not be read: "Save Credentials" is then neither on nor off, and "Connect"
+// changes the store only after the user has set it.
 async::Future<std::optional<RdpSettings>> showRdpDialog(ScreenContext context,
                                                         std::string instanceName,
-                                                        RdpCredentials stored);
+                                                        std::optional<RdpCredentials> stored);
 
 // "vnc-dialog": "vnc-password", "vnc-fullscreen", "vnc-width", "vnc-height", "vnc-view-only",
 // "vnc-quality", "vnc-cancel" and "vnc-connect". Nothing is stored.

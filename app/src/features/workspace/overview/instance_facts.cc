@@ -25,6 +25,17 @@ InstanceFacts factsOf(const GcpInstance& instance, const std::vector<TunnelTable
   return facts;
 }
 
+bool showsAlike(const GcpInstance& shown, const GcpInstance& next) {
+  const auto labels = [](const GcpInstance& instance) {
+    return instance.labels ? *instance.labels : std::vector<wire::StringPair>{};
+  };
+  return shown.name == next.name && shown.status == next.status && shown.zone == next.zone &&
+         shown.machineType == next.machineType && shown.cpuCount == next.cpuCount &&
+         shown.memoryMb == next.memoryMb && shown.diskGb == next.diskGb &&
+         shown.osLogin == next.osLogin && shown.isWindows == next.isWindows &&
+         labels(shown) == labels(next);
+}
+
 int iapCheckPort(const GcpInstance& instance) {
   return instance.isWindows ? 3389 : 22;
 }

@@ -19,11 +19,15 @@ struct InstanceFacts {
   bool suspended = false;  // exactly "SUSPENDED"
   bool connected = false;  // one of its tunnels is connected
   bool busy = false;       // one of its tunnels is still connecting
+  bool gone = false;       // its project's list no longer holds it
 
   bool operator==(const InstanceFacts&) const = default;
 };
 
 InstanceFacts factsOf(const GcpInstance& instance, const std::vector<TunnelTable::Entry>& tunnels);
+
+// Whether the overview shows the two records alike: every field, the labels by their values.
+bool showsAlike(const GcpInstance& shown, const GcpInstance& next);
 
 // The port an IAP check opens: one the VM serves, 3389 on Windows, 22 elsewhere.
 int iapCheckPort(const GcpInstance& instance);

@@ -68,6 +68,8 @@ ActionLook lookOf(OverviewAction action, const InstanceFacts& facts) {
 }
 
 bool isEnabled(OverviewAction action, const InstanceFacts& facts) {
+  // Nothing is left to act on but tunnels still open to its old address.
+  if (facts.gone) return action == OverviewAction::tunnelsOrIapCheck && facts.connected;
   if (facts.busy) {
     // Reading about the VM needs no tunnel.
     return action == OverviewAction::diagnostics || action == OverviewAction::doctor ||

@@ -5,13 +5,15 @@
 
 #include <chrono>
 
-#include "app/src/state/tunnels/connections_notifier.h"
-#include "app/src/state/colors/resource_colors.h"
 #include "app/src/features/workspace/overview/overview_widgets.h"
 #include "app/src/features/workspace/overview/resource_values.h"
 #include "app/src/features/workspace/overview/tunnel_health_card.h"
+#include "app/src/state/colors/resource_colors.h"
+#include "app/src/state/projects/multi_project_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/pills_dots_icons.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -127,20 +129,41 @@ OverviewTab::OverviewTab(ScreenContext context, const WorkspaceSession& session)
   ui::named(*this, "overview-body");
   scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
+  follow(context_.container.read(multiProjectProvider));
   buildPage();
   tunnelsSubscription_ = context_.container.watch(
       activeConnectionsProvider, [this](const TunnelTable& table) { showTunnels(table); });
-  // Re-worded in place, at the same scroll position.
-  ui::onLanguageChanged(*this, [this] {
-    const double scrolled = scroller_.get_vadjustment()->get_value();
-    buildPage();
-    scroller_.get_vadjustment()->set_value(scrolled);
-  });
+  instancesSubscription_ = context_.container.watch(
+      multiProjectProvider, [this](const MultiProjectState& projects) { follow(projects); });
+  ui::onLanguageChanged(*this, [this] { rebuildInPlace(); });
 }
 
 OverviewTab::~OverviewTab() {
   alive_.markGone();
   pulsing_.reset();
+}
+
+void OverviewTab::rebuildInPlace() {
+  const double scrolled = scroller_.get_vadjustment()->get_value();
+  buildPage();
+  scroller_.get_vadjustment()->set_value(scrolled);
+}
+
+void OverviewTab::follow(const MultiProjectState& projects) {
+  const ListedInstance listed =
+      projects.listedInstance(instance_.projectId, instance_.instance.zone, name());
+  if (!listed.known) return;
+  const bool gone = !listed.record;
+  if (gone == gone_ && (gone || showsAlike(instance_.instance, *listed.record))) return;
+  gone_ = gone;
+  if (listed.record) instance_.instance = *listed.record;
+  if (page_ != nullptr) rebuildInPlace();
+}
+
+InstanceFacts OverviewTab::factsWith(const std::vector<TunnelTable::Entry>& tunnels) const {
+  InstanceFacts facts = factsOf(instance_.instance, tunnels);
+  facts.gone = gone_;
+  return facts;
 }
 
 void OverviewTab::buildPage() {
@@ -156,6 +179,13 @@ void OverviewTab::buildPage() {
   page_ = new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16);
   page_->set_border_width(24);
   const GcpInstance& vm = instance_.instance;
+  if (gone_) {
+    auto& gone = *Gtk::manage(new ui::Banner(ui::Tone::warning));
+    ui::named(gone, "overview-gone");
+    gone.setText(ui::compose(ui::tr("%1 no longer exists in %2. This page shows it as last seen."),
+                             {vm.name, instance_.projectId}));
+    page_->pack_start(gone, Gtk::PACK_SHRINK);
+  }
   page_->pack_start(makeHeader(instance_), Gtk::PACK_SHRINK);
   page_->pack_start(makeResources(vm), Gtk::PACK_SHRINK);
   if (vm.osLogin || vm.isWindows) {
@@ -216,7 +246,7 @@ void OverviewTab::showTunnels(const TunnelTable& table) {
     tunnels_->set_visible(!tunnels.empty());
     shownTunnels_ = tunnels;
   }
-  const InstanceFacts facts = factsOf(instance_.instance, tunnels);
+  const InstanceFacts facts = factsWith(tunnels);
   if (facts != shownFacts_) {
     showActions(facts);
     showProgress(facts.busy);

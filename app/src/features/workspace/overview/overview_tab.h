@@ -1,5 +1,6 @@
-// The body of an overview tab: one scrolling page about one VM, as the record stood when the tab
-// was opened, with its live tunnels and the actions on it.
+// The body of an overview tab: one scrolling page about one VM as the projects' lists know it
+// (its record from when the tab was opened until a list holds a newer one), with its live tunnels
+// and the actions on it, which follow its status.
 #pragma once
 
 #include <gtkmm/box.h>
@@ -11,12 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "app/src/state/tunnels/tunnel_table.h"
 #include "app/src/features/screen_context.h"
 #include "app/src/features/workspace/overview/instance_facts.h"
 #include "app/src/features/workspace/overview/overview_actions.h"
 #include "app/src/features/workspace/tab_body.h"
 #include "app/src/features/workspace/workspace_session.h"
+#include "app/src/state/projects/multi_project_state.h"
+#include "app/src/state/tunnels/tunnel_table.h"
 #include "platform/async/clock.h"
 #include "platform/async/future.h"
 #include "platform/state/subscription.h"
@@ -26,10 +28,11 @@ namespace torvane::app {
 
 class TunnelHealthCard;
 
-// Named "overview-body". Header "overview-name", "overview-project", "overview-machine-type",
-// "overview-zone-status"; chips "resource-cpu", "resource-ram", "resource-disk"; "flag-os-login",
-// "flag-windows"; "overview-labels"; "overview-tunnels" with one card per tunnel; the action
-// buttons (named in overview_actions.cc) and "overview-progress" while a tunnel connects.
+// Named "overview-body". "overview-gone" once its project's list no longer holds it. Header
+// "overview-name", "overview-project", "overview-machine-type", "overview-zone-status"; chips
+// "resource-cpu", "resource-ram", "resource-disk"; "flag-os-login", "flag-windows";
+// "overview-labels"; "overview-tunnels" with one card per tunnel; the action buttons (named in
+// overview_actions.cc) and "overview-progress" while a tunnel connects.
 class OverviewTab : public TabBody {
  public:
   OverviewTab(ScreenContext context, const WorkspaceSession& session);
@@ -39,6 +42,11 @@ class OverviewTab : public TabBody {
   // What the action's button does; nothing while the action is not enabled.
   void run(OverviewAction action);
   void buildPage();
+  // Builds the page anew at the same scroll position.
+  void rebuildInPlace();
+  // Takes the newest record the projects' lists hold of the instance.
+  void follow(const MultiProjectState& projects);
+  InstanceFacts factsWith(const std::vector<TunnelTable::Entry>& tunnels) const;
   void showTunnels(const TunnelTable& table);
   void showActions(const InstanceFacts& facts);
   void showProgress(bool busy);
@@ -52,8 +60,9 @@ class OverviewTab : public TabBody {
   async::Future<void> checkIap(ui::AliveToken alive);
 
   ScreenContext context_;
-  // The record the tab was opened with; never refreshed.
+  // The newest record of the instance known here.
   ProjectAwareInstance instance_;
+  bool gone_ = false;
   Gtk::ScrolledWindow scroller_;
   Gtk::Box* page_ = nullptr;
   Gtk::Box* tunnels_ = nullptr;
@@ -66,6 +75,7 @@ class OverviewTab : public TabBody {
   std::optional<InstanceFacts> shownFacts_;
   ui::AliveFlag alive_;
   state::Subscription tunnelsSubscription_;
+  state::Subscription instancesSubscription_;
 };
 
 }  // namespace torvane::app

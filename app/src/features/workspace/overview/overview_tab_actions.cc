@@ -5,13 +5,10 @@
 #include <chrono>
 #include <utility>
 
+#include "app/src/features/common/store_failure.h"
 #include "app/src/features/connectivity_doctor/connectivity_doctor.h"
 #include "app/src/features/database_connection_panel/database_connection_panel.h"
 #include "app/src/features/diagnostics_panel/diagnostics_panel.h"
-#include "app/src/state/common/app_state_services.h"
-#include "app/src/state/history/connection_history_notifier.h"
-#include "app/src/state/tunnels/connections_notifier.h"
-#include "app/src/state/tunnels/tunnel_key.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_manager_dialog.h"
 #include "app/src/features/sshfs_mount_dialog/sshfs_mount_dialog.h"
 #include "app/src/features/windows_credentials_dialog/windows_credentials_dialog.h"
@@ -19,6 +16,10 @@
 #include "app/src/features/workspace/overview/custom_tunnel_dialog.h"
 #include "app/src/features/workspace/overview/overview_tab.h"
 #include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/common/app_state_services.h"
+#include "app/src/state/history/connection_history_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/tunnels/tunnel_key.h"
 #include "platform/async/failure.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/snackbar_host.h"
@@ -59,9 +60,11 @@ async::Future<bool> confirmAction(ui::RootLayer& root, std::string title, std::s
   co_return answer.value_or(false);
 }
 
-// The history is written whether or not the tab is still open.
-void remember(state::ProviderContainer& container, const ProjectAwareInstance& instance,
-              const std::string& connectionType, bool success) {
+// The history is written whether or not the tab is still open; a failed write is told while it
+// is.
+void remember(ScreenContext context, const ProjectAwareInstance& instance,
+              const std::string& connectionType, bool success, ui::AliveToken tab) {
+  state::ProviderContainer& container = context.container;
   ConnectionHistoryEntry entry;
   entry.instanceName = instance.instance.name;
   entry.projectId = instance.projectId;
@@ -69,7 +72,9 @@ void remember(state::ProviderContainer& container, const ProjectAwareInstance& i
   entry.connectionType = connectionType;
   entry.timestamp = container.clock().now();
   entry.success = success;
-  async::spawn(container.notifier(connectionHistoryProvider).addEntry(std::move(entry)),
+  async::spawn(tellStoreFailure(context.root, std::move(tab),
+                                ui::tr("Could not save the connection history: "),
+                                container.notifier(connectionHistoryProvider).addEntry(entry)),
                "connection history");
 }
 
@@ -104,7 +109,7 @@ async::Future<void> runLifecycle(const Lifecycle& lifecycle, ScreenContext conte
 }  // namespace
 
 void OverviewTab::run(OverviewAction action) {
-  const InstanceFacts facts = factsOf(instance_.instance, shownTunnels_);
+  const InstanceFacts facts = factsWith(shownTunnels_);
   if (!isEnabled(action, facts)) return;
   const ui::AliveToken alive = alive_.token();
   WorkspaceNotifier& workspace = context_.container.notifier(workspaceProvider);
@@ -117,11 +122,11 @@ void OverviewTab::run(OverviewAction action) {
       return;
     case OverviewAction::connectSsh:
       workspace.openSsh(instance_);
-      remember(context_.container, instance_, "ssh", true);
+      remember(context_, instance_, "ssh", true, alive);
       return;
     case OverviewAction::openSftp:
       workspace.openSftp(instance_);
-      remember(context_.container, instance_, "sftp", true);
+      remember(context_, instance_, "sftp", true, alive);
       return;
     case OverviewAction::customTunnel:
       async::spawn(openCustomTunnel(alive), "overview custom tunnel");
@@ -172,7 +177,7 @@ async::Future<void> OverviewTab::connectRdp(ui::AliveToken alive) {
   const bool started =
       co_await context.container.notifier(activeConnectionsProvider)
           .launchRDP(instance.projectId, instance.instance.zone, instance.instance.name, *settings);
-  remember(context.container, instance, "rdp", started);
+  remember(context, instance, "rdp", started, alive);
 }
 
 async::Future<void> OverviewTab::connectVnc(ui::AliveToken alive) {
@@ -184,7 +189,7 @@ async::Future<void> OverviewTab::connectVnc(ui::AliveToken alive) {
   const bool started =
       co_await context.container.notifier(activeConnectionsProvider)
           .launchVNC(instance.projectId, instance.instance.zone, instance.instance.name, *settings);
-  remember(context.container, instance, "vnc", started);
+  remember(context, instance, "vnc", started, alive);
 }
 
 async::Future<void> OverviewTab::openCustomTunnel(ui::AliveToken alive) {

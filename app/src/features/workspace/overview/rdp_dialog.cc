@@ -5,14 +5,14 @@
 #include <memory>
 #include <utility>
 
-#include "app/src/state/common/app_state_services.h"
-#include "app/src/state/settings/client_preference_providers.h"
 #include "app/src/features/workspace/overview/connection_dialogs.h"
 #include "app/src/features/workspace/overview/dialog_actions.h"
 #include "app/src/features/workspace/overview/dialog_rows.h"
 #include "app/src/features/workspace/overview/display_options.h"
 #include "app/src/features/workspace/overview/form_dialog.h"
 #include "app/src/features/workspace/overview/overview_widgets.h"
+#include "app/src/state/common/app_state_services.h"
+#include "app/src/state/settings/client_preference_providers.h"
 #include "platform/async/failure.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/snackbar_host.h"
@@ -32,7 +32,7 @@ std::optional<std::string> unlessEmpty(const Glib::ustring& text) {
 class RdpContent : public Gtk::Box {
  public:
   RdpContent(ScreenContext context, std::shared_ptr<Control> control, std::string instanceName,
-             const RdpCredentials& stored)
+             const std::optional<RdpCredentials>& read)
       : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12),
         context_(context),
         control_(std::move(control)),
@@ -42,6 +42,7 @@ class RdpContent : public Gtk::Box {
     ui::named(password_, "rdp-password");
     ui::named(domain_, "rdp-domain");
     obscure(password_);
+    const RdpCredentials stored = read.value_or(RdpCredentials{});
     username_.set_text(stored.username.value_or(""));
     password_.set_text(stored.password.value_or(""));
     domain_.set_text(stored.domain.value_or(""));
@@ -54,6 +55,9 @@ class RdpContent : public Gtk::Box {
 
     save_.set_label(ui::tr("Save Credentials"));
     save_.set_active(stored.username.has_value());
+    // Unread, what is stored is unknown: only the user's own choice may save or clear it.
+    save_.set_inconsistent(!read.has_value());
+    save_.signal_toggled().connect([this] { save_.set_inconsistent(false); });
     ui::named(save_, "rdp-save-credentials");
     pack_start(save_, Gtk::PACK_SHRINK);
     pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), Gtk::PACK_SHRINK);
@@ -103,6 +107,7 @@ class RdpContent : public Gtk::Box {
 
   async::Future<void> store(ui::AliveToken alive, std::shared_ptr<Control> control) {
     const bool saving = save_.get_active();
+    const bool leaveStored = save_.get_inconsistent();
     const std::string user = username_.get_text();
     const std::string password = password_.get_text();
     const std::string domain = domain_.get_text();
@@ -114,7 +119,7 @@ class RdpContent : public Gtk::Box {
       StorageService& storage = appStateServices().storage();
       if (saving) {
         co_await storage.saveRdpCredentials(domain, instanceName_, password, user);
-      } else {
+      } else if (!leaveStored) {
         co_await storage.clearRdpCredentials(instanceName_);
       }
     } catch (...) {
@@ -152,7 +157,7 @@ class RdpContent : public Gtk::Box {
 
 async::Future<std::optional<RdpSettings>> showRdpDialog(ScreenContext context,
                                                         std::string instanceName,
-                                                        RdpCredentials stored) {
+                                                        std::optional<RdpCredentials> stored) {
   auto control = std::make_shared<Control>();
   auto* content = Gtk::manage(new RdpContent(context, control, std::move(instanceName), stored));
   ui::DialogFrame::Spec frame;
@@ -165,7 +170,7 @@ async::Future<std::optional<RdpSettings>> showRdpDialog(ScreenContext context,
 async::Future<std::optional<RdpSettings>> askRdpSettings(ScreenContext context,
                                                          std::string instanceName,
                                                          ui::AliveToken screen) {
-  RdpCredentials stored;
+  std::optional<RdpCredentials> stored;
   std::string failure;
   try {
     stored = co_await appStateServices().storage().getRdpCredentials(instanceName);

@@ -6,17 +6,22 @@
 
 #include <utility>
 
+#include "app/src/features/tunnel_manager/tunnel_error_message.h"
+#include "app/src/features/workspace/overview/health_verdict.h"
+#include "app/src/features/workspace/overview/overview_widgets.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/tunnels/tunnel_key.h"
 #include "app/src/state/tunnels/tunnel_state.h"
-#include "app/src/features/workspace/overview/health_verdict.h"
-#include "app/src/features/workspace/overview/overview_widgets.h"
 #include "platform/async/future.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
 namespace {
+
+// The first lines of the tunnel's own error text; the whole of it is under "Details".
+constexpr int kErrorLines = 3;
 
 // An icon and a caption over a bold value, all in the tint. The value label is returned.
 Gtk::Label& addMetric(Gtk::Box& row, const std::string& iconName, const std::string& caption,
@@ -46,6 +51,7 @@ TunnelHealthCard::TunnelHealthCard(ScreenContext context, std::string tunnelKey,
   ui::named(*this, "tunnel-health-" + key_);
   addClasses(*this, "tunnel-health-card overview-tint-" + hue_);
   buildHeader();
+  if (tunnel_->status == TunnelStatus::error) buildFailure();
   pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), Gtk::PACK_SHRINK);
   buildMetrics(now);
   if (verdictOf(*tunnel_) == HealthVerdict::reconnecting) buildReconnecting();
@@ -96,6 +102,19 @@ void TunnelHealthCard::buildHeader() {
   close.signal_clicked().connect([this] { disconnect(); });
   row.pack_end(close, Gtk::PACK_SHRINK);
   pack_start(row, Gtk::PACK_SHRINK);
+}
+
+void TunnelHealthCard::buildFailure() {
+  Gtk::Label& reason = makeText(tunnelErrorMessage(tunnel_->errorCode.value_or("")),
+                                "overview-bold overview-hue-red", "health-reason-" + key_);
+  reason.set_line_wrap(true);
+  pack_start(reason, Gtk::PACK_SHRINK);
+  if (!tunnel_->errorMessage || tunnel_->errorMessage->empty()) return;
+  auto& detail = *Gtk::manage(new ui::LimitedText(kErrorLines, true, 90));
+  ui::named(detail.summary(), "health-error-" + key_);
+  addClasses(detail.summary(), "overview-small overview-mono");
+  detail.setText(*tunnel_->errorMessage);
+  pack_start(detail, Gtk::PACK_SHRINK);
 }
 
 void TunnelHealthCard::buildMetrics(TimePoint now) {

@@ -1,6 +1,6 @@
-// One tunnel of the overview's VM: how healthy it is, its ports, uptime, last check and latency,
-// the reconnection under way or a retry, and whether it is watched. The card keeps nothing of its
-// own: the overview builds it anew when the tunnel's entry changes.
+// One tunnel of the overview's VM: how healthy it is, why it failed, its ports, uptime, last check
+// and latency, the reconnection under way or a retry, and whether it is watched. The card keeps
+// nothing of its own: the overview builds it anew when the tunnel's entry changes.
 #pragma once
 
 #include <gtkmm/box.h>
@@ -8,12 +8,13 @@
 
 #include <string>
 
-#include "app/src/state/tunnels/tunnel_state.h"
 #include "app/src/features/screen_context.h"
+#include "app/src/state/tunnels/tunnel_state.h"
 
 namespace torvane::app {
 
 // Named "tunnel-health-<key>"; its parts "health-title-<key>", "health-verdict-<key>",
+// "health-reason-<key>" and "health-error-<key>" (a failure's kind and its own first lines),
 // "health-local-<key>", "health-close-<key>", "health-uptime-<key>", "health-last-check-<key>",
 // "health-latency-<key>", "health-attempt-<key>", "health-retry-now-<key>",
 // "health-retry-<key>" and "health-footer-<key>".
@@ -28,6 +29,7 @@ class TunnelHealthCard : public Gtk::Box {
 
  private:
   void buildHeader();
+  void buildFailure();
   void buildMetrics(TimePoint now);
   void buildReconnecting();
   void buildFooter();

@@ -47,9 +47,10 @@ void SshTerminalController::notify() {
   }
 }
 
-void SshTerminalController::fail(std::string text, bool retryable) {
+void SshTerminalController::fail(std::string text, bool retryable, bool userNameRefused) {
   errorText_ = std::move(text);
   retryable_ = retryable;
+  userNameRefused_ = userNameRefused;
   steps_ = {};
   setPhase(TerminalPhase::error);
 }
@@ -60,6 +61,7 @@ async::Future<void> SshTerminalController::start() {
   errorText_.reset();
   hostKeyChange_.reset();
   retryable_ = true;
+  userNameRefused_ = false;
   const std::uint64_t run = ++runs_;
   steps_ = {true, true, false, false};
   setPhase(TerminalPhase::connectingTunnel);
@@ -91,8 +93,9 @@ async::Future<void> SshTerminalController::start() {
       co_return;
     }
     if (disposed_) co_return;
+    // The account's name is refused again on every start; Retry could not help.
     if (const auto problem = loginNameProblem(userName)) {
-      fail(*problem);
+      fail(*problem, false, true);
       co_return;
     }
     setSteps({false, false, true, false});
@@ -127,8 +130,7 @@ async::Future<bool> SshTerminalController::hostKeyPinned() {
   co_return true;
 }
 
-void SshTerminalController::launch(int localPort, const std::string& userName,
-                                   bool hostKeyPinned) {
+void SshTerminalController::launch(int localPort, const std::string& userName, bool hostKeyPinned) {
   SshDestination destination;
   destination.localPort = localPort;
   destination.hostKeyPinned = hostKeyPinned;

@@ -60,6 +60,9 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
   const std::optional<HostKeyChange>& hostKeyChange() const { return hostKeyChange_; }
   // False when the error came from the user name, which a retry would not change.
   bool retryable() const { return retryable_; }
+  // The error is ssh's refusal of the account's user name (blank, or read as an option): only
+  // another account gives another name.
+  bool userNameRefused() const { return userNameRefused_; }
   const ConnectSteps& steps() const { return steps_; }
   // Runs after every change of the phase or of the steps under way.
   void setPhaseListener(std::function<void()> listener) { phaseListener_ = std::move(listener); }
@@ -79,7 +82,7 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
   void setPhase(TerminalPhase phase);
   void setSteps(ConnectSteps steps);
   void notify();
-  void fail(std::string text, bool retryable = true);
+  void fail(std::string text, bool retryable = true, bool userNameRefused = false);
   // Whether ssh must find the VM's key pinned; also when the pins cannot be read.
   async::Future<bool> hostKeyPinned();
   void launch(int localPort, const std::string& userName, bool hostKeyPinned);
@@ -94,6 +97,7 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
   std::optional<HostKeyChange> hostKeyChange_;
   int localPort_ = 0;
   bool retryable_ = true;
+  bool userNameRefused_ = false;
   ConnectSteps steps_;
   // Counts the starts, so that a look-up of an earlier one changes nothing.
   std::uint64_t runs_ = 0;

@@ -1,0 +1,70 @@
+// A file the native core writes that meets a full disk fails with the system's reason, and leaves
+// no half-written file behind.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "native/generated/handlers.h"
+#include "native/src/core/native_errors.h"
+#include "native/src/launches/connection_files.h"
+#include "native/src/logging/native_log.h"
+#include "native/src/ssh_keys/user_key.h"
+#include "tests/fixtures/support/full_filesystem.h"
+#include "tests/fixtures/support/isolated_environment.h"
+
+namespace torvane::native {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::AllOf;
+using ::testing::HasSubstr;
+using ::testing::ThrowsMessage;
+
+size_t filesIn(const fs::path& dir) {
+  size_t count = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) count += entry.is_regular_file();
+  return count;
+}
+
+TEST(FullDiskWrites, EachWriteNamesTheSystemsReasonAndKeepsNoHalfFile) {
+  fixtures::IsolatedEnvironment env;
+  const fixtures::FullFilesystem disk;
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a small file system takes root";
+  env.setVariable("HOME", disk.path() / "home");
+  env.setVariable("XDG_DOWNLOAD_DIR", disk.path() / "downloads");
+  env.setVariable("XDG_CACHE_HOME", disk.path() / "cache");
+  initLogging();
+  logInfo("a line to export");
+  const UserKey key = ensureUserKey("jane");
+  fs::remove(key.publicKeyFile);
+  fs::create_directories(disk.path() / "downloads");
+  connectionFileDirectory();
+  disk.fill();
+  const size_t filesBefore = filesIn(disk.path());
+  struct Case {
+    const char* name;
+    std::string written;  // the file, or the folder it goes into
+    std::function<void()> write;
+  };
+  const std::vector<Case> cases{
+      {"log export", (disk.path() / "downloads/torvane-logs-").string(),
+       [] { ops::exportLogsToFile(); }},
+      {"connection file", connectionFileDirectory().string(),
+       [] { writeConnectionFile("vm-1", ".rdp", "full address:s:localhost:3389\n"); }},
+      {"public key", key.publicKeyFile.string(), [] { ensureUserKey("jane"); }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_THAT(c.write, ThrowsMessage<NativeErrorException>(AllOf(
+                             HasSubstr("Cannot write " + c.written),
+                             HasSubstr(": No space left on device"))))
+        << c.name;
+    EXPECT_EQ(filesIn(disk.path()), filesBefore) << c.name << " left a file";
+  }
+}
+
+}  // namespace
+}  // namespace torvane::native

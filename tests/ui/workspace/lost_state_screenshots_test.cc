@@ -1,0 +1,91 @@
+// Pictures, for people to look at, of the tabs whose subject went away: the overview of a VM its
+// project's list no longer holds, and an SFTP tab whose tunnel was closed, each in the light and
+// the dark theme, in English and in Spanish. The tests check that each picture was written.
+#include <gtest/gtest.h>
+#include <gtkmm/window.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/src/services/app_stylesheet.h"
+#include "platform/ui/theme_controller.h"
+#include "tests/ui/screenshots/window_capture.h"
+#include "tests/ui/workspace/overview_test_support.h"
+
+namespace torvane::app::testing {
+namespace {
+
+struct Look {
+  ui::ThemeMode mode;
+  bool spanish;
+  const char* suffix;
+};
+
+constexpr Look kLooks[] = {{ui::ThemeMode::light, false, "light-en"},
+                           {ui::ThemeMode::dark, false, "dark-en"},
+                           {ui::ThemeMode::light, true, "light-es"},
+                           {ui::ThemeMode::dark, true, "dark-es"}};
+
+class LostStateScreenshots : public OverviewTest {
+ protected:
+  Gtk::Window& window() {
+    auto* window = dynamic_cast<Gtk::Window*>(root().get_toplevel());
+    EXPECT_NE(window, nullptr);
+    window->resize(1280, 900);
+    return *window;
+  }
+
+  bool write(Gtk::Window& window, const std::string& name, const Look& look) {
+    for (int i = 0; i < 30; ++i) settle();
+    return writeWindowPng(window, std::filesystem::path(TORVANE_SCREENSHOT_DIR) /
+                                      (name + "-" + look.suffix + ".png"));
+  }
+
+  void closeAll() {
+    for (const auto& session : value().sessions) workspace().close(session.id);
+    settle();
+  }
+};
+
+TEST_F(LostStateScreenshots, TheOverviewOfAVanishedVm) {
+  Gtk::Window& shown = window();
+  for (const Look& look : kLooks) {
+    ui::ThemeController theme(appStylesheet(), std::make_unique<ui::FixedColourSchemeSource>(),
+                              look.mode);
+    useSpanish(look.spanish);
+    listProjectA({detailedVm().instance});
+    openOverview();
+    listProjectA({vm("web-2").instance});
+    EXPECT_TRUE(write(shown, "overview-vanished", look)) << look.suffix;
+    closeAll();
+  }
+}
+
+TEST_F(LostStateScreenshots, AnSftpTabWhoseTunnelClosed) {
+  Gtk::Window& shown = window();
+  for (const Look& look : kLooks) {
+    ui::ThemeController theme(appStylesheet(), std::make_unique<ui::FixedColourSchemeSource>(),
+                              look.mode);
+    useSpanish(look.spanish);
+    core().reset();
+    core().replyValue(op("getUsername"), std::string("jane"));
+    core().replyValue(op("startConnection"), uint16_t{40022});
+    core().replyValue(op("sftpListDir"), wire::makeList<RemoteFileEntry>(
+                                             {{"logs", "/home/jane/logs", true, 4096},
+                                              {"notes.txt", "/home/jane/notes.txt", false, 1843}}));
+    core().replyUnit(op("stopConnection"));
+    workspace().openSftp(vm("web-1"));
+    ASSERT_TRUE(pumpUntil([&] { return byName("sftp-dual-view") != nullptr; }));
+    async::spawn(tunnels().disconnect("web-1", 22), "picture disconnect");
+    ASSERT_TRUE(pumpUntil([&] {
+      Gtk::Widget* bar = byName("sftp-tunnel-closed");
+      return bar != nullptr && bar->is_visible();
+    }));
+    EXPECT_TRUE(write(shown, "sftp-tunnel-closed", look)) << look.suffix;
+    closeAll();
+  }
+}
+
+}  // namespace
+}  // namespace torvane::app::testing
