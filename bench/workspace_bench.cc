@@ -206,8 +206,8 @@ bool promptShown(GtkWidget* terminal) {
 // before (its tunnel, key and login are all new).
 double connectFromTheOverview(World& w, int vm) {
   const std::string overview = w.workspace().openOverview(w.vm(vm));
-  iterateUntil([&] { return ui::findByName(w.panel(), "overview-connect-ssh") != nullptr; });
-  auto* button = dynamic_cast<Gtk::Button*>(ui::findByName(w.panel(), "overview-connect-ssh"));
+  iterateUntil([&] { return ui::findByName(w.panel(), "overview-ssh") != nullptr; });
+  auto* button = dynamic_cast<Gtk::Button*>(ui::findByName(w.panel(), "overview-ssh"));
   const Clock::time_point clicked = Clock::now();
   button->clicked();
   app::SshTerminalTab* tab = w.newestSshTab();

@@ -15,13 +15,13 @@
 
 #include "app/src/bridge/api/api.h"
 #include "app/src/bridge/api/bridge_generated.h"
-#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
 #include "app/src/features/workspace/terminal/ssh_command.h"
 #include "app/src/features/workspace/terminal/ssh_terminal_controller.h"
 #include "app/src/features/workspace/workspace_panel.h"
 #include "app/src/features/workspace/workspace_provider.h"
 #include "app/src/services/app_stylesheet.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/ui/root_layer.h"
 #include "platform/ui/theme_controller.h"
 #include "platform/ui/widget_search.h"
@@ -301,7 +301,7 @@ TEST_F(SshTabEndToEnd, AVmThatShowsAnotherHostKeyIsRefusedUntilItsOldKeyIsForgot
 
   dynamic_cast<Gtk::Button&>(*ui::findByName(*tab, "host-key-forget")).clicked();
   ASSERT_TRUE(pumpUntil([&] { return ui::findByName(root_, "dialog-confirm") != nullptr; }));
-  ASSERT_TRUE(pumpUntil([&] { return ui::findByName(root_, "dialog-cancel")->has_focus(); }))
+  ASSERT_TRUE(pumpUntil([&] { return ui::findByName(root_, "dialog-cancel")->is_focus(); }))
       << "the safe answer is the focused one";
   dynamic_cast<Gtk::Button&>(*ui::findByName(root_, "dialog-confirm")).clicked();
   ASSERT_TRUE(pumpUntil([&] { return ui::findByName(*tab, "host-key-reconnect") != nullptr; }));

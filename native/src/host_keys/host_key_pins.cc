@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "native/src/core/native_errors.h"
+#include "native/src/files/whole_write.h"
 #include "native/src/host_keys/key_digests.h"
 #include "native/src/host_keys/known_hosts_lines.h"
 #include "native/src/logging/native_log.h"
@@ -111,15 +112,21 @@ void replaceStore(const std::string& content) {
   const fs::path file = pinnedHostKeysFile();
   std::string temporary = file.string() + ".XXXXXX";
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) throw NativeErrorException("Cannot write in " + file.parent_path().string());
-  const bool written =
-      ::fchmod(fd, 0600) == 0 &&
-      ::write(fd, content.data(), content.size()) == static_cast<ssize_t>(content.size()) &&
-      ::fsync(fd) == 0;
-  ::close(fd);
-  if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {
+  if (fd < 0) throw NativeErrorException(writeFailure("in " + file.parent_path().string(), errno));
+  try {
+    if (::fchmod(fd, 0600) != 0) throw NativeErrorException(writeFailure(file.string(), errno));
+    writeWhole(fd, content, file.string());
+    if (::fsync(fd) != 0) throw NativeErrorException(writeFailure(file.string(), errno));
+  } catch (...) {
+    ::close(fd);
     ::unlink(temporary.c_str());
-    throw NativeErrorException("Cannot write " + file.string());
+    throw;
+  }
+  ::close(fd);
+  if (::rename(temporary.c_str(), file.c_str()) != 0) {
+    const int error = errno;
+    ::unlink(temporary.c_str());
+    throw NativeErrorException(writeFailure(file.string(), error));
   }
 }
 

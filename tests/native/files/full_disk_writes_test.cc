@@ -10,6 +10,7 @@
 
 #include "native/generated/handlers.h"
 #include "native/src/core/native_errors.h"
+#include "native/src/host_keys/host_key_pins.h"
 #include "native/src/launches/connection_files.h"
 #include "native/src/logging/native_log.h"
 #include "native/src/ssh_keys/user_key.h"
@@ -37,12 +38,19 @@ TEST(FullDiskWrites, EachWriteNamesTheSystemsReasonAndKeepsNoHalfFile) {
   env.setVariable("HOME", disk.path() / "home");
   env.setVariable("XDG_DOWNLOAD_DIR", disk.path() / "downloads");
   env.setVariable("XDG_CACHE_HOME", disk.path() / "cache");
+  env.setVariable("XDG_DATA_HOME", disk.path() / "data");
   initLogging();
   logInfo("a line to export");
   const UserKey key = ensureUserKey("jane");
   fs::remove(key.publicKeyFile);
   fs::create_directories(disk.path() / "downloads");
   connectionFileDirectory();
+  // Two pinned VMs: forgetting one writes the other's pin anew (an empty file needs no space).
+  const std::string vm = hostKeyAlias("project-one", "europe-west1-b", "vm-one");
+  const PublicKey hostKey{"ssh-ed25519",
+                          "AAAAC3NzaC1lZDI1NTE5AAAAIIPd8lonG772FzWJzuVeNoQ3rTk/3Pipu9A60NqpHFXQ"};
+  verifyHostKey(vm, hostKey);
+  verifyHostKey(hostKeyAlias("project-two", "europe-west1-b", "vm-one"), hostKey);
   disk.fill();
   const size_t filesBefore = filesIn(disk.path());
   struct Case {
@@ -52,15 +60,26 @@ TEST(FullDiskWrites, EachWriteNamesTheSystemsReasonAndKeepsNoHalfFile) {
   };
   const std::vector<Case> cases{
       {"log export", (disk.path() / "downloads/torvane-logs-").string(),
-       [] { ops::exportLogsToFile(); }},
+       [] {
+         ops::exportLogsToFile();
+       }},
       {"connection file", connectionFileDirectory().string(),
-       [] { writeConnectionFile("vm-1", ".rdp", "full address:s:localhost:3389\n"); }},
-      {"public key", key.publicKeyFile.string(), [] { ensureUserKey("jane"); }},
+       [] {
+         writeConnectionFile("vm-1", ".rdp", "full address:s:localhost:3389\n");
+       }},
+      {"public key", key.publicKeyFile.string(),
+       [] {
+         ensureUserKey("jane");
+       }},
+      {"host key pins", pinnedHostKeysFile().string(),
+       [&vm] {
+         forgetHostKeys(vm);
+       }},
   };
   for (const auto& c : cases) {
-    EXPECT_THAT(c.write, ThrowsMessage<NativeErrorException>(AllOf(
-                             HasSubstr("Cannot write " + c.written),
-                             HasSubstr(": No space left on device"))))
+    EXPECT_THAT(c.write,
+                ThrowsMessage<NativeErrorException>(AllOf(HasSubstr("Cannot write " + c.written),
+                                                          HasSubstr(": No space left on device"))))
         << c.name;
     EXPECT_EQ(filesIn(disk.path()), filesBefore) << c.name << " left a file";
   }

@@ -15,8 +15,11 @@
 #include <set>
 #include <string>
 
+#include "app/src/features/common/tool_widgets.h"
+#include "app/src/features/workspace/overview/dialog_actions.h"
 #include "app/src/services/app_stylesheet.h"
 #include "platform/ui/theme_css.h"
+#include "platform/ui/widget_search.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
 
 namespace torvane::app {
@@ -49,6 +52,51 @@ TEST(AppStylesheet, NamesOnlyColoursTheThemeMakes) {
   EXPECT_GT(references, 0);
   // Text colours come from the theme: no rule gives text a fixed colour.
   EXPECT_FALSE(std::regex_search(sheet, std::regex(R"((^|[^-])color:\s*(#|rgb|white|black))")));
+}
+
+// The classes the sheet's selectors name, comments left out.
+std::set<std::string> sheetClasses() {
+  const std::string sheet =
+      std::regex_replace(appStylesheet(), std::regex(R"(/\*[^*]*\*+([^/*][^*]*\*+)*/)"), "");
+  std::set<std::string> classes;
+  const std::regex selector(R"(\.([A-Za-z][A-Za-z0-9_-]*))");
+  for (auto match = std::sregex_iterator(sheet.begin(), sheet.end(), selector);
+       match != std::sregex_iterator(); ++match) {
+    classes.insert((*match)[1].str());
+  }
+  return classes;
+}
+
+// The classes on the widget and everything in it that GTK does not set itself.
+std::set<std::string> classesIn(Gtk::Widget& widget) {
+  static const std::set<std::string> gtkOwn{"text-button", "image-button", "horizontal",
+                                            "vertical",    "flat",         "label"};
+  std::set<std::string> classes;
+  ui::findFirst(widget, [&](Gtk::Widget& each) {
+    for (const Glib::ustring& name : each.get_style_context()->list_classes()) {
+      if (!gtkOwn.contains(name)) classes.insert(name);
+    }
+    return false;
+  });
+  return classes;
+}
+
+// A class no rule names draws as plain GTK: a primary button grey, a quiet text at full strength.
+TEST(AppStylesheet, DefinesEveryClassTheSharedControlsSet) {
+  const std::set<std::string> defined = sheetClasses();
+  Gtk::Box shown(Gtk::ORIENTATION_VERTICAL);
+  shown.pack_start(labelledButton("list-add-symbolic", "Create disk", "create", true));
+  shown.pack_start(toolDialogHeader("camera-photo-symbolic", "Snapshots", "web-1", "tool", [] {}));
+  shown.pack_start(infoRow("Zone", "zone-a", "zone", 120, {}, {}));
+  shown.pack_start(centredMessage("user-bookmarks-symbolic", "secondary",
+                                  {&toolText("None", {"secondary"})}, "empty"));
+  DialogActions actions("rdp");
+  shown.pack_start(actions.row);
+  shown.show_all();
+  const std::set<std::string> used = classesIn(shown);
+  EXPECT_TRUE(used.contains("filled"));
+  EXPECT_TRUE(used.contains("secondary"));
+  for (const std::string& name : used) EXPECT_TRUE(defined.contains(name)) << "." << name;
 }
 
 TEST(AppStylesheet, HasTheSharedShapesAndOutcomes) {

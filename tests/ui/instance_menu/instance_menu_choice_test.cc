@@ -1,32 +1,46 @@
 // What each chosen entry does: the instance becomes the selected one, then launches and lifecycle
-// operations start without being awaited, and stop and reset first close the instance's tunnels.
+// operations start without being awaited; stop, suspend and reset ask first, and stop and reset
+// first close the instance's tunnels.
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
+#include <gtkmm/button.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "app/src/state/tunnels/connections_notifier.h"
-#include "app/src/state/instances/multi_project_selected_instance_provider.h"
 #include "app/src/features/instance_menu/instance_menu_choice.h"
 #include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/instances/multi_project_selected_instance_provider.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/async/failure.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/instance_menu/menu_test_support.h"
 
 namespace torvane::app::testing {
 namespace {
 
-namespace actions = instance_actions;
-
 class InstanceMenuChoiceTest : public ScreenTest {
  protected:
-  async::Future<void> choose(const InstanceMenuAction& action) {
+  async::Future<void> choose(const InstanceAction& action) {
     return choose(action, alive_.token());
   }
-  async::Future<void> choose(const InstanceMenuAction& action, ui::AliveToken shown) {
+  async::Future<void> choose(const InstanceAction& action, ui::AliveToken shown) {
     return handleInstanceMenuChoice(context(), action, webInstance(), std::move(shown));
+  }
+
+  // Confirms the question stop, suspend and reset ask first.
+  void confirm() {
+    settle();
+    auto* ok = dynamic_cast<Gtk::Button*>(byName("overview-confirm-ok"));
+    ASSERT_NE(ok, nullptr) << "no confirmation";
+    ok->clicked();
+    settle();
+  }
+  static bool asksFirst(const InstanceAction& action) {
+    return action.id == "stop" || action.id == "suspend" || action.id == "reset";
   }
 
   std::optional<ProjectAwareInstance> selected() {
@@ -57,13 +71,15 @@ class InstanceMenuChoiceTest : public ScreenTest {
 
 TEST_F(InstanceMenuChoiceTest, EveryChoiceSelectsTheInstanceAndLeavesTheOverviewClosed) {
   answerEverything();
-  for (const InstanceMenuAction* action :
-       {&actions::ssh, &actions::rdp, &actions::vnc, &actions::sftp, &actions::sshfs,
-        &actions::winpass, &actions::start, &actions::stop, &actions::suspend, &actions::resume,
-        &actions::reset, &actions::diagnostics, &actions::doctor, &actions::snapshots}) {
-    SCOPED_TRACE(action->name);
+  for (const InstanceAction* action :
+       {&actionOf("ssh"), &actionOf("rdp"), &actionOf("vnc"), &actionOf("sftp"), &actionOf("sshfs"),
+        &actionOf("winpass"), &actionOf("start"), &actionOf("stop"), &actionOf("suspend"),
+        &actionOf("resume"), &actionOf("reset"), &actionOf("diagnostics"), &actionOf("doctor"),
+        &actionOf("snapshots")}) {
+    SCOPED_TRACE(action->id);
     container().notifier(multiProjectSelectedInstanceProvider).clear();
     auto choice = choose(*action);
+    if (asksFirst(*action)) confirm();
     settle();
     ASSERT_TRUE(choice.isReady());
     EXPECT_FALSE(choice.hasError());
@@ -78,7 +94,7 @@ TEST_F(InstanceMenuChoiceTest, EveryChoiceSelectsTheInstanceAndLeavesTheOverview
 
 TEST_F(InstanceMenuChoiceTest, SshLaunchesWithoutWaitingAndReportsNothing) {
   core().hold(op("launchSsh"));
-  auto choice = choose(actions::ssh);
+  auto choice = choose(actionOf("ssh"));
   settle();
   EXPECT_TRUE(choice.isReady()) << "the launch is not awaited";
   ASSERT_EQ(core().callCount(op("launchSsh")), 1);
@@ -91,21 +107,22 @@ TEST_F(InstanceMenuChoiceTest, SshLaunchesWithoutWaitingAndReportsNothing) {
 }
 
 struct LifecycleCase {
-  const InstanceMenuAction& action;
+  const InstanceAction& action;
   const char* snackbar;
   const char* restOperation;
 };
 
 TEST_F(InstanceMenuChoiceTest, LifecycleChoicesAnnounceThenStartWithoutWaiting) {
   const std::vector<LifecycleCase> cases = {
-      {actions::start, "Starting instance…", "startInstanceClientLib"},
-      {actions::suspend, "Suspending instance…", "suspendInstanceClientLib"},
-      {actions::resume, "Resuming instance…", "resumeInstanceClientLib"},
+      {actionOf("start"), "Starting instance…", "startInstanceClientLib"},
+      {actionOf("suspend"), "Suspending instance…", "suspendInstanceClientLib"},
+      {actionOf("resume"), "Resuming instance…", "resumeInstanceClientLib"},
   };
   for (const LifecycleCase& c : cases) {
-    SCOPED_TRACE(c.action.name);
+    SCOPED_TRACE(c.action.id);
     core().hold(op(c.restOperation));
     auto choice = choose(c.action);
+    if (asksFirst(c.action)) confirm();
     EXPECT_EQ(snackbar(), c.snackbar);
     ASSERT_TRUE(pumpUntil([&] { return core().callCount(op(c.restOperation)) == 1; }));
     settle();
@@ -118,19 +135,58 @@ TEST_F(InstanceMenuChoiceTest, LifecycleChoicesAnnounceThenStartWithoutWaiting) 
 }
 
 struct ClosingCase {
-  const InstanceMenuAction& action;
+  const InstanceAction& action;
   const char* snackbar;
   const char* restOperation;
 };
 
 const std::vector<ClosingCase> kClosingCases = {
-    {actions::stop, "Stopping instance…", "stopInstanceClientLib"},
-    {actions::reset, "Resetting instance…", "resetInstanceClientLib"},
+    {actionOf("stop"), "Stopping instance…", "stopInstanceClientLib"},
+    {actionOf("reset"), "Resetting instance…", "resetInstanceClientLib"},
 };
+
+struct AskingCase {
+  const InstanceAction& action;
+  const char* title;
+  const char* restOperation;
+};
+
+// A mis-click on a running VM must not stop it: Cancel has the focus, and Enter or Cancel leaves
+// the VM and its tunnels as they were.
+TEST_F(InstanceMenuChoiceTest, StopSuspendAndResetAskFirstAndACancelChangesNothing) {
+  openTunnel(22, 40022);
+  for (const AskingCase& c :
+       {AskingCase{actionOf("stop"), "Stop Instance", "stopInstanceClientLib"},
+        AskingCase{actionOf("suspend"), "Suspend Instance", "suspendInstanceClientLib"},
+        AskingCase{actionOf("reset"), "Reset Instance", "resetInstanceClientLib"}}) {
+    SCOPED_TRACE(c.action.id);
+    for (const bool byEnter : {true, false}) {
+      auto choice = choose(c.action);
+      settle();
+      ASSERT_NE(byName("overview-confirm-dialog"), nullptr);
+      EXPECT_NE(ui::findByText(*byName("overview-confirm-dialog"), c.title), nullptr);
+      Gtk::Widget* cancel = byName("overview-confirm-cancel");
+      ASSERT_NE(cancel, nullptr);
+      EXPECT_TRUE(cancel->is_focus());
+      if (byEnter) {
+        ui::testing::pressKey(root(), GDK_KEY_Return);
+      } else {
+        dynamic_cast<Gtk::Button&>(*cancel).clicked();
+      }
+      ASSERT_TRUE(pumpUntil([&] { return choice.isReady(); }));
+      settle();
+      EXPECT_EQ(byName("overview-confirm-dialog"), nullptr);
+      EXPECT_EQ(core().callCount(op(c.restOperation)), 0);
+      EXPECT_EQ(core().callCount(op("stopConnection")), 0);
+      EXPECT_EQ(tunnels().state().size(), 1u);
+      EXPECT_EQ(snackbar(), "");
+    }
+  }
+}
 
 TEST_F(InstanceMenuChoiceTest, StopAndResetCloseEveryTunnelOfTheInstanceFirst) {
   for (const ClosingCase& c : kClosingCases) {
-    SCOPED_TRACE(c.action.name);
+    SCOPED_TRACE(c.action.id);
     core().reset();
     root().snackbars().hide();
     openTunnel(22, 40022);
@@ -141,6 +197,7 @@ TEST_F(InstanceMenuChoiceTest, StopAndResetCloseEveryTunnelOfTheInstanceFirst) {
     core().hold(op("stopConnection"));
 
     auto choice = choose(c.action);
+    confirm();
     ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("stopConnection")) == 1; }));
     ASSERT_TRUE(core().releaseOne(op("stopConnection")));
     ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("stopConnection")) == 2; }));
@@ -166,9 +223,10 @@ TEST_F(InstanceMenuChoiceTest, AFailingTunnelCloseEndsStopAndReset) {
         std::make_exception_ptr(async::GenericFailure("tunnel table gone")));
   };
   for (const ClosingCase& c : kClosingCases) {
-    SCOPED_TRACE(c.action.name);
+    SCOPED_TRACE(c.action.id);
     auto choice =
         handleInstanceMenuChoice(context(), c.action, webInstance(), alive_.token(), failing);
+    confirm();
     ASSERT_TRUE(pumpUntil([&] { return choice.isReady(); }));
     settle();
     ASSERT_TRUE(choice.hasError());
@@ -185,7 +243,8 @@ TEST_F(InstanceMenuChoiceTest, AStopWhoseTreeWentAwayStillStopsButShowsNoSnackba
   core().replyUnit(op("stopInstanceClientLib"));
   core().hold(op("stopConnection"));
   auto gone = std::make_unique<ui::AliveFlag>();
-  auto choice = choose(actions::stop, gone->token());
+  auto choice = choose(actionOf("stop"), gone->token());
+  confirm();
   ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("stopConnection")) == 1; }));
   gone.reset();
   ASSERT_TRUE(core().releaseOne(op("stopConnection")));
@@ -195,7 +254,7 @@ TEST_F(InstanceMenuChoiceTest, AStopWhoseTreeWentAwayStillStopsButShowsNoSnackba
 }
 
 TEST_F(InstanceMenuChoiceTest, SftpAnnouncesThenOpensOrFocusesTheInstancesFileTab) {
-  auto first = choose(actions::sftp);
+  auto first = choose(actionOf("sftp"));
   EXPECT_EQ(snackbar(), "Opening SFTP…");
   settle();
   ASSERT_EQ(workspace().sessions.size(), 1u);
@@ -204,14 +263,14 @@ TEST_F(InstanceMenuChoiceTest, SftpAnnouncesThenOpensOrFocusesTheInstancesFileTa
   EXPECT_EQ(session.vmKey(), "alpha-project:us-central1-a:web-1");
   EXPECT_EQ(workspace().activeId, session.id);
 
-  auto again = choose(actions::sftp);
+  auto again = choose(actionOf("sftp"));
   settle();
   EXPECT_EQ(workspace().sessions.size(), 1u) << "the open tab is focused, not doubled";
   EXPECT_EQ(core().callCount(op("startConnection")), 0) << "the tab asks for its own tunnel";
 }
 
 struct ToolCase {
-  const InstanceMenuAction& action;
+  const InstanceAction& action;
   const char* dialog;
   const char* subtitle;
   const char* operation;
@@ -222,15 +281,17 @@ TEST_F(InstanceMenuChoiceTest, ToolChoicesOpenTheirDialogForTheInstance) {
   core().hold(op("getSerialOutput"));
   core().hold(op("runDoctor"));
   const std::vector<ToolCase> cases = {
-      {actions::diagnostics, "diagnostics-panel", "diagnostics-panel-subtitle", "getSerialOutput"},
-      {actions::doctor, "connectivity-doctor", "doctor-subtitle", "runDoctor"},
-      {actions::snapshots, "snapshot-manager-dialog", "snapshot-manager-subtitle", "listSnapshots"},
+      {actionOf("diagnostics"), "diagnostics-panel", "diagnostics-panel-subtitle",
+       "getSerialOutput"},
+      {actionOf("doctor"), "connectivity-doctor", "doctor-subtitle", "runDoctor"},
+      {actionOf("snapshots"), "snapshot-manager-dialog", "snapshot-manager-subtitle",
+       "listSnapshots"},
   };
   const std::vector<std::string> subtitles = {"web-1 (us-central1-a)", "web-1",
                                               "web-1  ·  us-central1-a"};
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const ToolCase& c = cases[i];
-    SCOPED_TRACE(c.action.name);
+    SCOPED_TRACE(c.action.id);
     choose(c.action);
     ASSERT_TRUE(pumpUntil([&] { return byName(c.dialog) != nullptr; }));
     Gtk::Widget* subtitle = byName(c.subtitle);
@@ -271,7 +332,7 @@ TEST_F(InstanceMenuChoiceTest, SshfsMountsOverThisVmsTunnelOrANewOne) {
     const int connects = core().callCount(op("startConnection"));
     core().clearReplies(op("startConnection"));
     core().replyValue(op("startConnection"), uint16_t{40077});
-    choose(actions::sshfs);
+    choose(actionOf("sshfs"));
     EXPECT_EQ(snackbar(), "Opening SSHFS mount…");
     ASSERT_TRUE(pumpUntil([&] { return byName("sshfs-mount-dialog") != nullptr; }));
     Gtk::Widget* info = byName("sshfs-info-text");
@@ -286,7 +347,7 @@ TEST_F(InstanceMenuChoiceTest, SshfsMountsOverThisVmsTunnelOrANewOne) {
 
 TEST_F(InstanceMenuChoiceTest, SshfsWithoutATunnelSaysSoInRedWhileTheTreeIsShown) {
   core().replyTunnelFailure(op("startConnection"), "relay_unreachable", std::nullopt);
-  choose(actions::sshfs);
+  choose(actionOf("sshfs"));
   ASSERT_TRUE(
       pumpUntil([&] { return snackbar() == "Failed to create SSH tunnel for SSHFS mount."; }));
   EXPECT_EQ(byName("sshfs-mount-dialog"), nullptr);
@@ -294,7 +355,7 @@ TEST_F(InstanceMenuChoiceTest, SshfsWithoutATunnelSaysSoInRedWhileTheTreeIsShown
   root().snackbars().hide();
   core().hold(op("startConnection"));
   auto gone = std::make_unique<ui::AliveFlag>();
-  choose(actions::sshfs, gone->token());
+  choose(actionOf("sshfs"), gone->token());
   ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 2; }));
   gone.reset();
   ASSERT_TRUE(core().releaseOne(op("startConnection")));
@@ -304,7 +365,7 @@ TEST_F(InstanceMenuChoiceTest, SshfsWithoutATunnelSaysSoInRedWhileTheTreeIsShown
 
 TEST_F(InstanceMenuChoiceTest, WindowsPasswordOpensTheCredentialsDialogForTheInstance) {
   core().hold(op("getAllWindowsCredentials"));
-  choose(actions::winpass);
+  choose(actionOf("winpass"));
   ASSERT_TRUE(pumpUntil([&] { return byName("windows-credentials-dialog") != nullptr; }));
   Gtk::Widget* subtitle = byName("windows-subtitle");
   ASSERT_NE(subtitle, nullptr);
@@ -313,14 +374,15 @@ TEST_F(InstanceMenuChoiceTest, WindowsPasswordOpensTheCredentialsDialogForTheIns
 }
 
 struct LaunchCase {
-  const InstanceMenuAction& action;
+  const InstanceAction& action;
   int remotePort;
 };
 
 TEST_F(InstanceMenuChoiceTest, RdpAndVncGoThroughTheTunnelTableWithoutASnackbar) {
   core().replyTunnelFailure(op("startConnection"), "PERMISSION_DENIED", std::string("denied"));
-  for (const LaunchCase& c : {LaunchCase{actions::rdp, 3389}, LaunchCase{actions::vnc, 5900}}) {
-    SCOPED_TRACE(c.action.name);
+  for (const LaunchCase& c :
+       {LaunchCase{actionOf("rdp"), 3389}, LaunchCase{actionOf("vnc"), 5900}}) {
+    SCOPED_TRACE(c.action.id);
     auto choice = choose(c.action);
     ASSERT_TRUE(pumpUntil([&] {
       return tunnels().state().find("web-1:" + std::to_string(c.remotePort)) != nullptr &&
@@ -336,9 +398,9 @@ TEST_F(InstanceMenuChoiceTest, RdpAndVncGoThroughTheTunnelTableWithoutASnackbar)
 TEST_F(InstanceMenuChoiceTest, SnackbarsFollowTheLanguage) {
   useSpanish(true);
   core().replyUnit(op("startInstanceClientLib"));
-  auto choice = choose(actions::start);
+  auto choice = choose(actionOf("start"));
   EXPECT_EQ(snackbar(), "Iniciando instancia…");
-  choose(actions::sftp);
+  choose(actionOf("sftp"));
   EXPECT_EQ(snackbar(), "Abriendo SFTP…");
   settle();
 }

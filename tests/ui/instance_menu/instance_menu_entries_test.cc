@@ -16,7 +16,7 @@ namespace {
 std::vector<std::string> valuesOf(const std::vector<InstanceMenuEntry>& entries) {
   std::vector<std::string> values;
   for (const InstanceMenuEntry& entry : entries) {
-    values.push_back(entry.isDivider() ? "|" : std::string(entry.action->name));
+    values.push_back(entry.isDivider() ? "|" : std::string(entry.action->id));
   }
   return values;
 }
@@ -87,11 +87,11 @@ TEST(InstanceMenuEntriesTest, EveryEntryHasItsLabelsAndAnIcon) {
     SCOPED_TRACE(c.value);
     const auto found =
         std::find_if(offered.begin(), offered.end(),
-                     [&](const InstanceMenuEntry& e) { return e.action->name == c.value; });
+                     [&](const InstanceMenuEntry& e) { return e.action->id == c.value; });
     ASSERT_NE(found, offered.end());
-    EXPECT_STREQ(found->action->label, c.en);
+    EXPECT_STREQ(found->action->menuLabel, c.en);
     ui::setActiveLanguage("es");
-    EXPECT_EQ(ui::tr(found->action->label), c.es);
+    EXPECT_EQ(ui::tr(found->action->menuLabel), c.es);
     ui::setActiveLanguage(ui::kSourceLanguage);
     EXPECT_STRNE(found->action->iconName, "");
   }
@@ -106,11 +106,11 @@ TEST(InstanceMenuEntriesTest, LifecycleAndToolIconsCarryTheirColours) {
   for (const auto& [value, colour] : expected) {
     const auto found = std::find_if(
         running.begin(), running.end(),
-        [&](const InstanceMenuEntry& e) { return !e.isDivider() && e.action->name == value; });
+        [&](const InstanceMenuEntry& e) { return !e.isDivider() && e.action->id == value; });
     ASSERT_NE(found, running.end()) << value;
-    EXPECT_EQ(found->action->iconColour, colour) << value;
+    EXPECT_EQ(found->action->hue, colour) << value;
   }
-  EXPECT_EQ(instanceMenuEntries(webInstance("STOPPED").instance).front().action->iconColour,
+  EXPECT_EQ(instanceMenuEntries(webInstance("STOPPED").instance).front().action->hue,
             ui::palette::green);
 }
 

@@ -1,5 +1,9 @@
 #include "tests/ui/instance_menu/menu_test_support.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
 namespace torvane::app::testing {
 
 ProjectAwareInstance webInstance(std::string status, bool windows) {
@@ -18,6 +22,15 @@ torvane::testing::Bytes webInstanceArguments() {
     arguments.insert(arguments.end(), encoded.begin(), encoded.end());
   }
   return arguments;
+}
+
+const InstanceAction& actionOf(std::string_view id) {
+  const InstanceAction* action = findInstanceAction(id);
+  if (action == nullptr) {
+    ADD_FAILURE() << "no action " << id;
+    std::abort();
+  }
+  return *action;
 }
 
 }  // namespace torvane::app::testing

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "app/src/features/instance_actions/instance_action.h"
 #include "app/src/state/instances/project_aware_instance.h"
 #include "tests/fixtures/fake_native/fake_native_control.h"
 
@@ -13,5 +15,8 @@ ProjectAwareInstance webInstance(std::string status = "RUNNING", bool windows = 
 
 // The arguments an operation on webInstance() sends: project id, zone and name.
 torvane::testing::Bytes webInstanceArguments();
+
+// The row of the action table with that id; the test fails without one.
+const InstanceAction& actionOf(std::string_view id);
 
 }  // namespace torvane::app::testing

@@ -126,7 +126,7 @@ TEST_F(BrowserScreenTest, ATypedPathThatCannotBeListedSaysWhyAndKeepsTheFolder) 
   };
   const std::vector<Case> cases = {
       {"/root",
-       "Failed to load directory \"/root\": NativeError(Permission denied)\n\nCheck permissions "
+       "Failed to load directory \"/root\": Permission denied\n\nCheck permissions "
        "and network connectivity.",
        false},
       {"var/log", "\"var/log\" is not a full path: type one that starts with \"/\".", true},

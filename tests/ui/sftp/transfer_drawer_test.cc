@@ -261,6 +261,7 @@ TEST_F(TransferDrawerTest, EnterActsOnlyOnTheButtonTheFocusIsOn) {
     key(pressed);
     key(GDK_KEY_Up);
   }
+  settle();
   EXPECT_EQ(remote_->transfers().size(), 2u) << "Enter on a row sends nothing again";
   EXPECT_TRUE(remote_->cancelled().empty()) << "nor cancels";
 
@@ -270,7 +271,8 @@ TEST_F(TransferDrawerTest, EnterActsOnlyOnTheButtonTheFocusIsOn) {
   rows().get_cursor(path, column);
   ASSERT_EQ(column, rows().get_column(4)) << "the focus moved to the button";
   key(GDK_KEY_Return);
-  EXPECT_EQ(remote_->cancelled(), std::vector<uint32_t>{2});
+  // The cancel reaches the transfer once the queue has passed it on.
+  EXPECT_TRUE(pumpUntil([&] { return remote_->cancelled() == std::vector<uint32_t>{2}; }));
 }
 
 TEST_F(TransferDrawerTest, EnterOnAFailedRowsStateShowsTheWholeFailure) {

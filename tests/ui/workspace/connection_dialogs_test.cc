@@ -29,7 +29,7 @@ class ConnectionDialogs : public OverviewTest {
   }
 
   void openRdp() {
-    press("overview-connect-rdp");
+    press("overview-rdp");
     ASSERT_TRUE(pumpUntil([&] { return shown("rdp-dialog"); }));
   }
 
@@ -212,7 +212,7 @@ class DisplaySize : public ConnectionDialogs, public ::testing::WithParamInterfa
 TEST_P(DisplaySize, WholeNumbersUpTo16384AreSentOthersStandForTheDefaultOrAreRefused) {
   const SizeCase& c = GetParam();
   core().replyValue(op("launchVnc"), VncLaunchResult{VncClientType::remmina, false});
-  press("overview-connect-vnc");
+  press("overview-vnc");
   typeInto("vnc-width", c.width);
   typeInto("vnc-height", c.height);
   const bool accepted = c.sentWidth && c.sentHeight;
@@ -240,7 +240,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ConnectionDialogs, VncSendsItsOptionsAndStoresNothing) {
   core().replyValue(op("launchVnc"), VncLaunchResult{VncClientType::remmina, false});
-  press("overview-connect-vnc");
+  press("overview-vnc");
   ASSERT_TRUE(shown("vnc-dialog"));
   EXPECT_EQ(dynamic_cast<Gtk::ComboBoxText&>(*byName("vnc-quality")).get_active_text(),
             "Auto (Recommended)");
@@ -297,13 +297,13 @@ TEST_P(DialogKeys, EscapeCancelsAndEnterConnects) {
 
 INSTANTIATE_TEST_SUITE_P(
     Keyboard, DialogKeys,
-    ::testing::Values(KeyCase{"rdp escape", "overview-connect-rdp", "rdp-dialog", "rdp-username",
+    ::testing::Values(KeyCase{"rdp escape", "overview-rdp", "rdp-dialog", "rdp-username",
                               GDK_KEY_Escape, nullptr},
-                      KeyCase{"rdp enter", "overview-connect-rdp", "rdp-dialog", "rdp-domain",
+                      KeyCase{"rdp enter", "overview-rdp", "rdp-dialog", "rdp-domain",
                               GDK_KEY_Return, "launchRdp"},
-                      KeyCase{"vnc escape", "overview-connect-vnc", "vnc-dialog", "vnc-password",
+                      KeyCase{"vnc escape", "overview-vnc", "vnc-dialog", "vnc-password",
                               GDK_KEY_Escape, nullptr},
-                      KeyCase{"vnc enter", "overview-connect-vnc", "vnc-dialog", "vnc-width",
+                      KeyCase{"vnc enter", "overview-vnc", "vnc-dialog", "vnc-width",
                               GDK_KEY_Return, "launchVnc"}));
 
 class CustomTunnelDialog : public OverviewTest {
@@ -379,7 +379,7 @@ TEST_F(ConnectionDialogs, TheDialogsSpeakSpanish) {
     EXPECT_TRUE(holds("rdp-dialog", text)) << text;
   }
   press("rdp-cancel");
-  press("overview-connect-vnc");
+  press("overview-vnc");
   for (const char* text :
        {"Configuración de conexión VNC", "Contraseña (opcional)",
         "Déjelo vacío si el servidor VNC no tiene contraseña", "Opciones de pantalla",

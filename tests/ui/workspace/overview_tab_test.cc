@@ -17,10 +17,10 @@ namespace torvane::app::testing {
 namespace {
 
 // The buttons that act from the tab.
-const std::vector<std::string> kOwnButtons{"overview-connect-rdp",   "overview-connect-vnc",
-                                           "overview-connect-ssh",   "overview-open-sftp",
+const std::vector<std::string> kOwnButtons{"overview-rdp",           "overview-vnc",
+                                           "overview-ssh",           "overview-sftp",
                                            "overview-custom-tunnel", "overview-database",
-                                           "overview-mount-sshfs",   "overview-windows-password",
+                                           "overview-sshfs",         "overview-winpass",
                                            "overview-test-iap",      "overview-disconnect-all",
                                            "overview-start",         "overview-stop",
                                            "overview-reset",         "overview-suspend",
@@ -56,12 +56,10 @@ TEST_P(OverviewEnabling, ButtonsFollowTheRecordAndTheVmsTunnels) {
   EXPECT_NE(shown("overview-test-iap"), shown("overview-disconnect-all"));
 }
 
-const std::set<std::string> kRunningIdle{"overview-connect-rdp",   "overview-connect-vnc",
-                                         "overview-connect-ssh",   "overview-open-sftp",
-                                         "overview-custom-tunnel", "overview-database",
-                                         "overview-mount-sshfs",   "overview-windows-password",
-                                         "overview-test-iap",      "overview-stop",
-                                         "overview-reset",         "overview-suspend"};
+const std::set<std::string> kRunningIdle{
+    "overview-rdp",           "overview-vnc",      "overview-ssh",   "overview-sftp",
+    "overview-custom-tunnel", "overview-database", "overview-sshfs", "overview-winpass",
+    "overview-test-iap",      "overview-stop",     "overview-reset", "overview-suspend"};
 
 INSTANTIATE_TEST_SUITE_P(
     States, OverviewEnabling,
@@ -76,10 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
             "running and connected",
             "RUNNING",
             {{"web:22", TunnelStatus::connected}},
-            {"overview-connect-rdp", "overview-connect-vnc", "overview-connect-ssh",
-             "overview-open-sftp", "overview-custom-tunnel", "overview-database",
-             "overview-mount-sshfs", "overview-windows-password", "overview-disconnect-all",
-             "overview-stop", "overview-reset", "overview-suspend"},
+            {"overview-rdp", "overview-vnc", "overview-ssh", "overview-sftp",
+             "overview-custom-tunnel", "overview-database", "overview-sshfs", "overview-winpass",
+             "overview-disconnect-all", "overview-stop", "overview-reset", "overview-suspend"},
             false},
         EnablingCase{"a tunnel still connecting disables everything",
                      "RUNNING",
@@ -229,9 +226,8 @@ TEST_F(OverviewTest, AfterAStopTheTabShowsTheStoppedVmAndOffersOnlyWhatFitsIt) {
   EXPECT_EQ(textOf("overview-zone-status"), "zone-a  •  TERMINATED")
       << "the success is told once the tab shows it";
   EXPECT_TRUE(enabled("overview-start"));
-  for (const char* button :
-       {"overview-stop", "overview-suspend", "overview-reset", "overview-connect-ssh",
-        "overview-connect-rdp", "overview-open-sftp"}) {
+  for (const char* button : {"overview-stop", "overview-suspend", "overview-reset", "overview-ssh",
+                             "overview-rdp", "overview-sftp"}) {
     EXPECT_FALSE(enabled(button)) << button;
   }
   EXPECT_EQ(core().callCount(op("listInstances")), 0) << "the one record was read again";
@@ -252,7 +248,7 @@ TEST_F(OverviewTest, TheTabFollowsTheListsRecordOfItsVm) {
   EXPECT_FALSE(holds("overview-labels", "env: prod"));
   EXPECT_TRUE(enabled("overview-resume"));
   EXPECT_TRUE(enabled("overview-start"));
-  EXPECT_FALSE(enabled("overview-connect-ssh"));
+  EXPECT_FALSE(enabled("overview-ssh"));
   EXPECT_FALSE(enabled("overview-stop"));
   EXPECT_FALSE(shown("overview-gone"));
 
@@ -289,17 +285,29 @@ TEST_F(OverviewTest, AVmItsProjectsListNoLongerHoldsSaysSo) {
   EXPECT_TRUE(enabled("overview-stop"));
 }
 
-TEST_F(OverviewTest, AConfirmationIsCancelledByEscapeAndGivenByEnter) {
+// Cancel has the focus, so neither Escape nor Enter runs the operation; only its button does.
+TEST_F(OverviewTest, AConfirmationIsCancelledByEscapeAndByEnterAndGivenByItsButton) {
   core().replyUnit(op("resetInstanceClientLib"));
   openOverview();
   press("overview-reset");
   ASSERT_TRUE(shown("overview-confirm-dialog"));
   pressKey(GDK_KEY_Escape);
   EXPECT_FALSE(shown("overview-confirm-dialog"));
+  for (const char* button : {"overview-stop", "overview-reset", "overview-suspend"}) {
+    SCOPED_TRACE(button);
+    press(button);
+    ASSERT_TRUE(shown("overview-confirm-dialog"));
+    EXPECT_TRUE(byName("overview-confirm-cancel")->is_focus());
+    pressKey(GDK_KEY_Return);
+    // A button pressed by keyboard answers once GTK has shown it pressed.
+    EXPECT_TRUE(pumpUntil([&] { return !shown("overview-confirm-dialog"); }));
+  }
+  settle();
+  EXPECT_EQ(core().callCount(op("resetInstanceClientLib")), 0);
+  EXPECT_EQ(core().callCount(op("stopInstanceClientLib")), 0);
+  EXPECT_EQ(core().callCount(op("suspendInstanceClientLib")), 0);
   press("overview-reset");
-  pressKey(GDK_KEY_Return);
-  // A button pressed by keyboard answers once GTK has shown it pressed.
-  EXPECT_TRUE(pumpUntil([&] { return !shown("overview-confirm-dialog"); }));
+  press("overview-confirm-ok");
   EXPECT_TRUE(pumpUntil([&] { return snackbar() == "Instance reset successfully!"; }))
       << snackbar();
   EXPECT_EQ(core().callCount(op("resetInstanceClientLib")), 1);
@@ -486,16 +494,15 @@ TEST_P(OverviewTool, OpensTheToolOfTheTabsVm) {
   EXPECT_EQ(core().callCount(op("startConnection")), 0) << "the tool opens its own tunnels";
 }
 
-INSTANTIATE_TEST_SUITE_P(Tools, OverviewTool,
-                         ::testing::Values(ToolCase{"overview-database",
-                                                    "database-connection-panel", "database"},
-                                           ToolCase{"overview-windows-password",
-                                                    "windows-credentials-dialog", "windows"}));
+INSTANTIATE_TEST_SUITE_P(
+    Tools, OverviewTool,
+    ::testing::Values(ToolCase{"overview-database", "database-connection-panel", "database"},
+                      ToolCase{"overview-winpass", "windows-credentials-dialog", "windows"}));
 
 TEST_F(OverviewTest, MountSshfsUsesTheVmsConnectedSshTunnel) {
   openOverview();
   setTable({{"web:22", tunnelIn(TunnelStatus::connected, 22, 40077)}});
-  press("overview-mount-sshfs");
+  press("overview-sshfs");
   ASSERT_TRUE(pumpUntil([&] { return shown("sshfs-mount-dialog"); }));
   EXPECT_NE(textOf("sshfs-info-text").find("40077"), std::string::npos)
       << textOf("sshfs-info-text");
@@ -508,7 +515,7 @@ TEST_F(OverviewTest, MountSshfsOpensAnSshTunnelFirstWhenTheVmHasNone) {
   core().replyValue(op("startConnection"), uint16_t{40300});
   openOverview();
   setTable({{"web:3389", tunnelIn(TunnelStatus::connected, 3389, 40089)}});
-  press("overview-mount-sshfs");
+  press("overview-sshfs");
   EXPECT_EQ(snackbar(), "Creating SSH tunnel for SSHFS mount…");
   ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }));
   EXPECT_EQ(startedPort(), 22);
@@ -523,7 +530,7 @@ TEST_F(OverviewTest, MountSshfsSaysSoWhenNoTunnelOpensAndShowsNothingOnceTheTabI
   core().replyTunnelFailure(op("startConnection"), "firewall_blocked",
                             "Error while connecting [4003: 'failed to connect to backend']");
   openOverview();
-  press("overview-mount-sshfs");
+  press("overview-sshfs");
   EXPECT_TRUE(pumpUntil([&] {
     return snackbar() == "Failed to create SSH tunnel for SSHFS mount.";
   })) << snackbar();
@@ -538,7 +545,7 @@ TEST_F(OverviewTest, MountSshfsSaysSoWhenNoTunnelOpensAndShowsNothingOnceTheTabI
   core().hold(op("startConnection"));
   core().replyValue(op("startConnection"), uint16_t{40301});
   setTable({});
-  press("overview-mount-sshfs");
+  press("overview-sshfs");
   ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 2; }));
   workspace().close(value().sessions.front().id);
   settle();
@@ -551,8 +558,8 @@ TEST_F(OverviewTest, SshAndSftpOpenTheirTabsAndAreRemembered) {
   core().replyNativeError(op("getUsername"), "not in this test");
   core().replyNativeError(op("getUsername"), "not in this test");
   openOverview();
-  press("overview-connect-ssh");
-  press("overview-open-sftp");
+  press("overview-ssh");
+  press("overview-sftp");
   std::vector<SessionType> types;
   for (const WorkspaceSession& session : value().sessions) types.push_back(session.type);
   EXPECT_EQ(types,
@@ -620,11 +627,11 @@ TEST_F(OverviewTest, SpeaksSpanishAndRewordsInPlace) {
   EXPECT_TRUE(byText("Túneles activos"));
   EXPECT_EQ(textOf("resource-cpu"), "2 vCPU");
   EXPECT_EQ(textOf("health-verdict-web:22"), "Saludable");
-  EXPECT_TRUE(holds("overview-connect-rdp", "Conectar RDP"));
+  EXPECT_TRUE(holds("overview-rdp", "Conectar RDP"));
   EXPECT_TRUE(holds("overview-disconnect-all", "Desconectar todos los túneles"));
   useSpanish(false);
   settle();
-  EXPECT_TRUE(holds("overview-connect-rdp", "Connect RDP"));
+  EXPECT_TRUE(holds("overview-rdp", "Connect RDP"));
 }
 
 }  // namespace

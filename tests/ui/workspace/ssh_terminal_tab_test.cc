@@ -70,8 +70,10 @@ class SshTerminalTabTest : public WorkspacePanelTest {
   bool started(size_t runs) {
     return pumpUntil([&] { return ssh_.starts().size() >= runs; });
   }
+  // Empty until the tab has booted, on the first idle after it opened.
   std::string terminalOf(const std::string& id) {
-    return terminalText(tab(id)->controller()->terminal());
+    const auto& controller = tab(id)->controller();
+    return controller ? terminalText(controller->terminal()) : "";
   }
 
   FakeSsh ssh_;
@@ -217,9 +219,9 @@ TEST_F(SshTerminalTabTest, ARefusedUserNameSaysWhereTheNameComesFromInsteadOfOff
     const char* operation;
     std::string name;
   };
-  // An address that gives no name, and an OS Login name that ssh would read as an option.
-  for (const Case& c : {Case{false, "getGcloudAccountEmail", "@example.com"},
-                        Case{true, "getUsername", "-oProxyCommand=x"}}) {
+  // A blank name, and one that ssh would read as an option.
+  for (const Case& c :
+       {Case{false, "getUsername", ""}, Case{true, "getUsername", "-oProxyCommand=x"}}) {
     SCOPED_TRACE(c.name);
     program();
     core().clearReplies(op(c.operation));

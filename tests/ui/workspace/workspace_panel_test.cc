@@ -88,7 +88,7 @@ TEST_F(WorkspacePanelTest, ASwitchLeavesWhatABodyHidHidden) {
   const std::string a = workspace().openOverview(vm("web-1"));
   const std::string b = workspace().openOverview(vm("web-2"));
   settle();
-  Gtk::Widget* hidden = ui::findByName(*panel().bodyOf(a), "overview-connect-ssh");
+  Gtk::Widget* hidden = ui::findByName(*panel().bodyOf(a), "overview-ssh");
   ASSERT_TRUE(hidden);
   hidden->hide();
   const std::vector<Gtk::Widget*> tabs = labelledTabs();

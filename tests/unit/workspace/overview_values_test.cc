@@ -2,12 +2,14 @@
 // ports and display sizes read from text, and which actions each state of a VM allows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <locale>
 #include <set>
+#include <string_view>
 
+#include "app/src/features/instance_actions/instance_action.h"
 #include "app/src/features/workspace/overview/custom_port_choice.h"
 #include "app/src/features/workspace/overview/display_size.h"
-#include "app/src/features/workspace/overview/overview_actions.h"
 #include "app/src/features/workspace/overview/resource_values.h"
 
 namespace torvane::app {
@@ -89,26 +91,31 @@ TEST(DisplaySize, TextsThatAreNoNumberStandForTheDefaultAndOutOfRangeNumbersForN
 struct StateCase {
   const char* what;
   InstanceFacts facts;
-  std::set<OverviewAction> enabled;
+  std::set<std::string_view> enabled;
 };
 
 TEST(OverviewActions, TheToolsNeedARunningIdleVmExceptThoseThatOnlyRead) {
-  using A = OverviewAction;
-  const std::set<A> tools{A::database,    A::mountSshfs, A::windowsPassword,
-                          A::diagnostics, A::doctor,     A::snapshots};
-  const std::set<A> reading{A::diagnostics, A::doctor, A::snapshots};
+  const std::set<std::string_view> tools{"database",    "sshfs",  "winpass",
+                                         "diagnostics", "doctor", "snapshots"};
+  const std::set<std::string_view> reading{"diagnostics", "doctor", "snapshots"};
   for (const StateCase& c :
        {StateCase{"running", {.running = true}, tools},
         StateCase{"running, a tunnel connecting", {.running = true, .busy = true}, reading},
         StateCase{"terminated", {}, reading},
         StateCase{"suspended", {.suspended = true}, reading}}) {
-    std::set<A> enabled;
-    for (A action : tools) {
-      if (isEnabled(action, c.facts)) enabled.insert(action);
+    std::set<std::string_view> enabled;
+    for (std::string_view tool : tools) {
+      const InstanceAction* action = findInstanceAction(tool);
+      ASSERT_NE(action, nullptr) << tool;
+      if (action->inOverview(c.facts) && action->enabledInOverview(c.facts)) enabled.insert(tool);
     }
     EXPECT_EQ(enabled, c.enabled) << c.what;
   }
-  EXPECT_EQ(overviewActions().size(), 17u) << "the grid's places";
+  for (const InstanceFacts& facts : {InstanceFacts{}, InstanceFacts{.connected = true}}) {
+    const auto places = std::ranges::count_if(
+        instanceActions(), [&](const InstanceAction& action) { return action.inOverview(facts); });
+    EXPECT_EQ(places, 17) << "the grid's places";
+  }
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ Gtk::Box& toolTileHeader(const std::string& iconName, const std::string& title,
   if (current) withClasses(titleLabel, {"tool-bold"});
   titles.pack_start(titleLabel, Gtk::PACK_SHRINK);
   auto& line =
-      ui::named(toolText(subtitle, {"torvane-secondary-text", "tool-small"}), name + "-subtitle");
+      ui::named(toolText(subtitle, {"secondary", "tool-small"}), name + "-subtitle");
   line.set_ellipsize(Pango::ELLIPSIZE_MIDDLE);
   titles.pack_start(line, Gtk::PACK_SHRINK);
   header.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);

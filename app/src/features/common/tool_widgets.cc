@@ -36,7 +36,7 @@ Gtk::Box& infoRow(const std::string& label, const std::string& value, const std:
                   int labelWidth, std::initializer_list<std::string_view> labelClasses,
                   std::initializer_list<std::string_view> valueClasses) {
   auto& line = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-  auto& caption = toolText(label, {"torvane-secondary-text"});
+  auto& caption = toolText(label, {"secondary"});
   withClasses(caption, labelClasses);
   caption.set_size_request(labelWidth, -1);
   caption.set_valign(Gtk::ALIGN_START);
@@ -76,7 +76,7 @@ Gtk::Button& labelledButton(const std::string& iconName, const std::string& text
   auto& button = *Gtk::manage(new Gtk::Button(text));
   button.set_image_from_icon_name(iconName, Gtk::ICON_SIZE_BUTTON);
   button.set_always_show_image(true);
-  if (filled) withClasses(button, {"torvane-filled", "accent-primary"});
+  if (filled) withClasses(button, {"filled", "accent-primary"});
   ui::named(button, name);
   return button;
 }
@@ -93,7 +93,7 @@ Gtk::Box& toolDialogHeader(const std::string& iconName, const std::string& title
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
   titles.set_valign(Gtk::ALIGN_CENTER);
   titles.pack_start(ui::named(toolText(title, {"tool-title"}), name + "-title"), Gtk::PACK_SHRINK);
-  auto& line = toolText(subtitle, {"torvane-secondary-text", "tool-small"});
+  auto& line = toolText(subtitle, {"secondary", "tool-small"});
   line.set_ellipsize(Pango::ELLIPSIZE_END);
   titles.pack_start(ui::named(line, name + "-subtitle"), Gtk::PACK_SHRINK);
   header.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);

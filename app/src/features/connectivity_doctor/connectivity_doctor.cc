@@ -138,7 +138,7 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
     ui::named(*body_, "doctor-body");
     const NewestFetch<DoctorReport>::State& state = fetch_.state();
     if (state.loading && !state.data) {
-      auto& text = toolText(tr("Running connectivity checks…"), {"torvane-secondary-text"});
+      auto& text = toolText(tr("Running connectivity checks…"), {"secondary"});
       Gtk::Widget& running = spinner(32);
       body_->pack_start(centredMessage("", "", {&running, &text}, "doctor-running"),
                         Gtk::PACK_EXPAND_WIDGET);
@@ -231,12 +231,12 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
                                    ? INT64_MAX
                                    : static_cast<std::int64_t>(shown->totalDurationMs);
     footer_.pack_start(ui::named(toolText(ui::compose(tr("Total: %1ms"), {std::to_string(total)}),
-                                          {"torvane-secondary-text", "tool-small"}),
+                                          {"secondary", "tool-small"}),
                                  "doctor-total"),
                        Gtk::PACK_SHRINK);
     const std::string day = shown->timestamp.substr(0, shown->timestamp.find('T'));
     footer_.pack_end(
-        ui::named(toolText(day, {"torvane-secondary-text", "tool-small"}), "doctor-date"),
+        ui::named(toolText(day, {"secondary", "tool-small"}), "doctor-date"),
         Gtk::PACK_SHRINK);
     // The footer itself shows only with a report; its pieces always do.
     for (Gtk::Widget* child : footer_.get_children()) child->show();

@@ -29,7 +29,7 @@ DoctorCheckTile::DoctorCheckTile(const DoctorCheckResult& check, const std::stri
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
   titles.pack_start(ui::named(toolText(check.name, {"tool-medium"}), name + "-name"),
                     Gtk::PACK_SHRINK);
-  auto& message = toolText(check.message, {"torvane-secondary-text", "tool-small"});
+  auto& message = toolText(check.message, {"secondary", "tool-small"});
   message.set_ellipsize(Pango::ELLIPSIZE_END);
   message.set_lines(1);
   // The whole message is one step away: on the pointer, and in full once opened.
@@ -37,7 +37,7 @@ DoctorCheckTile::DoctorCheckTile(const DoctorCheckResult& check, const std::stri
   titles.pack_start(ui::named(message, name + "-message"), Gtk::PACK_SHRINK);
   header.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
   header.pack_end(ui::named(toolText(std::to_string(check.durationMs) + "ms",
-                                     {"torvane-secondary-text", "tool-small"}),
+                                     {"secondary", "tool-small"}),
                             name + "-duration"),
                   Gtk::PACK_SHRINK);
   setHeader(header);

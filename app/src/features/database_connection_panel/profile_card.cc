@@ -49,7 +49,7 @@ ProfileCard::ProfileCard(ScreenContext context, DbConnectionProfile profile, std
     lines.pack_start(*label, Gtk::PACK_SHRINK);
   }
   withClasses(name_, {"tool-bold"});
-  withClasses(client_, {"torvane-secondary-text", "tool-small"});
+  withClasses(client_, {"secondary", "tool-small"});
   ui::named(name_, name + "-name");
   ui::named(typeAndPort_, name + "-type");
   ui::named(database_, name + "-database");

@@ -47,8 +47,8 @@ void SavedProfilesTab::render() {
   if (profiles.empty() && empty_ == nullptr) {
     Gtk::Label& none = toolText(tr("No saved profiles"), {"tool-bold"});
     Gtk::Label& hint = toolText(tr("Create a connection and save it as a profile for quick access"),
-                                {"torvane-secondary-text", "tool-small"});
-    empty_ = &centredMessage("user-bookmarks-symbolic", "torvane-secondary-text", {&none, &hint},
+                                {"secondary", "tool-small"});
+    empty_ = &centredMessage("user-bookmarks-symbolic", "secondary", {&none, &hint},
                              "database-no-profiles");
     column().pack_start(*empty_, Gtk::PACK_EXPAND_WIDGET);
     empty_->show_all();

@@ -65,7 +65,7 @@ Gtk::Widget& entryTile(const AuditLogEntry& entry, std::size_t index) {
   titles.pack_start(ui::named(title, name + "-title"), Gtk::PACK_SHRINK);
   auto& subtitle = toolText(visibleText(formatAuditTime(entry.timestamp) + " - " +
                                         entry.principal.value_or(tr("System"))),
-                            {"torvane-secondary-text", "tool-small"});
+                            {"secondary", "tool-small"});
   subtitle.set_ellipsize(Pango::ELLIPSIZE_END);
   titles.pack_start(ui::named(subtitle, name + "-subtitle"), Gtk::PACK_SHRINK);
   header.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
@@ -153,7 +153,7 @@ Gtk::Widget& AuditLogsTab::contentView() {
     auto& title =
         toolText(denied ? tr("Permission Denied") : tr("Error Loading Audit Logs"), {"tool-title"});
     ui::named(title, "audit-error-title");
-    auto& text = toolText(*fetched.error, {"torvane-secondary-text"});
+    auto& text = toolText(*fetched.error, {"secondary"});
     text.set_selectable(true);
     ui::named(text, "audit-error-text");
     return centredMessage("dialog-error-symbolic", textClass(Hue::red), {&title, &text},
@@ -164,8 +164,8 @@ Gtk::Widget& AuditLogsTab::contentView() {
   }
   if (!hasEntries) {
     auto& text =
-        toolText(tr("No audit logs found in the selected time range"), {"torvane-secondary-text"});
-    return centredMessage("document-open-recent-symbolic", "torvane-secondary-text", {&text},
+        toolText(tr("No audit logs found in the selected time range"), {"secondary"});
+    return centredMessage("document-open-recent-symbolic", "secondary", {&text},
                           "audit-empty");
   }
   auto& scroller = *Gtk::manage(new Gtk::ScrolledWindow());

@@ -66,10 +66,10 @@ SerialConsoleTab::SerialConsoleTab(ScreenContext context, DiagnosticsParams para
   content_.set_vexpand(true);
   pack_start(content_, Gtk::PACK_EXPAND_WIDGET);
   footer_.set_spacing(8);
-  withClasses(fetchedAt_, {"torvane-secondary-text", "tool-small"});
+  withClasses(fetchedAt_, {"secondary", "tool-small"});
   ui::named(fetchedAt_, "serial-fetched-at");
   footer_.pack_start(fetchedAt_, Gtk::PACK_SHRINK);
-  withClasses(lineCount_, {"torvane-secondary-text", "tool-small"});
+  withClasses(lineCount_, {"secondary", "tool-small"});
   ui::named(lineCount_, "serial-line-count");
   footer_.pack_end(lineCount_, Gtk::PACK_SHRINK);
   footer_.set_no_show_all(true);
@@ -239,7 +239,7 @@ Gtk::Widget& SerialConsoleTab::errorView(const std::string& error) {
                {"tool-title"});
   title.set_halign(Gtk::ALIGN_CENTER);
   block.pack_start(ui::named(title, "serial-error-title"), Gtk::PACK_SHRINK);
-  auto& text = toolText(error, {"torvane-secondary-text"});
+  auto& text = toolText(error, {"secondary"});
   text.set_halign(Gtk::ALIGN_CENTER);
   text.set_justify(Gtk::JUSTIFY_CENTER);
   text.set_line_wrap(true);

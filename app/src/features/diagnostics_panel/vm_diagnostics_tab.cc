@@ -125,7 +125,7 @@ Gtk::Widget& networkCard(const wire::List<NetworkInterface>& interfaces) {
     card.optionalRow(tr("Subnetwork"), nic.subnetwork, name + "-subnetwork");
     card.optionalRow(tr("Internal IP"), nic.internalIp, name + "-internal-ip");
     card.row(tr("External IP"), nic.externalIp.value_or(tr("None")), name + "-external-ip",
-             nic.externalIp ? "" : "torvane-secondary-text");
+             nic.externalIp ? "" : "secondary");
     card.optionalRow(tr("Tier"), nic.tier, name + "-tier");
   }
   return card;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/src/features/instance_actions/instance_action_group.h"
 #include "app/src/features/instance_menu/instance_menu_choice.h"
 #include "app/src/features/instance_menu/instance_menu_entries.h"
 #include "platform/ui/alive_token.h"
@@ -24,15 +25,18 @@ namespace {
 constexpr int kEntryHeight = 48;
 constexpr int kIconPixels = 16;
 
-Gtk::MenuItem& makeEntryItem(const InstanceMenuAction& action) {
+// The connections' icons are drawn plain; the lifecycle's and the tools' in their hue.
+Gtk::MenuItem& makeEntryItem(const InstanceAction& action) {
   auto& item = *Gtk::manage(new Gtk::MenuItem());
-  ui::named(item, "instance-menu-" + std::string(action.name));
+  ui::named(item, "instance-menu-" + std::string(action.id));
+  actOn(item, action);
   item.set_size_request(-1, kEntryHeight);
   auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
-  row.pack_start(ui::makeIcon(action.iconName, kIconPixels,
-                              action.iconColour ? ui::hueClassOf(*action.iconColour) : ""),
-                 Gtk::PACK_SHRINK);
-  auto& label = *Gtk::manage(new Gtk::Label(ui::tr(action.label)));
+  const bool tinted = action.hue && action.menuGroup != MenuGroup::connections;
+  row.pack_start(
+      ui::makeIcon(action.iconName, kIconPixels, tinted ? ui::hueClassOf(*action.hue) : ""),
+      Gtk::PACK_SHRINK);
+  auto& label = *Gtk::manage(new Gtk::Label(ui::tr(action.menuLabel)));
   label.set_xalign(0);
   row.pack_start(label, Gtk::PACK_EXPAND_WIDGET);
   item.add(row);
@@ -88,18 +92,18 @@ void showInstanceContextMenu(ScreenContext context, Gtk::Widget& anchor, int x, 
   ui::named(*menu, "instance-context-menu");
   const std::shared_ptr<AnchorState> anchorState = anchorStateOf(anchor);
   const ui::AliveToken shown = anchorState->alive;
+  menu->insert_action_group(
+      kInstanceActionPrefix,
+      makeInstanceActionGroup([context, instance, shown](const InstanceAction& action) {
+        async::spawn(handleInstanceMenuChoice(context, action, instance, shown),
+                     "instance menu action " + std::string(action.id));
+      }));
   for (const InstanceMenuEntry& entry : entries) {
     if (entry.isDivider()) {
       menu->append(*Gtk::manage(new Gtk::SeparatorMenuItem()));
       continue;
     }
-    const InstanceMenuAction& action = *entry.action;
-    Gtk::MenuItem& item = makeEntryItem(action);
-    item.signal_activate().connect([context, &action, instance, shown] {
-      async::spawn(handleInstanceMenuChoice(context, action, instance, shown),
-                   "instance menu action " + std::string(action.name));
-    });
-    menu->append(item);
+    menu->append(makeEntryItem(*entry.action));
   }
   for (Gtk::Widget* child : menu->get_children()) child->show_all();
   if (anchorState->openMenu != nullptr) anchorState->openMenu->cancel();

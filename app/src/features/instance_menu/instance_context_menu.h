@@ -3,8 +3,8 @@
 
 #include <gtkmm/widget.h>
 
-#include "app/src/state/instances/project_aware_instance.h"
 #include "app/src/features/screen_context.h"
+#include "app/src/state/instances/project_aware_instance.h"
 
 namespace torvane::app {
 

@@ -2,25 +2,21 @@
 #pragma once
 
 #include <memory>
-#include <string>
 
-#include "app/src/state/instances/project_aware_instance.h"
-#include "app/src/features/instance_menu/instance_menu_actions.h"
+#include "app/src/features/instance_actions/instance_action.h"
 #include "app/src/features/screen_context.h"
+#include "app/src/state/instances/project_aware_instance.h"
 #include "platform/async/future.h"
 #include "platform/ui/alive_token.h"
 
 namespace torvane::app {
 
-// The tunnel table's own disconnectAllForInstance.
-async::Future<void> closeTunnelsOfInstance(ScreenContext context, std::string instanceName);
-
-// Makes the instance the selected one, then runs `action`. Completes once the action has started;
-// fails when closing the tunnels before "stop" or "reset" fails, and then that action does not
-// happen. Snackbars that follow a wait are shown only while `shown` (the screen that opened the
-// menu) is alive.
+// Makes the instance the selected one, then runs `action` as the menu runs it. Completes once the
+// action has started; fails when closing the tunnels before "stop" or "reset" fails, and then that
+// action does not happen. Snackbars that follow a wait are shown only while `shown` (the screen
+// that opened the menu) is alive.
 async::Future<void> handleInstanceMenuChoice(
-    ScreenContext context, const InstanceMenuAction& action, ProjectAwareInstance instance,
+    ScreenContext context, const InstanceAction& action, ProjectAwareInstance instance,
     ui::AliveToken shown = std::make_shared<const bool>(true),
     InstanceTunnelCloser closeTunnels = closeTunnelsOfInstance);
 

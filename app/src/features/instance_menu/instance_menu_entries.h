@@ -3,14 +3,14 @@
 
 #include <vector>
 
-#include "app/src/features/instance_menu/instance_menu_actions.h"
+#include "app/src/features/instance_actions/instance_action.h"
 #include "torvane/schema/records_gcloud.h"
 
 namespace torvane::app {
 
 struct InstanceMenuEntry {
   // A row of the action table; none for a divider.
-  const InstanceMenuAction* action = nullptr;
+  const InstanceAction* action = nullptr;
 
   bool isDivider() const { return action == nullptr; }
   bool operator==(const InstanceMenuEntry&) const = default;

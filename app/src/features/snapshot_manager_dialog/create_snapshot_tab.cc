@@ -45,7 +45,7 @@ CreateSnapshotTab::CreateSnapshotTab(ScreenContext context, SnapshotVm vm)
   form_.pack_start(name_, Gtk::PACK_SHRINK);
   name_.entry().signal_activate().connect([this] { async::spawn(submit(), "snapshot creation"); });
   auto& hint = toolText(tr("Only lowercase letters, digits and hyphens. Max 63 chars."),
-                        {"torvane-secondary-text", "tool-caption"});
+                        {"secondary", "tool-caption"});
   form_.pack_start(hint, Gtk::PACK_SHRINK);
 
   auto& descriptionColumn = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
@@ -73,7 +73,7 @@ CreateSnapshotTab::CreateSnapshotTab(ScreenContext context, SnapshotVm vm)
   descriptionColumn.pack_start(frame, Gtk::PACK_SHRINK);
   descriptionCounter_.set_text("0/" + std::to_string(kMaxDescriptionCharacters));
   descriptionCounter_.set_halign(Gtk::ALIGN_END);
-  withClasses(descriptionCounter_, {"torvane-secondary-text", "tool-caption"});
+  withClasses(descriptionCounter_, {"secondary", "tool-caption"});
   ui::named(descriptionCounter_, "snapshot-description-counter");
   descriptionColumn.pack_start(descriptionCounter_, Gtk::PACK_SHRINK);
   form_.pack_start(descriptionColumn, Gtk::PACK_SHRINK);
@@ -91,12 +91,12 @@ CreateSnapshotTab::CreateSnapshotTab(ScreenContext context, SnapshotVm vm)
   create_.set_label(tr("Create Snapshot"));
   create_.set_image_from_icon_name("camera-photo-symbolic", Gtk::ICON_SIZE_BUTTON);
   create_.set_always_show_image(true);
-  withClasses(create_, {"torvane-filled", "accent-primary"});
+  withClasses(create_, {"filled", "accent-primary"});
   ui::named(create_, "create-snapshot");
   create_.signal_clicked().connect([this] { async::spawn(submit(), "snapshot creation"); });
   form_.pack_start(create_, Gtk::PACK_SHRINK);
   form_.pack_start(toolText(tr("Snapshots may take 2–5 minutes to complete."),
-                            {"torvane-secondary-text", "tool-caption"}),
+                            {"secondary", "tool-caption"}),
                    Gtk::PACK_SHRINK);
 
   auto& scroller = *Gtk::manage(new Gtk::ScrolledWindow());
@@ -154,7 +154,7 @@ void CreateSnapshotTab::render() {
     diskState_.pack_end(retry, Gtk::PACK_SHRINK);
   } else {
     auto& column = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-    column.pack_start(toolText(tr("Boot disk:"), {"torvane-secondary-text", "tool-small"}),
+    column.pack_start(toolText(tr("Boot disk:"), {"secondary", "tool-small"}),
                       Gtk::PACK_SHRINK);
     column.pack_start(ui::named(toolText(bootDiskName_.value_or(""), {"tool-bold", "tool-mono"}),
                                 "boot-disk-name"),

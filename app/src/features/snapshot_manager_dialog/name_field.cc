@@ -26,7 +26,7 @@ NameField::NameField(const std::string& label, const std::string& text, const st
   ui::named(message_, name + "-message");
   message_.set_no_show_all(true);
   under_.pack_start(message_, Gtk::PACK_EXPAND_WIDGET);
-  withClasses(counter_, {"torvane-secondary-text", "tool-caption"});
+  withClasses(counter_, {"secondary", "tool-caption"});
   ui::named(counter_, name + "-counter");
   under_.pack_end(counter_, Gtk::PACK_SHRINK);
   pack_start(under_, Gtk::PACK_SHRINK);

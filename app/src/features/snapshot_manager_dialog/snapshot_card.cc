@@ -23,7 +23,7 @@ Gtk::Box& metaItem(const std::string& iconName, const std::string& text, const s
   auto& item = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
   auto& icon = *Gtk::manage(new Gtk::Image());
   icon.set_from_icon_name(iconName, Gtk::ICON_SIZE_MENU);
-  withClasses(icon, {"torvane-secondary-text"});
+  withClasses(icon, {"secondary"});
   item.pack_start(icon, Gtk::PACK_SHRINK);
   item.pack_start(ui::named(toolText(text, {"tool-small"}), name), Gtk::PACK_SHRINK);
   return item;
@@ -75,7 +75,7 @@ SnapshotCard::SnapshotCard(const GcpSnapshot& snapshot, bool busy, std::function
   pack_start(facts, Gtk::PACK_SHRINK);
 
   if (!snapshot.description.empty()) {
-    auto& description = toolText(snapshot.description, {"torvane-secondary-text", "tool-small"});
+    auto& description = toolText(snapshot.description, {"secondary", "tool-small"});
     description.set_line_wrap(true);
     pack_start(ui::named(description, prefix + "-description"), Gtk::PACK_SHRINK);
   }

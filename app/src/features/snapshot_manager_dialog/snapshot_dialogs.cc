@@ -54,7 +54,7 @@ class RestoreNameForm : public Gtk::Box {
                Gtk::PACK_SHRINK);
     pack_start(wrapped(toolText(tr("The VM is not modified automatically — you will get the "
                                    "gcloud commands to do the swap."),
-                                {"torvane-secondary-text", "tool-small"})),
+                                {"secondary", "tool-small"})),
                Gtk::PACK_SHRINK);
     pack_start(field_, Gtk::PACK_SHRINK);
     // Enter creates the disk, as the default action.
@@ -64,7 +64,7 @@ class RestoreNameForm : public Gtk::Box {
     ui::named(cancel, "restore-cancel");
     cancel.signal_clicked().connect([this] { control_->cancel(); });
     auto& create = *Gtk::manage(new Gtk::Button(tr("Create disk")));
-    withClasses(create, {"torvane-filled", "accent-primary"});
+    withClasses(create, {"filled", "accent-primary"});
     ui::named(create, "restore-create");
     create.signal_clicked().connect([this] { submit(); });
     pack_start(actionRow({&cancel, &create}), Gtk::PACK_SHRINK);
@@ -102,7 +102,7 @@ class RestoreCommands : public Gtk::Box {
       ui::showSnackbar(root, tr("Commands copied to clipboard"), ui::Tone::success);
     });
     auto& close = *Gtk::manage(new Gtk::Button(tr("Close")));
-    withClasses(close, {"torvane-filled", "accent-primary"});
+    withClasses(close, {"filled", "accent-primary"});
     ui::named(close, "restore-close");
     close.signal_clicked().connect([control] { control->answer(true); });
     pack_start(actionRow({&copy, &close}), Gtk::PACK_SHRINK);

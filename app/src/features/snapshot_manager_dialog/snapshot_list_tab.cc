@@ -65,11 +65,11 @@ Gtk::Widget& SnapshotListTab::failureView(const std::string& failureText) {
 }
 
 Gtk::Widget& SnapshotListTab::emptyView() {
-  auto& text = toolText(tr("No snapshots for this VM"), {"torvane-secondary-text"});
+  auto& text = toolText(tr("No snapshots for this VM"), {"secondary"});
   Gtk::Button& refresh =
       labelledButton("view-refresh-symbolic", tr("Refresh"), "snapshot-list-refresh");
   refresh.signal_clicked().connect([this] { listAgain(); });
-  return centredMessage("camera-disabled-symbolic", "torvane-secondary-text", {&text, &refresh},
+  return centredMessage("camera-disabled-symbolic", "secondary", {&text, &refresh},
                         "snapshot-list-empty");
 }
 

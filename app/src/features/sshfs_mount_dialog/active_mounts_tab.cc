@@ -98,8 +98,8 @@ void ActiveMountsTab::rebuild() {
     column().pack_start(*top_, Gtk::PACK_SHRINK);
     Gtk::Label& none = toolText(tr("No active mounts"), {"tool-bold"});
     Gtk::Label& hint = toolText(tr("Mount a remote directory to see it here"),
-                                {"torvane-secondary-text", "tool-small"});
-    column().pack_start(centredMessage("folder-symbolic", "torvane-secondary-text", {&none, &hint},
+                                {"secondary", "tool-small"});
+    column().pack_start(centredMessage("folder-symbolic", "secondary", {&none, &hint},
                                        "sshfs-no-mounts"),
                         Gtk::PACK_EXPAND_WIDGET);
     column().show_all();

@@ -76,7 +76,7 @@ SshfsMountTab::SshfsMountTab(ScreenContext context, SshfsDialogVm& vm, OutcomePl
   }
   column().pack_start(chips, Gtk::PACK_SHRINK);
 
-  withClasses(mountButton_, {"torvane-filled", "accent-primary"});
+  withClasses(mountButton_, {"filled", "accent-primary"});
   mountButton_.signal_clicked().connect([this] { mountPressed(); });
   // Enter in a field mounts, as the button would.
   for (LabelledEntry* field : {&username_, &remotePath_, &mountPoint_}) {

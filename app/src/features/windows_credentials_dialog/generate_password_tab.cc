@@ -39,7 +39,7 @@ GeneratePasswordTab::GeneratePasswordTab(ScreenContext context, WindowsDialogSha
 
   auto& buttons = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   buttons.set_homogeneous(true);
-  withClasses(reset_, {"torvane-filled", "accent-primary"});
+  withClasses(reset_, {"filled", "accent-primary"});
   generate_.signal_clicked().connect([this] { generatePressed(); });
   for (LabelledEntry* field : {&username_, &email_}) {
     field->entry().signal_activate().connect([this] {
@@ -62,7 +62,7 @@ GeneratePasswordTab::GeneratePasswordTab(ScreenContext context, WindowsDialogSha
   waiting_.pack_start(spinner, Gtk::PACK_SHRINK);
   waitingText_.set_line_wrap(true);
   waiting_.pack_start(waitingText_, Gtk::PACK_SHRINK);
-  withClasses(waitingHint_, {"torvane-secondary-text", "tool-small"});
+  withClasses(waitingHint_, {"secondary", "tool-small"});
   waiting_.pack_start(waitingHint_, Gtk::PACK_SHRINK);
   waiting_.set_no_show_all(true);
   waiting_.show_all_children();

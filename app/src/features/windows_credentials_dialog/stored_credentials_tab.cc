@@ -61,8 +61,8 @@ void StoredCredentialsTab::render(const WindowsCredentialsState& state) {
     showTopFailure();
     Gtk::Label& none = toolText(tr("No stored credentials"), {"tool-bold"});
     Gtk::Label& hint = toolText(tr("Generate a password for a Windows VM to store it here"),
-                                {"torvane-secondary-text", "tool-small"});
-    column().pack_start(centredMessage("dialog-password-symbolic", "torvane-secondary-text",
+                                {"secondary", "tool-small"});
+    column().pack_start(centredMessage("dialog-password-symbolic", "secondary",
                                        {&none, &hint}, "windows-no-credentials"),
                         Gtk::PACK_EXPAND_WIDGET);
     column().show_all();

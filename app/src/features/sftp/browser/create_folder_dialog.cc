@@ -42,7 +42,7 @@ class FolderNameForm : public Gtk::Box {
     cancel_.signal_clicked().connect([this] { control_->cancel(); });
     create_.set_label(ui::tr("Create"));
     create_.get_style_context()->add_class(ui::styleClassOf(ui::Accent::primary));
-    create_.get_style_context()->add_class("torvane-filled");
+    create_.get_style_context()->add_class("filled");
     ui::named(create_, "sftp-folder-create");
     create_.set_sensitive(false);
     create_.signal_clicked().connect([this] { create(); });

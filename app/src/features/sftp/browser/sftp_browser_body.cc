@@ -161,7 +161,8 @@ void SftpBrowserBody::typePath() {
 }
 
 void SftpBrowserBody::closePathEntry() {
-  const bool hadFocus = pathEntry_.has_focus();
+  // The focus widget of its window, whether or not the window is active.
+  const bool hadFocus = pathEntry_.is_focus();
   pathEntry_.hide();
   pathLabel_.show();
   // The hidden field gives the keyboard back to the rows, or to the toolbar while none shows.

@@ -6,7 +6,6 @@
 
 #include <utility>
 
-#include "app/src/features/sftp/browser/file_picker.h"
 #include "app/src/features/sftp/transfers/transfer_drop.h"
 #include "platform/async/failure.h"
 #include "platform/async/unhandled_error.h"

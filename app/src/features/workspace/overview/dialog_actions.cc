@@ -13,7 +13,7 @@ DialogActions::DialogActions(const std::string& prefix) {
   ui::named(cancel, prefix + "-cancel");
   ui::named(confirm, prefix + "-connect");
   confirm.get_style_context()->add_class(ui::styleClassOf(ui::Accent::primary));
-  confirm.get_style_context()->add_class("torvane-filled");
+  confirm.get_style_context()->add_class("filled");
   row.pack_start(cancel, Gtk::PACK_SHRINK);
   row.pack_start(confirm, Gtk::PACK_SHRINK);
 }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "app/src/features/instance_actions/instance_action_group.h"
 #include "app/src/features/workspace/overview/overview_widgets.h"
 #include "app/src/features/workspace/overview/resource_values.h"
 #include "app/src/features/workspace/overview/tunnel_health_card.h"
@@ -122,11 +123,21 @@ Gtk::Widget& makeLabels(const GcpInstance& instance) {
   return box;
 }
 
+// A VM its project's list no longer holds leaves nothing to act on but tunnels still open to its
+// old address.
+bool enabledHere(const InstanceAction& action, const InstanceFacts& facts) {
+  if (facts.gone) return std::string_view(action.id) == "disconnect-all" && facts.connected;
+  return action.enabledInOverview(facts);
+}
+
 }  // namespace
 
 OverviewTab::OverviewTab(ScreenContext context, const WorkspaceSession& session)
-    : context_(context), instance_(session.instance) {
+    : context_(context),
+      instance_(session.instance),
+      actionGroup_(makeInstanceActionGroup([this](const InstanceAction& action) { run(action); })) {
   ui::named(*this, "overview-body");
+  insert_action_group(kInstanceActionPrefix, actionGroup_);
   scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
   follow(context_.container.read(multiProjectProvider));
@@ -254,16 +265,27 @@ void OverviewTab::showTunnels(const TunnelTable& table) {
   }
 }
 
+void OverviewTab::run(const InstanceAction& action) {
+  const InstanceFacts facts = factsWith(shownTunnels_);
+  if (!action.inOverview(facts) || !enabledHere(action, facts)) return;
+  InstanceActionRequest request{context_, instance_, ActionPlace::overview, alive_.token(), facts};
+  async::spawn(action.run(std::move(request)), "overview " + std::string(action.id));
+}
+
 void OverviewTab::showActions(const InstanceFacts& facts) {
   for (Gtk::Widget* child : actions_->get_children()) delete child;
-  for (OverviewAction action : overviewActions()) {
-    const ActionLook look = lookOf(action, facts);
-    const std::string tint = *look.tint ? std::string(" overview-tint-") + look.tint : "";
+  enableInstanceActions(actionGroup_, [&facts](const InstanceAction& action) {
+    return action.inOverview(facts) && enabledHere(action, facts);
+  });
+  for (const InstanceAction& action : instanceActions()) {
+    if (!action.inOverview(facts)) continue;
+    // "hue-green" names the tint "overview-tint-green".
+    const std::string tint =
+        action.hue ? " overview-tint-" + ui::hueClassOf(*action.hue).substr(4) : "";
     Gtk::Button& button =
-        makeIconButton(look.iconName, ui::tr(look.label), "overview-action" + tint, look.name);
-    const bool enabled = isEnabled(action, facts);
-    button.set_sensitive(enabled);
-    if (enabled) button.signal_clicked().connect([this, action] { run(action); });
+        makeIconButton(action.iconName, ui::tr(action.label), "overview-action" + tint,
+                       "overview-" + std::string(action.id));
+    actOn(button, action);
     actions_->add(button);
   }
   actions_->show_all();

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <giomm/simpleactiongroup.h>
+#include "app/src/features/instance_actions/instance_action.h"
 #include "app/src/features/screen_context.h"
-#include "app/src/features/workspace/overview/instance_facts.h"
-#include "app/src/features/workspace/overview/overview_actions.h"
 #include "app/src/features/workspace/tab_body.h"
 #include "app/src/features/workspace/workspace_session.h"
 #include "app/src/state/projects/multi_project_state.h"
@@ -31,8 +31,8 @@ class TunnelHealthCard;
 // Named "overview-body". "overview-gone" once its project's list no longer holds it. Header
 // "overview-name", "overview-project", "overview-machine-type", "overview-zone-status"; chips
 // "resource-cpu", "resource-ram", "resource-disk"; "flag-os-login", "flag-windows";
-// "overview-labels"; "overview-tunnels" with one card per tunnel; the action buttons (named in
-// overview_actions.cc) and "overview-progress" while a tunnel connects.
+// "overview-labels"; "overview-tunnels" with one card per tunnel; the action buttons
+// ("overview-<id>" of the instance actions) and "overview-progress" while a tunnel connects.
 class OverviewTab : public TabBody {
  public:
   OverviewTab(ScreenContext context, const WorkspaceSession& session);
@@ -40,7 +40,7 @@ class OverviewTab : public TabBody {
 
  private:
   // What the action's button does; nothing while the action is not enabled.
-  void run(OverviewAction action);
+  void run(const InstanceAction& action);
   void buildPage();
   // Builds the page anew at the same scroll position.
   void rebuildInPlace();
@@ -53,16 +53,12 @@ class OverviewTab : public TabBody {
 
   const std::string& name() const { return instance_.instance.name; }
 
-  async::Future<void> connectRdp(ui::AliveToken alive);
-  async::Future<void> connectVnc(ui::AliveToken alive);
-  async::Future<void> openCustomTunnel(ui::AliveToken alive);
-  async::Future<void> disconnectAll();
-  async::Future<void> checkIap(ui::AliveToken alive);
-
   ScreenContext context_;
   // The newest record of the instance known here.
   ProjectAwareInstance instance_;
   bool gone_ = false;
+  // The grid's actions, "instance.<id>" for the tab and everything in it.
+  Glib::RefPtr<Gio::SimpleActionGroup> actionGroup_;
   Gtk::ScrolledWindow scroller_;
   Gtk::Box* page_ = nullptr;
   Gtk::Box* tunnels_ = nullptr;

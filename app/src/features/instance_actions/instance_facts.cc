@@ -1,4 +1,6 @@
-#include "app/src/features/workspace/overview/instance_facts.h"
+#include "app/src/features/instance_actions/instance_facts.h"
+
+#include "app/src/state/instances/instance_status.h"
 
 #include "app/src/state/tunnels/tunnel_key.h"
 #include "app/src/state/tunnels/tunnel_state.h"
@@ -18,6 +20,8 @@ InstanceFacts factsOf(const GcpInstance& instance, const std::vector<TunnelTable
   InstanceFacts facts;
   facts.running = instance.status == "RUNNING";
   facts.suspended = instance.status == "SUSPENDED";
+  facts.stopped = isStoppedStatus(instance.status);
+  facts.windows = instance.isWindows;
   for (const auto& [key, tunnel] : tunnels) {
     facts.connected = facts.connected || tunnel->status == TunnelStatus::connected;
     facts.busy = facts.busy || tunnel->status == TunnelStatus::connecting;

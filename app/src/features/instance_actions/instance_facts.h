@@ -1,4 +1,4 @@
-// What the overview derives from its instance record and the tunnel table at every change.
+// What the instance actions derive from an instance record and the tunnel table at every change.
 #pragma once
 
 #include <string>
@@ -17,6 +17,8 @@ std::vector<TunnelTable::Entry> tunnelsOfInstance(const TunnelTable& table,
 struct InstanceFacts {
   bool running = false;    // the record's status is exactly "RUNNING"
   bool suspended = false;  // exactly "SUSPENDED"
+  bool stopped = false;    // one of the texts the cloud reports a stopped VM with
+  bool windows = false;    // the record's operating system is Windows
   bool connected = false;  // one of its tunnels is connected
   bool busy = false;       // one of its tunnels is still connecting
   bool gone = false;       // its project's list no longer holds it
@@ -24,7 +26,11 @@ struct InstanceFacts {
   bool operator==(const InstanceFacts&) const = default;
 };
 
-InstanceFacts factsOf(const GcpInstance& instance, const std::vector<TunnelTable::Entry>& tunnels);
+InstanceFacts factsOf(const GcpInstance& instance,
+                      const std::vector<TunnelTable::Entry>& tunnels = {});
+
+// Whether the overview shows the two records alike: every field, the labels by their values.
+bool showsAlike(const GcpInstance& shown, const GcpInstance& next);
 
 // Whether the overview shows the two records alike: every field, the labels by their values.
 bool showsAlike(const GcpInstance& shown, const GcpInstance& next);

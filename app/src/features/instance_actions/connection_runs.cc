@@ -1,0 +1,219 @@
+#include "app/src/features/instance_actions/connection_runs.h"
+
+#include <chrono>
+#include <utility>
+
+#include "app/src/bridge/api/api.h"
+#include "app/src/features/common/store_failure.h"
+#include "app/src/features/connectivity_doctor/connectivity_doctor.h"
+#include "app/src/features/database_connection_panel/database_connection_panel.h"
+#include "app/src/features/diagnostics_panel/diagnostics_panel.h"
+#include "app/src/features/snapshot_manager_dialog/snapshot_manager_dialog.h"
+#include "app/src/features/sshfs_mount_dialog/sshfs_mount_dialog.h"
+#include "app/src/features/windows_credentials_dialog/windows_credentials_dialog.h"
+#include "app/src/features/workspace/overview/connection_dialogs.h"
+#include "app/src/features/workspace/overview/custom_tunnel_dialog.h"
+#include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/common/app_state_services.h"
+#include "app/src/state/history/connection_history_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/tunnels/tunnel_key.h"
+#include "platform/ui/snackbar_host.h"
+#include "platform/ui/texts.h"
+
+namespace torvane::app::action_runs {
+namespace {
+
+constexpr std::chrono::milliseconds kIapCheckNotice{2000};
+constexpr int kSshPort = 22;
+
+ConnectionsNotifier& tunnelTable(const InstanceActionRequest& request) {
+  return request.context.container.notifier(activeConnectionsProvider);
+}
+
+const std::string& nameOf(const InstanceActionRequest& request) {
+  return request.instance.instance.name;
+}
+
+// The history is written whether or not the view is still shown; a failed write is told while
+// it is.
+void remember(const InstanceActionRequest& request, const std::string& connectionType,
+              bool success) {
+  state::ProviderContainer& container = request.context.container;
+  ConnectionHistoryEntry entry;
+  entry.instanceName = request.instance.instance.name;
+  entry.projectId = request.instance.projectId;
+  entry.zone = request.instance.instance.zone;
+  entry.connectionType = connectionType;
+  entry.timestamp = container.clock().now();
+  entry.success = success;
+  async::spawn(tellStoreFailure(request.context.root, request.shown,
+                                ui::tr("Could not save the connection history: "),
+                                container.notifier(connectionHistoryProvider).addEntry(entry)),
+               "connection history");
+}
+
+// An instance tool's opener: the VM's name, project and zone; the dialog handles its own failures.
+using ToolOpener = async::Future<void> (*)(ScreenContext, std::string, std::string, std::string);
+
+async::Future<void> openTool(const InstanceActionRequest& request, ToolOpener opener,
+                             const char* what) {
+  const GcpInstance& vm = request.instance.instance;
+  async::spawn(opener(request.context, vm.name, request.instance.projectId, vm.zone), what);
+  return async::Future<void>::ready();
+}
+
+// The grid asks for the client's settings, then remembers whether the client started.
+async::Future<void> launchRdpWithSettings(InstanceActionRequest request) {
+  const std::optional<RdpSettings> settings =
+      co_await askRdpSettings(request.context, nameOf(request), request.shown);
+  if (!settings) co_return;
+  const GcpInstance& vm = request.instance.instance;
+  const bool started = co_await tunnelTable(request).launchRDP(request.instance.projectId, vm.zone,
+                                                               vm.name, *settings);
+  remember(request, "rdp", started);
+}
+
+async::Future<void> launchVncWithSettings(InstanceActionRequest request) {
+  if (!ui::isAlive(request.shown)) co_return;
+  const std::optional<VncSettings> settings = co_await showVncDialog(request.context);
+  if (!settings) co_return;
+  const GcpInstance& vm = request.instance.instance;
+  const bool started = co_await tunnelTable(request).launchVNC(request.instance.projectId, vm.zone,
+                                                               vm.name, *settings);
+  remember(request, "vnc", started);
+}
+
+}  // namespace
+
+async::Future<void> ssh(InstanceActionRequest request) {
+  const GcpInstance& vm = request.instance.instance;
+  if (request.place == ActionPlace::overview) {
+    request.context.container.notifier(workspaceProvider).openSsh(request.instance);
+    remember(request, "ssh", true);
+  } else {
+    async::spawn(bridge::launchSsh(request.instance.projectId, vm.zone, vm.name), "SSH launch");
+  }
+  return async::Future<void>::ready();
+}
+
+// The menu's launches apply only the preferred client of the settings.
+async::Future<void> rdp(InstanceActionRequest request) {
+  if (request.place == ActionPlace::overview) {
+    async::spawn(launchRdpWithSettings(std::move(request)), "overview RDP");
+  } else {
+    const GcpInstance& vm = request.instance.instance;
+    async::spawn(tunnelTable(request).launchRDP(request.instance.projectId, vm.zone, vm.name),
+                 "RDP launch");
+  }
+  return async::Future<void>::ready();
+}
+
+async::Future<void> vnc(InstanceActionRequest request) {
+  if (request.place == ActionPlace::overview) {
+    async::spawn(launchVncWithSettings(std::move(request)), "overview VNC");
+  } else {
+    const GcpInstance& vm = request.instance.instance;
+    async::spawn(tunnelTable(request).launchVNC(request.instance.projectId, vm.zone, vm.name),
+                 "VNC launch");
+  }
+  return async::Future<void>::ready();
+}
+
+async::Future<void> sftp(InstanceActionRequest request) {
+  if (request.place == ActionPlace::menu) {
+    ui::showSnackbar(request.context.root, ui::tr("Opening SFTP…"));
+  }
+  request.context.container.notifier(workspaceProvider).openSftp(request.instance);
+  if (request.place == ActionPlace::overview) remember(request, "sftp", true);
+  return async::Future<void>::ready();
+}
+
+async::Future<void> customTunnel(InstanceActionRequest request) {
+  const std::optional<int> port = co_await showCustomTunnelDialog(request.context.root);
+  if (!port || !ui::isAlive(request.shown)) co_return;
+  ui::showSnackbar(request.context.root,
+                   ui::compose(ui::tr("Creating tunnel to port %1…"), {std::to_string(*port)}));
+  // Success or failure shows as the tunnel's card.
+  const GcpInstance& vm = request.instance.instance;
+  co_await tunnelTable(request).connect(request.instance.projectId, vm.zone, vm.name, *port);
+}
+
+async::Future<void> sshfs(InstanceActionRequest request) {
+  const bool fromOverview = request.place == ActionPlace::overview;
+  if (!fromOverview) ui::showSnackbar(request.context.root, ui::tr("Opening SSHFS mount…"));
+  const GcpInstance& vm = request.instance.instance;
+  async::spawn(mountSshfsFor(request.context, vm.name, request.instance.projectId, vm.zone,
+                             request.shown, fromOverview),
+               "SSHFS mount");
+  return async::Future<void>::ready();
+}
+
+async::Future<void> disconnectAll(InstanceActionRequest request) {
+  co_await tunnelTable(request).disconnectAllForInstance(nameOf(request));
+}
+
+// Opens a tunnel to a port the VM serves and closes it again: the check needs no tunnel left
+// behind. A tunnel that did not open keeps its card, which says why.
+async::Future<void> testIap(InstanceActionRequest request) {
+  const ScreenContext context = request.context;
+  const std::string instanceName = nameOf(request);
+  const int port = iapCheckPort(request.instance.instance);
+  ui::SnackbarSpec notice;
+  notice.text = ui::tr("Testing IAP connection… This verifies if IAP is properly configured.");
+  notice.duration = kIapCheckNotice;
+  ui::showSnackbar(context.root, std::move(notice));
+  ConnectionsNotifier& connections = tunnelTable(request);
+  const std::optional<int> localPort = co_await connections.connect(
+      request.instance.projectId, request.instance.instance.zone, instanceName, port);
+  if (!localPort) {
+    if (ui::isAlive(request.shown)) {
+      ui::showSnackbar(
+          context.root,
+          ui::compose(ui::tr("IAP check failed: no tunnel to port %1 could be opened."),
+                      {std::to_string(port)}),
+          ui::Tone::error);
+    }
+    co_return;
+  }
+  // A tab that opened meanwhile may hold the VM's SSH tunnel by now, or a newer connect own the
+  // key: that tunnel is not the check's to close.
+  bool heldByTab = false;
+  if (port == kSshPort) {
+    for (const auto& [vmKey, holds] : context.container.notifier(workspaceProvider).tunnelHolds()) {
+      heldByTab = heldByTab || (holds > 0 && vmKey.ends_with(":" + instanceName));
+    }
+  }
+  const TunnelStatePtr tunnel = connections.state().find(makeTunnelKey(instanceName, port));
+  if (!heldByTab && tunnel && tunnel->localPort == localPort) {
+    co_await connections.disconnect(instanceName, port);
+  }
+  if (ui::isAlive(request.shown)) {
+    ui::showSnackbar(context.root,
+                     ui::compose(ui::tr("IAP connection works: a tunnel to port %1 opened."),
+                                 {std::to_string(port)}),
+                     ui::Tone::success);
+  }
+}
+
+async::Future<void> database(InstanceActionRequest request) {
+  return openTool(request, showDatabaseConnectionPanel, "database panel");
+}
+
+async::Future<void> windowsPassword(InstanceActionRequest request) {
+  return openTool(request, showWindowsCredentialsDialog, "Windows password dialog");
+}
+
+async::Future<void> diagnostics(InstanceActionRequest request) {
+  return openTool(request, showDiagnosticsPanel, "diagnostics panel");
+}
+
+async::Future<void> doctor(InstanceActionRequest request) {
+  return openTool(request, showConnectivityDoctor, "connectivity doctor");
+}
+
+async::Future<void> snapshots(InstanceActionRequest request) {
+  return openTool(request, showSnapshotManager, "snapshot manager");
+}
+
+}  // namespace torvane::app::action_runs

@@ -1,0 +1,78 @@
+// The actions on one instance, one row each: what an action is called and looks like, when it is
+// offered and enabled, where it is placed and what it runs. The overview's grid and the context
+// menu are two views of the one table. A new action is one row in instance_action_table.cc.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/src/features/instance_actions/instance_facts.h"
+#include "app/src/features/screen_context.h"
+#include "app/src/state/instances/project_aware_instance.h"
+#include "platform/async/future.h"
+#include "platform/ui/alive_token.h"
+#include "platform/ui/colour.h"
+
+namespace torvane::app {
+
+// The two views an action is run from; some act differently in each (the menu's RDP launches at
+// once, the grid's asks for settings first).
+enum class ActionPlace { overview, menu };
+
+// Closes every tunnel of the named instance; "stop" and "reset" wait for it before they go on.
+using InstanceTunnelCloser =
+    std::function<async::Future<void>(ScreenContext context, std::string instanceName)>;
+
+// The tunnel table's own disconnectAllForInstance.
+async::Future<void> closeTunnelsOfInstance(ScreenContext context, std::string instanceName);
+
+// What an action is run with: the instance, the view it is run from and the facts that view
+// showed. Screen output that follows a wait is shown only while `shown` (the view) is alive.
+struct InstanceActionRequest {
+  ScreenContext context;
+  ProjectAwareInstance instance;
+  ActionPlace place = ActionPlace::menu;
+  ui::AliveToken shown;
+  InstanceFacts facts;
+  InstanceTunnelCloser closeTunnels = closeTunnelsOfInstance;
+};
+
+// When an action applies, from the instance's facts.
+using FactsTest = bool (*)(const InstanceFacts& facts);
+
+// The context menu's groups, in their order; a divider stands between the connections and the
+// lifecycle, and before the tools.
+enum class MenuGroup { none, connections, lifecycle, tools };
+
+struct InstanceAction {
+  // Names the action ("instance.<id>"), its widgets ("overview-<id>", "instance-menu-<id>") and
+  // its run in logs.
+  std::string_view id;
+  // The English message ids, translated where shown: the grid's button and the menu's entry.
+  const char* label;
+  const char* menuLabel;
+  const char* iconName;
+  // The button's tint and the menu icon's colour; none: the theme's own.
+  std::optional<ui::Argb> hue;
+  // The grid holds the action while `inOverview` holds, enabled while
+  // `enabledInOverview` holds.
+  FactsTest inOverview;
+  FactsTest enabledInOverview;
+  // The menu offers it, in its group, while `inMenu` holds.
+  MenuGroup menuGroup;
+  int menuOrder;
+  FactsTest inMenu;
+  // Starts the action; completes once it has started (the grid's lifecycle operations once
+  // they are done). Launches, tools and the menu's lifecycle operations are not waited for.
+  async::Future<void> (*run)(InstanceActionRequest request);
+};
+
+// Every action, in the grid's order.
+std::span<const InstanceAction> instanceActions();
+// The action with that id; none for an unknown one.
+const InstanceAction* findInstanceAction(std::string_view id);
+
+}  // namespace torvane::app

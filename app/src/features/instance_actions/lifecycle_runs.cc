@@ -1,0 +1,187 @@
+#include "app/src/features/instance_actions/lifecycle_runs.h"
+
+#include <gtkmm/label.h>
+
+#include <utility>
+
+#include "app/src/state/tunnels/connections_notifier.h"
+#include "platform/async/failure.h"
+#include "platform/ui/dialog_host.h"
+#include "platform/ui/snackbar_host.h"
+#include "platform/ui/texts.h"
+
+namespace torvane::app::action_runs {
+namespace {
+
+using ui::N_;
+
+using LifecycleOperation = async::Future<void> (ConnectionsNotifier::*)(std::string, std::string,
+                                                                        std::string);
+
+struct Lifecycle {
+  // A confirmation first when it has a title.
+  const char* confirmTitle = nullptr;
+  const char* confirmMessage = nullptr;
+  const char* confirmLabel = nullptr;
+  bool destructive = false;
+  bool disconnectFirst = false;
+  // The menu's snackbar, and the grid's three.
+  const char* menuProgress;
+  const char* progress;
+  const char* success;
+  const char* failure;
+  LifecycleOperation operation;
+};
+
+// Cancel and the confirm label; only the confirm button answers yes. The frame puts the focus on
+// Cancel, so Enter never runs the operation.
+async::Future<bool> confirmAction(ui::RootLayer& root, std::string title, std::string message,
+                                  std::string confirmLabel, bool destructive) {
+  auto control = std::make_shared<ui::DialogControl<bool>>();
+  auto* text = Gtk::manage(new Gtk::Label(message));
+  text->set_line_wrap(true);
+  text->set_xalign(0);
+  text->set_max_width_chars(60);
+  ui::DialogSpec<bool> spec;
+  spec.frame.name = "overview-confirm-dialog";
+  spec.frame.title = std::move(title);
+  spec.frame.iconName = destructive ? "dialog-warning-symbolic" : "dialog-question-symbolic";
+  spec.frame.iconAccent = destructive ? ui::Accent::warning : ui::Accent::primary;
+  spec.frame.content = text;
+  spec.buttons.push_back({ui::tr("Cancel"), false, ui::Accent::none, "overview-confirm-cancel"});
+  spec.buttons.push_back({std::move(confirmLabel), true,
+                          destructive ? ui::Accent::error : ui::Accent::primary,
+                          "overview-confirm-ok"});
+  spec.control = control;
+  auto answered = ui::showDialog(root, std::move(spec));
+  const std::optional<bool> answer = co_await answered;
+  co_return answer.value_or(false);
+}
+
+// The operation's confirmation; true when it may go on. Awaited only for one that has it, so that
+// the others announce themselves at once.
+async::Future<bool> confirmed(const Lifecycle& lifecycle, const InstanceActionRequest& request) {
+  // Composed apart: a braced list inside an awaited expression trips the compiler.
+  std::string message =
+      ui::compose(ui::tr(lifecycle.confirmMessage), {request.instance.instance.name});
+  const bool yes = co_await confirmAction(request.context.root, ui::tr(lifecycle.confirmTitle),
+                                          std::move(message), ui::tr(lifecycle.confirmLabel),
+                                          lifecycle.destructive);
+  co_return yes&& ui::isAlive(request.shown);
+}
+
+// Awaited: confirmation, the tunnels closed, the operation, and a snackbar saying how it ended.
+async::Future<void> runInOverview(const Lifecycle& lifecycle, InstanceActionRequest request) {
+  const ScreenContext context = request.context;
+  const std::string instanceName = request.instance.instance.name;
+  ConnectionsNotifier& connections = context.container.notifier(activeConnectionsProvider);
+  if (lifecycle.confirmTitle != nullptr && !co_await confirmed(lifecycle, request)) co_return;
+  std::string failure;
+  try {
+    if (lifecycle.disconnectFirst) co_await connections.disconnectAllForInstance(instanceName);
+    if (ui::isAlive(request.shown)) ui::showSnackbar(context.root, ui::tr(lifecycle.progress));
+    co_await (connections.*lifecycle.operation)(request.instance.projectId,
+                                                request.instance.instance.zone, instanceName);
+  } catch (...) {
+    failure = async::printedForm(std::current_exception());
+  }
+  if (!ui::isAlive(request.shown)) co_return;
+  if (failure.empty()) {
+    ui::showSnackbar(context.root, ui::tr(lifecycle.success), ui::Tone::success);
+  } else {
+    ui::showSnackbar(context.root, ui::tr(lifecycle.failure) + failure, ui::Tone::error);
+  }
+}
+
+// Asked first as in the grid, then started, not awaited: success and failure reach the user
+// through the lifecycle notification. Closing the tunnels first is awaited, and a failure there
+// ends the action.
+async::Future<void> runFromMenu(const Lifecycle& lifecycle, InstanceActionRequest request) {
+  if (lifecycle.confirmTitle != nullptr && !co_await confirmed(lifecycle, request)) co_return;
+  if (lifecycle.disconnectFirst) {
+    co_await request.closeTunnels(request.context, request.instance.instance.name);
+  }
+  if (!lifecycle.disconnectFirst || ui::isAlive(request.shown)) {
+    ui::showSnackbar(request.context.root, ui::tr(lifecycle.menuProgress));
+  }
+  ConnectionsNotifier& connections = request.context.container.notifier(activeConnectionsProvider);
+  const GcpInstance& vm = request.instance.instance;
+  async::spawn((connections.*lifecycle.operation)(request.instance.projectId, vm.zone, vm.name),
+               "instance lifecycle");
+}
+
+async::Future<void> run(const Lifecycle& lifecycle, InstanceActionRequest request) {
+  if (request.place == ActionPlace::overview) return runInOverview(lifecycle, std::move(request));
+  return runFromMenu(lifecycle, std::move(request));
+}
+
+const Lifecycle kStart{.menuProgress = N_("Starting instance…"),
+                       .progress = N_("Starting instance… This may take a few minutes."),
+                       .success = N_("Instance started successfully!"),
+                       .failure = N_("Failed to start instance: "),
+                       .operation = &ConnectionsNotifier::startInstanceWithMethod};
+const Lifecycle kStop{
+    .confirmTitle = N_("Stop Instance"),
+    .confirmMessage = N_("Are you sure you want to stop %1?\n\nThis will disconnect all active "
+                         "tunnels and shut down the instance."),
+    .confirmLabel = N_("Stop"),
+    .destructive = true,
+    .disconnectFirst = true,
+    .menuProgress = N_("Stopping instance…"),
+    .progress = N_("Stopping instance… This may take a few minutes."),
+    .success = N_("Instance stopped successfully!"),
+    .failure = N_("Failed to stop instance: "),
+    .operation = &ConnectionsNotifier::stopInstanceWithMethod};
+const Lifecycle kReset{
+    .confirmTitle = N_("Reset Instance"),
+    .confirmMessage = N_("Are you sure you want to reset %1?\n\nThis will forcefully restart the "
+                         "instance and disconnect all active tunnels."),
+    .confirmLabel = N_("Reset"),
+    .destructive = true,
+    .disconnectFirst = true,
+    .menuProgress = N_("Resetting instance…"),
+    .progress = N_("Resetting instance… This may take a few minutes."),
+    .success = N_("Instance reset successfully!"),
+    .failure = N_("Failed to reset instance: "),
+    .operation = &ConnectionsNotifier::resetInstanceWithMethod};
+// The tunnel manager's suspend closes the VM's tunnels itself.
+const Lifecycle kSuspend{
+    .confirmTitle = N_("Suspend Instance"),
+    .confirmMessage =
+        N_("Are you sure you want to suspend %1?\n\nThis will save the VM state to disk and "
+           "disconnect all active tunnels. You can resume it later."),
+    .confirmLabel = N_("Suspend"),
+    .menuProgress = N_("Suspending instance…"),
+    .progress = N_("Suspending instance… This may take a few minutes."),
+    .success = N_("Instance suspended successfully!"),
+    .failure = N_("Failed to suspend instance: "),
+    .operation = &ConnectionsNotifier::suspendInstanceWithMethod};
+const Lifecycle kResume{.menuProgress = N_("Resuming instance…"),
+                        .progress = N_("Resuming instance… This may take a few minutes."),
+                        .success = N_("Instance resumed successfully!"),
+                        .failure = N_("Failed to resume instance: "),
+                        .operation = &ConnectionsNotifier::resumeInstanceWithMethod};
+
+}  // namespace
+
+async::Future<void> start(InstanceActionRequest request) {
+  return run(kStart, std::move(request));
+}
+
+async::Future<void> stop(InstanceActionRequest request) {
+  return run(kStop, std::move(request));
+}
+
+async::Future<void> reset(InstanceActionRequest request) {
+  return run(kReset, std::move(request));
+}
+
+async::Future<void> suspend(InstanceActionRequest request) {
+  return run(kSuspend, std::move(request));
+}
+
+async::Future<void> resume(InstanceActionRequest request) {
+  return run(kResume, std::move(request));
+}
+
+}  // namespace torvane::app::action_runs
