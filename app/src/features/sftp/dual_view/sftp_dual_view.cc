@@ -58,8 +58,7 @@ SftpDualView::SftpDualView(ScreenContext context, SftpServices services, std::st
   });
   pack_start(switchRow_, Gtk::PACK_SHRINK);
   pack_start(ui::styled(*Gtk::manage(new Gtk::Separator()), "sftp-divider"), Gtk::PACK_SHRINK);
-  // Each pane takes half of the width.
-  panes_.set_homogeneous(true);
+  // The panes share the width by what they show, so that neither forces the other's minimum.
   pack_start(panes_, Gtk::PACK_EXPAND_WIDGET);
   pack_start(drawer_, Gtk::PACK_SHRINK);
   localPane_ =
