@@ -100,7 +100,7 @@ DialogFrame::DialogFrame(const Spec& spec)
   card_.set_margin_bottom(48);
   // Screen readers (and the end-to-end driver) meet the card as a dialog named by its title.
   card_.get_accessible()->set_role(Atk::ROLE_DIALOG);
-  card_.get_accessible()->set_name(spec.title);
+  card_.get_accessible()->set_name(spec.title.empty() ? spec.accessibleName : spec.title);
   // A click on the card is not a click outside it.
   card_.signal_button_press_event().connect([](GdkEventButton*) { return true; });
 

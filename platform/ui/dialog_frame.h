@@ -31,6 +31,8 @@ class DialogFrame : public std::enable_shared_from_this<DialogFrame> {
     // The card's widget name.
     std::string name = "dialog";
     std::string title;
+    // What screen readers call the card when its content shows the title; else the title.
+    std::string accessibleName;
     // A themed icon before the title, shown when not empty.
     std::string iconName;
     Accent iconAccent = Accent::none;

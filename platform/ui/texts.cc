@@ -138,6 +138,13 @@ std::string tr(std::string_view msgid) {
   return translation != nullptr ? *translation : std::string(msgid);
 }
 
+std::string trc(std::string_view context, std::string_view msgid) {
+  const CataloguePtr catalogue = activeCatalogue();
+  const std::string key = std::string(context) + '\x04' + std::string(msgid);
+  const std::string* translation = catalogue ? catalogue->find(key) : nullptr;
+  return translation != nullptr ? *translation : std::string(msgid);
+}
+
 std::string trn(std::string_view singular, std::string_view plural, unsigned long n) {
   const CataloguePtr catalogue = activeCatalogue();
   const std::string* translation = catalogue ? catalogue->findPlural(singular, n) : nullptr;

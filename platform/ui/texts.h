@@ -1,6 +1,6 @@
 // Screen texts: English message ids in the code, every other language in a compiled gettext
 // catalogue <directory>/<language>/LC_MESSAGES/torvane.mo, built from po/<language>.po.
-// xgettext finds the texts through the keywords tr, trn:1,2 and N_.
+// xgettext finds the texts through the keywords tr, trc:1c,2, trn:1,2 and N_.
 #pragma once
 
 #include <initializer_list>
@@ -29,6 +29,9 @@ std::string activeLanguage();
 
 // The text in the active language, UTF-8; the message id itself when there is no translation.
 std::string tr(std::string_view msgid);
+// The same for a text that reads differently in another language where it is used: `context`
+// tells the uses apart ("remote file", "instance status"), as the catalogue does.
+std::string trc(std::string_view context, std::string_view msgid);
 // A text that counts n of something, in the form the active language's plural rule gives n;
 // without a translation, singular for 1 and plural otherwise.
 std::string trn(std::string_view singular, std::string_view plural, unsigned long n);

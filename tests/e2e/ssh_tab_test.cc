@@ -372,7 +372,7 @@ TEST_F(SshTabEndToEnd, AVmThatShowsAnotherHostKeyIsRefusedUntilItsOldKeyIsForgot
 
   dynamic_cast<Gtk::Button&>(*ui::findByName(*tab, "host-key-forget")).clicked();
   ASSERT_TRUE(pumpUntil([&] { return ui::findByName(root_, "dialog-confirm") != nullptr; }));
-  ASSERT_TRUE(pumpUntil([&] { return ui::findByName(root_, "dialog-cancel")->has_focus(); }))
+  ASSERT_TRUE(pumpUntil([&] { return ui::findByName(root_, "dialog-cancel")->is_focus(); }))
       << "the safe answer is the focused one";
   dynamic_cast<Gtk::Button&>(*ui::findByName(root_, "dialog-confirm")).clicked();
   ASSERT_TRUE(pumpUntil([&] { return ui::findByName(*tab, "host-key-reconnect") != nullptr; }));

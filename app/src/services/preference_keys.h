@@ -19,6 +19,7 @@ inline constexpr char kVncClient[] = "vnc_client";                         // te
 inline constexpr char kThemeMode[] = "theme_mode";                         // text
 inline constexpr char kAppLocale[] = "app_locale";                         // text
 inline constexpr char kDbConnectionProfiles[] = "db_connection_profiles";  // list of texts
+inline constexpr char kResourceTreeWidth[] = "resource_tree_width";        // integer pixels
 
 enum class Kind { text, textList, integer, boolean };
 

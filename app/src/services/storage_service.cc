@@ -1,6 +1,8 @@
 #include "app/src/services/storage_service.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <set>
 #include <string_view>
 #include <utility>
@@ -142,6 +144,16 @@ async::Future<void> StorageService::migrateToMultiProject() {
 
 std::optional<std::string> StorageService::getLastProject() const {
   return preferences().getString(keys::kLastProjectId);
+}
+
+std::optional<int> StorageService::getResourceTreeWidth() const {
+  const std::optional<std::int64_t> width = preferences().getInt(keys::kResourceTreeWidth);
+  if (!width || *width <= 0 || *width > std::numeric_limits<int>::max()) return std::nullopt;
+  return static_cast<int>(*width);
+}
+
+async::Future<void> StorageService::saveResourceTreeWidth(int width) {
+  co_await preferences().setInt(keys::kResourceTreeWidth, width);
 }
 
 async::Future<void> StorageService::clearSessionData() {

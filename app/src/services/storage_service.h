@@ -68,6 +68,10 @@ class StorageService {
   std::optional<std::string> getLastProject() const;
   async::Future<void> clearSessionData();
 
+  // The width in pixels the user gave the resource tree; none before the first change.
+  std::optional<int> getResourceTreeWidth() const;
+  async::Future<void> saveResourceTreeWidth(int width);
+
   async::Future<std::vector<ManualFields>> getManualInstances();
   async::Future<void> saveManualInstances(std::vector<ManualFields> instances);
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/ui/dashboard/dashboard_fixture.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
+#include "tests/ui/dashboard/dashboard_fixture.h"
 
 namespace torvane::app::testing {
 namespace {
@@ -32,6 +32,8 @@ TEST_P(AboutDialogTexts, ShowsTheProductEditionAndNews) {
   showDashboard();
   press("action-about");
   ASSERT_TRUE(shown("about-dialog"));
+  EXPECT_EQ(byName("about-dialog")->get_accessible()->get_name(),
+            GetParam().spanish ? "Acerca de" : "About");
   EXPECT_EQ(textOf("about-product-name"), "Torvane");
   EXPECT_EQ(textOf("edition-chip"), GetParam().edition);
   EXPECT_EQ(textOf("about-build"), GetParam().build);

@@ -2,7 +2,11 @@
 // or working area, keeping the previous body while the status is found again.
 #include <gtest/gtest.h>
 #include <gtkmm/label.h>
+#include <gtkmm/paned.h>
+#include <gtkmm/window.h>
 
+#include <chrono>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -181,6 +185,34 @@ TEST_F(DashboardTest, TheLoginScreenSpeaksSpanish) {
   EXPECT_EQ(textOf("login-button"), "Iniciar sesión en Google Cloud");
   press("login-button");
   ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Error al iniciar sesión: NativeError(x)"; }));
+}
+
+// The tree's rows ("TERMINATED • n2-standard-4") need more than its first width: the user drags
+// the divider, and the next dashboard opens as wide.
+TEST_F(DashboardTest, TheTreeWidensByItsDividerAndKeepsItsWidth) {
+  showSignedIn({"a@x.com"});
+  auto* area = dynamic_cast<Gtk::Paned*>(byName("working-area"));
+  ASSERT_NE(area, nullptr);
+  auto* window = dynamic_cast<Gtk::Window*>(area->get_toplevel());
+  window->resize(1280, 800);
+  ASSERT_TRUE(pumpUntil([&] { return area->get_allocated_width() > 1000; }));
+  EXPECT_EQ(area->get_position(), 300) << "the width it starts with";
+  // Where a drag of the divider leaves it, in steps as the pointer moves.
+  for (const int step : {320, 360, 420}) area->set_position(step);
+  settle();
+  const int widened = area->get_position();
+  EXPECT_EQ(widened, 420);
+  EXPECT_FALSE(store_.holds("resource_tree_width")) << "saved once the divider rests";
+  clock_.advance(std::chrono::seconds(1));
+  settle();
+  EXPECT_EQ(store_.stored("resource_tree_width"), Preferences::Value(std::int64_t{widened}));
+
+  removeDashboard();
+  showDashboard();
+  ASSERT_TRUE(waitFor("working-area"));
+  area = dynamic_cast<Gtk::Paned*>(byName("working-area"));
+  ASSERT_NE(area, nullptr);
+  EXPECT_EQ(area->get_position(), widened);
 }
 
 }  // namespace

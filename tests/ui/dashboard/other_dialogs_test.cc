@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "app/src/state/instances/manual_instances_notifier.h"
+#include "app/src/state/projects/multi_project_notifier.h"
 #include "tests/fixtures/main_loop/await_future.h"
-#include "tests/ui/dashboard/dashboard_fixture.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
+#include "tests/ui/dashboard/dashboard_fixture.h"
 
 namespace torvane::app::testing {
 namespace {
@@ -63,8 +64,8 @@ class ManualAddTest : public DashboardTest {
     entry->set_text(text);
   }
 
-  // Opens the dialog and finds "web-9" in it.
-  void findInstance() {
+  // Opens the dialog and finds "web-9" of that project in it.
+  void findInstance(const std::string& project = "my-project-1") {
     GcpInstanceClientLib found;
     found.name = "web-9";
     found.status = "RUNNING";
@@ -72,7 +73,7 @@ class ManualAddTest : public DashboardTest {
     core().replyValue(op("getInstanceClientLib"), found);
     press("action-add-instance");
     ASSERT_TRUE(shown("manual-instance-dialog"));
-    type("manual-instance-project", "my-project-1");
+    type("manual-instance-project", project);
     type("manual-instance-zone", "us-central1-a");
     type("manual-instance-name", "web-9");
     press("manual-instance-search");
@@ -94,6 +95,31 @@ TEST_F(ManualAddTest, AFoundInstanceIsAddedAndAnnounced) {
   ASSERT_EQ(added.size(), 1u);
   EXPECT_EQ(added[0].projectId, "my-project-1");
   EXPECT_EQ(added[0].instance.name, "web-9");
+}
+
+// Whether added by hand before or listed with its project, an instance the tree shows already is
+// not announced as added, nor added again.
+TEST_F(ManualAddTest, AnInstanceAlreadyListedIsSaidToBeSoAndNotAddedAgain) {
+  findInstance();
+  press("manual-instance-add");
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Added instance: web-9"; }));
+  findInstance();
+  press("manual-instance-add");
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "web-9 is already listed"; }));
+  EXPECT_EQ(manualInstances().size(), 1u);
+
+  GcpInstance listed;
+  listed.name = "web-9";
+  listed.zone = "us-central1-a";
+  MultiProjectState projects;
+  projects.selectedProjectIds = {"other-project"};
+  projects.projectStates =
+      ProjectStates().with("other-project", ProjectLoadState::loaded({listed}));
+  container().notifier(multiProjectProvider).setState(projects);
+  findInstance("other-project");
+  press("manual-instance-add");
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "web-9 is already listed"; }));
+  EXPECT_EQ(manualInstances().size(), 1u) << "listed with its project";
 }
 
 TEST_F(ManualAddTest, TheAnnouncementSpeaksSpanish) {

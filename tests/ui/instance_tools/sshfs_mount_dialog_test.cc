@@ -85,6 +85,8 @@ TEST_F(SshfsMountDialogTest, WithoutAStatusYetTheWarningShowsAndNothingCanBeUsed
   open();
   ASSERT_NE(byName("sshfs-mount-dialog"), nullptr);
   EXPECT_EQ(textOf("sshfs-title"), "Mount Remote Filesystem");
+  EXPECT_EQ(byName("sshfs-mount-dialog")->get_accessible()->get_name(), "Mount Remote Filesystem")
+      << "screen readers name the dialog by its title";
   EXPECT_EQ(textOf("sshfs-subtitle"), "web-1");
   EXPECT_EQ(textOf("sshfs-warning-title"), "SSHFS Not Available");
   EXPECT_EQ(textOf("sshfs-warning-line-0"), "SSHFS is not available");

@@ -23,7 +23,8 @@ void PrintTo(const FailureText& c, std::ostream* os) {
 
 class LookupFailureText : public ::testing::TestWithParam<FailureText> {};
 
-TEST_P(LookupFailureText, DropsTheNativeErrorWrapperAndEveryClosingParenthesis) {
+// Only the wrapper goes: the parentheses of the CLI's own text stay balanced.
+TEST_P(LookupFailureText, DropsTheWrapperOfTheFailureAndKeepsItsText) {
   EXPECT_EQ(lookupFailureText(GetParam().failure), GetParam().shown);
 }
 
@@ -31,10 +32,11 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, LookupFailureText,
     ::testing::Values(
         FailureText{std::make_exception_ptr(bridge::NativeError("instance not found (404)")),
-                    "instance not found (404"},
-        FailureText{std::make_exception_ptr(bridge::NativeError("a (b) c")), "a (b c"},
-        FailureText{std::make_exception_ptr(async::GenericFailure("timed out")),
-                    "Exception: timed out"}));
+                    "instance not found (404)"},
+        FailureText{std::make_exception_ptr(bridge::NativeError(
+                        "ERROR: (gcloud.compute.instances.describe) Could not fetch resource")),
+                    "ERROR: (gcloud.compute.instances.describe) Could not fetch resource"},
+        FailureText{std::make_exception_ptr(async::GenericFailure("timed out")), "timed out"}));
 
 TEST(InstanceFromCli, KeepsTheFactsAndDropsLabelsWindowsAndOsLogin) {
   GcpInstance reported;

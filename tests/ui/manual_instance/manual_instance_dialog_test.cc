@@ -221,7 +221,7 @@ TEST_F(ManualInstanceDialogTest, WhenRestFailsTheCliCopyHasNoLabelsAndIsNeitherW
   EXPECT_FALSE(result->instance.osLogin);
 }
 
-TEST_F(ManualInstanceDialogTest, WhenBothFailTheCliTextShowsWithoutAnyClosingParenthesis) {
+TEST_F(ManualInstanceDialogTest, WhenBothFailTheCliTextShowsWithItsParenthesesBalanced) {
   open();
   core().replyNativeError(op("getInstanceClientLib"), "REST said no");
   core().replyNativeError(op("getInstanceGcloud"), "instance not found (404)");
@@ -229,7 +229,7 @@ TEST_F(ManualInstanceDialogTest, WhenBothFailTheCliTextShowsWithoutAnyClosingPar
   press("manual-instance-search");
 
   ASSERT_NE(byName("manual-instance-error"), nullptr);
-  EXPECT_EQ(textOf("manual-instance-error-text"), "instance not found (404");
+  EXPECT_EQ(textOf("manual-instance-error-text"), "instance not found (404)");
   EXPECT_EQ(byName("manual-instance-add"), nullptr);
   EXPECT_EQ(byName("manual-instance-found"), nullptr);
   EXPECT_TRUE(byName("manual-instance-search")->get_sensitive());

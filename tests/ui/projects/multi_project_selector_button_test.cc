@@ -51,10 +51,10 @@ struct LabelCase {
 
 TEST_F(SelectorButtonTest, SumsUpTheSelectionWithThePluralRule) {
   const std::vector<LabelCase> cases = {
-      {{}, false, "Select Projects"},           {{}, true, "Seleccionar proyectos"},
-      {{7}, false, "1 Project (7 VMs)"},        {{1}, false, "1 Project (1 VMs)"},
-      {{1, 0, 0}, false, "3 Projects (1 VMs)"}, {{1, 0, 0}, true, "3 proyectos (1 VM)"},
-      {{1}, true, "1 proyecto (1 VM)"},         {{4, 3}, true, "2 proyectos (7 VM)"},
+      {{}, false, "Select Projects"},          {{}, true, "Seleccionar proyectos"},
+      {{7}, false, "1 Project (7 VMs)"},       {{1}, false, "1 Project (1 VM)"},
+      {{1, 0, 0}, false, "3 Projects (1 VM)"}, {{1, 0, 0}, true, "3 proyectos (1 VM)"},
+      {{1}, true, "1 proyecto (1 VM)"},        {{4, 3}, true, "2 proyectos (7 VM)"},
   };
   const std::vector<std::string> ids = {"alpha-project", "beta-project", "gamma-project"};
   for (const LabelCase& c : cases) {
@@ -118,15 +118,15 @@ TEST_F(SelectorButtonTest, ProjectsWithErrorsTurnTheButtonOrangeWithAWarning) {
           {"beta-project", std::nullopt, "NativeError(404)"},
           {"gamma-project", 1, std::nullopt}});
   ASSERT_TRUE(visible("project-selector-warning"));
-  EXPECT_EQ(byName("project-selector-warning")->get_tooltip_text(), "2 project(s) with errors");
+  EXPECT_EQ(byName("project-selector-warning")->get_tooltip_text(), "2 projects with errors");
   EXPECT_TRUE(hasErrorsLook());
   EXPECT_TRUE(folderWarns());
-  EXPECT_EQ(label(), "3 Projects (1 VMs)") << "failed projects count for no VMs";
+  EXPECT_EQ(label(), "3 Projects (1 VM)") << "failed projects count for no VMs";
   EXPECT_TRUE(button_->is_sensitive());
 
   useSpanish(true);
   select({{"alpha-project", std::nullopt, "NativeError(403)"}});
-  EXPECT_EQ(byName("project-selector-warning")->get_tooltip_text(), "1 proyecto(s) con errores");
+  EXPECT_EQ(byName("project-selector-warning")->get_tooltip_text(), "1 proyecto con errores");
 
   select({});
   EXPECT_FALSE(visible("project-selector-warning"));

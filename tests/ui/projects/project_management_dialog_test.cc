@@ -12,8 +12,8 @@
 
 #include "app/src/features/projects/project_management_dialog.h"
 #include "platform/ui/widget_search.h"
-#include "tests/ui/projects/projects_screen_test.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
+#include "tests/ui/projects/projects_screen_test.h"
 
 namespace torvane::app::testing {
 namespace {
@@ -66,7 +66,7 @@ TEST_F(ProjectDialogTest, ListsTheProjectsWithTheSelectionAndItsCounts) {
   EXPECT_EQ(byName("refresh-projects-button")->get_tooltip_text(), "Refresh all projects");
   EXPECT_EQ(shown<Gtk::Entry>("project-search")->get_placeholder_text(), "Search projects…");
   EXPECT_EQ(text("project-summary"), "1 of 10 projects selected");
-  EXPECT_EQ(text("project-total-vms"), "7 total VMs");
+  EXPECT_EQ(text("project-total-vms"), "7 VMs in total");
 
   ASSERT_NE(check("alpha-project"), nullptr);
   EXPECT_TRUE(check("alpha-project")->get_active());
@@ -248,7 +248,7 @@ TEST_F(ProjectDialogTest, ClearAllEmptiesTheSelectionAtOnceAndStaysOpen) {
   EXPECT_FALSE(check("alpha-project")->get_active());
   EXPECT_FALSE(byName("clear-all-button")->is_sensitive());
   EXPECT_EQ(text("project-summary"), "0 of 10 projects selected");
-  EXPECT_EQ(text("project-total-vms"), "0 total VMs");
+  EXPECT_EQ(text("project-total-vms"), "0 VMs in total");
 }
 
 TEST_F(ProjectDialogTest, ARefreshShowsItsSpinnersUntilTheLoadsEnd) {
@@ -272,14 +272,30 @@ TEST_F(ProjectDialogTest, ARefreshShowsItsSpinnersUntilTheLoadsEnd) {
   EXPECT_EQ(text("project-count-alpha-project"), "2 VMs");
 }
 
-TEST_F(ProjectDialogTest, AFailedProjectShowsTheFirstLineOfItsError) {
-  listProjects(kListed);
-  select({{"alpha-project", std::nullopt, "NativeError(403 forbidden\nsee the console)"}});
-  open();
-  Gtk::Widget* icon = byName("project-error-alpha-project");
-  ASSERT_NE(icon, nullptr);
-  EXPECT_EQ(icon->get_tooltip_text(), "NativeError(403 forbidden");
-  EXPECT_EQ(byName("project-count-alpha-project"), nullptr);
+// The cause in the user's words, then the failure's own text without its type's wrapper.
+TEST_F(ProjectDialogTest, AFailedProjectTellsWhyInWordsWithItsOwnTextBelow) {
+  const struct {
+    std::string printed;
+    std::string tooltip;
+  } cases[] = {
+      {"NativeError(PERMISSION_DENIED (403) forbidden\nsee the console)",
+       "Access denied. Check your GCP permissions.\n\nPERMISSION_DENIED (403) forbidden\nsee the "
+       "console"},
+      {"Exception: project is being deleted",
+       "project is being deleted\n\nproject is being deleted"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.printed);
+    listProjects(kListed);
+    select({{"alpha-project", std::nullopt, c.printed}});
+    open();
+    Gtk::Widget* icon = byName("project-error-alpha-project");
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->get_tooltip_text(), c.tooltip);
+    EXPECT_EQ(byName("project-count-alpha-project"), nullptr);
+    root().cancelAllDialogs();
+    settle();
+  }
 }
 
 TEST_F(ProjectDialogTest, OpensWithTheKeyboardInTheSearchWhereEnterIsDone) {

@@ -50,6 +50,22 @@ TEST_F(ResourceTreeFilters, ChipsSelectOneStatusAndNeverClearIt) {
   EXPECT_EQ(instanceKeys(view()).size(), 3u);
 }
 
+TEST_F(ResourceTreeFilters, ChipsSpeakTheLanguageChosenAndStillFilterByTheStatus) {
+  setProjects(loadedProjects({{"p", {makeInstance("up"), makeInstance("down", "STOPPED")}}}));
+  tree();
+  useSpanish(true);
+  settle();
+  std::vector<std::string> labels;
+  for (const char* value : {"All", "RUNNING", "STOPPED", "SUSPENDED"})
+    labels.push_back(chip(value).get_label());
+  EXPECT_THAT(labels, ElementsAre("Todas", "EN EJECUCIÓN", "DETENIDAS", "SUSPENDIDAS"));
+  press("status-chip-STOPPED");
+  EXPECT_THAT(instanceKeys(view()), ElementsAre("p:us-central1-a:down"));
+  useSpanish(false);
+  settle();
+  EXPECT_EQ(chip("RUNNING").get_label(), "RUNNING");
+}
+
 TEST_F(ResourceTreeFilters, OffersTheProjectDropdownOnlyWithSeveralProjects) {
   setProjects(loadedProjects({{"a-proj", {makeInstance("web")}}}));
   tree();

@@ -3,8 +3,8 @@
 #include <gdk/gdkkeysyms.h>
 
 #include "app/src/state/instances/multi_project_selected_instance_provider.h"
-#include "tests/ui/resource_tree/tree_test_support.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
+#include "tests/ui/resource_tree/tree_test_support.h"
 
 namespace torvane::app::testing {
 namespace {
@@ -55,7 +55,7 @@ TEST_F(TreeKeyboard, AClickPutsTheKeyboardOnTheClickedRow) {
   showWebAndDb();
   pressRow(view(), kDb, RowPart::body, GDK_BUTTON_PRIMARY);
   settle();
-  EXPECT_TRUE(view().has_focus());
+  EXPECT_TRUE(view().is_focus());
   EXPECT_EQ(cursor(), std::make_pair(std::string(kDb), false));
   // The keyboard goes on from there.
   pressKey(view(), GDK_KEY_Up);

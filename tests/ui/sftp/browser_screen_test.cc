@@ -127,7 +127,7 @@ TEST_F(BrowserScreenTest, ATypedPathThatCannotBeListedSaysWhyAndKeepsTheFolder) 
   };
   const std::vector<Case> cases = {
       {"/root",
-       "Failed to load directory \"/root\": NativeError(Permission denied)\n\nCheck permissions "
+       "Failed to load directory \"/root\": Permission denied\n\nCheck permissions "
        "and network connectivity.",
        false},
       {"var/log", "\"var/log\" is not a full path: type one that starts with \"/\".", true},
@@ -265,8 +265,8 @@ TEST_F(BrowserScreenTest, TheStatusRowAndTheBannerShowTheHolder) {
   settle();
   EXPECT_EQ(byName("sftp-status"), nullptr);
   EXPECT_EQ(text("sftp-error-text"),
-            "Failed to download \"big.iso\": NativeError(Connection "
-            "lost)\n\nCheck local disk space and permissions.");
+            "Failed to download \"big.iso\": Connection "
+            "lost\n\nCheck local disk space and permissions.");
   press("sftp-error-close");
   EXPECT_EQ(byName("sftp-error-banner"), nullptr);
 

@@ -148,7 +148,7 @@ TEST_F(DualViewTest, ADownloadDropAsksAboutClashesAndQueuesTheFiles) {
   settle();
   ASSERT_NE(byName("sftp-conflict-dialog"), nullptr);
   EXPECT_EQ(ui::textOf(*byName("sftp-conflict-text")),
-            "1 file(s) already exist in the destination. What do you want to do?");
+            "1 file already exists in the destination. What do you want to do?");
   EXPECT_NE(byText("Some files already exist"), nullptr);
   press("sftp-conflict-skip");
   EXPECT_TRUE(items().empty());
@@ -191,14 +191,14 @@ TEST_F(DualViewTest, AFailedDropIsShownInTheBrowsersBanner) {
   settle();
   ASSERT_NE(byName("sftp-error-text"), nullptr);
   EXPECT_EQ(ui::textOf(*byName("sftp-error-text")),
-            "Could not transfer the dropped files: Exception: the folder went away");
+            "Could not transfer the dropped files: the folder went away");
 
   remote_->failOn("listDir", "/gone", "Tunnel is no longer open on port 40022");
   view.uploadDrop([] { return ready({{"/l/a", "a", 1}}); }, "/gone");
   settle();
   EXPECT_EQ(ui::textOf(*byName("sftp-error-text")),
-            "Could not transfer the dropped files: NativeError(Tunnel is no longer open on port "
-            "40022)");
+            "Could not transfer the dropped files: Tunnel is no longer open on port "
+            "40022");
   EXPECT_TRUE(items().empty());
 }
 
@@ -247,7 +247,7 @@ TEST_F(DualViewTest, SpanishTexts) {
   settle();
   EXPECT_NE(byText("Algunos ficheros ya existen"), nullptr);
   EXPECT_EQ(ui::textOf(*byName("sftp-conflict-text")),
-            "1 fichero(s) ya existen en el destino. ¿Qué quieres hacer?");
+            "1 fichero ya existe en el destino. ¿Qué quieres hacer?");
   for (const char* label : {"Cancelar", "Omitir existentes", "Sobrescribir todo"}) {
     EXPECT_NE(byText(label), nullptr) << label;
   }

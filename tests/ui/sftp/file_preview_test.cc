@@ -172,8 +172,7 @@ TEST_F(FilePreviewTest, AFailedDownloadOpensNoDialog) {
   remote_->failOn("download", (home_ / "gone.txt").string(), "No such file");
   browser().preview(entry("gone.txt"));
   ASSERT_TRUE(pumpUntil([&] { return byName("sftp-error-banner") != nullptr; }));
-  EXPECT_EQ(ui::textOf(*byName("sftp-error-text")),
-            "Failed to load preview: NativeError(No such file)");
+  EXPECT_EQ(ui::textOf(*byName("sftp-error-text")), "Failed to load preview: No such file");
   EXPECT_EQ(byName("sftp-preview-dialog"), nullptr);
   EXPECT_FALSE(copiesLeft());
 }

@@ -295,16 +295,15 @@ TEST_P(DialogKeys, EscapeCancelsAndEnterConnects) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keyboard, DialogKeys,
-    ::testing::Values(KeyCase{"rdp escape", "overview-rdp", "rdp-dialog", "rdp-username",
-                              GDK_KEY_Escape, nullptr},
-                      KeyCase{"rdp enter", "overview-rdp", "rdp-dialog", "rdp-domain",
-                              GDK_KEY_Return, "launchRdp"},
-                      KeyCase{"vnc escape", "overview-vnc", "vnc-dialog", "vnc-password",
-                              GDK_KEY_Escape, nullptr},
-                      KeyCase{"vnc enter", "overview-vnc", "vnc-dialog", "vnc-width",
-                              GDK_KEY_Return, "launchVnc"}));
+INSTANTIATE_TEST_SUITE_P(Keyboard, DialogKeys,
+                         ::testing::Values(KeyCase{"rdp escape", "overview-rdp", "rdp-dialog",
+                                                   "rdp-username", GDK_KEY_Escape, nullptr},
+                                           KeyCase{"rdp enter", "overview-rdp", "rdp-dialog",
+                                                   "rdp-domain", GDK_KEY_Return, "launchRdp"},
+                                           KeyCase{"vnc escape", "overview-vnc", "vnc-dialog",
+                                                   "vnc-password", GDK_KEY_Escape, nullptr},
+                                           KeyCase{"vnc enter", "overview-vnc", "vnc-dialog",
+                                                   "vnc-width", GDK_KEY_Return, "launchVnc"}));
 
 class CustomTunnelDialog : public OverviewTest {
  protected:
@@ -368,6 +367,24 @@ TEST_F(CustomTunnelDialog, EscapeCancelsAndEnterInTheFieldConnects) {
   EXPECT_FALSE(shown("custom-tunnel-dialog"));
   ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }));
   EXPECT_EQ(startedPort(), 9000);
+}
+
+// A field is read out by its caption, in the language on show; the caption is a label apart.
+TEST_F(ConnectionDialogs, TheRdpFieldsAreNamedByTheirCaptions) {
+  for (const bool spanish : {false, true}) {
+    useSpanish(spanish);
+    openRdp();
+    const std::vector<std::pair<const char*, std::string>> fields = {
+        {"rdp-username", spanish ? "Usuario" : "Username"},
+        {"rdp-password", spanish ? "Contraseña" : "Password"},
+        {"rdp-domain", spanish ? "Dominio (opcional)" : "Domain (Optional)"},
+        {"rdp-width", spanish ? "Ancho" : "Width"},
+        {"rdp-height", spanish ? "Alto" : "Height"}};
+    for (const auto& [name, caption] : fields) {
+      EXPECT_EQ(byName(name)->get_accessible()->get_name(), caption) << name;
+    }
+    press("rdp-cancel");
+  }
 }
 
 TEST_F(ConnectionDialogs, TheDialogsSpeakSpanish) {

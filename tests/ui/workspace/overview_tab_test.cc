@@ -1,5 +1,6 @@
 // The overview tab: what it shows of its record and of the tunnel table, which buttons it offers
 // in which state, and what they do against the fake native core.
+#include <atk/atk.h>
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
@@ -595,6 +596,8 @@ TEST_F(OverviewTest, ToolButtonsOpenTheirDialogForTheVmInEveryState) {
   };
   const std::vector<std::string> subtitleNames = {"diagnostics-panel-subtitle", "doctor-subtitle",
                                                   "snapshot-manager-subtitle"};
+  // What a screen reader calls the dialog: its header's title.
+  const std::vector<std::string> titles = {"VM Diagnostics", "Connectivity Doctor", "VM Snapshots"};
   torvane::testing::Bytes vmArguments;
   for (const std::string part : {"proj-a", "zone-a", "web"}) {
     const torvane::testing::Bytes encoded = torvane::testing::encodeValue(part);
@@ -610,6 +613,9 @@ TEST_F(OverviewTest, ToolButtonsOpenTheirDialogForTheVmInEveryState) {
     press(c.button);
     ASSERT_TRUE(pumpUntil([&] { return shown(c.dialog); }));
     EXPECT_EQ(textOf(subtitleNames[i]), c.subtitle);
+    AtkObject* card = gtk_widget_get_accessible(byName(c.dialog)->gobj());
+    EXPECT_EQ(atk_object_get_role(card), ATK_ROLE_DIALOG);
+    EXPECT_STREQ(atk_object_get_name(card), titles[i].c_str());
     ASSERT_TRUE(pumpUntil([&] { return core().callCount(op(c.operation)) == 1; }));
     const torvane::testing::Bytes sent = core().callArguments(op(c.operation));
     ASSERT_GE(sent.size(), vmArguments.size());

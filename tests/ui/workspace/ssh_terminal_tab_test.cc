@@ -2,20 +2,38 @@
 // tunnel and the key made ready before ssh starts, the screen of each phase, and nothing left
 // running or open once the tab is closed.
 #include <gtest/gtest.h>
+#include <gtkmm/clipboard.h>
+#include <gtkmm/scrollbar.h>
 #include <gtkmm/stack.h>
+#include <vte/vte.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
+#include "app/src/services/app_stylesheet.h"
 #include "app/src/state/tunnels/connections_notifier.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/theme_controller.h"
 #include "platform/ui/widget_search.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/workspace/fake_ssh.h"
 #include "tests/ui/workspace/terminal_text.h"
 #include "tests/ui/workspace/workspace_test_support.h"
 
 namespace torvane::app::testing {
 namespace {
+
+std::string hexOf(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (const unsigned char byte : bytes) {
+    hex += kDigits[byte >> 4];
+    hex += kDigits[byte & 0xF];
+  }
+  return hex;
+}
 
 class SshTerminalTabTest : public WorkspacePanelTest {
  protected:
@@ -52,8 +70,10 @@ class SshTerminalTabTest : public WorkspacePanelTest {
   bool started(size_t runs) {
     return pumpUntil([&] { return ssh_.starts().size() >= runs; });
   }
+  // Empty until the tab has booted, on the first idle after it opened.
   std::string terminalOf(const std::string& id) {
-    return terminalText(tab(id)->controller()->terminal());
+    const auto& controller = tab(id)->controller();
+    return controller ? terminalText(controller->terminal()) : "";
   }
 
   FakeSsh ssh_;
@@ -287,6 +307,82 @@ TEST_F(SshTerminalTabTest, ClosingARunningTabStopsItsClient) {
   workspace().close(id);
   EXPECT_TRUE(pumpUntil([&] { return !processExists(pid); }));
   EXPECT_EQ(ssh_.signals(), std::vector<int>{SIGTERM});
+}
+
+// What `ls --color` and prompts draw in: each of the 16 colours a program picks by number, normal
+// (30-37) and bright (90-97), on the terminal's ground of the theme shown.
+TEST_F(SshTerminalTabTest, EveryColourOfTheTerminalReadsOnItsGroundInBothThemes) {
+  std::string output;
+  for (int colour = 0; colour < 16; ++colour) {
+    const int code = colour < 8 ? 30 + colour : 90 + colour - 8;
+    output += "\x1b[" + std::to_string(code) + "mhue" + std::to_string(colour) + "x\x1b[0m ";
+  }
+  output += "plain\r\n";
+  for (const ui::ThemeMode mode : {ui::ThemeMode::light, ui::ThemeMode::dark}) {
+    const bool dark = mode == ui::ThemeMode::dark;
+    SCOPED_TRACE(dark ? "dark" : "light");
+    ui::ThemeController theme(appStylesheet(), std::make_unique<ui::FixedColourSchemeSource>(),
+                              mode);
+    ssh_.behave({{"chunks", {hexOf(output)}}});
+    const std::string id = workspace().openSsh(vm("web-1"));
+    ASSERT_TRUE(pumpUntil([&] { return terminalOf(id).find("plain") != std::string::npos; }));
+    GtkWidget* terminal = tab(id)->controller()->terminal();
+    const auto plain = drawnColoursOf(terminal, "plain");
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(ui::relativeLuminance(plain->background) < 0.5, dark)
+        << "the ground follows the theme";
+    EXPECT_GE(ui::contrastRatio(plain->foreground, plain->background), 4.5);
+    for (int colour = 0; colour < 16; ++colour) {
+      const auto drawn = drawnColoursOf(terminal, "hue" + std::to_string(colour) + "x");
+      ASSERT_TRUE(drawn) << colour;
+      EXPECT_GE(ui::contrastRatio(drawn->foreground, drawn->background), 4.5)
+          << "colour " << colour << ": " << ui::hexColour(drawn->foreground) << " on "
+          << ui::hexColour(drawn->background);
+    }
+    workspace().close(id);
+    settle();
+  }
+}
+
+TEST_F(SshTerminalTabTest, TheTerminalScrollsBackWithAScrollbar) {
+  const std::string id = workspace().openSsh(vm("web-1"));
+  ASSERT_TRUE(pumpUntil([&] { return page(id) == "terminal"; }));
+  auto* scrollbar = dynamic_cast<Gtk::Scrollbar*>(byName("ssh-scrollbar"));
+  ASSERT_NE(scrollbar, nullptr);
+  EXPECT_EQ(scrollbar->get_adjustment()->gobj(),
+            gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(tab(id)->controller()->terminal())));
+  workspace().close(id);
+  settle();
+}
+
+// The secondary button and the Menu key open Copy and Paste; Copy takes the selection to the
+// clipboard, Paste types the clipboard into the session (its terminal echoes it back).
+TEST_F(SshTerminalTabTest, TheTerminalMenuCopiesTheSelectionAndPastes) {
+  ssh_.behave({{"chunks", {hexOf("remote words\r\n")}}});
+  const std::string id = workspace().openSsh(vm("web-1"));
+  ASSERT_TRUE(pumpUntil([&] { return terminalOf(id).find("remote words") != std::string::npos; }));
+  GtkWidget* terminal = tab(id)->controller()->terminal();
+  vte_terminal_select_all(VTE_TERMINAL(terminal));
+  Gtk::Menu* menu = rightClick(*Glib::wrap(terminal));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->get_name(), "terminal-menu");
+  EXPECT_EQ(labelsOf(*menu), (std::vector<std::string>{"Copy", "Paste"}));
+  choose(*menu, "terminal-menu-copy");
+  auto clipboard = Gtk::Clipboard::get();
+  EXPECT_TRUE(pumpUntil(
+      [&] { return clipboard->wait_for_text().find("remote words") != std::string::npos; }));
+
+  clipboard->set_text("typed-by-paste");
+  gtk_widget_grab_focus(terminal);
+  ui::testing::pressKey(*Glib::wrap(terminal), GDK_KEY_Menu);
+  settle();
+  const auto menus = menusOf(panel());
+  ASSERT_EQ(menus.size(), 1u) << "the Menu key opens it too";
+  choose(*menus[0], "terminal-menu-paste");
+  EXPECT_TRUE(
+      pumpUntil([&] { return terminalOf(id).find("typed-by-paste") != std::string::npos; }));
+  workspace().close(id);
+  settle();
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 
 #include "app/src/features/workspace/strip/tab_menus.h"
 #include "platform/ui/widget_search.h"
-#include "tests/ui/workspace/workspace_test_support.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
+#include "tests/ui/workspace/workspace_test_support.h"
 
 namespace torvane::app::testing {
 namespace {
@@ -27,27 +27,7 @@ class TabMenusTest : public WorkspacePanelTest {
   Gtk::Menu* rightClick(const std::string& name, size_t index = 0) {
     const auto found = ui::findAll(panel(), [&](Gtk::Widget& w) { return w.get_name() == name; });
     if (found.size() <= index) return nullptr;
-    Gtk::Widget& target = *found[index];
-    GdkEvent* event = gdk_event_new(GDK_BUTTON_PRESS);
-    event->button.window = GDK_WINDOW(g_object_ref(target.get_window()->gobj()));
-    event->button.button = GDK_BUTTON_SECONDARY;
-    event->button.x = 5;
-    event->button.y = 5;
-    event->button.time = GDK_CURRENT_TIME;
-    gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(
-                                    gdk_window_get_display(event->button.window))));
-    gtk_widget_event(GTK_WIDGET(target.gobj()), event);
-    gdk_event_free(event);
-    settle();
-    const auto menus = menusOf(panel());
-    return menus.size() == 1 ? menus[0] : nullptr;
-  }
-  void choose(Gtk::Menu& menu, const std::string& itemName) {
-    auto* item = dynamic_cast<Gtk::MenuItem*>(ui::findByName(menu, itemName));
-    ASSERT_NE(item, nullptr) << itemName;
-    item->activate();
-    menu.cancel();
-    settle();
+    return WorkspacePanelTest::rightClick(*found[index]);
   }
   std::vector<std::string> groupLabels() {
     std::vector<std::string> labels;

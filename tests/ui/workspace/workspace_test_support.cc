@@ -1,4 +1,5 @@
 #include "tests/ui/workspace/workspace_test_support.h"
+#include <gtkmm/menuitem.h>
 
 #include <gtkmm/label.h>
 #include <gtkmm/separatormenuitem.h>
@@ -56,6 +57,30 @@ std::vector<Gtk::Menu*> WorkspacePanelTest::menusOf(Gtk::Widget& anchor) {
     }
   }
   return menus;
+}
+
+Gtk::Menu* WorkspacePanelTest::rightClick(Gtk::Widget& target) {
+  GdkEvent* event = gdk_event_new(GDK_BUTTON_PRESS);
+  event->button.window = GDK_WINDOW(g_object_ref(target.get_window()->gobj()));
+  event->button.button = GDK_BUTTON_SECONDARY;
+  event->button.x = 5;
+  event->button.y = 5;
+  event->button.time = GDK_CURRENT_TIME;
+  gdk_event_set_device(event, gdk_seat_get_pointer(gdk_display_get_default_seat(
+                                  gdk_window_get_display(event->button.window))));
+  gtk_widget_event(GTK_WIDGET(target.gobj()), event);
+  gdk_event_free(event);
+  settle();
+  const auto menus = menusOf(*panel_);
+  return menus.size() == 1 ? menus[0] : nullptr;
+}
+
+void WorkspacePanelTest::choose(Gtk::Menu& menu, const std::string& itemName) {
+  auto* item = dynamic_cast<Gtk::MenuItem*>(ui::findByName(menu, itemName));
+  ASSERT_NE(item, nullptr) << itemName;
+  item->activate();
+  menu.cancel();
+  settle();
 }
 
 std::vector<std::string> WorkspacePanelTest::labelsOf(Gtk::Menu& menu) {

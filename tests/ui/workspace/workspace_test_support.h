@@ -30,6 +30,11 @@ class WorkspacePanelTest : public ScreenTest {
   std::vector<std::string> tabTexts();
   // The visible menus attached to `anchor`.
   static std::vector<Gtk::Menu*> menusOf(Gtk::Widget& anchor);
+  // Right-clicks the widget, as the pointer would, and returns the one menu that then shows in the
+  // panel (nullptr when none or several do).
+  Gtk::Menu* rightClick(Gtk::Widget& target);
+  // Chooses the menu's entry of that name, as a click on it does.
+  void choose(Gtk::Menu& menu, const std::string& itemName);
   // The labels of a menu's entries, "|" for a divider.
   static std::vector<std::string> labelsOf(Gtk::Menu& menu);
   // Runs the loop until the window is laid out with the strip's latest content.

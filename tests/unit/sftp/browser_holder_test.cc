@@ -52,7 +52,7 @@ TEST_F(BrowserHolderTest, AFailedListingKeepsThePreviousFolderOnShow) {
   EXPECT_EQ(state().currentPath, home());
   EXPECT_EQ(names(), (std::vector<std::string>{"kept.txt"}));
   EXPECT_EQ(state().error,
-            "Failed to load directory \"/root\": NativeError(Permission denied)\n\n"
+            "Failed to load directory \"/root\": Permission denied\n\n"
             "Check permissions and network connectivity.");
   const std::vector<std::string> expected = {"═══ SFTP ERROR: Directory Listing ═══",
                                              "Operation: List directory",
@@ -109,7 +109,7 @@ TEST_F(BrowserHolderTest, DeletingListsTheFolderAgain) {
   const std::size_t listings = remote_->callsOf("listDir");
   run(browser().deleteEntry(state().files->front()));
   EXPECT_EQ(state().error,
-            "Failed to delete \"busy\": NativeError(Failure)\n\n"
+            "Failed to delete \"busy\": Failure\n\n"
             "Check remote permissions and ensure it is not in use.");
   EXPECT_EQ(remote_->callsOf("listDir"), listings) << "no listing follows a failure";
 }
@@ -132,9 +132,9 @@ TEST_F(BrowserHolderTest, NewFolderNamesAreCheckedBeforeAnythingIsSent) {
   EXPECT_EQ(names(), (std::vector<std::string>{"x"}));
   run(browser().createDirectory(" x "));
   EXPECT_EQ(state().error,
-            "Failed to create directory \" x \": NativeError(Cannot create the "
+            "Failed to create directory \" x \": Cannot create the "
             "remote directory " +
-                (home_ / "x").string() + ")\n\nCheck remote permissions.")
+                (home_ / "x").string() + "\n\nCheck remote permissions.")
       << "the failure quotes the name as typed";
 }
 
@@ -179,7 +179,7 @@ TEST_F(BrowserHolderTest, AFailedDownloadLeavesNoFileWhereThereWasNone) {
   run(downloading);
   EXPECT_FALSE(fs::exists(target / "big.iso"));
   EXPECT_EQ(state().error,
-            "Failed to download \"big.iso\": NativeError(Connection lost)\n\n"
+            "Failed to download \"big.iso\": Connection lost\n\n"
             "Check local disk space and permissions.");
 }
 
@@ -224,7 +224,7 @@ TEST_F(BrowserHolderTest, APickedFileIsUploadedUnderItsSanitisedName) {
   fixtures::writeFile(source / "<>", "nameless");
   picker_->answerFile((source / "<>").string());
   run(browser().uploadFile());
-  EXPECT_EQ(state().error->rfind("Failed to upload \"file\": Exception: ", 0), 0u)
+  EXPECT_EQ(state().error->rfind("Failed to upload \"file\": \"<>\" has no characters left", 0), 0u)
       << *state().error;
   EXPECT_EQ(remote_->transfers().size(), 1u) << "a name that sanitises to nothing is refused";
 }
@@ -265,7 +265,7 @@ TEST_F(BrowserHolderTest, TheFirstFailedDropStopsTheBatch) {
   EXPECT_TRUE(fs::exists(home_ / "a"));
   EXPECT_FALSE(fs::exists(home_ / "c"));
   EXPECT_EQ(state().error,
-            "Failed to upload files: NativeError(Disk full)\n\n"
+            "Failed to upload files: Disk full\n\n"
             "Some files may have been uploaded successfully.");
   EXPECT_EQ(remote_->callsOf("listDir"), listings);
   run(browser().uploadFiles({}));

@@ -117,7 +117,7 @@ TEST_F(FolderUploadTest, AnExistingRootOrAFailedFileEndsTheRun) {
   fs::create_directory(home_ / "docs");
   picker_->answerDirectory(top.string());
   run(browser().uploadFolder());
-  EXPECT_EQ(state().error->rfind("Failed to upload folder: NativeError(Cannot create the remote "
+  EXPECT_EQ(state().error->rfind("Failed to upload folder: Cannot create the remote "
                                  "directory ",
                                  0),
             0u)
@@ -135,7 +135,7 @@ TEST_F(FolderUploadTest, AnExistingRootOrAFailedFileEndsTheRun) {
   run(uploading);
   EXPECT_EQ(remote_->transfers().size(), 3u) << "no file is handed out after a failure";
   EXPECT_EQ(state().error,
-            "Failed to upload folder: NativeError(Disk full)\n\n"
+            "Failed to upload folder: Disk full\n\n"
             "Some files may have been uploaded successfully.");
 }
 

@@ -77,10 +77,9 @@ TEST_F(PreviewDownloadTest, TooLargeFilesAreRefusedBeforeDownloading) {
     const bool shown = preview(file) != nullptr;
     EXPECT_EQ(shown, allowed) << file.name;
     if (!allowed) {
-      EXPECT_EQ(
-          state().error->rfind(
-              "Failed to load preview: Exception: " + file.name + " is too large to preview", 0),
-          0u)
+      EXPECT_EQ(state().error->rfind(
+                    "Failed to load preview: " + file.name + " is too large to preview", 0),
+                0u)
           << *state().error;
     }
   }
@@ -92,7 +91,7 @@ TEST_F(PreviewDownloadTest, AFailedDownloadLeavesNothingBehind) {
   remote_->failOn("download", (home_ / "gone.txt").string(), "No such file");
   torvane::testing::LogCapture log("torvane");
   EXPECT_EQ(preview(entry("gone.txt", 3)), nullptr);
-  EXPECT_EQ(state().error, "Failed to load preview: NativeError(No such file)");
+  EXPECT_EQ(state().error, "Failed to load preview: No such file");
   EXPECT_FALSE(foldersLeft());
   ASSERT_GE(log.lines().size(), 4u);
   EXPECT_EQ(log.lines()[0], "═══ SFTP ERROR: Preview Download ═══");

@@ -62,15 +62,15 @@ struct PluralCase {
 };
 
 TEST_F(TextsTest, CountedTextsTakeTheFormOfEachLanguagesRule) {
-  constexpr char kProjects[] = "%1 Project (%2 VMs)";
-  constexpr char kProjectsPlural[] = "%1 Projects (%2 VMs)";
+  constexpr char kProjects[] = "%1 Project (%2)";
+  constexpr char kProjectsPlural[] = "%1 Projects (%2)";
   const std::vector<PluralCase> cases{
-      {"en", kProjects, kProjectsPlural, 1, "%1 Project (%2 VMs)"},
-      {"en", kProjects, kProjectsPlural, 0, "%1 Projects (%2 VMs)"},
-      {"en", kProjects, kProjectsPlural, 2, "%1 Projects (%2 VMs)"},
-      {"es", kProjects, kProjectsPlural, 1, "%1 proyecto (%2 VM)"},
-      {"es", kProjects, kProjectsPlural, 0, "%1 proyectos (%2 VM)"},
-      {"es", kProjects, kProjectsPlural, 7, "%1 proyectos (%2 VM)"},
+      {"en", kProjects, kProjectsPlural, 1, "%1 Project (%2)"},
+      {"en", kProjects, kProjectsPlural, 0, "%1 Projects (%2)"},
+      {"en", kProjects, kProjectsPlural, 2, "%1 Projects (%2)"},
+      {"es", kProjects, kProjectsPlural, 1, "%1 proyecto (%2)"},
+      {"es", kProjects, kProjectsPlural, 0, "%1 proyectos (%2)"},
+      {"es", kProjects, kProjectsPlural, 7, "%1 proyectos (%2)"},
       {"pl", "%1 VM", "%1 VMs", 1, "%1 maszyna"},
       {"pl", "%1 VM", "%1 VMs", 3, "%1 maszyny"},
       {"pl", "%1 VM", "%1 VMs", 5, "%1 maszyn"},

@@ -25,22 +25,29 @@ class ToolDialogContent : public Gtk::Box {
     std::string name;
   };
 
+  // The header's title, which also names the dialog for screen readers.
+  const std::string& title() const { return headerTitle_; }
+
  protected:
   // The header's close button cancels the dialog.
   ToolDialogContent(ScreenContext context, const std::shared_ptr<Control>& control,
                     const Header& header, int width, int height);
+
+ private:
+  std::string headerTitle_;
 };
 
 // Shows `content` (managed, made for `control`) as the dialog card `name` and completes when the
 // dialog closes.
-async::Future<void> showToolDialog(ScreenContext context, std::string name, Gtk::Widget* content,
+async::Future<void> showToolDialog(ScreenContext context, std::string name,
+                                   ToolDialogContent* content,
                                    std::shared_ptr<ToolDialogContent::Control> control);
 
 // Makes a Content (context, vm, control) and shows it as the dialog card `name`.
 template <class Content, class Vm>
 async::Future<void> openToolDialog(ScreenContext context, std::string name, Vm vm) {
   auto control = std::make_shared<ToolDialogContent::Control>();
-  Gtk::Widget* content = Gtk::manage(new Content(context, std::move(vm), control));
+  ToolDialogContent* content = Gtk::manage(new Content(context, std::move(vm), control));
   return showToolDialog(context, std::move(name), content, std::move(control));
 }
 

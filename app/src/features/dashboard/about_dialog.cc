@@ -100,6 +100,7 @@ void showAboutDialog(ScreenContext context) {
 
   ui::DialogSpec<bool> spec;
   spec.frame.name = "about-dialog";
+  spec.frame.accessibleName = tr("About");
   spec.frame.content = &scroller;
   spec.buttons.push_back({tr("Close"), true, ui::Accent::none, "about-close"});
   async::spawn(ui::showDialog(context.root, std::move(spec)), "about dialog");

@@ -15,10 +15,9 @@
 #include "app/src/features/dashboard/logout_flow.h"
 #include "app/src/features/dashboard/manual_add_flow.h"
 #include "app/src/features/dashboard/tunnel_manager_button.h"
+#include "app/src/features/dashboard/working_area.h"
 #include "app/src/features/history/connection_history_dialog.h"
-#include "app/src/features/resource_tree/resource_tree.h"
 #include "app/src/features/settings/settings_dialog.h"
-#include "app/src/features/workspace/workspace_panel.h"
 #include "platform/async/failure.h"
 #include "platform/ui/accessible_name.h"
 #include "platform/ui/language_change.h"
@@ -34,18 +33,6 @@ using ui::N_;
 using ui::tr;
 
 constexpr int kLogoPixels = 40;
-constexpr int kResourceTreeWidth = 300;
-
-Gtk::Widget& makeWorkingArea(ScreenContext context) {
-  auto& area = ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL)), "working-area");
-  auto& tree = *Gtk::manage(new ResourceTree(context));
-  tree.set_size_request(kResourceTreeWidth, -1);
-  tree.set_hexpand(false);
-  area.pack_start(tree, Gtk::PACK_SHRINK);
-  area.pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_VERTICAL)), Gtk::PACK_SHRINK);
-  area.pack_start(*Gtk::manage(new WorkspacePanel(context)), Gtk::PACK_EXPAND_WIDGET);
-  return area;
-}
 
 }  // namespace
 
@@ -195,7 +182,7 @@ std::unique_ptr<Gtk::Widget> DashboardScreen::makeBody(Body body, const std::str
       holder->pack_start(*Gtk::manage(new LoginView(context_, alive_)), Gtk::PACK_EXPAND_WIDGET);
       break;
     case Body::workingArea:
-      holder->pack_start(makeWorkingArea(context_), Gtk::PACK_EXPAND_WIDGET);
+      holder->pack_start(*Gtk::manage(new WorkingArea(context_)), Gtk::PACK_EXPAND_WIDGET);
       break;
   }
   return holder;

@@ -6,15 +6,41 @@
 
 #include "app/src/features/manual_instance/manual_instance_dialog.h"
 #include "app/src/state/instances/manual_instances_notifier.h"
+#include "app/src/state/projects/multi_project_notifier.h"
 #include "platform/async/failure.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"
 
 namespace torvane::app {
+namespace {
+
+// Whether the tree shows the instance already: added by hand before, or listed with its project.
+bool alreadyListed(state::ProviderContainer& container, const ManualInstance& wanted) {
+  for (const ManualInstance& added : container.read(manualInstancesProvider)) {
+    if (added.sameInstanceAs(wanted)) return true;
+  }
+  for (const ProjectAwareInstance& listed : container.read(multiProjectProvider).allInstances()) {
+    if (listed.projectId == wanted.projectId && listed.instance.name == wanted.instance.name &&
+        listed.instance.zone == wanted.instance.zone)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 async::Future<void> addInstanceManually(ScreenContext context, ui::AliveToken screen) {
   const std::optional<ManualInstanceResult> result = co_await showManualInstanceDialog(context);
   if (!result || !ui::isAlive(screen)) co_return;
+  const ManualInstance wanted{result->projectId, result->instance};
+  const std::string& name = result->instance.name;
+  const auto announceListed = [&] {
+    ui::showSnackbar(context.root, ui::compose(ui::tr("%1 is already listed"), {name}));
+  };
+  if (alreadyListed(context.container, wanted)) {
+    announceListed();
+    co_return;
+  }
   bool added = false;
   std::string failure;
   try {
@@ -27,11 +53,12 @@ async::Future<void> addInstanceManually(ScreenContext context, ui::AliveToken sc
   if (!failure.empty()) {
     ui::showSnackbar(context.root, ui::tr("Could not save the added instance: ") + failure,
                      ui::Tone::error);
-    co_return;
+  } else if (added) {
+    ui::showSnackbar(context.root, ui::compose(ui::tr("Added instance: %1"), {name}),
+                     ui::Tone::success);
+  } else {
+    announceListed();
   }
-  if (!added) co_return;
-  ui::showSnackbar(context.root, ui::compose(ui::tr("Added instance: %1"), {result->instance.name}),
-                   ui::Tone::success);
 }
 
 }  // namespace torvane::app

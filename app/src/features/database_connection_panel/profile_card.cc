@@ -147,8 +147,8 @@ async::Future<void> ProfileCard::quickConnect() {
 async::Future<void> ProfileCard::deleteProfile() {
   const ui::AliveToken alive = alive_.token();
   const std::string id = profile_.id;
-  const std::string question =
-      ui::compose(tr("Are you sure you want to delete \"%1\"?"), {profile_.name});
+  const std::string question = ui::compose(
+      ui::trc("database profile", "Are you sure you want to delete \"%1\"?"), {profile_.name});
   const bool confirmed = co_await ui::confirm(context_.root, tr("Delete Profile"), question,
                                               tr("Cancel"), tr("Delete"), ui::Accent::error);
   if (!confirmed || !shown(alive)) co_return;

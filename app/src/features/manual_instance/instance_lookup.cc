@@ -1,23 +1,17 @@
 #include "app/src/features/manual_instance/instance_lookup.h"
 
 #include <memory>
-#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "app/src/bridge/api/api.h"
+#include "app/src/features/common/failure_words.h"
 #include "platform/async/failure.h"
 #include "platform/async/fallback.h"
 #include "platform/sys/debug_log.h"
 
 namespace torvane::app {
 namespace {
-
-void eraseAll(std::string& text, std::string_view piece) {
-  for (auto at = text.find(piece); at != std::string::npos; at = text.find(piece, at)) {
-    text.erase(at, piece.size());
-  }
-}
 
 async::Future<FoundInstance> lookUpWithRest(InstanceRef vm) {
   GcpInstanceClientLib instance =
@@ -51,10 +45,7 @@ GcpInstanceClientLib instanceFromCli(const GcpInstance& instance) {
 }
 
 std::string lookupFailureText(const std::exception_ptr& failure) {
-  std::string text = async::printedForm(failure);
-  eraseAll(text, "NativeError(");
-  eraseAll(text, ")");
-  return text;
+  return unwrappedFailure(async::printedForm(failure));
 }
 
 }  // namespace torvane::app

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/src/state/projects/multi_project_notifier.h"
 #include "app/src/features/projects/project_management_dialog.h"
+#include "app/src/state/projects/multi_project_notifier.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
@@ -25,9 +25,10 @@ std::string selectionLabel(const MultiProjectState& state) {
     return ui::compose(ui::trn("%1 Project (loading…)", "%1 Projects (loading…)", selected),
                        {std::to_string(selected)});
   }
-  // The VM count keeps its plural form, whatever the number.
-  return ui::compose(ui::trn("%1 Project (%2 VMs)", "%1 Projects (%2 VMs)", selected),
-                     {std::to_string(selected), std::to_string(state.totalInstances())});
+  const std::size_t vms = state.totalInstances();
+  return ui::compose(ui::trn("%1 Project (%2)", "%1 Projects (%2)", selected),
+                     {std::to_string(selected),
+                      ui::compose(ui::trn("%1 VM", "%1 VMs", vms), {std::to_string(vms)})});
 }
 
 }  // namespace
@@ -78,10 +79,10 @@ void MultiProjectSelectorButton::render(const MultiProjectState& state) {
   label_.set_text(selectionLabel(state));
   ui::setStyleClass(*this, kErrorsClass, errors > 0);
   warning_.set_visible(errors > 0);
-  warning_.set_tooltip_text(errors > 0 ? ui::compose(ui::trn("%1 project(s) with errors",
-                                                             "%1 project(s) with errors", errors),
-                                                     {std::to_string(errors)})
-                                       : "");
+  warning_.set_tooltip_text(
+      errors > 0 ? ui::compose(ui::trn("%1 project with errors", "%1 projects with errors", errors),
+                               {std::to_string(errors)})
+                 : "");
 }
 
 }  // namespace torvane::app

@@ -196,7 +196,7 @@ void ProjectManagementDialog::renderSelection(const MultiProjectState& state) {
       "</b>");
   const std::size_t total = state.allInstances().size();
   totalVms_.set_text(
-      ui::compose(ui::trn("%1 total VMs", "%1 total VMs", total), {std::to_string(total)}));
+      ui::compose(ui::trn("%1 VM in total", "%1 VMs in total", total), {std::to_string(total)}));
   clearAll_.set_sensitive(!state.selectedProjectIds.empty());
   for (ProjectRow* row : rows_) row->render(state);
 }

@@ -1,11 +1,12 @@
 #include "app/src/features/projects/project_row.h"
+#include "app/src/features/common/failure_words.h"
 
 #include <glibmm/markup.h>
 #include <gtkmm/image.h>
 #include <gtkmm/spinner.h>
 
-#include "app/src/state/projects/multi_project_notifier.h"
 #include "app/src/state/colors/resource_colors.h"
+#include "app/src/state/projects/multi_project_notifier.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/texts.h"
@@ -24,8 +25,9 @@ void clear(Gtk::Box& slot) {
   for (Gtk::Widget* child : slot.get_children()) delete child;
 }
 
-std::string firstLine(const std::string& text) {
-  return text.substr(0, text.find('\n'));
+// What went wrong in the user's words, the failure's own text under it.
+std::string errorTooltip(const std::string& printed) {
+  return failureCause(printed) + "\n\n" + unwrappedFailure(printed);
 }
 
 }  // namespace
@@ -97,11 +99,10 @@ void ProjectRow::decorate(const Look& look) {
     statusSlot_.pack_start(ui::named(spinner, "project-loading-" + id), Gtk::PACK_SHRINK);
   } else if (look.error) {
     Gtk::Image& icon = ui::makeIcon("dialog-error-symbolic", kSpinnerPixels, "tone-error");
-    icon.set_tooltip_text(firstLine(*look.error));
+    icon.set_tooltip_text(errorTooltip(*look.error));
     statusSlot_.pack_start(ui::named(icon, "project-error-" + id), Gtk::PACK_SHRINK);
   } else if (look.selected && look.instanceCount > 0) {
-    // "VMs" whatever the count, in English.
-    const std::string count = ui::compose(ui::trn("%1 VMs", "%1 VMs", look.instanceCount),
+    const std::string count = ui::compose(ui::trn("%1 VM", "%1 VMs", look.instanceCount),
                                           {std::to_string(look.instanceCount)});
     Gtk::Label& pill = ui::makePill(count, ui::hueClassOf(colour));
     statusSlot_.pack_start(ui::named(pill, "project-count-" + id), Gtk::PACK_SHRINK);

@@ -8,14 +8,23 @@
 
 namespace torvane::app {
 
+namespace {
+
+// A chip's label: the status it filters by (the CLI's word for it) in the active language.
+std::string chipLabel(const std::string& value) {
+  if (value == "RUNNING") return ui::trc("instance status", "RUNNING");
+  if (value == "STOPPED") return ui::trc("instance status", "STOPPED");
+  if (value == "SUSPENDED") return ui::trc("instance status", "SUSPENDED");
+  return ui::tr("All");
+}
+
+}  // namespace
+
 StatusChips::StatusChips() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4), selected_(kAllStatuses) {
-  const std::string all(kAllStatuses);
-  const std::pair<std::string, std::string> chips[] = {{all, ui::tr("All")},
-                                                       {"RUNNING", "RUNNING"},
-                                                       {"STOPPED", "STOPPED"},
-                                                       {"SUSPENDED", "SUSPENDED"}};
-  for (const auto& [value, label] : chips) {
-    auto& button = ui::named(*Gtk::manage(new Gtk::ToggleButton(label)), "status-chip-" + value);
+  for (const std::string& value : {std::string(kAllStatuses), std::string("RUNNING"),
+                                   std::string("STOPPED"), std::string("SUSPENDED")}) {
+    auto& button =
+        ui::named(*Gtk::manage(new Gtk::ToggleButton(chipLabel(value))), "status-chip-" + value);
     // Compact, so that the four chips fit the tree's width in both languages.
     button.get_style_context()->add_class("chip");
     button.set_relief(Gtk::RELIEF_NONE);
@@ -25,7 +34,9 @@ StatusChips::StatusChips() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4), selected_
     chips_.push_back(std::move(chip));
   }
   select(selected_);
-  ui::onLanguageChanged(*this, [this] { chips_.front().button->set_label(ui::tr("All")); });
+  ui::onLanguageChanged(*this, [this] {
+    for (Chip& chip : chips_) chip.button->set_label(chipLabel(chip.value));
+  });
 }
 
 void StatusChips::select(const std::string& value) {

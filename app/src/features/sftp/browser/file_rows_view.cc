@@ -69,7 +69,6 @@ FileRowsView::FileRowsView(std::vector<ActionColumn> actions, std::string dragTa
   get_style_context()->add_class("sftp-pane");
   tree_.set_headers_visible(false);
   tree_.set_enable_search(false);
-  tree_.set_activate_on_single_click(true);
   tree_.set_fixed_height_mode(true);
   tree_.set_has_tooltip(true);
 

@@ -1,7 +1,8 @@
 // The rows of one folder, drawn from a model of their own so that ten thousand of them stay quick:
 // an icon, a text and the row's action icons. Rows are dragged within the application as a token of
 // the drag under way, and rows from the other pane are dropped onto the list or onto a folder row.
-// Enter and a click open a row; the Menu key, Shift+F10 and a right click offer its actions.
+// Enter and a double click open a row, as in other views; the Menu key, Shift+F10 and a right click
+// offer its actions.
 #pragma once
 
 #include <gtkmm/cellrendererpixbuf.h>
@@ -51,7 +52,7 @@ class FileRowsView : public Gtk::ScrolledWindow {
   std::size_t shownCount() const;
   // What the row of that index shows.
   virtual RowLook lookOf(std::size_t index) const = 0;
-  // What a click on the row (or Enter) does, and what one of its shown actions does.
+  // What a double click on the row (or Enter) does, and what one of its shown actions does.
   void activateRow(std::size_t index);
   void chooseAction(std::size_t index, RowAction action);
 

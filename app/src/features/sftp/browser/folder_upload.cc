@@ -6,10 +6,11 @@
 #include <map>
 #include <utility>
 
-#include "app/src/features/sftp/transfers/posix_paths.h"
-#include "app/src/features/sftp/transfers/transfer_id.h"
+#include "app/src/features/common/failure_words.h"
 #include "app/src/features/sftp/browser/file_names.h"
 #include "app/src/features/sftp/browser/sftp_browser_notifier.h"
+#include "app/src/features/sftp/transfers/posix_paths.h"
+#include "app/src/features/sftp/transfers/transfer_id.h"
 #include "platform/async/failure.h"
 #include "platform/ui/texts.h"
 
@@ -84,8 +85,8 @@ async::Future<void> SftpBrowserNotifier::uploadFolder() {
   } catch (...) {
     const std::exception_ptr failure = std::current_exception();
     fail({"Upload Folder", "Upload folder", {"Local Dir: " + localFolder}, 33}, failure,
-         ui::tr("Failed to upload folder: ") + async::printedForm(failure) + "\n\n" +
-             ui::tr("Some files may have been uploaded successfully."));
+         ui::tr("Failed to upload folder: ") + unwrappedFailure(async::printedForm(failure)) +
+             "\n\n" + ui::tr("Some files may have been uploaded successfully."));
   }
 }
 

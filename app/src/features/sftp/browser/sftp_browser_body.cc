@@ -40,13 +40,6 @@ void labelIconOnly(Gtk::Button& button, const std::string& text) {
   button.get_accessible()->set_name(text);
 }
 
-void textButton(Gtk::Button& button, const std::string& iconName, const std::string& name) {
-  button.set_image_from_icon_name(iconName, Gtk::ICON_SIZE_BUTTON);
-  button.set_always_show_image(true);
-  button.set_relief(Gtk::RELIEF_NONE);
-  ui::named(button, name);
-}
-
 std::vector<std::string> localPathsOf(const GtkSelectionData* data) {
   std::vector<std::string> paths;
   gchar** uris = gtk_selection_data_get_uris(data);
@@ -63,7 +56,7 @@ std::vector<std::string> localPathsOf(const GtkSelectionData* data) {
 
 // Built outside the coroutine: the compiler cannot keep a braced list alive across an await.
 std::string deleteQuestion(const std::string& name) {
-  return ui::compose(ui::tr("Are you sure you want to delete \"%1\"?"), {name});
+  return ui::compose(ui::trc("remote file", "Are you sure you want to delete \"%1\"?"), {name});
 }
 
 }  // namespace
@@ -215,20 +208,20 @@ void SftpBrowserBody::buildToolbar() {
     async::spawn(notifier().navigateTo(posixParent(notifier().state().currentPath)),
                  "sftp listing");
   });
-  textButton(uploadFile_, "document-send-symbolic", "sftp-upload-file");
+  toolbar_.pack_start(up_, Gtk::PACK_SHRINK);
+  ui::named(uploadFile_, "sftp-upload-file");
+  toolbar_.addLabelled(uploadFile_, "document-send-symbolic");
   uploadFile_.signal_clicked().connect(
       [this] { async::spawn(notifier().uploadFile(), "sftp upload"); });
-  textButton(uploadFolder_, "folder-symbolic", "sftp-upload-folder");
+  ui::named(uploadFolder_, "sftp-upload-folder");
+  toolbar_.addLabelled(uploadFolder_, "folder-symbolic");
   uploadFolder_.signal_clicked().connect(
       [this] { async::spawn(notifier().uploadFolder(), "sftp folder upload"); });
-  textButton(newFolder_, "folder-new-symbolic", "sftp-new-folder");
+  ui::named(newFolder_, "sftp-new-folder");
+  toolbar_.addLabelled(newFolder_, "folder-new-symbolic");
   newFolder_.signal_clicked().connect([this] { askNewFolder(); });
   iconButton(refresh_, "view-refresh-symbolic", "sftp-refresh");
   refresh_.signal_clicked().connect([this] { async::spawn(notifier().refresh(), "sftp listing"); });
-  toolbar_.pack_start(up_, Gtk::PACK_SHRINK);
-  toolbar_.pack_start(uploadFile_, Gtk::PACK_SHRINK);
-  toolbar_.pack_start(uploadFolder_, Gtk::PACK_SHRINK);
-  toolbar_.pack_start(newFolder_, Gtk::PACK_SHRINK);
   toolbar_.pack_end(refresh_, Gtk::PACK_SHRINK);
   pack_start(toolbar_, Gtk::PACK_SHRINK);
 }
@@ -402,9 +395,9 @@ void SftpBrowserBody::relabel() {
   labelIconOnly(clearSearch_, ui::tr("Clear search"));
   labelIconOnly(up_, ui::tr("Go to parent directory"));
   pathEntry_.get_accessible()->set_name(ui::tr("Folder path"));
-  uploadFile_.set_label(ui::tr("Upload File"));
-  uploadFolder_.set_label(ui::tr("Upload Folder"));
-  newFolder_.set_label(ui::tr("New Folder"));
+  toolbar_.setLabel(uploadFile_, ui::tr("Upload File"));
+  toolbar_.setLabel(uploadFolder_, ui::tr("Upload Folder"));
+  toolbar_.setLabel(newFolder_, ui::tr("New Folder"));
   labelIconOnly(refresh_, ui::tr("Refresh"));
   labelIconOnly(errorClose_, ui::tr("Close"));
   hoverText_.set_text(ui::tr("Drop files here to upload"));

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/src/features/screen_context.h"
+#include "app/src/features/sftp/browser/compacting_toolbar.h"
 #include "app/src/features/sftp/browser/remote_file_list.h"
 #include "app/src/features/sftp/browser/sftp_browser_notifier.h"
 #include "app/src/features/sftp/transfers/transfer_enqueue.h"
@@ -101,7 +102,7 @@ class SftpBrowserBody : public Gtk::Box {
   Gtk::Box searchRow_{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Entry search_;
   Gtk::Button clearSearch_;
-  Gtk::Box toolbar_{Gtk::ORIENTATION_HORIZONTAL};
+  CompactingToolbar toolbar_;
   Gtk::Button up_;
   Gtk::Button uploadFile_;
   Gtk::Button uploadFolder_;

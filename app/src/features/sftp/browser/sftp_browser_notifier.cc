@@ -1,12 +1,13 @@
 #include "app/src/features/sftp/browser/sftp_browser_notifier.h"
+#include "app/src/features/common/failure_words.h"
 
 #include <deque>
 #include <filesystem>
 #include <utility>
 
+#include "app/src/features/sftp/browser/file_names.h"
 #include "app/src/features/sftp/transfers/posix_paths.h"
 #include "app/src/features/sftp/transfers/transfer_id.h"
-#include "app/src/features/sftp/browser/file_names.h"
 #include "platform/async/failure.h"
 #include "platform/ui/texts.h"
 
@@ -24,7 +25,7 @@ std::string inQuotes(const std::string& text) {
 
 std::string failureLine(const std::string& prefix, const std::exception_ptr& failure,
                         const std::string& advice) {
-  return prefix + ": " + async::printedForm(failure) + "\n\n" + advice;
+  return prefix + ": " + unwrappedFailure(async::printedForm(failure)) + "\n\n" + advice;
 }
 
 bool exists(const std::string& path) {
@@ -299,7 +300,8 @@ async::Future<std::shared_ptr<PreviewCopy>> SftpBrowserNotifier::downloadForPrev
     const std::exception_ptr failure = std::current_exception();
     copy.reset();
     logPreviewError(entry.name, failure);
-    change({.error = ui::tr("Failed to load preview: ") + async::printedForm(failure)});
+    change({.error = ui::tr("Failed to load preview: ") +
+                     unwrappedFailure(async::printedForm(failure))});
     co_return nullptr;
   }
   change({});

@@ -1,4 +1,5 @@
 #include "app/src/features/sftp/dual_view/sftp_dual_view.h"
+#include "app/src/features/common/failure_words.h"
 
 #include <gtkmm/label.h>
 #include <gtkmm/separator.h>
@@ -20,8 +21,10 @@ namespace torvane::app {
 namespace {
 
 std::string conflictText(std::size_t clashing) {
-  return ui::compose(ui::tr("%1 file(s) already exist in the destination. What do you want to do?"),
-                     {std::to_string(clashing)});
+  return ui::compose(
+      ui::trn("%1 file already exists in the destination. What do you want to do?",
+              "%1 files already exist in the destination. What do you want to do?", clashing),
+      {std::to_string(clashing)});
 }
 
 }  // namespace
@@ -56,8 +59,7 @@ SftpDualView::SftpDualView(ScreenContext context, SftpServices services, std::st
   });
   pack_start(switchRow_, Gtk::PACK_SHRINK);
   pack_start(ui::styled(*Gtk::manage(new Gtk::Separator()), "sftp-divider"), Gtk::PACK_SHRINK);
-  // Each pane takes half of the width.
-  panes_.set_homogeneous(true);
+  // The panes share the width by what they show, so that neither forces the other's minimum.
   pack_start(panes_, Gtk::PACK_EXPAND_WIDGET);
   pack_start(drawer_, Gtk::PACK_SHRINK);
   localPane_ =
@@ -152,7 +154,8 @@ async::Future<void> SftpDualView::runDrop(SourceProducer producer, std::string d
     const std::string failure = async::printedForm(std::current_exception());
     sys::debugLog("⚠️ A drop between the panes failed: " + failure);
     if (ui::isAlive(alive)) {
-      browser_->notifier().showError(ui::tr("Could not transfer the dropped files: ") + failure);
+      browser_->notifier().showError(ui::tr("Could not transfer the dropped files: ") +
+                                     unwrappedFailure(failure));
     }
   }
 }

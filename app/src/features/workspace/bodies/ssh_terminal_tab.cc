@@ -1,5 +1,8 @@
 #include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
 
+#include <gtkmm/adjustment.h>
+#include <gtkmm/scrollbar.h>
+
 #include "app/src/bridge/api/api.h"
 #include "app/src/features/workspace/terminal/login_preparation.h"
 #include "app/src/features/workspace/terminal/ssh_command.h"
@@ -162,10 +165,17 @@ void SshTerminalTab::showTerminal() {
   Gtk::Widget& view = *Glib::wrap(terminal);
   view.set_hexpand(true);
   view.set_vexpand(true);
-  terminalPage_.pack_start(view, Gtk::PACK_EXPAND_WIDGET);
+  auto* scrolled = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL));
+  scrolled->pack_start(view, Gtk::PACK_EXPAND_WIDGET);
+  auto* scrollbar = Gtk::manage(
+      new Gtk::Scrollbar(Glib::wrap(gtk_scrollable_get_vadjustment(GTK_SCROLLABLE(terminal)), true),
+                         Gtk::ORIENTATION_VERTICAL));
+  ui::named(*scrollbar, "ssh-scrollbar");
+  scrolled->pack_start(*scrollbar, Gtk::PACK_SHRINK);
+  scrolled->show_all();
+  terminalPage_.pack_start(*scrolled, Gtk::PACK_EXPAND_WIDGET);
   terminalPage_.pack_start(loginBar_, Gtk::PACK_SHRINK);
   terminalPage_.pack_start(endedBar_, Gtk::PACK_SHRINK);
-  view.show();
 }
 
 void SshTerminalTab::render() {

@@ -3,6 +3,7 @@
 #include <gtkmm/label.h>
 
 #include "app/src/features/workspace/overview/overview_widgets.h"
+#include "platform/ui/accessible_name.h"
 
 namespace torvane::app {
 
@@ -10,6 +11,8 @@ Gtk::Box& makeFieldRow(const std::string& caption, Gtk::Entry& field) {
   auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
   Gtk::Label& label = makeText(caption);
   label.set_mnemonic_widget(field);
+  // A field names itself after its caption: screen readers do not take it from the label.
+  ui::nameControl(field, caption);
   row.pack_start(label, Gtk::PACK_SHRINK);
   row.pack_start(field, Gtk::PACK_SHRINK);
   return row;

@@ -3,6 +3,7 @@
 #include "app/src/features/workspace/overview/dialog_rows.h"
 #include "app/src/features/workspace/overview/display_size.h"
 #include "app/src/features/workspace/overview/overview_widgets.h"
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -16,6 +17,7 @@ void buildField(Gtk::Box& column, Gtk::Label& caption, Gtk::Entry& field, std::u
   field.set_input_purpose(Gtk::INPUT_PURPOSE_DIGITS);
   field.set_width_chars(8);
   ui::named(field, name);
+  ui::nameControl(field, caption.get_text());
   column.pack_start(caption, Gtk::PACK_SHRINK);
   column.pack_start(field, Gtk::PACK_SHRINK);
 }

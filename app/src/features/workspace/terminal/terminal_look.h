@@ -5,11 +5,13 @@
 
 namespace torvane::app {
 
-// Light grey text on a dark grey ground (#CCCCCC on #1E1E1E), 13-pixel monospace, lines 1.2 high.
+// The theme's terminal colours (terminalColours), again after every change of theme; 13-pixel
+// monospace, lines 1.2 high.
 void applyTerminalLook(GtkWidget* terminal);
 
 // Ctrl+Shift+C copies the selection, Ctrl+Shift+V pastes; selecting sets the primary selection
-// and the middle button pastes it, as the terminal does by itself.
+// and the middle button pastes it, as the terminal does by itself. The secondary button, the Menu
+// key and Shift+F10 open a menu ("terminal-menu") with Copy and Paste.
 void addClipboardKeys(GtkWidget* terminal);
 
 }  // namespace torvane::app
