@@ -123,13 +123,6 @@ Gtk::Widget& makeLabels(const GcpInstance& instance) {
   return box;
 }
 
-// A VM its project's list no longer holds leaves nothing to act on but tunnels still open to its
-// old address.
-bool enabledHere(const InstanceAction& action, const InstanceFacts& facts) {
-  if (facts.gone) return std::string_view(action.id) == "disconnect-all" && facts.connected;
-  return action.enabledInOverview(facts);
-}
-
 }  // namespace
 
 OverviewTab::OverviewTab(ScreenContext context, const WorkspaceSession& session)
@@ -267,7 +260,7 @@ void OverviewTab::showTunnels(const TunnelTable& table) {
 
 void OverviewTab::run(const InstanceAction& action) {
   const InstanceFacts facts = factsWith(shownTunnels_);
-  if (!action.inOverview(facts) || !enabledHere(action, facts)) return;
+  if (!action.inOverview(facts) || !action.enabledInOverview(facts)) return;
   InstanceActionRequest request{context_, instance_, ActionPlace::overview, alive_.token(), facts};
   async::spawn(action.run(std::move(request)), "overview " + std::string(action.id));
 }
@@ -275,7 +268,7 @@ void OverviewTab::run(const InstanceAction& action) {
 void OverviewTab::showActions(const InstanceFacts& facts) {
   for (Gtk::Widget* child : actions_->get_children()) delete child;
   enableInstanceActions(actionGroup_, [&facts](const InstanceAction& action) {
-    return action.inOverview(facts) && enabledHere(action, facts);
+    return action.inOverview(facts) && action.enabledInOverview(facts);
   });
   for (const InstanceAction& action : instanceActions()) {
     if (!action.inOverview(facts)) continue;
