@@ -7,6 +7,7 @@
 #include "app/my_app.h"
 #include "app/plugin_registrant.h"
 #include "app/src/bridge/api/api.h"
+#include "app/src/plugins/file_drop/desktop_drop_regions.h"
 #include "app/src/services/app_assets.h"
 #include "app/src/services/notification_service.h"
 #include "app/src/services/storage_service.h"
@@ -36,6 +37,7 @@ Application& application() {
 async::Future<void> startUp(const TorvaneHost* host) {
   Application& app = application();
   app.window = std::make_unique<WindowControl>(host->messenger(host->view));
+  DesktopDropRegions::instance().serve(host->messenger(host->view), GTK_WIDGET(host->view));
   if (const char* assets = host->assets_path(host->view)) setAssetsDirectory(assets);
   if (const char* catalogues = host->locale_path(host->view)) ui::setCatalogueDirectory(catalogues);
   // A failure of any of these four ends start-up: no screen is ever shown.

@@ -2,6 +2,7 @@
 // colour is on another.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -40,6 +41,22 @@ struct NamedHue {
 std::span<const NamedHue> namedHues();
 // "hue-" + the name of the hue with that colour (alpha ignored); "hue-grey" for any other.
 std::string hueClassOf(Argb colour);
+
+// A tab group's colour under its name: fixed shades for the light and the dark scheme, in the
+// groups' palette order. The theme names them @torvane_group_<name>.
+struct GroupShades {
+  const char* name;
+  Argb light;
+  Argb dark;
+};
+inline constexpr std::array<GroupShades, 6> kGroupShades{{
+    {"blue", 0xFF2F6FB0, 0xFF4C8DFF},
+    {"purple", 0xFFA34BA3, 0xFFB877D6},
+    {"green", 0xFF3B8D52, 0xFF4FB06A},
+    {"amber", 0xFFB37F1E, 0xFFE0A23B},
+    {"red", 0xFFC0444B, 0xFFE06A70},
+    {"grey", 0xFF6A737D, 0xFF9AA0A6},
+}};
 
 // The colour with its alpha replaced by `opacity` (0 to 1).
 Argb withOpacity(Argb colour, double opacity);

@@ -166,7 +166,49 @@ std::vector<NamedColour> themeColours(ColourScheme scheme, std::uint32_t seed) {
   addHue("warning", kWarning);
   addHue("error", kError);
   for (const NamedHue& hue : namedHues()) addHue(hue.name, hue.colour);
+  // A group's header shows its label in the theme's on-primary colour where that reads on the
+  // group's colour, else in whichever of black and white reads better.
+  const Argb onPrimary = parsed(p.onPrimary);
+  constexpr Argb kBlack = 0xFF000000;
+  for (const GroupShades& group : kGroupShades) {
+    const Argb shade = 0xFF000000 | (scheme == ColourScheme::dark ? group.dark : group.light);
+    Argb label = onPrimary;
+    if (contrastRatio(label, shade) < kMinimumTextContrast) {
+      label = contrastRatio(kBlack, shade) >= contrastRatio(kWhite, shade) ? kBlack : kWhite;
+    }
+    const std::string name = std::string("group_") + group.name;
+    colours.push_back({name, hexColour(shade)});
+    colours.push_back({name + "_on", hexColour(label)});
+  }
   return colours;
+}
+
+std::string colourRulesCss() {
+  std::ostringstream css;
+  for (const NamedHue& hue : namedHues()) {
+    std::string colour = hue.name;
+    std::replace(colour.begin(), colour.end(), '-', '_');
+    const std::string is = std::string(".hue-") + hue.name;
+    const std::string at = " { color: @torvane_" + colour;
+    css << is << at << "_text; }\n"
+        << "image" << is << at << "; }\n"
+        << ".pill" << is << ", .summary-chip" << is << " { background-color: @torvane_" << colour
+        << "_container; }\n"
+        << ".filled" << is << " { background-color: @torvane_" << colour
+        << "_fill; color: @torvane_" << colour << "_on_fill; }\n"
+        << ".tinted" << is << " { background-image: none; background-color: @torvane_" << colour
+        << "_container; color: @torvane_" << colour << "_text; }\n"
+        << ".tunnel-health-card.tinted" << is << " { background-color: mix(@torvane_card, @torvane_"
+        << colour << ", 0.07); border-color: alpha(@torvane_" << colour << ", 0.45); }\n";
+  }
+  for (const GroupShades& group : kGroupShades) {
+    const std::string colour = std::string("@torvane_group_") + group.name;
+    css << ".tab-group.group-" << group.name << " { background-color: alpha(" << colour
+        << ", 0.15); }\n"
+        << ".group-header.group-" << group.name << " { background-color: " << colour
+        << "; color: " << colour << "_on; }\n";
+  }
+  return css.str();
 }
 
 std::string paletteCss(ColourScheme scheme, std::uint32_t seed) {
@@ -178,6 +220,7 @@ std::string paletteCss(ColourScheme scheme, std::uint32_t seed) {
   const Palette p = paletteFor(scheme, seed);
   css << "@define-color theme_selected_bg_color " << p.primary << ";\n"
       << "@define-color theme_selected_fg_color " << p.onPrimary << ";\n";
+  css << colourRulesCss();
   return css.str();
 }
 

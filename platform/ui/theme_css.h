@@ -55,14 +55,20 @@ HueShades hueShadesFor(ColourScheme scheme, Argb hue, std::uint32_t seed = kSeed
 
 // What the style sheet names, e.g. {"primary", "#0a6ebd"} for @torvane_primary. Each hue and
 // outcome X gives X, X_text, X_container, X_fill and X_on_fill; the outcomes are success, warning
-// and error.
+// and error. Each tab group colour G gives group_G and group_G_on, its label's colour on it.
 struct NamedColour {
   std::string name;
   std::string value;
 };
 std::vector<NamedColour> themeColours(ColourScheme scheme, std::uint32_t seed = kSeedBlue);
 
-// The @define-color lines of every theme colour.
+// The rules of every named hue and group colour, which only differ by the colour they name:
+// ".hue-<name>" colours a text (on an image, a symbolic icon), tints a .pill, a .summary-chip or
+// what is .tinted (a tunnel health card lightly) and fills what is .filled; ".group-<name>" tints
+// a .tab-group and fills its .group-header.
+std::string colourRulesCss();
+
+// The @define-color lines of every theme colour, then the colour rules above.
 std::string paletteCss(ColourScheme scheme, std::uint32_t seed = kSeedBlue);
 
 }  // namespace torvane::ui

@@ -21,6 +21,7 @@
 #include "platform/ui/theme_css.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
+#include "tests/ui/app_root/sheet_classes.h"
 
 namespace torvane::app {
 namespace {
@@ -52,19 +53,6 @@ TEST(AppStylesheet, NamesOnlyColoursTheThemeMakes) {
   EXPECT_GT(references, 0);
   // Text colours come from the theme: no rule gives text a fixed colour.
   EXPECT_FALSE(std::regex_search(sheet, std::regex(R"((^|[^-])color:\s*(#|rgb|white|black))")));
-}
-
-// The classes the sheet's selectors name, comments left out.
-std::set<std::string> sheetClasses() {
-  const std::string sheet =
-      std::regex_replace(appStylesheet(), std::regex(R"(/\*[^*]*\*+([^/*][^*]*\*+)*/)"), "");
-  std::set<std::string> classes;
-  const std::regex selector(R"(\.([A-Za-z][A-Za-z0-9_-]*))");
-  for (auto match = std::sregex_iterator(sheet.begin(), sheet.end(), selector);
-       match != std::sregex_iterator(); ++match) {
-    classes.insert((*match)[1].str());
-  }
-  return classes;
 }
 
 // The classes on the widget and everything in it that GTK does not set itself.
@@ -101,9 +89,9 @@ TEST(AppStylesheet, DefinesEveryClassTheSharedControlsSet) {
 
 TEST(AppStylesheet, HasTheSharedShapesAndOutcomes) {
   const std::string sheet = appStylesheet();
-  const std::size_t card = sheet.find(".card {");
-  ASSERT_NE(card, std::string::npos);
-  EXPECT_NE(sheet.find("border-radius: 8px;", card), std::string::npos);
+  const std::size_t banner = sheet.find(".banner {");
+  ASSERT_NE(banner, std::string::npos);
+  EXPECT_NE(sheet.find("border-radius: 8px;", banner), std::string::npos);
   for (const char* tone : {"success", "warning", "error"}) {
     SCOPED_TRACE(tone);
     EXPECT_TRUE(contains(sheet, std::string(".snackbar.tone-") + tone + " {"));

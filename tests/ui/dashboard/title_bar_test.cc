@@ -139,7 +139,8 @@ TEST_P(AccountChipForms, ShowTheShortenedEmailAndTheOtherAccounts) {
   if (GetParam().pill) {
     EXPECT_EQ(textOf("account-count-pill"), *GetParam().pill);
   }
-  EXPECT_EQ(hasStyleClass("account-chip-icon", "several-accounts"), GetParam().pill.has_value());
+  EXPECT_EQ(hasStyleClass("account-chip-icon", "hue-blue"), GetParam().pill.has_value())
+      << "the icon turns blue beside other accounts";
   EXPECT_EQ(tooltipOf("action-account"), "");
 }
 

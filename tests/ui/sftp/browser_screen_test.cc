@@ -330,21 +330,41 @@ TEST_F(BrowserScreenTest, TheNewFolderDialogHandsOnWhatWasTyped) {
 
 TEST_F(BrowserScreenTest, FilesFromTheDesktopAreUploadedIntoTheFolderOnShow) {
   SftpBrowserBody& body = open(home());
+  Gtk::Widget& area = *byName("sftp-list-area");
   fixtures::TempDir desktop("torvane-desktop-files");
   fixtures::writeFile(desktop / "a file.txt", "first");
   fixtures::writeFile(desktop / "ñandú.bin", "second");
-  body.setDesktopHover(true);
+  reportDesktopDrag("enter", area);
   EXPECT_EQ(text("sftp-empty-text"), "Drop files here to upload");
-  EXPECT_TRUE(byName("sftp-list-area")->get_style_context()->has_class("desktop-hover"));
-  withDesktopFiles({(desktop / "a file.txt").string(), (desktop / "ñandú.bin").string()},
-                   [&](const GtkSelectionData* data) { body.receiveDesktopDrop(data); });
+  EXPECT_TRUE(area.get_style_context()->has_class("desktop-hover"));
+  reportDesktopDrag("leave", area);
+  EXPECT_FALSE(area.get_style_context()->has_class("desktop-hover"));
+  reportDesktopDrag("move", area);
+  EXPECT_TRUE(area.get_style_context()->has_class("desktop-hover"));
+  reportDesktopDrag("drop", area,
+                    {(desktop / "a file.txt").string(), (desktop / "ñandú.bin").string()});
   ASSERT_TRUE(pumpUntil([&] { return body.list().shownCount() == 2; }));
   EXPECT_EQ(fixtures::readFile(home_ / "a file.txt"), "first");
   EXPECT_EQ(fixtures::readFile(home_ / "ñandú.bin"), "second");
-  EXPECT_FALSE(byName("sftp-list-area")->get_style_context()->has_class("desktop-hover"));
+  EXPECT_FALSE(area.get_style_context()->has_class("desktop-hover"));
 
-  body.setDesktopHover(true);
+  reportDesktopDrag("enter", area);
   EXPECT_NE(byName("sftp-drop-overlay"), nullptr) << "over rows a cover says where they go";
+}
+
+TEST_F(BrowserScreenTest, FilesDroppedBesideTheListAreaAreNotUploaded) {
+  SftpBrowserBody& body = open(home());
+  Gtk::Widget& area = *byName("sftp-list-area");
+  fixtures::TempDir desktop("torvane-desktop-files");
+  fixtures::writeFile(desktop / "stray.txt", "stray");
+  reportDesktopDrag("enter", area);
+  reportDesktopDrag("move", *byName("sftp-refresh"));
+  EXPECT_FALSE(area.get_style_context()->has_class("desktop-hover")) << "off the list area";
+  reportDesktopDrag("drop", *byName("sftp-refresh"), {(desktop / "stray.txt").string()});
+  reportDesktopDrag("drop", *byName("sftp-search"), {(desktop / "stray.txt").string()});
+  settle();
+  EXPECT_FALSE(fs::exists(home_ / "stray.txt"));
+  EXPECT_EQ(body.list().shownCount(), 0u);
 }
 
 TEST_F(BrowserScreenTest, LocalRowsDropIntoTheListOrAFolderRow) {

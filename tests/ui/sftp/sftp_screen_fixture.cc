@@ -2,58 +2,43 @@
 
 #include <pango/pango.h>
 
+#include <string_view>
+
+#include "app/src/plugins/file_drop/desktop_drop_regions.h"
+#include "drop_events.h"
+#include "torvane/plugins/file_drop_plugin.h"
+
 #include "tests/fixtures/main_loop/await_future.h"
 
 namespace torvane::app::testing {
-namespace {
-
-struct Offered {
-  std::vector<std::string> uris;
-};
-
-void provide(GtkClipboard*, GtkSelectionData* data, guint, gpointer user) {
-  auto* offered = static_cast<Offered*>(user);
-  std::vector<gchar*> uris;
-  for (std::string& uri : offered->uris) uris.push_back(uri.data());
-  uris.push_back(nullptr);
-  gtk_selection_data_set_uris(data, uris.data());
+SftpScreenTest::SftpScreenTest() {
+  // The plug-in's reports come on their own messenger, as they come on the host's.
+  messenger_ = torvane_messenger_new();
 }
 
-struct Receiving {
-  std::function<void(const GtkSelectionData*)> receive;
-  bool done = false;
-};
-
-void received(GtkClipboard*, GtkSelectionData* data, gpointer user) {
-  auto* receiving = static_cast<Receiving*>(user);
-  receiving->receive(data);
-  receiving->done = true;
+SftpScreenTest::~SftpScreenTest() {
+  g_object_unref(messenger_);
 }
 
-// The selection goes through the display as a drop's data does, on a selection of its own.
-void exchange(Offered& offered, const std::string& target,
-              const std::function<void(const GtkSelectionData*)>& receive) {
-  GtkClipboard* clipboard = gtk_clipboard_get(gdk_atom_intern_static_string("TORVANE_TEST_DROP"));
-  GtkTargetEntry entry{const_cast<gchar*>(target.c_str()), 0, 0};
-  ASSERT_TRUE(gtk_clipboard_set_with_data(clipboard, &entry, 1, provide, nullptr, &offered));
-  Receiving receiving{receive};
-  gtk_clipboard_request_contents(clipboard, gdk_atom_intern(target.c_str(), FALSE), received,
-                                 &receiving);
-  ASSERT_TRUE(torvane::testing::pumpUntil([&] { return receiving.done; }));
-  gtk_clipboard_clear(clipboard);
-}
-
-}  // namespace
-
-void SftpScreenTest::withDesktopFiles(const std::vector<std::string>& paths,
-                                      const std::function<void(const GtkSelectionData*)>& receive) {
-  Offered offered;
-  for (const std::string& path : paths) {
-    gchar* uri = g_filename_to_uri(path.c_str(), nullptr, nullptr);
-    offered.uris.emplace_back(uri);
-    g_free(uri);
-  }
-  exchange(offered, "text/uri-list", receive);
+void SftpScreenTest::reportDesktopDrag(const char* method, Gtk::Widget& over,
+                                       const std::vector<std::string>& paths) {
+  Gtk::Widget& view = *over.get_toplevel();
+  DesktopDropRegions::instance().serve(messenger_, view.gobj());
+  int x = 0;
+  int y = 0;
+  ASSERT_TRUE(over.translate_coordinates(view, over.get_allocated_width() / 2,
+                                         over.get_allocated_height() / 2, x, y));
+  GVariant* args = std::string_view(method) == "drop"
+                       ? plugins::file_drop::drop_event_args(paths, x, y)
+                       : plugins::file_drop::position_event_args(x, y);
+  bool answered = false;
+  torvane_messenger_invoke(
+      messenger_, TORVANE_FILE_DROP_EVENTS_CHANNEL, method, args,
+      [](GVariant*, const gchar*, const gchar*, gpointer done) {
+        *static_cast<bool*>(done) = true;
+      },
+      &answered);
+  ASSERT_TRUE(torvane::testing::pumpUntil([&] { return answered; })) << method;
 }
 
 std::string SftpScreenTest::plainText(const RowLook& look) {

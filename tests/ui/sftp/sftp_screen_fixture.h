@@ -4,7 +4,6 @@
 
 #include <gtk/gtk.h>
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,18 +13,22 @@
 #include "tests/fixtures/screen_harness/screen_test.h"
 #include "tests/fixtures/sftp_fakes/fake_remote_files.h"
 #include "tests/fixtures/support/temp_dir.h"
+#include "torvane/engine/messenger.h"
 
 namespace torvane::app::testing {
 
 class SftpScreenTest : public ScreenTest {
  protected:
+  SftpScreenTest();
+  ~SftpScreenTest() override;
+
   SftpServices services() { return {remote_, picker_}; }
   std::string home() const { return home_.path().string(); }
 
-  // Runs `receive` with selection data as a drag from the desktop delivers it: the URIs of the
-  // paths, made by gtk_selection_data_set_uris.
-  static void withDesktopFiles(const std::vector<std::string>& paths,
-                               const std::function<void(const GtkSelectionData*)>& receive);
+  // Reports a drag of files from the desktop at the middle of `over` as the file-drop plug-in
+  // does ("enter", "move", "leave", or "drop" with `paths`) and waits for its answer.
+  void reportDesktopDrag(const char* method, Gtk::Widget& over,
+                         const std::vector<std::string>& paths = {});
   // The first line of the shown rows' text, marks removed.
   static std::vector<std::string> rowTitles(const FileRowsView& rows);
   // The text of a row as shown, marks removed.
@@ -36,6 +39,9 @@ class SftpScreenTest : public ScreenTest {
   std::shared_ptr<torvane::testing::FakeFilePicker> picker_ =
       std::make_shared<torvane::testing::FakeFilePicker>();
   fixtures::TempDir home_{"torvane-remote-home"};
+
+ private:
+  TorvaneMessenger* messenger_ = nullptr;
 };
 
 }  // namespace torvane::app::testing

@@ -2,12 +2,17 @@
 // active tab scrolled into view, the all-tabs menu, the pinned zone and the group chips.
 #include <gtest/gtest.h>
 #include <gtkmm/button.h>
+#include <gtkmm/cssprovider.h>
 #include <gtkmm/label.h>
 #include <gtkmm/menuitem.h>
 
+#include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "app/src/services/app_stylesheet.h"
+#include "platform/ui/theme_css.h"
 #include "platform/ui/widget_search.h"
 #include "tests/ui/workspace/workspace_test_support.h"
 
@@ -155,6 +160,53 @@ TEST_F(TabStripTest, AGroupChipShowsItsLabelCutAt140PixelsAndAnUnknownGroupGreyW
   EXPECT_EQ(tabTexts(),
             (std::vector<std::string>{"a-rather-long-instance-name-for-a-header · Overview",
                                       "web-2 · SSH", "web-3 · SSH"}));
+}
+
+// The colour a widget's own background is drawn in, as 0xRRGGBB, and its opacity.
+std::pair<std::uint32_t, double> backgroundOf(Gtk::Widget& widget) {
+  GtkStyleContext* context = gtk_widget_get_style_context(widget.gobj());
+  GdkRGBA* colour = nullptr;
+  gtk_style_context_get(context, gtk_style_context_get_state(context), "background-color", &colour,
+                        nullptr);
+  const auto channel = [](double value) {
+    return static_cast<std::uint32_t>(value * 255 + 0.5);
+  };
+  const std::pair<std::uint32_t, double> seen{
+      channel(colour->red) << 16 | channel(colour->green) << 8 | channel(colour->blue),
+      colour->alpha};
+  gdk_rgba_free(colour);
+  return seen;
+}
+
+// The chip and its header are drawn in the group's own colour, the one its menu's dot shows, in
+// the shade of the scheme on show.
+TEST_F(TabStripTest, AGroupChipIsDrawnInItsGroupsColourForTheSchemeOnShow) {
+  const std::string a = workspace().openSsh(vm("web-1"));
+  workspace().openSsh(vm("web-2"));
+  workspace().newGroupFromSession(a);
+  layOut();
+  Gtk::Widget& header = *ui::findByName(panel(), "group-header");
+  Gtk::Widget& chip = *ui::findByName(panel(), "tab-group");
+  const std::uint32_t lightBlue = groupColorArgb(GroupColor::blue, false) & 0xFFFFFF;
+  EXPECT_EQ(lightBlue, 0x2F6FB0u);
+  EXPECT_EQ(backgroundOf(header).first, lightBlue);
+  EXPECT_EQ(backgroundOf(chip).first, lightBlue);
+  EXPECT_NEAR(backgroundOf(chip).second, 0.15, 0.01);
+
+  workspace().recolorGroup(value().groups.at(0).id, GroupColor::amber);
+  layOut();
+  EXPECT_EQ(backgroundOf(*ui::findByName(panel(), "group-header")).first,
+            groupColorArgb(GroupColor::amber, false) & 0xFFFFFF);
+
+  auto dark = Gtk::CssProvider::create();
+  dark->load_from_data(ui::paletteCss(ui::ColourScheme::dark) + appStylesheet());
+  Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), dark,
+                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
+  workspace().recolorGroup(value().groups.at(0).id, GroupColor::blue);
+  layOut();
+  EXPECT_EQ(backgroundOf(*ui::findByName(panel(), "group-header")).first, 0x4C8DFFu);
+  EXPECT_EQ(backgroundOf(*ui::findByName(panel(), "tab-group")).first, 0x4C8DFFu);
+  Gtk::StyleContext::remove_provider_for_screen(Gdk::Screen::get_default(), dark);
 }
 
 }  // namespace

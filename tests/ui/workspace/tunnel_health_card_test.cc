@@ -52,8 +52,9 @@ TEST_P(HealthCards, ShowTheVerdictPortsMetricsAndOffersOfTheEntry) {
   EXPECT_EQ(textOf("health-latency-proj-a:zone-a:web:22"), c.latency);
   Gtk::Widget* latency = byName("health-latency-proj-a:zone-a:web:22");
   ASSERT_NE(latency, nullptr);
-  EXPECT_TRUE(latency->get_parent()->get_style_context()->has_class(std::string("overview-tint-") +
-                                                                    c.latencyHue));
+  EXPECT_TRUE(latency->get_parent()->get_style_context()->has_class("tinted"));
+  EXPECT_TRUE(
+      latency->get_parent()->get_style_context()->has_class(std::string("hue-") + c.latencyHue));
   EXPECT_EQ(shown("health-retry-proj-a:zone-a:web:22"), c.retryConnection);
   EXPECT_EQ(shown("health-attempt-proj-a:zone-a:web:22"), c.reconnecting);
   EXPECT_EQ(shown("health-retry-now-proj-a:zone-a:web:22"), c.reconnecting);

@@ -102,6 +102,32 @@ TEST(ThemeCss, EveryTextColourReadsOnWhatItIsDrawnOnInBothSchemes) {
   }
 }
 
+TEST(ThemeCss, TabGroupsTakeTheirPalettesShadeWithAReadableLabelInBothSchemes) {
+  for (ColourScheme scheme : {ColourScheme::light, ColourScheme::dark}) {
+    SCOPED_TRACE(scheme == ColourScheme::light ? "light" : "dark");
+    const std::vector<NamedColour> colours = themeColours(scheme);
+    for (const GroupShades& group : kGroupShades) {
+      const std::string name = std::string("group_") + group.name;
+      EXPECT_EQ(colourNamed(colours, name),
+                scheme == ColourScheme::dark ? group.dark : group.light);
+      expectReadable(colours, {{name + "_on", name}});
+    }
+  }
+  const std::vector<NamedColour> light = themeColours(ColourScheme::light);
+  EXPECT_EQ(colourNamed(light, "group_blue_on"), colourNamed(light, "on_primary"))
+      << "the theme's own label colour where it reads";
+  const std::string rules = colourRulesCss();
+  EXPECT_TRUE(contains(rules,
+                       ".group-header.group-amber { background-color: @torvane_group_amber; "
+                       "color: @torvane_group_amber_on; }"));
+  EXPECT_TRUE(contains(rules,
+                       ".tab-group.group-grey { background-color: "
+                       "alpha(@torvane_group_grey, 0.15); }"));
+  EXPECT_TRUE(contains(rules,
+                       ".filled.hue-deep-orange { background-color: "
+                       "@torvane_deep_orange_fill; color: @torvane_deep_orange_on_fill; }"));
+}
+
 TEST(ThemeCss, WarningsCarryDarkTextOnOrangeAndTheOtherOutcomesWhiteText) {
   const std::vector<NamedColour> colours = themeColours(ColourScheme::light);
   EXPECT_EQ(colourNamed(colours, "warning_fill"), 0xFFFF9800u);

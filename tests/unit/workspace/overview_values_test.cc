@@ -101,8 +101,8 @@ TEST(OverviewActions, TheToolsNeedARunningIdleVmExceptThoseThatOnlyRead) {
   for (const StateCase& c :
        {StateCase{"running", {.running = true}, tools},
         StateCase{"running, a tunnel connecting", {.running = true, .busy = true}, reading},
-        StateCase{"terminated", {}, reading},
-        StateCase{"suspended", {.suspended = true}, reading}}) {
+        StateCase{"terminated", {}, reading}, StateCase{"suspended", {.suspended = true}, reading},
+        StateCase{"no longer listed, last seen running", {.running = true, .gone = true}, {}}}) {
     std::set<std::string_view> enabled;
     for (std::string_view tool : tools) {
       const InstanceAction* action = findInstanceAction(tool);
@@ -115,6 +115,18 @@ TEST(OverviewActions, TheToolsNeedARunningIdleVmExceptThoseThatOnlyRead) {
     const auto places = std::ranges::count_if(
         instanceActions(), [&](const InstanceAction& action) { return action.inOverview(facts); });
     EXPECT_EQ(places, 17) << "the grid's places";
+  }
+}
+
+TEST(OverviewActions, AVmNoLongerListedOnlyLetsItsLeftoverTunnelsBeClosed) {
+  for (const InstanceFacts& facts :
+       {InstanceFacts{.running = true, .connected = true, .gone = true},
+        InstanceFacts{.running = true, .connected = true, .busy = true, .gone = true}}) {
+    std::set<std::string_view> enabled;
+    for (const InstanceAction& action : instanceActions()) {
+      if (action.inOverview(facts) && action.enabledInOverview(facts)) enabled.insert(action.id);
+    }
+    EXPECT_EQ(enabled, std::set<std::string_view>{"disconnect-all"}) << facts.busy;
   }
 }
 

@@ -179,6 +179,26 @@ TEST_F(Workspace, GroupingByVmUsesNoIdWhenAllItsTabsArePinned) {
   EXPECT_EQ(ws().newGroupFromSession(b), "group-0");
 }
 
+// The groups' palette, as the menu's dots and the theme's group colours both draw it.
+TEST(GroupColours, EachHasItsNameAndItsShadeForEitherScheme) {
+  struct Shades {
+    GroupColor colour;
+    const char* name;
+    std::uint32_t dark;
+    std::uint32_t light;
+  };
+  for (const Shades& c : {Shades{GroupColor::blue, "blue", 0xFF4C8DFF, 0xFF2F6FB0},
+                          Shades{GroupColor::purple, "purple", 0xFFB877D6, 0xFFA34BA3},
+                          Shades{GroupColor::green, "green", 0xFF4FB06A, 0xFF3B8D52},
+                          Shades{GroupColor::amber, "amber", 0xFFE0A23B, 0xFFB37F1E},
+                          Shades{GroupColor::red, "red", 0xFFE06A70, 0xFFC0444B},
+                          Shades{GroupColor::grey, "grey", 0xFF9AA0A6, 0xFF6A737D}}) {
+    EXPECT_EQ(groupColorName(c.colour), c.name);
+    EXPECT_EQ(groupColorArgb(c.colour, true), c.dark) << c.name;
+    EXPECT_EQ(groupColorArgb(c.colour, false), c.light) << c.name;
+  }
+}
+
 TEST_F(Workspace, NewGroupsTakeTheFirstUnusedColourThenCycle) {
   std::vector<std::string> sessions;
   for (int i = 0; i < 8; ++i) sessions.push_back(ws().openOverview(vm("vm-" + std::to_string(i))));

@@ -32,15 +32,14 @@ Gtk::Box& toolTileHeader(const std::string& iconName, const std::string& title,
   header.pack_start(icon, Gtk::PACK_SHRINK);
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
   auto& titleLabel = ui::named(toolText(title), name + "-title");
-  if (current) withClasses(titleLabel, {"tool-bold"});
+  if (current) withClasses(titleLabel, {"bold"});
   titles.pack_start(titleLabel, Gtk::PACK_SHRINK);
-  auto& line =
-      ui::named(toolText(subtitle, {"secondary", "tool-small"}), name + "-subtitle");
+  auto& line = ui::named(toolText(subtitle, {"secondary", "small"}), name + "-subtitle");
   line.set_ellipsize(Pango::ELLIPSIZE_MIDDLE);
   titles.pack_start(line, Gtk::PACK_SHRINK);
   header.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
   if (current) {
-    auto& chip = ui::named(toolText(ui::tr("Current"), {tintedClass(Hue::blue), "tool-small"}),
+    auto& chip = ui::named(toolText(ui::tr("Current"), {tintedClass(Hue::blue), "small"}),
                            name + "-current");
     chip.set_valign(Gtk::ALIGN_CENTER);
     header.pack_end(chip, Gtk::PACK_SHRINK);
@@ -50,7 +49,7 @@ Gtk::Box& toolTileHeader(const std::string& iconName, const std::string& title,
 
 LabelledEntry::LabelledEntry(const std::string& name) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4) {
   label_.set_xalign(0);
-  withClasses(label_, {"tool-medium", "tool-small"});
+  withClasses(label_, {"medium", "small"});
   ui::named(entry_, name);
   label_.set_mnemonic_widget(entry_);
   pack_start(label_, Gtk::PACK_SHRINK);

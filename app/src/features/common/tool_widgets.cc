@@ -92,8 +92,8 @@ Gtk::Box& toolDialogHeader(const std::string& iconName, const std::string& title
   header.pack_start(icon, Gtk::PACK_SHRINK);
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
   titles.set_valign(Gtk::ALIGN_CENTER);
-  titles.pack_start(ui::named(toolText(title, {"tool-title"}), name + "-title"), Gtk::PACK_SHRINK);
-  auto& line = toolText(subtitle, {"secondary", "tool-small"});
+  titles.pack_start(ui::named(toolText(title, {"title"}), name + "-title"), Gtk::PACK_SHRINK);
+  auto& line = toolText(subtitle, {"secondary", "small"});
   line.set_ellipsize(Pango::ELLIPSIZE_END);
   titles.pack_start(ui::named(line, name + "-subtitle"), Gtk::PACK_SHRINK);
   header.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);

@@ -49,8 +49,7 @@ Gtk::Box& summaryChip(std::uint32_t count, const std::string& iconName, Hue hue,
   auto& icon = *Gtk::manage(new Gtk::Image());
   icon.set_from_icon_name(iconName, Gtk::ICON_SIZE_MENU);
   chip.pack_start(icon, Gtk::PACK_SHRINK);
-  chip.pack_start(ui::named(toolText(std::to_string(count), {"tool-bold"}), name),
-                  Gtk::PACK_SHRINK);
+  chip.pack_start(ui::named(toolText(std::to_string(count), {"bold"}), name), Gtk::PACK_SHRINK);
   return chip;
 }
 
@@ -178,7 +177,7 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
       icon.set_from_icon_name(categoryIcon(category), Gtk::ICON_SIZE_MENU);
       withClasses(icon, {"accent-primary"});
       heading.pack_start(icon, Gtk::PACK_SHRINK);
-      heading.pack_start(toolText(categoryName(category), {"tool-bold", "tool-text-primary"}),
+      heading.pack_start(toolText(categoryName(category), {"bold", "tool-text-primary"}),
                          Gtk::PACK_SHRINK);
       column.pack_start(ui::named(heading, section), Gtk::PACK_SHRINK);
       for (const DoctorCheckResult* check : checks) {
@@ -225,13 +224,12 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
                                    ? INT64_MAX
                                    : static_cast<std::int64_t>(shown->totalDurationMs);
     footer_.pack_start(ui::named(toolText(ui::compose(tr("Total: %1ms"), {std::to_string(total)}),
-                                          {"secondary", "tool-small"}),
+                                          {"secondary", "small"}),
                                  "doctor-total"),
                        Gtk::PACK_SHRINK);
     const std::string day = shown->timestamp.substr(0, shown->timestamp.find('T'));
-    footer_.pack_end(
-        ui::named(toolText(day, {"secondary", "tool-small"}), "doctor-date"),
-        Gtk::PACK_SHRINK);
+    footer_.pack_end(ui::named(toolText(day, {"secondary", "small"}), "doctor-date"),
+                     Gtk::PACK_SHRINK);
     // The footer itself shows only with a report; its pieces always do.
     for (Gtk::Widget* child : footer_.get_children()) child->show();
   }

@@ -27,26 +27,25 @@ DoctorCheckTile::DoctorCheckTile(const DoctorCheckResult& check, const std::stri
   ui::named(icon, name + "-status");
   header.pack_start(icon, Gtk::PACK_SHRINK);
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-  titles.pack_start(ui::named(toolText(check.name, {"tool-medium"}), name + "-name"),
-                    Gtk::PACK_SHRINK);
-  auto& message = toolText(check.message, {"secondary", "tool-small"});
+  titles.pack_start(ui::named(toolText(check.name, {"medium"}), name + "-name"), Gtk::PACK_SHRINK);
+  auto& message = toolText(check.message, {"secondary", "small"});
   message.set_ellipsize(Pango::ELLIPSIZE_END);
   message.set_lines(1);
   // The whole message is one step away: on the pointer, and in full once opened.
   message.set_tooltip_text(check.message);
   titles.pack_start(ui::named(message, name + "-message"), Gtk::PACK_SHRINK);
   header.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
-  header.pack_end(ui::named(toolText(std::to_string(check.durationMs) + "ms",
-                                     {"secondary", "tool-small"}),
-                            name + "-duration"),
-                  Gtk::PACK_SHRINK);
+  header.pack_end(
+      ui::named(toolText(std::to_string(check.durationMs) + "ms", {"secondary", "small"}),
+                name + "-duration"),
+      Gtk::PACK_SHRINK);
   setHeader(header);
 
   auto& body = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
   body.set_margin_top(8);
   body.set_margin_start(36);
   if (check.details) {
-    auto& details = toolText(*check.details, {"tool-small"});
+    auto& details = toolText(*check.details, {"small"});
     details.set_line_wrap(true);
     details.set_selectable(true);
     body.pack_start(ui::named(details, name + "-details"), Gtk::PACK_SHRINK);
@@ -57,7 +56,7 @@ DoctorCheckTile::DoctorCheckTile(const DoctorCheckResult& check, const std::stri
     bulb.set_from_icon_name("dialog-information-symbolic", Gtk::ICON_SIZE_MENU);
     withClasses(bulb, {textClass(Hue::amber)});
     line.pack_start(bulb, Gtk::PACK_SHRINK);
-    auto& suggestion = toolText(*check.suggestion, {textClass(Hue::amber), "tool-small"});
+    auto& suggestion = toolText(*check.suggestion, {textClass(Hue::amber), "small"});
     suggestion.set_line_wrap(true);
     suggestion.set_selectable(true);
     line.pack_start(ui::named(suggestion, name + "-suggestion"), Gtk::PACK_EXPAND_WIDGET);

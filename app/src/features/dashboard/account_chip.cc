@@ -59,8 +59,8 @@ void AccountChip::render(const AccountState& accounts) {
   get_accessible()->set_name(ui::tr("Manage Accounts"));
   get_accessible()->set_description(*accounts.activeAccount);
   const bool several = accounts.isMultiAccount();
-  auto& icon = ui::named(ui::makeIcon(kPersonIcon, 18, several ? "hue-blue several-accounts" : ""),
-                         "account-chip-icon");
+  auto& icon =
+      ui::named(ui::makeIcon(kPersonIcon, 18, several ? "hue-blue" : ""), "account-chip-icon");
   row->pack_start(icon, Gtk::PACK_SHRINK);
   auto& email = ui::named(*Gtk::manage(new Gtk::Label(shortenedEmail(*accounts.activeAccount))),
                           "account-chip-email");

@@ -8,14 +8,14 @@
 
 #include "app/src/bridge/api/api.h"
 #include "app/src/state/accounts/account_notifier.h"
-#include "app/src/state/common/app_state_services.h"
-#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/accounts/gcloud_status_provider.h"
+#include "app/src/state/common/app_state_services.h"
 #include "app/src/state/instances/instances_provider.h"
 #include "app/src/state/projects/multi_project_notifier.h"
 #include "app/src/state/projects/projects_provider.h"
 #include "app/src/state/projects/selected_project_provider.h"
 #include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/async/failure.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/style_classes.h"
@@ -32,7 +32,7 @@ constexpr char kCancel[] = "cancel";
 constexpr char kThisAccount[] = "this";
 constexpr char kAllAccounts[] = "all";
 
-Gtk::Label& makeText(const std::string& text, const std::string& name) {
+Gtk::Label& namedText(const std::string& text, const std::string& name) {
   return ui::named(ui::wrappedLabel(text), name);
 }
 
@@ -43,9 +43,9 @@ async::Future<std::optional<std::string>> askWhichLogout(ui::RootLayer& root, si
       ui::compose(ui::trn("You have %1 authenticated accounts.",
                           "You have %1 authenticated accounts.", accountCount),
                   {std::to_string(accountCount)});
-  content.pack_start(makeText(count, "logout-account-count"), Gtk::PACK_SHRINK);
+  content.pack_start(namedText(count, "logout-account-count"), Gtk::PACK_SHRINK);
   auto& active = ui::styled(
-      makeText(ui::compose(tr("Active: %1"), {account}), "logout-active-account"), "bold");
+      namedText(ui::compose(tr("Active: %1"), {account}), "logout-active-account"), "bold");
   content.pack_start(active, Gtk::PACK_SHRINK);
 
   ui::DialogSpec<std::string> spec;
@@ -63,7 +63,7 @@ async::Future<std::optional<bool>> confirmLogout(ui::RootLayer& root) {
   ui::DialogSpec<bool> spec;
   spec.frame.name = "logout-dialog";
   spec.frame.title = tr("Logout");
-  spec.frame.content = &makeText(
+  spec.frame.content = &namedText(
       tr("This will revoke your Google Cloud credentials from this machine. Are you sure?"),
       "dialog-text");
   spec.buttons.push_back({tr("Cancel"), false, ui::Accent::none, "dialog-cancel"});

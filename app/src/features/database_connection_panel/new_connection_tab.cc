@@ -27,7 +27,7 @@ std::string valueNameOf(DatabaseType type) {
 
 Gtk::Label& heading(Gtk::Label& label) {
   label.set_xalign(0);
-  withClasses(label, {"tool-bold"});
+  withClasses(label, {"bold"});
   return label;
 }
 

@@ -45,8 +45,8 @@ ProfileCard::ProfileCard(ScreenContext context, DbConnectionProfile profile, Ins
     label->set_ellipsize(Pango::ELLIPSIZE_END);
     lines.pack_start(*label, Gtk::PACK_SHRINK);
   }
-  withClasses(name_, {"tool-bold"});
-  withClasses(client_, {"secondary", "tool-small"});
+  withClasses(name_, {"bold"});
+  withClasses(client_, {"secondary", "small"});
   ui::named(name_, name + "-name");
   ui::named(typeAndPort_, name + "-type");
   ui::named(database_, name + "-database");

@@ -41,7 +41,7 @@ std::string periodLabel(std::uint32_t hours) {
 void detailRow(Gtk::Box& details, const std::string& label, const std::string& value,
                const std::string& name) {
   details.pack_start(
-      infoRow(label, visibleText(value), name, kDetailLabelColumn, {"tool-small"}, {"tool-small"}),
+      infoRow(label, visibleText(value), name, kDetailLabelColumn, {"small"}, {"small"}),
       Gtk::PACK_SHRINK);
 }
 
@@ -60,12 +60,12 @@ Gtk::Widget& entryTile(const AuditLogEntry& entry, std::size_t index) {
   header.pack_start(icon, Gtk::PACK_SHRINK);
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
   auto& title =
-      toolText(visibleText(entry.methodName.value_or(tr("Unknown operation"))), {"tool-medium"});
+      toolText(visibleText(entry.methodName.value_or(tr("Unknown operation"))), {"medium"});
   title.set_ellipsize(Pango::ELLIPSIZE_END);
   titles.pack_start(ui::named(title, name + "-title"), Gtk::PACK_SHRINK);
   auto& subtitle = toolText(visibleText(formatAuditTime(entry.timestamp) + " - " +
                                         entry.principal.value_or(tr("System"))),
-                            {"secondary", "tool-small"});
+                            {"secondary", "small"});
   subtitle.set_ellipsize(Pango::ELLIPSIZE_END);
   titles.pack_start(ui::named(subtitle, name + "-subtitle"), Gtk::PACK_SHRINK);
   header.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
@@ -151,7 +151,7 @@ Gtk::Widget& AuditLogsTab::contentView() {
   if (fetched.error) {
     const bool denied = fetched.error->find(kPermissionMarker) != std::string::npos;
     auto& title =
-        toolText(denied ? tr("Permission Denied") : tr("Error Loading Audit Logs"), {"tool-title"});
+        toolText(denied ? tr("Permission Denied") : tr("Error Loading Audit Logs"), {"title"});
     ui::named(title, "audit-error-title");
     auto& text = toolText(*fetched.error, {"secondary"});
     text.set_selectable(true);
@@ -163,10 +163,8 @@ Gtk::Widget& AuditLogsTab::contentView() {
     return centredSpinner("audit-loading");
   }
   if (!hasEntries) {
-    auto& text =
-        toolText(tr("No audit logs found in the selected time range"), {"secondary"});
-    return centredMessage("document-open-recent-symbolic", "secondary", {&text},
-                          "audit-empty");
+    auto& text = toolText(tr("No audit logs found in the selected time range"), {"secondary"});
+    return centredMessage("document-open-recent-symbolic", "secondary", {&text}, "audit-empty");
   }
   auto& scroller = *Gtk::manage(new Gtk::ScrolledWindow());
   scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);

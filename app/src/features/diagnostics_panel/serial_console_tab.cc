@@ -66,10 +66,10 @@ SerialConsoleTab::SerialConsoleTab(ScreenContext context, InstanceRef vm)
   content_.set_vexpand(true);
   pack_start(content_, Gtk::PACK_EXPAND_WIDGET);
   footer_.set_spacing(8);
-  withClasses(fetchedAt_, {"secondary", "tool-small"});
+  withClasses(fetchedAt_, {"secondary", "small"});
   ui::named(fetchedAt_, "serial-fetched-at");
   footer_.pack_start(fetchedAt_, Gtk::PACK_SHRINK);
-  withClasses(lineCount_, {"secondary", "tool-small"});
+  withClasses(lineCount_, {"secondary", "small"});
   ui::named(lineCount_, "serial-line-count");
   footer_.pack_end(lineCount_, Gtk::PACK_SHRINK);
   footer_.set_no_show_all(true);
@@ -234,9 +234,8 @@ Gtk::Widget& SerialConsoleTab::errorView(const std::string& error) {
   icon.set_from_icon_name("dialog-error-symbolic", Gtk::ICON_SIZE_DIALOG);
   withClasses(icon, {textClass(Hue::red)});
   block.pack_start(icon, Gtk::PACK_SHRINK);
-  auto& title =
-      toolText(disabled ? tr("Serial Port Logging Disabled") : tr("Error Loading Serial Output"),
-               {"tool-title"});
+  auto& title = toolText(
+      disabled ? tr("Serial Port Logging Disabled") : tr("Error Loading Serial Output"), {"title"});
   title.set_halign(Gtk::ALIGN_CENTER);
   block.pack_start(ui::named(title, "serial-error-title"), Gtk::PACK_SHRINK);
   auto& text = toolText(error, {"secondary"});

@@ -38,7 +38,7 @@ class InfoCard : public Gtk::Box {
     if (!iconClass.empty()) withClasses(icon, {iconClass});
     ui::named(icon, name + "-icon");
     header.pack_start(icon, Gtk::PACK_SHRINK);
-    header.pack_start(ui::named(toolText(title, {"tool-bold"}), name + "-title"), Gtk::PACK_SHRINK);
+    header.pack_start(ui::named(toolText(title, {"bold"}), name + "-title"), Gtk::PACK_SHRINK);
     pack_start(header, Gtk::PACK_SHRINK);
     pack_start(*Gtk::manage(new Gtk::Separator()), Gtk::PACK_SHRINK);
   }
@@ -46,7 +46,7 @@ class InfoCard : public Gtk::Box {
   // A grey label in its column, then the value, which wraps and may carry a colour class.
   void row(const std::string& label, const std::string& value, const std::string& name,
            const std::string& valueClass = {}) {
-    Gtk::Box& line = infoRow(label, value, name, kLabelColumn, {"tool-row-label"}, {"tool-medium"});
+    Gtk::Box& line = infoRow(label, value, name, kLabelColumn, {"tool-row-label"}, {"medium"});
     if (!valueClass.empty()) withClasses(*line.get_children().back(), {valueClass});
     pack_start(line, Gtk::PACK_SHRINK);
   }
@@ -64,7 +64,7 @@ class InfoCard : public Gtk::Box {
       pack_start(divider, Gtk::PACK_SHRINK);
     }
     heading_ = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-    heading_->pack_start(ui::named(toolText(heading, {"tool-bold"}), name), Gtk::PACK_SHRINK);
+    heading_->pack_start(ui::named(toolText(heading, {"bold"}), name), Gtk::PACK_SHRINK);
     pack_start(*heading_, Gtk::PACK_SHRINK);
   }
 
@@ -105,7 +105,7 @@ Gtk::Widget& guestAgentCard(const GuestAgentStatus& agent) {
   card.optionalRow(tr("Last Heartbeat"), agent.lastHeartbeat, "guest-agent-heartbeat");
   if (!agent.reporting) {
     auto& note = toolText(tr("The guest agent may not be installed or running."),
-                          {textClass(Hue::orange), "tool-small"});
+                          {textClass(Hue::orange), "small"});
     note.set_line_wrap(true);
     card.pack_start(ui::named(note, "guest-agent-note"), Gtk::PACK_SHRINK);
   }
@@ -142,8 +142,7 @@ Gtk::Widget& disksCard(const wire::List<DiskStatus>& disks) {
     card.startBlock(i, disk.name, name);
     if (disk.boot) {
       card.heading().pack_start(
-          ui::named(toolText(tr("Boot"), {tintedClass(Hue::lightBlue), "tool-caption"}),
-                    name + "-boot"),
+          ui::named(toolText(tr("Boot"), {tintedClass(Hue::lightBlue), "caption"}), name + "-boot"),
           Gtk::PACK_SHRINK);
     }
     card.optionalRow(tr("Type"), disk.type, name + "-type");
@@ -166,7 +165,7 @@ Gtk::Widget& labelsCard(const wire::List<wire::StringPair>& labels) {
   chips.set_row_spacing(8);
   chips.set_homogeneous(false);
   for (const wire::StringPair& label : *labels) {
-    chips.add(toolText(label.first + ": " + label.second, {tintedClass(Hue::blue), "tool-small"}));
+    chips.add(toolText(label.first + ": " + label.second, {tintedClass(Hue::blue), "small"}));
   }
   card.pack_start(chips, Gtk::PACK_SHRINK);
   return card;

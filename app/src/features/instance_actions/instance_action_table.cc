@@ -61,32 +61,42 @@ bool connected(const InstanceFacts& f) {
 bool notConnected(const InstanceFacts& f) {
   return !f.connected;
 }
+// A VM its project's list no longer holds leaves nothing to act on but tunnels still open to its
+// old address: the grid enables an action only while the VM is listed, and those tunnels can be
+// closed even while one of them is still connecting.
+template <FactsTest test>
+bool listed(const InstanceFacts& f) {
+  return !f.gone && test(f);
+}
+bool idleOrGone(const InstanceFacts& f) {
+  return f.gone || !f.busy;
+}
 
 using G = MenuGroup;
 constexpr std::nullopt_t plain = std::nullopt;
 
 // clang-format off
 constexpr std::array kActions{
-//                id                label                       menu label             icon                                  hue                 grid: place    enabled         menu: group     order  offered         run
-  InstanceAction{"rdp",            N_("Connect RDP"),           "RDP",                 "computer-symbolic",                  plain,              always,        runningIdle,    G::connections, 1,     runningWindows, runs::rdp},
-  InstanceAction{"vnc",            N_("Connect VNC"),           "VNC",                 "view-reveal-symbolic",               palette::green,     always,        runningIdle,    G::connections, 4,     runningLinux,   runs::vnc},
-  InstanceAction{"ssh",            N_("Connect SSH"),           "SSH",                 "utilities-terminal-symbolic",        plain,              always,        runningIdle,    G::connections, 3,     runningLinux,   runs::ssh},
-  InstanceAction{"sftp",           N_("Open SFTP"),             "SFTP",                "folder-open-symbolic",               plain,              always,        runningIdle,    G::connections, 5,     runningLinux,   runs::sftp},
-  InstanceAction{"custom-tunnel",  N_("Custom Tunnel"),         nullptr,               "network-wired-symbolic",             palette::purple,    always,        runningIdle,    G::none,        0,     never,          runs::customTunnel},
-  InstanceAction{"database",       N_("Database"),              nullptr,               "drive-multidisk-symbolic",           palette::deepPurple, always,       runningIdle,    G::none,        0,     never,          runs::database},
-  InstanceAction{"sshfs",          N_("Mount SSHFS"),           N_("Mount SSHFS"),     "folder-remote-symbolic",             palette::teal,      always,        runningIdle,    G::connections, 6,     runningLinux,   runs::sshfs},
-  InstanceAction{"winpass",        N_("Windows Password"),      N_("Windows Password"), "dialog-password-symbolic",          palette::blue,      always,        runningIdle,    G::connections, 2,     runningWindows, runs::windowsPassword},
-  InstanceAction{"diagnostics",    N_("Diagnostics"),           N_("Diagnostics"),     "applications-engineering-symbolic",  palette::orange,    always,        always,         G::tools,       1,     always,         runs::diagnostics},
-  InstanceAction{"doctor",         N_("Doctor"),                N_("Doctor"),          "applications-science-symbolic",      palette::teal,      always,        always,         G::tools,       2,     always,         runs::doctor},
-  InstanceAction{"snapshots",      N_("Snapshots"),             N_("Snapshots"),       "camera-photo-symbolic",              palette::indigo,    always,        always,         G::tools,       3,     always,         runs::snapshots},
+//               id                 label                          menu label               icon                                  hue                   grid: place    enabled                  menu: group      order   offered          run
+  InstanceAction{"rdp",             N_("Connect RDP"),             "RDP",                   "computer-symbolic",                  plain,                always,        listed<runningIdle>,     G::connections,  1,      runningWindows,  runs::rdp},
+  InstanceAction{"vnc",             N_("Connect VNC"),             "VNC",                   "view-reveal-symbolic",               palette::green,       always,        listed<runningIdle>,     G::connections,  4,      runningLinux,    runs::vnc},
+  InstanceAction{"ssh",             N_("Connect SSH"),             "SSH",                   "utilities-terminal-symbolic",        plain,                always,        listed<runningIdle>,     G::connections,  3,      runningLinux,    runs::ssh},
+  InstanceAction{"sftp",            N_("Open SFTP"),               "SFTP",                  "folder-open-symbolic",               plain,                always,        listed<runningIdle>,     G::connections,  5,      runningLinux,    runs::sftp},
+  InstanceAction{"custom-tunnel",   N_("Custom Tunnel"),           nullptr,                 "network-wired-symbolic",             palette::purple,      always,        listed<runningIdle>,     G::none,         0,      never,           runs::customTunnel},
+  InstanceAction{"database",        N_("Database"),                nullptr,                 "drive-multidisk-symbolic",           palette::deepPurple,  always,        listed<runningIdle>,     G::none,         0,      never,           runs::database},
+  InstanceAction{"sshfs",           N_("Mount SSHFS"),             N_("Mount SSHFS"),       "folder-remote-symbolic",             palette::teal,        always,        listed<runningIdle>,     G::connections,  6,      runningLinux,    runs::sshfs},
+  InstanceAction{"winpass",         N_("Windows Password"),        N_("Windows Password"),  "dialog-password-symbolic",           palette::blue,        always,        listed<runningIdle>,     G::connections,  2,      runningWindows,  runs::windowsPassword},
+  InstanceAction{"diagnostics",     N_("Diagnostics"),             N_("Diagnostics"),       "applications-engineering-symbolic",  palette::orange,      always,        listed<always>,          G::tools,        1,      always,          runs::diagnostics},
+  InstanceAction{"doctor",          N_("Doctor"),                  N_("Doctor"),            "applications-science-symbolic",      palette::teal,        always,        listed<always>,          G::tools,        2,      always,          runs::doctor},
+  InstanceAction{"snapshots",       N_("Snapshots"),               N_("Snapshots"),         "camera-photo-symbolic",              palette::indigo,      always,        listed<always>,          G::tools,        3,      always,          runs::snapshots},
   // The grid's one tunnel button: closes the VM's tunnels while one is connected, else tests IAP.
-  InstanceAction{"disconnect-all", N_("Disconnect All Tunnels"), nullptr,              "network-offline-symbolic",           palette::red,       connected,     idle,           G::none,        0,     never,          runs::disconnectAll},
-  InstanceAction{"test-iap",       N_("Test IAP Connection"),   nullptr,               "network-transmit-receive-symbolic",  palette::blue,      notConnected,  idle,           G::none,        0,     never,          runs::testIap},
-  InstanceAction{"start",          N_("Start Instance"),        N_("Start"),           "media-playback-start-symbolic",      palette::green,     always,        notRunningIdle, G::lifecycle,   4,     stopped,        runs::start},
-  InstanceAction{"stop",           N_("Stop Instance"),         N_("Stop"),            "media-playback-stop-symbolic",       palette::orange,    always,        runningIdle,    G::lifecycle,   1,     running,        runs::stop},
-  InstanceAction{"reset",          N_("Reset Instance"),        N_("Reset"),           "view-refresh-symbolic",              palette::red,       always,        runningIdle,    G::lifecycle,   3,     running,        runs::reset},
-  InstanceAction{"suspend",        N_("Suspend Instance"),      N_("Suspend"),         "media-playback-pause-symbolic",      palette::amber,     always,        runningIdle,    G::lifecycle,   2,     running,        runs::suspend},
-  InstanceAction{"resume",         N_("Resume Instance"),       N_("Resume"),          "media-skip-forward-symbolic",        palette::green,     always,        suspendedIdle,  G::lifecycle,   5,     suspended,      runs::resume},
+  InstanceAction{"disconnect-all",  N_("Disconnect All Tunnels"),  nullptr,                 "network-offline-symbolic",           palette::red,         connected,     idleOrGone,              G::none,         0,      never,           runs::disconnectAll},
+  InstanceAction{"test-iap",        N_("Test IAP Connection"),     nullptr,                 "network-transmit-receive-symbolic",  palette::blue,        notConnected,  listed<idle>,            G::none,         0,      never,           runs::testIap},
+  InstanceAction{"start",           N_("Start Instance"),          N_("Start"),             "media-playback-start-symbolic",      palette::green,       always,        listed<notRunningIdle>,  G::lifecycle,    4,      stopped,         runs::start},
+  InstanceAction{"stop",            N_("Stop Instance"),           N_("Stop"),              "media-playback-stop-symbolic",       palette::orange,      always,        listed<runningIdle>,     G::lifecycle,    1,      running,         runs::stop},
+  InstanceAction{"reset",           N_("Reset Instance"),          N_("Reset"),             "view-refresh-symbolic",              palette::red,         always,        listed<runningIdle>,     G::lifecycle,    3,      running,         runs::reset},
+  InstanceAction{"suspend",         N_("Suspend Instance"),        N_("Suspend"),           "media-playback-pause-symbolic",      palette::amber,       always,        listed<runningIdle>,     G::lifecycle,    2,      running,         runs::suspend},
+  InstanceAction{"resume",          N_("Resume Instance"),         N_("Resume"),            "media-skip-forward-symbolic",        palette::green,       always,        listed<suspendedIdle>,   G::lifecycle,    5,      suspended,       runs::resume},
 };
 // clang-format on
 

@@ -71,7 +71,7 @@ void ProjectManagementDialog::buildRefreshButton() {
 
 void ProjectManagementDialog::buildSummaryRow() {
   auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-  ui::addStyleClasses(row, "banner tone-neutral project-summary");
+  ui::addStyleClasses(row, "banner tone-neutral");
   row.pack_start(ui::makeIcon("object-select-symbolic", 16), Gtk::PACK_SHRINK);
   ui::named(summary_, "project-summary");
   summary_.set_xalign(0);

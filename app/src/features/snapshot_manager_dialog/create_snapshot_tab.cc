@@ -45,7 +45,7 @@ CreateSnapshotTab::CreateSnapshotTab(ScreenContext context, InstanceRef vm)
   form_.pack_start(name_, Gtk::PACK_SHRINK);
   name_.entry().signal_activate().connect([this] { async::spawn(submit(), "snapshot creation"); });
   auto& hint = toolText(tr("Only lowercase letters, digits and hyphens. Max 63 chars."),
-                        {"secondary", "tool-caption"});
+                        {"secondary", "caption"});
   form_.pack_start(hint, Gtk::PACK_SHRINK);
 
   auto& descriptionColumn = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
@@ -73,7 +73,7 @@ CreateSnapshotTab::CreateSnapshotTab(ScreenContext context, InstanceRef vm)
   descriptionColumn.pack_start(frame, Gtk::PACK_SHRINK);
   descriptionCounter_.set_text("0/" + std::to_string(kMaxDescriptionCharacters));
   descriptionCounter_.set_halign(Gtk::ALIGN_END);
-  withClasses(descriptionCounter_, {"secondary", "tool-caption"});
+  withClasses(descriptionCounter_, {"secondary", "caption"});
   ui::named(descriptionCounter_, "snapshot-description-counter");
   descriptionColumn.pack_start(descriptionCounter_, Gtk::PACK_SHRINK);
   form_.pack_start(descriptionColumn, Gtk::PACK_SHRINK);
@@ -95,9 +95,9 @@ CreateSnapshotTab::CreateSnapshotTab(ScreenContext context, InstanceRef vm)
   ui::named(create_, "create-snapshot");
   create_.signal_clicked().connect([this] { async::spawn(submit(), "snapshot creation"); });
   form_.pack_start(create_, Gtk::PACK_SHRINK);
-  form_.pack_start(toolText(tr("Snapshots may take 2–5 minutes to complete."),
-                            {"secondary", "tool-caption"}),
-                   Gtk::PACK_SHRINK);
+  form_.pack_start(
+      toolText(tr("Snapshots may take 2–5 minutes to complete."), {"secondary", "caption"}),
+      Gtk::PACK_SHRINK);
 
   auto& scroller = *Gtk::manage(new Gtk::ScrolledWindow());
   scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
@@ -145,7 +145,7 @@ void CreateSnapshotTab::render() {
     diskState_.pack_start(toolText(tr("Detecting boot disk…")), Gtk::PACK_SHRINK);
   } else if (diskError_) {
     auto& text = toolText(ui::compose(tr("Could not detect boot disk: %1"), {*diskError_}),
-                          {textClass(Hue::orange), "tool-small"});
+                          {textClass(Hue::orange), "small"});
     text.set_line_wrap(true);
     text.set_selectable(true);
     diskState_.pack_start(ui::named(text, "boot-disk-error"), Gtk::PACK_EXPAND_WIDGET);
@@ -154,11 +154,10 @@ void CreateSnapshotTab::render() {
     diskState_.pack_end(retry, Gtk::PACK_SHRINK);
   } else {
     auto& column = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-    column.pack_start(toolText(tr("Boot disk:"), {"secondary", "tool-small"}),
-                      Gtk::PACK_SHRINK);
-    column.pack_start(ui::named(toolText(bootDiskName_.value_or(""), {"tool-bold", "tool-mono"}),
-                                "boot-disk-name"),
-                      Gtk::PACK_SHRINK);
+    column.pack_start(toolText(tr("Boot disk:"), {"secondary", "small"}), Gtk::PACK_SHRINK);
+    column.pack_start(
+        ui::named(toolText(bootDiskName_.value_or(""), {"bold", "monospace"}), "boot-disk-name"),
+        Gtk::PACK_SHRINK);
     diskState_.pack_start(column, Gtk::PACK_EXPAND_WIDGET);
   }
   diskState_.show_all();

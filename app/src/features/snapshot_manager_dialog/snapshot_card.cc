@@ -25,7 +25,7 @@ Gtk::Box& metaItem(const std::string& iconName, const std::string& text, const s
   icon.set_from_icon_name(iconName, Gtk::ICON_SIZE_MENU);
   withClasses(icon, {"secondary"});
   item.pack_start(icon, Gtk::PACK_SHRINK);
-  item.pack_start(ui::named(toolText(text, {"tool-small"}), name), Gtk::PACK_SHRINK);
+  item.pack_start(ui::named(toolText(text, {"small"}), name), Gtk::PACK_SHRINK);
   return item;
 }
 
@@ -43,12 +43,12 @@ SnapshotCard::SnapshotCard(const GcpSnapshot& snapshot, bool busy, std::function
   camera.set_from_icon_name("camera-photo-symbolic", Gtk::ICON_SIZE_BUTTON);
   withClasses(camera, {textClass(Hue::indigo)});
   top.pack_start(camera, Gtk::PACK_SHRINK);
-  auto& name = toolText(snapshot.name, {"tool-bold", "tool-mono"});
+  auto& name = toolText(snapshot.name, {"bold", "monospace"});
   name.set_ellipsize(Pango::ELLIPSIZE_END);
   name.set_selectable(true);
   top.pack_start(ui::named(name, prefix + "-name"), Gtk::PACK_EXPAND_WIDGET);
   auto& chip = toolText(snapshot.status, {tintedClass(hueOf(snapshotStatusColour(snapshot.status))),
-                                          "tool-small", "tool-bold"});
+                                          "small", "bold"});
   top.pack_end(ui::named(chip, prefix + "-status"), Gtk::PACK_SHRINK);
   pack_start(top, Gtk::PACK_SHRINK);
 
@@ -75,7 +75,7 @@ SnapshotCard::SnapshotCard(const GcpSnapshot& snapshot, bool busy, std::function
   pack_start(facts, Gtk::PACK_SHRINK);
 
   if (!snapshot.description.empty()) {
-    auto& description = toolText(snapshot.description, {"secondary", "tool-small"});
+    auto& description = toolText(snapshot.description, {"secondary", "small"});
     description.set_line_wrap(true);
     pack_start(ui::named(description, prefix + "-description"), Gtk::PACK_SHRINK);
   }

@@ -54,7 +54,7 @@ class RestoreNameForm : public Gtk::Box {
                Gtk::PACK_SHRINK);
     pack_start(wrapped(toolText(tr("The VM is not modified automatically — you will get the "
                                    "gcloud commands to do the swap."),
-                                {"secondary", "tool-small"})),
+                                {"secondary", "small"})),
                Gtk::PACK_SHRINK);
     pack_start(field_, Gtk::PACK_SHRINK);
     // Enter creates the disk, as the default action.
@@ -88,8 +88,7 @@ class RestoreCommands : public Gtk::Box {
     set_size_request(kCommandsWidth, -1);
     pack_start(wrapped(toolText(ui::compose(tr("Disk \"%1\" created in %2."), {diskName, zone}))),
                Gtk::PACK_SHRINK);
-    pack_start(toolText(tr("To restore the VM, run these commands:"), {"tool-bold"}),
-               Gtk::PACK_SHRINK);
+    pack_start(toolText(tr("To restore the VM, run these commands:"), {"bold"}), Gtk::PACK_SHRINK);
     auto& commands = toolText(script_, {"tool-script"});
     commands.set_selectable(true);
     ui::named(commands, "restore-script");
@@ -118,7 +117,7 @@ async::Future<bool> confirmSnapshotDeletion(ui::RootLayer& root, const std::stri
   auto& content = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
   content.pack_start(toolText(tr("Permanently delete this snapshot?")), Gtk::PACK_SHRINK);
   content.pack_start(
-      ui::named(toolText(snapshotName, {"tool-bold", "tool-mono"}), "delete-snapshot-name"),
+      ui::named(toolText(snapshotName, {"bold", "monospace"}), "delete-snapshot-name"),
       Gtk::PACK_SHRINK);
   ui::DialogSpec<bool> spec;
   spec.frame.name = "delete-snapshot-dialog";

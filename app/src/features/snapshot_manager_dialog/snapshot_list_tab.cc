@@ -78,7 +78,7 @@ Gtk::Widget& SnapshotListTab::listView(const std::vector<GcpSnapshot>& snapshots
   auto& refresh = *Gtk::manage(new Gtk::Button(tr("Refresh")));
   refresh.set_relief(Gtk::RELIEF_NONE);
   refresh.set_halign(Gtk::ALIGN_END);
-  withClasses(refresh, {"tool-small"});
+  withClasses(refresh, {"small"});
   ui::named(refresh, "snapshot-list-refresh");
   refresh.signal_clicked().connect([this] { listAgain(); });
   column.pack_start(refresh, Gtk::PACK_SHRINK);

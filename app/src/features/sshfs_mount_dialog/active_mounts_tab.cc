@@ -96,12 +96,12 @@ void ActiveMountsTab::rebuild() {
   top_->set_no_show_all(true);
   if (shown_.empty()) {
     column().pack_start(*top_, Gtk::PACK_SHRINK);
-    Gtk::Label& none = toolText(tr("No active mounts"), {"tool-bold"});
-    Gtk::Label& hint = toolText(tr("Mount a remote directory to see it here"),
-                                {"secondary", "tool-small"});
-    column().pack_start(centredMessage("folder-symbolic", "secondary", {&none, &hint},
-                                       "sshfs-no-mounts"),
-                        Gtk::PACK_EXPAND_WIDGET);
+    Gtk::Label& none = toolText(tr("No active mounts"), {"bold"});
+    Gtk::Label& hint =
+        toolText(tr("Mount a remote directory to see it here"), {"secondary", "small"});
+    column().pack_start(
+        centredMessage("folder-symbolic", "secondary", {&none, &hint}, "sshfs-no-mounts"),
+        Gtk::PACK_EXPAND_WIDGET);
     column().show_all();
     return;
   }
@@ -109,7 +109,7 @@ void ActiveMountsTab::rebuild() {
     auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
     row.pack_start(
         ui::named(toolText(ui::compose(tr("%1 active mounts"), {std::to_string(shown_.size())}),
-                           {"tool-medium"}),
+                           {"medium"}),
                   "sshfs-mount-count"),
         Gtk::PACK_EXPAND_WIDGET);
     Gtk::Button& all =
@@ -125,7 +125,7 @@ void ActiveMountsTab::rebuild() {
   for (const SshfsMount& mount : shown_) thisVmMounted = thisVmMounted || isCurrent(mount);
   if (thisVmMounted) {
     column().pack_start(ui::named(toolText(ui::compose(tr("This instance (%1)"), {vm_.vm.name}),
-                                           {"tool-bold", "tool-text-primary"}),
+                                           {"bold", "tool-text-primary"}),
                                   "sshfs-this-instance"),
                         Gtk::PACK_SHRINK);
   }
@@ -146,7 +146,7 @@ Gtk::Widget& ActiveMountsTab::makeCard(const SshfsMount& mount, size_t index) {
                                     mount.remotePath + " → " + mount.localPath, current, name);
   if (mount.stale) {
     auto& chip =
-        ui::named(toolText(tr("Stale"), {tintedClass(Hue::red), "tool-small"}), name + "-stale");
+        ui::named(toolText(tr("Stale"), {tintedClass(Hue::red), "small"}), name + "-stale");
     chip.set_valign(Gtk::ALIGN_CENTER);
     header.pack_end(chip, Gtk::PACK_SHRINK);
   }
@@ -158,7 +158,7 @@ Gtk::Widget& ActiveMountsTab::makeCard(const SshfsMount& mount, size_t index) {
     Gtk::Label& why = toolText(
         tr("Its tunnel has ended, so the folder answers only errors. Unmount it, then mount it "
            "again through an open tunnel."),
-        {textClass(Hue::red), "tool-small"});
+        {textClass(Hue::red), "small"});
     why.set_line_wrap(true);
     body.pack_start(ui::named(why, name + "-stale-reason"), Gtk::PACK_SHRINK);
   }
@@ -171,7 +171,7 @@ Gtk::Widget& ActiveMountsTab::makeCard(const SshfsMount& mount, size_t index) {
                              "-remote-path", "-local-mount", "-tunnel-port"};
   for (size_t i = 0; i < std::size(facts); ++i) {
     body.pack_start(infoRow(tr(facts[i].first) + ":", facts[i].second, name + factNames[i], 100,
-                            {"tool-medium", "tool-small"}, {"tool-mono", "tool-small"}),
+                            {"medium", "small"}, {"monospace", "small"}),
                     Gtk::PACK_SHRINK);
   }
   auto& buttons = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));

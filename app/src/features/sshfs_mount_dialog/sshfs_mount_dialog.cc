@@ -37,7 +37,7 @@ class SshfsWarning : public Gtk::Box {
     auto& icon = *Gtk::manage(new Gtk::Image());
     icon.set_from_icon_name("dialog-warning-symbolic", Gtk::ICON_SIZE_BUTTON);
     heading.pack_start(icon, Gtk::PACK_SHRINK);
-    title_ = &ui::named(toolText("", {"tool-bold"}), "sshfs-warning-title");
+    title_ = &ui::named(toolText("", {"bold"}), "sshfs-warning-title");
     heading.pack_start(*title_, Gtk::PACK_SHRINK);
     pack_start(heading, Gtk::PACK_SHRINK);
     pack_start(lines_, Gtk::PACK_SHRINK);
@@ -56,7 +56,7 @@ class SshfsWarning : public Gtk::Box {
     }
     for (size_t i = 0; i < lines.size(); ++i) {
       auto& line =
-          ui::named(toolText(lines[i], {"tool-small"}), "sshfs-warning-line-" + std::to_string(i));
+          ui::named(toolText(lines[i], {"small"}), "sshfs-warning-line-" + std::to_string(i));
       line.set_margin_start(24);
       line.set_line_wrap(true);
       lines_.pack_start(line, Gtk::PACK_SHRINK);
@@ -86,7 +86,7 @@ class SshfsMountDialog : public TabbedToolDialog {
     ui::named(activeLabel_, "sshfs-tab-active");
     activeTitle_.pack_start(activeLabel_, Gtk::PACK_SHRINK);
     ui::named(badge_, "sshfs-mount-badge");
-    withClasses(badge_, {tintedClass(Hue::blue), "tool-small"});
+    withClasses(badge_, {tintedClass(Hue::blue), "small"});
     badge_.set_no_show_all(true);
     activeTitle_.pack_start(badge_, Gtk::PACK_SHRINK);
     addToolTab(tabs_, mountTab_, mountLabel_);

@@ -56,7 +56,7 @@ SshfsMountTab::SshfsMountTab(ScreenContext context, SshfsDialogVm& vm, OutcomePl
   mountPointRow.pack_start(*resetMountPoint_, Gtk::PACK_SHRINK);
   column().pack_start(mountPointRow, Gtk::PACK_SHRINK);
 
-  withClasses(optionsHeading_, {"tool-bold"});
+  withClasses(optionsHeading_, {"bold"});
   optionsHeading_.set_xalign(0);
   column().pack_start(optionsHeading_, Gtk::PACK_SHRINK);
   auto& chips = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));

@@ -62,7 +62,7 @@ GeneratePasswordTab::GeneratePasswordTab(ScreenContext context, WindowsDialogSha
   waiting_.pack_start(spinner, Gtk::PACK_SHRINK);
   waitingText_.set_line_wrap(true);
   waiting_.pack_start(waitingText_, Gtk::PACK_SHRINK);
-  withClasses(waitingHint_, {"secondary", "tool-small"});
+  withClasses(waitingHint_, {"secondary", "small"});
   waiting_.pack_start(waitingHint_, Gtk::PACK_SHRINK);
   waiting_.set_no_show_all(true);
   waiting_.show_all_children();
@@ -109,7 +109,7 @@ void GeneratePasswordTab::render(const WindowsCredentialsState& state) {
   for (Gtk::Widget* child : generated_.get_children()) delete child;
   if (shared_.current) {
     generated_.pack_start(*Gtk::manage(new Gtk::Separator()), Gtk::PACK_SHRINK);
-    generated_.pack_start(toolText(tr("Generated Credential"), {"tool-bold"}), Gtk::PACK_SHRINK);
+    generated_.pack_start(toolText(tr("Generated Credential"), {"bold"}), Gtk::PACK_SHRINK);
     generated_.pack_start(
         credentialCard(context_, shared_, *shared_.current, "windows-generated-card"),
         Gtk::PACK_SHRINK);

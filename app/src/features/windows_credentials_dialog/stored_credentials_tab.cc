@@ -59,9 +59,9 @@ void StoredCredentialsTab::render(const WindowsCredentialsState& state) {
   };
   if (state.credentials.empty()) {
     showTopFailure();
-    Gtk::Label& none = toolText(tr("No stored credentials"), {"tool-bold"});
+    Gtk::Label& none = toolText(tr("No stored credentials"), {"bold"});
     Gtk::Label& hint = toolText(tr("Generate a password for a Windows VM to store it here"),
-                                {"secondary", "tool-small"});
+                                {"secondary", "small"});
     column().pack_start(centredMessage("dialog-password-symbolic", "secondary", {&none, &hint},
                                        "windows-no-credentials"),
                         Gtk::PACK_EXPAND_WIDGET);

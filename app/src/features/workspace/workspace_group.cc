@@ -1,5 +1,7 @@
 #include "app/src/features/workspace/workspace_group.h"
 
+#include "platform/ui/colour.h"
+
 namespace torvane::app {
 
 std::string groupColorName(GroupColor color) {
@@ -21,21 +23,8 @@ std::string groupColorName(GroupColor color) {
 }
 
 std::uint32_t groupColorArgb(GroupColor color, bool darkTheme) {
-  switch (color) {
-    case GroupColor::blue:
-      return darkTheme ? 0xFF4C8DFF : 0xFF2F6FB0;
-    case GroupColor::purple:
-      return darkTheme ? 0xFFB877D6 : 0xFFA34BA3;
-    case GroupColor::green:
-      return darkTheme ? 0xFF4FB06A : 0xFF3B8D52;
-    case GroupColor::amber:
-      return darkTheme ? 0xFFE0A23B : 0xFFB37F1E;
-    case GroupColor::red:
-      return darkTheme ? 0xFFE06A70 : 0xFFC0444B;
-    case GroupColor::grey:
-      return darkTheme ? 0xFF9AA0A6 : 0xFF6A737D;
-  }
-  return darkTheme ? 0xFF9AA0A6 : 0xFF6A737D;
+  const ui::GroupShades& shades = ui::kGroupShades.at(static_cast<std::size_t>(color));
+  return darkTheme ? shades.dark : shades.light;
 }
 
 }  // namespace torvane::app

@@ -14,7 +14,6 @@
 #include "app/src/features/sftp/browser/file_preview_dialog.h"
 #include "app/src/features/sftp/transfers/posix_paths.h"
 #include "app/src/features/sftp/transfers/remote_walk.h"
-#include "platform/async/unhandled_error.h"
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/pills_dots_icons.h"
@@ -25,7 +24,6 @@
 namespace torvane::app {
 namespace {
 
-constexpr char kUriList[] = "text/uri-list";
 // A banner text longer than this shows its start, with the rest one press away.
 constexpr std::size_t kShortErrorLength = 240;
 
@@ -38,20 +36,6 @@ void iconButton(Gtk::Button& button, const std::string& iconName, const std::str
 void labelIconOnly(Gtk::Button& button, const std::string& text) {
   button.set_tooltip_text(text);
   button.get_accessible()->set_name(text);
-}
-
-std::vector<std::string> localPathsOf(const GtkSelectionData* data) {
-  std::vector<std::string> paths;
-  gchar** uris = gtk_selection_data_get_uris(data);
-  if (uris == nullptr) return paths;
-  for (gchar** uri = uris; *uri != nullptr; ++uri) {
-    gchar* path = g_filename_from_uri(*uri, nullptr, nullptr);
-    if (path == nullptr) continue;
-    paths.emplace_back(path);
-    g_free(path);
-  }
-  g_strfreev(uris);
-  return paths;
 }
 
 // Built outside the coroutine: the compiler cannot keep a braced list alive across an await.
@@ -308,13 +292,9 @@ void SftpBrowserBody::buildErrorBanner() {
 void SftpBrowserBody::buildListArea() {
   ui::named(listArea_, "sftp-list-area");
   ui::styled(listArea_, "sftp-drop-area");
-  listArea_.drag_dest_set({Gtk::TargetEntry(kUriList)}, Gtk::DestDefaults(0), Gdk::ACTION_COPY);
-  listArea_.signal_drag_motion().connect(sigc::mem_fun(*this, &SftpBrowserBody::onAreaMotion),
-                                         false);
-  listArea_.signal_drag_leave().connect(
-      [this](const Glib::RefPtr<Gdk::DragContext>&, guint) { setDesktopHover(false); });
-  listArea_.signal_drag_drop().connect(sigc::mem_fun(*this, &SftpBrowserBody::onAreaDrop), false);
-  listArea_.signal_drag_data_received().connect(sigc::mem_fun(*this, &SftpBrowserBody::onAreaData));
+  desktopDrops_ = DesktopDropRegions::instance().add(
+      GTK_WIDGET(listArea_.gobj()), [this](bool hovering) { setDesktopHover(hovering); },
+      [this](std::vector<std::string> paths) { receiveDesktopDrop(std::move(paths)); });
 
   ui::named(listPages_, "sftp-list-pages");
   loadingSpinner_.set_size_request(32, 32);
@@ -490,34 +470,9 @@ void SftpBrowserBody::setDesktopHover(bool hovering) {
   if (shown_) renderListArea(*shown_);
 }
 
-bool SftpBrowserBody::onAreaMotion(const Glib::RefPtr<Gdk::DragContext>& context, int, int,
-                                   guint time) {
-  if (listArea_.drag_dest_find_target(context) != kUriList) return false;
-  setDesktopHover(true);
-  context->drag_status(Gdk::ACTION_COPY, time);
-  return true;
-}
-
-bool SftpBrowserBody::onAreaDrop(const Glib::RefPtr<Gdk::DragContext>& context, int, int,
-                                 guint time) {
-  if (listArea_.drag_dest_find_target(context) != kUriList) return false;
-  listArea_.drag_get_data(context, kUriList, time);
-  return true;
-}
-
-void SftpBrowserBody::onAreaData(const Glib::RefPtr<Gdk::DragContext>& context, int, int,
-                                 const Gtk::SelectionData& data, guint, guint time) {
-  try {
-    context->drag_finish(true, false, time);
-    receiveDesktopDrop(data.gobj());
-  } catch (...) {
-    async::logUnhandledError("sftp desktop drop", std::current_exception());
-  }
-}
-
-void SftpBrowserBody::receiveDesktopDrop(const GtkSelectionData* data) {
+void SftpBrowserBody::receiveDesktopDrop(std::vector<std::string> paths) {
   setDesktopHover(false);
-  async::spawn(notifier().uploadFiles(localPathsOf(data)), "sftp dropped upload");
+  async::spawn(notifier().uploadFiles(std::move(paths)), "sftp dropped upload");
 }
 
 void SftpBrowserBody::preview(const RemoteFileEntry& entry) {

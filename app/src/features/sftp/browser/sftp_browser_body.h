@@ -1,6 +1,7 @@
 // The remote half of an SFTP tab: the folder on show with its header, search field, toolbar,
 // status row, error banner and rows. It has a holder of its own and calls its operations; files
-// dropped from the desktop are uploaded at once, rows of the local pane are handed to `onDrop`.
+// dropped from the desktop (reported by the file-drop plug-in) are uploaded at once, rows of the
+// local pane are handed to `onDrop`.
 #pragma once
 
 #include <gtk/gtk.h>
@@ -27,6 +28,7 @@
 #include "app/src/features/sftp/browser/remote_file_list.h"
 #include "app/src/features/sftp/browser/sftp_browser_notifier.h"
 #include "app/src/features/sftp/transfers/transfer_enqueue.h"
+#include "app/src/plugins/file_drop/desktop_drop_regions.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/alive_token.h"
 
@@ -46,9 +48,6 @@ class SftpBrowserBody : public Gtk::Box {
   SftpBrowserProvider& provider() { return provider_; }
   RemoteFileList& list() { return *list_; }
 
-  // What the list area does with files dropped from the desktop (a text/uri-list); only local
-  // files are uploaded, in drop order.
-  void receiveDesktopDrop(const GtkSelectionData* data);
   // Whether files from the desktop hover over the list area.
   void setDesktopHover(bool hovering);
 
@@ -79,10 +78,8 @@ class SftpBrowserBody : public Gtk::Box {
   async::Future<void> runDelete(RemoteFileEntry entry, ui::AliveToken alive);
   async::Future<void> runNewFolder(ui::AliveToken alive);
 
-  bool onAreaMotion(const Glib::RefPtr<Gdk::DragContext>& context, int x, int y, guint time);
-  bool onAreaDrop(const Glib::RefPtr<Gdk::DragContext>& context, int x, int y, guint time);
-  void onAreaData(const Glib::RefPtr<Gdk::DragContext>& context, int x, int y,
-                  const Gtk::SelectionData& data, guint info, guint time);
+  // Files dropped from the desktop on the list area, uploaded at once in drop order.
+  void receiveDesktopDrop(std::vector<std::string> paths);
 
   ScreenContext context_;
   SftpServices services_;
@@ -128,6 +125,7 @@ class SftpBrowserBody : public Gtk::Box {
   RemoteFileList* list_ = nullptr;
   Gtk::Box hoverCover_{Gtk::ORIENTATION_VERTICAL};
   Gtk::Label hoverText_;
+  DesktopDropRegions::Registration desktopDrops_;
   ui::AliveFlag alive_;
 };
 

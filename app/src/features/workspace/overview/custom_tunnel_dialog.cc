@@ -13,6 +13,7 @@
 #include "app/src/features/workspace/overview/form_dialog.h"
 #include "app/src/features/workspace/overview/overview_widgets.h"
 #include "platform/ui/dialog_host.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -29,7 +30,7 @@ class CustomTunnelContent : public Gtk::Box {
     prompt_.set_text(ui::tr("Select a service preset or enter a custom port:"));
     prompt_.set_xalign(0);
     prompt_.set_line_wrap(true);
-    addClasses(prompt_, "overview-quiet");
+    ui::addStyleClasses(prompt_, "overview-quiet");
     pack_start(prompt_, Gtk::PACK_SHRINK);
 
     chips_.set_selection_mode(Gtk::SELECTION_NONE);
@@ -65,11 +66,10 @@ class CustomTunnelContent : public Gtk::Box {
     field_.signal_activate().connect([this] { connect(); });
     pack_start(field_, Gtk::PACK_SHRINK);
 
-    auto& selectedBox = withClasses(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8)),
-                                    "overview-box overview-tint-green");
-    selectedBox.pack_start(makeGlyph("emblem-ok-symbolic", 16, "overview-hue-green"),
-                           Gtk::PACK_SHRINK);
-    addClasses(selected_, "overview-bold");
+    auto& selectedBox = ui::styled(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8)),
+                                   "overview-box tinted hue-green");
+    selectedBox.pack_start(makeGlyph("emblem-ok-symbolic", 16, "hue-green"), Gtk::PACK_SHRINK);
+    ui::addStyleClasses(selected_, "bold");
     ui::named(selected_, "custom-port-selected");
     selectedBox.pack_start(selected_, Gtk::PACK_SHRINK);
     selectedBox_ = &selectedBox;

@@ -4,6 +4,7 @@
 #include "app/src/features/workspace/overview/display_size.h"
 #include "app/src/features/workspace/overview/overview_widgets.h"
 #include "platform/ui/accessible_name.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -49,7 +50,7 @@ DisplayOptions::DisplayOptions(const std::string& prefix)
   refused_.set_xalign(0);
   refused_.set_text(ui::compose(ui::tr("Width and height are whole numbers from 1 to %1."),
                                 {std::to_string(kLargestDimension)}));
-  addClasses(refused_, "overview-caption overview-hue-red");
+  ui::addStyleClasses(refused_, "caption hue-red");
   ui::named(refused_, prefix + "-size-refused");
   refused_.set_no_show_all(true);
   sizeRow_.pack_start(refused_, Gtk::PACK_SHRINK);

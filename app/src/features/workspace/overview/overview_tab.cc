@@ -14,6 +14,7 @@
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/pills_dots_icons.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
@@ -35,25 +36,25 @@ Gtk::Box& makeColumn(int spacing) {
 Gtk::Box& makeBoxHeading(const std::string& iconName, const std::string& title) {
   Gtk::Box& row = makeRow(8);
   row.pack_start(makeGlyph(iconName, 18), Gtk::PACK_SHRINK);
-  row.pack_start(makeText(title, "overview-bold"), Gtk::PACK_SHRINK);
+  row.pack_start(makeText(title, "bold"), Gtk::PACK_SHRINK);
   return row;
 }
 
 Gtk::Widget& makeResourceChip(const std::string& iconName, const std::string& caption,
                               const std::string& value, const std::string& name) {
-  Gtk::Box& chip = withClasses(makeColumn(4), "resource-chip");
+  Gtk::Box& chip = ui::styled(makeColumn(4), "resource-chip");
   Gtk::Box& top = makeRow(4);
   top.pack_start(makeGlyph(iconName, 14, "overview-quiet"), Gtk::PACK_SHRINK);
-  top.pack_start(makeText(caption, "overview-caption overview-quiet"), Gtk::PACK_SHRINK);
+  top.pack_start(makeText(caption, "caption overview-quiet"), Gtk::PACK_SHRINK);
   chip.pack_start(top, Gtk::PACK_SHRINK);
-  chip.pack_start(makeText(value, "overview-bold overview-mono", name), Gtk::PACK_SHRINK);
+  chip.pack_start(makeText(value, "bold monospace", name), Gtk::PACK_SHRINK);
   return chip;
 }
 
 Gtk::Widget& makeFlagChip(const std::string& iconName, const std::string& text,
                           const std::string& hue, const std::string& name) {
-  Gtk::Box& chip = withClasses(makeRow(4), "overview-chip overview-tint-" + hue);
-  chip.pack_start(makeGlyph(iconName, 14, "overview-hue-" + hue), Gtk::PACK_SHRINK);
+  Gtk::Box& chip = ui::styled(makeRow(4), "overview-chip tinted hue-" + hue);
+  chip.pack_start(makeGlyph(iconName, 14, "hue-" + hue), Gtk::PACK_SHRINK);
   chip.pack_start(makeText(text, "", name), Gtk::PACK_SHRINK);
   return chip;
 }
@@ -69,16 +70,15 @@ Gtk::Widget& makeHeader(const ProjectAwareInstance& instance) {
   Gtk::Widget& dot = ui::makeDot(10, projectColor(instance.projectId), false);
   dot.set_valign(Gtk::ALIGN_CENTER);
   project.pack_start(dot, Gtk::PACK_SHRINK);
-  project.pack_start(
-      makeText(instance.projectId, "overview-small overview-quiet", "overview-project"),
-      Gtk::PACK_SHRINK);
+  project.pack_start(makeText(instance.projectId, "small overview-quiet", "overview-project"),
+                     Gtk::PACK_SHRINK);
   lines.pack_start(project, Gtk::PACK_SHRINK);
   Gtk::Box& place = makeRow(8);
   place.pack_start(
       makeText(instance.instance.machineType, "overview-machine-type", "overview-machine-type"),
       Gtk::PACK_SHRINK);
-  place.pack_start(makeText(instance.instance.zone + "  •  " + instance.instance.status,
-                            "overview-small", "overview-zone-status"),
+  place.pack_start(makeText(instance.instance.zone + "  •  " + instance.instance.status, "small",
+                            "overview-zone-status"),
                    Gtk::PACK_SHRINK);
   lines.pack_start(place, Gtk::PACK_SHRINK);
   header.pack_start(lines, Gtk::PACK_EXPAND_WIDGET);
@@ -86,7 +86,7 @@ Gtk::Widget& makeHeader(const ProjectAwareInstance& instance) {
 }
 
 Gtk::Widget& makeResources(const GcpInstance& instance) {
-  Gtk::Box& box = withClasses(makeColumn(10), "overview-box overview-tint-blue");
+  Gtk::Box& box = ui::styled(makeColumn(10), "overview-box tinted hue-blue");
   box.pack_start(makeBoxHeading("drive-harddisk-symbolic", ui::tr("Instance Resources")),
                  Gtk::PACK_SHRINK);
   Gtk::Box& chips = makeRow(8);
@@ -105,7 +105,7 @@ Gtk::Widget& makeResources(const GcpInstance& instance) {
 }
 
 Gtk::Widget& makeLabels(const GcpInstance& instance) {
-  Gtk::Box& box = withClasses(makeColumn(8), "overview-box overview-tint-grey");
+  Gtk::Box& box = ui::styled(makeColumn(8), "overview-box tinted hue-grey");
   ui::named(box, "overview-labels");
   box.pack_start(makeBoxHeading("bookmark-new-symbolic", ui::tr("Labels")), Gtk::PACK_SHRINK);
   auto& chips = *Gtk::manage(new Gtk::FlowBox());
@@ -114,20 +114,13 @@ Gtk::Widget& makeLabels(const GcpInstance& instance) {
   chips.set_row_spacing(6);
   chips.set_max_children_per_line(30);
   for (const auto& [key, value] : *instance.labels) {
-    Gtk::Label& chip = makeText(key + ": " + value, "overview-chip overview-mono resource-chip");
+    Gtk::Label& chip = makeText(key + ": " + value, "overview-chip monospace resource-chip");
     chip.set_selectable(true);
     chips.add(chip);
     chip.get_parent()->set_halign(Gtk::ALIGN_START);
   }
   box.pack_start(chips, Gtk::PACK_SHRINK);
   return box;
-}
-
-// A VM its project's list no longer holds leaves nothing to act on but tunnels still open to its
-// old address.
-bool enabledHere(const InstanceAction& action, const InstanceFacts& facts) {
-  if (facts.gone) return std::string_view(action.id) == "disconnect-all" && facts.connected;
-  return action.enabledInOverview(facts);
 }
 
 }  // namespace
@@ -267,7 +260,7 @@ void OverviewTab::showTunnels(const TunnelTable& table) {
 
 void OverviewTab::run(const InstanceAction& action) {
   const InstanceFacts facts = factsWith(shownTunnels_);
-  if (!action.inOverview(facts) || !enabledHere(action, facts)) return;
+  if (!action.inOverview(facts) || !action.enabledInOverview(facts)) return;
   InstanceActionRequest request{context_, instance_, ActionPlace::overview, alive_.token(), facts};
   async::spawn(action.run(std::move(request)), "overview " + std::string(action.id));
 }
@@ -275,13 +268,12 @@ void OverviewTab::run(const InstanceAction& action) {
 void OverviewTab::showActions(const InstanceFacts& facts) {
   for (Gtk::Widget* child : actions_->get_children()) delete child;
   enableInstanceActions(actionGroup_, [&facts](const InstanceAction& action) {
-    return action.inOverview(facts) && enabledHere(action, facts);
+    return action.inOverview(facts) && action.enabledInOverview(facts);
   });
   for (const InstanceAction& action : instanceActions()) {
     if (!action.inOverview(facts)) continue;
-    // "hue-green" names the tint "overview-tint-green".
-    const std::string tint =
-        action.hue ? " overview-tint-" + ui::hueClassOf(*action.hue).substr(4) : "";
+    // Tinted in the action's hue, if it has one.
+    const std::string tint = action.hue ? " tinted " + ui::hueClassOf(*action.hue) : "";
     Gtk::Button& button =
         makeIconButton(action.iconName, ui::tr(action.label), "overview-action" + tint,
                        "overview-" + std::string(action.id));

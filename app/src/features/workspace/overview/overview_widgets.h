@@ -12,20 +12,10 @@
 
 namespace torvane::app {
 
-// Adds every class of the space-separated list.
-void addClasses(Gtk::Widget& widget, std::string_view classes);
-
-// The same, returning the widget for chaining.
-template <class W>
-W& withClasses(W& widget, std::string_view classes) {
-  addClasses(widget, classes);
-  return widget;
-}
-
 // A left-aligned label with the classes, named when `name` is not empty.
 Gtk::Label& makeText(const std::string& text, std::string_view classes = {},
                      const std::string& name = {});
-// A themed icon of `pixels` with the classes (e.g. "overview-hue-green").
+// A themed icon of `pixels` with the classes (e.g. "hue-green").
 Gtk::Image& makeGlyph(const std::string& iconName, int pixels, std::string_view classes = {});
 // A button showing the icon before the label.
 Gtk::Button& makeIconButton(const std::string& iconName, const std::string& label,

@@ -16,6 +16,7 @@
 #include "platform/async/failure.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/snackbar_host.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -70,7 +71,7 @@ class RdpContent : public Gtk::Box {
     failure_.set_selectable(true);
     failure_.set_max_width_chars(60);
     ui::named(failure_, "rdp-store-failure");
-    addClasses(failure_, "overview-box overview-tint-red");
+    ui::addStyleClasses(failure_, "overview-box tinted hue-red");
     failure_.set_no_show_all(true);
     pack_start(failure_, Gtk::PACK_SHRINK);
 

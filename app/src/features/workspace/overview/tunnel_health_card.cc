@@ -13,6 +13,7 @@
 #include "app/src/state/tunnels/tunnel_key.h"
 #include "app/src/state/tunnels/tunnel_state.h"
 #include "platform/async/future.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
@@ -26,13 +27,13 @@ constexpr int kErrorLines = 3;
 // An icon and a caption over a bold value, all in the tint. The value label is returned.
 Gtk::Label& addMetric(Gtk::Box& row, const std::string& iconName, const std::string& caption,
                       const std::string& value, const std::string& hue, const std::string& name) {
-  auto& metric = withClasses(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4)),
-                             "overview-box overview-tint-" + hue);
+  auto& metric = ui::styled(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4)),
+                            "overview-box tinted hue-" + hue);
   auto& top = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
-  top.pack_start(makeGlyph(iconName, 14, "overview-hue-" + hue), Gtk::PACK_SHRINK);
-  top.pack_start(makeText(caption, "overview-caption"), Gtk::PACK_SHRINK);
+  top.pack_start(makeGlyph(iconName, 14, "hue-" + hue), Gtk::PACK_SHRINK);
+  top.pack_start(makeText(caption, "caption"), Gtk::PACK_SHRINK);
   metric.pack_start(top, Gtk::PACK_SHRINK);
-  Gtk::Label& shown = makeText(value, "overview-bold", name);
+  Gtk::Label& shown = makeText(value, "bold", name);
   metric.pack_start(shown, Gtk::PACK_SHRINK);
   row.pack_start(metric, Gtk::PACK_EXPAND_WIDGET);
   return shown;
@@ -49,7 +50,7 @@ TunnelHealthCard::TunnelHealthCard(ScreenContext context, std::string tunnelKey,
       instance_(std::move(instance)),
       hue_(verdictHue(verdictOf(*tunnel_))) {
   ui::named(*this, "tunnel-health-" + key_);
-  addClasses(*this, "tunnel-health-card overview-tint-" + hue_);
+  ui::addStyleClasses(*this, "tunnel-health-card tinted hue-" + hue_);
   buildHeader();
   if (tunnel_->status == TunnelStatus::error) buildFailure();
   pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), Gtk::PACK_SHRINK);
@@ -67,16 +68,16 @@ TunnelHealthCard::TunnelHealthCard(ScreenContext context, std::string tunnelKey,
 void TunnelHealthCard::buildHeader() {
   const HealthVerdict verdict = verdictOf(*tunnel_);
   auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
-  row.pack_start(makeGlyph(verdictIcon(verdict), 28, "overview-hue-" + hue_), Gtk::PACK_SHRINK);
+  row.pack_start(makeGlyph(verdictIcon(verdict), 28, "hue-" + hue_), Gtk::PACK_SHRINK);
 
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
   auto& titleRow = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   const std::string port = tunnel_->remotePort ? std::to_string(*tunnel_->remotePort) : "?";
-  titleRow.pack_start(makeText(ui::tr("Tunnel → :") + port, "overview-bold overview-hue-" + hue_,
-                               "health-title-" + key_),
-                      Gtk::PACK_SHRINK);
-  auto& badge = withClasses(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4)),
-                            "overview-badge overview-fill-" + hue_);
+  titleRow.pack_start(
+      makeText(ui::tr("Tunnel → :") + port, "bold hue-" + hue_, "health-title-" + key_),
+      Gtk::PACK_SHRINK);
+  auto& badge = ui::styled(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4)),
+                           "overview-badge filled hue-" + hue_);
   badge.pack_start(makeGlyph(verdict == HealthVerdict::healthy ? "emblem-favorite-symbolic"
                                                                : "dialog-warning-symbolic",
                              12),
@@ -87,13 +88,13 @@ void TunnelHealthCard::buildHeader() {
   titles.pack_start(titleRow, Gtk::PACK_SHRINK);
   if (tunnel_->localPort) {
     titles.pack_start(makeText("localhost:" + std::to_string(*tunnel_->localPort),
-                               "overview-mono overview-small", "health-local-" + key_),
+                               "monospace small", "health-local-" + key_),
                       Gtk::PACK_SHRINK);
   }
   row.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
 
   auto& close = *Gtk::manage(new Gtk::Button());
-  close.set_image(makeGlyph("window-close-symbolic", 16, "overview-hue-red"));
+  close.set_image(makeGlyph("window-close-symbolic", 16, "hue-red"));
   close.set_relief(Gtk::RELIEF_NONE);
   close.set_valign(Gtk::ALIGN_START);
   close.set_tooltip_text(ui::tr("Disconnect this tunnel"));
@@ -105,14 +106,14 @@ void TunnelHealthCard::buildHeader() {
 }
 
 void TunnelHealthCard::buildFailure() {
-  Gtk::Label& reason = makeText(tunnelErrorMessage(tunnel_->errorCode.value_or("")),
-                                "overview-bold overview-hue-red", "health-reason-" + key_);
+  Gtk::Label& reason = makeText(tunnelErrorMessage(tunnel_->errorCode.value_or("")), "bold hue-red",
+                                "health-reason-" + key_);
   reason.set_line_wrap(true);
   pack_start(reason, Gtk::PACK_SHRINK);
   if (!tunnel_->errorMessage || tunnel_->errorMessage->empty()) return;
   auto& detail = *Gtk::manage(new ui::LimitedText(kErrorLines, true, 90));
   ui::named(detail.summary(), "health-error-" + key_);
-  addClasses(detail.summary(), "overview-small overview-mono");
+  ui::addStyleClasses(detail.summary(), "small monospace");
   detail.setText(*tunnel_->errorMessage);
   pack_start(detail, Gtk::PACK_SHRINK);
 }
@@ -132,16 +133,15 @@ void TunnelHealthCard::buildMetrics(TimePoint now) {
 }
 
 void TunnelHealthCard::buildReconnecting() {
-  auto& box = withClasses(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8)),
-                          "overview-box overview-tint-orange");
+  auto& box = ui::styled(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8)),
+                         "overview-box tinted hue-orange");
   auto& spinner = *Gtk::manage(new Gtk::Spinner());
   spinner.start();
   box.pack_start(spinner, Gtk::PACK_SHRINK);
   const std::string attempt =
       ui::compose(ui::tr("Attempt %1/%2"), {std::to_string(tunnel_->reconnectAttempts + 1),
                                             std::to_string(tunnel_->maxReconnectAttempts)});
-  box.pack_start(makeText(attempt, "overview-small", "health-attempt-" + key_),
-                 Gtk::PACK_EXPAND_WIDGET);
+  box.pack_start(makeText(attempt, "small", "health-attempt-" + key_), Gtk::PACK_EXPAND_WIDGET);
   auto& retryNow = *Gtk::manage(new Gtk::Button(ui::tr("Retry Now")));
   retryNow.set_relief(Gtk::RELIEF_NONE);
   ui::named(retryNow, "health-retry-now-" + key_);
@@ -152,11 +152,11 @@ void TunnelHealthCard::buildReconnecting() {
 
 void TunnelHealthCard::buildFooter() {
   auto& footer =
-      withClasses(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6)), "overview-footer");
+      ui::styled(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6)), "overview-footer");
   footer.pack_start(makeGlyph("view-refresh-symbolic", 12, "overview-quiet"), Gtk::PACK_SHRINK);
   const std::string text = ui::tr("Auto-monitoring every 30s | Auto-reconnect: ") +
                            (tunnel_->autoReconnect ? "ON" : "OFF");
-  footer.pack_start(makeText(text, "overview-caption overview-quiet", "health-footer-" + key_),
+  footer.pack_start(makeText(text, "caption overview-quiet", "health-footer-" + key_),
                     Gtk::PACK_SHRINK);
   pack_start(footer, Gtk::PACK_SHRINK);
 }

@@ -6,13 +6,13 @@
 #include <memory>
 #include <utility>
 
-#include "app/src/state/settings/client_preference_providers.h"
 #include "app/src/features/workspace/overview/connection_dialogs.h"
 #include "app/src/features/workspace/overview/dialog_actions.h"
 #include "app/src/features/workspace/overview/dialog_rows.h"
 #include "app/src/features/workspace/overview/display_options.h"
 #include "app/src/features/workspace/overview/form_dialog.h"
 #include "app/src/features/workspace/overview/overview_widgets.h"
+#include "app/src/state/settings/client_preference_providers.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
@@ -44,14 +44,14 @@ class VncContent : public Gtk::Box {
     obscure(password_);
     password_.signal_activate().connect([this] { connect(); });
     auto& passwordRow = makeFieldRow(ui::tr("Password (Optional)"), password_);
-    Gtk::Label& note = makeText(ui::tr("Leave empty if VNC server has no password"),
-                                "overview-caption overview-quiet");
+    Gtk::Label& note =
+        makeText(ui::tr("Leave empty if VNC server has no password"), "caption overview-quiet");
     note.set_line_wrap(true);
     passwordRow.pack_start(note, Gtk::PACK_SHRINK);
     pack_start(passwordRow, Gtk::PACK_SHRINK);
     pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), Gtk::PACK_SHRINK);
 
-    pack_start(makeText(ui::tr("Display Options"), "overview-bold"), Gtk::PACK_SHRINK);
+    pack_start(makeText(ui::tr("Display Options"), "bold"), Gtk::PACK_SHRINK);
     display_.onChanged([this] { render(); });
     display_.onActivated([this] { connect(); });
     pack_start(display_, Gtk::PACK_SHRINK);
@@ -61,13 +61,13 @@ class VncContent : public Gtk::Box {
                Gtk::PACK_SHRINK);
     pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), Gtk::PACK_SHRINK);
 
-    pack_start(makeText(ui::tr("Quality"), "overview-bold"), Gtk::PACK_SHRINK);
+    pack_start(makeText(ui::tr("Quality"), "bold"), Gtk::PACK_SHRINK);
     for (const QualityEntry& entry : kQualities) quality_.append(entry.id, ui::tr(entry.label));
     quality_.set_active_id("auto");
     quality_.get_accessible()->set_name(ui::tr("Connection Quality"));
     ui::named(quality_, "vnc-quality");
     auto& qualityRow = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-    Gtk::Label& qualityCaption = makeText(ui::tr("Connection Quality"), "overview-caption");
+    Gtk::Label& qualityCaption = makeText(ui::tr("Connection Quality"), "caption");
     qualityCaption.set_mnemonic_widget(quality_);
     qualityRow.pack_start(qualityCaption, Gtk::PACK_SHRINK);
     qualityRow.pack_start(quality_, Gtk::PACK_SHRINK);

@@ -148,10 +148,10 @@ Gtk::Widget& makeGroupChip(const StripData& strip, const std::string& groupId,
     chip.pack_start(tab, Gtk::PACK_SHRINK);
   }
 
-  // The group's own colour, in the shades of the theme it is shown in.
-  const std::string hue = "hue-" + groupColorName(group.color);
-  ui::addStyleClasses(chip, hue);
-  ui::addStyleClasses(header, "filled " + hue);
+  // The group's own colour, the one its menu's dot shows, in the shade of the theme it is shown in.
+  const std::string colour = "group-" + groupColorName(group.color);
+  ui::addStyleClasses(chip, colour);
+  ui::addStyleClasses(header, "filled " + colour);
 
   const auto openGroupMenu = [context = strip.context, group, &chip](Gtk::Widget& on,
                                                                      ui::PopupPlace place) {

@@ -3,10 +3,9 @@
 // Native plug-in: files dragged from the desktop onto the engine view.
 //
 // The view accepts drops of `text/uri-list`. The plug-in serves no channel of its own; it reports
-// the drag by invoking methods on the channel "torvane/file_drop/events". The application does not
-// serve that channel: its file views take desktop drops on their own widgets, which GTK offers
-// the drop before the view, so these reports go unanswered. Every argument is `(a{sv})`; x and y
-// are doubles in the view's coordinates:
+// the drag by invoking methods on the channel "torvane/file_drop/events", which the application
+// serves (app/src/plugins/file_drop): a report goes to the remote browser shown at its point.
+// Every argument is `(a{sv})`; x and y are doubles in the view's coordinates:
 //   "enter" {"x": d, "y": d}   a drag carrying files entered the view
 //   "move"  {"x": d, "y": d}   it moved over the view
 //   "leave" {"x": d, "y": d}   it left the view (also sent just before a drop), last position
