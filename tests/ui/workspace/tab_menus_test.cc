@@ -9,8 +9,8 @@
 
 #include "app/src/features/workspace/strip/tab_menus.h"
 #include "platform/ui/widget_search.h"
-#include "tests/ui/workspace/workspace_test_support.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
+#include "tests/ui/workspace/workspace_test_support.h"
 
 namespace torvane::app::testing {
 namespace {
@@ -99,7 +99,7 @@ TEST_F(TabMenusTest, EachTabMenuChoiceActsOnTheWorkspace) {
     const std::string group = workspace().newGroupFromSession(b);
     workspace().renameGroup(group, "x");
     const std::string value = c.value == "addto:" ? c.value + group : c.value;
-    applyTabMenuChoice(workspace(), this->value().sessions[2], value);
+    applyTabMenuChoice(context(), this->value().sessions[2], value);
     EXPECT_EQ(order(), c.order) << c.value;
     EXPECT_EQ(groupLabels(), c.groups) << c.value;
   }
