@@ -138,6 +138,26 @@ TEST_F(DashboardTest, AFailedLoginIsShownAndTheLoginScreenStays) {
   EXPECT_EQ(core().callCount(op("checkGcloudAuth")), 1);
 }
 
+// A double press, or a press while the browser is still open, must not start a second CLI sign-in.
+TEST_F(DashboardTest, ALoginUnderWayIsShownAndAnotherPressStartsNoSecondOne) {
+  programStatus({true}, {false});
+  core().replyNativeError(op("gcloudLogin"), "browser closed");
+  core().hold(op("gcloudLogin"));
+  showDashboard();
+  ASSERT_TRUE(waitFor("login-screen"));
+  press("login-button");
+  ASSERT_TRUE(waitFor("login-progress"));
+  EXPECT_TRUE(byText("Waiting for the sign-in in your browser…"));
+  EXPECT_FALSE(byName("login-button")->is_sensitive());
+  press("login-button");
+  settle();
+  EXPECT_EQ(core().callCount(op("gcloudLogin")), 1);
+  ASSERT_TRUE(core().releaseOne(op("gcloudLogin")));
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Login Failed: NativeError(browser closed)"; }));
+  EXPECT_FALSE(shown("login-progress"));
+  EXPECT_TRUE(byName("login-button")->is_sensitive()) << "a new sign-in can be started";
+}
+
 TEST_F(DashboardTest, ALongLoginFailureKeepsTheSnackbarSmallWithTheWholeTextInItsTooltip) {
   programStatus({true}, {false});
   // What the CLI prints when the browser sign-in fails: paragraphs and an address with no spaces.

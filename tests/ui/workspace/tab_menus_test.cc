@@ -79,7 +79,7 @@ TEST_F(TabMenusTest, EachTabMenuChoiceActsOnTheWorkspace) {
     const std::string group = workspace().newGroupFromSession(b);
     workspace().renameGroup(group, "x");
     const std::string value = c.value == "addto:" ? c.value + group : c.value;
-    applyTabMenuChoice(workspace(), this->value().sessions[2], value);
+    applyTabMenuChoice(context(), this->value().sessions[2], value);
     EXPECT_EQ(order(), c.order) << c.value;
     EXPECT_EQ(groupLabels(), c.groups) << c.value;
   }

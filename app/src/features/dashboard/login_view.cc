@@ -1,9 +1,7 @@
 #include "app/src/features/dashboard/login_view.h"
 
-#include <gtkmm/button.h>
-
-#include "app/src/bridge/api/api.h"
 #include "app/src/state/accounts/gcloud_status_provider.h"
+#include "app/src/state/accounts/sign_in_notifier.h"
 #include "app/src/state/projects/multi_project_notifier.h"
 #include "platform/async/failure.h"
 #include "platform/ui/pills_dots_icons.h"
@@ -16,9 +14,12 @@ namespace torvane::app {
 using ui::tr;
 
 async::Future<void> loginToGoogleCloud(ScreenContext context, ui::AliveToken screen) {
+  SignInNotifier& signIn = context.container.notifier(signInProvider);
+  if (signIn.state().underWay) co_return;
   ui::showSnackbar(context.root, tr("Launching browser for login…"));
+  bool ran = false;
   try {
-    co_await bridge::gcloudLogin();
+    ran = co_await signIn.signIn();
   } catch (...) {
     if (ui::isAlive(screen)) {
       ui::showSnackbar(context.root, ui::compose(tr("Login Failed: %1"),
@@ -26,23 +27,51 @@ async::Future<void> loginToGoogleCloud(ScreenContext context, ui::AliveToken scr
     }
     co_return;
   }
+  if (!ran) co_return;
   context.container.invalidate(gcloudStatusProvider);
   context.container.invalidate(multiProjectProvider);
 }
 
 LoginView::LoginView(ScreenContext context, ui::AliveToken screen)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
+      context_(context),
+      column_(Gtk::ORIENTATION_VERTICAL, 12),
+      progress_(Gtk::ORIENTATION_HORIZONTAL, 8) {
   set_name("login-screen");
-  auto& button =
-      ui::named(*Gtk::manage(new Gtk::Button(tr("Login to Google Cloud"))), "login-button");
-  button.set_image(ui::makeIcon("go-next-symbolic", 16));
-  button.set_always_show_image(true);
-  button.get_style_context()->add_class("suggested-action");
-  button.set_halign(Gtk::ALIGN_CENTER);
-  button.set_valign(Gtk::ALIGN_CENTER);
-  button.signal_clicked().connect(
+  ui::named(button_, "login-button");
+  button_.set_label(tr("Login to Google Cloud"));
+  button_.set_image(ui::makeIcon("go-next-symbolic", 16));
+  button_.set_always_show_image(true);
+  button_.get_style_context()->add_class("suggested-action");
+  button_.signal_clicked().connect(
       [context, screen] { async::spawn(loginToGoogleCloud(context, screen), "login"); });
-  pack_start(button, Gtk::PACK_EXPAND_WIDGET);
+  column_.pack_start(button_, Gtk::PACK_SHRINK);
+
+  ui::named(progress_, "login-progress");
+  waiting_.set_text(tr("Waiting for the sign-in in your browser…"));
+  progress_.pack_start(spinner_, Gtk::PACK_SHRINK);
+  progress_.pack_start(waiting_, Gtk::PACK_SHRINK);
+  progress_.set_halign(Gtk::ALIGN_CENTER);
+  progress_.show_all_children();
+  progress_.set_no_show_all(true);
+  column_.pack_start(progress_, Gtk::PACK_SHRINK);
+
+  column_.set_halign(Gtk::ALIGN_CENTER);
+  column_.set_valign(Gtk::ALIGN_CENTER);
+  pack_start(column_, Gtk::PACK_EXPAND_WIDGET);
+  signIn_ = context_.container.watch(signInProvider, [this](const SignInState&) { render(); });
+  render();
+}
+
+void LoginView::render() {
+  const bool underWay = context_.container.read(signInProvider).underWay;
+  button_.set_sensitive(!underWay);
+  progress_.set_visible(underWay);
+  if (underWay) {
+    spinner_.start();
+  } else {
+    spinner_.stop();
+  }
 }
 
 }  // namespace torvane::app

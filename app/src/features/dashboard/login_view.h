@@ -2,21 +2,37 @@
 #pragma once
 
 #include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+#include <gtkmm/spinner.h>
 
 #include "app/src/features/screen_context.h"
 #include "platform/async/future.h"
+#include "platform/state/subscription.h"
 #include "platform/ui/alive_token.h"
 
 namespace torvane::app {
 
-// Runs the CLI's browser sign-in; the status is found again afterwards. A failure is shown only
-// while `screen` is alive.
+// Runs the CLI's browser sign-in unless one is under way; the status is found again afterwards.
+// A failure is shown only while `screen` is alive.
 async::Future<void> loginToGoogleCloud(ScreenContext context, ui::AliveToken screen);
 
-// The centred "login-button"; its messages belong to `screen`.
+// The centred "login-button"; its messages belong to `screen`. While a sign-in is under way the
+// button cannot be pressed and "login-progress" says what it waits for.
 class LoginView : public Gtk::Box {
  public:
   LoginView(ScreenContext context, ui::AliveToken screen);
+
+ private:
+  void render();
+
+  ScreenContext context_;
+  Gtk::Box column_;
+  Gtk::Button button_;
+  Gtk::Box progress_;
+  Gtk::Spinner spinner_;
+  Gtk::Label waiting_;
+  state::Subscription signIn_;
 };
 
 }  // namespace torvane::app

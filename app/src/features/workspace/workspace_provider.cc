@@ -114,6 +114,7 @@ void WorkspaceNotifier::close(const std::string& id) {
   if (it == current.sessions.end()) return;
   const auto index = static_cast<size_t>(it - current.sessions.begin());
   const WorkspaceSession closed = *it;
+  runningShells_.erase(id);
   Sessions remaining = current.sessions;
   remaining.erase(remaining.begin() + static_cast<long>(index));
   if (closed.type != SessionType::overview) releaseHold(closed);
@@ -127,31 +128,57 @@ void WorkspaceNotifier::close(const std::string& id) {
   setState(WorkspaceState{std::move(remaining), std::move(activeId), std::move(groups)});
 }
 
-void WorkspaceNotifier::closeOthers(const std::string& id) {
+std::vector<std::string> WorkspaceNotifier::othersOf(const std::string& id) const {
   std::vector<std::string> ids;
   for (const auto& s : state().sessions) {
     if (s.id != id && !s.pinned) ids.push_back(s.id);
   }
-  for (const auto& i : ids) close(i);
+  return ids;
 }
 
-void WorkspaceNotifier::closeToRight(const std::string& id) {
-  const Sessions sessions = state().sessions;
+std::vector<std::string> WorkspaceNotifier::toRightOf(const std::string& id) const {
+  const Sessions& sessions = state().sessions;
   auto it = findId(sessions, id);
-  if (it == sessions.end()) return;
   std::vector<std::string> ids;
+  if (it == sessions.end()) return ids;
   for (++it; it != sessions.end(); ++it) {
     if (!it->pinned) ids.push_back(it->id);
   }
-  for (const auto& i : ids) close(i);
+  return ids;
 }
 
-void WorkspaceNotifier::closeGroup(const std::string& groupId) {
+std::vector<std::string> WorkspaceNotifier::membersOf(const std::string& groupId) const {
   std::vector<std::string> ids;
   for (const auto& s : state().sessions) {
     if (s.groupId == groupId) ids.push_back(s.id);
   }
-  for (const auto& i : ids) close(i);
+  return ids;
+}
+
+void WorkspaceNotifier::closeOthers(const std::string& id) {
+  for (const auto& i : othersOf(id)) close(i);
+}
+
+void WorkspaceNotifier::closeToRight(const std::string& id) {
+  for (const auto& i : toRightOf(id)) close(i);
+}
+
+void WorkspaceNotifier::closeGroup(const std::string& groupId) {
+  for (const auto& i : membersOf(groupId)) close(i);
+}
+
+void WorkspaceNotifier::markShellRunning(const std::string& id, bool running) {
+  if (running && findId(state().sessions, id) != state().sessions.end()) {
+    runningShells_.insert(id);
+  } else {
+    runningShells_.erase(id);
+  }
+}
+
+int WorkspaceNotifier::runningShellsAmong(const std::vector<std::string>& ids) const {
+  return static_cast<int>(std::count_if(ids.begin(), ids.end(), [this](const std::string& id) {
+    return runningShells_.contains(id);
+  }));
 }
 
 void WorkspaceNotifier::rearrange(Sessions sessions, std::vector<WorkspaceGroup> groups) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ class WorkspaceNotifier : public state::Notifier<WorkspaceState> {
   void closeOthers(const std::string& id);
   void closeToRight(const std::string& id);
   void closeGroup(const std::string& groupId);
+  // The tabs that closeOthers, closeToRight and closeGroup close, in their order.
+  std::vector<std::string> othersOf(const std::string& id) const;
+  std::vector<std::string> toRightOf(const std::string& id) const;
+  std::vector<std::string> membersOf(const std::string& groupId) const;
   void togglePin(const std::string& id);
   std::string newGroupFromSession(const std::string& id);
   void addToGroup(const std::string& id, const std::string& groupId);
@@ -40,6 +45,10 @@ class WorkspaceNotifier : public state::Notifier<WorkspaceState> {
   // The number of tabs that are not overviews.
   int liveSessionCount() const;
   const std::map<std::string, int>& tunnelHolds() const { return tunnelHolds_; }
+  // Which SSH tabs have a shell running, as their bodies tell; closing one asks first. Not part
+  // of the state: no screen shows it.
+  void markShellRunning(const std::string& id, bool running);
+  int runningShellsAmong(const std::vector<std::string>& ids) const;
 
  private:
   std::string add(WorkspaceSession session, bool holdsTunnel);
@@ -54,6 +63,7 @@ class WorkspaceNotifier : public state::Notifier<WorkspaceState> {
   int sessionCounter_ = 0;
   int groupCounter_ = 0;
   std::map<std::string, int> tunnelHolds_;
+  std::set<std::string> runningShells_;
 };
 
 // Pinned tabs first, then the others in order with each group gathered at its first member.

@@ -2,6 +2,7 @@
 
 #include <gtkmm/adjustment.h>
 #include <gtkmm/scrollbar.h>
+#include <gtkmm/window.h>
 
 #include "app/src/bridge/api/api.h"
 #include "app/src/features/workspace/terminal/login_preparation.h"
@@ -124,7 +125,24 @@ void SshTerminalTab::relabel() {
 }
 
 SshTerminalTab::~SshTerminalTab() {
+  context_.container.notifier(workspaceProvider).markShellRunning(session_.id, false);
   if (controller_) controller_->dispose();
+}
+
+void SshTerminalTab::on_map() {
+  TabBody::on_map();
+  focusPage();
+}
+
+void SshTerminalTab::focusPage() {
+  const std::string page = pages_.get_visible_child_name();
+  if (page == "connecting") {
+    cancel_.grab_focus();
+  } else if (page == "terminal" && controller_) {
+    gtk_widget_grab_focus(controller_->terminal());
+  } else if (page == "failure" && retry_.get_visible()) {
+    retry_.grab_focus();
+  }
 }
 
 void SshTerminalTab::boot() {
@@ -180,6 +198,8 @@ void SshTerminalTab::showTerminal() {
 
 void SshTerminalTab::render() {
   showSteps();
+  context_.container.notifier(workspaceProvider)
+      .markShellRunning(session_.id, controller_->phase() == TerminalPhase::connected);
   switch (controller_->phase()) {
     case TerminalPhase::connectingTunnel:
     case TerminalPhase::launching:
@@ -197,7 +217,6 @@ void SshTerminalTab::render() {
       // Until ssh first speaks: it is still reaching the VM and logging in.
       loginBar_.set_visible(!ended && controller_->steps().loggingIn);
       pages_.set_visible_child("terminal");
-      if (!ended && get_mapped()) gtk_widget_grab_focus(controller_->terminal());
       break;
     }
     case TerminalPhase::error:
@@ -205,6 +224,14 @@ void SshTerminalTab::render() {
                   controller_->userNameRefused());
       break;
   }
+  // Follows the page only from within the tab: a dialog or the tree the user went to keeps it.
+  if (get_mapped() && focusIsInside()) focusPage();
+}
+
+bool SshTerminalTab::focusIsInside() {
+  auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+  Gtk::Widget* focus = window ? window->get_focus() : nullptr;
+  return focus == nullptr || focus->is_ancestor(*this);
 }
 
 void SshTerminalTab::showSteps() {

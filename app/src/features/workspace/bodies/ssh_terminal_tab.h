@@ -35,6 +35,11 @@ class SshTerminalTab : public TabBody {
   const std::shared_ptr<SshTerminalController>& controller() const { return controller_; }
 
  private:
+  // The keyboard's place stays in the tab while it is shown: its page's own control.
+  void on_map() override;
+  void focusPage();
+  // Whether the keyboard focus is in this tab, or nowhere.
+  bool focusIsInside();
   void showTerminal();
   void showSteps();
   void render();

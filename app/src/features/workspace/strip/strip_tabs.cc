@@ -12,6 +12,7 @@
 #include "app/src/features/workspace/strip/tab_menus.h"
 #include "app/src/features/workspace/strip/width_cap.h"
 #include "app/src/features/workspace/strip/workspace_style.h"
+#include "app/src/features/workspace/tab_closing.h"
 #include "app/src/features/workspace/workspace_provider.h"
 #include "platform/ui/accessible_name.h"
 #include "platform/ui/colour.h"
@@ -61,8 +62,7 @@ void attachTabMenu(const StripData& strip, Gtk::Widget& anchor, const WorkspaceS
                          Gtk::Widget& on, ui::PopupPlace place) {
     ui::popupMenu(on, "tab-menu", tabMenuEntries(session, groups), place,
                   [context, session](const std::string& value) {
-                    applyTabMenuChoice(context.container.notifier(workspaceProvider), session,
-                                       value);
+                    applyTabMenuChoice(context, session, value);
                   });
   });
 }
@@ -93,7 +93,7 @@ Gtk::Widget& makeLabelledTab(const StripData& strip, const WorkspaceSession& ses
   const std::string id = session.id;
   auto& tab = *Gtk::manage(new WorkspaceTab(
       tabLabel(session), strip.isActive(session), [&workspace, id] { workspace.focus(id); },
-      [&workspace, id] { workspace.close(id); }, ui::tr("Close tab")));
+      [context = strip.context, id] { closeTabsAsking(context, {id}); }, ui::tr("Close tab")));
   makeDraggable(tab, id, [&workspace, id](const std::string& dragged) {
     workspace.reorderSession(dragged, id);
   });

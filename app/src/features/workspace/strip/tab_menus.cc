@@ -1,6 +1,7 @@
 #include "app/src/features/workspace/strip/tab_menus.h"
 
 #include "app/src/features/workspace/strip/rename_group_dialog.h"
+#include "app/src/features/workspace/tab_closing.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/texts.h"
 
@@ -41,8 +42,9 @@ std::vector<ui::PopupEntry> tabMenuEntries(const WorkspaceSession& session,
   return entries;
 }
 
-void applyTabMenuChoice(WorkspaceNotifier& workspace, const WorkspaceSession& session,
+void applyTabMenuChoice(ScreenContext context, const WorkspaceSession& session,
                         const std::string& value) {
+  WorkspaceNotifier& workspace = context.container.notifier(workspaceProvider);
   if (value == "pin")
     workspace.togglePin(session.id);
   else if (value == "newgroup")
@@ -50,11 +52,11 @@ void applyTabMenuChoice(WorkspaceNotifier& workspace, const WorkspaceSession& se
   else if (value == "groupvm")
     workspace.groupByVm(session.vmKey());
   else if (value == "close")
-    workspace.close(session.id);
+    closeTabsAsking(context, {session.id});
   else if (value == "others")
-    workspace.closeOthers(session.id);
+    closeTabsAsking(context, workspace.othersOf(session.id));
   else if (value == "right")
-    workspace.closeToRight(session.id);
+    closeTabsAsking(context, workspace.toRightOf(session.id));
   else if (const std::string group = afterPrefix(value, kAddToPrefix); !group.empty())
     workspace.addToGroup(session.id, group);
 }
@@ -80,7 +82,7 @@ void applyGroupMenuChoice(ScreenContext context, const WorkspaceGroup& group,
   } else if (value == "ungroup") {
     workspace.ungroup(group.id);
   } else if (value == "close") {
-    workspace.closeGroup(group.id);
+    closeTabsAsking(context, workspace.membersOf(group.id));
   } else if (const std::string name = afterPrefix(value, kColourPrefix); !name.empty()) {
     for (GroupColor colour : kGroupPalette) {
       if (groupColorName(colour) == name) workspace.recolorGroup(group.id, colour);

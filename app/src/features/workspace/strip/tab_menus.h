@@ -14,7 +14,8 @@ namespace torvane::app {
 // "pin", "newgroup", "addto:<group id>" for every group, "groupvm", "close", "others", "right".
 std::vector<ui::PopupEntry> tabMenuEntries(const WorkspaceSession& session,
                                            const std::vector<WorkspaceGroup>& groups);
-void applyTabMenuChoice(WorkspaceNotifier& workspace, const WorkspaceSession& session,
+// The closing choices ask first when a shell still runs in a tab they close.
+void applyTabMenuChoice(ScreenContext context, const WorkspaceSession& session,
                         const std::string& value);
 
 // "rename", "color:<name>" for each colour in palette order, "ungroup", "close".
