@@ -45,7 +45,7 @@ TEST(TransferRowLookTest, EachStatusHasItsBarTextAndButton) {
     const char* action;
     const char* failureLine;
   };
-  const std::string failure = "NativeError(sftp open: Permission denied)\nremote: /srv/report.pdf";
+  const std::string failure = "NativeError(sftp open: Permission denied\nremote: /srv/report.pdf)";
   const std::vector<Case> cases = {
       {item(1, TransferStatus::queued, 10, 5), 0, "waiting", "", "Cancel transfer", ""},
       {item(2, TransferStatus::active, 200, 50), 0.25, "25%", "", "Cancel transfer", ""},
@@ -54,7 +54,7 @@ TEST(TransferRowLookTest, EachStatusHasItsBarTextAndButton) {
       {item(5, TransferStatus::active, 8, 5), 0.625, "63%", "", "Cancel transfer", ""},
       {item(6, TransferStatus::done, 10, 3), 1, "done", "transfer-done", "Retry", ""},
       {withError(item(7, TransferStatus::failed, 10, 3), failure), 0, "failed", "transfer-failed",
-       "Retry", "NativeError(sftp open: Permission denied)"},
+       "Retry", "sftp open: Permission denied"},
       // A cancelled item keeps the failure of an earlier run, which is not its outcome.
       {withError(item(8, TransferStatus::cancelled, 10, 3), failure), 0, "cancelled",
        "transfer-cancelled", "Retry", ""},
@@ -212,7 +212,7 @@ TEST_F(TransferDrawerTest, AFailedRowSaysWhyInPlaceOfItsBarAndACancelledOneDiffe
   ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() == 3; }));
   settle();
   // The columns: direction, name, bar or failure, state, button.
-  EXPECT_EQ(shownTexts(0, 2), std::vector<std::string>{"NativeError(sftp open: Permission denied"});
+  EXPECT_EQ(shownTexts(0, 2), std::vector<std::string>{"sftp open: Permission denied"});
   EXPECT_EQ(shownTexts(0, 3), std::vector<std::string>{"failed"});
   EXPECT_EQ(shownTexts(1, 2), std::vector<std::string>{"<bar>"});
   EXPECT_EQ(shownTexts(1, 3), std::vector<std::string>{"cancelled"});

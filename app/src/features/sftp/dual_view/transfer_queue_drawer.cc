@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/src/features/common/failure_words.h"
 #include "app/src/features/common/visible_text.h"
 #include "app/src/features/sftp/transfers/posix_paths.h"
 #include "platform/async/unhandled_error.h"
@@ -69,7 +70,8 @@ TransferRowLook transferRowLook(const TransferItem& item) {
       look.stateText = ui::tr("failed");
       look.stateClass = "transfer-failed";
       look.failure = item.error.value_or("");
-      look.failureLine = firstLine(look.failure);
+      // The row says the cause; the whole text, as printed, is one step away.
+      look.failureLine = firstLine(unwrappedFailure(look.failure));
       break;
     case TransferStatus::cancelled:
       // TRANSLATORS: the state of a queued transfer that the user cancelled.
