@@ -314,6 +314,9 @@ TEST_F(SshTabEndToEnd, NamesakesInTwoProjectsEachGetTheirOwnTunnelAndSession) {
   }
   ASSERT_NE(close, nullptr);
   dynamic_cast<Gtk::Button&>(*close).clicked();
+  // Its shell still runs: the user confirms the close.
+  ASSERT_TRUE(pumpUntil([&] { return ui::findByName(root_, "dialog-confirm") != nullptr; }));
+  dynamic_cast<Gtk::Button&>(*ui::findByName(root_, "dialog-confirm")).clicked();
   ASSERT_TRUE(pumpUntil([&] {
     return !container_->read(app::activeConnectionsProvider)
                 .find(app::makeTunnelKey({kProject, kZone, "vm-twin"}, 22));
