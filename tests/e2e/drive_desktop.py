@@ -43,7 +43,7 @@ Steps:
                        until a row NAME is shown in another list too (the drop was taken)
   progress             wait until a row reads a percentage between 1% and 99%
   shot:FILE            write the program's window, once its picture holds still, to FILE (PNG)
-  readable:SCHEME      check the window as drawn: its page is the SCHEME's (light or dark, never
+  readable:SCHEME      check the window as drawn, once its texts are: its page is the SCHEME's (light or dark, never
                        black), and every shown text of the topmost layer (the open dialog, else
                        the window) reads at 4.5:1 or more against what is drawn around it (a
                        button, which may show only an icon, at 3:1)
@@ -726,11 +726,8 @@ def sensitive(node):
         return False
 
 
-def step_readable(desktop, scheme):
-    frame = desktop.find(lambda n: role(n) == "frame")
-    if frame is None:
-        raise StepFailure("the program's window is not on the display")
-    # The same picture that a shot: step keeps, once it holds still.
+def still_picture(desktop):
+    """The window's picture once it holds still, as a shot: step keeps it."""
     previous = None
     for _ in range(SHOT_TRIES):
         pixbuf = window_picture(desktop)
@@ -738,6 +735,13 @@ def step_readable(desktop, scheme):
             break
         previous = pixbuf
         time.sleep(POLL_PAUSE_S)
+    return pixbuf
+
+
+def judged_texts(desktop, frame, scheme):
+    """Each shown text of the topmost layer with its contrast as drawn now: (ratio, role, name,
+    ground), and the layer's surface colour."""
+    pixbuf = still_picture(desktop)
     window = extents(frame)
     picture = Picture(pixbuf, window[:2])
     open_dialogs = dialogs(desktop)
@@ -750,10 +754,7 @@ def step_readable(desktop, scheme):
     if surface == (0, 0, 0) or light != (scheme == "light"):
         raise StepFailure("the %s is drawn on %s in the %s scheme"
                           % ("dialog" if open_dialogs else "page", surface, scheme))
-
-    checked_count = 0
-    lowest = None
-    unreadable = []
+    judged = []
     for node in walk(top):
         if role(node) not in MINIMUM_CONTRAST or not name(node).strip():
             continue
@@ -763,16 +764,29 @@ def step_readable(desktop, scheme):
         if box[2] < SMALLEST_TEXT_BOX or box[3] < SMALLEST_TEXT_BOX:
             continue
         ratio, ground = text_contrast(picture.colours(box))
-        checked_count += 1
-        if lowest is None or ratio < lowest[0]:
-            lowest = (ratio, name(node))
-        if ratio < MINIMUM_CONTRAST[role(node)]:
-            unreadable.append("%s %r reads at %.2f:1 on %s"
-                              % (role(node), name(node), ratio, ground))
-    if checked_count == 0:
+        judged.append((ratio, role(node), name(node), ground))
+    return judged, surface
+
+
+def step_readable(desktop, scheme):
+    frame = desktop.find(lambda n: role(n) == "frame")
+    if frame is None:
+        raise StepFailure("the program's window is not on the display")
+    # A box of one colour is a text not drawn yet (a loaded machine may show a still frame before
+    # a new layer's texts): judged once every shown text has been drawn, or as it is at the limit.
+    deadline = time.monotonic() + POLL_LIMIT_S
+    while True:
+        judged, surface = judged_texts(desktop, frame, scheme)
+        if all(ratio > 1.0 for ratio, _, _, _ in judged) or time.monotonic() > deadline:
+            break
+        time.sleep(POLL_PAUSE_S)
+    if not judged:
         raise StepFailure("no label to check was shown")
+    lowest = min(judged)
     print("  %d texts on %s, the least contrast %.2f:1 (%r)"
-          % (checked_count, surface, lowest[0], lowest[1]), flush=True)
+          % (len(judged), surface, lowest[0], lowest[2]), flush=True)
+    unreadable = ["%s %r reads at %.2f:1 on %s" % (kind, text, ratio, ground)
+                  for ratio, kind, text, ground in judged if ratio < MINIMUM_CONTRAST[kind]]
     if unreadable:
         raise StepFailure("too little contrast: " + "; ".join(unreadable))
 
