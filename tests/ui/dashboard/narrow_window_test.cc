@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "app/src/features/sftp/browser/compacting_toolbar.h"
 #include "app/src/features/workspace/bodies/sftp_tab.h"
 #include "app/src/features/workspace/workspace_provider.h"
 #include "platform/ui/widget_search.h"
@@ -82,22 +83,34 @@ TEST_F(NarrowWindowTest, AnSftpTabFitsBesideTheTreeWithItsRefreshInSight) {
 
 // A tree widened by its divider leaves the browser too little room for the labels: its buttons
 // show their icons and say what they do in their tooltips; widened again, the labels come back.
+// The window starts wide enough for every label whatever the local pane's path (the test home's
+// random name is drawn at a width of its own).
 TEST_F(NarrowWindowTest, ANarrowBrowserShowsItsToolsAsIconsWithTooltips) {
+  constexpr int kWideWidth = 1600;
   showSignedIn({"a@x.com"});
   openSftpTab();
   auto* area = dynamic_cast<Gtk::Paned*>(byName("working-area"));
   ASSERT_NE(area, nullptr);
-  ASSERT_TRUE(laidOutAt(kScreenWidth));
+  ASSERT_TRUE(laidOutAt(kWideWidth));
   auto* upload = dynamic_cast<Gtk::Button*>(byName("sftp-upload-file"));
   ASSERT_NE(upload, nullptr);
+  auto* toolbar = dynamic_cast<CompactingToolbar*>(upload->get_parent());
+  ASSERT_NE(toolbar, nullptr);
+  // The window can take its width before the tab's toolbar is laid out in it.
+  ASSERT_TRUE(pumpUntil([&] {
+    int minimum = 0;
+    int natural = 0;
+    upload->get_preferred_width(minimum, natural);
+    return !toolbar->compact() && upload->get_allocated_width() == natural;
+  }));
   const int labelled = upload->get_allocated_width();
-  area->set_position(600);
+  area->set_position(kWideWidth - 500);
   ASSERT_TRUE(pumpUntil([&] { return upload->get_allocated_width() < labelled; }));
   EXPECT_EQ(upload->get_tooltip_text(), "Upload File");
   EXPECT_EQ(upload->get_accessible()->get_name(), "Upload File");
   Gtk::Widget* refresh = byName("sftp-refresh");
   const Gdk::Rectangle place = placeOf(*refresh);
-  EXPECT_LE(place.get_x() + place.get_width(), kScreenWidth) << "Refresh is not cut off";
+  EXPECT_LE(place.get_x() + place.get_width(), kWideWidth) << "Refresh is not cut off";
 
   area->set_position(300);
   ASSERT_TRUE(pumpUntil([&] { return upload->get_allocated_width() == labelled; }));
