@@ -4,6 +4,12 @@
 # run at the same time never see each other's credentials.
 set -euo pipefail
 
+# Listing the tests needs no keyring, and the build lists them: a loaded machine starts a bus and a
+# keyring too slowly for the build's listing time limit.
+for arg in "$@"; do
+  [ "$arg" = --gtest_list_tests ] && exec "$@"
+done
+
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -m 0700 "$scratch/data" "$scratch/runtime"
