@@ -6,12 +6,19 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace torvane::bench {
+
+// The rounds to run: TORVANE_BENCH_ROUNDS, else 3.
+inline int roundCount() {
+  const char* set = std::getenv("TORVANE_BENCH_ROUNDS");
+  return set ? std::max(1, std::atoi(set)) : 3;
+}
 
 class Rounds {
  public:

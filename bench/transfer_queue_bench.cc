@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -27,6 +26,7 @@
 #include "app/src/features/workspace/workspace_panel.h"
 #include "app/src/features/workspace/workspace_provider.h"
 #include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/tunnels/tunnel_key.h"
 #include "bench/rounds.h"
 #include "platform/ui/root_layer.h"
 #include "tests/fixtures/fake_preference_store/test_app_services.h"
@@ -46,11 +46,6 @@ constexpr char kProject[] = "alpha-project";
 constexpr char kZone[] = "europe-west1-b";
 constexpr char kVm[] = "web-frontend";
 constexpr size_t kBigFile = 256 << 20;
-
-int rounds() {
-  const char* set = std::getenv("TORVANE_BENCH_ROUNDS");
-  return set ? std::max(1, std::atoi(set)) : 3;
-}
 
 double secondsOf(const std::function<void()>& run) {
   const auto start = Clock::now();
@@ -128,8 +123,9 @@ class Tab {
     iterateUntil([&] { return tab->view() != nullptr; });
     view_ = tab->view();
     const app::TunnelTable tunnels = container_->read(app::activeConnectionsProvider);
+    const std::string sftpKey = app::makeTunnelKey({kProject, kZone, kVm}, 22);
     for (const auto& [key, tunnel] : tunnels.entries()) {
-      if (key.rfind(kVm, 0) == 0 && tunnel->localPort) {
+      if (key == sftpKey && tunnel->localPort) {
         tunnelPort_ = static_cast<uint16_t>(*tunnel->localPort);
       }
     }
@@ -210,7 +206,7 @@ void FolderUpload(benchmark::State& state, bool tunnel) {
   const fs::path theirs = tab.sshd().directory() / "openssh";
   for (auto _ : state) {
     bench::Rounds rounds(state);
-    for (int round = 0; round < ::rounds(); ++round) {
+    for (int round = 0; round < bench::roundCount(); ++round) {
       freshFolder(ours);
       tab.view().queue().clearCompleted();
       rounds.add("torvane_s", secondsOf([&] { queueUpload(tab, files, ours); }));
@@ -252,7 +248,7 @@ void OneFile(benchmark::State& state, bool upload) {
       "get " + tab.remoteBigFile().string() + " " + tab.bigFile().string() + ".openssh";
   for (auto _ : state) {
     bench::Rounds rounds(state);
-    for (int round = 0; round < ::rounds(); ++round) {
+    for (int round = 0; round < bench::roundCount(); ++round) {
       for (const uint8_t streams : {uint8_t{1}, uint8_t{4}}) {
         rounds.add("torvane_" + std::to_string(streams) + "_streams_MBps",
                    megabytesPerSecond(secondsOf([&] { transferOnce(tab, upload, streams); })));

@@ -34,6 +34,9 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
   static constexpr std::chrono::seconds kHealthCheckPeriod{30};
   // The native core's dead tunnels are swept on every fifth health tick.
   static constexpr int kCleanupEveryTicks = 5;
+  // A latency is measured again only this long after the last one: each measurement opens a
+  // connection through the tunnel, which costs its CLI process far more than an idle while.
+  static constexpr std::chrono::minutes kLatencyRefreshPeriod{5};
   static constexpr int kRdpPort = 3389;
   static constexpr int kVncPort = 5900;
 

@@ -73,13 +73,15 @@ async::Future<void> ConnectionsNotifier::checkTunnel(
             : InstanceRef{entry->projectId.value_or(""), entry->zone.value_or(""), key};
   const int remotePort = *entry->remotePort;
 
+  const bool measure = !entry->latencyMs || !entry->latencyMeasuredAt ||
+                       tickTime - *entry->latencyMeasuredAt >= kLatencyRefreshPeriod;
   bool healthy = false;
   std::optional<std::int64_t> latencyMs;
   std::exception_ptr failure;
   try {
     healthy = co_await bridge::checkConnectionHealth(vm.projectId, vm.zone, vm.name,
                                                      toWirePort(remotePort));
-    if (healthy) {
+    if (healthy && measure) {
       try {
         latencyMs = bridge::toSignedSaturated(co_await bridge::measureConnectionLatency(
             vm.projectId, vm.zone, vm.name, toWirePort(remotePort)));
@@ -97,7 +99,13 @@ async::Future<void> ConnectionsNotifier::checkTunnel(
   if (healthy && !failure) {
     TunnelState checked = current->steppedTo(TunnelStatus::connected);
     checked.lastHealthCheck = tickTime;
-    checked.latencyMs = latencyMs;
+    if (measure) {
+      checked.latencyMs = latencyMs;
+      checked.latencyMeasuredAt = tickTime;
+    } else {
+      checked.latencyMs = current->latencyMs;
+      checked.latencyMeasuredAt = current->latencyMeasuredAt;
+    }
     writeEntry(key, std::move(checked));
     co_return;
   }

@@ -35,6 +35,8 @@ struct TunnelState {
   std::optional<TimePoint> nextRetryAt;
   bool autoReconnect = true;
   std::optional<int64_t> latencyMs;
+  // When latencyMs was measured.
+  std::optional<TimePoint> latencyMeasuredAt;
   std::optional<std::string> projectId;
   std::optional<std::string> zone;
 

@@ -97,6 +97,61 @@ TEST_F(HealthTest, AFailedLatencyMeasurementOnlyLeavesTheLatencyEmpty) {
   EXPECT_FALSE(entry("proj-a:zone-a:web-1:22")->latencyMs);
 }
 
+// Each measurement opens a connection through the tunnel: between refreshes the tick keeps the
+// last one and only checks the health.
+TEST_F(HealthTest, TheLatencyIsMeasuredAgainOnlyOnceItsRefreshPeriodHasPassed) {
+  openWeb();
+  fakeCore().replyValue(op::kCheckConnectionHealth, true);
+  fakeCore().replyValue(op::kMeasureConnectionLatency, uint64_t{17});
+  fakeCore().replyValue(op::kMeasureConnectionLatency, uint64_t{23});
+  tick();
+  const auto measuredAt = clock.now();
+  const int ticksPerRefresh = static_cast<int>(app::ConnectionsNotifier::kLatencyRefreshPeriod /
+                                               app::ConnectionsNotifier::kHealthCheckPeriod);
+  for (int i = 1; i < ticksPerRefresh; ++i) {
+    tick();
+    SCOPED_TRACE(i);
+    EXPECT_EQ(fakeCore().callCount(op::kMeasureConnectionLatency), 1);
+    const auto checked = entry("proj-a:zone-a:web-1:22");
+    EXPECT_EQ(checked->latencyMs, 17);
+    EXPECT_EQ(checked->latencyMeasuredAt, measuredAt);
+    EXPECT_EQ(checked->lastHealthCheck, clock.now());
+  }
+  tick();
+  EXPECT_EQ(fakeCore().callCount(op::kMeasureConnectionLatency), 2);
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->latencyMs, 23);
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->latencyMeasuredAt, clock.now());
+}
+
+// Without a latency to show, the next healthy tick measures: after a failed measurement, and on a
+// tunnel that was reconnected.
+TEST_F(HealthTest, ATunnelWithoutALatencyIsMeasuredAtItsNextHealthyTick) {
+  startsAnswer({40001, 40002});
+  open("web-1", 22, 40001);
+  fakeCore().replyValue(op::kCheckConnectionHealth, true);
+  fakeCore().replyValue(op::kCheckConnectionHealth, true);
+  fakeCore().replyValue(op::kCheckConnectionHealth, true);
+  fakeCore().replyValue(op::kCheckConnectionHealth, false);
+  fakeCore().replyValue(op::kCheckConnectionHealth, true);
+  fakeCore().replyNativeError(op::kMeasureConnectionLatency, "probe failed");
+  fakeCore().replyValue(op::kMeasureConnectionLatency, uint64_t{8});
+  fakeCore().replyValue(op::kMeasureConnectionLatency, uint64_t{12});
+  fakeCore().replyUnit(op::kStopConnection);
+  tick();
+  EXPECT_FALSE(entry("proj-a:zone-a:web-1:22")->latencyMs);
+  tick();
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->latencyMs, 8);
+  tick();
+  EXPECT_EQ(fakeCore().callCount(op::kMeasureConnectionLatency), 2);
+  tick();  // found broken
+  tick();  // reconnected on a new port
+  ASSERT_EQ(entry("proj-a:zone-a:web-1:22")->localPort, 40002);
+  EXPECT_FALSE(entry("proj-a:zone-a:web-1:22")->latencyMs);
+  tick();
+  EXPECT_EQ(fakeCore().callCount(op::kMeasureConnectionLatency), 3);
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->latencyMs, 12);
+}
+
 TEST_F(HealthTest, UnhealthyWithoutAutoReconnectBecomesAnErrorAndIsAnnounced) {
   openWeb();
   tunnels().setAutoReconnect("proj-a:zone-a:web-1:22", false);
