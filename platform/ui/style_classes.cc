@@ -3,6 +3,11 @@
 #include <gtkmm/stylecontext.h>
 
 namespace torvane::ui {
+namespace {
+
+constexpr std::string_view kTintedChipClass = "summary-chip tinted";
+
+}  // namespace
 
 void addStyleClasses(Gtk::Widget& widget, std::string_view classes) {
   const Glib::RefPtr<Gtk::StyleContext> style = widget.get_style_context();
@@ -22,6 +27,10 @@ void setStyleClass(Gtk::Widget& widget, const std::string& styleClass, bool pres
   } else {
     style->remove_class(styleClass);
   }
+}
+
+std::string tintedChipClasses(std::string_view colourClass) {
+  return std::string(kTintedChipClass) + " " + std::string(colourClass);
 }
 
 }  // namespace torvane::ui

@@ -22,4 +22,8 @@ W& styled(W& widget, std::string_view classes) {
 // Adds or removes one class.
 void setStyleClass(Gtk::Widget& widget, const std::string& styleClass, bool present);
 
+// The classes of a rounded chip tinted with a hue or tone class ("hue-blue", "tone-error"), its
+// text in that colour's readable shade.
+std::string tintedChipClasses(std::string_view colourClass);
+
 }  // namespace torvane::ui

@@ -625,8 +625,13 @@ def window_picture(desktop):
 
 
 def step_shot(desktop, path):
-    """Takes pictures until two in a row are the same, so that a frame still being drawn is not
-    the one kept; a picture that never holds still (a blinking cursor) is kept as it last was."""
+    still_picture(desktop).savev(path, "png", [], [])
+
+
+def still_picture(desktop):
+    """The window's picture once two taken in a row are the same, so that a frame still being
+    drawn is not the one judged or kept; one that never holds still (a blinking cursor) is
+    taken as it last was."""
     previous = None
     picture = None
     for _ in range(SHOT_TRIES):
@@ -635,7 +640,7 @@ def step_shot(desktop, path):
             break
         previous = picture
         time.sleep(POLL_PAUSE_S)
-    picture.savev(path, "png", [], [])
+    return picture
 
 
 def luminance(rgb):
@@ -724,18 +729,6 @@ def sensitive(node):
         return node.getState().contains(pyatspi.STATE_SENSITIVE)
     except Exception:
         return False
-
-
-def still_picture(desktop):
-    """The window's picture once it holds still, as a shot: step keeps it."""
-    previous = None
-    for _ in range(SHOT_TRIES):
-        pixbuf = window_picture(desktop)
-        if previous is not None and pixbuf.get_pixels() == previous.get_pixels():
-            break
-        previous = pixbuf
-        time.sleep(POLL_PAUSE_S)
-    return pixbuf
 
 
 def judged_texts(desktop, frame, scheme):

@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/common/tool_styles.h"
 #include "app/src/features/workspace/workspace_group.h"
 #include "app/src/services/app_stylesheet.h"
 #include "platform/ui/colour.h"
@@ -29,13 +28,13 @@ namespace fs = std::filesystem;
 
 // Each function that puts classes on a widget, and which of its arguments hold them (0 first).
 const std::map<std::string, std::vector<std::size_t>> kClassArguments{
-    {"add_class", {0}},        {"remove_class", {0}},    {"styled", {1}},
-    {"addStyleClasses", {1}},  {"setStyleClass", {1}},   {"withClasses", {1}},
-    {"setClass", {1}},         {"makeText", {1}},        {"makeGlyph", {2}},
-    {"makeIconButton", {2}},   {"makePill", {1}},        {"makeAvatar", {1}},
-    {"makeIcon", {2}},         {"wrappedLabel", {1}},    {"toolText", {1}},
-    {"centredMessage", {1}},   {"makeSummaryChip", {1}}, {"makeMiniMetric", {2}},
-    {"makeFooterButton", {2}}, {"infoRow", {4, 5}},
+    {"add_class", {0}},       {"remove_class", {0}},   {"styled", {1}},
+    {"addStyleClasses", {1}}, {"setStyleClass", {1}},  {"tintedChipClasses", {0}},
+    {"makeText", {1}},        {"makeGlyph", {2}},      {"makeIconButton", {2}},
+    {"makePill", {1}},        {"makeAvatar", {1}},     {"makeIcon", {2}},
+    {"wrappedLabel", {1}},    {"toolText", {1}},       {"centredMessage", {1}},
+    {"makeSummaryChip", {1}}, {"makeMiniMetric", {2}}, {"makeFooterButton", {2}},
+    {"infoRow", {4, 5}},
 };
 
 // GTK's own classes, which its theme defines.
@@ -200,10 +199,6 @@ CodeClasses classesTheCodeSets() {
   }
   for (GroupColor colour : kGroupPalette) {
     addWords("group-" + groupColorName(colour), "groupColorName", classes);
-  }
-  for (int hue = 0; hue <= static_cast<int>(Hue::snapshotFailed); ++hue) {
-    addWords(textClass(static_cast<Hue>(hue)), "textClass", classes);
-    addWords(tintedClass(static_cast<Hue>(hue)), "tintedClass", classes);
   }
   return classes;
 }

@@ -17,8 +17,8 @@
 #include "app/src/features/snapshot_manager_dialog/restore_script.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_formats.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_names.h"
-#include "app/src/state/snapshots/resource_name_rule.h"
 #include "app/src/services/date_time_fields.h"
+#include "app/src/state/snapshots/resource_name_rule.h"
 #include "tests/fixtures/support/temp_dir.h"
 
 namespace torvane::app {
@@ -124,11 +124,11 @@ TEST(SnapshotFormatsTest, StoredAmountsKeepTheirPointInACommaLocale) {
 }
 
 TEST(SnapshotFormatsTest, StatusColoursCompareExactly) {
-  EXPECT_EQ(snapshotStatusColour("READY"), 0xFF388E3Cu);
-  EXPECT_EQ(snapshotStatusColour("CREATING"), 0xFFFFA000u);
-  EXPECT_EQ(snapshotStatusColour("FAILED"), 0xFFD32F2Fu);
-  EXPECT_EQ(snapshotStatusColour("ready"), 0xFF757575u);
-  EXPECT_EQ(snapshotStatusColour("UPLOADING"), 0xFF757575u);
+  EXPECT_EQ(snapshotStatusClass("READY"), "tone-success");
+  EXPECT_EQ(snapshotStatusClass("CREATING"), "tone-warning");
+  EXPECT_EQ(snapshotStatusClass("FAILED"), "tone-error");
+  EXPECT_EQ(snapshotStatusClass("ready"), "hue-grey");
+  EXPECT_EQ(snapshotStatusClass("UPLOADING"), "hue-grey");
 }
 
 std::vector<std::string> linesOf(const std::string& text) {

@@ -9,6 +9,7 @@
 
 #include "app/src/state/accounts/account_notifier.h"
 #include "app/src/state/tunnels/connections_notifier.h"
+#include "platform/ui/confirm_dialog.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/snackbar_host.h"
@@ -31,31 +32,17 @@ Gtk::Widget& activeAccountWarning() {
   return banner;
 }
 
-ui::DialogSpec<bool> removalConfirmation(const std::string& account, bool isActive) {
-  auto& content = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12));
-  auto& question =
-      ui::named(ui::wrappedLabel(ui::compose(ui::tr("Revoke credentials for %1?"), {account})),
-                "dialog-text");
-  content.pack_start(question, Gtk::PACK_SHRINK);
-  if (isActive) content.pack_start(activeAccountWarning(), Gtk::PACK_SHRINK);
-
-  ui::DialogSpec<bool> spec;
-  spec.frame.name = "remove-account-dialog";
-  spec.frame.title = ui::tr("Remove Account");
-  spec.frame.content = &content;
-  spec.buttons.push_back({ui::tr("Cancel"), false, ui::Accent::none, "dialog-cancel"});
-  spec.buttons.push_back({ui::tr("Remove"), true, ui::Accent::error, "dialog-confirm"});
-  return spec;
-}
-
 async::Future<void> removeAfterConfirmation(ScreenContext context, ui::AliveToken dialogShown,
                                             std::string account, bool isActive,
                                             std::shared_ptr<ui::DialogControl<bool>> control) {
-  ui::DialogSpec<bool> spec = removalConfirmation(account, isActive);
-  spec.control = std::move(control);
-  const async::Future<std::optional<bool>> answered = ui::showDialog(context.root, std::move(spec));
-  const std::optional<bool> answer = co_await answered;
-  if (answer != true) co_return;
+  ui::ConfirmLook look;
+  look.cardName = "remove-account-dialog";
+  if (isActive) look.detail = &activeAccountWarning();
+  const async::Future<bool> answered =
+      ui::confirm(context.root, ui::tr("Remove Account"),
+                  ui::compose(ui::tr("Revoke credentials for %1?"), {account}), ui::tr("Cancel"),
+                  ui::tr("Remove"), ui::Accent::error, std::move(control), std::move(look));
+  if (!co_await answered) co_return;
   // The tunnel table is recomputed once the active account has gone; its tunnels would be left
   // running with nobody able to stop them.
   if (isActive) co_await context.container.notifier(activeConnectionsProvider).disconnectAll();

@@ -1,6 +1,6 @@
 #include "app/src/features/common/expandable_tile.h"
 
-#include "app/src/features/common/tool_styles.h"
+#include "platform/ui/style_classes.h"
 
 namespace torvane::app {
 namespace {
@@ -11,7 +11,7 @@ constexpr const char* kOpenArrow = "pan-down-symbolic";
 }  // namespace
 
 ExpandableTile::ExpandableTile() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
-  withClasses(*this, {"tool-card"});
+  ui::addStyleClasses(*this, "tool-card");
   toggle_.set_relief(Gtk::RELIEF_NONE);
   row_.set_spacing(8);
   arrow_.set_from_icon_name(kClosedArrow, Gtk::ICON_SIZE_MENU);

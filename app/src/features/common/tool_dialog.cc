@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 
 namespace torvane::app {

@@ -4,6 +4,8 @@
 
 #include "app/src/features/common/tool_widgets.h"
 #include "platform/ui/accessible_name.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -28,19 +30,21 @@ Gtk::Box& toolTileHeader(const std::string& iconName, const std::string& title,
   auto& header = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
   auto& icon = *Gtk::manage(new Gtk::Image());
   icon.set_from_icon_name(iconName, Gtk::ICON_SIZE_LARGE_TOOLBAR);
-  if (current) withClasses(icon, {"tool-text-primary"});
+  if (current) ui::addStyleClasses(icon, "tool-text-primary");
   header.pack_start(icon, Gtk::PACK_SHRINK);
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
   auto& titleLabel = ui::named(toolText(title), name + "-title");
-  if (current) withClasses(titleLabel, {"bold"});
+  if (current) ui::addStyleClasses(titleLabel, "bold");
   titles.pack_start(titleLabel, Gtk::PACK_SHRINK);
   auto& line = ui::named(toolText(subtitle, {"secondary", "small"}), name + "-subtitle");
   line.set_ellipsize(Pango::ELLIPSIZE_MIDDLE);
   titles.pack_start(line, Gtk::PACK_SHRINK);
   header.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
   if (current) {
-    auto& chip = ui::named(toolText(ui::tr("Current"), {tintedClass(Hue::blue), "small"}),
-                           name + "-current");
+    auto& chip =
+        ui::named(toolText(ui::tr("Current"),
+                           {ui::tintedChipClasses(ui::hueClassOf(ui::palette::blue)), "small"}),
+                  name + "-current");
     chip.set_valign(Gtk::ALIGN_CENTER);
     header.pack_end(chip, Gtk::PACK_SHRINK);
   }
@@ -49,7 +53,7 @@ Gtk::Box& toolTileHeader(const std::string& iconName, const std::string& title,
 
 LabelledEntry::LabelledEntry(const std::string& name) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4) {
   label_.set_xalign(0);
-  withClasses(label_, {"medium", "small"});
+  ui::addStyleClasses(label_, "medium small");
   ui::named(entry_, name);
   label_.set_mnemonic_widget(entry_);
   pack_start(label_, Gtk::PACK_SHRINK);
@@ -65,10 +69,10 @@ void LabelledEntry::setHint(const std::string& hint) {
   entry_.set_placeholder_text(hint);
 }
 
-MessageBox::MessageBox(const std::string& iconName, Hue hue, const std::string& name)
+MessageBox::MessageBox(const std::string& iconName, ui::Argb hue, const std::string& name)
     : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8) {
   ui::named(*this, name);
-  withClasses(*this, {tintedClass(hue), "tool-message"});
+  ui::addStyleClasses(*this, ui::tintedChipClasses(ui::hueClassOf(hue)) + " tool-message");
   icon_.set_from_icon_name(iconName, Gtk::ICON_SIZE_BUTTON);
   icon_.set_valign(Gtk::ALIGN_START);
   text_.set_xalign(0);

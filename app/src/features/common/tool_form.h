@@ -13,7 +13,7 @@
 
 #include <string>
 
-#include "app/src/features/common/tool_styles.h"
+#include "platform/ui/colour.h"
 
 namespace torvane::app {
 
@@ -62,7 +62,7 @@ class LabelledEntry : public Gtk::Box {
 // shows its first lines, and all of it in its tooltip.
 class MessageBox : public Gtk::Box {
  public:
-  MessageBox(const std::string& iconName, Hue hue, const std::string& name);
+  MessageBox(const std::string& iconName, ui::Argb hue, const std::string& name);
 
   void setText(const std::string& text);
   const Gtk::Label& text() const { return text_; }

@@ -10,9 +10,9 @@
 #include <memory>
 #include <utility>
 
-#include "app/src/features/common/tool_styles.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/snackbar_host.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -23,12 +23,16 @@ namespace {
 constexpr int kCardMarginsX = 2 * 48 + 2 * 24;
 constexpr int kCardMarginsY = 2 * 48 + 24 + 16;
 
+void addEachClass(Gtk::Widget& widget, std::initializer_list<std::string_view> classes) {
+  for (std::string_view names : classes) ui::addStyleClasses(widget, names);
+}
+
 }  // namespace
 
 Gtk::Label& toolText(const std::string& text, std::initializer_list<std::string_view> classes) {
   auto& label = *Gtk::manage(new Gtk::Label(text));
   label.set_xalign(0);
-  withClasses(label, classes);
+  addEachClass(label, classes);
   return label;
 }
 
@@ -37,7 +41,7 @@ Gtk::Box& infoRow(const std::string& label, const std::string& value, const std:
                   std::initializer_list<std::string_view> valueClasses) {
   auto& line = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   auto& caption = toolText(label, {"secondary"});
-  withClasses(caption, labelClasses);
+  addEachClass(caption, labelClasses);
   caption.set_size_request(labelWidth, -1);
   caption.set_valign(Gtk::ALIGN_START);
   line.pack_start(caption, Gtk::PACK_SHRINK);
@@ -76,7 +80,7 @@ Gtk::Button& labelledButton(const std::string& iconName, const std::string& text
   auto& button = *Gtk::manage(new Gtk::Button(text));
   button.set_image_from_icon_name(iconName, Gtk::ICON_SIZE_BUTTON);
   button.set_always_show_image(true);
-  if (filled) withClasses(button, {"filled", "accent-primary"});
+  if (filled) ui::addStyleClasses(button, "filled accent-primary");
   ui::named(button, name);
   return button;
 }
@@ -88,7 +92,7 @@ Gtk::Box& toolDialogHeader(const std::string& iconName, const std::string& title
   auto& icon = *Gtk::manage(new Gtk::Image());
   icon.set_from_icon_name(iconName, Gtk::ICON_SIZE_DND);
   icon.set_pixel_size(28);
-  withClasses(icon, {"accent-primary"});
+  ui::addStyleClasses(icon, "accent-primary");
   header.pack_start(icon, Gtk::PACK_SHRINK);
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
   titles.set_valign(Gtk::ALIGN_CENTER);
@@ -116,7 +120,7 @@ Gtk::Box& centredMessage(const std::string& iconName, const std::string& iconCla
     auto& icon = *Gtk::manage(new Gtk::Image());
     icon.set_from_icon_name(iconName, Gtk::ICON_SIZE_DIALOG);
     icon.set_pixel_size(48);
-    if (!iconClass.empty()) withClasses(icon, {iconClass});
+    if (!iconClass.empty()) ui::addStyleClasses(icon, iconClass);
     block.pack_start(icon, Gtk::PACK_SHRINK);
   }
   for (Gtk::Widget* line : lines) {

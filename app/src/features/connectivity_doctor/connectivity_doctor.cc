@@ -17,7 +17,6 @@
 #include "app/src/features/common/exported_file.h"
 #include "app/src/features/common/newest_fetch.h"
 #include "app/src/features/common/tool_dialog.h"
-#include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/connectivity_doctor/doctor_check_tile.h"
 #include "app/src/features/connectivity_doctor/doctor_export.h"
@@ -25,10 +24,12 @@
 #include "app/src/services/date_time_fields.h"
 #include "platform/async/failure.h"
 #include "platform/ui/alive_token.h"
+#include "platform/ui/colour.h"
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/deferred_render.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/snackbar_host.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -42,10 +43,10 @@ constexpr int kHeight = 700;
 constexpr std::chrono::seconds kExportedDuration{5};
 
 // A count of the report in its chip: only the number, in the chip's hue.
-Gtk::Box& summaryChip(std::uint32_t count, const std::string& iconName, Hue hue,
+Gtk::Box& summaryChip(std::uint32_t count, const std::string& iconName, ui::Argb hue,
                       const std::string& name) {
   auto& chip = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
-  withClasses(chip, {tintedClass(hue)});
+  ui::addStyleClasses(chip, ui::tintedChipClasses(ui::hueClassOf(hue)));
   auto& icon = *Gtk::manage(new Gtk::Image());
   icon.set_from_icon_name(iconName, Gtk::ICON_SIZE_MENU);
   chip.pack_start(icon, Gtk::PACK_SHRINK);
@@ -136,12 +137,13 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
       body_->pack_start(centredMessage("", "", {&running, &text}, "doctor-running"),
                         Gtk::PACK_EXPAND_WIDGET);
     } else if (state.error) {
-      auto& text = toolText(ui::compose(tr("Error: %1"), {*state.error}), {textClass(Hue::red)});
+      auto& text = toolText(ui::compose(tr("Error: %1"), {*state.error}),
+                            {ui::hueClassOf(ui::palette::red)});
       text.set_selectable(true);
       ui::named(text, "doctor-error-text");
       Gtk::Button& retry = labelledButton("view-refresh-symbolic", tr("Retry"), "doctor-retry");
       retry.signal_clicked().connect([this] { run(); });
-      body_->pack_start(centredMessage("dialog-error-symbolic", textClass(Hue::red),
+      body_->pack_start(centredMessage("dialog-error-symbolic", ui::hueClassOf(ui::palette::red),
                                        {&text, &retry}, "doctor-error"),
                         Gtk::PACK_EXPAND_WIDGET);
     } else if (state.data) {
@@ -175,7 +177,7 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
       heading.set_margin_top(8);
       auto& icon = *Gtk::manage(new Gtk::Image());
       icon.set_from_icon_name(categoryIcon(category), Gtk::ICON_SIZE_MENU);
-      withClasses(icon, {"accent-primary"});
+      ui::addStyleClasses(icon, "accent-primary");
       heading.pack_start(icon, Gtk::PACK_SHRINK);
       heading.pack_start(toolText(categoryName(category), {"bold", "tool-text-primary"}),
                          Gtk::PACK_SHRINK);

@@ -6,9 +6,10 @@
 #include <string>
 #include <utility>
 
-#include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/connectivity_doctor/doctor_labels.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -23,7 +24,7 @@ DoctorCheckTile::DoctorCheckTile(const DoctorCheckResult& check, const std::stri
   const StatusMark mark = statusMark(check.status);
   auto& icon = *Gtk::manage(new Gtk::Image());
   icon.set_from_icon_name(mark.iconName, Gtk::ICON_SIZE_LARGE_TOOLBAR);
-  withClasses(icon, {textClass(mark.hue)});
+  ui::addStyleClasses(icon, ui::hueClassOf(mark.hue));
   ui::named(icon, name + "-status");
   header.pack_start(icon, Gtk::PACK_SHRINK);
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
@@ -54,9 +55,9 @@ DoctorCheckTile::DoctorCheckTile(const DoctorCheckResult& check, const std::stri
     auto& line = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
     auto& bulb = *Gtk::manage(new Gtk::Image());
     bulb.set_from_icon_name("dialog-information-symbolic", Gtk::ICON_SIZE_MENU);
-    withClasses(bulb, {textClass(Hue::amber)});
+    ui::addStyleClasses(bulb, ui::hueClassOf(ui::palette::amber));
     line.pack_start(bulb, Gtk::PACK_SHRINK);
-    auto& suggestion = toolText(*check.suggestion, {textClass(Hue::amber), "small"});
+    auto& suggestion = toolText(*check.suggestion, {ui::hueClassOf(ui::palette::amber), "small"});
     suggestion.set_line_wrap(true);
     suggestion.set_selectable(true);
     line.pack_start(ui::named(suggestion, name + "-suggestion"), Gtk::PACK_EXPAND_WIDGET);

@@ -1,5 +1,6 @@
 #include "app/src/features/connectivity_doctor/doctor_labels.h"
 
+#include "platform/ui/colour.h"
 #include "platform/ui/texts.h"
 
 namespace torvane::app {
@@ -41,15 +42,15 @@ std::string categoryIcon(DoctorCheckCategory category) {
 StatusMark statusMark(DoctorCheckStatus status) {
   switch (status) {
     case DoctorCheckStatus::pass:
-      return {"object-select-symbolic", Hue::green};
+      return {"object-select-symbolic", ui::palette::green};
     case DoctorCheckStatus::warning:
-      return {"dialog-warning-symbolic", Hue::orange};
+      return {"dialog-warning-symbolic", ui::palette::orange};
     case DoctorCheckStatus::fail:
-      return {"process-stop-symbolic", Hue::red};
+      return {"process-stop-symbolic", ui::palette::red};
     case DoctorCheckStatus::skipped:
-      return {"media-skip-forward-symbolic", Hue::grey};
+      return {"media-skip-forward-symbolic", ui::palette::grey};
   }
-  return {"dialog-question-symbolic", Hue::grey};
+  return {"dialog-question-symbolic", ui::palette::grey};
 }
 
 std::string fixQuestion(const std::string& fixId, const std::string& instanceName) {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/src/bridge/api/doctor.h"
-#include "app/src/features/common/tool_styles.h"
+#include "platform/ui/colour.h"
 
 namespace torvane::app {
 
@@ -14,7 +14,7 @@ std::string categoryIcon(DoctorCheckCategory category);
 
 struct StatusMark {
   std::string iconName;
-  Hue hue;
+  ui::Argb hue;
 };
 StatusMark statusMark(DoctorCheckStatus status);
 

@@ -17,6 +17,7 @@
 #include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/async/failure.h"
+#include "platform/ui/confirm_dialog.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/text_widgets.h"
@@ -59,16 +60,13 @@ async::Future<std::optional<std::string>> askWhichLogout(ui::RootLayer& root, si
   return ui::showDialog(root, std::move(spec));
 }
 
-async::Future<std::optional<bool>> confirmLogout(ui::RootLayer& root) {
-  ui::DialogSpec<bool> spec;
-  spec.frame.name = "logout-dialog";
-  spec.frame.title = tr("Logout");
-  spec.frame.content = &namedText(
+async::Future<bool> confirmLogout(ui::RootLayer& root) {
+  ui::ConfirmLook look;
+  look.cardName = "logout-dialog";
+  return ui::confirm(
+      root, tr("Logout"),
       tr("This will revoke your Google Cloud credentials from this machine. Are you sure?"),
-      "dialog-text");
-  spec.buttons.push_back({tr("Cancel"), false, ui::Accent::none, "dialog-cancel"});
-  spec.buttons.push_back({tr("Logout"), true, ui::Accent::error, "dialog-confirm"});
-  return ui::showDialog(root, std::move(spec));
+      tr("Cancel"), tr("Logout"), ui::Accent::error, nullptr, std::move(look));
 }
 
 void showLogoutError(ui::RootLayer& root, const ui::AliveToken& screen, const std::string& why) {
@@ -89,8 +87,8 @@ async::Future<void> showLogoutDialog(ScreenContext context, ui::AliveToken scree
     if (choice == kAllAccounts) co_await performFullLogout(context, screen);
     co_return;
   }
-  const std::optional<bool> confirmed = co_await confirmLogout(context.root);
-  if (ui::isAlive(screen) && confirmed.value_or(false)) co_await performFullLogout(context, screen);
+  const bool confirmed = co_await confirmLogout(context.root);
+  if (ui::isAlive(screen) && confirmed) co_await performFullLogout(context, screen);
 }
 
 async::Future<void> performAccountLogout(ScreenContext context, ui::AliveToken screen,

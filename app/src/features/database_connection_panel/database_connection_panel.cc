@@ -5,10 +5,11 @@
 
 #include "app/src/features/common/tabbed_tool_dialog.h"
 #include "app/src/features/common/tool_form.h"
-#include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/database_connection_panel/new_connection_tab.h"
 #include "app/src/features/database_connection_panel/saved_profiles_tab.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -33,8 +34,8 @@ class DatabaseConnectionPanel : public TabbedToolDialog {
         savedProfiles_(context, vm, control) {
     // The tool's accent is purple.
     if (Gtk::Widget* icon = headerIcon()) {
-      setClass(icon, "accent-primary", false);
-      withClasses(*icon, {textClass(Hue::deepPurple)});
+      ui::setStyleClass(*icon, "accent-primary", false);
+      ui::addStyleClasses(*icon, ui::hueClassOf(ui::palette::deepPurple));
     }
     ui::named(newLabel_, "database-tab-new");
     ui::named(savedLabel_, "database-tab-saved");

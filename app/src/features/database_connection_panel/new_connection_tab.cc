@@ -4,15 +4,16 @@
 
 #include <utility>
 
-#include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/services/trimmed_text.h"
 #include "app/src/state/database_profiles/db_profiles_notifier.h"
 #include "app/src/state/database_profiles/remote_port.h"
 #include "platform/async/failure.h"
 #include "platform/ui/accessible_name.h"
+#include "platform/ui/colour.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/snackbar_host.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -27,7 +28,7 @@ std::string valueNameOf(DatabaseType type) {
 
 Gtk::Label& heading(Gtk::Label& label) {
   label.set_xalign(0);
-  withClasses(label, {"bold"});
+  ui::addStyleClasses(label, "bold");
   return label;
 }
 
@@ -47,7 +48,7 @@ NewConnectionTab::NewConnectionTab(ScreenContext context, InstanceRef vm,
         ui::named(*Gtk::manage(new Gtk::RadioButton(typeGroup, bridge::databaseTypeLabel(type))),
                   "database-type-" + valueNameOf(type));
     chip.set_mode(false);
-    withClasses(chip, {"tool-chip"});
+    ui::addStyleClasses(chip, "tool-chip");
     chip.set_active(type == selectedType_);
     chip.signal_toggled().connect([this, &chip, type] {
       if (chip.get_active()) chooseType(type);
@@ -83,7 +84,7 @@ NewConnectionTab::NewConnectionTab(ScreenContext context, InstanceRef vm,
   ui::named(clients_, "database-clients");
   column().pack_start(clients_, Gtk::PACK_SHRINK);
 
-  withClasses(connect_, {"tool-filled-deep-purple"});
+  ui::addStyleClasses(connect_, "tool-filled-deep-purple");
   connect_.signal_clicked().connect([this] {
     if (std::optional<DatabaseLaunch> launch = entries()) {
       async::spawn(connect(std::move(*launch)), "database client launch");
@@ -177,7 +178,7 @@ void NewConnectionTab::renderClients(const state::AsyncValue<std::vector<DbClien
   if (clients.hasError()) {
     clients_.pack_start(ui::named(toolText(ui::compose(tr("Error loading clients: %1"),
                                                        {async::printedForm(clients.error())}),
-                                           {textClass(Hue::red)}),
+                                           {ui::hueClassOf(ui::palette::red)}),
                                   "database-clients-error"),
                         Gtk::PACK_SHRINK);
   } else if (!clients.hasValue()) {
@@ -185,8 +186,8 @@ void NewConnectionTab::renderClients(const state::AsyncValue<std::vector<DbClien
     spinner.start();
     clients_.pack_start(spinner, Gtk::PACK_SHRINK);
   } else if (clients.value().empty()) {
-    auto& none =
-        *Gtk::manage(new MessageBox("dialog-warning-symbolic", Hue::orange, "database-no-clients"));
+    auto& none = *Gtk::manage(
+        new MessageBox("dialog-warning-symbolic", ui::palette::orange, "database-no-clients"));
     none.setText(ui::compose(tr("No compatible clients found for %1.\nPlease install one of the "
                                 "supported clients."),
                              {bridge::databaseTypeLabel(clientsType_)}));
@@ -197,7 +198,7 @@ void NewConnectionTab::renderClients(const state::AsyncValue<std::vector<DbClien
                              const std::string& name) {
       auto& chip = ui::named(*Gtk::manage(new Gtk::RadioButton(group, label)), name);
       chip.set_mode(false);
-      withClasses(chip, {"tool-chip"});
+      ui::addStyleClasses(chip, "tool-chip");
       chip.set_active(client == selectedClient_);
       chip.signal_toggled().connect([this, &chip, client] {
         if (chip.get_active()) selectedClient_ = client;

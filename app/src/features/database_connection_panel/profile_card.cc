@@ -3,16 +3,17 @@
 #include <utility>
 
 #include "app/src/features/common/store_failure.h"
-#include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/database_connection_panel/database_launch.h"
 #include "app/src/features/database_connection_panel/database_type_icon.h"
 #include "app/src/state/database_profiles/db_profiles_notifier.h"
 #include "app/src/state/database_profiles/remote_port.h"
 #include "platform/async/failure.h"
+#include "platform/ui/colour.h"
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/snackbar_host.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -33,9 +34,10 @@ ProfileCard::ProfileCard(ScreenContext context, DbConnectionProfile profile, Ins
       connect_("media-playback-start-symbolic", "database-profile-" + profile_.id + "-connect") {
   const std::string name = "database-profile-" + profile_.id;
   ui::named(*this, name);
-  withClasses(*this, {"tool-card"});
+  ui::addStyleClasses(*this, "tool-card");
   badge_.set_pixel_size(24);
-  withClasses(badge_, {tintedClass(Hue::deepPurple), "tool-badge"});
+  ui::addStyleClasses(
+      badge_, ui::tintedChipClasses(ui::hueClassOf(ui::palette::deepPurple)) + " tool-badge");
   badge_.set_valign(Gtk::ALIGN_CENTER);
   pack_start(badge_, Gtk::PACK_SHRINK);
 
@@ -45,8 +47,8 @@ ProfileCard::ProfileCard(ScreenContext context, DbConnectionProfile profile, Ins
     label->set_ellipsize(Pango::ELLIPSIZE_END);
     lines.pack_start(*label, Gtk::PACK_SHRINK);
   }
-  withClasses(name_, {"bold"});
-  withClasses(client_, {"secondary", "small"});
+  ui::addStyleClasses(name_, "bold");
+  ui::addStyleClasses(client_, "secondary small");
   ui::named(name_, name + "-name");
   ui::named(typeAndPort_, name + "-type");
   ui::named(database_, name + "-database");
@@ -55,11 +57,11 @@ ProfileCard::ProfileCard(ScreenContext context, DbConnectionProfile profile, Ins
   pack_start(lines, Gtk::PACK_EXPAND_WIDGET);
 
   delete_ = &iconButton("user-trash-symbolic", "", name + "-delete");
-  withClasses(*delete_, {textClass(Hue::red)});
+  ui::addStyleClasses(*delete_, ui::hueClassOf(ui::palette::red));
   delete_->set_valign(Gtk::ALIGN_CENTER);
   delete_->signal_clicked().connect([this] { async::spawn(deleteProfile(), "profile deletion"); });
   pack_start(*delete_, Gtk::PACK_SHRINK);
-  withClasses(connect_, {"tool-filled-deep-purple"});
+  ui::addStyleClasses(connect_, "tool-filled-deep-purple");
   connect_.set_valign(Gtk::ALIGN_CENTER);
   connect_.signal_clicked().connect([this] { async::spawn(quickConnect(), "profile launch"); });
   pack_start(connect_, Gtk::PACK_SHRINK);

@@ -8,10 +8,11 @@
 
 #include "app/src/bridge/api/api.h"
 #include "app/src/features/common/expandable_tile.h"
-#include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/common/visible_text.h"
 #include "app/src/features/diagnostics_panel/diagnostics_formats.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -47,7 +48,7 @@ void detailRow(Gtk::Box& details, const std::string& label, const std::string& v
 
 Gtk::Widget& entryTile(const AuditLogEntry& entry, std::size_t index) {
   const std::string name = "audit-entry-" + std::to_string(index);
-  const Hue severity = hueOf(auditSeverityColour(entry.severity));
+  const std::string severity = ui::hueClassOf(auditSeverityColour(entry.severity));
   auto& tile = *Gtk::manage(new ExpandableTile());
   ui::named(tile, name);
 
@@ -55,7 +56,7 @@ Gtk::Widget& entryTile(const AuditLogEntry& entry, std::size_t index) {
   auto& icon = *Gtk::manage(new Gtk::Image());
   icon.set_from_icon_name(auditMethodIcon(entry.methodName), Gtk::ICON_SIZE_LARGE_TOOLBAR);
   icon.set_pixel_size(18);
-  withClasses(icon, {tintedClass(severity), "tool-badge"});
+  ui::addStyleClasses(icon, ui::tintedChipClasses(severity) + " tool-badge");
   ui::named(icon, name + "-icon");
   header.pack_start(icon, Gtk::PACK_SHRINK);
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
@@ -156,8 +157,8 @@ Gtk::Widget& AuditLogsTab::contentView() {
     auto& text = toolText(*fetched.error, {"secondary"});
     text.set_selectable(true);
     ui::named(text, "audit-error-text");
-    return centredMessage("dialog-error-symbolic", textClass(Hue::red), {&title, &text},
-                          "audit-error");
+    return centredMessage("dialog-error-symbolic", ui::hueClassOf(ui::palette::red),
+                          {&title, &text}, "audit-error");
   }
   if (fetched.loading && !fetched.data) {
     return centredSpinner("audit-loading");

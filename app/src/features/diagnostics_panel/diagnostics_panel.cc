@@ -7,7 +7,6 @@
 
 #include "app/src/features/common/one_page_notebook.h"
 #include "app/src/features/common/tool_dialog.h"
-#include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/diagnostics_panel/audit_logs_tab.h"
 #include "app/src/features/diagnostics_panel/serial_console_tab.h"

@@ -8,14 +8,15 @@
 
 #include "app/src/bridge/api/api.h"
 #include "app/src/features/common/exported_file.h"
-#include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/common/utf8_text.h"
 #include "app/src/features/common/visible_text.h"
 #include "app/src/features/diagnostics_panel/serial_export.h"
 #include "app/src/services/date_time_fields.h"
 #include "platform/async/failure.h"
+#include "platform/ui/colour.h"
 #include "platform/ui/snackbar_host.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -66,10 +67,10 @@ SerialConsoleTab::SerialConsoleTab(ScreenContext context, InstanceRef vm)
   content_.set_vexpand(true);
   pack_start(content_, Gtk::PACK_EXPAND_WIDGET);
   footer_.set_spacing(8);
-  withClasses(fetchedAt_, {"secondary", "small"});
+  ui::addStyleClasses(fetchedAt_, "secondary small");
   ui::named(fetchedAt_, "serial-fetched-at");
   footer_.pack_start(fetchedAt_, Gtk::PACK_SHRINK);
-  withClasses(lineCount_, {"secondary", "small"});
+  ui::addStyleClasses(lineCount_, "secondary small");
   ui::named(lineCount_, "serial-line-count");
   footer_.pack_end(lineCount_, Gtk::PACK_SHRINK);
   footer_.set_no_show_all(true);
@@ -169,13 +170,13 @@ void SerialConsoleTab::render() {
   autoScroll_.set_image_from_icon_name(
       autoScrollOn_ ? "go-bottom-symbolic" : "format-justify-center-symbolic",
       Gtk::ICON_SIZE_BUTTON);
-  setClass(autoScroll_.get_image(), "accent-primary", autoScrollOn_);
+  ui::setStyleClass(*autoScroll_.get_image(), "accent-primary", autoScrollOn_);
 
   const bool refreshing = model_.autoRefresh();
   autoRefresh_.set_image_from_icon_name(
       refreshing ? "media-playback-pause-symbolic" : "media-playback-start-symbolic",
       Gtk::ICON_SIZE_BUTTON);
-  setClass(autoRefresh_.get_image(), textClass(Hue::green), refreshing);
+  ui::setStyleClass(*autoRefresh_.get_image(), ui::hueClassOf(ui::palette::green), refreshing);
   setToolTip(autoRefresh_, refreshing ? tr("Stop auto-refresh") : tr("Auto-refresh (5s)"));
 
   showBusy(refresh_, fetched.loading, "view-refresh-symbolic");
@@ -232,7 +233,7 @@ Gtk::Widget& SerialConsoleTab::errorView(const std::string& error) {
   block.set_valign(Gtk::ALIGN_CENTER);
   auto& icon = *Gtk::manage(new Gtk::Image());
   icon.set_from_icon_name("dialog-error-symbolic", Gtk::ICON_SIZE_DIALOG);
-  withClasses(icon, {textClass(Hue::red)});
+  ui::addStyleClasses(icon, ui::hueClassOf(ui::palette::red));
   block.pack_start(icon, Gtk::PACK_SHRINK);
   auto& title = toolText(
       disabled ? tr("Serial Port Logging Disabled") : tr("Error Loading Serial Output"), {"title"});

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "app/src/features/common/tool_styles.h"
 #include "platform/ui/popup_menu.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -88,7 +88,7 @@ SerialConsoleView::SerialConsoleView()
   set_hexpand(true);
   set_vexpand(true);
   ui::named(canvas_, "serial-console-text");
-  withClasses(canvas_, {"tool-console"});
+  ui::addStyleClasses(canvas_, "tool-console");
   canvas_.set_hexpand(true);
   canvas_.set_vexpand(true);
   canvas_.set_can_focus(true);

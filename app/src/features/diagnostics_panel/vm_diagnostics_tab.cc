@@ -11,9 +11,10 @@
 #include <utility>
 
 #include "app/src/bridge/api/api.h"
-#include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/diagnostics_panel/diagnostics_formats.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -30,12 +31,12 @@ class InfoCard : public Gtk::Box {
   InfoCard(const std::string& iconName, const std::string& iconClass, const std::string& title,
            const std::string& name)
       : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8) {
-    withClasses(*this, {"tool-card"});
+    ui::addStyleClasses(*this, "tool-card");
     ui::named(*this, name);
     auto& header = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
     auto& icon = *Gtk::manage(new Gtk::Image());
     icon.set_from_icon_name(iconName, Gtk::ICON_SIZE_LARGE_TOOLBAR);
-    if (!iconClass.empty()) withClasses(icon, {iconClass});
+    if (!iconClass.empty()) ui::addStyleClasses(icon, iconClass);
     ui::named(icon, name + "-icon");
     header.pack_start(icon, Gtk::PACK_SHRINK);
     header.pack_start(ui::named(toolText(title, {"bold"}), name + "-title"), Gtk::PACK_SHRINK);
@@ -47,7 +48,7 @@ class InfoCard : public Gtk::Box {
   void row(const std::string& label, const std::string& value, const std::string& name,
            const std::string& valueClass = {}) {
     Gtk::Box& line = infoRow(label, value, name, kLabelColumn, {"tool-row-label"}, {"medium"});
-    if (!valueClass.empty()) withClasses(*line.get_children().back(), {valueClass});
+    if (!valueClass.empty()) ui::addStyleClasses(*line.get_children().back(), valueClass);
     pack_start(line, Gtk::PACK_SHRINK);
   }
 
@@ -77,7 +78,7 @@ class InfoCard : public Gtk::Box {
 Gtk::Widget& statusCard(const VmDiagnostics& d) {
   auto& card = *Gtk::manage(
       new InfoCard("computer-symbolic", "accent-primary", tr("Instance Status"), "vm-status-card"));
-  card.row(tr("Status"), d.status, "vm-status", textClass(hueOf(instanceStatusColour(d.status))));
+  card.row(tr("Status"), d.status, "vm-status", ui::hueClassOf(instanceStatusColour(d.status)));
   card.row(tr("Machine Type"), d.machineType, "vm-machine-type");
   card.row(tr("Zone"), d.zone, "vm-zone");
   card.row(tr("Project"), d.projectId, "vm-project");
@@ -96,16 +97,17 @@ Gtk::Widget& statusCard(const VmDiagnostics& d) {
 Gtk::Widget& guestAgentCard(const GuestAgentStatus& agent) {
   auto& card = *Gtk::manage(
       new InfoCard(agent.reporting ? "object-select-symbolic" : "dialog-warning-symbolic",
-                   textClass(agent.reporting ? Hue::green : Hue::orange), tr("Guest Agent"),
-                   "guest-agent-card"));
+                   ui::hueClassOf(agent.reporting ? ui::palette::green : ui::palette::orange),
+                   tr("Guest Agent"), "guest-agent-card"));
   card.row(tr("Status"), agent.reporting ? tr("Reporting") : tr("Not Reporting"),
-           "guest-agent-status", textClass(agent.reporting ? Hue::green : Hue::orange));
+           "guest-agent-status",
+           ui::hueClassOf(agent.reporting ? ui::palette::green : ui::palette::orange));
   card.optionalRow(tr("OS Type"), agent.osType, "guest-agent-os-type");
   card.optionalRow(tr("OS Version"), agent.osVersion, "guest-agent-os-version");
   card.optionalRow(tr("Last Heartbeat"), agent.lastHeartbeat, "guest-agent-heartbeat");
   if (!agent.reporting) {
     auto& note = toolText(tr("The guest agent may not be installed or running."),
-                          {textClass(Hue::orange), "small"});
+                          {ui::hueClassOf(ui::palette::orange), "small"});
     note.set_line_wrap(true);
     card.pack_start(ui::named(note, "guest-agent-note"), Gtk::PACK_SHRINK);
   }
@@ -142,7 +144,10 @@ Gtk::Widget& disksCard(const wire::List<DiskStatus>& disks) {
     card.startBlock(i, disk.name, name);
     if (disk.boot) {
       card.heading().pack_start(
-          ui::named(toolText(tr("Boot"), {tintedClass(Hue::lightBlue), "caption"}), name + "-boot"),
+          ui::named(
+              toolText(tr("Boot"),
+                       {ui::tintedChipClasses(ui::hueClassOf(ui::palette::lightBlue)), "caption"}),
+              name + "-boot"),
           Gtk::PACK_SHRINK);
     }
     card.optionalRow(tr("Type"), disk.type, name + "-type");
@@ -165,7 +170,8 @@ Gtk::Widget& labelsCard(const wire::List<wire::StringPair>& labels) {
   chips.set_row_spacing(8);
   chips.set_homogeneous(false);
   for (const wire::StringPair& label : *labels) {
-    chips.add(toolText(label.first + ": " + label.second, {tintedClass(Hue::blue), "small"}));
+    chips.add(toolText(label.first + ": " + label.second,
+                       {ui::tintedChipClasses(ui::hueClassOf(ui::palette::blue)), "small"}));
   }
   card.pack_start(chips, Gtk::PACK_SHRINK);
   return card;
@@ -192,14 +198,15 @@ void VmDiagnosticsTab::render() {
   if (state.loading) {
     view = &centredSpinner("vm-diagnostics-loading");
   } else if (state.error) {
-    auto& text = toolText(ui::compose(tr("Error: %1"), {*state.error}), {textClass(Hue::red)});
+    auto& text =
+        toolText(ui::compose(tr("Error: %1"), {*state.error}), {ui::hueClassOf(ui::palette::red)});
     text.set_selectable(true);
     ui::named(text, "vm-diagnostics-error-text");
     Gtk::Button& retry =
         labelledButton("view-refresh-symbolic", tr("Retry"), "vm-diagnostics-retry");
     retry.signal_clicked().connect([this] { fetch(); });
-    view = &centredMessage("dialog-error-symbolic", textClass(Hue::red), {&text, &retry},
-                           "vm-diagnostics-error");
+    view = &centredMessage("dialog-error-symbolic", ui::hueClassOf(ui::palette::red),
+                           {&text, &retry}, "vm-diagnostics-error");
   } else if (state.data) {
     view = &cards(*state.data);
   } else {

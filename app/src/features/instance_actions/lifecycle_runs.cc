@@ -1,12 +1,10 @@
 #include "app/src/features/instance_actions/lifecycle_runs.h"
 
-#include <gtkmm/label.h>
-
 #include <utility>
 
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/async/failure.h"
-#include "platform/ui/dialog_host.h"
+#include "platform/ui/confirm_dialog.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"
 
@@ -36,25 +34,15 @@ struct Lifecycle {
 // Cancel, so Enter never runs the operation.
 async::Future<bool> confirmAction(ui::RootLayer& root, std::string title, std::string message,
                                   std::string confirmLabel, bool destructive) {
-  auto control = std::make_shared<ui::DialogControl<bool>>();
-  auto* text = Gtk::manage(new Gtk::Label(message));
-  text->set_line_wrap(true);
-  text->set_xalign(0);
-  text->set_max_width_chars(60);
-  ui::DialogSpec<bool> spec;
-  spec.frame.name = "overview-confirm-dialog";
-  spec.frame.title = std::move(title);
-  spec.frame.iconName = destructive ? "dialog-warning-symbolic" : "dialog-question-symbolic";
-  spec.frame.iconAccent = destructive ? ui::Accent::warning : ui::Accent::primary;
-  spec.frame.content = text;
-  spec.buttons.push_back({ui::tr("Cancel"), false, ui::Accent::none, "overview-confirm-cancel"});
-  spec.buttons.push_back({std::move(confirmLabel), true,
-                          destructive ? ui::Accent::error : ui::Accent::primary,
-                          "overview-confirm-ok"});
-  spec.control = control;
-  auto answered = ui::showDialog(root, std::move(spec));
-  const std::optional<bool> answer = co_await answered;
-  co_return answer.value_or(false);
+  ui::ConfirmLook look;
+  look.iconName = destructive ? "dialog-warning-symbolic" : "dialog-question-symbolic";
+  look.iconAccent = destructive ? ui::Accent::warning : ui::Accent::primary;
+  look.cardName = "overview-confirm-dialog";
+  look.cancelName = "overview-confirm-cancel";
+  look.confirmName = "overview-confirm-ok";
+  return ui::confirm(root, std::move(title), std::move(message), ui::tr("Cancel"),
+                     std::move(confirmLabel), destructive ? ui::Accent::error : ui::Accent::primary,
+                     nullptr, std::move(look));
 }
 
 // The operation's confirmation; true when it may go on. Awaited only for one that has it, so that

@@ -8,13 +8,14 @@
 #include <utility>
 
 #include "app/src/bridge/api/api.h"
-#include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_names.h"
 #include "app/src/services/date_time_fields.h"
 #include "app/src/services/trimmed_text.h"
 #include "platform/async/failure.h"
+#include "platform/ui/colour.h"
 #include "platform/ui/snackbar_host.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -73,13 +74,13 @@ CreateSnapshotTab::CreateSnapshotTab(ScreenContext context, InstanceRef vm)
   descriptionColumn.pack_start(frame, Gtk::PACK_SHRINK);
   descriptionCounter_.set_text("0/" + std::to_string(kMaxDescriptionCharacters));
   descriptionCounter_.set_halign(Gtk::ALIGN_END);
-  withClasses(descriptionCounter_, {"secondary", "caption"});
+  ui::addStyleClasses(descriptionCounter_, "secondary caption");
   ui::named(descriptionCounter_, "snapshot-description-counter");
   descriptionColumn.pack_start(descriptionCounter_, Gtk::PACK_SHRINK);
   form_.pack_start(descriptionColumn, Gtk::PACK_SHRINK);
 
   diskCard_.set_spacing(12);
-  withClasses(diskCard_, {"tool-card"});
+  ui::addStyleClasses(diskCard_, "tool-card");
   ui::named(diskCard_, "boot-disk-card");
   auto& diskIcon = *Gtk::manage(new Gtk::Image());
   diskIcon.set_from_icon_name("drive-harddisk-symbolic", Gtk::ICON_SIZE_LARGE_TOOLBAR);
@@ -91,7 +92,7 @@ CreateSnapshotTab::CreateSnapshotTab(ScreenContext context, InstanceRef vm)
   create_.set_label(tr("Create Snapshot"));
   create_.set_image_from_icon_name("camera-photo-symbolic", Gtk::ICON_SIZE_BUTTON);
   create_.set_always_show_image(true);
-  withClasses(create_, {"filled", "accent-primary"});
+  ui::addStyleClasses(create_, "filled accent-primary");
   ui::named(create_, "create-snapshot");
   create_.signal_clicked().connect([this] { async::spawn(submit(), "snapshot creation"); });
   form_.pack_start(create_, Gtk::PACK_SHRINK);
@@ -104,11 +105,11 @@ CreateSnapshotTab::CreateSnapshotTab(ScreenContext context, InstanceRef vm)
   scroller.add(form_);
   add(scroller);
 
-  withClasses(busyLayer_, {"tool-busy-layer"});
+  ui::addStyleClasses(busyLayer_, "tool-busy-layer");
   ui::named(busyLayer_, "snapshot-creating");
   busyLayer_.set_no_show_all(true);
   auto& busyCard = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12));
-  withClasses(busyCard, {"tool-busy-card"});
+  ui::addStyleClasses(busyCard, "tool-busy-card");
   busyCard.set_halign(Gtk::ALIGN_CENTER);
   busyCard.set_valign(Gtk::ALIGN_CENTER);
   busyCard.set_vexpand(true);
@@ -145,7 +146,7 @@ void CreateSnapshotTab::render() {
     diskState_.pack_start(toolText(tr("Detecting boot disk…")), Gtk::PACK_SHRINK);
   } else if (diskError_) {
     auto& text = toolText(ui::compose(tr("Could not detect boot disk: %1"), {*diskError_}),
-                          {textClass(Hue::orange), "small"});
+                          {ui::hueClassOf(ui::palette::orange), "small"});
     text.set_line_wrap(true);
     text.set_selectable(true);
     diskState_.pack_start(ui::named(text, "boot-disk-error"), Gtk::PACK_EXPAND_WIDGET);

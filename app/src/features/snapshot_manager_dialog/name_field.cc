@@ -1,8 +1,9 @@
 #include "app/src/features/snapshot_manager_dialog/name_field.h"
 
-#include "app/src/features/common/tool_styles.h"
 #include "app/src/features/snapshot_manager_dialog/name_rule_message.h"
 #include "app/src/state/snapshots/resource_name_rule.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -16,17 +17,17 @@ NameField::NameField(const std::string& label, const std::string& text, const st
   entry_.set_max_length(static_cast<int>(kMaxResourceNameCharacters));
   entry_.set_text(text);
   entry_.get_accessible()->set_name(label);
-  withClasses(entry_, {"monospace"});
+  ui::addStyleClasses(entry_, "monospace");
   ui::named(entry_, name);
   entry_.signal_changed().connect([this] { updateCounter(); });
   pack_start(entry_, Gtk::PACK_SHRINK);
   message_.set_xalign(0);
   message_.set_line_wrap(true);
-  withClasses(message_, {textClass(Hue::red), "small"});
+  ui::addStyleClasses(message_, ui::hueClassOf(ui::palette::red) + " small");
   ui::named(message_, name + "-message");
   message_.set_no_show_all(true);
   under_.pack_start(message_, Gtk::PACK_EXPAND_WIDGET);
-  withClasses(counter_, {"secondary", "caption"});
+  ui::addStyleClasses(counter_, "secondary caption");
   ui::named(counter_, name + "-counter");
   under_.pack_end(counter_, Gtk::PACK_SHRINK);
   pack_start(under_, Gtk::PACK_SHRINK);

@@ -7,9 +7,10 @@
 #include <string>
 #include <utility>
 
-#include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_formats.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -23,7 +24,7 @@ Gtk::Box& metaItem(const std::string& iconName, const std::string& text, const s
   auto& item = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
   auto& icon = *Gtk::manage(new Gtk::Image());
   icon.set_from_icon_name(iconName, Gtk::ICON_SIZE_MENU);
-  withClasses(icon, {"secondary"});
+  ui::addStyleClasses(icon, "secondary");
   item.pack_start(icon, Gtk::PACK_SHRINK);
   item.pack_start(ui::named(toolText(text, {"small"}), name), Gtk::PACK_SHRINK);
   return item;
@@ -36,19 +37,20 @@ SnapshotCard::SnapshotCard(const GcpSnapshot& snapshot, bool busy, std::function
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8) {
   const std::string prefix = "snapshot-" + snapshot.name;
   ui::named(*this, prefix);
-  withClasses(*this, {"tool-card"});
+  ui::addStyleClasses(*this, "tool-card");
 
   auto& top = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   auto& camera = *Gtk::manage(new Gtk::Image());
   camera.set_from_icon_name("camera-photo-symbolic", Gtk::ICON_SIZE_BUTTON);
-  withClasses(camera, {textClass(Hue::indigo)});
+  ui::addStyleClasses(camera, ui::hueClassOf(ui::palette::indigo));
   top.pack_start(camera, Gtk::PACK_SHRINK);
   auto& name = toolText(snapshot.name, {"bold", "monospace"});
   name.set_ellipsize(Pango::ELLIPSIZE_END);
   name.set_selectable(true);
   top.pack_start(ui::named(name, prefix + "-name"), Gtk::PACK_EXPAND_WIDGET);
-  auto& chip = toolText(snapshot.status, {tintedClass(hueOf(snapshotStatusColour(snapshot.status))),
-                                          "small", "bold"});
+  auto& chip =
+      toolText(snapshot.status,
+               {ui::tintedChipClasses(snapshotStatusClass(snapshot.status)), "small", "bold"});
   top.pack_end(ui::named(chip, prefix + "-status"), Gtk::PACK_SHRINK);
   pack_start(top, Gtk::PACK_SHRINK);
 
@@ -89,7 +91,7 @@ SnapshotCard::SnapshotCard(const GcpSnapshot& snapshot, bool busy, std::function
   actions.pack_start(restore, Gtk::PACK_SHRINK);
   Gtk::Button& remove = labelledButton("user-trash-symbolic", tr("Delete"), prefix + "-delete");
   // Red while it can be pressed, and greyed like any other button while it cannot.
-  withClasses(remove, {"destructive"});
+  ui::addStyleClasses(remove, "destructive");
   remove.set_sensitive(!busy && snapshot.status != "CREATING");
   remove.signal_clicked().connect(std::move(onDelete));
   actions.pack_start(remove, Gtk::PACK_SHRINK);

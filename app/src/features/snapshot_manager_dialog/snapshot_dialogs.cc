@@ -4,11 +4,12 @@
 
 #include <utility>
 
-#include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/snapshot_manager_dialog/name_field.h"
 #include "app/src/services/trimmed_text.h"
+#include "platform/ui/confirm_dialog.h"
 #include "platform/ui/snackbar_host.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -36,11 +37,6 @@ Gtk::ButtonBox& actionRow(std::initializer_list<Gtk::Button*> buttons) {
   return row;
 }
 
-async::Future<bool> answeredTrue(async::Future<std::optional<bool>> answer) {
-  const std::optional<bool> answered = co_await answer;
-  co_return answered.value_or(false);
-}
-
 class RestoreNameForm : public Gtk::Box {
  public:
   RestoreNameForm(const GcpSnapshot& snapshot, const std::string& defaultName,
@@ -64,7 +60,7 @@ class RestoreNameForm : public Gtk::Box {
     ui::named(cancel, "restore-cancel");
     cancel.signal_clicked().connect([this] { control_->cancel(); });
     auto& create = *Gtk::manage(new Gtk::Button(tr("Create disk")));
-    withClasses(create, {"filled", "accent-primary"});
+    ui::addStyleClasses(create, "filled accent-primary");
     ui::named(create, "restore-create");
     create.signal_clicked().connect([this] { submit(); });
     pack_start(actionRow({&cancel, &create}), Gtk::PACK_SHRINK);
@@ -101,7 +97,7 @@ class RestoreCommands : public Gtk::Box {
       ui::showSnackbar(root, tr("Commands copied to clipboard"), ui::Tone::success);
     });
     auto& close = *Gtk::manage(new Gtk::Button(tr("Close")));
-    withClasses(close, {"filled", "accent-primary"});
+    ui::addStyleClasses(close, "filled accent-primary");
     ui::named(close, "restore-close");
     close.signal_clicked().connect([control] { control->answer(true); });
     pack_start(actionRow({&copy, &close}), Gtk::PACK_SHRINK);
@@ -114,18 +110,11 @@ class RestoreCommands : public Gtk::Box {
 }  // namespace
 
 async::Future<bool> confirmSnapshotDeletion(ui::RootLayer& root, const std::string& snapshotName) {
-  auto& content = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
-  content.pack_start(toolText(tr("Permanently delete this snapshot?")), Gtk::PACK_SHRINK);
-  content.pack_start(
-      ui::named(toolText(snapshotName, {"bold", "monospace"}), "delete-snapshot-name"),
-      Gtk::PACK_SHRINK);
-  ui::DialogSpec<bool> spec;
-  spec.frame.name = "delete-snapshot-dialog";
-  spec.frame.title = tr("Delete snapshot");
-  spec.frame.content = &content;
-  spec.buttons.push_back({tr("Cancel"), false, ui::Accent::none, "dialog-cancel"});
-  spec.buttons.push_back({tr("Delete"), true, ui::Accent::error, "dialog-confirm"});
-  return answeredTrue(ui::showDialog(root, std::move(spec)));
+  ui::ConfirmLook look;
+  look.cardName = "delete-snapshot-dialog";
+  look.detail = &ui::named(toolText(snapshotName, {"bold", "monospace"}), "delete-snapshot-name");
+  return ui::confirm(root, tr("Delete snapshot"), tr("Permanently delete this snapshot?"),
+                     tr("Cancel"), tr("Delete"), ui::Accent::error, nullptr, std::move(look));
 }
 
 async::Future<std::optional<std::string>> askRestoreDiskName(ui::RootLayer& root,

@@ -4,6 +4,8 @@
 
 #include "app/src/features/common/utf8_text.h"
 #include "app/src/services/date_time_fields.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/tone.h"
 
 namespace torvane::app {
 namespace {
@@ -35,11 +37,11 @@ std::string formatStoredBytes(std::uint64_t bytes) {
   return std::to_string(bytes) + " B";
 }
 
-ui::Argb snapshotStatusColour(std::string_view status) {
-  if (status == "READY") return 0xFF388E3C;
-  if (status == "CREATING") return 0xFFFFA000;
-  if (status == "FAILED") return 0xFFD32F2F;
-  return 0xFF757575;
+std::string snapshotStatusClass(std::string_view status) {
+  if (status == "READY") return ui::styleClassOf(ui::Tone::success);
+  if (status == "CREATING") return ui::styleClassOf(ui::Tone::warning);
+  if (status == "FAILED") return ui::styleClassOf(ui::Tone::error);
+  return ui::hueClassOf(ui::palette::grey);
 }
 
 }  // namespace torvane::app

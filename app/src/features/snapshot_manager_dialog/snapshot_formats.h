@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "platform/ui/colour.h"
-
 namespace torvane::app {
 
 // "2024-03-05  15:08" (two spaces) from the time stamp's own fields, "—" for an empty text; a text
@@ -16,8 +14,8 @@ std::string formatSnapshotTime(std::string_view timestamp);
 // "1.50 GB", "1.00 MB" or "1048575 B", in multiples of 1024.
 std::string formatStoredBytes(std::uint64_t bytes);
 
-// Green for "READY", amber for "CREATING", red for "FAILED", grey for any other text, compared
-// exactly.
-ui::Argb snapshotStatusColour(std::string_view status);
+// The style class of a status's text and chip: the outcome tones for "READY" (success),
+// "CREATING" (warning) and "FAILED" (error), grey for any other text, compared exactly.
+std::string snapshotStatusClass(std::string_view status);
 
 }  // namespace torvane::app

@@ -6,9 +6,10 @@
 #include <string>
 #include <utility>
 
-#include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_card.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -55,12 +56,13 @@ Gtk::Widget& SnapshotListTab::loadingView() {
 }
 
 Gtk::Widget& SnapshotListTab::failureView(const std::string& failureText) {
-  auto& text = toolText(ui::compose(tr("Error: %1"), {failureText}), {textClass(Hue::red)});
+  auto& text =
+      toolText(ui::compose(tr("Error: %1"), {failureText}), {ui::hueClassOf(ui::palette::red)});
   text.set_selectable(true);
   ui::named(text, "snapshot-list-error-text");
   Gtk::Button& retry = labelledButton("view-refresh-symbolic", tr("Retry"), "snapshot-list-retry");
   retry.signal_clicked().connect([this] { context_.container.invalidate(snapshotProvider); });
-  return centredMessage("dialog-error-symbolic", textClass(Hue::red), {&text, &retry},
+  return centredMessage("dialog-error-symbolic", ui::hueClassOf(ui::palette::red), {&text, &retry},
                         "snapshot-list-error");
 }
 
@@ -78,7 +80,7 @@ Gtk::Widget& SnapshotListTab::listView(const std::vector<GcpSnapshot>& snapshots
   auto& refresh = *Gtk::manage(new Gtk::Button(tr("Refresh")));
   refresh.set_relief(Gtk::RELIEF_NONE);
   refresh.set_halign(Gtk::ALIGN_END);
-  withClasses(refresh, {"small"});
+  ui::addStyleClasses(refresh, "small");
   ui::named(refresh, "snapshot-list-refresh");
   refresh.signal_clicked().connect([this] { listAgain(); });
   column.pack_start(refresh, Gtk::PACK_SHRINK);

@@ -5,7 +5,6 @@
 
 #include "app/src/features/common/one_page_notebook.h"
 #include "app/src/features/common/tool_dialog.h"
-#include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/snapshot_manager_dialog/create_snapshot_tab.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_list_tab.h"

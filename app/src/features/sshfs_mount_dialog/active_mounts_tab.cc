@@ -7,11 +7,12 @@
 #include <utility>
 
 #include "app/src/features/common/expandable_tile.h"
-#include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
+#include "platform/ui/colour.h"
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/language_change.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -26,8 +27,9 @@ constexpr char kCardPrefix[] = "mount:";
 
 // A message box, managed and hidden until it has a text to tell.
 MessageBox& outcomeBox(bool failure, const std::string& name) {
-  auto& box = *Gtk::manage(failure ? new MessageBox("dialog-error-symbolic", Hue::red, name)
-                                   : new MessageBox("object-select-symbolic", Hue::green, name));
+  auto& box =
+      *Gtk::manage(failure ? new MessageBox("dialog-error-symbolic", ui::palette::red, name)
+                           : new MessageBox("object-select-symbolic", ui::palette::green, name));
   box.set_no_show_all(true);
   box.show_all_children();
   return box;
@@ -114,7 +116,7 @@ void ActiveMountsTab::rebuild() {
         Gtk::PACK_EXPAND_WIDGET);
     Gtk::Button& all =
         labelledButton("media-eject-symbolic", tr("Unmount All"), "sshfs-unmount-all");
-    withClasses(all, {textClass(Hue::red)});
+    ui::addStyleClasses(all, ui::hueClassOf(ui::palette::red));
     all.signal_clicked().connect([this] { async::spawn(unmountAll(), "SSHFS unmount all"); });
     actions_.push_back(&all);
     row.pack_end(all, Gtk::PACK_SHRINK);
@@ -140,13 +142,14 @@ Gtk::Widget& ActiveMountsTab::makeCard(const SshfsMount& mount, size_t index) {
   const bool current = isCurrent(mount);
   const std::string name = "sshfs-mount-card-" + std::to_string(index);
   auto& tile = ui::named(*Gtk::manage(new ExpandableTile()), name);
-  if (current) withClasses(tile, {"tool-current"});
+  if (current) ui::addStyleClasses(tile, "tool-current");
 
   Gtk::Box& header = toolTileHeader("folder-remote-symbolic", mount.instanceName,
                                     mount.remotePath + " → " + mount.localPath, current, name);
   if (mount.stale) {
-    auto& chip =
-        ui::named(toolText(tr("Stale"), {tintedClass(Hue::red), "small"}), name + "-stale");
+    auto& chip = ui::named(
+        toolText(tr("Stale"), {ui::tintedChipClasses(ui::hueClassOf(ui::palette::red)), "small"}),
+        name + "-stale");
     chip.set_valign(Gtk::ALIGN_CENTER);
     header.pack_end(chip, Gtk::PACK_SHRINK);
   }
@@ -158,7 +161,7 @@ Gtk::Widget& ActiveMountsTab::makeCard(const SshfsMount& mount, size_t index) {
     Gtk::Label& why = toolText(
         tr("Its tunnel has ended, so the folder answers only errors. Unmount it, then mount it "
            "again through an open tunnel."),
-        {textClass(Hue::red), "small"});
+        {ui::hueClassOf(ui::palette::red), "small"});
     why.set_line_wrap(true);
     body.pack_start(ui::named(why, name + "-stale-reason"), Gtk::PACK_SHRINK);
   }
@@ -180,7 +183,7 @@ Gtk::Widget& ActiveMountsTab::makeCard(const SshfsMount& mount, size_t index) {
   open.signal_clicked().connect(
       [this, id = mount.id] { async::spawn(runOnCard(id, false, ""), "SSHFS open"); });
   Gtk::Button& unmount = labelledButton("media-eject-symbolic", tr("Unmount"), name + "-unmount");
-  withClasses(unmount, {textClass(Hue::red)});
+  ui::addStyleClasses(unmount, ui::hueClassOf(ui::palette::red));
   unmount.signal_clicked().connect([this, id = mount.id, localPath = mount.localPath] {
     async::spawn(runOnCard(id, true, localPath), "SSHFS unmount");
   });

@@ -6,7 +6,6 @@
 #include "app/src/features/common/outcome_place.h"
 #include "app/src/features/common/tabbed_tool_dialog.h"
 #include "app/src/features/common/tool_form.h"
-#include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/sshfs_mount_dialog/active_mounts_tab.h"
 #include "app/src/features/sshfs_mount_dialog/ssh_tunnel_for_mount.h"
@@ -14,7 +13,9 @@
 #include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/state/subscription.h"
+#include "platform/ui/colour.h"
 #include "platform/ui/snackbar_host.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -32,7 +33,8 @@ class SshfsWarning : public Gtk::Box {
  public:
   SshfsWarning() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4) {
     ui::named(*this, "sshfs-warning");
-    withClasses(*this, {tintedClass(Hue::red), "tool-message"});
+    ui::addStyleClasses(*this,
+                        ui::tintedChipClasses(ui::hueClassOf(ui::palette::red)) + " tool-message");
     auto& heading = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
     auto& icon = *Gtk::manage(new Gtk::Image());
     icon.set_from_icon_name("dialog-warning-symbolic", Gtk::ICON_SIZE_BUTTON);
@@ -86,7 +88,8 @@ class SshfsMountDialog : public TabbedToolDialog {
     ui::named(activeLabel_, "sshfs-tab-active");
     activeTitle_.pack_start(activeLabel_, Gtk::PACK_SHRINK);
     ui::named(badge_, "sshfs-mount-badge");
-    withClasses(badge_, {tintedClass(Hue::blue), "small"});
+    ui::addStyleClasses(badge_,
+                        ui::tintedChipClasses(ui::hueClassOf(ui::palette::blue)) + " small");
     badge_.set_no_show_all(true);
     activeTitle_.pack_start(badge_, Gtk::PACK_SHRINK);
     addToolTab(tabs_, mountTab_, mountLabel_);

@@ -8,8 +8,10 @@
 #include "app/src/features/sshfs_mount_dialog/ssh_tunnel_for_mount.h"
 #include "app/src/services/trimmed_text.h"
 #include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
+#include "platform/ui/colour.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/snackbar_host.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -38,9 +40,9 @@ SshfsMountTab::SshfsMountTab(ScreenContext context, SshfsDialogVm& vm, OutcomePl
       outcome_(outcome),
       control_(std::move(control)),
       mounted_(std::move(mounted)),
-      info_("dialog-information-symbolic", Hue::blue, "sshfs-info"),
-      error_("dialog-error-symbolic", Hue::red, "sshfs-error"),
-      success_("object-select-symbolic", Hue::green, "sshfs-success") {
+      info_("dialog-information-symbolic", ui::palette::blue, "sshfs-info"),
+      error_("dialog-error-symbolic", ui::palette::red, "sshfs-error"),
+      success_("object-select-symbolic", ui::palette::green, "sshfs-success") {
   column().pack_start(info_, Gtk::PACK_SHRINK);
   column().pack_start(username_, Gtk::PACK_SHRINK);
   remotePath_.entry().set_text(kFirstRemotePath);
@@ -56,7 +58,7 @@ SshfsMountTab::SshfsMountTab(ScreenContext context, SshfsDialogVm& vm, OutcomePl
   mountPointRow.pack_start(*resetMountPoint_, Gtk::PACK_SHRINK);
   column().pack_start(mountPointRow, Gtk::PACK_SHRINK);
 
-  withClasses(optionsHeading_, {"bold"});
+  ui::addStyleClasses(optionsHeading_, "bold");
   optionsHeading_.set_xalign(0);
   column().pack_start(optionsHeading_, Gtk::PACK_SHRINK);
   auto& chips = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
@@ -68,7 +70,7 @@ SshfsMountTab::SshfsMountTab(ScreenContext context, SshfsDialogVm& vm, OutcomePl
   }};
   for (size_t i = 0; i < options_.size(); ++i) {
     auto& chip = ui::named(*Gtk::manage(new Gtk::ToggleButton()), chipTexts[i].second);
-    withClasses(chip, {"tool-chip"});
+    ui::addStyleClasses(chip, "tool-chip");
     // Read-only starts off; caching, compression and reconnecting start on.
     chip.set_active(i != 0);
     options_[i] = Option{&chip, chipTexts[i].first};
@@ -76,7 +78,7 @@ SshfsMountTab::SshfsMountTab(ScreenContext context, SshfsDialogVm& vm, OutcomePl
   }
   column().pack_start(chips, Gtk::PACK_SHRINK);
 
-  withClasses(mountButton_, {"filled", "accent-primary"});
+  ui::addStyleClasses(mountButton_, "filled accent-primary");
   mountButton_.signal_clicked().connect([this] { mountPressed(); });
   // Enter in a field mounts, as the button would.
   for (LabelledEntry* field : {&username_, &remotePath_, &mountPoint_}) {

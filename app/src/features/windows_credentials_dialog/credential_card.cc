@@ -6,10 +6,10 @@
 #include <chrono>
 #include <utility>
 
-#include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "platform/ui/secret_clipboard.h"
 #include "platform/ui/snackbar_host.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -61,7 +61,7 @@ Gtk::Box& copyRow(ScreenContext context, const ui::AliveToken& shown, CopyRow ro
 Gtk::Box& credentialCard(ScreenContext context, WindowsDialogShared& shared,
                          const WindowsCredential& credential, const std::string& name) {
   auto& card = ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8)), name);
-  withClasses(card, {"tool-card"});
+  ui::addStyleClasses(card, "tool-card");
   const ui::AliveToken shown = ui::aliveWhileExists(card);
 
   card.pack_start(copyRow(context, shown,

@@ -11,8 +11,10 @@
 #include "app/src/features/windows_credentials_dialog/credential_card.h"
 #include "app/src/services/trimmed_text.h"
 #include "app/src/state/windows_credentials/windows_credentials_notifier.h"
+#include "platform/ui/colour.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/snackbar_host.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -31,15 +33,15 @@ GeneratePasswordTab::GeneratePasswordTab(ScreenContext context, WindowsDialogSha
       context_(context),
       shared_(shared),
       outcome_(outcome),
-      info_("dialog-information-symbolic", Hue::blue, "windows-info"),
-      error_("dialog-error-symbolic", Hue::red, "windows-error") {
+      info_("dialog-information-symbolic", ui::palette::blue, "windows-info"),
+      error_("dialog-error-symbolic", ui::palette::red, "windows-error") {
   column().pack_start(info_, Gtk::PACK_SHRINK);
   column().pack_start(username_, Gtk::PACK_SHRINK);
   column().pack_start(email_, Gtk::PACK_SHRINK);
 
   auto& buttons = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   buttons.set_homogeneous(true);
-  withClasses(reset_, {"filled", "accent-primary"});
+  ui::addStyleClasses(reset_, "filled accent-primary");
   generate_.signal_clicked().connect([this] { generatePressed(); });
   for (LabelledEntry* field : {&username_, &email_}) {
     field->entry().signal_activate().connect([this] {
@@ -62,7 +64,7 @@ GeneratePasswordTab::GeneratePasswordTab(ScreenContext context, WindowsDialogSha
   waiting_.pack_start(spinner, Gtk::PACK_SHRINK);
   waitingText_.set_line_wrap(true);
   waiting_.pack_start(waitingText_, Gtk::PACK_SHRINK);
-  withClasses(waitingHint_, {"secondary", "small"});
+  ui::addStyleClasses(waitingHint_, "secondary small");
   waiting_.pack_start(waitingHint_, Gtk::PACK_SHRINK);
   waiting_.set_no_show_all(true);
   waiting_.show_all_children();

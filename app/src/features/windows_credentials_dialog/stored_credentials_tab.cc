@@ -5,11 +5,12 @@
 #include <utility>
 
 #include "app/src/features/common/expandable_tile.h"
-#include "app/src/features/common/tool_styles.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/windows_credentials_dialog/credential_card.h"
 #include "app/src/state/windows_credentials/windows_credentials_notifier.h"
+#include "platform/ui/colour.h"
 #include "platform/ui/confirm_dialog.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -33,7 +34,7 @@ std::string tilePlace(const WindowsCredential& credential) {
 }
 
 MessageBox& failureBox(const std::string& text, const std::string& name) {
-  auto& box = *Gtk::manage(new MessageBox("dialog-error-symbolic", Hue::red, name));
+  auto& box = *Gtk::manage(new MessageBox("dialog-error-symbolic", ui::palette::red, name));
   box.setText(text);
   return box;
 }
@@ -70,7 +71,7 @@ void StoredCredentialsTab::render(const WindowsCredentialsState& state) {
   }
   Gtk::Button& clear =
       labelledButton("edit-clear-all-symbolic", tr("Clear All"), "windows-clear-all");
-  withClasses(clear, {textClass(Hue::red)});
+  ui::addStyleClasses(clear, ui::hueClassOf(ui::palette::red));
   clear.set_halign(Gtk::ALIGN_END);
   clear.set_sensitive(!state.isLoading);
   clear.signal_clicked().connect([this] { async::spawn(clearAll(), "Windows credentials clear"); });
@@ -87,7 +88,7 @@ Gtk::Widget& StoredCredentialsTab::makeTile(const WindowsCredential& credential,
   const bool current = shared_.isDialogVm(credential);
   const std::string name = "windows-credential-" + std::to_string(index);
   auto& tile = ui::named(*Gtk::manage(new ExpandableTile()), name);
-  if (current) withClasses(tile, {"tool-current"});
+  if (current) ui::addStyleClasses(tile, "tool-current");
 
   tile.setHeader(toolTileHeader("computer-symbolic", credential.instanceName,
                                 credential.username + " @ " + credential.projectId, current, name));
@@ -95,7 +96,7 @@ Gtk::Widget& StoredCredentialsTab::makeTile(const WindowsCredential& credential,
   auto& body = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
   body.pack_start(credentialCard(context_, shared_, credential, name + "-card"), Gtk::PACK_SHRINK);
   Gtk::Button& remove = labelledButton("user-trash-symbolic", tr("Delete"), name + "-delete");
-  withClasses(remove, {textClass(Hue::red)});
+  ui::addStyleClasses(remove, ui::hueClassOf(ui::palette::red));
   remove.set_halign(Gtk::ALIGN_END);
   remove.signal_clicked().connect([this, credential] {
     async::spawn(deleteCredential(credential), "Windows credential deletion");

@@ -30,7 +30,7 @@ class CustomTunnelContent : public Gtk::Box {
     prompt_.set_text(ui::tr("Select a service preset or enter a custom port:"));
     prompt_.set_xalign(0);
     prompt_.set_line_wrap(true);
-    ui::addStyleClasses(prompt_, "overview-quiet");
+    ui::addStyleClasses(prompt_, "secondary");
     pack_start(prompt_, Gtk::PACK_SHRINK);
 
     chips_.set_selection_mode(Gtk::SELECTION_NONE);

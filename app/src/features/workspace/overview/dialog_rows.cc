@@ -24,7 +24,7 @@ Gtk::Box& makeSwitchRow(const std::string& title, const std::string& subtitle,
   auto& texts = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
   texts.pack_start(makeText(title), Gtk::PACK_SHRINK);
   if (!subtitle.empty()) {
-    Gtk::Label& note = makeText(subtitle, "caption overview-quiet");
+    Gtk::Label& note = makeText(subtitle, "caption secondary");
     note.set_line_wrap(true);
     texts.pack_start(note, Gtk::PACK_SHRINK);
   }

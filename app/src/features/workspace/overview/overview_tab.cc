@@ -12,6 +12,7 @@
 #include "app/src/state/colors/resource_colors.h"
 #include "app/src/state/projects/multi_project_notifier.h"
 #include "app/src/state/tunnels/connections_notifier.h"
+#include "platform/ui/colour.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
@@ -44,8 +45,8 @@ Gtk::Widget& makeResourceChip(const std::string& iconName, const std::string& ca
                               const std::string& value, const std::string& name) {
   Gtk::Box& chip = ui::styled(makeColumn(4), "resource-chip");
   Gtk::Box& top = makeRow(4);
-  top.pack_start(makeGlyph(iconName, 14, "overview-quiet"), Gtk::PACK_SHRINK);
-  top.pack_start(makeText(caption, "caption overview-quiet"), Gtk::PACK_SHRINK);
+  top.pack_start(makeGlyph(iconName, 14, "secondary-text"), Gtk::PACK_SHRINK);
+  top.pack_start(makeText(caption, "caption secondary"), Gtk::PACK_SHRINK);
   chip.pack_start(top, Gtk::PACK_SHRINK);
   chip.pack_start(makeText(value, "bold monospace", name), Gtk::PACK_SHRINK);
   return chip;
@@ -61,16 +62,16 @@ Gtk::Widget& makeFlagChip(const std::string& iconName, const std::string& text,
 
 Gtk::Widget& makeHeader(const ProjectAwareInstance& instance) {
   Gtk::Box& header = makeRow(16);
-  header.pack_start(makeGlyph("computer-symbolic", 48, "overview-quiet"), Gtk::PACK_SHRINK);
+  header.pack_start(makeGlyph("computer-symbolic", 48, "secondary-text"), Gtk::PACK_SHRINK);
   Gtk::Box& lines = makeColumn(4);
-  Gtk::Label& name = makeText(instance.instance.name, "overview-headline", "overview-name");
+  Gtk::Label& name = makeText(instance.instance.name, "title-large semibold", "overview-name");
   name.set_selectable(true);
   lines.pack_start(name, Gtk::PACK_SHRINK);
   Gtk::Box& project = makeRow(6);
   Gtk::Widget& dot = ui::makeDot(10, projectColor(instance.projectId), false);
   dot.set_valign(Gtk::ALIGN_CENTER);
   project.pack_start(dot, Gtk::PACK_SHRINK);
-  project.pack_start(makeText(instance.projectId, "small overview-quiet", "overview-project"),
+  project.pack_start(makeText(instance.projectId, "small secondary", "overview-project"),
                      Gtk::PACK_SHRINK);
   lines.pack_start(project, Gtk::PACK_SHRINK);
   Gtk::Box& place = makeRow(8);
@@ -208,13 +209,14 @@ void OverviewTab::buildPage() {
 
   tunnels_ = &makeColumn(8);
   ui::named(*tunnels_, "overview-tunnels");
-  tunnels_->pack_start(makeText(ui::tr("Active Tunnels"), "overview-heading"), Gtk::PACK_SHRINK);
+  tunnels_->pack_start(makeText(ui::tr("Active Tunnels"), "section-heading semibold"),
+                       Gtk::PACK_SHRINK);
   cards_ = &makeColumn(10);
   tunnels_->pack_start(*cards_, Gtk::PACK_SHRINK);
   tunnels_->set_no_show_all(true);
   page_->pack_start(*tunnels_, Gtk::PACK_SHRINK);
 
-  page_->pack_start(makeText(ui::tr("Actions"), "overview-heading"), Gtk::PACK_SHRINK);
+  page_->pack_start(makeText(ui::tr("Actions"), "section-heading semibold"), Gtk::PACK_SHRINK);
   actions_ = Gtk::manage(new Gtk::FlowBox());
   actions_->set_selection_mode(Gtk::SELECTION_NONE);
   actions_->set_column_spacing(8);

@@ -45,7 +45,7 @@ class VncContent : public Gtk::Box {
     password_.signal_activate().connect([this] { connect(); });
     auto& passwordRow = makeFieldRow(ui::tr("Password (Optional)"), password_);
     Gtk::Label& note =
-        makeText(ui::tr("Leave empty if VNC server has no password"), "caption overview-quiet");
+        makeText(ui::tr("Leave empty if VNC server has no password"), "caption secondary");
     note.set_line_wrap(true);
     passwordRow.pack_start(note, Gtk::PACK_SHRINK);
     pack_start(passwordRow, Gtk::PACK_SHRINK);
