@@ -17,7 +17,7 @@ using ::testing::ThrowsMessage;
 TEST(SignIn, LoginAndAddAccountRunTheBrowserSignInAndLogoutRevokesAll) {
   IsolatedEnvironment env;
   env.writeScenario({{"rules", nlohmann::json::array()}, {"default", {{"exit", 0}}}});
-  ops::gcloudLogin();
+  EXPECT_TRUE(ops::gcloudLogin(1));
   ops::addGcloudAccount();
   ops::gcloudLogout();
   EXPECT_EQ(env.recordedCalls(), (Calls{{"auth", "login", "--quiet"},
@@ -33,7 +33,7 @@ TEST(SignIn, AnAbandonedSignInIsAnErrorWithTheCliText) {
                         {"stderr",
                          "ERROR: (gcloud.auth.login) There was a problem with web "
                          "authentication.\n"}}}}});
-  EXPECT_THAT([] { ops::gcloudLogin(); },
+  EXPECT_THAT([] { ops::gcloudLogin(1); },
               ThrowsMessage<NativeErrorException>(HasSubstr("web authentication")));
   EXPECT_THAT([] { ops::addGcloudAccount(); },
               ThrowsMessage<NativeErrorException>(HasSubstr("web authentication")));
