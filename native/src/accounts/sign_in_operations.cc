@@ -1,8 +1,8 @@
 #include "native/generated/handlers.h"
+#include "native/src/accounts/credential_revoke.h"
 #include "native/src/accounts/interactive_sign_in.h"
 #include "native/src/accounts/sign_in_cancellation.h"
 #include "native/src/accounts/sign_in_reads.h"
-#include "native/src/gcloud/gcloud_cli.h"
 
 namespace torvane::native::ops {
 
@@ -22,7 +22,7 @@ void addGcloudAccount() {
 }
 
 void gcloudLogout() {
-  changeSignIn([] { gcloudText({"auth", "revoke", "--all"}); });
+  changeSignIn([] { revokeCredentials({"--all"}); });
 }
 
 }  // namespace torvane::native::ops
