@@ -69,8 +69,10 @@ class SignInCancelEndToEnd : public ::testing::Test {
     container_.reset();
   }
 
+  // The shown widget of that name; nullptr when none is shown.
+  Gtk::Widget* shown(const std::string& name) { return ui::findByName(root_, name); }
   Gtk::Widget& widget(const std::string& name) {
-    Gtk::Widget* found = ui::findByName(root_, name);
+    Gtk::Widget* found = shown(name);
     if (found == nullptr) throw std::runtime_error("no widget " + name);
     return *found;
   }
@@ -110,7 +112,7 @@ fixtures::IsolatedEnvironment* SignInCancelEndToEnd::environment_ = nullptr;
 TEST_F(SignInCancelEndToEnd, CancelEndsTheWaitingCliAndTheScreenCanSignInAgain) {
   const pid_t cli = startSignIn();
   ASSERT_GT(cli, 0) << "the sign-in never ran the CLI";
-  ASSERT_TRUE(pumpUntil([&] { return widget("login-progress").is_visible(); }));
+  ASSERT_TRUE(pumpUntil([&] { return shown("login-progress") != nullptr; }));
   EXPECT_FALSE(widget("login-button").is_sensitive());
   EXPECT_FALSE(processGone(cli));
 
@@ -120,7 +122,7 @@ TEST_F(SignInCancelEndToEnd, CancelEndsTheWaitingCliAndTheScreenCanSignInAgain) 
   EXPECT_TRUE(pumpUntil([&] { return processGone(cli); })) << "the CLI " << cli << " still runs";
   EXPECT_TRUE(groupGone(cli));
   ASSERT_TRUE(pumpUntil([&] { return widget("login-button").is_sensitive(); }));
-  EXPECT_FALSE(widget("login-progress").is_visible());
+  EXPECT_EQ(shown("login-progress"), nullptr);
   EXPECT_EQ(root_.snackbars().currentText(), "") << "a cancel is no failure";
 
   const pid_t again = startSignIn();
