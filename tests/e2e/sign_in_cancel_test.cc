@@ -116,7 +116,7 @@ TEST_F(SignInCancelEndToEnd, CancelEndsTheWaitingCliAndTheScreenCanSignInAgain) 
   EXPECT_FALSE(widget("login-button").is_sensitive());
   EXPECT_FALSE(processGone(cli));
 
-  ASSERT_TRUE(widget("login-cancel").has_focus());
+  ASSERT_TRUE(widget("login-cancel").is_focus());
   pressKey(widget("login-cancel"), GDK_KEY_Return);
 
   EXPECT_TRUE(pumpUntil([&] { return processGone(cli); })) << "the CLI " << cli << " still runs";

@@ -15,6 +15,7 @@
 #include "native/src/core/shutdown.h"
 #include "native/src/process/child_exit.h"
 #include "native/src/process/child_launch.h"
+#include "native/src/process/process_group.h"
 #include "native/src/process/stream_exchange.h"
 #include "native/src/process/unique_fd.h"
 
@@ -133,6 +134,9 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
   }
   exchange.drain();
   const int status = child.reap();
+  // What else of the group got the signal may end after the program: the call answers once
+  // nothing of it is left.
+  if (end != StreamExchange::End::exited) awaitGroupEnd(pid, kTermGrace);
   if (status < 0) {
     result.statusLost = std::strerror(errno);
   } else if (end == StreamExchange::End::exited && WIFEXITED(status)) {

@@ -80,7 +80,7 @@ LoginView::LoginView(ScreenContext context, ui::AliveToken screen)
 void LoginView::render() {
   const SignInState state = context_.container.read(signInProvider);
   // The keyboard follows the one control that can act now; it stays here while Cancel waits.
-  keyboardHere_ = keyboardHere_ || button_.has_focus() || cancel_.has_focus();
+  keyboardHere_ = keyboardHere_ || button_.is_focus() || cancel_.is_focus();
   button_.set_sensitive(!state.underWay);
   progress_.set_visible(state.underWay);
   cancel_.set_sensitive(!state.cancelling);
