@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <future>
+#include <ostream>
+#include <string>
 
 #include "native/generated/handlers.h"
 #include "tests/fixtures/support/wait_until.h"
@@ -26,41 +28,50 @@ constexpr char kWaitingSignIn[] =
     "echo \"$@\" >> \"$RECORD\"\n"
     "wait\n";
 
-TEST(SignInCancel, CancelEndsTheCliAndItsGroupAndAnswersNotSignedIn) {
+// The same, but it ends its sign-in successfully on SIGTERM: it finished on its own as the cancel
+// came, so its account is in.
+constexpr char kSignInFinishingAsItIsCancelled[] =
+    "trap 'exit 0' TERM\n"
+    "echo $$ >> \"$LINGER\"\n"
+    "sleep 700 &\n"
+    "echo $! >> \"$LINGER\"\n"
+    "wait\n";
+
+struct CancelWhileWaiting {
+  const char* name;
+  const char* cli;
+  uint32_t signInId;
+  bool signedIn;
+};
+
+void PrintTo(const CancelWhileWaiting& c, std::ostream* out) {
+  *out << c.name;
+}
+
+class SignInCancelWhileWaiting : public ::testing::TestWithParam<CancelWhileWaiting> {};
+
+TEST_P(SignInCancelWhileWaiting, EndsTheCliAndItsGroupAndAnswersWhetherItSignedIn) {
+  const auto& c = GetParam();
   ScriptedPrograms programs;
-  programs.install("gcloud", kWaitingSignIn);
-  auto answer = std::async(std::launch::async, [] { return ops::gcloudLogin(7); });
+  programs.install("gcloud", c.cli);
+  auto answer = std::async(std::launch::async, [&] { return ops::gcloudLogin(c.signInId); });
   ASSERT_TRUE(fixtures::waitUntil([&] { return programs.lingering().size() == 2; }, kAnswerWait));
 
-  ops::cancelGcloudLogin(7);
+  ops::cancelGcloudLogin(c.signInId);
 
   ASSERT_EQ(answer.wait_for(kAnswerWait), std::future_status::ready);
-  EXPECT_FALSE(answer.get());
+  EXPECT_EQ(answer.get(), c.signedIn);
   for (const pid_t pid : programs.lingering()) {
     EXPECT_FALSE(ScriptedPrograms::running(pid)) << pid;
   }
 }
 
-// The CLI finished its sign-in on its own as the cancel came: its account is in, and it says so.
-TEST(SignInCancel, ACliThatEndsSuccessfullyAsTheCancelComesAnswersSignedIn) {
-  ScriptedPrograms programs;
-  programs.install("gcloud",
-                   "trap 'exit 0' TERM\n"
-                   "echo $$ >> \"$LINGER\"\n"
-                   "sleep 700 &\n"
-                   "echo $! >> \"$LINGER\"\n"
-                   "wait\n");
-  auto answer = std::async(std::launch::async, [] { return ops::gcloudLogin(11); });
-  ASSERT_TRUE(fixtures::waitUntil([&] { return programs.lingering().size() == 2; }, kAnswerWait));
-
-  ops::cancelGcloudLogin(11);
-
-  ASSERT_EQ(answer.wait_for(kAnswerWait), std::future_status::ready);
-  EXPECT_TRUE(answer.get());
-  for (const pid_t pid : programs.lingering()) {
-    EXPECT_FALSE(ScriptedPrograms::running(pid)) << pid;
-  }
-}
+INSTANTIATE_TEST_SUITE_P(
+    Clis, SignInCancelWhileWaiting,
+    ::testing::Values(CancelWhileWaiting{"WaitingForTheBrowser", kWaitingSignIn, 7, false},
+                      CancelWhileWaiting{"FinishingAsItIsCancelled",
+                                         kSignInFinishingAsItIsCancelled, 11, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SignInCancel, ACancelThatArrivesFirstStopsItsSignInBeforeTheCliStarts) {
   ScriptedPrograms programs;

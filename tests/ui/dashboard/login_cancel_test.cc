@@ -22,20 +22,27 @@ void PrintTo(const CancelCase& value, std::ostream* out) {
   *out << value.label;
 }
 
-class LoginCancel : public DashboardTest, public ::testing::WithParamInterface<CancelCase> {
+class LoginScreenKeys : public DashboardTest {
  protected:
-  // Starts the sign-in from the keyboard, as a user who tabbed to the button does.
+  // Presses `key` on the login button, as a user who tabbed to it does.
+  void pressOnTheLoginButton(guint key) {
+    Gtk::Widget& button = *byName("login-button");
+    ui::testing::giveKeyboardFocus(button);
+    button.grab_focus();
+    ui::testing::pressKey(button, key);
+    settle();
+  }
+};
+
+class LoginCancel : public LoginScreenKeys, public ::testing::WithParamInterface<CancelCase> {
+ protected:
   void startSignIn() {
     programStatus({true}, {false});
     core().hold(op("gcloudLogin"));
     core().replyUnit(op("cancelGcloudLogin"));
     showDashboard();
     ASSERT_TRUE(waitFor("login-screen"));
-    Gtk::Widget& button = *byName("login-button");
-    ui::testing::giveKeyboardFocus(button);
-    button.grab_focus();
-    ui::testing::pressKey(button, GDK_KEY_Return);
-    settle();
+    pressOnTheLoginButton(GDK_KEY_Return);
     ASSERT_TRUE(waitFor("login-progress"));
   }
 };
@@ -89,15 +96,11 @@ TEST_F(DashboardTest, ASignInThatFinishedAsItWasCancelledShowsTheWorkingArea) {
   EXPECT_TRUE(waitFor("working-area"));
 }
 
-TEST_F(DashboardTest, EscapeWithNoSignInUnderWayAsksNothingOfTheCore) {
+TEST_F(LoginScreenKeys, EscapeWithNoSignInUnderWayAsksNothingOfTheCore) {
   programStatus({true}, {false});
   showDashboard();
   ASSERT_TRUE(waitFor("login-screen"));
-  Gtk::Widget& button = *byName("login-button");
-  ui::testing::giveKeyboardFocus(button);
-  button.grab_focus();
-  ui::testing::pressKey(button, GDK_KEY_Escape);
-  settle();
+  pressOnTheLoginButton(GDK_KEY_Escape);
   EXPECT_EQ(core().callCount(op("cancelGcloudLogin")), 0);
   EXPECT_EQ(core().callCount(op("gcloudLogin")), 0);
 }
