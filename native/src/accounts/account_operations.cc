@@ -1,5 +1,6 @@
 #include "native/generated/handlers.h"
 #include "native/src/accounts/active_account.h"
+#include "native/src/accounts/credential_revoke.h"
 #include "native/src/accounts/sign_in_reads.h"
 #include "native/src/gcloud/cloud_names.h"
 #include "native/src/gcloud/gcloud_cli.h"
@@ -18,7 +19,7 @@ void switchGcloudAccount(const std::string& account) {
 
 void removeGcloudAccount(const std::string& account) {
   requireAccount(account);
-  changeSignIn([&] { gcloudText({"auth", "revoke", account}); });
+  changeSignIn([&] { revokeCredentials({account}); });
 }
 
 std::string getGcloudAccountEmail() {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "native/src/core/native_errors.h"
 #include "native/src/gcloud/gcloud_cli.h"
 
 namespace torvane::native {
@@ -12,8 +13,12 @@ namespace {
 constexpr auto kSignInTimeout = std::chrono::minutes(10);
 }  // namespace
 
-void signInInteractively() {
-  gcloudText({"auth", "login"}, kSignInTimeout);
+bool signInInteractively(const StopRequest* stop) {
+  const std::vector<std::string> args{"auth", "login"};
+  const ProcessResult result = runGcloud(args, kSignInTimeout, stop);
+  if (result.stoppedOnRequest) return false;
+  if (!result.succeeded()) throw NativeErrorException(gcloudFailureText(args, result));
+  return true;
 }
 
 }  // namespace torvane::native

@@ -1,20 +1,28 @@
 #include "native/generated/handlers.h"
+#include "native/src/accounts/credential_revoke.h"
 #include "native/src/accounts/interactive_sign_in.h"
+#include "native/src/accounts/sign_in_cancellation.h"
 #include "native/src/accounts/sign_in_reads.h"
-#include "native/src/gcloud/gcloud_cli.h"
 
 namespace torvane::native::ops {
 
-void gcloudLogin() {
-  changeSignIn(signInInteractively);
+bool gcloudLogin(uint32_t signInId) {
+  const RunningSignIn running(signInId);
+  bool signedIn = false;
+  changeSignIn([&] { signedIn = signInInteractively(&running.stop()); });
+  return signedIn;
+}
+
+void cancelGcloudLogin(uint32_t signInId) {
+  SignInCancellation::shared().cancel(signInId);
 }
 
 void addGcloudAccount() {
-  changeSignIn(signInInteractively);
+  changeSignIn([] { signInInteractively(); });
 }
 
 void gcloudLogout() {
-  changeSignIn([] { gcloudText({"auth", "revoke", "--all"}); });
+  changeSignIn([] { revokeCredentials({"--all"}); });
 }
 
 }  // namespace torvane::native::ops

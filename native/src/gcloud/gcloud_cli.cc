@@ -108,12 +108,14 @@ ProcessResult runCliProcess(const std::vector<std::string>& argv, const ProcessO
   return slots->run(argv, options);
 }
 
-ProcessResult runGcloud(std::vector<std::string> args, std::chrono::milliseconds timeout) {
+ProcessResult runGcloud(std::vector<std::string> args, std::chrono::milliseconds timeout,
+                        const StopRequest* stop) {
   std::vector<std::string> argv{"gcloud"};
   argv.insert(argv.end(), args.begin(), args.end());
   argv.push_back("--quiet");
   ProcessOptions options;
   options.timeout = timeout;
+  options.stop = stop;
   options.environment = {{"CLOUDSDK_CORE_DISABLE_PROMPTS", "1"}};
   if (printsASecret(args))
     options.environment.emplace_back("CLOUDSDK_CORE_DISABLE_FILE_LOGGING", "1");

@@ -15,9 +15,11 @@ namespace torvane::native {
 // once; further calls wait for their turn. Never throws.
 ProcessResult runCliProcess(const std::vector<std::string>& argv, const ProcessOptions& options);
 
-// Runs `gcloud ARGS... --quiet` with CLOUDSDK_CORE_DISABLE_PROMPTS=1; never throws.
+// Runs `gcloud ARGS... --quiet` with CLOUDSDK_CORE_DISABLE_PROMPTS=1, ended early once `stop`
+// (may be null) is raised; never throws.
 ProcessResult runGcloud(std::vector<std::string> args,
-                        std::chrono::milliseconds timeout = std::chrono::seconds(120));
+                        std::chrono::milliseconds timeout = std::chrono::seconds(120),
+                        const StopRequest* stop = nullptr);
 
 // Runs `gcloud ARGS... --format=json --quiet` and parses what it prints; printing nothing is a
 // format error like printing what is not JSON. A failure throws

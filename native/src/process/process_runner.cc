@@ -15,6 +15,7 @@
 #include "native/src/core/shutdown.h"
 #include "native/src/process/child_exit.h"
 #include "native/src/process/child_launch.h"
+#include "native/src/process/process_group.h"
 #include "native/src/process/stream_exchange.h"
 #include "native/src/process/unique_fd.h"
 
@@ -92,6 +93,13 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
     return result;
   }
 
+  if (options.stop && options.stop->raised()) {
+    result.started = false;
+    result.stoppedOnRequest = true;
+    result.errorOutput = argv[0] + ": not started, it was stopped first";
+    return result;
+  }
+
   Pipe out, err, in;
   if (!out.open() || !err.open() || (options.input && !in.open())) {
     result.started = false;
@@ -116,19 +124,27 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
   const ChildExit child(pid);
   StreamExchange exchange(std::move(out.read), std::move(err.read), std::move(in.write),
                           options.input, result);
-  const auto end = exchange.untilExit(child, Clock::now() + options.timeout);
+  const auto end = exchange.untilExit(child, Clock::now() + options.timeout, options.stop);
   if (end != StreamExchange::End::exited) {
     result.timedOut = end == StreamExchange::End::deadline;
     result.stoppedAtShutdown = end == StreamExchange::End::shutdown;
+    result.stoppedOnRequest = end == StreamExchange::End::stopped;
     child.signalGroup(SIGTERM);
     if (!child.waitUntil(Clock::now() + kTermGrace)) child.signalGroup(SIGKILL);
   }
   exchange.drain();
   const int status = child.reap();
+  // What else of the group got the signal may end after the program: the call answers once
+  // nothing of it is left.
+  if (end != StreamExchange::End::exited) awaitGroupEnd(pid, kTermGrace);
   if (status < 0) {
     result.statusLost = std::strerror(errno);
   } else if (end == StreamExchange::End::exited && WIFEXITED(status)) {
     result.exitCode = WEXITSTATUS(status);
+  } else if (end == StreamExchange::End::stopped && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    // It finished on its own as the request came: its work is done, and so it answers.
+    result.stoppedOnRequest = false;
+    result.exitCode = 0;
   } else if (end == StreamExchange::End::exited && WIFSIGNALED(status)) {
     result.signal = WTERMSIG(status);
   }
@@ -139,6 +155,7 @@ std::string ProcessResult::endDescription() const {
   if (!started) return "could not be started";
   if (timedOut) return "timed out";
   if (stoppedAtShutdown) return "was stopped: the native core is shutting down";
+  if (stoppedOnRequest) return "was stopped on request";
   if (outputTooLong) {
     return "printed more than " + std::to_string(kMostOutput >> 20) +
            " MiB on its standard output and was stopped";

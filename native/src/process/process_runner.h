@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "native/src/process/stop_request.h"
+
 namespace torvane::native {
 
 // A program that prints more than this on stdout is stopped: no answer of ours is that large,
@@ -22,6 +24,8 @@ struct ProcessOptions {
   std::vector<std::pair<std::string, std::string>> environment;
   // Written to the program's standard input, which is /dev/null when absent.
   std::optional<std::string> input;
+  // Once raised, the program's whole group is ended (null: never stopped early).
+  const StopRequest* stop = nullptr;
 };
 
 struct ProcessResult {
@@ -36,14 +40,17 @@ struct ProcessResult {
   bool outputTooLong = false;
   // The native core's shutdown ended it, or came before it could start.
   bool stoppedAtShutdown = false;
+  // Its StopRequest ended it, or came before it could start. One that exited with status 0 as
+  // the request came has done its work and is not counted as stopped.
+  bool stoppedOnRequest = false;
   // `errorOutput` is only the last kErrorOutputKept bytes of what it printed on stderr.
   bool errorOutputCut = false;
   std::string output;
   std::string errorOutput;
 
   bool succeeded() const {
-    return started && !timedOut && !outputTooLong && !stoppedAtShutdown && statusLost.empty() &&
-           exitCode == 0;
+    return started && !timedOut && !outputTooLong && !stoppedAtShutdown && !stoppedOnRequest &&
+           statusLost.empty() && exitCode == 0;
   }
   // How it ended, as a sentence's end: "exited with status 1", "timed out", ...
   std::string endDescription() const;

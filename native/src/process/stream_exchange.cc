@@ -35,9 +35,10 @@ StreamExchange::StreamExchange(UniqueFd output, UniqueFd errors, UniqueFd inputP
   if (in_.valid()) ::fcntl(in_.get(), F_SETFL, O_NONBLOCK);
 }
 
-StreamExchange::End StreamExchange::untilExit(const ChildExit& child, Clock::time_point deadline) {
+StreamExchange::End StreamExchange::untilExit(const ChildExit& child, Clock::time_point deadline,
+                                              const StopRequest* stop) {
   while (Clock::now() < deadline) {
-    pollfd fds[5];
+    pollfd fds[6];
     nfds_t count = 0;
     if (out_.valid()) fds[count++] = {out_.get(), POLLIN, 0};
     if (err_.valid()) fds[count++] = {err_.get(), POLLIN, 0};
@@ -45,6 +46,7 @@ StreamExchange::End StreamExchange::untilExit(const ChildExit& child, Clock::tim
     const nfds_t streams = count;
     if (child.pollFd() >= 0) fds[count++] = {child.pollFd(), POLLIN, 0};
     if (shutdownSignalFd() >= 0) fds[count++] = {shutdownSignalFd(), POLLIN, 0};
+    if (stop && stop->pollFd() >= 0) fds[count++] = {stop->pollFd(), POLLIN, 0};
     if (::poll(fds, count, child.pollLimitMs(remainingMs(deadline))) < 0 && errno != EINTR) {
       return child.waitUntil(deadline) ? End::exited : End::deadline;
     }
@@ -54,6 +56,7 @@ StreamExchange::End StreamExchange::untilExit(const ChildExit& child, Clock::tim
     if (result_.outputTooLong) return End::tooMuchOutput;
     if (child.ended()) return End::exited;
     if (shutdownRequested()) return End::shutdown;
+    if (stop && stop->raised()) return End::stopped;
   }
   return End::deadline;
 }

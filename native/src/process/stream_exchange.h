@@ -8,6 +8,7 @@
 
 #include "native/src/process/child_exit.h"
 #include "native/src/process/process_runner.h"
+#include "native/src/process/stop_request.h"
 #include "native/src/process/unique_fd.h"
 
 namespace torvane::native {
@@ -15,7 +16,7 @@ namespace torvane::native {
 class StreamExchange {
  public:
   using Clock = std::chrono::steady_clock;
-  enum class End { exited, deadline, tooMuchOutput, shutdown };
+  enum class End { exited, deadline, tooMuchOutput, shutdown, stopped };
 
   // Takes the reading ends of the program's stdout and stderr and the writing end of its stdin
   // (invalid when it has none); writes `input` and fills `result`'s output fields.
@@ -23,8 +24,8 @@ class StreamExchange {
                  const std::optional<std::string>& input, ProcessResult& result);
 
   // Moves data both ways until the program has ended, the deadline came, it printed too much or
-  // the native core is shutting down.
-  End untilExit(const ChildExit& child, Clock::time_point deadline);
+  // the native core is shutting down, or `stop` (may be null) was raised.
+  End untilExit(const ChildExit& child, Clock::time_point deadline, const StopRequest* stop);
   // Reads what the ended program left in the pipes, without waiting for whoever else holds them
   // (a browser the CLI opened may keep them open for ever). Of stderr only the end is left.
   void drain();

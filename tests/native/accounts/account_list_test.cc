@@ -53,6 +53,7 @@ TEST(AccountSwitch, SendsTheAddressExactlyAsListed) {
   ops::removeGcloudAccount("Old.Account@Example.com");
   EXPECT_EQ(env.recordedCalls(),
             (Calls{{"config", "set", "account", "Jane.Doe@Example.com", "--quiet"},
+                   {"config", "get-value", "account", "--format=json", "--quiet"},
                    {"auth", "revoke", "Old.Account@Example.com", "--quiet"}}));
 }
 

@@ -144,7 +144,7 @@ INSTANTIATE_TEST_SUITE_P(
                       [] { ops::removeGcloudAccount("me@example.com"); },
                       1},
         AccountChange{"Logout", {"auth", "revoke"}, [] { ops::gcloudLogout(); }, 0},
-        AccountChange{"Login", {"auth", "login"}, [] { ops::gcloudLogin(); }, 0},
+        AccountChange{"Login", {"auth", "login"}, [] { ops::gcloudLogin(1); }, 0},
         AccountChange{"AddedAccount", {"auth", "login"}, [] { ops::addGcloudAccount(); }, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -47,7 +47,7 @@ TEST_F(LingeringDescendant, SignInAnswersWhenTheCliHasSignedIn) {
                                  "echo 'You are now logged in as [alice@example.com].' >&2\n");
 
   answeredWhileTheSleeperLives([] {
-    ops::gcloudLogin();
+    ops::gcloudLogin(1);
     return true;
   });
 

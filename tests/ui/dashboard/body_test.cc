@@ -119,7 +119,7 @@ TEST_F(DashboardTest, ASuccessfulLoginFindsTheStatusAgainAndShowsTheWorkingArea)
   ASSERT_TRUE(waitFor("login-screen"));
   press("login-button");
   EXPECT_EQ(snackbar(), "Launching browser for login…");
-  core().replyUnit(op("gcloudLogin"));
+  core().replyValue(op("gcloudLogin"), true);
   ASSERT_TRUE(core().releaseOne(op("gcloudLogin")));
   ASSERT_TRUE(waitFor("working-area"));
   EXPECT_TRUE(waitFor("action-account"));

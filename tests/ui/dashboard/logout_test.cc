@@ -5,12 +5,13 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/src/state/accounts/account_notifier.h"
-#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
-#include "tests/ui/dashboard/dashboard_fixture.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
+#include "tests/ui/dashboard/dashboard_fixture.h"
 
 namespace torvane::app::testing {
 namespace {
@@ -149,7 +150,7 @@ TEST_F(LogoutTest, AFailedSignOutIsReportedInsteadOfSuccess) {
   const int statusChecks = core().callCount(op("checkGcloudInstalled"));
   press("action-logout");
   press("dialog-confirm");
-  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Logout Error: NativeError(offline)"; }));
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Logout Error: offline"; }));
   EXPECT_EQ(core().callCount(op("checkGcloudInstalled")), statusChecks);
   EXPECT_TRUE(shown("working-area"));
 }
@@ -190,8 +191,7 @@ TEST_F(LogoutTest, AFailedRemovalIsReportedAndTheLaterStepsAreSkipped) {
   const int statusChecks = core().callCount(op("checkGcloudInstalled"));
   press("action-logout");
   press("logout-this");
-  ASSERT_TRUE(
-      pumpUntil([&] { return snackbar() == "Logout Error: NativeError(permission denied)"; }));
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Logout Error: permission denied"; }));
   EXPECT_EQ(core().callCount(op("checkGcloudInstalled")), statusChecks);
   EXPECT_EQ(storage().getLastProject(), "legacy-project");
 }
@@ -208,11 +208,58 @@ TEST_F(LogoutTest, AFailedRemovalStillShowsThatTheAccountIsNoLongerActive) {
   core().replyNativeError(op("removeGcloudAccount"), "revoke failed");
   press("action-logout");
   press("logout-this");
-  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Logout Error: NativeError(revoke failed)"; }))
-      << snackbar();
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Logout Error: revoke failed"; })) << snackbar();
   EXPECT_TRUE(pumpUntil([&] { return byName("account-chip-email") == nullptr; }))
       << "the title bar no longer names the account as the active one";
 }
+
+struct LongFailureCase {
+  const char* label;
+  std::vector<std::string> accounts;
+  const char* operation;
+  const char* choice;
+};
+
+void PrintTo(const LongFailureCase& value, std::ostream* out) {
+  *out << value.label;
+}
+
+class LogoutLongFailure : public LogoutTest,
+                          public ::testing::WithParamInterface<LongFailureCase> {};
+
+// What the CLI prints when it cannot reach the sign-in service: its cause in a line, and the whole
+// text, as the CLI gave it, under Details.
+TEST_P(LogoutLongFailure, TellsTheCauseInALineAndTheWholeTextUnderDetails) {
+  const std::string cli =
+      "ERROR: (gcloud.auth.revoke) There was a problem refreshing your current auth tokens: "
+      "HTTPSConnectionPool(host='oauth2.googleapis.com', port=443): Max retries exceeded with url: "
+      "/revoke\n(Caused by NewConnectionError('<urllib3.connection.HTTPSConnection object at "
+      "0x7f3a>: Failed to establish a new connection: [Errno -3] Temporary failure in name "
+      "resolution'))\nPlease run:\n\n  $ gcloud auth login\n\nto obtain new credentials.";
+  showSignedIn(GetParam().accounts);
+  core().replyNativeError(op(GetParam().operation), cli);
+  press("action-logout");
+  press(GetParam().choice);
+  ASSERT_TRUE(pumpUntil([&] { return snackbar().starts_with("Logout Error: "); })) << snackbar();
+  EXPECT_EQ(snackbar(), "Logout Error: Network error. Check your connection.");
+  EXPECT_EQ(snackbar().find("NativeError"), std::string::npos);
+
+  press("Details");
+  ASSERT_TRUE(pumpUntil([&] { return shown("logout-error-details"); }));
+  EXPECT_EQ(textOf("logout-error-text"), cli);
+  press("logout-error-close");
+  EXPECT_TRUE(pumpUntil([&] { return !shown("logout-error-details"); }));
+  EXPECT_TRUE(shown("working-area"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, LogoutLongFailure,
+    ::testing::Values(
+        LongFailureCase{"OnlyAccount", {"a@x.com"}, "gcloudLogout", "dialog-confirm"},
+        LongFailureCase{
+            "ThisAccount", {"a@x.com", "b@x.com"}, "removeGcloudAccount", "logout-this"},
+        LongFailureCase{"AllAccounts", {"a@x.com", "b@x.com"}, "gcloudLogout", "logout-all"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(LogoutTest, LoggingOutAllAccountsRunsTheFullLogout) {
   showSignedIn({"a@x.com", "b@x.com"});

@@ -16,10 +16,11 @@ using ui::tr;
 async::Future<void> loginToGoogleCloud(ScreenContext context, ui::AliveToken screen) {
   SignInNotifier& signIn = context.container.notifier(signInProvider);
   if (signIn.state().underWay) co_return;
-  ui::showSnackbar(context.root, tr("Launching browser for login…"));
-  bool ran = false;
+  const std::string launching = tr("Launching browser for login…");
+  ui::showSnackbar(context.root, launching);
+  SignInOutcome outcome = SignInOutcome::cancelled;
   try {
-    ran = co_await signIn.signIn();
+    outcome = co_await signIn.signIn();
   } catch (...) {
     if (ui::isAlive(screen)) {
       ui::showSnackbar(context.root, ui::compose(tr("Login Failed: %1"),
@@ -27,7 +28,14 @@ async::Future<void> loginToGoogleCloud(ScreenContext context, ui::AliveToken scr
     }
     co_return;
   }
-  if (!ran) co_return;
+  if (outcome == SignInOutcome::cancelled) {
+    // The browser is no longer being launched for this sign-in.
+    if (ui::isAlive(screen) && context.root.snackbars().currentText() == launching) {
+      context.root.snackbars().hide();
+    }
+    co_return;
+  }
+  if (outcome != SignInOutcome::signedIn) co_return;
   context.container.invalidate(gcloudStatusProvider);
   context.container.invalidate(multiProjectProvider);
 }
@@ -51,6 +59,11 @@ LoginView::LoginView(ScreenContext context, ui::AliveToken screen)
   waiting_.set_text(tr("Waiting for the sign-in in your browser…"));
   progress_.pack_start(spinner_, Gtk::PACK_SHRINK);
   progress_.pack_start(waiting_, Gtk::PACK_SHRINK);
+  ui::named(cancel_, "login-cancel");
+  cancel_.set_label(tr("Cancel"));
+  cancel_.signal_clicked().connect(
+      [context] { context.container.notifier(signInProvider).cancel(); });
+  progress_.pack_start(cancel_, Gtk::PACK_SHRINK);
   progress_.set_halign(Gtk::ALIGN_CENTER);
   progress_.show_all_children();
   progress_.set_no_show_all(true);
@@ -59,19 +72,38 @@ LoginView::LoginView(ScreenContext context, ui::AliveToken screen)
   column_.set_halign(Gtk::ALIGN_CENTER);
   column_.set_valign(Gtk::ALIGN_CENTER);
   pack_start(column_, Gtk::PACK_EXPAND_WIDGET);
+  signal_key_press_event().connect(sigc::mem_fun(*this, &LoginView::onKey), false);
   signIn_ = context_.container.watch(signInProvider, [this](const SignInState&) { render(); });
   render();
 }
 
 void LoginView::render() {
-  const bool underWay = context_.container.read(signInProvider).underWay;
-  button_.set_sensitive(!underWay);
-  progress_.set_visible(underWay);
-  if (underWay) {
+  const SignInState state = context_.container.read(signInProvider);
+  // The keyboard follows the one control that can act now; it stays here while Cancel waits.
+  keyboardHere_ = keyboardHere_ || button_.is_focus() || cancel_.is_focus();
+  button_.set_sensitive(!state.underWay);
+  progress_.set_visible(state.underWay);
+  cancel_.set_sensitive(!state.cancelling);
+  if (state.underWay) {
     spinner_.start();
   } else {
     spinner_.stop();
   }
+  if (!keyboardHere_) return;
+  if (!state.underWay) {
+    button_.grab_focus();
+    keyboardHere_ = false;
+  } else if (!state.cancelling) {
+    cancel_.grab_focus();
+  }
+}
+
+bool LoginView::onKey(GdkEventKey* event) {
+  if (event->keyval != GDK_KEY_Escape || !context_.container.read(signInProvider).underWay) {
+    return false;
+  }
+  context_.container.notifier(signInProvider).cancel();
+  return true;
 }
 
 }  // namespace torvane::app

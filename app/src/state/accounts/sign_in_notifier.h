@@ -1,8 +1,10 @@
 // The CLI's browser sign-in from the login screen: one at a time, shown as under way while it
-// runs.
+// runs, and cancellable.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "platform/async/future.h"
 #include "platform/state/notifier.h"
@@ -12,17 +14,26 @@ namespace torvane::app {
 
 struct SignInState {
   bool underWay = false;
+  // Cancel was pressed; the sign-in has not answered yet.
+  bool cancelling = false;
   bool operator==(const SignInState&) const = default;
 };
+
+enum class SignInOutcome { signedIn, cancelled, alreadyUnderWay };
 
 class SignInNotifier : public state::Notifier<SignInState>,
                        public std::enable_shared_from_this<SignInNotifier> {
  public:
   SignInState build() override { return {}; }
 
-  // Runs the sign-in unless one is under way; answers whether this call ran it. Throws its
-  // failure.
-  async::Future<bool> signIn();
+  // Runs the sign-in unless one is under way. Throws its failure, unless it was cancelled.
+  async::Future<SignInOutcome> signIn();
+  // Ends the sign-in under way, whose signIn() then answers cancelled (signed in when the CLI
+  // finished first).
+  void cancel();
+
+ private:
+  std::optional<uint32_t> running_;
 };
 
 extern state::NotifierProvider<SignInNotifier> signInProvider;

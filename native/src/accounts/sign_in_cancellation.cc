@@ -1,0 +1,10 @@
+#include "native/src/accounts/sign_in_cancellation.h"
+
+namespace torvane::native {
+
+SignInCancellation& SignInCancellation::shared() {
+  static auto* cancellation = new SignInCancellation();
+  return *cancellation;
+}
+
+}  // namespace torvane::native
