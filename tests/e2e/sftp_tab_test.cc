@@ -3,8 +3,10 @@
 // dialog and comes back by a drag with the real pointer, byte for byte; a transfer is cancelled
 // half way and retried; and a text and a picture are previewed.
 #include <gdk-pixbuf/gdk-pixbuf.h>
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtkmm/button.h>
+#include <gtkmm/entry.h>
 #include <gtkmm/image.h>
 #include <gtkmm/textview.h>
 #include <gtkmm/window.h>
@@ -17,12 +19,13 @@
 #include <vector>
 
 #include "app/src/bridge/api/bridge_generated.h"
-#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/features/sftp/transfers/local_entries.h"
 #include "app/src/features/workspace/bodies/sftp_tab.h"
 #include "app/src/features/workspace/workspace_panel.h"
 #include "app/src/features/workspace/workspace_provider.h"
 #include "app/src/plugins/file_dialog/file_dialog_channel.h"
+#include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/tunnels/tunnel_key.h"
 #include "platform/sys/channel_client.h"
 #include "platform/ui/root_layer.h"
 #include "platform/ui/widget_search.h"
@@ -31,6 +34,7 @@
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/fixtures/support/file_text.h"
 #include "tests/fixtures/support/test_env.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/sftp/pointer_drag.h"
 #include "torvane/schema/host_key_change.h"
 
@@ -45,6 +49,9 @@ constexpr char kProject[] = "alpha-project";
 constexpr char kZone[] = "europe-west1-b";
 constexpr char kVm[] = "web-frontend";
 constexpr char kRebuiltVm[] = "rebuilt-vm";
+constexpr char kOtherProject[] = "beta-project";
+// In both projects, each in front of a server of its own.
+constexpr char kTwinVm[] = "twin-vm";
 
 std::string randomBytes(size_t size, unsigned seed) {
   std::mt19937 generator(seed);
@@ -81,6 +88,8 @@ class SftpTabEndToEnd : public ::testing::Test {
     environment_ = new fixtures::IsolatedEnvironment();
     sshd_ = new fixtures::SshdServer();
     sshd_->installUserKeyAsGoogleComputeEngine(environment_->home());
+    alphaTwin_ = new fixtures::SshdServer(fixtures::SshdServer::kRecordingSftp);
+    betaTwin_ = new fixtures::SshdServer(fixtures::SshdServer::kRecordingSftp);
     nlohmann::json world =
         fixtures::LocalCloud::withPort(fixtures::LocalCloud::defaultWorld(), kVm, 22,
                                        "127.0.0.1:" + std::to_string(sshd_->port()));
@@ -92,6 +101,18 @@ class SftpTabEndToEnd : public ::testing::Test {
          {"status", "RUNNING"},
          {"machine_type", "e2-small"},
          {"ports", {{"22", "127.0.0.1:" + std::to_string(sshd_->port())}}}});
+    for (const auto& [project, server] :
+         {std::pair{kProject, alphaTwin_}, std::pair{kOtherProject, betaTwin_}}) {
+      std::ofstream(server->directory() / "authorized_keys", std::ios::app)
+          << fixtures::readFile(sshd_->userPublicKey());
+      world["instances"].push_back(
+          {{"project", project},
+           {"zone", kZone},
+           {"name", kTwinVm},
+           {"status", "RUNNING"},
+           {"machine_type", "e2-small"},
+           {"ports", {{"22", "127.0.0.1:" + std::to_string(server->port())}}}});
+    }
     // The user the VM is logged in to as is the server's.
     world = fixtures::LocalCloud::withActiveAccountUser(world, sshd_->userName());
     cloud_ = new fixtures::LocalCloud(*environment_, world);
@@ -100,6 +121,11 @@ class SftpTabEndToEnd : public ::testing::Test {
     messenger_ = torvane_messenger_new();
     app::serveFileDialog(messenger_, [] { return nullptr; });
     sys::setDefaultMessenger(messenger_);
+  }
+
+  static void TearDownTestSuite() {
+    delete betaTwin_;
+    delete alphaTwin_;
   }
 
   void SetUp() override {
@@ -125,7 +151,7 @@ class SftpTabEndToEnd : public ::testing::Test {
     cloud_->changeSettings({{"latency_ms", 0}, {"frame_size", 16384}});
   }
 
-  app::SftpTab& openTabOf(const std::string& name) {
+  app::SftpTab& openTabOf(const std::string& name, const std::string& project = kProject) {
     if (!panel_) {
       panel_ = std::make_unique<app::WorkspacePanel>(app::ScreenContext{root_, *container_});
       root_.setContent(*panel_);
@@ -137,7 +163,7 @@ class SftpTabEndToEnd : public ::testing::Test {
     instance.status = "RUNNING";
     instance.labels = wire::makeList<wire::StringPair>();
     const std::string id =
-        container_->notifier(app::workspaceProvider).openSftp({kProject, instance});
+        container_->notifier(app::workspaceProvider).openSftp({project, instance});
     return dynamic_cast<app::SftpTab&>(*panel_->bodyOf(id));
   }
 
@@ -175,6 +201,41 @@ class SftpTabEndToEnd : public ::testing::Test {
         << view.browser().notifier().state().error.value_or("");
   }
 
+  // Goes to `folder` as the user does: Ctrl+L in the browser, the path typed, Enter.
+  static void typeFolder(app::SftpDualView& view, const fs::path& folder) {
+    ui::findByName(view, "sftp-refresh")->grab_focus();
+    ui::testing::pressKey(view, GDK_KEY_l, GDK_CONTROL_MASK);
+    auto* entry = dynamic_cast<Gtk::Entry*>(ui::findByName(view, "sftp-path-entry"));
+    ASSERT_NE(entry, nullptr);
+    entry->set_text(folder.string());
+    ui::testing::pressKey(view, GDK_KEY_Return);
+    ASSERT_TRUE(pumpUntil([&] {
+      const auto state = view.browser().notifier().state();
+      return !state.isLoading && state.currentPath == folder.string();
+    })) << view.browser().notifier().state().error.value_or("");
+  }
+
+  // The names the remote pane shows, in its order.
+  static std::vector<std::string> shownNames(app::SftpDualView& view) {
+    std::vector<std::string> names;
+    app::RemoteFileList& list = view.browser().list();
+    for (std::size_t index : list.shownRows()) names.push_back(list.entry(index).name);
+    return names;
+  }
+
+  // Uploads `file` with the pane's upload button and the native file dialog; true once the pane
+  // lists it.
+  static bool uploadWithTheButton(app::SftpDualView& view, const fs::path& file) {
+    dynamic_cast<Gtk::Button&>(*ui::findByName(view, "sftp-upload-file")).clicked();
+    if (!chooseFile(file)) return false;
+    return pumpUntil([&] {
+      const auto state = view.browser().notifier().state();
+      if (state.operationInProgress || state.isLoading) return false;
+      const std::vector<std::string> names = shownNames(view);
+      return std::find(names.begin(), names.end(), file.filename().string()) != names.end();
+    });
+  }
+
   static std::vector<app::TransferItem> items(app::SftpDualView& view) {
     return view.queue().state().items;
   }
@@ -185,22 +246,42 @@ class SftpTabEndToEnd : public ::testing::Test {
            });
   }
 
-  // Answers the native folder dialog that is open with `folder`.
-  static bool chooseFolder(const fs::path& folder) {
-    GtkFileChooser* dialog = nullptr;
+  // Answers the native file dialog that is open with `file`.
+  static bool chooseFile(const fs::path& file) {
+    GtkFileChooser* dialog = openFileChooser();
+    if (dialog == nullptr) return false;
+    gtk_file_chooser_select_filename(dialog, file.c_str());
     if (!pumpUntil([&] {
-          GList* windows = gtk_window_list_toplevels();
-          for (GList* item = windows; item != nullptr; item = item->next) {
-            if (GTK_IS_FILE_CHOOSER_DIALOG(item->data) &&
-                gtk_widget_get_visible(GTK_WIDGET(item->data))) {
-              dialog = GTK_FILE_CHOOSER(item->data);
-            }
-          }
-          g_list_free(windows);
-          return dialog != nullptr;
+          g_autofree gchar* chosen = gtk_file_chooser_get_filename(dialog);
+          return chosen != nullptr && file == chosen;
         })) {
       return false;
     }
+    gtk_dialog_response(GTK_DIALOG(dialog), GTK_RESPONSE_ACCEPT);
+    return true;
+  }
+
+  // The native file dialog, once one is shown; none when none comes.
+  static GtkFileChooser* openFileChooser() {
+    GtkFileChooser* dialog = nullptr;
+    pumpUntil([&] {
+      GList* windows = gtk_window_list_toplevels();
+      for (GList* item = windows; item != nullptr; item = item->next) {
+        if (GTK_IS_FILE_CHOOSER_DIALOG(item->data) &&
+            gtk_widget_get_visible(GTK_WIDGET(item->data))) {
+          dialog = GTK_FILE_CHOOSER(item->data);
+        }
+      }
+      g_list_free(windows);
+      return dialog != nullptr;
+    });
+    return dialog;
+  }
+
+  // Answers the native folder dialog that is open with `folder`.
+  static bool chooseFolder(const fs::path& folder) {
+    GtkFileChooser* dialog = openFileChooser();
+    if (dialog == nullptr) return false;
     gtk_file_chooser_set_current_folder(dialog, folder.c_str());
     if (!pumpUntil([&] {
           g_autofree gchar* chosen = gtk_file_chooser_get_filename(dialog);
@@ -223,6 +304,8 @@ class SftpTabEndToEnd : public ::testing::Test {
 
   static fixtures::IsolatedEnvironment* environment_;
   static fixtures::SshdServer* sshd_;
+  static fixtures::SshdServer* alphaTwin_;
+  static fixtures::SshdServer* betaTwin_;
   static fixtures::LocalCloud* cloud_;
   static TorvaneMessenger* messenger_;
   app::testing::FakePreferenceStore store_;
@@ -237,6 +320,8 @@ class SftpTabEndToEnd : public ::testing::Test {
 
 fixtures::IsolatedEnvironment* SftpTabEndToEnd::environment_ = nullptr;
 fixtures::SshdServer* SftpTabEndToEnd::sshd_ = nullptr;
+fixtures::SshdServer* SftpTabEndToEnd::alphaTwin_ = nullptr;
+fixtures::SshdServer* SftpTabEndToEnd::betaTwin_ = nullptr;
 fixtures::LocalCloud* SftpTabEndToEnd::cloud_ = nullptr;
 TorvaneMessenger* SftpTabEndToEnd::messenger_ = nullptr;
 
@@ -368,6 +453,72 @@ TEST_F(SftpTabEndToEnd, ATextAndAPictureArePreviewed) {
   ASSERT_TRUE(picture->get_pixbuf());
   EXPECT_EQ(picture->get_pixbuf()->get_width(), 320);
   root_.cancelAllDialogs();
+}
+
+// Two VMs of one name in two projects: each tab lists and uploads through its own VM's server, and
+// closing one tab leaves the other working.
+TEST_F(SftpTabEndToEnd, NamesakesInTwoProjectsEachBrowseAndReceiveOnTheirOwnServer) {
+  const fs::path alphaFolder = alphaTwin_->directory() / "files";
+  const fs::path betaFolder = betaTwin_->directory() / "files";
+  fs::create_directories(alphaFolder);
+  fs::create_directories(betaFolder);
+  fixtures::writeFile(alphaFolder / "alpha-only.txt", "alpha\n");
+  fixtures::writeFile(betaFolder / "beta-only.txt", "beta\n");
+  fixtures::writeFile(local_ / "for-alpha.txt", "sent to alpha\n");
+  fixtures::writeFile(local_ / "for-beta.txt", "sent to beta\n");
+  // The user works in the first VM's tab, then opens its namesake's, which comes to the front.
+  app::SftpTab& alpha = openTabOf(kTwinVm, kProject);
+  ASSERT_TRUE(listed(alpha));
+  app::SftpDualView& alphaView = *alpha.view();
+  typeFolder(alphaView, alphaFolder);
+  EXPECT_EQ(shownNames(alphaView), std::vector<std::string>{"alpha-only.txt"});
+  ASSERT_TRUE(uploadWithTheButton(alphaView, local_ / "for-alpha.txt"))
+      << alphaView.browser().notifier().state().error.value_or("");
+  EXPECT_EQ(fixtures::readFile(alphaFolder / "for-alpha.txt"), "sent to alpha\n");
+
+  app::SftpTab& beta = openTabOf(kTwinVm, kOtherProject);
+  ASSERT_TRUE(listed(beta));
+  app::SftpDualView& betaView = *beta.view();
+  typeFolder(betaView, betaFolder);
+  EXPECT_EQ(shownNames(betaView), std::vector<std::string>{"beta-only.txt"});
+  // Both servers see one disk: their own records say which of them served each tab.
+  EXPECT_NE(alphaTwin_->sftpLog().find(alphaFolder.string()), std::string::npos);
+  EXPECT_EQ(betaTwin_->sftpLog().find(alphaFolder.string()), std::string::npos);
+  EXPECT_NE(betaTwin_->sftpLog().find(betaFolder.string()), std::string::npos);
+  EXPECT_EQ(alphaTwin_->sftpLog().find(betaFolder.string()), std::string::npos);
+  EXPECT_NE(alphaTwin_->sftpLog().find("for-alpha.txt"), std::string::npos);
+  EXPECT_EQ(betaTwin_->sftpLog().find("for-alpha.txt"), std::string::npos);
+
+  const app::TunnelStatePtr betaTunnel =
+      container_->read(app::activeConnectionsProvider)
+          .find(app::makeTunnelKey({kOtherProject, kZone, kTwinVm}, 22));
+  ASSERT_TRUE(betaTunnel);
+  // The user closes the first tab with its close button.
+  Gtk::Widget* close = nullptr;
+  for (Gtk::Widget* button :
+       ui::findAll(*panel_, [](Gtk::Widget& w) { return w.get_name() == "workspace-tab-close"; })) {
+    if (!close) close = button;
+  }
+  ASSERT_NE(close, nullptr);
+  dynamic_cast<Gtk::Button&>(*close).clicked();
+  ASSERT_TRUE(pumpUntil([&] {
+    return !container_->read(app::activeConnectionsProvider)
+                .find(app::makeTunnelKey({kProject, kZone, kTwinVm}, 22));
+  }));
+  ASSERT_EQ(container_->read(app::workspaceProvider).sessions.size(), 1u);
+  const app::TunnelStatePtr kept =
+      container_->read(app::activeConnectionsProvider)
+          .find(app::makeTunnelKey({kOtherProject, kZone, kTwinVm}, 22));
+  ASSERT_TRUE(kept) << "the namesake's tunnel stays open";
+  EXPECT_EQ(kept->localPort, betaTunnel->localPort);
+
+  dynamic_cast<Gtk::Button&>(*ui::findByName(betaView, "sftp-refresh")).clicked();
+  ASSERT_TRUE(uploadWithTheButton(betaView, local_ / "for-beta.txt"))
+      << betaView.browser().notifier().state().error.value_or("");
+  EXPECT_EQ(shownNames(betaView), (std::vector<std::string>{"beta-only.txt", "for-beta.txt"}));
+  EXPECT_EQ(fixtures::readFile(betaFolder / "for-beta.txt"), "sent to beta\n");
+  EXPECT_NE(betaTwin_->sftpLog().find("for-beta.txt"), std::string::npos);
+  EXPECT_EQ(alphaTwin_->sftpLog().find("for-beta.txt"), std::string::npos);
 }
 
 // A VM that shows another host key than the pinned one: the tab explains it with both keys, and

@@ -31,6 +31,13 @@ std::string defaultMountPoint(const std::string& instanceName, const std::string
   return (userHome() / "gcp-mounts" / name).string();
 }
 
+std::string freeMountPoint(const std::string& path,
+                           const std::function<bool(const std::string&)>& taken) {
+  std::string candidate = path;
+  for (int number = 2; taken(candidate); ++number) candidate = path + "-" + std::to_string(number);
+  return candidate;
+}
+
 std::string normalMountPoint(const std::string& path) {
   std::string normal = std::filesystem::path(path).lexically_normal().string();
   while (normal.size() > 1 && normal.back() == '/') normal.pop_back();

@@ -2,6 +2,7 @@
 #include "native/generated/handlers.h"
 #include "native/src/core/native_errors.h"
 #include "native/src/sshfs/file_managers.h"
+#include "native/src/sshfs/mount_info.h"
 #include "native/src/sshfs/mount_point.h"
 #include "native/src/sshfs/mount_table.h"
 #include "native/src/sshfs/sshfs_mounts.h"
@@ -10,7 +11,10 @@ namespace torvane::native::ops {
 
 std::string getDefaultSshfsMountPoint(const std::string& instanceName,
                                       const std::string& remotePath) {
-  return defaultMountPoint(instanceName, remotePath);
+  adoptLeftoverMounts();
+  return freeMountPoint(defaultMountPoint(instanceName, remotePath), [](const std::string& path) {
+    return MountTable::shared().findByLocalPath(path) || anythingMountedAt(path);
+  });
 }
 
 MountResult sshfsMount(const std::string& projectId, const std::string& zone,

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
+#include <string>
 
 #include "native/src/core/native_errors.h"
 #include "native/src/sshfs/mount_info.h"
@@ -135,6 +137,23 @@ TEST(MountPointTest, DefaultsToAFolderPerInstanceAndPath) {
   EXPECT_EQ(defaultMountPoint("vm-1", "/srv/my data"), base + "/vm-1-my_data");
   EXPECT_EQ(defaultMountPoint("vm-1", "/srv/.."), base + "/vm-1");
   EXPECT_THROW(defaultMountPoint("../etc", "/"), NativeErrorException);
+}
+
+TEST(MountPointTest, AFreeMountPointNumbersThePathPastTheTakenOnes) {
+  const struct {
+    std::set<std::string> taken;
+    std::string free;
+  } cases[] = {
+      {{}, "/m/vm-1-home"},
+      {{"/m/vm-1-home"}, "/m/vm-1-home-2"},
+      {{"/m/vm-1-home", "/m/vm-1-home-2", "/m/vm-1-home-3"}, "/m/vm-1-home-4"},
+      {{"/m/vm-1-home-2"}, "/m/vm-1-home"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(freeMountPoint("/m/vm-1-home",
+                             [&](const std::string& path) { return c.taken.contains(path); }),
+              c.free);
+  }
 }
 
 }  // namespace

@@ -115,18 +115,40 @@ class SshfsRealMount : public ToolHoldersRealCore {
       GTEST_SKIP() << "SSHFS cannot be used on this machine: " << why;
     }
     sshd_.installUserKeyAsGoogleComputeEngine(env_.home());
-    startCloud(LocalCloud::withPort(LocalCloud::defaultWorld(), kVm, 22,
-                                    "127.0.0.1:" + std::to_string(sshd_.port())));
+    // The namesake's server knows the same user key, behind a host key of its own.
+    std::ofstream(namesakeSshd_.directory() / "authorized_keys", std::ios::app)
+        << fixtures::readFile(sshd_.userPublicKey());
+    nlohmann::json world = LocalCloud::withPort(LocalCloud::defaultWorld(), kVm, 22,
+                                                "127.0.0.1:" + std::to_string(sshd_.port()));
+    world["instances"].push_back(
+        {{"project", kProject},
+         {"zone", kNamesakeZone},
+         {"name", kVm},
+         {"status", "RUNNING"},
+         {"machine_type", "e2-small"},
+         {"ports", {{"22", "127.0.0.1:" + std::to_string(namesakeSshd_.port())}}}});
+    startCloud(world);
   }
   void TearDown() override {
     if (container_) await(container().notifier(sshfsMountProvider).unmountAll());
     await(bridge::stopConnection(kProject, kZone, kVm, 22));
+    await(bridge::stopConnection(kProject, kNamesakeZone, kVm, 22));
+  }
+
+  // Mounts the VM's `remotePath` where the native core suggests, through its tunnel.
+  MountResult mountAtTheSuggestedPoint(const InstanceRef& vm, int port,
+                                       const fs::path& remotePath) {
+    const std::string mountPoint = await(holder().getDefaultMountPoint(vm.name, "/home"));
+    return await(holder().mount(
+        {vm, sshd_.userName(), remotePath.string(), mountPoint, port, SshfsMountOptions{}}));
   }
 
   SshfsMountNotifier& holder() { return container().notifier(sshfsMountProvider); }
 
   static constexpr const char* kVm = "web-frontend";
+  static constexpr const char* kNamesakeZone = "us-central1-a";
   fixtures::SshdServer sshd_;
+  fixtures::SshdServer namesakeSshd_;
   fixtures::TempDir mounts_{"torvane-mounts"};
 };
 
@@ -185,6 +207,48 @@ TEST_F(SshfsRealMount, AMountRefusesAnotherVmsTunnel) {
   const MountResult result = await(holder().mount(std::move(request)));
   EXPECT_FALSE(result.success);
   EXPECT_TRUE(container().read(sshfsMountProvider).activeMounts.empty());
+}
+
+// A VM of the same name in another zone is another VM: each gets a mount of its own, through its
+// own tunnel, where the native core suggests, and unmounting one leaves the other.
+TEST_F(SshfsRealMount, NamesakesInTwoZonesEachKeepTheirOwnMount) {
+  fixtures::writeFile(sshd_.directory() / "whose.txt", "the first VM's");
+  fixtures::writeFile(namesakeSshd_.directory() / "whose.txt", "the namesake's");
+  const InstanceRef first{kProject, kZone, kVm};
+  const InstanceRef namesake{kProject, kNamesakeZone, kVm};
+  auto& tunnels = container().notifier(activeConnectionsProvider);
+  const std::optional<int> firstPort = await(tunnels.connect(first, 22));
+  const std::optional<int> namesakePort = await(tunnels.connect(namesake, 22));
+  ASSERT_TRUE(firstPort && namesakePort) << "the tunnels did not open";
+  ASSERT_NE(*firstPort, *namesakePort);
+
+  const MountResult firstMount = mountAtTheSuggestedPoint(first, *firstPort, sshd_.directory());
+  ASSERT_TRUE(firstMount.success) << firstMount.error.value_or("");
+  const MountResult namesakeMount =
+      mountAtTheSuggestedPoint(namesake, *namesakePort, namesakeSshd_.directory());
+  ASSERT_TRUE(namesakeMount.success) << namesakeMount.error.value_or("");
+  EXPECT_NE(firstMount.mountPoint, namesakeMount.mountPoint);
+  EXPECT_EQ(fixtures::readFile(fs::path(firstMount.mountPoint) / "whose.txt"), "the first VM's");
+  EXPECT_EQ(fixtures::readFile(fs::path(namesakeMount.mountPoint) / "whose.txt"), "the namesake's");
+  const std::vector<SshfsMount> firstMounts = container().read(instanceMountsProvider(first));
+  ASSERT_EQ(firstMounts.size(), 1u);
+  EXPECT_EQ(firstMounts[0].localPath, firstMount.mountPoint);
+  EXPECT_EQ(firstMounts[0].tunnelPort, *firstPort);
+  const std::vector<SshfsMount> namesakeMounts = container().read(instanceMountsProvider(namesake));
+  ASSERT_EQ(namesakeMounts.size(), 1u);
+  EXPECT_EQ(namesakeMounts[0].localPath, namesakeMount.mountPoint);
+  EXPECT_EQ(namesakeMounts[0].tunnelPort, *namesakePort);
+  EXPECT_TRUE(tunnels.isRidden(makeTunnelKey(first, 22)));
+  EXPECT_TRUE(tunnels.isRidden(makeTunnelKey(namesake, 22)));
+
+  const UnmountResult unmounted = await(holder().unmount(firstMount.mountPoint));
+  ASSERT_TRUE(unmounted.success) << unmounted.error.value_or("");
+  EXPECT_TRUE(container().read(instanceMountsProvider(first)).empty());
+  EXPECT_EQ(container().read(instanceMountsProvider(namesake)), namesakeMounts);
+  EXPECT_FALSE(fs::exists(fs::path(firstMount.mountPoint) / "whose.txt"));
+  EXPECT_EQ(fixtures::readFile(fs::path(namesakeMount.mountPoint) / "whose.txt"), "the namesake's");
+  EXPECT_FALSE(tunnels.isRidden(makeTunnelKey(first, 22)));
+  EXPECT_TRUE(tunnels.isRidden(makeTunnelKey(namesake, 22)));
 }
 
 class WindowsCredentialsRealKeyring : public ToolHoldersRealCore {

@@ -30,11 +30,11 @@ SshfsStatus status(bool available, bool fuseUsable, std::vector<std::string> mes
 }
 
 SshfsMount mountOf(const std::string& instance, const std::string& project,
-                   const std::string& localPath) {
+                   const std::string& localPath, const std::string& zone = "us-central1-a") {
   SshfsMount m;
   m.id = "id-" + instance + localPath;
   m.projectId = project;
-  m.zone = "us-central1-a";
+  m.zone = zone;
   m.instanceName = instance;
   m.remotePath = "/var/log";
   m.localPath = localPath;
@@ -339,6 +339,10 @@ TEST_F(SshfsMountDialogTest, UnmountAllAndThisInstanceFollowTheMountsOfEveryVm) 
        {mountOf("db-1", "proj-a", "/a"), mountOf("web-1", "proj-a", "/b")},
        true,
        true},
+      {"one of a namesake in another zone",
+       {mountOf("web-1", "proj-a", "/a", "europe-west1-b")},
+       false,
+       false},
   };
   for (const MountsCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -361,7 +365,8 @@ TEST_F(SshfsMountDialogTest, UnmountAllAndThisInstanceFollowTheMountsOfEveryVm) 
       const std::string card = "sshfs-mount-card-" + std::to_string(i);
       EXPECT_EQ(textOf(card + "-title"), c.mounts[i].instanceName);
       EXPECT_EQ(textOf(card + "-subtitle"), "/var/log → " + c.mounts[i].localPath);
-      const bool current = c.mounts[i].instanceName == "web-1" && c.mounts[i].projectId == "proj-a";
+      const bool current = c.mounts[i].instanceName == "web-1" &&
+                           c.mounts[i].projectId == "proj-a" && c.mounts[i].zone == "us-central1-a";
       EXPECT_EQ(byName(card + "-current") != nullptr, current);
     }
     root().cancelAllDialogs();

@@ -57,7 +57,7 @@ ActiveMountsTab::ActiveMountsTab(ScreenContext context, const SshfsDialogVm& vm,
 }
 
 bool ActiveMountsTab::isCurrent(const SshfsMount& mount) const {
-  return mount.projectId == vm_.vm.projectId && mount.instanceName == vm_.vm.name;
+  return mountedVm(mount) == vm_.vm;
 }
 
 void ActiveMountsTab::render(const SshfsMountState& state) {

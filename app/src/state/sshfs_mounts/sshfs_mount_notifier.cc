@@ -13,6 +13,10 @@
 
 namespace torvane::app {
 
+InstanceRef mountedVm(const SshfsMount& mount) {
+  return {mount.projectId, mount.zone, mount.instanceName};
+}
+
 state::NotifierProvider<SshfsMountNotifier> sshfsMountProvider("sshfsMountProvider");
 
 state::Provider<bool> sshfsAvailableProvider("sshfsAvailableProvider", [](state::Ref& ref) {
@@ -21,14 +25,12 @@ state::Provider<bool> sshfsAvailableProvider("sshfsAvailableProvider", [](state:
 });
 
 const InstanceMountsFamily instanceMountsProvider(
-    "instanceMountsProvider", [](const std::string& name, const InstanceMountsKey& key) {
+    "instanceMountsProvider", [](const std::string& name, const InstanceRef& vm) {
       return state::Provider<std::vector<SshfsMount>>(
-          name + "(" + key.instanceName + ", " + key.projectId + ")", [key](state::Ref& ref) {
+          name + "(" + vm.key() + ")", [vm](state::Ref& ref) {
             std::vector<SshfsMount> mounts;
             for (const SshfsMount& mount : ref.watch(sshfsMountProvider).activeMounts) {
-              if (mount.projectId == key.projectId && mount.instanceName == key.instanceName) {
-                mounts.push_back(mount);
-              }
+              if (mountedVm(mount) == vm) mounts.push_back(mount);
             }
             return mounts;
           });
@@ -65,8 +67,7 @@ void SshfsMountNotifier::write(SshfsMountState next) {
 void SshfsMountNotifier::tellRiddenTunnels(const std::vector<SshfsMount>& mounts) {
   ConnectionsNotifier::RiddenTunnels tunnels;
   for (const SshfsMount& mount : mounts) {
-    tunnels.emplace(makeTunnelKey(InstanceRef{mount.projectId, mount.zone, mount.instanceName}, 22),
-                    mount.tunnelPort);
+    tunnels.emplace(makeTunnelKey(mountedVm(mount), 22), mount.tunnelPort);
   }
   if (tunnels == riddenTunnels_) return;
   try {
@@ -218,8 +219,3 @@ void SshfsMountNotifier::clearMessages() {
 }
 
 }  // namespace torvane::app
-
-size_t std::hash<torvane::app::InstanceMountsKey>::operator()(
-    const torvane::app::InstanceMountsKey& key) const {
-  return std::hash<std::string>()(key.instanceName + '\n' + key.projectId);
-}

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -32,6 +31,9 @@ struct SshfsMountRequest {
   int tunnelPort = 0;
   SshfsMountOptions options;
 };
+
+// The VM a mount is of.
+InstanceRef mountedVm(const SshfsMount& mount);
 
 class SshfsMountNotifier : public state::Notifier<SshfsMountState>,
                            public std::enable_shared_from_this<SshfsMountNotifier> {
@@ -66,29 +68,12 @@ class SshfsMountNotifier : public state::Notifier<SshfsMountState>,
   std::set<std::pair<std::string, int>> riddenTunnels_;
 };
 
-// The mounts of one VM: the instance name and the project; the zone is not compared.
-struct InstanceMountsKey {
-  std::string instanceName;
-  std::string projectId;
-  bool operator==(const InstanceMountsKey&) const = default;
-};
-
-}  // namespace torvane::app
-
-template <>
-struct std::hash<torvane::app::InstanceMountsKey> {
-  size_t operator()(const torvane::app::InstanceMountsKey& key) const;
-};
-
-namespace torvane::app {
-
 extern state::NotifierProvider<SshfsMountNotifier> sshfsMountProvider;
 // True only when a status exists and both of its flags are true.
 extern state::Provider<bool> sshfsAvailableProvider;
 
-// The active mounts of one VM, in list order.
-using InstanceMountsFamily =
-    state::Family<state::Provider<std::vector<SshfsMount>>, InstanceMountsKey>;
+// The active mounts of one VM (project, zone and name), in list order.
+using InstanceMountsFamily = state::Family<state::Provider<std::vector<SshfsMount>>, InstanceRef>;
 extern const InstanceMountsFamily instanceMountsProvider;
 
 }  // namespace torvane::app

@@ -291,17 +291,28 @@ TEST_F(SshfsMountNotifierTest, AnOlderListArrivingLastDoesNotReplaceANewerOne) {
   EXPECT_EQ(current().activeMounts, std::vector<SshfsMount>{newer});
 }
 
-TEST_F(SshfsMountNotifierTest, InstanceMountsMatchTheNameAndProjectInEveryZone) {
+// Namesakes in other zones or projects are other VMs: each member holds its own VM's mounts.
+TEST_F(SshfsMountNotifierTest, InstanceMountsAreThoseOfTheVmOfThatProjectZoneAndName) {
   const SshfsMount east = mountOf("web-1", "proj-a", "us-east1-b", "/e");
+  const SshfsMount eastAgain = mountOf("web-1", "proj-a", "us-east1-b", "/e2");
   const SshfsMount west = mountOf("web-1", "proj-a", "us-west1-a", "/w");
   const SshfsMount otherProject = mountOf("web-1", "proj-b", "us-east1-b", "/o");
   const SshfsMount otherVm = mountOf("web-2", "proj-a", "us-east1-b", "/v");
-  start({east, otherProject, west, otherVm});
-  EXPECT_EQ(container().read(instanceMountsProvider({"web-1", "proj-a"})),
-            (std::vector<SshfsMount>{east, west}));
-  EXPECT_EQ(container().read(instanceMountsProvider({"web-1", "proj-b"})),
-            std::vector<SshfsMount>{otherProject});
-  EXPECT_TRUE(container().read(instanceMountsProvider({"web-3", "proj-a"})).empty());
+  start({east, otherProject, west, otherVm, eastAgain});
+  const struct {
+    InstanceRef vm;
+    std::vector<SshfsMount> mounts;
+  } cases[] = {
+      {{"proj-a", "us-east1-b", "web-1"}, {east, eastAgain}},
+      {{"proj-a", "us-west1-a", "web-1"}, {west}},
+      {{"proj-b", "us-east1-b", "web-1"}, {otherProject}},
+      {{"proj-b", "us-west1-a", "web-1"}, {}},
+      {{"proj-a", "us-east1-b", "web-2"}, {otherVm}},
+      {{"proj-a", "us-east1-b", "web-3"}, {}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(container().read(instanceMountsProvider(c.vm)), c.mounts) << c.vm.key();
+  }
 }
 
 TEST_F(SshfsMountNotifierTest, TheDefaultMountPointFallsBackUnderTheUsersOwnHome) {
