@@ -33,6 +33,8 @@ Steps:
   chord:MOD+NAME       press the key NAME while holding the modifier key MOD (e.g. Control_L+l)
   cell:TEXT            wait until a list row reading TEXT is shown (in any list)
   click:TEXT           click the shown list row reading TEXT (in any list) with the pointer
+  keys-in:TEXT         wait until the keyboard focus is on the list that shows the row TEXT, that
+                       row selected
   sweep:NAME=X0,Y0,X1,Y1
                        press the pointer at (X0, Y0) of the widget whose accessible name is NAME,
                        move it to (X1, Y1) and release it there (a selection by dragging)
@@ -565,6 +567,32 @@ def step_click(desktop, text):
     pointer("click", 1)
 
 
+def has_state(node, state):
+    try:
+        return node.getState().contains(state)
+    except Exception:
+        return False
+
+
+def step_keys_in(desktop, text):
+    text = t(text)
+
+    def taken():
+        for tree in trees(desktop):
+            cells = [cell for cell in cells_of(tree) if is_row(cell, text)]
+            if cells and has_state(tree, pyatspi.STATE_FOCUSED) and any(
+                    has_state(cell, pyatspi.STATE_SELECTED) for cell in cells):
+                return tree
+        return None
+
+    try:
+        poll(taken, "the keyboard focus on the list with the row %s selected" % text)
+    except StepFailure as failure:
+        focus = desktop.find(lambda n: has_state(n, pyatspi.STATE_FOCUSED))
+        raise StepFailure("%s; the focus is on %s" % (
+            failure, "nothing" if focus is None else "%s '%s'" % (role(focus), name(focus))))
+
+
 def step_sweep(desktop, argument):
     label, _, corners = argument.partition("=")
     label = t(label)
@@ -813,6 +841,7 @@ STEPS = {
     "chord": step_chord,
     "cell": step_cell,
     "click": step_click,
+    "keys-in": step_keys_in,
     "sweep": step_sweep,
     "prompt": step_prompt,
     "type": step_type,

@@ -151,7 +151,7 @@ TEST_P(SftpScreenshots, AFailedUploadAndATypedPathAreWrittenAsPictures) {
              // The server refuses the write: the queue's row says so.
              "drag:release-notes.md=access.log", "cell:failed", "shot:" + files[0],
              // Ctrl+L in the VM's list turns its path into a field.
-             "click:README.md", "chord:Control_L+l", "filled:Folder path",
+             "click:README.md", "keys-in:README.md", "chord:Control_L+l", "filled:Folder path",
              "fill:Folder path=/var/log", "shot:" + files[1]}));
   for (const std::string& file : files) {
     EXPECT_TRUE(fs::exists(file)) << file;

@@ -1,6 +1,8 @@
+#include <gdk/gdkkeysyms.h>
 #include <gtkmm/combobox.h>
 #include <gtkmm/togglebutton.h>
 
+#include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/resource_tree/tree_test_support.h"
 
 namespace torvane::app::testing {
@@ -64,6 +66,25 @@ TEST_F(ResourceTreeFilters, ChipsSpeakTheLanguageChosenAndStillFilterByTheStatus
   useSpanish(false);
   settle();
   EXPECT_EQ(chip("RUNNING").get_label(), "RUNNING");
+}
+
+TEST_F(ResourceTreeFilters, TabGoesFromTheSearchThroughEachChipOnce) {
+  setProjects(loadedProjects({{"p", {makeInstance("up")}}}));
+  tree();
+  settle();
+  ui::testing::giveKeyboardFocus(searchEntry());
+  searchEntry().grab_focus();
+  std::vector<std::string> stops;
+  for (int i = 0; i < 4; ++i) {
+    ui::testing::pressKey(searchEntry(), GDK_KEY_Tab);
+    stops.push_back(focusedName());
+  }
+  EXPECT_THAT(stops, ElementsAre("status-chip-All", "status-chip-RUNNING", "status-chip-STOPPED",
+                                 "status-chip-SUSPENDED"));
+  ui::testing::pressKey(searchEntry(), GDK_KEY_space);
+  // A button pressed by a key shows itself pressed for a moment before it acts.
+  EXPECT_TRUE(pumpUntil([&] { return activeChips() == std::vector<std::string>{"SUSPENDED"}; }))
+      << "Space chooses the focused chip";
 }
 
 TEST_F(ResourceTreeFilters, OffersTheProjectDropdownOnlyWithSeveralProjects) {

@@ -132,6 +132,36 @@ TEST_F(ResourceTreeRows, ReRendersFromTheHoldersCallNoSetter) {
   EXPECT_EQ(row(kWeb)->tone, static_cast<int>(InstanceTone::tunnelled));
 }
 
+TEST_F(ResourceTreeRows, EachRowSaysItsStatusInTheLanguageChosen) {
+  constexpr char kNap[] = "p:us-central1-a:nap";
+  setProjects(loadedProjects({{"p",
+                               {makeInstance("web"), makeInstance("db", "TERMINATED"),
+                                makeInstance("nap", "SUSPENDED")}}}));
+  TunnelState connected;
+  connected.status = TunnelStatus::connected;
+  setTunnels(TunnelTable().with("p:us-central1-a:web:22", connected));
+  tree();
+  settle();
+  struct Case {
+    bool spanish;
+    std::vector<std::string> subtitles;
+  };
+  for (const Case& c : {Case{true,
+                             {"EN EJECUCIÓN • Túnel activo • e2-small", "DETENIDA • e2-small",
+                              "SUSPENDIDA • e2-small"}},
+                        Case{false,
+                             {"RUNNING • Tunnel Active • e2-small", "TERMINATED • e2-small",
+                              "SUSPENDED • e2-small"}}}) {
+    SCOPED_TRACE(c.spanish ? "es" : "en");
+    // Changed in place, as the settings change it.
+    useSpanish(c.spanish);
+    settle();
+    EXPECT_EQ(
+        (std::vector<std::string>{row(kWeb)->subtitle, row(kDb)->subtitle, row(kNap)->subtitle}),
+        c.subtitles);
+  }
+}
+
 TEST_F(ResourceTreeRows, AfterARefreshEachKeptRowStillStandsForItsOwnInstance) {
   showWebAndDb();
   // A new instance listed first moves the others in the list the rows point into.

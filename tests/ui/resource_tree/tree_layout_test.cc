@@ -161,7 +161,7 @@ TEST_F(TreeLayoutTest, SpeaksSpanish) {
   const std::vector<TreeRow> rows = layout(
       {{"p", makeInstance("web", "RUNNING", "z")}, {"p", makeInstance("db", "RUNNING", "z")}});
   EXPECT_EQ(rows[0].title, "Favoritos (1)");
-  EXPECT_EQ(rows[4].subtitle, "RUNNING • Túnel activo • e2-small");
+  EXPECT_EQ(rows[4].subtitle, "EN EJECUCIÓN • Túnel activo • e2-small");
   EXPECT_EQ(starTooltip(true), "Quitar de favoritos");
   EXPECT_EQ(starTooltip(false), "Añadir a favoritos");
 }

@@ -166,6 +166,25 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+TEST_F(SftpTabTest, ALostTunnelIsToldInTheUsersLanguageInTheBanner) {
+  useSpanish(true);
+  const std::string id = workspace().openSftp(vm("web-1"));
+  ASSERT_TRUE(pumpUntil([&] { return tab(id)->view() != nullptr; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("sftpListDir")) == 1; }));
+  torvane::testing::awaitFuture(container()
+                                    .notifier(activeConnectionsProvider)
+                                    .disconnect({"proj-a", "zone-a", "web-1"}, 22));
+  settle();
+  press("sftp-refresh");
+  Gtk::Widget* banner = ui::findByName(*tab(id), "sftp-error-text");
+  ASSERT_TRUE(pumpUntil([&] { return banner && banner->is_visible(); }));
+  const std::string text = ui::textOf(*banner);
+  EXPECT_NE(text.find("El túnel ya no está abierto en el puerto 40022"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Tunnel"), std::string::npos) << text;
+  workspace().close(id);
+  settle();
+}
+
 TEST_F(SftpTabTest, AReconnectThatFailsSaysSoAndCanBeTriedAgain) {
   const std::string id = workspace().openSftp(vm("web-1"));
   ASSERT_TRUE(pumpUntil([&] { return tab(id)->view() != nullptr; }));

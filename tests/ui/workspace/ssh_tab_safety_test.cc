@@ -19,9 +19,17 @@ namespace torvane::app::testing {
 namespace {
 
 // The ways the user closes a tab; the others act on the overview on its left.
-enum class ClosePath { closeButton, tabMenuClose, closeOthers, closeToTheRight, closeGroup };
+enum class ClosePath {
+  closeButton,
+  shortcut,
+  tabMenuClose,
+  closeOthers,
+  closeToTheRight,
+  closeGroup
+};
 const std::pair<ClosePath, const char*> kClosePaths[] = {
     {ClosePath::closeButton, "its close button"},
+    {ClosePath::shortcut, "Ctrl+Shift+W while it is the current tab"},
     {ClosePath::tabMenuClose, "its menu's Close tab"},
     {ClosePath::closeOthers, "the other tab's Close others"},
     {ClosePath::closeToTheRight, "the other tab's Close tabs to the right"},
@@ -91,6 +99,11 @@ class SshTabSafetyTest : public OverviewTest {
       case ClosePath::closeButton:
         pressCloseOf(id);
         return;
+      case ClosePath::shortcut:
+        workspace().focus(id);
+        settle();
+        ui::testing::pressKey(root(), GDK_KEY_W, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+        break;
       case ClosePath::tabMenuClose:
         applyTabMenuChoice(context(), session(id), "close");
         break;

@@ -247,14 +247,20 @@ TEST_F(HealthCards, SpeakSpanish) {
   EXPECT_EQ(textOf("health-title-proj-a:zone-a:web:22"), "Túnel → :22");
   EXPECT_EQ(textOf("health-attempt-proj-a:zone-a:web:22"), "Intento 1/5");
   EXPECT_EQ(textOf("health-footer-proj-a:zone-a:web:22"),
-            "Supervisión automática cada 30s | Reconexión automática: ON");
+            "Supervisión automática cada 30s | Reconexión automática: ACTIVADA");
   EXPECT_TRUE(holds("tunnel-health-proj-a:zone-a:web:22", "Tiempo activo"));
   EXPECT_TRUE(holds("tunnel-health-proj-a:zone-a:web:22", "Última comprobación"));
   EXPECT_TRUE(holds("tunnel-health-proj-a:zone-a:web:22", "Reintentar ahora"));
+  TunnelState unwatched = tunnelIn(TunnelStatus::connected);
+  unwatched.autoReconnect = false;
+  setTable({{"proj-a:zone-a:web:22", unwatched}});
+  EXPECT_EQ(textOf("health-footer-proj-a:zone-a:web:22"),
+            "Supervisión automática cada 30s | Reconexión automática: DESACTIVADA");
   TunnelState failed = tunnelIn(TunnelStatus::error);
   failed.errorCode = "instance_not_found";
   setTable({{"proj-a:zone-a:web:22", failed}});
-  EXPECT_EQ(textOf("health-reason-proj-a:zone-a:web:22"), "La instancia ya no existe en este proyecto y zona.");
+  EXPECT_EQ(textOf("health-reason-proj-a:zone-a:web:22"),
+            "La instancia ya no existe en este proyecto y zona.");
 }
 
 }  // namespace

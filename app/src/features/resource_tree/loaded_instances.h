@@ -38,7 +38,8 @@ class LoadedInstances {
   }
   // The instance's uniqueKey().
   std::string_view key(std::size_t index) const { return load_->keys.at(index); }
-  // Its status and machine type, as its row shows them under its name.
+  // Its status and machine type, as its row shows them under its name, in the language active when
+  // the load was made.
   std::string_view statusLine(std::size_t index) const { return load_->statusLines.at(index); }
   // Whether both handles are of one load.
   bool sameLoad(const LoadedInstances& other) const { return load_ == other.load_; }

@@ -45,9 +45,7 @@ ResourceTree::ResourceTree(ScreenContext context)
   search_.signal_changed().connect([this] { renderList(); });
   pack_start(search_, Gtk::PACK_SHRINK);
 
-  filterScroller_.set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_NEVER);
-  filterScroller_.add(chips_);
-  pack_start(filterScroller_, Gtk::PACK_SHRINK);
+  pack_start(chips_, Gtk::PACK_SHRINK);
   // A row of its own, as wide as the panel: beside the chips it had no room for its text. Shown
   // only with several projects, whatever shows the panel as a whole.
   dropdown_.set_no_show_all(true);
@@ -130,6 +128,7 @@ void ResourceTree::relabel() {
   search_.set_placeholder_text(ui::tr("Search instances…"));
   ui::nameControl(search_, ui::tr("Search instances…"));
   // The message and the rows are worded anew; the search, the filters and the rows' places stay.
+  loaded_ = LoadedInstances(projects_.allInstances());
   areaShown_ = false;
   renderList();
   view_.queue_draw();

@@ -71,7 +71,6 @@ class ResourceTree : public Gtk::Box {
 
   MultiProjectSelectorButton selector_;
   Gtk::Entry search_;
-  Gtk::ScrolledWindow filterScroller_;
   StatusChips chips_;
   ProjectFilterDropdown dropdown_;
   Gtk::Separator divider_{Gtk::ORIENTATION_HORIZONTAL};

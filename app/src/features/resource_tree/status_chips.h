@@ -1,8 +1,8 @@
-// The four status chips above the tree. Exactly one is selected; choosing the selected one again
-// keeps it selected, so a chip never clears the filter.
+// The four status chips above the tree, on as many lines as the tree's width needs. Exactly one is
+// selected; choosing the selected one again keeps it selected, so a chip never clears the filter.
 #pragma once
 
-#include <gtkmm/box.h>
+#include <gtkmm/flowbox.h>
 #include <gtkmm/togglebutton.h>
 
 #include <string>
@@ -10,7 +10,7 @@
 
 namespace torvane::app {
 
-class StatusChips : public Gtk::Box {
+class StatusChips : public Gtk::FlowBox {
  public:
   StatusChips();
 

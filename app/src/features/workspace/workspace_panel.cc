@@ -1,10 +1,13 @@
 #include "app/src/features/workspace/workspace_panel.h"
 
+#include <gdk/gdkkeysyms.h>
 #include <glibmm/main.h>
+#include <gtkmm/window.h>
 
 #include <set>
 
 #include "app/src/features/workspace/bodies/tab_body_factory.h"
+#include "app/src/features/workspace/tab_closing.h"
 #include "app/src/features/workspace/workspace_provider.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
@@ -38,9 +41,33 @@ WorkspacePanel::WorkspacePanel(ScreenContext context)
 
 // The bodies go before the widgets they are shown in, and each stops its work as it goes.
 WorkspacePanel::~WorkspacePanel() {
+  windowKeys_.disconnect();
   alive_.markGone();
   for (auto& [id, body] : bodyOf_) bodies_.remove(*body);
   bodyOf_.clear();
+}
+
+void WorkspacePanel::on_hierarchy_changed(Gtk::Widget* previousToplevel) {
+  Gtk::Box::on_hierarchy_changed(previousToplevel);
+  windowKeys_.disconnect();
+  if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel())) {
+    windowKeys_ = window->signal_key_press_event().connect(
+        sigc::mem_fun(*this, &WorkspacePanel::onWindowKey), false);
+  }
+}
+
+bool WorkspacePanel::onWindowKey(GdkEventKey* event) {
+  const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
+  if (modifiers != (GDK_CONTROL_MASK | GDK_SHIFT_MASK) ||
+      gdk_keyval_to_upper(event->keyval) != GDK_KEY_W) {
+    return false;
+  }
+  // Not from under a dialog, nor while the workspace is not on show.
+  if (!get_mapped() || context_.root.openDialogCount() > 0) return false;
+  const std::optional<std::string> active = context_.container.read(workspaceProvider).activeId;
+  if (!active) return false;
+  closeTabsAsking(context_, {*active});
+  return true;
 }
 
 TabBody* WorkspacePanel::bodyOf(const std::string& sessionId) {

@@ -23,6 +23,7 @@ namespace torvane::app {
 
 // Named "workspace-panel": the hint "workspace-empty" without tabs, otherwise the strip
 // "workspace-tabs", a divider and the bodies in "workspace-body", one page "body-<id>" each.
+// Ctrl+Shift+W anywhere in its window closes the current tab as its close button does.
 class WorkspacePanel : public Gtk::Box {
  public:
   explicit WorkspacePanel(ScreenContext context);
@@ -32,7 +33,12 @@ class WorkspacePanel : public Gtk::Box {
   TabBody* bodyOf(const std::string& sessionId);
   TabStrip* strip() { return strip_.get(); }
 
+ protected:
+  void on_hierarchy_changed(Gtk::Widget* previousToplevel) override;
+
  private:
+  // Seen by the window before its focused widget, so that a terminal does not take the key.
+  bool onWindowKey(GdkEventKey* event);
   void render(const WorkspaceState& workspace);
   void syncBodies(const WorkspaceState& workspace);
 
@@ -45,6 +51,7 @@ class WorkspacePanel : public Gtk::Box {
   std::map<std::string, std::unique_ptr<TabBody>> bodyOf_;
   ui::AliveFlag alive_;
   state::Subscription workspaceSubscription_;
+  sigc::connection windowKeys_;
 };
 
 }  // namespace torvane::app

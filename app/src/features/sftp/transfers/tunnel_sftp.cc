@@ -7,6 +7,7 @@
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/tunnels/tunnel_key.h"
 #include "platform/async/failure.h"
+#include "platform/ui/texts.h"
 
 namespace torvane::app {
 namespace {
@@ -80,8 +81,8 @@ class TunnelSftp : public TunnelRemoteFiles {
                       endpoint_.port)) {
       return nullptr;
     }
-    return std::make_exception_ptr(async::GenericFailure("Tunnel is no longer open on port " +
-                                                         std::to_string(endpoint_.port)));
+    return std::make_exception_ptr(async::GenericFailure(ui::compose(
+        ui::tr("Tunnel is no longer open on port %1"), {std::to_string(endpoint_.port)})));
   }
 
   static async::Stream<SftpProgress> failedStream(std::exception_ptr failure) {

@@ -154,8 +154,9 @@ void TunnelHealthCard::buildFooter() {
   auto& footer =
       ui::styled(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6)), "overview-footer");
   footer.pack_start(makeGlyph("view-refresh-symbolic", 12, "secondary-text"), Gtk::PACK_SHRINK);
-  const std::string text = ui::tr("Auto-monitoring every 30s | Auto-reconnect: ") +
-                           (tunnel_->autoReconnect ? "ON" : "OFF");
+  const std::string text =
+      ui::tr("Auto-monitoring every 30s | Auto-reconnect: ") +
+      (tunnel_->autoReconnect ? ui::trc("auto-reconnect", "ON") : ui::trc("auto-reconnect", "OFF"));
   footer.pack_start(makeText(text, "caption secondary", "health-footer-" + key_), Gtk::PACK_SHRINK);
   pack_start(footer, Gtk::PACK_SHRINK);
 }

@@ -12,6 +12,7 @@
 #include "app/src/features/workspace/strip/tab_menus.h"
 #include "app/src/features/workspace/strip/width_cap.h"
 #include "app/src/features/workspace/strip/workspace_style.h"
+#include "app/src/features/workspace/strip/workspace_tab.h"
 #include "app/src/features/workspace/tab_closing.h"
 #include "app/src/features/workspace/workspace_provider.h"
 #include "platform/ui/accessible_name.h"
@@ -111,6 +112,7 @@ Gtk::Widget& makePinnedTab(const StripData& strip, const WorkspaceSession& sessi
   tab.add(ui::makeIcon(iconOf(session.type), kPinnedIconPixels));
   // Icon only: the label is its tooltip and its accessible name.
   ui::nameIconControl(tab, tabLabel(session));
+  markAsPageTab(tab, tabLabel(session));
   tab.signal_clicked().connect([&tab, &workspace, id = session.id] {
     runSoon(tab, [&workspace, id] { workspace.focus(id); });
   });

@@ -1,5 +1,6 @@
 #include "app/src/features/workspace/strip/tab_strip.h"
 
+#include <atkmm/object.h>
 #include <gtkmm/stylecontext.h>
 
 #include "platform/ui/widget_names.h"
@@ -9,6 +10,8 @@ namespace torvane::app {
 TabStrip::TabStrip() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL) {
   ui::named(*this, "workspace-tabs");
   set_size_request(-1, kHeight);
+  // Screen readers meet the tabs, pinned or not, as one list of page tabs.
+  get_accessible()->set_role(Atk::ROLE_PAGE_TAB_LIST);
   ui::named(pinned_, "pinned-zone");
   pinned_.get_style_context()->add_class("pinned-zone");
   pinned_.set_no_show_all(true);

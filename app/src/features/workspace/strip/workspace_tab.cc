@@ -1,5 +1,6 @@
 #include "app/src/features/workspace/strip/workspace_tab.h"
 
+#include <atkmm/object.h>
 #include <glibmm/main.h>
 #include <gtkmm/box.h>
 #include <gtkmm/stylecontext.h>
@@ -26,6 +27,7 @@ WorkspaceTab::WorkspaceTab(const std::string& label, bool active, std::function<
   handle_.set_focus_on_click(false);
   ui::named(label_, "workspace-tab-text");
   handle_.add(label_);
+  markAsPageTab(handle_, label);
   handle_.signal_clicked().connect([this, onTap = std::move(onTap)] { runSoon(*this, onTap); });
   row.pack_start(handle_, Gtk::PACK_SHRINK);
 
@@ -39,6 +41,11 @@ WorkspaceTab::WorkspaceTab(const std::string& label, bool active, std::function<
       [this, onClose = std::move(onClose)] { runSoon(*this, onClose); });
   row.pack_start(close_, Gtk::PACK_SHRINK);
   add(row);
+}
+
+void markAsPageTab(Gtk::Widget& tab, const std::string& title) {
+  tab.get_accessible()->set_role(Atk::ROLE_PAGE_TAB);
+  tab.get_accessible()->set_name(title);
 }
 
 void runSoon(Gtk::Widget& owner, std::function<void()> action) {

@@ -26,6 +26,9 @@ class WorkspaceTab : public Gtk::EventBox {
   Gtk::Button close_;
 };
 
+// Shows `tab` to screen readers as a page tab named `title`.
+void markAsPageTab(Gtk::Widget& tab, const std::string& title);
+
 // Runs `action` in a later turn of the main loop: an action that changes the workspace rebuilds
 // the strip, which must not happen inside the handler of one of its own widgets.
 void runSoon(Gtk::Widget& owner, std::function<void()> action);
