@@ -35,6 +35,22 @@ StatusChips::StatusChips() : selected_(kAllStatuses) {
   });
 }
 
+bool StatusChips::on_focus(Gtk::DirectionType direction) {
+  // The flow box's own keyboard moves go through its places, which hold no focus of their own: a
+  // Tab from a chip stayed on it whenever the window was not the active one.
+  const bool forward = direction == Gtk::DIR_TAB_FORWARD;
+  if (!forward && direction != Gtk::DIR_TAB_BACKWARD) return Gtk::FlowBox::on_focus(direction);
+  const int count = static_cast<int>(chips_.size());
+  int at = forward ? -1 : count;
+  for (int i = 0; i < count; ++i) {
+    if (chips_[i].button->is_focus()) at = i;
+  }
+  const int next = forward ? at + 1 : at - 1;
+  if (next < 0 || next >= count) return false;
+  chips_[next].button->grab_focus();
+  return true;
+}
+
 void StatusChips::select(const std::string& value) {
   selected_ = value;
   for (Chip& chip : chips_) {

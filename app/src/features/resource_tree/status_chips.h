@@ -28,6 +28,8 @@ class StatusChips : public Gtk::FlowBox {
   };
 
   void onToggled(const std::string& value);
+  // Tab and Shift+Tab step from chip to chip in their order, then leave the row.
+  bool on_focus(Gtk::DirectionType direction) override;
 
   std::vector<Chip> chips_;
   std::string selected_;
