@@ -28,8 +28,9 @@ constexpr auto kExitGrace = std::chrono::seconds(2);
 constexpr auto kReapWait = std::chrono::seconds(1);
 constexpr auto kAcceptRetry = std::chrono::milliseconds(50);
 constexpr auto kStatusLimit = std::chrono::seconds(60);
-// The longest wait for a tunnelled server's first byte when timing a round trip.
-constexpr int kFirstByteLimitMs = 5000;
+// The longest wait for a tunnelled server's first byte when timing a round trip. The CLI opens a
+// relay connection for each connection it accepts, which takes seconds on a busy machine.
+constexpr int kFirstByteLimitMs = 10000;
 
 std::atomic<uint64_t> nextGeneration{1};
 
@@ -265,6 +266,11 @@ uint64_t TunnelRegistry::latencyMs(const Key& key) {
   const auto duration =
       firstByteDuration(tunnel->owner.loopbackAddress, tunnel->owner.localPort, kFirstByteLimitMs);
   if (!duration) {
+    if (tunnel->spoke) {
+      throw NativeErrorException("The server behind the tunnel to " + name +
+                                 " did not answer within " +
+                                 std::to_string(kFirstByteLimitMs / 1000) + " s");
+    }
     if (acceptsConnection(tunnel->owner.loopbackAddress, tunnel->owner.localPort)) {
       tunnel->silent = true;
       throw NativeErrorException(
@@ -275,6 +281,7 @@ uint64_t TunnelRegistry::latencyMs(const Key& key) {
                                " does not accept connections on local port " +
                                std::to_string(tunnel->owner.localPort));
   }
+  tunnel->spoke = true;
   return static_cast<uint64_t>((duration->count() + 500) / 1000);
 }
 

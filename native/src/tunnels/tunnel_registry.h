@@ -52,6 +52,8 @@ class TunnelRegistry {
     std::shared_ptr<TunnelProcess> process;
     // The server behind it sent nothing when a round trip was timed: it waits for its client.
     std::atomic<bool> silent{false};
+    // It answered a timing once: a later wait that runs out is a slow moment, not a silent server.
+    std::atomic<bool> spoke{false};
   };
 
   TunnelRegistry() = default;

@@ -107,6 +107,18 @@ TEST_F(RealCliTunnels, LatencyIsARoundTripThroughTheTunnel) {
   EXPECT_GE(ops::measureConnectionLatency(kProject, kZone, kVm, 22), 150u);
 }
 
+// A server that answered once is timed again after a wait that ran out, not taken for silent.
+TEST_F(RealCliTunnels, ASlowMomentLeavesASpeakingServerTimed) {
+  start(kVm, 22);
+  ops::measureConnectionLatency(kProject, kZone, kVm, 22);
+  cloud->changeSettings({{"latency_ms", 12'000}});
+
+  EXPECT_THAT([] { ops::measureConnectionLatency(kProject, kZone, kVm, 22); },
+              ::testing::ThrowsMessage<NativeErrorException>(HasSubstr("did not answer")));
+  cloud->changeSettings({{"latency_ms", 0}});
+  EXPECT_NO_THROW(ops::measureConnectionLatency(kProject, kZone, kVm, 22));
+}
+
 TEST_F(RealCliTunnels, LatencyOfAServerThatWaitsForItsClientIsUnknown) {
   start(kVm, 7);  // an echo: it says nothing first
 
