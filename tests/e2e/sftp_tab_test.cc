@@ -124,8 +124,11 @@ class SftpTabEndToEnd : public ::testing::Test {
   }
 
   static void TearDownTestSuite() {
+    delete cloud_;
     delete betaTwin_;
     delete alphaTwin_;
+    delete sshd_;
+    delete environment_;
   }
 
   void SetUp() override {
