@@ -5,7 +5,6 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/gcloud/json_fields.h"
 #include "native/src/logging/native_log.h"
-#include "native/src/rest/compute_client.h"
 #include "native/src/rest/zone_operation.h"
 
 namespace torvane::native {
@@ -46,10 +45,9 @@ std::string sshKeysOf(const json& items) {
 
 }  // namespace
 
-void addKeyToInstanceMetadata(const PublicKey& key, const std::string& projectId,
-                              const std::string& zone, const std::string& instanceName,
-                              const std::string& user) {
-  const ComputeClient client;
+void addKeyToInstanceMetadata(const ComputeClient& client, const PublicKey& key,
+                              const std::string& projectId, const std::string& zone,
+                              const std::string& instanceName, const std::string& user) {
   const std::string instancePath =
       "projects/" + projectId + "/zones/" + zone + "/instances/" + instanceName;
   for (int attempt = 1;; ++attempt) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "native/src/rest/compute_client.h"
 #include "native/src/ssh_keys/public_key.h"
 
 namespace torvane::native {
@@ -11,8 +12,8 @@ namespace torvane::native {
 // the metadata it was computed from, so keys that someone else adds meanwhile are never dropped:
 // the API refuses a stale fingerprint (412), and the instance is read and written again.
 // Throws NativeErrorException with the API's text.
-void addKeyToInstanceMetadata(const PublicKey& key, const std::string& projectId,
-                              const std::string& zone, const std::string& instanceName,
-                              const std::string& user);
+void addKeyToInstanceMetadata(const ComputeClient& client, const PublicKey& key,
+                              const std::string& projectId, const std::string& zone,
+                              const std::string& instanceName, const std::string& user);
 
 }  // namespace torvane::native

@@ -11,6 +11,7 @@
 #include "native/src/gcloud/cloud_names.h"
 #include "native/src/gcloud/gcloud_cli.h"
 #include "native/src/logging/native_log.h"
+#include "native/src/rest/compute_client.h"
 #include "native/src/ssh_keys/instance_ssh_keys.h"
 #include "native/src/ssh_keys/login_name.h"
 #include "native/src/ssh_keys/user_key.h"
@@ -69,18 +70,19 @@ std::string valueOf(const std::map<std::string, std::string>& items, const std::
   return it == items.end() ? std::string() : it->second;
 }
 
+// The project's common metadata, read only when the instance's own does not decide.
 class ProjectMetadata {
  public:
-  explicit ProjectMetadata(std::string projectId) : projectId_(std::move(projectId)) {}
+  ProjectMetadata(const ComputeClient& client, std::string projectId)
+      : client_(client), projectId_(std::move(projectId)) {}
 
   const std::map<std::string, std::string>& items() {
     if (!loaded_) {
       loaded_ = true;
       try {
-        const json info =
-            gcloudJson({"compute", "project-info", "describe", "--project=" + projectId_});
-        if (info.is_object() && info.contains("commonInstanceMetadata")) {
-          items_ = metadataItems(info["commonInstanceMetadata"]);
+        const json project = client_.get("projects/" + projectId_);
+        if (project.is_object() && project.contains("commonInstanceMetadata")) {
+          items_ = metadataItems(project["commonInstanceMetadata"]);
         }
       } catch (const NativeErrorException& e) {
         // The instance's own metadata is enough to authorise a key.
@@ -91,6 +93,7 @@ class ProjectMetadata {
   }
 
  private:
+  const ComputeClient& client_;
   std::string projectId_;
   bool loaded_ = false;
   std::map<std::string, std::string> items_;
@@ -125,9 +128,9 @@ void authorizeThroughOsLogin(const UserKey& key, const std::string& projectId,
   }
 }
 
-void authorizeThroughMetadata(const UserKey& key, const std::string& projectId,
-                              const std::string& zone, const std::string& instanceName,
-                              const std::string& user,
+void authorizeThroughMetadata(const ComputeClient& client, const UserKey& key,
+                              const std::string& projectId, const std::string& zone,
+                              const std::string& instanceName, const std::string& user,
                               const std::map<std::string, std::string>& instanceItems,
                               ProjectMetadata& project) {
   const std::string instanceKeys = valueOf(instanceItems, "ssh-keys");
@@ -138,7 +141,7 @@ void authorizeThroughMetadata(const UserKey& key, const std::string& projectId,
     return;
   }
   logInfo("Adding the SSH key of " + user + " to the metadata of " + instanceName);
-  addKeyToInstanceMetadata(key.publicKey, projectId, zone, instanceName, user);
+  addKeyToInstanceMetadata(client, key.publicKey, projectId, zone, instanceName, user);
 }
 
 }  // namespace
@@ -156,18 +159,21 @@ void ensureKeyAuthorized(const std::string& projectId, const std::string& zone,
   if (isAuthorized(cacheKey)) return;
 
   const UserKey key = ensureUserKey(user);
-  const json instance = gcloudJson({"compute", "instances", "describe", instanceName,
-                                    "--zone=" + zone, "--project=" + projectId});
+  // One client, so one access token, for every read and write of this authorisation.
+  const ComputeClient client;
+  const json instance =
+      client.get("projects/" + projectId + "/zones/" + zone + "/instances/" + instanceName);
   const auto instanceItems =
       metadataItems(instance.is_object() ? instance.value("metadata", json()) : json());
-  ProjectMetadata project(projectId);
+  ProjectMetadata project(client, projectId);
   const auto instanceOsLogin = flag(instanceItems, "enable-oslogin");
   const bool osLogin =
       instanceOsLogin ? *instanceOsLogin : flag(project.items(), "enable-oslogin").value_or(false);
   if (osLogin) {
     authorizeThroughOsLogin(key, projectId, user);
   } else {
-    authorizeThroughMetadata(key, projectId, zone, instanceName, user, instanceItems, project);
+    authorizeThroughMetadata(client, key, projectId, zone, instanceName, user, instanceItems,
+                             project);
   }
   std::lock_guard lock(stateMutex);
   authorized.insert(cacheKey);

@@ -8,7 +8,8 @@
 namespace torvane::native {
 
 // Creates the key when missing and authorises it, once per VM and user in a run.
-// Throws NativeErrorException with the cloud CLI's text.
+// Reads the VM and its project through the Compute API with one access token. Throws
+// NativeErrorException with the API's or the cloud CLI's text.
 void ensureKeyAuthorized(const std::string& projectId, const std::string& zone,
                          const std::string& instanceName, const std::string& user);
 

@@ -13,6 +13,11 @@ namespace fs = std::filesystem;
 
 SftpTestEnvironment::SftpTestEnvironment(const fixtures::SshdServer& sshd) : sshd_(sshd) {
   sshd_.installUserKeyAsGoogleComputeEngine(env_.home());
+  std::istringstream key(readFile(sshd_.userPublicKey()));
+  std::string type, blob;
+  key >> type >> blob;
+  keyEntry_ = user() + ":" + type + " " + blob + " " + user();
+  env_.setVariable("CLOUDSDK_API_ENDPOINT_OVERRIDES_COMPUTE", rest_.baseUrl());
   relayTo(sshd_);
 }
 
@@ -25,20 +30,33 @@ void SftpTestEnvironment::relayTo(const fixtures::SshdServer& sshd) {
 }
 
 void SftpTestEnvironment::relayToPort(uint16_t port) {
-  std::istringstream key(readFile(sshd_.userPublicKey()));
-  std::string type, blob;
-  key >> type >> blob;
-  const std::string entry = user() + ":" + type + " " + blob + " " + user();
   env_.writeScenario(
       {{"rules",
         {{{"match", {"compute", "start-iap-tunnel"}}, {"tunnel", {{"target_port", port}}}},
-         {{"match", {"compute", "instances", "describe"}},
-          {"stdout", {{"metadata", {{"items", {{{"key", "ssh-keys"}, {"value", entry}}}}}}}}}}}});
+         {{"match", {"auth", "print-access-token"}}, {"stdout", "ya29.sftp-test\n"}}}}});
 }
 
 uint16_t SftpTestEnvironment::openTunnel(const std::string& instance) {
   instances_.push_back(instance);
+  describeInstances();
   return ops::startConnection(kProject, kZone, instance, 22);
+}
+
+void SftpTestEnvironment::describeInstances() const {
+  const auto path = [](const std::string& relative) {
+    return fixtures::ComputeRestFake::apiPath("projects/" + kProject + relative);
+  };
+  json routes =
+      json::array({{{"path", path("")},
+                    {"body", {{"name", kProject}, {"commonInstanceMetadata", json::object()}}}}});
+  for (const auto& instance : instances_) {
+    routes.push_back(
+        {{"path", path("/zones/" + kZone + "/instances/" + instance)},
+         {"body",
+          {{"name", instance},
+           {"metadata", {{"items", {{{"key", "ssh-keys"}, {"value", keyEntry_}}}}}}}}});
+  }
+  rest_.writeScenario({{"routes", routes}});
 }
 
 std::string randomBytes(size_t size) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/compute_rest_fake/compute_rest_fake.h"
 #include "tests/fixtures/support/file_text.h"
 #include "tests/fixtures/support/test_env.h"
 
@@ -15,7 +16,8 @@ inline const std::string kProject = "project-one";
 inline const std::string kZone = "europe-west1-b";
 
 // An isolated user with the test sshd's key as ~/.ssh/google_compute_engine, authorised in the
-// metadata of every VM the fake gcloud describes, and tunnels that relay to that sshd.
+// metadata of every VM it opens a tunnel to (as the Compute REST fake describes them), and tunnels
+// that relay to that sshd.
 class SftpTestEnvironment {
  public:
   explicit SftpTestEnvironment(const fixtures::SshdServer& sshd);
@@ -30,8 +32,12 @@ class SftpTestEnvironment {
   fixtures::IsolatedEnvironment& env() { return env_; }
 
  private:
+  void describeInstances() const;
+
   const fixtures::SshdServer& sshd_;
   fixtures::IsolatedEnvironment env_;
+  fixtures::ComputeRestFake rest_;
+  std::string keyEntry_;
   std::vector<std::string> instances_;
 };
 

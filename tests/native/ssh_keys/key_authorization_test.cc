@@ -1,5 +1,5 @@
-// Authorising the user key on a VM: OS Login through the fake gcloud, instance metadata through
-// the Compute REST fake.
+// Authorising the user key on a VM: the instance and project through the Compute REST fake, the
+// access token and OS Login through the fake gcloud.
 #include "native/src/ssh_keys/key_authorization.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +32,11 @@ std::string instancePath(const std::string& instance) {
                                             "/instances/" + instance);
 }
 
+json projectRoute(const json& projectMetadata) {
+  return {{"path", fixtures::ComputeRestFake::apiPath("projects/" + kProject)},
+          {"body", {{"name", kProject}, {"commonInstanceMetadata", projectMetadata}}}};
+}
+
 class KeyAuthorizationTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -43,26 +48,37 @@ class KeyAuthorizationTest : public ::testing::Test {
     return user + ":" + key.publicKey.type + " " + key.publicKey.blob + " " + user;
   }
 
-  // The CLI and the API both describe the instance with `instanceMetadata`; the API takes every
-  // metadata write.
+  // The API describes the instance with `instanceMetadata` and the project with
+  // `projectMetadata`, and takes every metadata write.
   void scenario(const std::string& instance, const json& instanceMetadata,
                 const json& projectMetadata = metadata({})) {
     rest.writeScenario({{"routes",
                          {{{"path", instancePath(instance)},
                            {"body", {{"name", instance}, {"metadata", instanceMetadata}}}},
+                          projectRoute(projectMetadata),
                           {{"method", "POST"},
                            {"path", instancePath(instance) + "/setMetadata"},
                            {"body", {{"name", "operation-1"}, {"status", "DONE"}}}}}}});
     env.writeScenario(
         {{"rules",
-          {{{"match", {"compute", "instances", "describe", instance}},
-            {"stdout", {{"name", instance}, {"metadata", instanceMetadata}}}},
-           {{"match", {"compute", "project-info", "describe"}},
-            {"stdout", {{"commonInstanceMetadata", projectMetadata}}}},
-           {{"match", {"auth", "print-access-token"}}, {"stdout", "ya29.test-token\n"}},
+          {{{"match", {"auth", "print-access-token"}}, {"stdout", std::string(kToken) + "\n"}},
            {{"match", {"compute", "os-login", "describe-profile"}}, {"stdout", json::object()}},
            {{"match", {"compute", "os-login", "ssh-keys", "add"}},
             {"stdout", {{"loginProfile", {{"posixAccounts", {{{"username", "jane"}}}}}}}}}}}});
+  }
+
+  static constexpr const char* kToken = "ya29.test-token";
+
+  // The API requests for `relativePath` (relative to the API's base).
+  std::vector<json> requestsFor(const std::string& method, const std::string& relativePath) const {
+    std::vector<json> found;
+    for (const auto& request : rest.requests()) {
+      if (request["method"] == method &&
+          request["path"] == fixtures::ComputeRestFake::apiPath(relativePath)) {
+        found.push_back(request);
+      }
+    }
+    return found;
   }
 
   // The argument vectors of the calls whose positional words start with `words`.
@@ -98,6 +114,7 @@ TEST_F(KeyAuthorizationTest, AddsAMissingKeyToTheInstanceMetadataOnce) {
            metadata({{"enable-oslogin", "false"}, {"ssh-keys", "bob:ssh-rsa AAAAB3Other bob"}}));
 
   ensureKeyAuthorized(kProject, kZone, "vm-add", "jane");
+  const size_t requestsOfTheFirst = rest.requests().size();
   ensureKeyAuthorized(kProject, kZone, "vm-add", "jane");
 
   const auto writes = metadataWrites();
@@ -107,18 +124,36 @@ TEST_F(KeyAuthorizationTest, AddsAMissingKeyToTheInstanceMetadataOnce) {
                               {{{"key", "enable-oslogin"}, {"value", "false"}},
                                {{"key", "ssh-keys"},
                                 {"value", "bob:ssh-rsa AAAAB3Other bob\n" + entry("jane")}}}}}));
-  EXPECT_EQ(callsOf({"compute", "instances", "describe"}).size(), 1u)
+  EXPECT_EQ(rest.requests().size(), requestsOfTheFirst)
       << "the second call is answered from the cache";
+}
+
+TEST_F(KeyAuthorizationTest, TheWholeAuthorisationRunsTheCliOnceForItsToken) {
+  // Nothing in the instance decides: the project is read, then the key written.
+  scenario("vm-one-token", metadata({}));
+
+  ensureKeyAuthorized(kProject, kZone, "vm-one-token", "jane");
+
+  EXPECT_EQ(callsOf({"auth", "print-access-token"}).size(), 1u);
+  EXPECT_TRUE(callsOf({"compute", "instances"}).empty());
+  EXPECT_TRUE(callsOf({"compute", "project-info"}).empty());
+  EXPECT_EQ(requestsFor("GET", "projects/" + kProject).size(), 1u);
+  ASSERT_EQ(metadataWrites().size(), 1u);
+  for (const auto& request : rest.requests()) {
+    EXPECT_EQ(request["authorization"], "Bearer " + std::string(kToken)) << request["path"];
+  }
 }
 
 TEST_F(KeyAuthorizationTest, AChangeMadeMeanwhileIsKeptAndTheWriteMadeAgain) {
   scenario("vm-busy", metadata({{"ssh-keys", "bob:ssh-rsa AAAAB3Bob bob"}}));
-  // Carol's key arrives between this read and its write: the API refuses the stale fingerprint.
+  // Carol's key arrives between the write's read and the write: the API refuses the stale
+  // fingerprint. The authorisation's own check and the write's read both see fp-1.
+  const json before{{"metadata", metadata({{"ssh-keys", "bob:ssh-rsa AAAAB3Bob bob"}}, "fp-1")}};
   rest.writeScenario(
       {{"routes",
-        {{{"path", instancePath("vm-busy")},
-          {"once", true},
-          {"body", {{"metadata", metadata({{"ssh-keys", "bob:ssh-rsa AAAAB3Bob bob"}}, "fp-1")}}}},
+        {{{"path", instancePath("vm-busy")}, {"once", true}, {"body", before}},
+         {{"path", instancePath("vm-busy")}, {"once", true}, {"body", before}},
+         projectRoute(metadata({})),
          {{"path", instancePath("vm-busy")},
           {"body",
            {{"metadata",
@@ -141,6 +176,7 @@ TEST_F(KeyAuthorizationTest, AChangeMadeMeanwhileIsKeptAndTheWriteMadeAgain) {
 
   const auto writes = metadataWrites();
   ASSERT_EQ(writes.size(), 2u);
+  EXPECT_EQ(writes[0]["fingerprint"], "fp-1");
   EXPECT_EQ(writes[1]["fingerprint"], "fp-2");
   EXPECT_EQ(writes[1]["items"][0]["value"],
             "bob:ssh-rsa AAAAB3Bob bob\ncarol:ssh-rsa AAAAB3Carol carol\n" + entry("jane"));
@@ -196,26 +232,77 @@ TEST_F(KeyAuthorizationTest, OsLoginSetForTheProjectCountsUnlessTheInstanceTurns
   EXPECT_EQ(metadataWrites().size(), 1u);
 }
 
-TEST_F(KeyAuthorizationTest, AFailureKeepsTheCliTextAndIsNotCached) {
-  env.writeScenario(
-      {{"rules",
-        {{{"match", {"compute", "instances", "describe"}},
-          {"stderr", "ERROR: (gcloud.compute.instances.describe) PERMISSION_DENIED: no access\n"},
-          {"exit", 1}}}}});
+TEST_F(KeyAuthorizationTest, AnUnreadableProjectLeavesTheInstanceToDecide) {
+  scenario("vm-no-project", metadata({}));
+  rest.writeScenario(
+      {{"routes",
+        {{{"path", instancePath("vm-no-project")}, {"body", {{"metadata", metadata({})}}}},
+         {{"path", fixtures::ComputeRestFake::apiPath("projects/" + kProject)},
+          {"status", 403},
+          {"body",
+           {{"error",
+             {{"code", 403},
+              {"status", "PERMISSION_DENIED"},
+              {"message", "Required 'compute.projects.get' permission"}}}}}},
+         {{"method", "POST"},
+          {"path", instancePath("vm-no-project") + "/setMetadata"},
+          {"body", {{"name", "operation-1"}, {"status", "DONE"}}}}}}});
+
+  ensureKeyAuthorized(kProject, kZone, "vm-no-project", "jane");
+
+  EXPECT_EQ(metadataWrites().size(), 1u);
+}
+
+TEST_F(KeyAuthorizationTest, AFailureKeepsTheApiTextAndIsNotCached) {
+  scenario("vm-refused", metadata({}));
+  rest.writeScenario({{"routes",
+                       {{{"path", instancePath("vm-refused")},
+                         {"status", 403},
+                         {"body",
+                          {{"error",
+                            {{"code", 403},
+                             {"status", "PERMISSION_DENIED"},
+                             {"message", "Required 'compute.instances.get' permission"}}}}}}}}});
   try {
     ensureKeyAuthorized(kProject, kZone, "vm-refused", "jane");
     FAIL() << "authorised";
   } catch (const NativeErrorException& e) {
-    EXPECT_NE(std::string(e.what()).find("PERMISSION_DENIED"), std::string::npos) << e.what();
+    const std::string text = e.what();
+    EXPECT_NE(text.find("403 PERMISSION_DENIED: Required 'compute.instances.get'"),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find(kToken), std::string::npos) << text;
   }
   EXPECT_THROW(ensureKeyAuthorized(kProject, kZone, "vm-refused", "jane"), NativeErrorException);
-  EXPECT_EQ(callsOf({"compute", "instances", "describe"}).size(), 2u);
+  EXPECT_EQ(requestsFor("GET", "projects/" + kProject + "/zones/" + kZone + "/instances/vm-refused")
+                .size(),
+            2u);
+}
+
+TEST_F(KeyAuthorizationTest, ATokenFailureKeepsTheCliText) {
+  env.writeScenario(
+      {{"rules",
+        {{{"match", {"auth", "print-access-token"}},
+          {"stderr",
+           "ERROR: (gcloud.auth.print-access-token) You do not currently have an active "
+           "account selected.\n"},
+          {"exit", 1}}}}});
+  try {
+    ensureKeyAuthorized(kProject, kZone, "vm-signed-out", "jane");
+    FAIL() << "authorised";
+  } catch (const NativeErrorException& e) {
+    EXPECT_NE(std::string(e.what()).find("You do not currently have an active account"),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_TRUE(rest.requests().empty());
 }
 
 TEST_F(KeyAuthorizationTest, AnOptionLikeUserNeverReachesTheCli) {
   EXPECT_THROW(ensureKeyAuthorized(kProject, kZone, "vm-x", "-oProxyCommand=x"),
                NativeErrorException);
   EXPECT_TRUE(env.recordedCalls().empty());
+  EXPECT_TRUE(rest.requests().empty());
 }
 
 }  // namespace
