@@ -28,6 +28,9 @@ class SharedCliRead {
   // Long enough for the reads of one start or of one account change, short enough that a change
   // made outside the application shows at the next look.
   static constexpr std::chrono::seconds kReusedFor{10};
+  // A read made ahead serves the call it was made for even when the work before that call took
+  // long (a large instance list on a slow network), but not for ever.
+  static constexpr std::chrono::seconds kReadAheadKeptFor{120};
 
   using Clock = std::chrono::steady_clock;
 
@@ -49,6 +52,7 @@ class SharedCliRead {
       std::lock_guard lock(mutex_);
       if (const auto recent = recentLocked(setup)) {
         answer = *recent;
+        entry_->unclaimedAhead = false;
       } else {
         reading = beginLocked(setup);
         answer = entry_->answer;
@@ -69,6 +73,7 @@ class SharedCliRead {
       std::lock_guard lock(mutex_);
       if (recentLocked(setup)) return;
       reading = beginLocked(setup);
+      entry_->unclaimedAhead = true;
       generation = entry_->generation;
     }
     const bool started =
@@ -92,11 +97,13 @@ class SharedCliRead {
     std::string setup;
     std::uint64_t generation = 0;
     std::optional<Clock::time_point> endedAt;  // none while the read runs
+    bool unclaimedAhead = false;               // made by readAhead() and no call took it yet
   };
 
   std::optional<std::shared_future<T>> recentLocked(const std::string& setup) const {
     if (!entry_ || entry_->setup != setup) return std::nullopt;
-    if (entry_->endedAt && now_() - *entry_->endedAt > kReusedFor) return std::nullopt;
+    const auto keptFor = entry_->unclaimedAhead ? kReadAheadKeptFor : kReusedFor;
+    if (entry_->endedAt && now_() - *entry_->endedAt > keptFor) return std::nullopt;
     return entry_->answer;
   }
 

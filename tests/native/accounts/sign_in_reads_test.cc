@@ -12,6 +12,7 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/gcloud/shared_cli_read.h"
 #include "tests/fixtures/support/isolated_environment.h"
+#include "tests/fixtures/support/wait_until.h"
 
 namespace torvane::native {
 namespace {
@@ -33,6 +34,34 @@ TEST(SharedCliRead, AnAnswerServesTheCallsMomentsApartUntilItIsOldOrForgotten) {
   EXPECT_EQ(read.get(), 2) << "an answer older than that is read anew";
   read.forget();
   EXPECT_EQ(read.get(), 3);
+}
+
+// A token read ahead of an instance list that took long is still the one the list's next call
+// uses; once taken, it is reused only as briefly as any answer.
+TEST(SharedCliRead, AReadAheadWaitsForTheCallItWasMadeForThenAgesAsAnyAnswer) {
+  IsolatedEnvironment env;
+  std::atomic<Clock::time_point> now{};
+  // The clock is asked when a read ends, so its calls tell when a read made ahead is over.
+  std::atomic<int> clockCalls = 0;
+  int reads = 0;
+  SharedCliRead<int> read([&] { return ++reads; },
+                          [&] {
+                            ++clockCalls;
+                            return now.load();
+                          });
+  read.readAhead();
+  ASSERT_TRUE(fixtures::waitUntil([&] { return clockCalls == 1; }));
+  now = now.load() + SharedCliRead<int>::kReusedFor + 20s;
+  EXPECT_EQ(read.get(), 1);
+  now = now.load() + 1s;
+  EXPECT_EQ(read.get(), 2) << "the claimed answer was older than an answer is reused";
+  now = now.load() + SharedCliRead<int>::kReusedFor + 1s;
+  const int before = clockCalls;
+  read.readAhead();
+  // One call checks the last answer's age, one ends the read.
+  ASSERT_TRUE(fixtures::waitUntil([&] { return clockCalls == before + 2; }));
+  now = now.load() + SharedCliRead<int>::kReadAheadKeptFor + 1s;
+  EXPECT_EQ(read.get(), 4) << "an unclaimed read ahead is not kept for ever";
 }
 
 TEST(SharedCliRead, AFailureIsTheAnswerOfItsReadAndAnotherSetupReadsForItself) {
