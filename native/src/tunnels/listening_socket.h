@@ -3,7 +3,10 @@
 // every connection it accepts).
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace torvane::native {
@@ -11,5 +14,10 @@ namespace torvane::native {
 // Whether a socket listens on `port` of `address` (a numeric loopback address) or of every
 // address of its family.
 bool listensOn(const std::string& address, uint16_t port);
+
+// The loopback address ("127.0.0.1" or "::1") on which a process of the group listens on `port`,
+// IPv4 first; none while it listens on neither. A program that binds "localhost" takes what it
+// can of the two and says nothing of the other, which another program may hold.
+std::optional<std::string> loopbackListenerOfGroup(pid_t processGroup, uint16_t port);
 
 }  // namespace torvane::native

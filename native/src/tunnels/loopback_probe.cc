@@ -94,11 +94,4 @@ bool acceptsConnection(const std::string& address, uint16_t port) {
   return true;
 }
 
-std::optional<std::string> loopbackAddressAccepting(uint16_t port) {
-  for (const char* address : {"127.0.0.1", "::1"}) {
-    if (acceptsConnection(address, port)) return address;
-  }
-  return std::nullopt;
-}
-
 }  // namespace torvane::native

@@ -8,9 +8,6 @@
 
 namespace torvane::native {
 
-// The loopback address ("127.0.0.1" or "::1") on which `port` accepts a TCP connection right now.
-std::optional<std::string> loopbackAddressAccepting(uint16_t port);
-
 // Whether `port` accepts a connection on `address` (a numeric loopback address).
 bool acceptsConnection(const std::string& address, uint16_t port);
 

@@ -181,6 +181,11 @@ std::optional<uint16_t> TunnelProcess::waitForListeningPort(Clock::time_point de
   return listeningPort_;
 }
 
+pid_t TunnelProcess::pid() const {
+  std::lock_guard lock(mutex_);
+  return pid_;
+}
+
 bool TunnelProcess::running() const {
   std::lock_guard lock(mutex_);
   return !exited_;

@@ -32,6 +32,8 @@ class TunnelProcess {
   std::optional<uint16_t> waitForListeningPort(Clock::time_point deadline);
 
   bool running() const;
+  // The child's pid, which is also its process group's id; -1 before it was forked.
+  pid_t pid() const;
   // Waits until the child has been reaped or the deadline passed; true once it has ended.
   bool waitForEnd(Clock::time_point deadline);
   // Asks the process group to end (SIGTERM), then forces it (SIGKILL) after `grace`; returns

@@ -212,8 +212,14 @@ std::shared_ptr<TunnelRegistry::Tunnel> TunnelRegistry::launch(const Key& key) {
              (said.empty() ? std::string() : ": " + said));
   }
 
+  // The CLI's own listener: another program may hold the port on the other loopback address.
+  const auto ownAddressAccepting = [&]() -> std::optional<std::string> {
+    const auto own = loopbackListenerOfGroup(tunnel->process->pid(), *port);
+    if (!own || !acceptsConnection(*own, *port)) return std::nullopt;
+    return own;
+  };
   std::optional<std::string> address;
-  while (!(address = loopbackAddressAccepting(*port)) && tunnel->process->running() &&
+  while (!(address = ownAddressAccepting()) && tunnel->process->running() &&
          Clock::now() < deadline) {
     std::this_thread::sleep_for(kAcceptRetry);
   }

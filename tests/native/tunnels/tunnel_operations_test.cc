@@ -9,6 +9,7 @@
 #include "native/generated/handlers.h"
 #include "native/src/core/native_errors.h"
 #include "native/src/tunnels/tunnel_owner.h"
+#include "tests/fixtures/support/silent_listener.h"
 #include "tests/fixtures/support/test_env.h"
 #include "tests/native/tunnels/banner.h"
 
@@ -277,6 +278,22 @@ TEST_F(TunnelOperationsTest, ADeadTunnelIsReopenedByTheNextStart) {
 
   EXPECT_TRUE(ops::checkConnectionHealth(kProject, kZone, "vm-reopen", 22));
   EXPECT_TRUE(testing::firstLineFrom(port).has_value());
+}
+
+// The CLI binds what it can of "localhost": with 127.0.0.1 of its port held by a program that
+// says nothing, it listens on ::1 alone, and every check must reach it there.
+TEST_F(TunnelOperationsTest, AnotherProgramOnTheOtherLoopbackAddressIsNotTakenForTheTunnel) {
+  fixtures::SilentListener squatter("127.0.0.1");
+  if (!fixtures::SilentListener::canListenOn("::1")) GTEST_SKIP() << "no IPv6 loopback here";
+  relayScenario({{"listen", {{"address", "::1"}, {"port", squatter.port()}}}});
+
+  const uint16_t port = start("vm-beside");
+
+  EXPECT_EQ(port, squatter.port());
+  EXPECT_EQ(tunnelOwnerOfLocalPort(port)->loopbackAddress, "::1");
+  EXPECT_NO_THROW(ops::measureConnectionLatency(kProject, kZone, "vm-beside", 22))
+      << "the sshd's banner comes through the tunnel, not from the silent program";
+  EXPECT_TRUE(ops::checkConnectionHealth(kProject, kZone, "vm-beside", 22));
 }
 
 TEST_F(TunnelOperationsTest, LatencyIsMeasuredOnlyForAnOpenTunnel) {
