@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "tests/fixtures/log_capture/log_capture.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/resource_tree/tree_test_support.h"
 
 namespace torvane::app::testing {
@@ -100,19 +101,6 @@ std::string cursorRow(InstanceTreeView& view) {
   return row ? std::string(row->key) : "";
 }
 
-// Lets the view draw two frames, so that all it had put off until it lays itself out is done.
-void drawFrames(InstanceTreeView& view) {
-  int painted = 0;
-  GdkFrameClock* clock = gtk_widget_get_frame_clock(GTK_WIDGET(view.gobj()));
-  const gulong handler = g_signal_connect_swapped(
-      clock, "after-paint", G_CALLBACK(+[](int* count) { ++*count; }), &painted);
-  for (int frame = 1; frame <= 2; ++frame) {
-    view.queue_draw();
-    torvane::testing::pumpUntil([&] { return painted >= frame; });
-  }
-  g_signal_handler_disconnect(clock, handler);
-}
-
 class TreeUpdate : public ScreenTest,
                    public ::testing::WithParamInterface<std::tuple<UpdateCase, int>> {
  protected:
@@ -168,13 +156,13 @@ TEST_P(TreeUpdate, EndsAsTheTreeShownWithTheNewFilterAlone) {
     view.scroll_to_row(*view.pathOf(c.keptKey), 0.0);
     // The view scrolls once it has laid itself out, and near the end of the tree it stops there.
     ASSERT_TRUE(pumpUntil([&] { return rowAtTop(view) == c.keptKey || scrolledToTheEnd(view); }));
-    drawFrames(view);
+    ASSERT_TRUE(ui::testing::drawFrames(view));
     top = rowAtTop(view);
   }
 
   view.display(layoutFor(c.after));
   settle();
-  drawFrames(view);
+  ASSERT_TRUE(ui::testing::drawFrames(view));
 
   InstanceTreeView fresh;
   fresh.display(layoutFor(c.after));

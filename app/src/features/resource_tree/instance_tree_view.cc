@@ -149,7 +149,7 @@ void InstanceTreeView::tell(TreeMerge merge, const std::optional<std::string>& c
   keepCursorOn(cursorKey);
   // Rows that came or went above it moved the row on top.
   const std::optional<Gtk::TreePath> nowOnTop = topRow();
-  if (!onScreen.empty() && (!nowOnTop || model_.rowAt(*nowOnTop)->key != onScreen.front())) {
+  if (onScreen.empty() || !nowOnTop || model_.rowAt(*nowOnTop)->key != onScreen.front()) {
     keepOnTop(onScreen);
   }
 }
@@ -182,18 +182,28 @@ void InstanceTreeView::refill(TreeMerge merge, const std::optional<std::string>&
 }
 
 void InstanceTreeView::keepOnTop(const std::vector<std::string>& onScreen) {
+  const std::optional<Gtk::TreePath> anchor = model_.firstPathOf(onScreen);
+  if (!anchor) {
+    showFromStart();
+    return;
+  }
   const Glib::RefPtr<Gtk::Adjustment> scroll = get_vadjustment();
   if (!scroll) return;
-  double target = 0;
-  if (const std::optional<Gtk::TreePath> anchor = model_.firstPathOf(onScreen)) {
-    // Rows have one height and are laid out at once: the anchor's place is known already.
-    Gdk::Rectangle area;
-    get_background_area(*anchor, *get_column(0), area);
-    target = scroll->get_value() + area.get_y();
-  }
+  // Rows have one height and are laid out at once: the anchor's place is known already.
+  Gdk::Rectangle area;
+  get_background_area(*anchor, *get_column(0), area);
+  const double target = scroll->get_value() + area.get_y();
   // The view trims the end once it knows its new height.
   scroll->set_upper(std::max(scroll->get_upper(), target + scroll->get_page_size()));
   scroll->set_value(target);
+}
+
+void InstanceTreeView::showFromStart() {
+  // The view holds on to the row that was on top, also when rows came above it, and scrolls back
+  // to it once it is laid out taller than its place: the first row now is the one on top.
+  if (const Glib::RefPtr<Gtk::Adjustment> scroll = get_vadjustment()) scroll->set_value(0);
+  const Gtk::TreePath first("0");
+  if (model_.rowAt(first)) scroll_to_row(first, 0.0);
 }
 
 std::optional<Gtk::TreePath> InstanceTreeView::topRow() {

@@ -87,6 +87,8 @@ class InstanceTreeView : public Gtk::TreeView {
   // The reader's place: the first row that was on screen and stays comes to the top; with none
   // staying, the tree shows from its start.
   void keepOnTop(const std::vector<std::string>& onScreen);
+  // Shows the tree from its first row.
+  void showFromStart();
   // The first row whose top edge is on screen.
   std::optional<Gtk::TreePath> topRow();
   // The keys of the rows on screen, from `path` down.

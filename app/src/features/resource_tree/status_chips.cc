@@ -10,6 +10,7 @@ namespace torvane::app {
 
 StatusChips::StatusChips() : selected_(kAllStatuses) {
   // The chips wrap onto a second line rather than being cut where the tree is narrow.
+  get_style_context()->add_class("chip-row");
   set_selection_mode(Gtk::SELECTION_NONE);
   set_homogeneous(false);
   set_column_spacing(4);
