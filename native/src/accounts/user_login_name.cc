@@ -11,8 +11,10 @@ namespace torvane::native {
 namespace {
 
 // The profile answers within a second or two when the service is reachable; past this it is taken
-// as unreachable and the address's local part is used.
-constexpr auto kLookupTimeout = std::chrono::seconds(10);
+// as unreachable and the address's local part is used. A CLI run on a busy machine takes over ten
+// seconds, and a name guessed too soon is refused at login; the look-up runs beside the tunnel's
+// start, which takes about as long there.
+constexpr auto kLookupTimeout = std::chrono::seconds(20);
 // Long enough that a machine without network does not wait for the CLI on every connection,
 // short enough that the profile's name is used soon after the network is back.
 constexpr auto kFailureRetention = std::chrono::minutes(1);
