@@ -445,10 +445,18 @@ def page_tab(desktop, label):
 
 def step_tab(desktop, label):
     label = t(label)
-    tab = poll(lambda: page_tab(desktop, label), 'the tab "%s"' % label)
-    tab.parent.querySelection().selectChild(tab.getIndexInParent())
-    poll(lambda: page_tab(desktop, label).getState().contains(pyatspi.STATE_SELECTED),
-         'the tab "%s" to be selected' % label)
+    poll(lambda: page_tab(desktop, label), 'the tab "%s"' % label)
+
+    # A busy program answers the accessibility bus late, and the call then fails with a time-out
+    # although the selection may still come: selecting again is harmless until the tab is chosen.
+    def selected_or_select():
+        tab = page_tab(desktop, label)
+        if tab.getState().contains(pyatspi.STATE_SELECTED):
+            return True
+        tab.parent.querySelection().selectChild(tab.getIndexInParent())
+        return None
+
+    poll(selected_or_select, 'the tab "%s" to be selected' % label)
 
 
 def step_fill(desktop, argument):
