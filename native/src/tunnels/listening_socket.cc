@@ -62,9 +62,10 @@ std::set<std::string> socketsOfGroup(pid_t processGroup) {
   return inodes;
 }
 
-// Whether a listening socket of `table` on `port`, at one of `addresses`, is among `inodes`.
+// Whether `table` has a listening socket on `port` at one of `addresses` (in the table's form),
+// among `inodes` when given.
 bool listensIn(const char* table, const std::set<std::string>& addresses, uint16_t port,
-               const std::set<std::string>& inodes) {
+               const std::set<std::string>* inodes) {
   char portHex[6];
   std::snprintf(portHex, sizeof portHex, ":%04X", port);
   std::ifstream sockets(table);
@@ -75,7 +76,8 @@ bool listensIn(const char* table, const std::set<std::string>& addresses, uint16
     std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
     fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >>
         timeout >> inode;
-    if (state != kListenState || !local.ends_with(portHex) || !inodes.contains(inode)) continue;
+    if (state != kListenState || !local.ends_with(portHex)) continue;
+    if (inodes && !inodes->contains(inode)) continue;
     if (addresses.contains(local.substr(0, local.size() - 5))) return true;
   }
   return false;
@@ -94,11 +96,11 @@ std::optional<std::string> loopbackListenerOfGroup(pid_t processGroup, uint16_t 
   if (inodes.empty()) return std::nullopt;
   if (listensIn("/proc/net/tcp",
                 {tableFormOf(AF_INET, "127.0.0.1"), tableFormOf(AF_INET, "0.0.0.0")}, port,
-                inodes)) {
+                &inodes)) {
     return "127.0.0.1";
   }
   if (listensIn("/proc/net/tcp6", {tableFormOf(AF_INET6, "::1"), tableFormOf(AF_INET6, "::")}, port,
-                inodes)) {
+                &inodes)) {
     return "::1";
   }
   return std::nullopt;
@@ -106,28 +108,13 @@ std::optional<std::string> loopbackListenerOfGroup(pid_t processGroup, uint16_t 
 
 bool listensOn(const std::string& address, uint16_t port) {
   unsigned char bytes[16] = {};
-  size_t size = 4;
-  const char* table = "/proc/net/tcp";
   if (::inet_pton(AF_INET6, address.c_str(), bytes) == 1) {
-    size = 16;
-    table = "/proc/net/tcp6";
-  } else if (::inet_pton(AF_INET, address.c_str(), bytes) != 1) {
-    return false;
+    return listensIn("/proc/net/tcp6", {tableForm(bytes, 16), tableFormOf(AF_INET6, "::")}, port,
+                     nullptr);
   }
-  const unsigned char none[16] = {};
-  char portHex[6];
-  std::snprintf(portHex, sizeof portHex, ":%04X", port);
-  const std::string own = tableForm(bytes, size) + portHex;
-  const std::string any = tableForm(none, size) + portHex;
-
-  std::ifstream sockets(table);
-  std::string line;
-  std::getline(sockets, line);  // the heading
-  while (std::getline(sockets, line)) {
-    std::istringstream fields(line);
-    std::string slot, local, remote, state;
-    fields >> slot >> local >> remote >> state;
-    if (state == kListenState && (local == own || local == any)) return true;
+  if (::inet_pton(AF_INET, address.c_str(), bytes) == 1) {
+    return listensIn("/proc/net/tcp", {tableForm(bytes, 4), tableFormOf(AF_INET, "0.0.0.0")}, port,
+                     nullptr);
   }
   return false;
 }
