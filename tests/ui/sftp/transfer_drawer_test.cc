@@ -297,11 +297,11 @@ TEST_F(TransferDrawerTest, ManyRowsScrollUnderTheHeader) {
   queue().enqueue(many);
   auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(byName("sftp-transfer-rows")->get_parent());
   ASSERT_NE(scroller, nullptr);
-  // The list measures its rows a few at a time while idle: its height is known once they all are.
-  ASSERT_TRUE(pumpUntil([&] {
-    return scroller->get_vadjustment()->get_upper() > scroller->get_vadjustment()->get_page_size();
-  }));
+  // The list measures its rows a few at a time while idle: wait until it knows that they are
+  // far taller than the drawer may be.
+  ASSERT_TRUE(pumpUntil([&] { return scroller->get_vadjustment()->get_upper() > 3 * 160; }));
   settle();
+  EXPECT_GT(scroller->get_vadjustment()->get_upper(), scroller->get_vadjustment()->get_page_size());
   EXPECT_LE(drawer_->get_allocated_height(), 160);
   EXPECT_NE(byName("sftp-transfer-title"), nullptr);
 }

@@ -34,6 +34,11 @@ bool isActivation(guint keyval) {
   }
 }
 
+void capHeight(int& minimum, int& natural) {
+  minimum = std::min(minimum, kMostHeight);
+  natural = std::clamp(natural, minimum, kMostHeight);
+}
+
 std::string firstLine(const std::string& text) {
   return text.substr(0, text.find('\n'));
 }
@@ -149,7 +154,6 @@ TransferQueueDrawer::TransferQueueDrawer(state::ProviderContainer& container,
 
   scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   scroller_.set_propagate_natural_height(true);
-  scroller_.set_max_content_height(kMostHeight - 36);
   scroller_.add(tree_);
   pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
 
@@ -222,6 +226,17 @@ void TransferQueueDrawer::render(const TransferQueueState& state) {
     }
   }
   items_ = state.items;
+}
+
+void TransferQueueDrawer::get_preferred_height_vfunc(int& minimum, int& natural) const {
+  Gtk::Box::get_preferred_height_vfunc(minimum, natural);
+  capHeight(minimum, natural);
+}
+
+void TransferQueueDrawer::get_preferred_height_for_width_vfunc(int width, int& minimum,
+                                                               int& natural) const {
+  Gtk::Box::get_preferred_height_for_width_vfunc(width, minimum, natural);
+  capHeight(minimum, natural);
 }
 
 std::vector<TransferRowLook> TransferQueueDrawer::rowLooks() const {

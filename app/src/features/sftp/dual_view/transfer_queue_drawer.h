@@ -59,6 +59,11 @@ class TransferQueueDrawer : public Gtk::Box {
   // The row's button: cancel or retry.
   void pressAction(std::size_t row);
 
+ protected:
+  // The drawer, its border and header included, stands no taller than its cap; the rows scroll.
+  void get_preferred_height_vfunc(int& minimum, int& natural) const override;
+  void get_preferred_height_for_width_vfunc(int width, int& minimum, int& natural) const override;
+
  private:
   class Columns : public Gtk::TreeModelColumnRecord {
    public:
