@@ -29,6 +29,7 @@
 #include "tests/fixtures/fake_preference_store/test_app_services.h"
 #include "tests/fixtures/local_cloud/local_cloud.h"
 #include "tests/fixtures/main_loop/await_future.h"
+#include "tests/fixtures/support/claimed_port.h"
 #include "tests/fixtures/support/file_text.h"
 #include "tests/fixtures/support/test_env.h"
 #include "tests/ui/screenshots/window_capture.h"
@@ -397,12 +398,9 @@ TEST_F(SshTabEndToEnd, AVmThatShowsAnotherHostKeyIsRefusedUntilItsOldKeyIsForgot
 // Local ports are reused: a VM's host key must never vouch for, nor refuse, the next VM on that
 // port.
 TEST_F(SshTabEndToEnd, TwoVmsBehindOneReusedLocalPortBothLogIn) {
-  const uint16_t port = [] {
-    // Below the range the kernel hands out to outgoing connections.
-    for (uint16_t p = 22022; p < 22122; ++p)
-      if (!fixtures::portAccepts(p)) return p;
-    return uint16_t{0};
-  }();
+  // Below the range the kernel hands out to outgoing connections.
+  const fixtures::ClaimedPort claimed(22022, 22122);
+  const uint16_t port = claimed.port();
   ASSERT_NE(port, 0);
   Gtk::Box shelf;
   root_.setContent(shelf);
