@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <optional>
+
+#include "tests/fixtures/support/file_text.h"
 
 namespace torvane::e2e {
 namespace {
@@ -53,8 +56,14 @@ void DesktopSession::runCli(const std::vector<std::string>& arguments) {
 }
 
 std::string DesktopSession::report(const ChildProcess& driver) const {
+  std::string log;
+  std::error_code error;
+  for (const auto& file :
+       std::filesystem::directory_iterator(environment_.stateHome() / "torvane" / "logs", error)) {
+    log += fixtures::readFile(file.path());
+  }
   return "driver steps:\n" + driver.stdoutText() + "\ndriver stderr:\n" + driver.stderrText() +
-         "\nprogram stderr:\n" + program_->stderrText();
+         "\nprogram stderr:\n" + program_->stderrText() + "\nprogram log:\n" + log;
 }
 
 bool DesktopSession::cloudReceived(const std::string& requestLine) const {

@@ -626,9 +626,21 @@ def terminal_text(desktop):
     return node.queryText().getText(0, -1) if node else None
 
 
+def terminal_tail(desktop):
+    """The terminal's last lines, to say what it showed instead."""
+    try:
+        lines = (terminal_text(desktop) or "").rstrip("\n ").split("\n")
+    except Exception:
+        return "(unreadable)"
+    return "\n".join(lines[-12:])
+
+
 def step_prompt(desktop, _):
-    poll(lambda: (terminal_text(desktop) or "").rstrip("\n ")[-1:] in ("$", "#"),
-         "a prompt at the end of the terminal")
+    try:
+        poll(lambda: (terminal_text(desktop) or "").rstrip("\n ")[-1:] in ("$", "#"),
+             "a prompt at the end of the terminal")
+    except StepFailure as failure:
+        raise StepFailure("%s; it shows:\n%s" % (failure, terminal_tail(desktop)))
 
 
 def step_type(desktop, text):
@@ -641,8 +653,12 @@ def step_type(desktop, text):
 
 
 def step_terminal(desktop, text):
-    poll(lambda: any(line.startswith(text) for line in (terminal_text(desktop) or "").split("\n")),
-         'a line of the terminal beginning with "%s"' % text)
+    try:
+        poll(lambda: any(line.startswith(text)
+                         for line in (terminal_text(desktop) or "").split("\n")),
+             'a line of the terminal beginning with "%s"' % text)
+    except StepFailure as failure:
+        raise StepFailure("%s; it shows:\n%s" % (failure, terminal_tail(desktop)))
 
 
 SHOT_TRIES = 20
