@@ -5,6 +5,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtkmm/entry.h>
 #include <gtkmm/stack.h>
+#include <gtkmm/treeview.h>
 
 #include <filesystem>
 #include <memory>
@@ -206,6 +207,36 @@ TEST_F(BrowserScreenTest, RowsShowTheirKindAndTheirActions) {
   list.activateRow(rowOf(".."));
   settle();
   EXPECT_EQ(remote_->calls().back(), "listDir " + up.path) << "\"..\" opens where it points";
+}
+
+// A listing hides the rows and greys the toolbar while the folder is read; the keyboard comes
+// back to where it was, not out of the window (where the next Tab starts from the title bar).
+TEST_F(BrowserScreenTest, TheKeyboardStaysWhereItWasThroughAListing) {
+  fs::create_directory(home_ / "docs");
+  fixtures::writeFile(home_ / "docs" / "inner.txt", "x");
+  SftpBrowserBody& body = open(home());
+  auto& rows = dynamic_cast<Gtk::TreeView&>(*body.list().get_child());
+  struct Case {
+    const char* what;
+    Gtk::Widget* start;
+    guint key;
+  };
+  for (const Case& c : {Case{"Enter on a folder", &rows, GDK_KEY_Return},
+                        Case{"Space on Refresh", byName("sftp-refresh"), GDK_KEY_space}}) {
+    SCOPED_TRACE(c.what);
+    rows.set_cursor(Gtk::TreePath("0"));
+    ui::testing::giveKeyboardFocus(*c.start);
+    c.start->grab_focus();
+    remote_->holdListings(true);
+    ui::testing::pressKey(*c.start, c.key);
+    // A button pressed from the keyboard shows itself pressed for a moment first.
+    ASSERT_TRUE(pumpUntil([&] { return page() == "loading"; }));
+    remote_->holdListings(false);
+    ASSERT_TRUE(remote_->releaseListing());
+    settle();
+    EXPECT_EQ(text("sftp-current-path"), home() + "/docs");
+    EXPECT_EQ(focused(), c.start) << "the focus is on " << focusedName();
+  }
 }
 
 TEST_F(BrowserScreenTest, SearchFiltersMarksAndClearsWhileTheFieldKeepsItsText) {

@@ -3,6 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <glibmm/main.h>
 #include <gtkmm/separator.h>
+#include <gtkmm/window.h>
 
 #include <cmath>
 #include <utility>
@@ -387,6 +388,7 @@ void SftpBrowserBody::render(const SftpBrowserState& state) {
   shown_ = state;
   pathLabel_.set_text(visibleText(state.currentPath));
   clearSearch_.set_visible(!state.searchQuery.empty());
+  if (state.isLoading) noteFocusBeforeListing();
   for (Gtk::Button* control : {&up_, &uploadFile_, &uploadFolder_, &newFolder_, &refresh_}) {
     control->set_sensitive(!state.isLoading);
   }
@@ -427,6 +429,35 @@ void SftpBrowserBody::render(const SftpBrowserState& state) {
     errorExpanded_ = false;
   }
   renderListArea(state);
+  if (!state.isLoading) restoreFocusAfterListing();
+}
+
+void SftpBrowserBody::noteFocusBeforeListing() {
+  if (focusBeforeListing_ != nullptr) return;
+  auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+  Gtk::Widget* focus = window ? window->get_focus() : nullptr;
+  if (focus == nullptr) return;
+  if (focus == &listPages_ || focus->is_ancestor(listPages_)) {
+    focusBeforeListing_ = &listPages_;
+    return;
+  }
+  for (Gtk::Button* control : {&up_, &uploadFile_, &uploadFolder_, &newFolder_, &refresh_}) {
+    if (focus == control) focusBeforeListing_ = control;
+  }
+}
+
+void SftpBrowserBody::restoreFocusAfterListing() {
+  Gtk::Widget* before = std::exchange(focusBeforeListing_, nullptr);
+  auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
+  if (before == nullptr || window == nullptr) return;
+  // Wherever the user has put the keyboard meanwhile, it stays.
+  if (Gtk::Widget* now = window->get_focus(); now && now->get_mapped() && now->is_sensitive())
+    return;
+  if (before == &listPages_) {
+    if (!list_->child_focus(Gtk::DIR_TAB_FORWARD)) up_.grab_focus();
+    return;
+  }
+  before->grab_focus();
 }
 
 void SftpBrowserBody::renderListArea(const SftpBrowserState& state) {

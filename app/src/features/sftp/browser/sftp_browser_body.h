@@ -72,6 +72,10 @@ class SftpBrowserBody : public Gtk::Box {
   void relabel();
   void render(const SftpBrowserState& state);
   void renderListArea(const SftpBrowserState& state);
+  // A listing hides the rows and greys the toolbar, which drops the keyboard focus out of the
+  // window: it is noted when the listing begins and given back once the listing is shown.
+  void noteFocusBeforeListing();
+  void restoreFocusAfterListing();
   bool drawProgress(const Cairo::RefPtr<Cairo::Context>& cr);
 
   async::Future<void> runPreview(RemoteFileEntry entry, ui::AliveToken alive);
@@ -90,6 +94,8 @@ class SftpBrowserBody : public Gtk::Box {
   std::optional<SftpBrowserState> shown_;
   bool hovering_ = false;
   bool errorExpanded_ = false;
+  // The toolbar button or the rows page that had the focus when the listing began.
+  Gtk::Widget* focusBeforeListing_ = nullptr;
 
   Gtk::Box header_{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Label titleLabel_;
