@@ -14,11 +14,14 @@ namespace torvane::native::ops {
 namespace {
 
 // Streams of a parallel transfer when the application leaves the number to the native core.
-constexpr unsigned kDefaultStreams = 4;
+// Through the CLI's tunnel, four download streams run about twice as fast as one, while four
+// upload streams run slower than one: the tunnel client sends for all of them on one thread.
+constexpr unsigned kDefaultDownloadStreams = 4;
+constexpr unsigned kDefaultUploadStreams = 1;
 constexpr unsigned kMostStreams = 16;
 
-unsigned streamCount(const std::optional<uint8_t>& concurrency) {
-  if (!concurrency || *concurrency == 0) return kDefaultStreams;
+unsigned streamCount(const std::optional<uint8_t>& concurrency, unsigned byDefault) {
+  if (!concurrency || *concurrency == 0) return byDefault;
   return std::min<unsigned>(*concurrency, kMostStreams);
 }
 
@@ -82,7 +85,8 @@ void sftpDownloadParallel(const std::string& host, uint16_t port, const std::str
                           ProgressSink<SftpProgress>& progress) {
   const RunningTransfer running(transferId);
   displayableFailures([&] {
-    downloadFile({host, port, username, remotePath, localPath, streamCount(concurrency), &progress,
+    downloadFile({host, port, username, remotePath, localPath,
+                  streamCount(concurrency, kDefaultDownloadStreams), &progress,
                   &running.cancelled()});
   });
 }
@@ -93,8 +97,8 @@ void sftpUploadParallel(const std::string& host, uint16_t port, const std::strin
                         ProgressSink<SftpProgress>& progress) {
   const RunningTransfer running(transferId);
   displayableFailures([&] {
-    uploadFile({host, port, username, localPath, remotePath, streamCount(concurrency), &progress,
-                &running.cancelled()});
+    uploadFile({host, port, username, localPath, remotePath,
+                streamCount(concurrency, kDefaultUploadStreams), &progress, &running.cancelled()});
   });
 }
 

@@ -102,6 +102,21 @@ TEST_F(SftpTransferTest, ParallelUploadCopiesWithProgress) {
   EXPECT_TRUE(partFilesIn(remoteDir.path()).empty());
 }
 
+// Through the CLI's tunnel more upload streams only slow an upload down.
+TEST_F(SftpTransferTest, AnUploadLeftToTheCoreRunsInOneStream) {
+  const std::string content = randomBytes(kBigFile + 4321);
+  writeFile(local("big.bin"), content);
+  testing::ProgressRecorder progress;
+  const size_t loginsBefore = acceptedLogins();
+
+  ops::sftpUploadParallel("localhost", port, sftp.user(), local("big.bin"), remote("big.bin"),
+                          std::nullopt, 3, progress.sink());
+
+  EXPECT_EQ(readFile(remote("big.bin")), content);
+  EXPECT_LE(acceptedLogins() - loginsBefore, 1u) << "one connection at most";
+  expectSteadyProgress(progress.items(), content.size());
+}
+
 TEST_F(SftpTransferTest, ParallelDownloadCopiesWithProgress) {
   const std::string content = randomBytes(kBigFile + 777);
   writeFile(remote("big.bin"), content);
