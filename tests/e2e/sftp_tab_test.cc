@@ -11,6 +11,7 @@
 #include <gtkmm/textview.h>
 #include <gtkmm/window.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -183,7 +184,9 @@ class SftpTabEndToEnd : public ::testing::Test {
   // The SFTP tab of the VM, open on the test's remote folder.
   app::SftpDualView& openTab() {
     app::SftpTab& tab = openTabOf(kVm);
-    EXPECT_TRUE(pumpUntil([&] { return tab.view() != nullptr; }))
+    // The tab comes up after three or four CLI runs one after another, each of which may take
+    // 20 s on a loaded machine: the wait is bounded as the desktop driver's steps are.
+    EXPECT_TRUE(pumpUntil([&] { return tab.view() != nullptr; }, std::chrono::seconds(180)))
         << ui::textOf(*ui::findByName(tab, "sftp-tab-error"));
     app::SftpDualView& view = *tab.view();
     show(view, work_);

@@ -7,6 +7,7 @@
 #include <gtkmm/window.h>
 #include <vte/vte.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -149,12 +150,20 @@ class SshTabEndToEnd : public ::testing::Test {
     return {project, instance};
   }
 
+  // A session comes up after three or four CLI runs one after another, each of which may take
+  // 20 s on a loaded machine: the wait is bounded as the desktop driver's steps are.
+  static bool comesUp(app::SshTerminalTab* tab) {
+    return pumpUntil(
+        [&] {
+          return tab->controller() && tab->controller()->phase() == app::TerminalPhase::connected;
+        },
+        std::chrono::seconds(180));
+  }
+
   // The terminal of the tab once its session is up, null when it never comes up.
   GtkWidget* connectedTerminal(app::WorkspacePanel& panel, const std::string& id) {
     auto* tab = dynamic_cast<app::SshTerminalTab*>(panel.bodyOf(id));
-    if (!tab || !pumpUntil([&] {
-          return tab->controller() && tab->controller()->phase() == app::TerminalPhase::connected;
-        })) {
+    if (!tab || !comesUp(tab)) {
       return nullptr;
     }
     return tab->controller()->terminal();
@@ -247,9 +256,8 @@ TEST_F(SshTabEndToEnd, TypedCommandsReachTheRemoteShellAndAnEndedSessionCanRecon
   const std::string id = container_->notifier(app::workspaceProvider).openSsh(vm("vm-one"));
   auto* tab = dynamic_cast<app::SshTerminalTab*>(panel.bodyOf(id));
   ASSERT_NE(tab, nullptr);
-  ASSERT_TRUE(pumpUntil([&] {
-    return tab->controller() && tab->controller()->phase() == app::TerminalPhase::connected;
-  })) << (tab->controller() ? tab->controller()->errorText().value_or("") : "no controller");
+  ASSERT_TRUE(comesUp(tab)) << (tab->controller() ? tab->controller()->errorText().value_or("")
+                                                  : "no controller");
   EXPECT_EQ(metadataWrites("vm-one"), 1u) << "the key was added before ssh logged in";
   EXPECT_NE(instanceKeys("vm-one").find(first_->userName() + ":" + publicKeyOf(*first_)),
             std::string::npos)
@@ -269,8 +277,7 @@ TEST_F(SshTabEndToEnd, TypedCommandsReachTheRemoteShellAndAnEndedSessionCanRecon
 
   dynamic_cast<Gtk::Button&>(*ui::findByName(*tab, "ssh-reconnect")).clicked();
   ASSERT_TRUE(pumpUntil([&] { return ui::findByName(*tab, "ssh-ended") == nullptr; }));
-  ASSERT_TRUE(
-      pumpUntil([&] { return tab->controller()->phase() == app::TerminalPhase::connected; }));
+  ASSERT_TRUE(comesUp(tab));
   type(terminal, "echo $((6*8))\n");
   ASSERT_TRUE(shows(terminal, "\n48\n")) << terminalText(terminal);
   const std::string text = terminalText(terminal);
@@ -384,8 +391,7 @@ TEST_F(SshTabEndToEnd, AVmThatShowsAnotherHostKeyIsRefusedUntilItsOldKeyIsForgot
   EXPECT_FALSE(knows(knownHosts, alias, *first_)) << "the old key is forgotten";
 
   dynamic_cast<Gtk::Button&>(*reconnect).clicked();
-  ASSERT_TRUE(
-      pumpUntil([&] { return tab->controller()->phase() == app::TerminalPhase::connected; }));
+  ASSERT_TRUE(comesUp(tab));
   GtkWidget* terminal = tab->controller()->terminal();
   type(terminal, "echo $((6*7))\n");
   ASSERT_TRUE(shows(terminal, "\n42\n")) << terminalText(terminal);
@@ -462,9 +468,7 @@ TEST_F(SshTabEndToEnd, ScreenshotsOfALiveTerminalInBothThemes) {
     const std::string id = workspace.openSsh(vm("vm-one"));
     auto* tab = dynamic_cast<app::SshTerminalTab*>(panel.bodyOf(id));
     ASSERT_NE(tab, nullptr);
-    ASSERT_TRUE(pumpUntil([&] {
-      return tab->controller() && tab->controller()->phase() == app::TerminalPhase::connected;
-    }));
+    ASSERT_TRUE(comesUp(tab));
     GtkWidget* terminal = tab->controller()->terminal();
     ASSERT_TRUE(pumpUntil([&] { return endsWithPrompt(terminalText(terminal)); }));
     type(terminal, "echo $((6*7)); uname -s\n");
