@@ -21,10 +21,10 @@
 #include <vector>
 
 #include "app/src/bridge/api/bridge_generated.h"
-#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
 #include "app/src/features/workspace/workspace_panel.h"
 #include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "bench/rounds.h"
 #include "platform/ui/root_layer.h"
 #include "platform/ui/widget_search.h"
@@ -343,9 +343,11 @@ void BM_SwitchAmongTwentyTabs(benchmark::State& state) {
     const std::string id = ids[next % ids.size()];
     const Clock::time_point switched = Clock::now();
     w.workspace().focus(id);
-    while (g_main_context_pending(nullptr)) g_main_context_iteration(nullptr, FALSE);
+    // Only what the switch does at once: running the loop here would paint the frame that shows
+    // it, and the wait below would then be for the display's next frame, a refresh later.
     const double handled = millisecondsSince(switched);
-    const Drawn drawn = untilDrawn(w.window(), switched, [] { return true; });
+    Gtk::Widget* body = w.panel().bodyOf(id);
+    const Drawn drawn = untilDrawn(w.window(), switched, [&] { return body->get_mapped(); });
     rounds.add("to_frame_ms", drawn.totalMs);
     rounds.add("work_ms", handled + drawn.frameMs);
     state.SetIterationTime(drawn.totalMs / 1000.0);
