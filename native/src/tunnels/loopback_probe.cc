@@ -7,8 +7,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 
 namespace torvane::native {
 namespace {
@@ -61,13 +63,10 @@ int connectedSocket(const std::string& address, uint16_t port, int limitMs) {
   return -1;
 }
 
-}  // namespace
-
-std::optional<std::chrono::microseconds> firstByteDuration(const std::string& address,
-                                                           uint16_t port, int limitMs) {
-  const auto begin = std::chrono::steady_clock::now();
-  const int fd = connectedSocket(address, port, limitMs);
-  if (fd < 0) return std::nullopt;
+// Waits on a connection made at `begin` for the server's first byte, then closes it.
+std::optional<std::chrono::microseconds> firstByteOf(int fd,
+                                                     std::chrono::steady_clock::time_point begin,
+                                                     int limitMs) {
   std::optional<std::chrono::microseconds> duration;
   for (;;) {
     const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -85,6 +84,38 @@ std::optional<std::chrono::microseconds> firstByteDuration(const std::string& ad
   }
   ::close(fd);
   return duration;
+}
+
+}  // namespace
+
+std::optional<std::chrono::microseconds> firstByteDuration(const std::string& address,
+                                                           uint16_t port, int limitMs) {
+  const auto begin = std::chrono::steady_clock::now();
+  const int fd = connectedSocket(address, port, limitMs);
+  if (fd < 0) return std::nullopt;
+  return firstByteOf(fd, begin, limitMs);
+}
+
+std::shared_ptr<FirstByteTimer> FirstByteTimer::start(const std::string& address, uint16_t port,
+                                                      int limitMs) {
+  const auto begin = std::chrono::steady_clock::now();
+  const int fd = connectedSocket(address, port, std::min(limitMs, kConnectLimitMs));
+  if (fd < 0) return nullptr;
+  std::shared_ptr<FirstByteTimer> timer(new FirstByteTimer());
+  std::thread([timer, fd, begin, limitMs] {
+    const auto duration = firstByteOf(fd, begin, limitMs);
+    std::lock_guard lock(timer->mutex_);
+    timer->duration_ = duration;
+    timer->finished_ = true;
+    timer->done_.notify_all();
+  }).detach();
+  return timer;
+}
+
+std::optional<std::chrono::microseconds> FirstByteTimer::duration() {
+  std::unique_lock lock(mutex_);
+  done_.wait(lock, [this] { return finished_; });
+  return duration_;
 }
 
 bool acceptsConnection(const std::string& address, uint16_t port) {

@@ -212,10 +212,15 @@ std::shared_ptr<TunnelRegistry::Tunnel> TunnelRegistry::launch(const Key& key) {
              (said.empty() ? std::string() : ": " + said));
   }
 
-  // The CLI's own listener: another program may hold the port on the other loopback address.
+  // The CLI's own listener: another program may hold the port on the other loopback address. The
+  // CLI opens a relay connection for every connection it accepts, so the one that shows it
+  // accepts is also the first round trip timed.
+  std::shared_ptr<FirstByteTimer> timing;
   const auto ownAddressAccepting = [&]() -> std::optional<std::string> {
     const auto own = loopbackListenerOfGroup(tunnel->process->pid(), *port);
-    if (!own || !acceptsConnection(*own, *port)) return std::nullopt;
+    if (!own || !(timing = FirstByteTimer::start(*own, *port, kFirstByteLimitMs))) {
+      return std::nullopt;
+    }
     return own;
   };
   std::optional<std::string> address;
@@ -234,6 +239,7 @@ std::shared_ptr<TunnelRegistry::Tunnel> TunnelRegistry::launch(const Key& key) {
   }
   tunnel->owner = TunnelOwner{
       projectId, zone, instanceName, remotePort, *port, *address, nextGeneration.fetch_add(1)};
+  tunnel->firstTiming = std::move(timing);
   logInfo("The tunnel to " + name + " listens on " + *address + " port " + std::to_string(*port));
   return tunnel;
 }
@@ -269,8 +275,14 @@ uint64_t TunnelRegistry::latencyMs(const Key& key) {
     throw NativeErrorException("The server behind the tunnel to " + name +
                                " does not speak first, so no round trip can be timed");
   }
-  const auto duration =
-      firstByteDuration(tunnel->owner.loopbackAddress, tunnel->owner.localPort, kFirstByteLimitMs);
+  std::shared_ptr<FirstByteTimer> started;
+  {
+    std::lock_guard lock(tunnel->firstTimingMutex);
+    started = std::exchange(tunnel->firstTiming, nullptr);
+  }
+  const auto duration = started ? started->duration()
+                                : firstByteDuration(tunnel->owner.loopbackAddress,
+                                                    tunnel->owner.localPort, kFirstByteLimitMs);
   if (!duration) {
     if (tunnel->spoke) {
       throw NativeErrorException("The server behind the tunnel to " + name +

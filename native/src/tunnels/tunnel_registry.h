@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "native/src/tunnels/loopback_probe.h"
 #include "native/src/tunnels/tunnel_owner.h"
 #include "native/src/tunnels/tunnel_process.h"
 
@@ -37,8 +38,9 @@ class TunnelRegistry {
   void stop(const Key& key);
   // The child runs and its local port still listens; nothing is sent through the tunnel.
   bool healthy(const Key& key);
-  // Milliseconds from connecting through the tunnel until the server behind it answers. Throws
-  // NativeErrorException, also for a server that does not speak first.
+  // Milliseconds from connecting through the tunnel until the server behind it answers; the first
+  // is the start's own connection. Throws NativeErrorException, also for a server that does not
+  // speak first.
   uint64_t latencyMs(const Key& key);
   // Removes every tunnel that no longer works; one text per removed tunnel.
   std::vector<std::string> removeDead();
@@ -54,6 +56,9 @@ class TunnelRegistry {
     std::atomic<bool> silent{false};
     // It answered a timing once: a later wait that runs out is a slow moment, not a silent server.
     std::atomic<bool> spoke{false};
+    // The timing of the connection that showed the tunnel accepts, until a measurement takes it.
+    std::mutex firstTimingMutex;
+    std::shared_ptr<FirstByteTimer> firstTiming;
   };
 
   TunnelRegistry() = default;

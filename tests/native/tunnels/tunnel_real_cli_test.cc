@@ -59,6 +59,13 @@ class RealCliTunnels : public ::testing::Test {
 
 SshdServer* RealCliTunnels::sshd = nullptr;
 
+int websocketSessions(const LocalCloud& cloud) {
+  const auto requests = cloud.requests();
+  return static_cast<int>(std::count_if(requests.begin(), requests.end(), [](const auto& request) {
+    return request["method"] == "WEBSOCKET";
+  }));
+}
+
 TEST_F(RealCliTunnels, AStartedTunnelReachesTheVmsSshServerThroughTheRelay) {
   const uint16_t port = start(kVm, 22);
 
@@ -82,29 +89,29 @@ TEST_F(RealCliTunnels, AStartedTunnelReachesTheVmsSshServerThroughTheRelay) {
 // which would cost the CLI a new websocket and the VM's server a connection each time.
 TEST_F(RealCliTunnels, AHealthCheckOpensNoSessionThroughTheTunnel) {
   const uint16_t port = start(kVm, 22);
-  const auto sessions = [&] {
-    const auto requests = cloud->requests();
-    return std::count_if(requests.begin(), requests.end(),
-                         [](const auto& request) { return request["method"] == "WEBSOCKET"; });
-  };
   ASSERT_TRUE(testing::firstLineFrom(port).has_value());
-  const auto before = sessions();
+  const int before = websocketSessions(*cloud);
 
   for (int check = 0; check < 3; ++check) {
     EXPECT_TRUE(ops::checkConnectionHealth(kProject, kZone, kVm, 22));
   }
   // A session of its own, after the checks: only it reaches the relay.
   ASSERT_TRUE(testing::firstLineFrom(port).has_value());
-  EXPECT_EQ(sessions(), before + 1);
+  EXPECT_EQ(websocketSessions(*cloud), before + 1);
 }
 
 // The relay delays every frame on its way: the server's banner comes at least that late, whereas
-// a connection to the CLI's own listener never crosses the tunnel.
-TEST_F(RealCliTunnels, LatencyIsARoundTripThroughTheTunnel) {
-  start(kVm, 22);
+// a connection to the CLI's own listener never crosses the tunnel. The first timing is that of
+// the connection the start made to see the tunnel accept, so it costs the CLI no session more.
+TEST_F(RealCliTunnels, LatencyIsARoundTripThroughTheTunnelFirstTimedByTheStart) {
   cloud->changeSettings({{"latency_ms", 150}});
+  start(kVm, 22);
 
   EXPECT_GE(ops::measureConnectionLatency(kProject, kZone, kVm, 22), 150u);
+  // The CLI's own check before it listens, and the start's connection.
+  EXPECT_EQ(websocketSessions(*cloud), 2);
+  EXPECT_GE(ops::measureConnectionLatency(kProject, kZone, kVm, 22), 150u);
+  EXPECT_EQ(websocketSessions(*cloud), 3);
 }
 
 // A server that answered once is timed again after a wait that ran out, not taken for silent.
