@@ -346,11 +346,18 @@ TEST_F(SshTerminalControllerTest, OutputIsDecodedAsItComesWithoutChangingThePhas
 }
 
 TEST_F(SshTerminalControllerTest, AFloodOfOutputArrivesWholeAndBeforeTheSessionsEnd) {
-  // Far more than the terminal is fed before it has taken its input in, written in one go, then
-  // the end; all of it fits the scroll-back.
+  // Far more than the terminal is fed before it has taken its input in, and than is read ahead of
+  // it, written in one go, then the end. Each line is a progress line drawn over ten times before
+  // its last form, so that all of it fits the scroll-back.
+  constexpr int kLines = 5000;
   std::string flood;
-  for (int line = 0; line < 9000; ++line)
-    flood += "line " + std::to_string(line) + " " + std::string(70, 'x') + "\r\n";
+  for (int line = 0; line < kLines; ++line) {
+    const std::string number = "line " + std::to_string(line);
+    for (int step = 0; step < 10; ++step)
+      flood += number + " step " + std::to_string(step) + " " + std::string(60, '.') + "\r";
+    flood += number + " done " + std::string(60, 'x') + "\r\n";
+  }
+  ASSERT_GT(flood.size(), PtyRelay::kAhead + PtyRelay::kMaxBatch);
   std::string hex;
   for (const unsigned char c : flood) {
     static constexpr char kDigits[] = "0123456789abcdef";
@@ -366,11 +373,16 @@ TEST_F(SshTerminalControllerTest, AFloodOfOutputArrivesWholeAndBeforeTheSessions
   vte_terminal_feed(vte, "MARK", 4);
   ASSERT_TRUE(shows(*controller, "MARK"));
   const std::string text = terminalText(controller->terminal());
-  const auto last = text.find("line 8999 x");
-  ASSERT_NE(last, std::string::npos)
-      << text.substr(text.size() - std::min<size_t>(text.size(), 200));
-  EXPECT_LT(last, text.find("MARK"));
-  EXPECT_NE(text.find("x\nline 8001 x"), std::string::npos) << "nothing is lost";
+  // Nothing is lost or out of order.
+  size_t at = 0;
+  for (int line = 0; line < kLines; ++line) {
+    const std::string wanted = "line " + std::to_string(line) + " done x";
+    const size_t found = text.find(wanted, at);
+    ASSERT_NE(found, std::string::npos) << wanted;
+    ASSERT_TRUE(found == 0 || text[found - 1] == '\n') << wanted;
+    at = found + wanted.size();
+  }
+  EXPECT_LT(at, text.find("MARK"));
   controller->dispose();
 }
 

@@ -1,23 +1,35 @@
 // Carries a pseudo-terminal's traffic to and from a terminal view without handing the view the
-// pseudo-terminal. The view works through what it is fed in one go once it gets to it, so output
-// is fed in slices, and after kBatch bytes reading waits until the view has taken them in (or
-// kCatchUp has passed): a flood of output never holds the main loop for long, and the program
-// writing it is slowed down by the pseudo-terminal meanwhile. What the view sends (keys, pastes,
-// its answers to queries) is written back, and the view's size is given to the pseudo-terminal.
+// pseudo-terminal. The view works through all it was fed in one go, holding the main loop
+// meanwhile, and then rests about 30 ms before it looks again. So it is fed one batch at a time,
+// the next once it has taken the last one in (or kCatchUpMs has passed), and each batch is sized
+// from how long the last one held the main loop, for kTurnMs: a flood of output never holds the
+// loop for long, and the view is fed as much as that allows on this machine now. A thread of its
+// own reads the pseudo-terminal meanwhile, up to kAhead bytes ahead of the view, so the program
+// writing keeps writing while the view works, and is slowed down by the pseudo-terminal only
+// beyond that. What the view sends (keys, pastes, its answers to queries) is written back, and
+// the view's size is given to the pseudo-terminal.
+//
+// Threads: every method, the signals and the callbacks run on the main thread; the reader thread
+// touches only the pseudo-terminal's reading end and the fields under `mutex_`.
 #pragma once
 
 #include <vte/vte.h>
 
 #include <cstddef>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace torvane::app {
 
 class PtyRelay {
  public:
-  static constexpr std::size_t kSlice = 16 * 1024;
-  static constexpr std::size_t kBatch = 512 * 1024;
+  static constexpr std::size_t kMinBatch = 64 * 1024;
+  static constexpr std::size_t kFirstBatch = 512 * 1024;
+  static constexpr std::size_t kMaxBatch = 2 * 1024 * 1024;
+  static constexpr std::size_t kAhead = kMaxBatch;
+  static constexpr double kTurnMs = 25;
   static constexpr guint kCatchUpMs = 50;
 
   // Neither is owned; both must outlive the relay.
@@ -35,13 +47,15 @@ class PtyRelay {
   }
 
  private:
-  enum class Slice { fed, none, ended };
-  // Feeds one slice of what is waiting, if anything is.
-  Slice feedSlice();
-  void startReading();
-  void stopReading();
+  void startReader();
+  void stopReader();
+  void readUntilStopped();
+  // Feeds the view the next batch of what the reader has read, if there is any.
+  void feedBatch();
+  void feed(const char* data, std::size_t size);
   void resume();
-  static gboolean onReadable(gint fd, GIOCondition condition, gpointer self);
+  void learnPace();
+  static gboolean onOutputWaiting(gint fd, GIOCondition condition, gpointer self);
   static gboolean onCatchUpOver(gpointer self);
   static void onContentsChanged(VteTerminal* terminal, gpointer self);
   static gboolean onWritable(gint fd, GIOCondition condition, gpointer self);
@@ -54,9 +68,17 @@ class PtyRelay {
   VteTerminal* terminal_;
   VtePty* pty_;
   int fd_;
+  // Signalled by the reader when output waits where there was none; watched by the main loop.
+  int outputWaiting_;
+  // Signalled by the main loop when the reader must look again: room made, or stop.
+  int readerWake_;
   bool ended_ = false;
-  std::size_t unseen_ = 0;  // bytes fed since the view last took its input in
-  guint reader_ = 0;
+  bool viewBusy_ = false;  // a batch was fed that the view has not taken in yet
+  std::size_t batch_ = kFirstBatch;
+  std::size_t fed_ = 0;   // the size of the last batch
+  gint64 turnBegan_ = 0;  // when the main loop last woke, on the monotonic clock
+  GSource* turnClock_ = nullptr;
+  guint outputWatch_ = 0;
   guint catchUp_ = 0;
   guint writer_ = 0;
   gulong contentsHandler_ = 0;
@@ -66,6 +88,12 @@ class PtyRelay {
   std::function<void()> firstOutput_;
   long columns_ = 0;
   long rows_ = 0;
+
+  std::mutex mutex_;
+  std::string read_;          // read by the reader, not fed yet
+  bool readerEnded_ = false;  // the reader found the end of the output
+  bool stopping_ = false;
+  std::thread reader_;
 };
 
 }  // namespace torvane::app
