@@ -3,7 +3,6 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/gcloud/cloud_names.h"
 #include "native/src/gcloud/gcloud_cli.h"
-#include "native/src/gcloud/json_fields.h"
 #include "native/src/logging/native_log.h"
 #include "native/src/ssh_keys/login_name.h"
 
@@ -29,13 +28,7 @@ ProfileLoginName profileLoginName(const std::string& account) {
     logWarning(std::string("No OS Login user name, using the address's local part: ") + e.what());
     return {std::nullopt, true};
   }
-  std::optional<std::string> chosen;
-  for (const auto& posix : arrayAt(profile, "posixAccounts")) {
-    auto name = textOr(posix, "username");
-    if (name.empty()) continue;
-    if (!chosen || flag(posix, "primary")) chosen = std::move(name);
-    if (flag(posix, "primary")) break;
-  }
+  std::optional<std::string> chosen = posixLoginName(profile);
   try {
     if (chosen) requireLoginName(*chosen);
   } catch (const NativeErrorException& e) {
@@ -79,17 +72,41 @@ std::string LoginNameCache::nameFor(const std::string& account) {
   {
     std::lock_guard lock(mutex_);
     Entry& entry = entries_.at(account);
-    entry.settled = true;
-    if (found.failed) entry.retryAfter = now_() + failureRetention_;
+    // Settled meanwhile by learn(): what was learned stands.
+    if (!entry.settled) {
+      entry.settled = true;
+      if (found.failed) entry.retryAfter = now_() + failureRetention_;
+    }
   }
   answer.set_value(name);
   return name;
 }
 
+void LoginNameCache::learn(const std::string& account, const std::string& name) {
+  std::promise<std::string> known;
+  known.set_value(name);
+  std::lock_guard lock(mutex_);
+  entries_[account] = Entry{known.get_future().share(), true, std::nullopt};
+}
+
+namespace {
+
+LoginNameCache& loginNames() {
+  static LoginNameCache names(profileLoginName, std::chrono::steady_clock::now, kFailureRetention);
+  return names;
+}
+
+}  // namespace
+
 std::string userLoginName(const std::string& account) {
   requireAccount(account);
-  static LoginNameCache names(profileLoginName, std::chrono::steady_clock::now, kFailureRetention);
-  return names.nameFor(account);
+  return loginNames().nameFor(account);
+}
+
+void learnUserLoginName(const std::string& account, const std::string& name) {
+  requireAccount(account);
+  requireLoginName(name);
+  loginNames().learn(account, name);
 }
 
 }  // namespace torvane::native

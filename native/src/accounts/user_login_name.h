@@ -15,8 +15,14 @@ namespace torvane::native {
 // The OS Login POSIX user name of `account` when its profile has one (the name OS Login
 // instances accept), otherwise loginNameForAccount(account). What the profile says is kept for
 // the whole run, so that every connection of the run uses the same name; when the profile could
-// not be read, the local part is used and the profile is asked again a minute later.
+// not be read, the local part is used and the profile is asked again a minute later, unless
+// learnUserLoginName settles the name first.
 std::string userLoginName(const std::string& account);
+
+// Settles the name of `account` as `name`, which OS Login gave when the user's key was authorised:
+// from then on userLoginName(account) answers it without asking the profile. Throws
+// NativeErrorException for an account or a name that is not plain.
+void learnUserLoginName(const std::string& account, const std::string& name);
 
 // What one look-up of a profile found.
 struct ProfileLoginName {
@@ -34,6 +40,9 @@ class LoginNameCache {
   LoginNameCache(Lookup lookup, Now now, std::chrono::steady_clock::duration failureRetention);
 
   std::string nameFor(const std::string& account);
+  // Settles the account's name for the run, in place of whatever a look-up gave (a failed one's
+  // local part among them). Callers of a look-up under way still get that look-up's answer.
+  void learn(const std::string& account, const std::string& name);
 
  private:
   struct Entry {

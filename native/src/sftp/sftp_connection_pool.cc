@@ -57,7 +57,8 @@ SftpLease SftpConnectionPool::acquire(const std::string& host, uint16_t port,
 
 SftpLease SftpConnectionPool::acquire(const TunnelOwner& tunnel, const std::string& user,
                                       const std::atomic<bool>* cancelled) {
-  const Key key{tunnel.generation, user};
+  const auto [login, problem] = authorize(tunnel, user);
+  const Key key{tunnel.generation, login};
   {
     std::lock_guard lock(mutex_);
     const auto now = std::chrono::steady_clock::now();
@@ -67,34 +68,34 @@ SftpLease SftpConnectionPool::acquire(const TunnelOwner& tunnel, const std::stri
       Idle idle = std::move(sessions.back());
       sessions.pop_back();
       if (now - idle.since < kIdleLimit && idle.session->connected()) {
-        return SftpLease(*this, tunnel, user, std::move(idle.session), cancelled);
+        return SftpLease(*this, tunnel, login, std::move(idle.session), cancelled);
       }
     }
   }
-  const std::string problem = authorize(tunnel, user);
-  return SftpLease(*this, tunnel, user, SftpSession::open(tunnel, user, problem, cancelled),
+  return SftpLease(*this, tunnel, login, SftpSession::open(tunnel, login, problem, cancelled),
                    cancelled);
 }
 
-std::string SftpConnectionPool::authorize(const TunnelOwner& tunnel, const std::string& user) {
+SftpConnectionPool::Authorization SftpConnectionPool::authorize(const TunnelOwner& tunnel,
+                                                                const std::string& user) {
   const Key key{tunnel.generation, user};
   {
     std::lock_guard lock(mutex_);
-    if (const auto it = authorizationProblems_.find(key); it != authorizationProblems_.end()) {
-      return it->second;
-    }
+    if (const auto it = authorizations_.find(key); it != authorizations_.end()) return it->second;
   }
-  std::string problem;
+  Authorization authorization{user, ""};
   try {
-    ensureKeyAuthorized(tunnel.projectId, tunnel.zone, tunnel.instanceName, user);
+    authorization.login =
+        ensureKeyAuthorized(tunnel.projectId, tunnel.zone, tunnel.instanceName, user);
   } catch (const NativeErrorException& e) {
     // The key may be authorised in another way (the project's keys, an earlier run): try it.
-    problem = e.what();
-    logWarning("Could not authorise the SSH key on " + tunnel.instanceName + ": " + problem);
+    authorization.problem = e.what();
+    logWarning("Could not authorise the SSH key on " + tunnel.instanceName + ": " +
+               authorization.problem);
   }
   std::lock_guard lock(mutex_);
-  authorizationProblems_[key] = problem;
-  return problem;
+  authorizations_[key] = authorization;
+  return authorization;
 }
 
 void SftpConnectionPool::dropExpired(std::chrono::steady_clock::time_point now) {

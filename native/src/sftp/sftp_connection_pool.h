@@ -49,8 +49,10 @@ class SftpConnectionPool {
  public:
   static SftpConnectionPool& shared();
 
-  // A session through the tunnel on `port` as `user`, for the transfer whose cancel flag is
-  // `cancelled` (null: none). Throws NativeErrorException.
+  // A session through the tunnel on `port` for `user`, for the transfer whose cancel flag is
+  // `cancelled` (null: none). It logs in under the name the key's authorisation gave (the lease's
+  // user()), which OS Login may know the account by instead of `user`. Throws
+  // NativeErrorException.
   SftpLease acquire(const std::string& host, uint16_t port, const std::string& user,
                     const std::atomic<bool>* cancelled = nullptr);
   // As above, for a tunnel already looked up.
@@ -59,7 +61,7 @@ class SftpConnectionPool {
 
  private:
   friend class SftpLease;
-  using Key = std::tuple<uint64_t, std::string>;  // tunnel generation, user
+  using Key = std::tuple<uint64_t, std::string>;  // tunnel generation, user name
   struct Idle {
     std::unique_ptr<SftpSession> session;
     std::chrono::steady_clock::time_point since;
@@ -70,12 +72,16 @@ class SftpConnectionPool {
                 std::unique_ptr<SftpSession> session);
   // Closes the sessions idle for too long, those of ended tunnels among them. Under mutex_.
   void dropExpired(std::chrono::steady_clock::time_point now);
-  // Why the user key could not be authorised ("" when it was), checked once per tunnel and user.
-  std::string authorize(const TunnelOwner& tunnel, const std::string& user);
+  struct Authorization {
+    std::string login;    // the name to log in with
+    std::string problem;  // why the user key could not be authorised, "" when it was
+  };
+  // Checked once per tunnel and user.
+  Authorization authorize(const TunnelOwner& tunnel, const std::string& user);
 
   std::mutex mutex_;
   std::map<Key, std::vector<Idle>> idle_;
-  std::map<Key, std::string> authorizationProblems_;
+  std::map<Key, Authorization> authorizations_;
 };
 
 }  // namespace torvane::native

@@ -5,11 +5,13 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <set>
 
+#include "native/src/accounts/active_account.h"
+#include "native/src/accounts/user_login_name.h"
 #include "native/src/core/native_errors.h"
 #include "native/src/gcloud/cloud_names.h"
 #include "native/src/gcloud/gcloud_cli.h"
+#include "native/src/gcloud/json_fields.h"
 #include "native/src/logging/native_log.h"
 #include "native/src/rest/compute_client.h"
 #include "native/src/ssh_keys/instance_ssh_keys.h"
@@ -22,7 +24,8 @@ namespace torvane::native {
 namespace {
 
 std::mutex stateMutex;
-std::set<std::string> authorized;
+// The name each authorisation logs in with, by VM and the user it was asked for.
+std::map<std::string, std::string> authorized;
 std::map<std::string, std::shared_ptr<std::mutex>> inProgress;
 
 std::shared_ptr<std::mutex> mutexFor(const std::string& key) {
@@ -32,9 +35,11 @@ std::shared_ptr<std::mutex> mutexFor(const std::string& key) {
   return m;
 }
 
-bool isAuthorized(const std::string& key) {
+std::optional<std::string> authorizedAs(const std::string& key) {
   std::lock_guard lock(stateMutex);
-  return authorized.contains(key);
+  const auto it = authorized.find(key);
+  if (it == authorized.end()) return std::nullopt;
+  return it->second;
 }
 
 // The items of a metadata object: {"items": [{"key": ..., "value": ...}]}.
@@ -52,7 +57,8 @@ std::map<std::string, std::string> metadataItems(const json& metadata) {
   return items;
 }
 
-std::optional<bool> flag(const std::map<std::string, std::string>& items, const std::string& key) {
+std::optional<bool> metadataFlag(const std::map<std::string, std::string>& items,
+                                 const std::string& key) {
   const auto it = items.find(key);
   if (it == items.end()) return std::nullopt;
   std::string value = it->second;
@@ -99,15 +105,35 @@ class ProjectMetadata {
   std::map<std::string, std::string> items_;
 };
 
-void authorizeThroughOsLogin(const UserKey& key, const std::string& projectId,
-                             const std::string& user) {
+// The name OS Login logs the account in with: `user` when the profile has no POSIX account or one
+// of that name, else the profile's own, then kept as the account's name. `user` may be the
+// address's local part, which stands in when the profile could not be read in time.
+std::string osLoginName(const json& profile, const std::string& user) {
+  const json& accounts = arrayAt(profile, "posixAccounts");
+  const bool named = std::any_of(accounts.begin(), accounts.end(), [&](const json& account) {
+    return textOr(account, "username") == user;
+  });
+  const auto known = posixLoginName(profile);
+  if (named || !known) return user;
+  requireLoginName(*known);
+  logInfo("OS Login's user name for this account is " + *known + ", not " + user);
+  try {
+    if (const auto account = configuredAccount()) learnUserLoginName(*account, *known);
+  } catch (const NativeErrorException& e) {
+    logWarning(std::string("The account's OS Login user name is not kept: ") + e.what());
+  }
+  return *known;
+}
+
+std::string authorizeThroughOsLogin(const UserKey& key, const std::string& projectId,
+                                    const std::string& user) {
   const json profile = gcloudJson({"compute", "os-login", "describe-profile"});
   if (profile.is_object() && profile.contains("sshPublicKeys") &&
       profile["sshPublicKeys"].is_object()) {
     for (const auto& [fingerprint, entry] : profile["sshPublicKeys"].items()) {
       if (entry.contains("key") && entry["key"].is_string() &&
           parsePublicKeyLine(entry["key"].get<std::string>()) == key.publicKey) {
-        return;
+        return osLoginName(profile, user);
       }
     }
   }
@@ -115,17 +141,7 @@ void authorizeThroughOsLogin(const UserKey& key, const std::string& projectId,
   const json added =
       gcloudJson({"compute", "os-login", "ssh-keys", "add",
                   "--key-file=" + key.publicKeyFile.string(), "--project=" + projectId});
-  const json accounts =
-      added.is_object() ? added.value("/loginProfile/posixAccounts"_json_pointer, json()) : json();
-  if (accounts.is_array() && !accounts.empty()) {
-    const bool named = std::any_of(accounts.begin(), accounts.end(), [&](const json& account) {
-      return account.value("username", "") == user;
-    });
-    if (!named) {
-      logWarning("OS Login does not know the user name " + user + " for this account; it uses " +
-                 accounts[0].value("username", "?"));
-    }
-  }
+  return osLoginName(added.is_object() ? added.value("loginProfile", json()) : json(), user);
 }
 
 void authorizeThroughMetadata(const ComputeClient& client, const UserKey& key,
@@ -135,7 +151,8 @@ void authorizeThroughMetadata(const ComputeClient& client, const UserKey& key,
                               ProjectMetadata& project) {
   const std::string instanceKeys = valueOf(instanceItems, "ssh-keys");
   if (sshKeysAuthorize(instanceKeys, user, key.publicKey)) return;
-  const bool projectKeysBlocked = flag(instanceItems, "block-project-ssh-keys").value_or(false);
+  const bool projectKeysBlocked =
+      metadataFlag(instanceItems, "block-project-ssh-keys").value_or(false);
   if (!projectKeysBlocked &&
       sshKeysAuthorize(valueOf(project.items(), "ssh-keys"), user, key.publicKey)) {
     return;
@@ -146,17 +163,18 @@ void authorizeThroughMetadata(const ComputeClient& client, const UserKey& key,
 
 }  // namespace
 
-void ensureKeyAuthorized(const std::string& projectId, const std::string& zone,
-                         const std::string& instanceName, const std::string& user) {
+std::string ensureKeyAuthorized(const std::string& projectId, const std::string& zone,
+                                const std::string& instanceName, const std::string& user) {
   requireProjectId(projectId);
   requireZone(zone);
   requireResourceName("instance name", instanceName);
   requireLoginName(user);
-  const std::string cacheKey = projectId + "/" + zone + "/" + instanceName + "/" + user;
-  if (isAuthorized(cacheKey)) return;
+  const std::string vm = projectId + "/" + zone + "/" + instanceName + "/";
+  const std::string cacheKey = vm + user;
+  if (const auto known = authorizedAs(cacheKey)) return *known;
   const auto keyLock = mutexFor(cacheKey);
   std::lock_guard guard(*keyLock);
-  if (isAuthorized(cacheKey)) return;
+  if (const auto known = authorizedAs(cacheKey)) return *known;
 
   const UserKey key = ensureUserKey(user);
   // One client, so one access token, for every read and write of this authorisation.
@@ -166,17 +184,22 @@ void ensureKeyAuthorized(const std::string& projectId, const std::string& zone,
   const auto instanceItems =
       metadataItems(instance.is_object() ? instance.value("metadata", json()) : json());
   ProjectMetadata project(client, projectId);
-  const auto instanceOsLogin = flag(instanceItems, "enable-oslogin");
-  const bool osLogin =
-      instanceOsLogin ? *instanceOsLogin : flag(project.items(), "enable-oslogin").value_or(false);
+  const auto instanceOsLogin = metadataFlag(instanceItems, "enable-oslogin");
+  const bool osLogin = instanceOsLogin
+                           ? *instanceOsLogin
+                           : metadataFlag(project.items(), "enable-oslogin").value_or(false);
+  std::string login = user;
   if (osLogin) {
-    authorizeThroughOsLogin(key, projectId, user);
+    login = authorizeThroughOsLogin(key, projectId, user);
   } else {
     authorizeThroughMetadata(client, key, projectId, zone, instanceName, user, instanceItems,
                              project);
   }
   std::lock_guard lock(stateMutex);
-  authorized.insert(cacheKey);
+  authorized[cacheKey] = login;
+  // The profile's key lets its own name in too.
+  authorized[vm + login] = login;
+  return login;
 }
 
 }  // namespace torvane::native

@@ -7,10 +7,12 @@
 
 namespace torvane::native {
 
-// Creates the key when missing and authorises it, once per VM and user in a run.
+// Creates the key when missing and authorises it, once per VM and user in a run, and gives the
+// name to log in with: `user`, or on an OS Login VM whose profile does not know `user` the
+// profile's own POSIX user name (then also kept as the configured account's userLoginName).
 // Reads the VM and its project through the Compute API with one access token. Throws
 // NativeErrorException with the API's or the cloud CLI's text.
-void ensureKeyAuthorized(const std::string& projectId, const std::string& zone,
-                         const std::string& instanceName, const std::string& user);
+std::string ensureKeyAuthorized(const std::string& projectId, const std::string& zone,
+                                const std::string& instanceName, const std::string& user);
 
 }  // namespace torvane::native

@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "native/src/core/native_errors.h"
+#include "native/src/gcloud/json_fields.h"
 #include "native/src/text/shown_value.h"
 
 namespace torvane::native {
@@ -30,6 +31,17 @@ void requireLoginName(const std::string& name) {
                                "': 1 to 64 letters, digits, '_', '.' or '-', not starting with "
                                "'-' or '.'");
   }
+}
+
+std::optional<std::string> posixLoginName(const nlohmann::json& profile) {
+  std::optional<std::string> chosen;
+  for (const auto& posix : arrayAt(profile, "posixAccounts")) {
+    auto name = textOr(posix, "username");
+    if (name.empty()) continue;
+    if (!chosen || flag(posix, "primary")) chosen = std::move(name);
+    if (flag(posix, "primary")) break;
+  }
+  return chosen;
 }
 
 }  // namespace torvane::native

@@ -107,26 +107,29 @@ SshfsMount mount(const SshfsMountRequest& request) {
   requireResourceName("instance name", request.instanceName);
   const auto sshfs = findOnPath("sshfs");
   if (!sshfs) throw NativeErrorException("sshfs is not installed (install the sshfs package)");
-  SshfsCommand command{
-      *sshfs,
-      request.username,
-      {},
-      request.tunnelPort,
-      request.remotePath,
-      request.localPath,
-      request.options,
-      userKeyFile().string(),
-      pinnedHostKeysFile().string(),
-      hostKeyAlias(request.projectId, request.zone, request.instanceName),
-      formatMountSource({thisRunTag(), request.projectId, request.zone, request.instanceName,
-                         request.tunnelPort, request.username, request.remotePath})};
+  SshfsCommand command{*sshfs,
+                       request.username,
+                       {},
+                       request.tunnelPort,
+                       request.remotePath,
+                       request.localPath,
+                       request.options,
+                       userKeyFile().string(),
+                       pinnedHostKeysFile().string(),
+                       hostKeyAlias(request.projectId, request.zone, request.instanceName),
+                       // Named after the user the login takes, known once the key is authorised.
+                       {}};
   requireSshfsValues(command);
   const TunnelOwner tunnel =
       sshTunnelOf(request.projectId, request.zone, request.instanceName, request.tunnelPort);
   command.address = tunnel.loopbackAddress;
   // One SFTP connection first: it authorises the key, pins the host key on first use (sshfs then
-  // checks against the pin) and reports a refused login or a changed host key clearly.
-  SftpConnectionPool::shared().acquire(tunnel, request.username);
+  // checks against the pin) and reports a refused login or a changed host key clearly. sshfs logs
+  // in as it did, under the name OS Login may know the account by instead.
+  command.user = SftpConnectionPool::shared().acquire(tunnel, request.username).user();
+  command.source =
+      formatMountSource({thisRunTag(), request.projectId, request.zone, request.instanceName,
+                         request.tunnelPort, command.user, request.remotePath});
   command.localPath = prepareMountPoint(request.localPath);
 
   ProcessOptions options;
@@ -153,7 +156,7 @@ SshfsMount mount(const SshfsMountRequest& request) {
   mounted.instanceName = request.instanceName;
   mounted.remotePath = request.remotePath;
   mounted.localPath = command.localPath;
-  mounted.username = request.username;
+  mounted.username = command.user;
   mounted.tunnelPort = request.tunnelPort;
   mounted.options = request.options;
   mounted.readOnly() = request.options.readOnly;

@@ -49,6 +49,33 @@ TEST_F(LoginNameCacheTest, WhatTheProfileSaidHoldsForTheRun) {
   EXPECT_EQ(lookUps, 2);
 }
 
+TEST_F(LoginNameCacheTest, ALearnedNameReplacesAFailedLookUpsLocalPartForTheRun) {
+  answers["ada@example.com"] = {std::nullopt, true};
+  EXPECT_EQ(cache.nameFor("ada@example.com"), "ada");
+
+  cache.learn("ada@example.com", "ada_example_com");
+  for (int day = 0; day < 2; ++day, now += 24h) {
+    EXPECT_EQ(cache.nameFor("ada@example.com"), "ada_example_com");
+  }
+  EXPECT_EQ(lookUps, 1) << "the profile is not asked again";
+}
+
+TEST_F(LoginNameCacheTest, ANameLearnedWhileALookUpFailsStands) {
+  LoginNameCache* learning = nullptr;
+  LoginNameCache names(
+      [&](const std::string& account) {
+        ++lookUps;
+        learning->learn(account, "grace_example_com");
+        return ProfileLoginName{std::nullopt, true};
+      },
+      [this] { return now; }, 60s);
+  learning = &names;
+  EXPECT_EQ(names.nameFor("grace@example.com"), "grace") << "the look-up's callers get its answer";
+  now += 2min;
+  EXPECT_EQ(names.nameFor("grace@example.com"), "grace_example_com");
+  EXPECT_EQ(lookUps, 1);
+}
+
 TEST_F(LoginNameCacheTest, ALookUpThatThrowsCountsAsFailed) {
   LoginNameCache throwing([](const std::string&) -> ProfileLoginName { throw 42; },
                           [this] { return now; }, 60s);

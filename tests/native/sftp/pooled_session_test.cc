@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "native/generated/handlers.h"
+#include "native/src/accounts/user_login_name.h"
 #include "native/src/core/native_errors.h"
 #include "tests/fixtures/support/open_descriptors.h"
 #include "tests/native/sftp/sftp_test_environment.h"
@@ -64,6 +65,25 @@ TEST(PooledSftpSession, AHundredFailedOperationsLeaveNoConnectionOpen) {
   ops::sftpListDir("localhost", port, user, remote);
   ops::sftpListDir("localhost", port, user, remote);
   EXPECT_EQ(fixtures::socketsConnectedTo(port).size(), oneSession) << "a good session is kept";
+}
+
+// The name asked for is the address's local part, which the profile does not know: the session
+// logs in under the profile's own, and is reused for the name asked for.
+TEST(PooledSftpSession, AnOsLoginVmIsEnteredUnderTheNameItsProfileGives) {
+  const fixtures::SshdServer sshd;
+  testing::SftpTestEnvironment sftp{sshd};
+  sftp.useOsLogin("ada.pooled@example.com");
+  const fixtures::TempDir remoteRoot{"torvane-remote"};
+  testing::writeFile(remoteRoot / "file.txt", "x");
+  const uint16_t port = sftp.openTunnel("vm-os-login-pooled");
+  const std::string remote = remoteRoot.path().string();
+
+  EXPECT_EQ(ops::sftpListDir("localhost", port, "ada", remote)->size(), 1u);
+  const size_t oneSession = fixtures::socketsConnectedTo(port).size();
+  EXPECT_EQ(ops::sftpListDir("localhost", port, "ada", remote)->size(), 1u);
+
+  EXPECT_EQ(fixtures::socketsConnectedTo(port).size(), oneSession);
+  EXPECT_EQ(userLoginName("ada.pooled@example.com"), sftp.user());
 }
 
 }  // namespace

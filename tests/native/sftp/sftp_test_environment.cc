@@ -30,10 +30,29 @@ void SftpTestEnvironment::relayTo(const fixtures::SshdServer& sshd) {
 }
 
 void SftpTestEnvironment::relayToPort(uint16_t port) {
-  env_.writeScenario(
-      {{"rules",
-        {{{"match", {"compute", "start-iap-tunnel"}}, {"tunnel", {{"target_port", port}}}},
-         {{"match", {"auth", "print-access-token"}}, {"stdout", "ya29.sftp-test\n"}}}}});
+  relayPort_ = port;
+  answerCli();
+}
+
+void SftpTestEnvironment::useOsLogin(const std::string& account) {
+  osLoginAccount_ = account;
+  answerCli();
+  describeInstances();
+}
+
+void SftpTestEnvironment::answerCli() const {
+  json rules{
+      {{"match", {"compute", "start-iap-tunnel"}}, {"tunnel", {{"target_port", relayPort_}}}},
+      {{"match", {"auth", "print-access-token"}}, {"stdout", "ya29.sftp-test\n"}}};
+  if (osLoginAccount_) {
+    const json profile{{"posixAccounts", {{{"username", user()}, {"primary", true}}}}};
+    rules.push_back({{"match", {"config", "get-value", "account"}},
+                     {"stdout", json(*osLoginAccount_).dump() + "\n"}});
+    rules.push_back({{"match", {"compute", "os-login", "describe-profile"}}, {"stdout", profile}});
+    rules.push_back({{"match", {"compute", "os-login", "ssh-keys", "add"}},
+                     {"stdout", {{"loginProfile", profile}}}});
+  }
+  env_.writeScenario({{"rules", rules}});
 }
 
 uint16_t SftpTestEnvironment::openTunnel(const std::string& instance) {
@@ -49,12 +68,11 @@ void SftpTestEnvironment::describeInstances() const {
   json routes =
       json::array({{{"path", path("")},
                     {"body", {{"name", kProject}, {"commonInstanceMetadata", json::object()}}}}});
+  json items{{{"key", "ssh-keys"}, {"value", keyEntry_}}};
+  if (osLoginAccount_) items.push_back({{"key", "enable-oslogin"}, {"value", "true"}});
   for (const auto& instance : instances_) {
-    routes.push_back(
-        {{"path", path("/zones/" + kZone + "/instances/" + instance)},
-         {"body",
-          {{"name", instance},
-           {"metadata", {{"items", {{{"key", "ssh-keys"}, {"value", keyEntry_}}}}}}}}});
+    routes.push_back({{"path", path("/zones/" + kZone + "/instances/" + instance)},
+                      {"body", {{"name", instance}, {"metadata", {{"items", items}}}}}});
   }
   rest_.writeScenario({{"routes", routes}});
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,17 +29,23 @@ class SftpTestEnvironment {
   void relayTo(const fixtures::SshdServer& sshd);
   // Tunnels opened from now on relay to this loopback port (a proxy in front of the sshd).
   void relayToPort(uint16_t port);
+  // The VMs turn OS Login on, and the OS Login profile of `account`, the signed-in one, names the
+  // sshd's user: the key's authorisation tells the name to log in with.
+  void useOsLogin(const std::string& account);
   const std::string& user() const { return sshd_.userName(); }
   fixtures::IsolatedEnvironment& env() { return env_; }
 
  private:
   void describeInstances() const;
+  void answerCli() const;
 
   const fixtures::SshdServer& sshd_;
   fixtures::IsolatedEnvironment env_;
   fixtures::ComputeRestFake rest_;
   std::string keyEntry_;
   std::vector<std::string> instances_;
+  uint16_t relayPort_ = 0;
+  std::optional<std::string> osLoginAccount_;
 };
 
 // The failure text of a call that must fail, or "(it succeeded)".

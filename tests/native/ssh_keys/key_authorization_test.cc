@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "native/src/accounts/user_login_name.h"
 #include "native/src/core/native_errors.h"
 #include "native/src/ssh_keys/user_key.h"
 #include "tests/fixtures/compute_rest_fake/compute_rest_fake.h"
@@ -81,10 +82,14 @@ class KeyAuthorizationTest : public ::testing::Test {
     return found;
   }
 
-  // The argument vectors of the calls whose positional words start with `words`.
-  std::vector<std::vector<std::string>> callsOf(const std::vector<std::string>& words) const {
+  // The argument vectors of the calls whose positional words start with `words`, from the call
+  // numbered `from` on.
+  std::vector<std::vector<std::string>> callsOf(const std::vector<std::string>& words,
+                                                size_t from = 0) const {
     std::vector<std::vector<std::string>> found;
-    for (const auto& argv : env.recordedCalls()) {
+    const auto calls = env.recordedCalls();
+    for (size_t i = from; i < calls.size(); ++i) {
+      const auto& argv = calls[i];
       if (argv.size() >= words.size() && std::equal(words.begin(), words.end(), argv.begin())) {
         found.push_back(argv);
       }
@@ -219,6 +224,92 @@ TEST_F(KeyAuthorizationTest, AnOsLoginInstanceGetsTheKeyThroughTheProfile) {
   EXPECT_NE(std::find(adds[0].begin(), adds[0].end(), "--key-file=" + key.publicKeyFile.string()),
             adds[0].end());
   EXPECT_TRUE(metadataWrites().empty());
+}
+
+// The name asked for is the address's local part when the profile could not be read in time;
+// OS Login's answer to the key tells the name it logs the account in with.
+TEST_F(KeyAuthorizationTest, AnOsLoginVmLogsInUnderTheNameItsProfileGives) {
+  struct Case {
+    const char* what;
+    std::string account;
+    std::string asked;
+    bool keyInProfile;  // else `ssh-keys add` answers the profile
+    json posixAccounts;
+    std::string login;
+  };
+  const std::vector<Case> cases{
+      {"the key's addition names another user",
+       "ada@example.com",
+       "ada",
+       false,
+       {{{"username", "secondary"}}, {{"username", "ada_example_com"}, {"primary", true}}},
+       "ada_example_com"},
+      {"the profile holding the key names another user",
+       "grace@example.com",
+       "grace",
+       true,
+       {{{"username", "grace_example_com"}}},
+       "grace_example_com"},
+      {"the profile knows the name asked for",
+       "jane@example.com",
+       "jane",
+       false,
+       {{{"username", "jane_ops"}, {"primary", true}}, {{"username", "jane"}}},
+       "jane"},
+      {"the profile names nobody", "bob@example.com", "bob", false, json::array(), "bob"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string instance = "vm-" + c.asked;
+    scenario(instance, metadata({{"enable-oslogin", "true"}}));
+    json profile{{"posixAccounts", c.posixAccounts}};
+    if (c.keyInProfile) {
+      profile["sshPublicKeys"] = {
+          {"fp-1", {{"key", key.publicKey.type + " " + key.publicKey.blob + " " + c.asked}}}};
+    }
+    const size_t start = env.recordedCalls().size();
+    env.writeScenario(
+        {{"rules",
+          {{{"match", {"auth", "print-access-token"}}, {"stdout", std::string(kToken) + "\n"}},
+           {{"match", {"config", "get-value", "account"}},
+            {"stdout", json(c.account).dump() + "\n"}},
+           {{"match", {"compute", "os-login", "describe-profile"}},
+            {"stdout", c.keyInProfile ? profile : json::object()}},
+           {{"match", {"compute", "os-login", "ssh-keys", "add"}},
+            {"stdout", {{"loginProfile", profile}}}}}}});
+
+    EXPECT_EQ(ensureKeyAuthorized(kProject, kZone, instance, c.asked), c.login);
+    EXPECT_EQ(callsOf({"compute", "os-login", "ssh-keys", "add"}, start).size(),
+              c.keyInProfile ? 0u : 1u);
+    const size_t calls = env.recordedCalls().size();
+    const size_t requests = rest.requests().size();
+    EXPECT_EQ(ensureKeyAuthorized(kProject, kZone, instance, c.asked), c.login);
+    EXPECT_EQ(ensureKeyAuthorized(kProject, kZone, instance, c.login), c.login);
+    EXPECT_EQ(env.recordedCalls().size(), calls) << "the authorisation is remembered";
+    EXPECT_EQ(rest.requests().size(), requests);
+
+    // Only a name OS Login gave in place of the one asked for is kept for the account.
+    EXPECT_EQ(callsOf({"config", "get-value", "account"}, start).size(),
+              c.login == c.asked ? 0u : 1u);
+    if (c.login != c.asked) {
+      EXPECT_EQ(userLoginName(c.account), c.login);
+      EXPECT_EQ(env.recordedCalls().size(), calls) << "the account's name is known at once";
+    }
+  }
+}
+
+TEST_F(KeyAuthorizationTest, AnOsLoginNameThatCouldReadAsAnOptionIsRefused) {
+  scenario("vm-odd-profile", metadata({{"enable-oslogin", "true"}}));
+  env.writeScenario(
+      {{"rules",
+        {{{"match", {"auth", "print-access-token"}}, {"stdout", std::string(kToken) + "\n"}},
+         {{"match", {"compute", "os-login", "describe-profile"}}, {"stdout", json::object()}},
+         {{"match", {"compute", "os-login", "ssh-keys", "add"}},
+          {"stdout",
+           {{"loginProfile", {{"posixAccounts", {{{"username", "-oProxyCommand=x"}}}}}}}}}}}});
+
+  EXPECT_THROW(ensureKeyAuthorized(kProject, kZone, "vm-odd-profile", "odd"), NativeErrorException);
+  EXPECT_TRUE(callsOf({"config", "get-value", "account"}).empty());
 }
 
 TEST_F(KeyAuthorizationTest, OsLoginSetForTheProjectCountsUnlessTheInstanceTurnsItOff) {

@@ -80,6 +80,23 @@ TEST_F(SshfsMountTest, MountsTheVmsDirectoryAndUnmountsIt) {
   EXPECT_TRUE(ops::refreshSshfsMountStatus()->empty());
 }
 
+TEST_F(SshfsMountTest, AnOsLoginVmIsMountedUnderTheNameItsProfileGives) {
+  sftp.useOsLogin("ada.mount@example.com");
+  const uint16_t osLoginPort = sftp.openTunnel("vm-os-login-mount");
+  const std::string mountPoint = (localDir / "os-login").string();
+
+  const MountResult result =
+      ops::sshfsMount(kProject, kZone, "vm-os-login-mount", "ada", remoteDir.path().string(),
+                      mountPoint, osLoginPort, kDialogDefaults);
+
+  ASSERT_TRUE(result.success) << result.error.value_or("");
+  EXPECT_EQ(testing::readFile(fs::path(mountPoint) / "hello.txt"), "hello through sshfs");
+  EXPECT_EQ(result.mount->username, sftp.user());
+  const auto mounts = ops::refreshSshfsMountStatus();
+  ASSERT_EQ(mounts->size(), 1u);
+  EXPECT_EQ(mounts->front().username, sftp.user());
+}
+
 TEST_F(SshfsMountTest, AMountGoneBehindItsBackIsDroppedFromTheList) {
   const std::string mountPoint = (localDir / "gone").string();
   ASSERT_TRUE(mount(sftp.user(), mountPoint, port).success);
