@@ -425,8 +425,8 @@ TEST_F(SshTabEndToEnd, TwoVmsBehindOneReusedLocalPortBothLogIn) {
     options.tunnelProvider = [port] {
       return async::Future<std::optional<int>>::ready(static_cast<int>(port));
     };
-    options.prepareLogin = [](int, std::string) {
-      return async::Future<void>::ready();
+    options.prepareLogin = [](int, std::string userName) {
+      return async::Future<std::string>::ready(std::move(userName));
     };
     options.supportDirectory = [] {
       return environment_->path("reused-port");

@@ -69,9 +69,10 @@ class SshTerminalControllerTest : public ScreenTest {
     };
     options.prepareLogin = [this](int port, std::string user) {
       preparedPorts_.push_back(port);
-      preparedUsers_.push_back(std::move(user));
+      preparedUsers_.push_back(user);
       startsWhenPrepared_.push_back(ssh_.starts().size());
-      return async::Future<void>::ready();
+      if (preparedReply_) return preparedReply_();
+      return async::Future<std::string>::ready(std::move(user));
     };
     options.supportDirectory = [this] {
       return supportDir_;
@@ -115,6 +116,8 @@ class SshTerminalControllerTest : public ScreenTest {
   std::optional<int> port_ = 40022;
   std::optional<async::Future<std::optional<int>>> tunnelReply_;
   std::optional<async::Future<std::string>> nameReply_;
+  // What preparing the login gives back; unset: the name it was given.
+  std::function<async::Future<std::string>()> preparedReply_;
   int tunnelCalls_ = 0;
   int nameCalls_ = 0;
   std::vector<int> preparedPorts_;
@@ -419,6 +422,39 @@ TEST_F(SshTerminalControllerTest, TheTunnelOpensWhileTheNameIsLookedUpAndOnlyThe
   EXPECT_EQ(preparedUsers_, std::vector<std::string>{"jane"});
   EXPECT_EQ(strings(ssh_.starts()[0]["args"]).back(), "jane@localhost");
   controller->dispose();
+}
+
+// The key's authorisation may learn the name OS Login knows the account by; a preparation that
+// fails or gives an unusable name leaves the name looked up.
+TEST_F(SshTerminalControllerTest, SshLogsInUnderTheNameThePreparationGaveBack) {
+  struct Case {
+    const char* what;
+    std::function<async::Future<std::string>()> prepared;
+    std::string destination;
+  };
+  const std::vector<Case> cases{
+      {"another name", [] { return async::Future<std::string>::ready("jane_example_com"); },
+       "jane_example_com@localhost"},
+      {"a failure",
+       [] {
+         return async::Future<std::string>::failed(
+             std::make_exception_ptr(async::GenericFailure("listing refused")));
+       },
+       "jane@localhost"},
+      {"a name read as an option",
+       [] { return async::Future<std::string>::ready("-oProxyCommand=x"); }, "jane@localhost"},
+  };
+  ssh_.behave({{"exit", 0}});
+  for (size_t i = 0; i < cases.size(); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    preparedReply_ = cases[i].prepared;
+    auto controller = makeController("jane");
+    async::spawn(controller->start());
+    ASSERT_TRUE(started(i + 1));
+    EXPECT_EQ(preparedUsers_.back(), "jane");
+    EXPECT_EQ(strings(ssh_.starts()[i]["args"]).back(), cases[i].destination);
+    pumpUntil([&] { return controller->phase() == TerminalPhase::disconnected; });
+  }
 }
 
 TEST_F(SshTerminalControllerTest, ShowsEachStepUnderWayUntilSshFirstSpeaks) {

@@ -134,10 +134,27 @@ TEST_F(SshTerminalTabTest, EveryVmLogsInUnderTheAccountsOneName) {
     const std::string id = workspace().openSsh(instance);
     ASSERT_TRUE(started(runs + 1)) << osLogin;
     EXPECT_EQ(ssh_.starts()[runs]["args"].back(), "jane_doe_example_com@localhost") << osLogin;
-    EXPECT_EQ(core().callCount(op("getUsername")), 1) << osLogin;
+    EXPECT_EQ(core().callCount(op("getUsername")), 2) << osLogin << ": before and after the key";
     workspace().close(id);
     settle();
   }
+}
+
+// A look-up that ran out of time gives the address's local part; the key's authorisation learns
+// the name OS Login knows the account by, which the native core answers from then on.
+TEST_F(SshTerminalTabTest, SshLogsInUnderTheNameTheKeysAuthorisationLearned) {
+  core().replyValue(op("getUsername"), std::string("jane_doe_example_com"));
+  const std::string id = workspace().openSsh(withOsLogin(vm("web-1")));
+  ASSERT_TRUE(started(1));
+  EXPECT_EQ(ssh_.starts()[0]["args"].back(), "jane_doe_example_com@localhost");
+  const torvane::testing::Bytes listing = core().callArguments(op("sftpListDir"));
+  wire::WireReader reader(listing.data(), listing.size());
+  wire::readValue(reader, wire::Tag<std::string>{});
+  wire::readValue(reader, wire::Tag<uint16_t>{});
+  EXPECT_EQ(wire::readValue(reader, wire::Tag<std::string>{}), "jane")
+      << "the key is authorised for the name looked up";
+  workspace().close(id);
+  settle();
 }
 
 TEST_F(SshTerminalTabTest, AnOsLoginLookUpThatHangsHoldsBackOnlyTheKeyNotTheTunnel) {
@@ -153,6 +170,9 @@ TEST_F(SshTerminalTabTest, AnOsLoginLookUpThatHangsHoldsBackOnlyTheKeyNotTheTunn
   EXPECT_EQ(page(id), "connecting");
   EXPECT_EQ(ui::textOf(*byName("ssh-steps")), "Looking up your OS Login user…");
   EXPECT_EQ(core().callCount(op("sftpListDir")), 0);
+  core().releaseOne(op("getUsername"));
+  // Asked again once the key is authorised.
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("getUsername")) == 2; }));
   core().releaseOne(op("getUsername"));
   ASSERT_TRUE(started(1));
   EXPECT_EQ(ssh_.starts()[0]["args"].back(), "jane@localhost");

@@ -6,8 +6,10 @@
 
 namespace torvane::app {
 
-async::Future<void> authorizeLoginKey(int localPort, std::string userName) {
+async::Future<std::string> authorizeLoginKey(int localPort, std::string userName) {
   co_await bridge::sftpListDir("localhost", static_cast<uint16_t>(localPort), userName, "/");
+  const async::Future<std::string> naming = bridge::getUsername();
+  co_return co_await naming;
 }
 
 std::optional<std::filesystem::path> loginKeyFile() {

@@ -99,23 +99,34 @@ async::Future<void> SshTerminalController::start() {
       co_return;
     }
     setSteps({false, false, true, false});
-    try {
-      const async::Future<void> preparing = options_.prepareLogin(*localPort, userName);
-      co_await preparing;
-    } catch (...) {
-      sys::debugLog("⚠️ The SSH key could not be made ready for " + options_.hostKeyAlias +
-                    ": " + async::printedForm(std::current_exception()));
-    }
+    const async::Future<std::string> preparing = prepareLogin(*localPort, userName);
+    const std::string loginName = co_await preparing;
     if (disposed_) co_return;
     const bool pinned = co_await hostKeyPinned();
     if (disposed_) co_return;
-    launch(*localPort, userName, pinned);
+    launch(*localPort, loginName, pinned);
     steps_ = {false, false, false, true};
     setPhase(TerminalPhase::connected);
   } catch (...) {
     if (disposed_) co_return;
     fail(async::printedForm(std::current_exception()));
   }
+}
+
+async::Future<std::string> SshTerminalController::prepareLogin(int localPort,
+                                                               std::string userName) {
+  try {
+    const async::Future<std::string> preparing = options_.prepareLogin(localPort, userName);
+    std::string prepared = co_await preparing;
+    const auto problem = loginNameProblem(prepared);
+    if (!problem) co_return prepared;
+    sys::debugLog("⚠️ Keeping the user name " + userName + " for " + options_.hostKeyAlias +
+                  ": " + *problem);
+  } catch (...) {
+    sys::debugLog("⚠️ The SSH key could not be made ready for " + options_.hostKeyAlias + ": " +
+                  async::printedForm(std::current_exception()));
+  }
+  co_return userName;
 }
 
 async::Future<bool> SshTerminalController::hostKeyPinned() {

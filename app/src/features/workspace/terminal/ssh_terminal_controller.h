@@ -27,9 +27,10 @@ struct SshTerminalOptions {
   std::string hostKeyAlias;
   // Opens the tunnel and gives its local port, or none when it could not be opened.
   std::function<async::Future<std::optional<int>>()> tunnelProvider;
-  // Makes sure the user's key may log in over the opened tunnel; its failure is only logged, since
+  // Makes sure the user's key may log in over the opened tunnel and gives the name to log in with,
+  // which the authorisation may have learned. Its failure is only logged and the name kept, since
   // the key may be authorised in another way.
-  std::function<async::Future<void>(int localPort, std::string userName)> prepareLogin;
+  std::function<async::Future<std::string>(int localPort, std::string userName)> prepareLogin;
   // Where the known-hosts file is kept.
   std::function<std::filesystem::path()> supportDirectory;
   std::function<std::optional<std::filesystem::path>()> identityFile;
@@ -85,6 +86,8 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
   void fail(std::string text, bool retryable = true, bool userNameRefused = false);
   // Whether ssh must find the VM's key pinned; also when the pins cannot be read.
   async::Future<bool> hostKeyPinned();
+  // The name ssh logs in with: the one preparing the login gave, else `userName`.
+  async::Future<std::string> prepareLogin(int localPort, std::string userName);
   void launch(int localPort, const std::string& userName, bool hostKeyPinned);
   async::Future<void> lookForHostKeyChange(std::shared_ptr<PtyChild> child, int localPort);
   void stopProcess();
