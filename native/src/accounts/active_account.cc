@@ -1,5 +1,12 @@
 #include "native/src/accounts/active_account.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+
 #include "native/src/core/native_errors.h"
 #include "native/src/gcloud/gcloud_cli.h"
 #include "native/src/gcloud/json_fields.h"
@@ -19,11 +26,71 @@ std::vector<GcloudAccount> credentialedAccounts() {
   return accounts;
 }
 
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path cliConfigDirectory() {
+  if (const char* set = std::getenv("CLOUDSDK_CONFIG"); set && *set) return set;
+  const char* home = std::getenv("HOME");
+  return fs::path(home ? home : "") / ".config" / "gcloud";
+}
+
+void addFileState(const fs::path& path, std::string& print) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return;
+  print += path.string() + ' ' + std::to_string(status.st_ino) + ' ' +
+           std::to_string(status.st_size) + ' ' + std::to_string(status.st_mtim.tv_sec) + '.' +
+           std::to_string(status.st_mtim.tv_nsec) + '\n';
+}
+
+// The CLI takes the account from its variables and its configuration files (which configuration
+// is active, and each configuration's properties); while none of them changed, neither did its
+// answer.
+std::string accountSourcesState() {
+  std::string print = cliSetup();
+  const fs::path directory = cliConfigDirectory();
+  addFileState(directory / "active_config", print);
+  std::vector<fs::path> configurations;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(directory / "configurations", error)) {
+    configurations.push_back(entry.path());
+  }
+  std::sort(configurations.begin(), configurations.end());
+  for (const auto& configuration : configurations) addFileState(configuration, print);
+  return print;
+}
+
+struct KnownAccount {
+  std::string sourcesState;
+  std::optional<std::string> account;
+};
+
+std::mutex knownMutex;
+std::optional<KnownAccount> known;
+
+}  // namespace
+
+// Asked before every SSH, SFTP and SSHFS session, and a CLI run takes seconds on a busy machine:
+// the answer is kept while the files and variables it comes from stay as they were.
 std::optional<std::string> configuredAccount() {
+  const std::string state = accountSourcesState();
+  {
+    std::lock_guard lock(knownMutex);
+    if (known && known->sourcesState == state) return known->account;
+  }
   // An unset property prints "[]" (and "(unset)" on stderr), a set one a JSON string.
   const auto value = gcloudJson({"config", "get-value", "account"});
-  if (!value.is_string() || value.get<std::string>().empty()) return std::nullopt;
-  return value.get<std::string>();
+  std::optional<std::string> account;
+  if (value.is_string() && !value.get<std::string>().empty()) account = value.get<std::string>();
+  std::lock_guard lock(knownMutex);
+  known = KnownAccount{state, account};
+  return account;
+}
+
+void forgetConfiguredAccount() {
+  std::lock_guard lock(knownMutex);
+  known.reset();
 }
 
 std::string requireConfiguredAccount() {

@@ -47,6 +47,8 @@ void revokeCredentials(const std::vector<std::string>& args) {
   try {
     gcloudText(command);
   } catch (...) {
+    // The CLI may have unset the account before it failed.
+    forgetConfiguredAccount();
     if (active) makeActiveAgain(*active);
     throw;
   }

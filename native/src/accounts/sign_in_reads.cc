@@ -25,6 +25,7 @@ void readSignInAhead() {
 }
 
 void forgetSignIn() {
+  forgetConfiguredAccount();
   accountsRead().forget();
   forgetAccessToken();
 }

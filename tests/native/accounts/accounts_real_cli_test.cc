@@ -2,6 +2,9 @@
 // a removal, the projects each account sees.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "native/generated/handlers.h"
 #include "tests/fixtures/local_cloud/local_cloud.h"
 
@@ -38,6 +41,31 @@ TEST(AccountsRealCli, TwoAccountsASwitchAndARemoval) {
   ops::switchGcloudAccount("ada@example.com");
   ops::removeGcloudAccount("grace@example.com");
   EXPECT_EQ(accounts(), (Listed{{"ada@example.com", "ACTIVE"}}));
+}
+
+size_t accountReads(const LocalCloud& cloud) {
+  const std::vector<std::string> read{"config", "get-value", "account"};
+  const auto calls = cloud.cliCalls();
+  return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [&](const auto& argv) {
+    return argv.size() >= read.size() && std::equal(read.begin(), read.end(), argv.begin());
+  }));
+}
+
+// Every session asks for the account; the CLI is asked again only once its configuration changed,
+// by this program or by the user's own CLI.
+TEST(AccountsRealCli, TheAccountIsReadAgainOnlyAfterTheConfigurationChanged) {
+  IsolatedEnvironment env;
+  LocalCloud cloud(env);
+  EXPECT_EQ(ops::getGcloudAccountEmail(), "ada@example.com");
+  EXPECT_EQ(ops::getGcloudAccountEmail(), "ada@example.com");
+  EXPECT_EQ(accountReads(cloud), 1u);
+
+  ops::switchGcloudAccount("grace@example.com");
+  EXPECT_EQ(ops::getGcloudAccountEmail(), "grace@example.com");
+  ASSERT_EQ(std::system("gcloud config set account ada@example.com >/dev/null 2>&1"), 0);
+  EXPECT_EQ(ops::getGcloudAccountEmail(), "ada@example.com");
+  EXPECT_EQ(ops::getGcloudAccountEmail(), "ada@example.com");
+  EXPECT_EQ(accountReads(cloud), 3u);
 }
 
 TEST(AccountsRealCli, ProjectsOfTheActiveAccountWithTheirNames) {
