@@ -5,6 +5,7 @@
 #include <gtkmm/separator.h>
 #include <gtkmm/window.h>
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -389,7 +390,7 @@ void SftpBrowserBody::render(const SftpBrowserState& state) {
   pathLabel_.set_text(visibleText(state.currentPath));
   clearSearch_.set_visible(!state.searchQuery.empty());
   if (state.isLoading) noteFocusBeforeListing();
-  for (Gtk::Button* control : {&up_, &uploadFile_, &uploadFolder_, &newFolder_, &refresh_}) {
+  for (Gtk::Button* control : listingControls()) {
     control->set_sensitive(!state.isLoading);
   }
 
@@ -432,6 +433,10 @@ void SftpBrowserBody::render(const SftpBrowserState& state) {
   if (!state.isLoading) restoreFocusAfterListing();
 }
 
+std::array<Gtk::Button*, 5> SftpBrowserBody::listingControls() {
+  return {&up_, &uploadFile_, &uploadFolder_, &newFolder_, &refresh_};
+}
+
 void SftpBrowserBody::noteFocusBeforeListing() {
   if (focusBeforeListing_ != nullptr) return;
   auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
@@ -441,7 +446,7 @@ void SftpBrowserBody::noteFocusBeforeListing() {
     focusBeforeListing_ = &listPages_;
     return;
   }
-  for (Gtk::Button* control : {&up_, &uploadFile_, &uploadFolder_, &newFolder_, &refresh_}) {
+  for (Gtk::Button* control : listingControls()) {
     if (focus == control) focusBeforeListing_ = control;
   }
 }

@@ -17,6 +17,7 @@
 #include <gtkmm/spinner.h>
 #include <gtkmm/stack.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,6 +76,8 @@ class SftpBrowserBody : public Gtk::Box {
   // A listing hides the rows and greys the toolbar, which drops the keyboard focus out of the
   // window: it is noted when the listing begins and given back once the listing is shown.
   void noteFocusBeforeListing();
+  // The toolbar's buttons that a listing greys.
+  std::array<Gtk::Button*, 5> listingControls();
   void restoreFocusAfterListing();
   bool drawProgress(const Cairo::RefPtr<Cairo::Context>& cr);
 
