@@ -89,7 +89,8 @@ TEST_F(RealCliTunnels, AStartedTunnelReachesTheVmsSshServerThroughTheRelay) {
 // which would cost the CLI a new websocket and the VM's server a connection each time.
 TEST_F(RealCliTunnels, AHealthCheckOpensNoSessionThroughTheTunnel) {
   const uint16_t port = start(kVm, 22);
-  ASSERT_TRUE(testing::firstLineFrom(port).has_value());
+  // The start's own connection has crossed the relay once its timing is taken.
+  ops::measureConnectionLatency(kProject, kZone, kVm, 22);
   const int before = websocketSessions(*cloud);
 
   for (int check = 0; check < 3; ++check) {
