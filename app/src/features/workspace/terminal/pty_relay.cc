@@ -80,9 +80,16 @@ PtyRelay::PtyRelay(VteTerminal* terminal, VtePty* pty)
   ::ioctl(fd_, TIOCPKT, &packetMode);
   // Erasing in line mode takes whole characters, as the view writes UTF-8.
   vte_pty_set_utf8(pty_, TRUE, nullptr);
+  // First, as the one step that may fail: nothing refers to the relay yet.
+  try {
+    startReader();
+  } catch (...) {
+    ::close(outputWaiting_);
+    ::close(readerWake_);
+    throw;
+  }
   outputWatch_ = g_unix_fd_add(outputWaiting_, G_IO_IN, &PtyRelay::onOutputWaiting, this);
   turnClock_ = attachTurnClock(&turnBegan_);
-  startReader();
   contentsHandler_ = g_signal_connect(terminal_, "contents-changed",
                                       G_CALLBACK(&PtyRelay::onContentsChanged), this);
   commitHandler_ = g_signal_connect(terminal_, "commit", G_CALLBACK(&PtyRelay::onCommit), this);
