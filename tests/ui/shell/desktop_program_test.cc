@@ -197,8 +197,9 @@ TEST_F(DesktopProgramTest, TwoStartsGiveTwoIndependentWindows) {
   ASSERT_FALSE(second_xid.empty());
   EXPECT_NE(first_xid, second_xid);
   EXPECT_NE(first->pid(), second->pid());
-  EXPECT_EQ(map_state(first_xid), "IsViewable");
-  EXPECT_EQ(map_state(second_xid), "IsViewable");
+  // The toolkit's map of the root is a request the display server carries out a moment later.
+  EXPECT_TRUE(waitUntil([&] { return map_state(first_xid) == "IsViewable"; }));
+  EXPECT_TRUE(waitUntil([&] { return map_state(second_xid) == "IsViewable"; }));
   EXPECT_FALSE(first->waitForExit(std::chrono::milliseconds(0)).has_value());
   EXPECT_FALSE(second->waitForExit(std::chrono::milliseconds(0)).has_value());
 }
