@@ -96,26 +96,17 @@ std::optional<std::chrono::microseconds> firstByteDuration(const std::string& ad
   return firstByteOf(fd, begin, limitMs);
 }
 
-std::shared_ptr<FirstByteTimer> FirstByteTimer::start(const std::string& address, uint16_t port,
-                                                      int limitMs) {
+std::optional<FirstByteTiming> timeFirstByte(const std::string& address, uint16_t port,
+                                             int limitMs) {
   const auto begin = std::chrono::steady_clock::now();
   const int fd = connectedSocket(address, port, std::min(limitMs, kConnectLimitMs));
-  if (fd < 0) return nullptr;
-  std::shared_ptr<FirstByteTimer> timer(new FirstByteTimer());
-  std::thread([timer, fd, begin, limitMs] {
-    const auto duration = firstByteOf(fd, begin, limitMs);
-    std::lock_guard lock(timer->mutex_);
-    timer->duration_ = duration;
-    timer->finished_ = true;
-    timer->done_.notify_all();
+  if (fd < 0) return std::nullopt;
+  std::promise<std::optional<std::chrono::microseconds>> answer;
+  FirstByteTiming timing = answer.get_future().share();
+  std::thread([answer = std::move(answer), fd, begin, limitMs]() mutable {
+    answer.set_value(firstByteOf(fd, begin, limitMs));
   }).detach();
-  return timer;
-}
-
-std::optional<std::chrono::microseconds> FirstByteTimer::duration() {
-  std::unique_lock lock(mutex_);
-  done_.wait(lock, [this] { return finished_; });
-  return duration_;
+  return timing;
 }
 
 bool acceptsConnection(const std::string& address, uint16_t port) {

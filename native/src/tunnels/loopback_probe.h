@@ -2,10 +2,8 @@
 #pragma once
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <memory>
-#include <mutex>
+#include <future>
 #include <optional>
 #include <string>
 
@@ -21,23 +19,10 @@ std::optional<std::chrono::microseconds> firstByteDuration(const std::string& ad
                                                            uint16_t port, int limitMs);
 
 // The same timing, on a thread of its own, of a connection made at once: the connection that
-// shows a port accepts is then timed as well, and no other is needed for it. The thread holds
-// what it needs, so the timer may be let go of before it is done.
-class FirstByteTimer {
- public:
-  // Connects to `address`:`port` and begins waiting; none when the connection is not accepted.
-  static std::shared_ptr<FirstByteTimer> start(const std::string& address, uint16_t port,
-                                               int limitMs);
-  // Waits until the first byte came or `limitMs` passed: firstByteDuration's answer.
-  std::optional<std::chrono::microseconds> duration();
-
- private:
-  FirstByteTimer() = default;
-
-  std::mutex mutex_;
-  std::condition_variable done_;
-  bool finished_ = false;
-  std::optional<std::chrono::microseconds> duration_;
-};
+// shows a port accepts is then timed as well, and no other is needed for it. Its answer is
+// firstByteDuration's; none when the connection is not accepted.
+using FirstByteTiming = std::shared_future<std::optional<std::chrono::microseconds>>;
+std::optional<FirstByteTiming> timeFirstByte(const std::string& address, uint16_t port,
+                                             int limitMs);
 
 }  // namespace torvane::native

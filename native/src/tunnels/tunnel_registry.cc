@@ -215,12 +215,10 @@ std::shared_ptr<TunnelRegistry::Tunnel> TunnelRegistry::launch(const Key& key) {
   // The CLI's own listener: another program may hold the port on the other loopback address. The
   // CLI opens a relay connection for every connection it accepts, so the one that shows it
   // accepts is also the first round trip timed.
-  std::shared_ptr<FirstByteTimer> timing;
+  std::optional<FirstByteTiming> timing;
   const auto ownAddressAccepting = [&]() -> std::optional<std::string> {
     const auto own = loopbackListenerOfGroup(tunnel->process->pid(), *port);
-    if (!own || !(timing = FirstByteTimer::start(*own, *port, kFirstByteLimitMs))) {
-      return std::nullopt;
-    }
+    if (!own || !(timing = timeFirstByte(*own, *port, kFirstByteLimitMs))) return std::nullopt;
     return own;
   };
   std::optional<std::string> address;
@@ -275,12 +273,12 @@ uint64_t TunnelRegistry::latencyMs(const Key& key) {
     throw NativeErrorException("The server behind the tunnel to " + name +
                                " does not speak first, so no round trip can be timed");
   }
-  std::shared_ptr<FirstByteTimer> started;
+  std::optional<FirstByteTiming> started;
   {
     std::lock_guard lock(tunnel->firstTimingMutex);
-    started = std::exchange(tunnel->firstTiming, nullptr);
+    started = std::exchange(tunnel->firstTiming, std::nullopt);
   }
-  const auto duration = started ? started->duration()
+  const auto duration = started ? started->get()
                                 : firstByteDuration(tunnel->owner.loopbackAddress,
                                                     tunnel->owner.localPort, kFirstByteLimitMs);
   if (!duration) {

@@ -58,7 +58,7 @@ class TunnelRegistry {
     std::atomic<bool> spoke{false};
     // The timing of the connection that showed the tunnel accepts, until a measurement takes it.
     std::mutex firstTimingMutex;
-    std::shared_ptr<FirstByteTimer> firstTiming;
+    std::optional<FirstByteTiming> firstTiming;
   };
 
   TunnelRegistry() = default;
