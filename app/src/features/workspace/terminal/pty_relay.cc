@@ -16,6 +16,9 @@
 namespace torvane::app {
 namespace {
 
+// One read of the pseudo-terminal at most; it seldom holds more at once.
+constexpr std::size_t kReadSize = 64 * 1024;
+
 int newEventFd() {
   const int fd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (fd < 0) throw std::system_error(errno, std::generic_category(), "eventfd");
@@ -132,7 +135,7 @@ void PtyRelay::stopReader() {
 // On the reader thread. The main loop is told only when output comes where there was none, or at
 // the end: it takes whatever has gathered when it gets to it.
 void PtyRelay::readUntilStopped() {
-  char buffer[64 * 1024];
+  char buffer[kReadSize];
   while (true) {
     bool full;
     {
@@ -248,7 +251,7 @@ void PtyRelay::drain() {
     ended_ = true;
     return;
   }
-  char buffer[64 * 1024];
+  char buffer[kReadSize];
   while (true) {
     const ssize_t got = ::read(fd_, buffer, sizeof buffer);
     if (got > 0) {
