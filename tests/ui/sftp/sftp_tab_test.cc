@@ -5,6 +5,9 @@
 
 #include <gtkmm/stack.h>
 
+#include <string>
+#include <vector>
+
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/main_loop/await_future.h"
@@ -66,6 +69,59 @@ TEST_F(SftpTabTest, AHiddenTabOpensItsTunnelAndBuildsItsView) {
   ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("sftpListDir")) == 1; }));
   EXPECT_EQ(ui::textOf(*ui::findByName(*tab(id)->view(), "sftp-browser-title")),
             "File Browser - web-1");
+}
+
+// What the listing calls sent: the user name and the folder.
+struct Listing {
+  std::string userName;
+  std::string path;
+};
+
+// A look-up of the OS Login name that ran out of time names the home after the address's local
+// part; the first listing's key authorisation learns the name the VM knows, which the native core
+// answers from then on. A listing that failed for another reason is left to its banner.
+TEST_F(SftpTabTest, AFailedFirstListingTriesTheHomeOfTheNameTheLoginLearned) {
+  struct Case {
+    const char* nameAfterTheLogin;
+    std::vector<Listing> listings;
+    bool errorShown;
+  };
+  for (const Case& c :
+       {Case{"jane_example_com",
+             {{"jane", "/home/jane"}, {"jane_example_com", "/home/jane_example_com"}},
+             false},
+        Case{"jane", {{"jane", "/home/jane"}}, true}}) {
+    core().reset();
+    core().replyValue(op("getUsername"), std::string("jane"));
+    core().replyValue(op("getUsername"), std::string(c.nameAfterTheLogin));
+    core().replyValue(op("startConnection"), uint16_t{40022});
+    core().replyNativeError(op("sftpListDir"), "No such file");
+    core().replyValue(op("sftpListDir"), wire::makeList<RemoteFileEntry>());
+    core().replyUnit(op("stopConnection"));
+    const std::string id = workspace().openSftp(vm("web-1"));
+    ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("getUsername")) == 2; }))
+        << c.nameAfterTheLogin << ": asked again once the home could not be listed";
+    settle();
+    ASSERT_EQ(core().callCount(op("sftpListDir")), static_cast<int>(c.listings.size()))
+        << c.nameAfterTheLogin;
+    for (size_t n = 0; n < c.listings.size(); ++n) {
+      const torvane::testing::Bytes sent =
+          core().callArguments(op("sftpListDir"), static_cast<int>(n));
+      wire::WireReader reader(sent.data(), sent.size());
+      wire::readValue(reader, wire::Tag<std::string>{});
+      wire::readValue(reader, wire::Tag<uint16_t>{});
+      EXPECT_EQ(wire::readValue(reader, wire::Tag<std::string>{}), c.listings[n].userName) << n;
+      EXPECT_EQ(wire::readValue(reader, wire::Tag<std::string>{}), c.listings[n].path) << n;
+    }
+    Gtk::Widget& view = *tab(id)->view();
+    EXPECT_EQ(ui::textOf(*ui::findByName(view, "sftp-current-path")),
+              c.errorShown ? "/home" : "/home/jane_example_com");
+    // Only what is shown is found.
+    EXPECT_EQ(ui::findByName(view, "sftp-error-banner") != nullptr, c.errorShown);
+    EXPECT_EQ(core().callCount(op("getUsername")), 2) << "asked once";
+    workspace().close(id);
+    settle();
+  }
 }
 
 TEST_F(SftpTabTest, FailuresStayUntilTheTabIsClosed) {

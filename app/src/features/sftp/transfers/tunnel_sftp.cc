@@ -21,6 +21,7 @@ class TunnelSftp : public TunnelRemoteFiles {
 
   const SftpEndpoint& endpoint() const override { return endpoint_; }
   void moveTo(int localPort) override { endpoint_.port = localPort; }
+  void logInAs(std::string userName) override { endpoint_.username = std::move(userName); }
 
   async::Future<wire::List<RemoteFileEntry>> listDir(std::string remotePath) override {
     if (auto refused = refusal())

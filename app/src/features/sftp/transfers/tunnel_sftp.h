@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "app/src/features/sftp/transfers/remote_files.h"
 #include "app/src/state/tunnels/tunnel_table.h"
@@ -19,6 +20,8 @@ class TunnelRemoteFiles : public RemoteFiles {
   // The instance's tunnel opened again on `localPort`: the calls from now on go there, each in a
   // session of that tunnel. A transfer already running stays where it is.
   virtual void moveTo(int localPort) = 0;
+  // The calls from now on log in as `userName`, the name the VM knows the account by.
+  virtual void logInAs(std::string userName) = 0;
 };
 
 // Reads the tunnel table of `container`, which must outlive what is returned.

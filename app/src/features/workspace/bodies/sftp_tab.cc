@@ -14,6 +14,11 @@ namespace {
 
 constexpr int kSshPort = 22;
 
+// Still on the browser's first folder, which it shows before any listing came back.
+bool listedNothing(const SftpBrowserState& state) {
+  return state.currentPath == SftpBrowserState{}.currentPath && state.files->empty();
+}
+
 }  // namespace
 
 SftpTab::SftpTab(ScreenContext context, WorkspaceSession session)
@@ -116,10 +121,35 @@ async::Future<void> SftpTab::run(ui::AliveToken alive) {
   showTunnelState();
   browserWatch_ = context_.container.watch(
       view_->browser().provider(), [this, alive](const SftpBrowserState& state) {
-        if (checkingHostKey_ || !state.error || !schema::reportsHostKeyChange(*state.error)) return;
-        checkingHostKey_ = true;
-        async::spawn(showHostKeyChange(remote_->endpoint().port, alive), "sftp host key check");
+        const bool firstListingEnded =
+            !homeChecked_ && !state.isLoading && (state.error || !listedNothing(state));
+        if (firstListingEnded) homeChecked_ = true;
+        if (!state.error) return;
+        if (schema::reportsHostKeyChange(*state.error)) {
+          if (checkingHostKey_) return;
+          checkingHostKey_ = true;
+          async::spawn(showHostKeyChange(remote_->endpoint().port, alive), "sftp host key check");
+        } else if (firstListingEnded && listedNothing(state)) {
+          async::spawn(listLoginHome(remote_, alive), "sftp home");
+        }
       });
+}
+
+async::Future<void> SftpTab::listLoginHome(std::shared_ptr<TunnelRemoteFiles> remote,
+                                           ui::AliveToken alive) {
+  std::string userName;
+  try {
+    const async::Future<std::string> naming = bridge::getUsername();
+    userName = co_await naming;
+  } catch (...) {
+    // The banner already tells why the home folder could not be listed.
+    co_return;
+  }
+  if (!ui::isAlive(alive) || remote_ != remote || userName == remote->endpoint().username)
+    co_return;
+  remote->logInAs(userName);
+  SftpBrowserNotifier& browser = view_->browser().notifier();
+  if (listedNothing(browser.state())) browser.initialize();
 }
 
 async::Future<void> SftpTab::reconnectTunnel(ui::AliveToken alive) {
@@ -170,6 +200,7 @@ async::Future<void> SftpTab::showHostKeyChange(int localPort, ui::AliveToken ali
 
 void SftpTab::startAgain() {
   browserWatch_ = {};
+  homeChecked_ = false;
   tunnelsSubscription_ = {};
   closedBar_.hide();
   if (view_) {

@@ -51,6 +51,11 @@ class SftpTab : public TabBody {
   async::Future<void> showHostKeyChange(int localPort, ui::AliveToken alive);
   // After the old key was forgotten: a new view over a new connection.
   void startAgain();
+  // After the first listing failed: a look-up that ran out of time named the home after the
+  // address, and the key's authorisation has since learned the name the VM knows. The view logs
+  // in under that name and lists its home instead.
+  async::Future<void> listLoginHome(std::shared_ptr<TunnelRemoteFiles> remote,
+                                    ui::AliveToken alive);
 
   ScreenContext context_;
   WorkspaceSession session_;
@@ -69,6 +74,8 @@ class SftpTab : public TabBody {
   state::Subscription tunnelsSubscription_;
   state::Subscription browserWatch_;
   bool checkingHostKey_ = false;
+  // The first listing has ended, or its failure has been looked into.
+  bool homeChecked_ = false;
   ui::AliveFlag alive_;
 };
 
