@@ -2,12 +2,13 @@
 // terminal through the system ssh (the tab's own controller, without the tunnel), in rounds beside
 // a plain terminal view that runs the same ssh itself, as a desktop terminal does; and the floor of
 // the same text fed straight into a terminal view. Each reports the longest time its main loop
-// went without a turn meanwhile. Needs a display.
+// went without a turn meanwhile, up to the view's showing the last of the text. Needs a display.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 #include <gtkmm/window.h>
 #include <vte/vte.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <functional>
@@ -102,14 +103,23 @@ struct Cat {
   double longestStallMs = 0;
 };
 
-// Types the command into a logged-in terminal and waits until `ended` holds.
+// Types the command into a logged-in terminal and waits until `ended` holds and the view has shown
+// the last of the output: its text has not changed for kQuiet, five of its turns.
 Cat catInto(GtkWidget* terminal, const std::string& command, const std::function<bool()>& ended) {
+  constexpr auto kQuiet = std::chrono::milliseconds(150);
+  Clock::time_point changed = Clock::now();
+  const gulong handler = g_signal_connect_swapped(
+      terminal, "contents-changed", G_CALLBACK(+[](Clock::time_point* at) { *at = Clock::now(); }),
+      &changed);
   const Clock::time_point typed = Clock::now();
   StallMeter stalls;
   vte_terminal_feed_child(VTE_TERMINAL(terminal), command.data(),
                           static_cast<gssize>(command.size()));
   iterateUntil(ended);
-  return {std::chrono::duration<double, std::milli>(Clock::now() - typed).count(),
+  const Clock::time_point end = Clock::now();
+  iterateUntil([&] { return Clock::now() - changed >= kQuiet; });
+  g_signal_handler_disconnect(terminal, handler);
+  return {std::chrono::duration<double, std::milli>(std::max(end, changed) - typed).count(),
           stalls.longestMs()};
 }
 

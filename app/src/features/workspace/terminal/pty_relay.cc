@@ -109,6 +109,8 @@ PtyRelay::~PtyRelay() {
   g_source_unref(turnClock_);
   if (catchUp_ != 0) g_source_remove(catchUp_);
   if (writer_ != 0) g_source_remove(writer_);
+  if (drainedSource_ != 0) g_source_remove(drainedSource_);
+  if (turnOver_ != 0) g_source_remove(turnOver_);
   g_signal_handler_disconnect(terminal_, contentsHandler_);
   g_signal_handler_disconnect(terminal_, commitHandler_);
   g_signal_handler_disconnect(terminal_, sizeHandler_);
@@ -198,6 +200,7 @@ void PtyRelay::feedBatch() {
     catchUp_ = g_timeout_add(kCatchUpMs, &PtyRelay::onCatchUpOver, this);
   }
   if (end) ended_ = true;
+  finishDrainOnceFed();
 }
 
 // The view keeps decoding across feeds, so a character split across two reads stays one and a
@@ -215,10 +218,21 @@ gboolean PtyRelay::onCatchUpOver(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
+// Emitted while the view works through its queue. What is fed from here may stay in that queue,
+// unseen until more output comes, if the view finds nothing to draw after this turn: the next
+// batch is fed once the turn is over.
 void PtyRelay::onContentsChanged(VteTerminal*, gpointer data) {
   auto* self = static_cast<PtyRelay*>(data);
-  if (self->viewBusy_) self->learnPace();
+  if (!self->viewBusy_ || self->turnOver_ != 0) return;
+  self->learnPace();
+  self->turnOver_ = g_idle_add_full(G_PRIORITY_DEFAULT, &PtyRelay::onTurnOver, self, nullptr);
+}
+
+gboolean PtyRelay::onTurnOver(gpointer data) {
+  auto* self = static_cast<PtyRelay*>(data);
+  self->turnOver_ = 0;
   self->resume();
+  return G_SOURCE_REMOVE;
 }
 
 // The view took the last batch in during this turn of the main loop, so the turn so far is what
@@ -232,39 +246,62 @@ void PtyRelay::learnPace() {
 }
 
 void PtyRelay::resume() {
+  if (turnOver_ != 0) g_source_remove(std::exchange(turnOver_, 0));
   if (!viewBusy_) return;
   viewBusy_ = false;
   if (catchUp_ != 0) g_source_remove(std::exchange(catchUp_, 0));
   feedBatch();
 }
 
-void PtyRelay::drain() {
-  if (ended_) return;
-  stopReader();
-  if (catchUp_ != 0) g_source_remove(std::exchange(catchUp_, 0));
-  viewBusy_ = false;
-  // What the reader has read comes first, then what it had not read yet.
-  std::string read;
-  read.swap(read_);
-  if (!read.empty()) feed(read.data(), read.size());
-  if (readerEnded_) {
-    ended_ = true;
-    return;
+void PtyRelay::drain(std::function<void()> drained) {
+  drained_ = std::move(drained);
+  if (!ended_) {
+    stopReader();
+    takeWhatIsLeft();
   }
+  if (viewBusy_) {
+    finishDrainOnceFed();
+  } else {
+    feedBatch();
+  }
+}
+
+void PtyRelay::takeWhatIsLeft() {
+  std::lock_guard lock(mutex_);
   char buffer[kReadSize];
-  while (true) {
+  // A program that still holds the terminal and keeps writing is read on after the drain.
+  while (!readerEnded_ && read_.size() < kAhead) {
     const ssize_t got = ::read(fd_, buffer, sizeof buffer);
     if (got > 0) {
-      feed(buffer, static_cast<std::size_t>(got));
+      read_.append(buffer, static_cast<std::size_t>(got));
+    } else if (got < 0 && errno == EINTR) {
       continue;
+    } else if (got < 0 && errno == EAGAIN) {
+      return;
+    } else {
+      readerEnded_ = true;
     }
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0 && errno == EAGAIN) break;
-    ended_ = true;
-    return;
   }
+}
+
+void PtyRelay::finishDrainOnceFed() {
+  if (!drained_ || drainedSource_ != 0) return;
+  {
+    std::lock_guard lock(mutex_);
+    if (!read_.empty()) return;
+  }
+  // From the main loop: what runs may destroy the relay, still at work here.
+  drainedSource_ = g_idle_add(&PtyRelay::onDrained, this);
+}
+
+gboolean PtyRelay::onDrained(gpointer data) {
+  auto* self = static_cast<PtyRelay*>(data);
+  self->drainedSource_ = 0;
   // Something else still holds the terminal and may write more.
-  startReader();
+  if (!self->readerEnded_) self->startReader();
+  // May destroy the relay: nothing of it is touched after.
+  std::exchange(self->drained_, nullptr)();
+  return G_SOURCE_REMOVE;
 }
 
 gboolean PtyRelay::onWritable(gint, GIOCondition, gpointer data) {

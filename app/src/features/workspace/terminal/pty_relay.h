@@ -38,9 +38,10 @@ class PtyRelay {
   PtyRelay(const PtyRelay&) = delete;
   PtyRelay& operator=(const PtyRelay&) = delete;
 
-  // Feeds, at once, whatever output is still waiting: the program's last words come before
-  // anything said about its end.
-  void drain();
+  // Once the program has ended: feeds the output still waiting at the view's pace, then runs
+  // `drained` from the main loop, so that the program's last words come before anything said
+  // about its end. Not run if the relay is destroyed first.
+  void drain(std::function<void()> drained);
   // Runs once, when the program's first output has been fed to the view.
   void setFirstOutputListener(std::function<void()> listener) {
     firstOutput_ = std::move(listener);
@@ -55,9 +56,14 @@ class PtyRelay {
   void feed(const char* data, std::size_t size);
   void resume();
   void learnPace();
+  // Reads, without waiting, what the pseudo-terminal still holds, while the reader is stopped.
+  void takeWhatIsLeft();
+  void finishDrainOnceFed();
+  static gboolean onDrained(gpointer self);
   static gboolean onOutputWaiting(gint fd, GIOCondition condition, gpointer self);
   static gboolean onCatchUpOver(gpointer self);
   static void onContentsChanged(VteTerminal* terminal, gpointer self);
+  static gboolean onTurnOver(gpointer self);
   static gboolean onWritable(gint fd, GIOCondition condition, gpointer self);
   static void onCommit(VteTerminal* terminal, gchar* text, guint size, gpointer self);
   static void onSizeAllocate(GtkWidget* widget, GdkRectangle* allocation, gpointer self);
@@ -80,7 +86,10 @@ class PtyRelay {
   GSource* turnClock_ = nullptr;
   guint outputWatch_ = 0;
   guint catchUp_ = 0;
+  guint turnOver_ = 0;
   guint writer_ = 0;
+  guint drainedSource_ = 0;
+  std::function<void()> drained_;  // set while draining
   gulong contentsHandler_ = 0;
   gulong commitHandler_ = 0;
   gulong sizeHandler_ = 0;

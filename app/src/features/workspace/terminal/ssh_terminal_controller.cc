@@ -176,7 +176,14 @@ void SshTerminalController::launch(int localPort, const std::string& userName, b
 
 void SshTerminalController::onProcessExit(const std::shared_ptr<PtyChild>& child) {
   if (disposed_ || !child || child != process_ || phase_ == TerminalPhase::error) return;
-  if (relay_) relay_->drain();
+  std::weak_ptr<SshTerminalController> weak = weak_from_this();
+  relay_->drain([weak, child] {
+    if (auto self = weak.lock()) self->onLastOutputFed(child);
+  });
+}
+
+void SshTerminalController::onLastOutputFed(const std::shared_ptr<PtyChild>& child) {
+  if (disposed_ || child != process_ || phase_ == TerminalPhase::error) return;
   steps_ = {};
   setPhase(TerminalPhase::disconnected);
   // ssh's own failures end it with 255, a refused host key among them.

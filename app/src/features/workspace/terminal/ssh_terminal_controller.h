@@ -92,6 +92,8 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
   async::Future<void> lookForHostKeyChange(std::shared_ptr<PtyChild> child, int localPort);
   void stopProcess();
   void onProcessExit(const std::shared_ptr<PtyChild>& child);
+  // The session's end, told once the view has been fed all of its output.
+  void onLastOutputFed(const std::shared_ptr<PtyChild>& child);
 
   SshTerminalOptions options_;
   GtkWidget* terminal_;
