@@ -1,5 +1,5 @@
 // The relay between a pseudo-terminal, written to here as a program would, and a shown terminal
-// view: output the view is fed while it works through what it was fed before.
+// view: output the view is fed while it works through what it was fed before, and the end.
 #include "app/src/features/workspace/terminal/pty_relay.h"
 
 #include <fcntl.h>
@@ -83,6 +83,25 @@ TEST_F(PtyRelayTest, OutputWrittenWhileTheViewWorksIsShownWithoutMoreComing) {
   ASSERT_TRUE(shows("GNU/Linux"));
   EXPECT_TRUE(shows("root@vm:~#")) << terminalText(terminal_);
   EXPECT_TRUE(script.next.empty());
+}
+
+// The program has ended but something else still holds the terminal (here the test): what was
+// written before the end comes before what is said about the end, and what is written after is
+// still shown.
+TEST_F(PtyRelayTest, AfterTheEndWhatStillHoldsTheTerminalIsReadOn) {
+  PtyRelay relay(VTE_TERMINAL(terminal_), pty_);
+  write("the last words\r\n");
+  bool drained = false;
+  relay.drain([&] {
+    vte_terminal_feed(VTE_TERMINAL(terminal_), "END\r\n", -1);
+    drained = true;
+  });
+  ASSERT_TRUE(pumpUntil([&] { return drained; }));
+  ASSERT_TRUE(shows("END"));
+  const std::string text = terminalText(terminal_);
+  EXPECT_LT(text.find("the last words"), text.find("END")) << text;
+  write("written after\r\n");
+  EXPECT_TRUE(shows("written after")) << terminalText(terminal_);
 }
 
 }  // namespace
