@@ -1,3 +1,4 @@
+// Registration of the application's own plug-in implementations.
 #pragma once
 
 // Registers the application's own plug-in implementations on the host's messenger, before the

@@ -1,3 +1,4 @@
+// Skipping the GL driver probe while the display opens.
 #pragma once
 
 // The program draws nothing with OpenGL, yet on X11 the toolkit opens the display by probing the

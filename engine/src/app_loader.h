@@ -1,3 +1,4 @@
+// Loading the application library and finding its entry points.
 #pragma once
 
 // Loads the application library and runs its two entry points.

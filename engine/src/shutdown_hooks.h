@@ -1,3 +1,4 @@
+// The hooks the application runs at shutdown.
 #pragma once
 
 // The application's shutdown hooks, run once, in the order they were added.

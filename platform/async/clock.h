@@ -1,3 +1,4 @@
+// The clock that every timer goes through, so that tests can use a fake one.
 #pragma once
 
 #include <chrono>

@@ -1,3 +1,4 @@
+// The failures the application reports, each with its fixed printed form.
 #pragma once
 
 #include <exception>

@@ -1,3 +1,4 @@
+// A clock for tests that moves only when advanced.
 #pragma once
 
 #include <chrono>

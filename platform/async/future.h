@@ -1,3 +1,4 @@
+// Eager shared futures and the coroutines that await them.
 #pragma once
 
 #include <chrono>

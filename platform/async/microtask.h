@@ -1,3 +1,4 @@
+// The microtask queue that futures resume their awaiters from.
 #pragma once
 
 #include <functional>

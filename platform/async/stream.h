@@ -1,3 +1,4 @@
+// Single-subscription streams of values that buffer until listened to.
 #pragma once
 
 #include <deque>

@@ -1,3 +1,4 @@
+// The log of failures that nobody is left to handle.
 #pragma once
 
 #include <exception>

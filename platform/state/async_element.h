@@ -1,3 +1,4 @@
+// The state of a provider whose computation yields a future.
 #pragma once
 
 #include <cstdint>

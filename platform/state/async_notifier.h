@@ -1,3 +1,4 @@
+// The base class of holders whose value is computed asynchronously.
 #pragma once
 
 #include "platform/async/future.h"

@@ -1,3 +1,4 @@
+// The provider of an asynchronous holder object.
 #pragma once
 
 #include <functional>

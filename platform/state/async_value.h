@@ -1,3 +1,4 @@
+// A future provider's value: loading, data or error.
 #pragma once
 
 #include <exception>

@@ -1,3 +1,4 @@
+// The state of one provider in one container, and how dependants link to it.
 #pragma once
 
 #include <cstddef>

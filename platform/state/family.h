@@ -1,3 +1,4 @@
+// Families of providers keyed by an argument.
 #pragma once
 
 #include <functional>

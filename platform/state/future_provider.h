@@ -1,3 +1,4 @@
+// Providers whose value comes from a future.
 #pragma once
 
 #include <functional>

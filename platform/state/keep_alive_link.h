@@ -1,3 +1,4 @@
+// A link that keeps an auto-dispose provider's state alive.
 #pragma once
 
 #include <cstdint>

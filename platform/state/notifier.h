@@ -1,3 +1,4 @@
+// The base class of holders whose value is replaced whole.
 #pragma once
 
 #include "platform/state/notifier_base.h"

@@ -1,3 +1,4 @@
+// What both kinds of holder object share.
 #pragma once
 
 #include <exception>

@@ -1,3 +1,4 @@
+// The provider of a holder object.
 #pragma once
 
 #include <exception>

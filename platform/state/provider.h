@@ -1,3 +1,4 @@
+// Providers of a value computed from other providers.
 #pragma once
 
 #include <exception>

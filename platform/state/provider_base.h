@@ -1,3 +1,4 @@
+// What every provider shares: its name and lifetime.
 #pragma once
 
 #include <memory>

@@ -1,3 +1,4 @@
+// The container that holds the state of every provider read through it.
 #pragma once
 
 #include <functional>

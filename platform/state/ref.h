@@ -1,3 +1,4 @@
+// What a provider's computation reaches other providers through.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// How often and how soon a failed computation is tried again.
 #pragma once
 
 #include <algorithm>

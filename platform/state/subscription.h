@@ -1,3 +1,4 @@
+// A listener of one provider, closed when destroyed.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// The state of a provider that holds a value and tells of its changes.
 #pragma once
 
 #include <cstdint>

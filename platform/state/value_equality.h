@@ -1,3 +1,4 @@
+// When a new value of a provider counts as a change.
 #pragma once
 
 #include <concepts>

@@ -1,3 +1,4 @@
+// Futures for the answers of a message channel's methods.
 #pragma once
 
 // Calls the methods of one named message channel and hands back their answers as futures.

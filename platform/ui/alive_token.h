@@ -1,3 +1,4 @@
+// Tokens that tell a resumed coroutine whether its owner still exists.
 #pragma once
 
 #include <gtkmm/widget.h>

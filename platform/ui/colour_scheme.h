@@ -1,3 +1,4 @@
+// The light and dark colour schemes and the user's theme choice.
 #pragma once
 
 namespace torvane::ui {

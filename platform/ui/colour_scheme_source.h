@@ -1,3 +1,4 @@
+// Where the desktop's colour scheme preference is read from.
 #pragma once
 
 #include <functional>

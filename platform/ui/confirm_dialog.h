@@ -1,3 +1,4 @@
+// The confirmation dialog.
 #pragma once
 
 #include <gtkmm/widget.h>

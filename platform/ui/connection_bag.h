@@ -1,3 +1,4 @@
+// A holder of signal connections that disconnects them together.
 #pragma once
 
 #include <sigc++/connection.h>

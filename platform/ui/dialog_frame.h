@@ -1,3 +1,4 @@
+// The frame of an in-window modal dialog: scrim, card, title, content and buttons.
 #pragma once
 
 #include <gtkmm/box.h>

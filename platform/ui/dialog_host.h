@@ -1,3 +1,4 @@
+// In-window dialogs whose answer is a future.
 #pragma once
 
 #include <memory>

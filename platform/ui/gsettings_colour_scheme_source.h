@@ -1,3 +1,4 @@
+// The desktop's colour scheme read from its interface settings.
 #pragma once
 
 #include <gio/gio.h>

@@ -1,3 +1,4 @@
+// The desktop's colour scheme read from the settings portal.
 #pragma once
 
 #include <gio/gio.h>

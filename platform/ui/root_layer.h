@@ -1,3 +1,4 @@
+// The application's root widget with its dialog and snackbar layers.
 #pragma once
 
 #include <gtkmm/overlay.h>

@@ -1,3 +1,4 @@
+// Snackbars: short messages at the bottom of the window.
 #pragma once
 
 #include <gtkmm/box.h>

@@ -1,3 +1,4 @@
+// Applies the style sheet and the theme's colours for the chosen scheme.
 #pragma once
 
 #include <gtkmm/cssprovider.h>

@@ -1,3 +1,4 @@
+// The tones and accents that colour snackbars, banners, buttons and icons.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Stable widget names for tests and the widget search.
 #pragma once
 
 #include <gtkmm/widget.h>

@@ -1,3 +1,4 @@
+// Searches of a widget tree by what the user could see.
 #pragma once
 
 #include <gtkmm/widget.h>

@@ -1,3 +1,4 @@
+// Which of the catalogued languages the active locale asks for.
 #pragma once
 
 // The application's localisations. The texts are not here: screens name them by their English

@@ -1,3 +1,4 @@
+// Reading and building the `(a{sv})` arguments of the application's channel methods.
 #pragma once
 
 // Arguments of the application's channel methods: one `a{sv}` map in a tuple, `(a{sv})`.

@@ -1,3 +1,4 @@
+// The application's side of the desktop notifications channel.
 #pragma once
 
 // The application's side of the desktop notifications plug-in.

@@ -1,3 +1,4 @@
+// The service that shows the application's desktop notifications.
 #pragma once
 
 // The application's desktop notifications (English only). Notify calls never wait on the

@@ -1,3 +1,4 @@
+// The keys of the preference store.
 #pragma once
 
 // Every key the application keeps in the preference store, so that no two parts use one key for

@@ -1,3 +1,4 @@
+// The application's in-memory copy of the preferences and its changes.
 #pragma once
 
 // The application's side of the preference store: a copy of every preference, loaded once, read

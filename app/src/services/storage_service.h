@@ -1,3 +1,4 @@
+// The application's persistence: preferences and secrets.
 #pragma once
 
 // The application's persistence: the preference store and the secret store (desktop keyring).

@@ -1,3 +1,4 @@
+// The stable hash of a text that ids and colours are chosen by.
 #pragma once
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+// Percent-encoding of URI components.
 #pragma once
 
 #include <string>

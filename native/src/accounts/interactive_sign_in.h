@@ -1,3 +1,4 @@
+// The CLI's browser sign-in, which a stop request can end.
 #pragma once
 
 #include "native/src/process/stop_request.h"

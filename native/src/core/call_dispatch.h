@@ -1,3 +1,4 @@
+// Dispatch of the bridge's calls to their handlers on the worker pool.
 #pragma once
 
 #include <cstddef>

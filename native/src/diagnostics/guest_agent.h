@@ -1,3 +1,4 @@
+// Whether a VM's guest agent reports, read from its guest attributes.
 #pragma once
 
 #include <string>

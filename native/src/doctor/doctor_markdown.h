@@ -1,3 +1,4 @@
+// The connectivity doctor's report as Markdown.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The sizes of machine types, looked up through the CLI.
 #pragma once
 
 #include "native/src/instances/machine_type_spec.h"

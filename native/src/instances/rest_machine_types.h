@@ -1,3 +1,4 @@
+// The sizes of machine types, looked up through the Compute API.
 #pragma once
 
 #include "native/src/instances/machine_type_spec.h"

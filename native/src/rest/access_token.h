@@ -1,3 +1,4 @@
+// The CLI's access token for the REST calls.
 #pragma once
 
 #include <string>

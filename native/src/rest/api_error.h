@@ -1,3 +1,4 @@
+// The error text of a failed API call.
 #pragma once
 
 #include <string>

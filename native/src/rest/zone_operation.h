@@ -1,3 +1,4 @@
+// Waiting for a zone operation of the Compute API to finish.
 #pragma once
 
 #include <chrono>

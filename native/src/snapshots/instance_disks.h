@@ -1,3 +1,4 @@
+// The disks attached to an instance, as the snapshot operations need them.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The user's home directory.
 #pragma once
 
 #include <filesystem>

@@ -1,3 +1,4 @@
+// The check of a Windows account name typed by the user.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The engine view as a drop destination for files.
 #pragma once
 
 #include <gtk/gtk.h>

@@ -1,3 +1,4 @@
+// The local paths of a dropped URI list.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The description of a display's monitors.
 #pragma once
 
 #include <gdk/gdk.h>

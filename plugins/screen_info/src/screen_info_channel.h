@@ -1,3 +1,4 @@
+// The screen information plug-in's channel.
 #pragma once
 
 #include "torvane/engine/messenger.h"

@@ -1,3 +1,4 @@
+// The secure storage channel's error codes and texts for libsecret failures.
 #pragma once
 
 #include <glib.h>

@@ -1,3 +1,4 @@
+// The keyring schema of the application's secrets.
 #pragma once
 
 #include <libsecret/secret.h>

@@ -1,3 +1,4 @@
+// The secure storage plug-in's channel.
 #pragma once
 
 #include "torvane/engine/messenger.h"

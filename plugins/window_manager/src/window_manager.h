@@ -1,3 +1,4 @@
+// Control of the window that holds the engine view.
 #pragma once
 
 #include <gtk/gtk.h>

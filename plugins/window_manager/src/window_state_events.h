@@ -1,3 +1,4 @@
+// The event names for changes of the window's state.
 #pragma once
 
 #include <gdk/gdk.h>

@@ -1,3 +1,4 @@
+// The desktop notifications plug-in's channel.
 #pragma once
 
 // The desktop notifications plug-in. Channel "torvane/desktop_notifications"; arguments `(a{sv})`:

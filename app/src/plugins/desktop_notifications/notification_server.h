@@ -1,3 +1,4 @@
+// The desktop's notification server, reached over the session bus.
 #pragma once
 
 // The desktop's notification server (freedesktop `org.freedesktop.Notifications` on the session

@@ -1,3 +1,4 @@
+// The native file dialog plug-in's channel.
 #pragma once
 
 // The native file dialog plug-in. Channel "torvane/file_dialog"; arguments `(a{sv})`, all

@@ -1,3 +1,4 @@
+// The preference store's JSON file: loading, keeping a broken file aside, atomic writes.
 #pragma once
 
 #include <filesystem>

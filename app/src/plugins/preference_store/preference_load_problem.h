@@ -1,3 +1,4 @@
+// What went wrong loading the preference file, for the user.
 #pragma once
 
 // What went wrong when the preference file was loaded, told once to the application, which tells

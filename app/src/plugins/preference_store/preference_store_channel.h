@@ -1,3 +1,4 @@
+// The preference store plug-in's channel.
 #pragma once
 
 // The preference store plug-in. Channel "torvane/preference_store"; arguments `(a{sv})`:

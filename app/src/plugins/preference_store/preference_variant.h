@@ -1,3 +1,4 @@
+// Conversions of preference values between JSON and GVariant.
 #pragma once
 
 // Preference values between the JSON file and the channel's GVariants.

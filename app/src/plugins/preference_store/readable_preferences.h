@@ -1,3 +1,4 @@
+// Which values of a preference file's text can be used, and which were dropped.
 #pragma once
 
 // What of a preference file's text can be used: every value that reads as what its key holds.

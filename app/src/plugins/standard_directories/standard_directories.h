@@ -1,3 +1,4 @@
+// The standard directories of the desktop and the application.
 #pragma once
 
 // The directories the application keeps and finds files in, read from the environment each time

@@ -1,3 +1,4 @@
+// The standard directories plug-in's channel.
 #pragma once
 
 // The standard directories plug-in. Channel "torvane/standard_directories", no arguments:

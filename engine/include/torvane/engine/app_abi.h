@@ -1,3 +1,4 @@
+// The C interface between the engine view and the application library.
 #pragma once
 
 // The C interface between the engine view and the application library it loads.

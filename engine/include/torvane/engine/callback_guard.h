@@ -1,3 +1,4 @@
+// A guard that keeps exceptions from crossing C callbacks.
 #pragma once
 
 // Keeps C++ exceptions from crossing C callbacks (GLib signals, idles, exported functions).

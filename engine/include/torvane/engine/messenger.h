@@ -1,3 +1,4 @@
+// The engine's named message channels.
 #pragma once
 
 // Named message channels between the application library and the native plug-ins.

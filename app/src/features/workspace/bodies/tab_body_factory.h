@@ -1,3 +1,4 @@
+// Makes the body of a workspace tab for its session's type.
 #pragma once
 
 #include <memory>

@@ -1,3 +1,4 @@
+// The dialog that renames a tab group.
 #pragma once
 
 #include <optional>

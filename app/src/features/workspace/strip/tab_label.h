@@ -1,3 +1,4 @@
+// The text of a workspace tab.
 #pragma once
 
 #include <string>

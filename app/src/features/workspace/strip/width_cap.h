@@ -1,3 +1,4 @@
+// A container that caps its child's width, for tab labels that end in an ellipsis.
 #pragma once
 
 #include <gtkmm/bin.h>

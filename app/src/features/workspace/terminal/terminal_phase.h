@@ -1,3 +1,4 @@
+// The phases and connection steps of an SSH terminal session, as the tab shows them.
 #pragma once
 
 namespace torvane::app {

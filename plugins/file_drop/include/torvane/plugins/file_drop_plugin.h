@@ -1,3 +1,4 @@
+// The file drop plug-in's public interface.
 #pragma once
 
 // Native plug-in: files dragged from the desktop onto the engine view.

@@ -1,3 +1,4 @@
+// The screen information plug-in's public interface.
 #pragma once
 
 // Native plug-in: the monitors of the display. The desktop program registers it with the other

@@ -1,3 +1,4 @@
+// The secure storage plug-in's public interface.
 #pragma once
 
 // Native plug-in: the desktop keyring (Secret Service, through libsecret).

@@ -1,3 +1,4 @@
+// The window manager plug-in's public interface.
 #pragma once
 
 // Native plug-in: control of the window that holds the engine view.
