@@ -104,12 +104,6 @@ Argb withOpacity(Argb colour, double opacity) {
   return (byte(opacity) << 24) | (colour & 0x00FFFFFF);
 }
 
-Argb shade700(Argb colour) {
-  Hsl hsl = toHsl(colour);
-  hsl.l = std::clamp(hsl.l - 0.1, 0.0, 1.0);
-  return fromHsl(hsl, colour);
-}
-
 Argb atLightness(Argb colour, double lightness, double saturationScale) {
   Hsl hsl = toHsl(colour);
   hsl.s = std::clamp(hsl.s * saturationScale, 0.0, 1.0);

@@ -60,8 +60,6 @@ inline constexpr std::array<GroupShades, 6> kGroupShades{{
 
 // The colour with its alpha replaced by `opacity` (0 to 1).
 Argb withOpacity(Argb colour, double opacity);
-// The colour with its HSL lightness lowered by 0.1 (clamped to 0..1), alpha kept.
-Argb shade700(Argb colour);
 // The colour at HSL lightness `lightness` (0 to 1), its saturation scaled by `saturationScale`;
 // opaque.
 Argb atLightness(Argb colour, double lightness, double saturationScale = 1.0);

@@ -4,12 +4,9 @@
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
 
-#include <sigc++/signal.h>
-
 #include <memory>
 
 #include "platform/ui/alive_token.h"
-#include "platform/ui/connection_bag.h"
 #include "platform/ui/widget_names.h"
 #include "platform/ui/widget_search.h"
 
@@ -100,26 +97,6 @@ TEST(AliveToken, AWidgetsTokenTurnsFalseWhenTheWidgetIsDestroyed) {
   AliveToken managedToken = aliveWhileExists(*managed);
   box.reset();
   EXPECT_FALSE(isAlive(managedToken));
-}
-
-TEST(ConnectionBag, DisconnectsEverythingWhenClearedOrDestroyed) {
-  sigc::signal<void()> changed;
-  int calls = 0;
-  {
-    ConnectionBag bag;
-    bag += changed.connect([&calls] { ++calls; });
-    bag.add(changed.connect([&calls] { ++calls; }));
-    changed.emit();
-    EXPECT_EQ(calls, 2);
-  }
-  changed.emit();
-  EXPECT_EQ(calls, 2);
-
-  ConnectionBag bag;
-  bag += changed.connect([&calls] { ++calls; });
-  bag.clear();
-  changed.emit();
-  EXPECT_EQ(calls, 2);
 }
 
 }  // namespace

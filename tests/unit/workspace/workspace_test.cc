@@ -38,6 +38,10 @@ class Workspace : public ::testing::Test {
     for (const auto& s : value().sessions) out.push_back(s.id);
     return out;
   }
+  // What the strip's bulk close does once nothing running needs a confirmation.
+  void closeAll(const std::vector<std::string>& tabs) {
+    for (const auto& id : tabs) ws().close(id);
+  }
   int stops() {
     testing::pumpPending();
     return fakeCore().callCount(87);
@@ -147,13 +151,13 @@ TEST_F(Workspace, BulkClosingSparesPinnedTabs) {
   const auto c = ws().openOverview(vm("c-vm"));
   const auto d = ws().openOverview(vm("d-vm"));
   ws().togglePin(a);
-  ws().closeToRight("unknown");
+  closeAll(ws().toRightOf("unknown"));
   EXPECT_EQ(value().sessions.size(), 4u);
-  ws().closeToRight(a);
+  closeAll(ws().toRightOf(a));
   EXPECT_EQ(ids(), (std::vector<std::string>{a}));
   const auto e = ws().openOverview(vm("e-vm"));
   const auto f = ws().openOverview(vm("f-vm"));
-  ws().closeOthers(e);
+  closeAll(ws().othersOf(e));
   EXPECT_EQ(ids(), (std::vector<std::string>{a, e}));
   (void)b, (void)c, (void)d, (void)f;
 }

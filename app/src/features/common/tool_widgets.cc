@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "platform/ui/alive_token.h"
-#include "platform/ui/snackbar_host.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
@@ -51,17 +50,6 @@ Gtk::Box& infoRow(const std::string& label, const std::string& value, const std:
   shown.set_selectable(true);
   line.pack_start(ui::named(shown, name), Gtk::PACK_EXPAND_WIDGET);
   return line;
-}
-
-void showDoneWithAction(ui::RootLayer& root, const std::string& text,
-                        std::chrono::milliseconds duration, const std::string& actionLabel,
-                        std::function<void()> action) {
-  ui::SnackbarSpec done;
-  done.text = text;
-  done.tone = ui::Tone::success;
-  done.duration = duration;
-  done.action = ui::SnackbarAction{actionLabel, std::move(action)};
-  ui::showSnackbar(root, std::move(done));
 }
 
 Gtk::Button& iconButton(const std::string& iconName, const std::string& label,

@@ -25,11 +25,6 @@ Gtk::Box& infoRow(const std::string& label, const std::string& value, const std:
                   int labelWidth, std::initializer_list<std::string_view> labelClasses,
                   std::initializer_list<std::string_view> valueClasses);
 
-// A snackbar that reports success and offers one action for `duration`.
-void showDoneWithAction(ui::RootLayer& root, const std::string& text,
-                        std::chrono::milliseconds duration, const std::string& actionLabel,
-                        std::function<void()> action);
-
 // A flat button showing only an icon; `label` is its tooltip and its name for assistive
 // technologies. Managed.
 Gtk::Button& iconButton(const std::string& iconName, const std::string& label,

@@ -155,18 +155,6 @@ std::vector<std::string> WorkspaceNotifier::membersOf(const std::string& groupId
   return ids;
 }
 
-void WorkspaceNotifier::closeOthers(const std::string& id) {
-  for (const auto& i : othersOf(id)) close(i);
-}
-
-void WorkspaceNotifier::closeToRight(const std::string& id) {
-  for (const auto& i : toRightOf(id)) close(i);
-}
-
-void WorkspaceNotifier::closeGroup(const std::string& groupId) {
-  for (const auto& i : membersOf(groupId)) close(i);
-}
-
 void WorkspaceNotifier::markShellRunning(const std::string& id, bool running) {
   if (running && findId(state().sessions, id) != state().sessions.end()) {
     runningShells_.insert(id);

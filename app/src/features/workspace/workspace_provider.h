@@ -24,10 +24,8 @@ class WorkspaceNotifier : public state::Notifier<WorkspaceState> {
   std::string openSftp(const ProjectAwareInstance& instance);
   void focus(const std::string& id);
   void close(const std::string& id);
-  void closeOthers(const std::string& id);
-  void closeToRight(const std::string& id);
-  void closeGroup(const std::string& groupId);
-  // The tabs that closeOthers, closeToRight and closeGroup close, in their order.
+  // The tabs that the strip's "Close others", "Close to the right" and "Close group" close, in
+  // their order; pinned tabs are spared.
   std::vector<std::string> othersOf(const std::string& id) const;
   std::vector<std::string> toRightOf(const std::string& id) const;
   std::vector<std::string> membersOf(const std::string& groupId) const;

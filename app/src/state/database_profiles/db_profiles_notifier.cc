@@ -83,12 +83,6 @@ async::Future<void> DbProfilesNotifier::storeAdded(DbConnectionProfile profile) 
   return store(std::move(next));
 }
 
-async::Future<void> DbProfilesNotifier::updateProfile(DbConnectionProfile profile) {
-  return steps_.then([self = shared_from_this(), profile = std::move(profile)] {
-    return self->storeUpdated(profile);
-  });
-}
-
 async::Future<void> DbProfilesNotifier::storeUpdated(DbConnectionProfile profile) {
   Profiles next = state();
   for (DbConnectionProfile& current : next) {

@@ -28,7 +28,6 @@ class DbProfilesNotifier : public state::Notifier<std::vector<DbConnectionProfil
   // take it, or the stored list could not be read, the list stays as it was and the change fails.
   // A profile of the same name is replaced in its place (used now); otherwise it goes first.
   async::Future<void> addProfile(DbConnectionProfile profile);
-  async::Future<void> updateProfile(DbConnectionProfile profile);
   // Fails when no profile has the id. The profile keeps its place until the next start.
   async::Future<void> markUsed(std::string id);
   async::Future<void> removeProfile(std::string id);

@@ -191,14 +191,13 @@ TEST_F(DbProfilesTest, MarkingUsedKeepsThePlaceUntilTheNextStart) {
   EXPECT_THROW(await(holder().markUsed("404")), async::GenericFailure);
 }
 
-TEST_F(DbProfilesTest, UpdatingOrRemovingAnUnknownIdChangesNothingButStillStores) {
+TEST_F(DbProfilesTest, RemovingAnUnknownIdChangesNothingButStillStores) {
   loaded();
   await(holder().addProfile(profile("1", "Only", kMonday)));
   const int writes = store_.writes();
-  await(holder().updateProfile(profile("9", "Ghost", kMonday)));
   await(holder().removeProfile("9"));
   EXPECT_EQ(names(), std::vector<std::string>{"Only"});
-  EXPECT_EQ(store_.writes(), writes + 2);
+  EXPECT_EQ(store_.writes(), writes + 1);
   await(holder().removeProfile("1"));
   EXPECT_TRUE(storedTexts().empty());
   EXPECT_TRUE(store_.holds(preference_keys::kDbConnectionProfiles)) << "an empty list is stored";
