@@ -3,7 +3,7 @@
 #include "app/l10n/gen/app_localizations.h"
 #include "app/src/features/common/preference_problem_text.h"
 #include "app/src/features/dashboard/dashboard_screen.h"
-#include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/workspace/workspace_provider.h"
 #include "app/src/services/app_stylesheet.h"
 #include "app/src/state/settings/locale_provider.h"
 #include "app/src/state/settings/theme_mode_provider.h"

@@ -12,7 +12,7 @@
 #include "app/src/plugins/standard_directories/standard_directories_channel.h"
 #include "platform/async/clock.h"
 #include "platform/async/failure.h"
-#include "platform/sys/channel_client.h"
+#include "app/src/plugins/channel_client.h"
 #include "torvane/engine/callback_guard.h"
 
 namespace torvane::app {
@@ -36,7 +36,7 @@ void registerEach(const std::vector<PluginRegistration>& registrations) {
 
 void registerAppPlugins(const TorvaneHost& host) {
   TorvaneMessenger* messenger = host.messenger(host.view);
-  sys::setDefaultMessenger(messenger);
+  app::setDefaultMessenger(messenger);
   const TorvaneHost* hostTable = &host;
   registerEach({
       {"file_dialog",

@@ -24,7 +24,7 @@
 #include "app/src/bridge/api/bridge_generated.h"
 #include "app/src/features/workspace/bodies/sftp_tab.h"
 #include "app/src/features/workspace/workspace_panel.h"
-#include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/workspace/workspace_provider.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/tunnels/tunnel_key.h"
 #include "bench/rounds.h"

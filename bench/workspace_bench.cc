@@ -23,7 +23,7 @@
 #include "app/src/bridge/api/bridge_generated.h"
 #include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
 #include "app/src/features/workspace/workspace_panel.h"
-#include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/workspace/workspace_provider.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "bench/rounds.h"
 #include "platform/ui/root_layer.h"

@@ -23,11 +23,11 @@
 #include "app/src/features/sftp/transfers/local_entries.h"
 #include "app/src/features/workspace/bodies/sftp_tab.h"
 #include "app/src/features/workspace/workspace_panel.h"
-#include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/workspace/workspace_provider.h"
 #include "app/src/plugins/file_dialog/file_dialog_channel.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/tunnels/tunnel_key.h"
-#include "platform/sys/channel_client.h"
+#include "app/src/plugins/channel_client.h"
 #include "platform/ui/root_layer.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/fake_preference_store/test_app_services.h"
@@ -121,7 +121,7 @@ class SftpTabEndToEnd : public ::testing::Test {
     ASSERT_NO_THROW(torvane::testing::awaitFuture(bridge::NativeCore::init()).value());
     messenger_ = torvane_messenger_new();
     app::serveFileDialog(messenger_, [] { return nullptr; });
-    sys::setDefaultMessenger(messenger_);
+    app::setDefaultMessenger(messenger_);
   }
 
   static void TearDownTestSuite() {

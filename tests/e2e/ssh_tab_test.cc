@@ -20,7 +20,7 @@
 #include "app/src/features/workspace/terminal/ssh_command.h"
 #include "app/src/features/workspace/terminal/ssh_terminal_controller.h"
 #include "app/src/features/workspace/workspace_panel.h"
-#include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/workspace/workspace_provider.h"
 #include "app/src/services/app_stylesheet.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/tunnels/tunnel_key.h"

@@ -21,7 +21,7 @@ void freeTapHandler(gpointer data) {
   delete static_cast<NotificationFacility::TapHandler*>(data);
 }
 
-async::Future<void> invoke(sys::ChannelClient channel, std::string method, sys::VariantRef args) {
+async::Future<void> invoke(app::ChannelClient channel, std::string method, app::VariantRef args) {
   co_await channel.invoke(method, args.get());
 }
 
@@ -45,7 +45,7 @@ async::Future<void> NotificationFacility::initialize(std::string defaultActionNa
                                        new TapHandler(std::move(tap)), freeTapHandler);
   servesTaps_ = true;
   return invoke(channel_, "initialize",
-                sys::adoptVariant(methodArguments(
+                app::adoptVariant(methodArguments(
                     {{"defaultActionName", g_variant_new_string(defaultActionName.c_str())},
                      {"defaultIcon", g_variant_new_string(defaultIcon.c_str())}})));
 }
@@ -62,7 +62,7 @@ async::Future<void> NotificationFacility::show(NotificationRequest request) cons
   g_variant_builder_add(&map, "{sv}", "category", g_variant_new_string(request.category.c_str()));
   g_variant_builder_add(&map, "{sv}", "defaultActionLabel",
                         g_variant_new_string(request.defaultActionLabel.c_str()));
-  return invoke(channel_, "show", sys::adoptVariant(g_variant_new("(a{sv})", &map)));
+  return invoke(channel_, "show", app::adoptVariant(g_variant_new("(a{sv})", &map)));
 }
 
 }  // namespace torvane::app

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/async/future.h"
-#include "platform/sys/channel_client.h"
+#include "app/src/plugins/channel_client.h"
 
 namespace torvane::app {
 
@@ -40,7 +40,7 @@ class NotificationFacility {
  private:
   // Held, so the tap handler can still be removed when the facility outlives the host's view.
   TorvaneMessenger* messenger_;
-  sys::ChannelClient channel_;
+  app::ChannelClient channel_;
   bool servesTaps_ = false;
 };
 

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "app/src/services/notification_texts.h"
-#include "app/src/services/preference_keys.h"
+#include "app/src/plugins/preference_store/preference_keys.h"
 #include "platform/async/failure.h"
-#include "platform/sys/channel_client.h"
+#include "app/src/plugins/channel_client.h"
 
 namespace torvane::app {
 
@@ -26,7 +26,7 @@ void log(const std::string& line) {
 
 NotificationService& NotificationService::instance() {
   static NotificationService service(
-      std::make_shared<NotificationFacility>(sys::defaultMessenger()),
+      std::make_shared<NotificationFacility>(app::defaultMessenger()),
       [] { return Preferences::instance(); }, async::realClock());
   return service;
 }

@@ -66,8 +66,8 @@ void putOrErase(std::map<std::string, Preferences::Value>& into, const std::stri
   }
 }
 
-async::Future<std::shared_ptr<Preferences>> loadFrom(sys::ChannelClient channel) {
-  sys::VariantRef all = co_await channel.invoke("getAll");
+async::Future<std::shared_ptr<Preferences>> loadFrom(app::ChannelClient channel) {
+  app::VariantRef all = co_await channel.invoke("getAll");
   std::map<std::string, Preferences::Value> values;
   if (all && g_variant_is_of_type(all.get(), G_VARIANT_TYPE_VARDICT)) {
     GVariantIter iter;
@@ -81,7 +81,7 @@ async::Future<std::shared_ptr<Preferences>> loadFrom(sys::ChannelClient channel)
   }
   std::optional<PreferenceLoadProblem> problem;
   try {
-    sys::VariantRef told = co_await channel.invoke("takeLoadProblem");
+    app::VariantRef told = co_await channel.invoke("takeLoadProblem");
     problem = loadProblemFromVariant(told.get());
   } catch (...) {
     // A store that cannot tell is no reason to start without preferences.
@@ -94,19 +94,19 @@ async::Future<std::shared_ptr<Preferences>> loadFrom(sys::ChannelClient channel)
 
 }  // namespace
 
-async::Future<std::shared_ptr<Preferences>> Preferences::load(sys::ChannelClient channel) {
+async::Future<std::shared_ptr<Preferences>> Preferences::load(app::ChannelClient channel) {
   return loadFrom(std::move(channel));
 }
 
 async::Future<std::shared_ptr<Preferences>> Preferences::instance() {
   static std::optional<async::Future<std::shared_ptr<Preferences>>> loading;
   if (!loading) {
-    loading = load(sys::ChannelClient(sys::defaultMessenger(), kPreferenceStoreChannel));
+    loading = load(app::ChannelClient(app::defaultMessenger(), kPreferenceStoreChannel));
   }
   return *loading;
 }
 
-Preferences::Preferences(sys::ChannelClient channel, std::map<std::string, Value> values,
+Preferences::Preferences(app::ChannelClient channel, std::map<std::string, Value> values,
                          std::optional<PreferenceLoadProblem> loadProblem)
     : channel_(std::move(channel)),
       values_(values),
@@ -168,7 +168,7 @@ async::Future<void> Preferences::remove(const std::string& key) {
 async::Future<void> Preferences::change(std::string key, std::optional<Value> value) {
   const std::shared_ptr<Preferences> self = shared_from_this();
   GVariant* keyArgument = g_variant_new_string(key.c_str());
-  sys::VariantRef args = sys::adoptVariant(
+  app::VariantRef args = app::adoptVariant(
       value ? methodArguments({{"key", keyArgument}, {"value", toVariant(*value)}})
             : methodArguments({{"key", keyArgument}}));
   const std::uint64_t number = ++changes_;

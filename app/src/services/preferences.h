@@ -16,7 +16,7 @@
 
 #include "app/src/plugins/preference_store/preference_load_problem.h"
 #include "platform/async/future.h"
-#include "platform/sys/channel_client.h"
+#include "app/src/plugins/channel_client.h"
 
 namespace torvane::app {
 
@@ -25,11 +25,11 @@ class Preferences : public std::enable_shared_from_this<Preferences> {
   using Value = std::variant<std::string, std::vector<std::string>, std::int64_t, bool>;
 
   // Reads every preference from the store plug-in behind `channel`.
-  static async::Future<std::shared_ptr<Preferences>> load(sys::ChannelClient channel);
+  static async::Future<std::shared_ptr<Preferences>> load(app::ChannelClient channel);
   // The process's one copy, loaded on first use through the default messenger.
   static async::Future<std::shared_ptr<Preferences>> instance();
 
-  Preferences(sys::ChannelClient channel, std::map<std::string, Value> values,
+  Preferences(app::ChannelClient channel, std::map<std::string, Value> values,
               std::optional<PreferenceLoadProblem> loadProblem = std::nullopt);
 
   // A value as the store plug-in carries it, and back; none for a kind the store does not keep.
@@ -63,7 +63,7 @@ class Preferences : public std::enable_shared_from_this<Preferences> {
   // `value` none removes the key.
   async::Future<void> change(std::string key, std::optional<Value> value);
 
-  sys::ChannelClient channel_;
+  app::ChannelClient channel_;
   // What the getters read: the newest change of each key, saved or on its way.
   std::map<std::string, Value> values_;
   // What the store has saved.

@@ -9,7 +9,7 @@
 
 #include "app/src/plugins/channel_names.h"
 #include "app/src/plugins/method_arguments.h"
-#include "app/src/services/preference_keys.h"
+#include "app/src/plugins/preference_store/preference_keys.h"
 #include "platform/async/failure.h"
 
 namespace torvane::app {
@@ -44,8 +44,8 @@ std::vector<std::string> selectable(const std::vector<std::string>& ids, std::si
   return kept;
 }
 
-sys::VariantRef keyArguments(const std::string& key) {
-  return sys::adoptVariant(methodArguments({{"key", g_variant_new_string(key.c_str())}}));
+app::VariantRef keyArguments(const std::string& key) {
+  return app::adoptVariant(methodArguments({{"key", g_variant_new_string(key.c_str())}}));
 }
 
 }  // namespace
@@ -54,7 +54,7 @@ StorageService& StorageService::instance() {
   static StorageService service(Stores{
       .preferences = [] { return Preferences::instance(); },
       .secureStorage =
-          [] { return sys::ChannelClient(sys::defaultMessenger(), kSecureStorageChannel); },
+          [] { return app::ChannelClient(app::defaultMessenger(), kSecureStorageChannel); },
   });
   return service;
 }
@@ -78,7 +78,7 @@ std::optional<PreferenceLoadProblem> StorageService::takePreferenceLoadProblem()
   return preferences().takeLoadProblem();
 }
 
-const sys::ChannelClient& StorageService::secureStorage() const {
+const app::ChannelClient& StorageService::secureStorage() const {
   if (!initialised_) throw async::StateError("StorageService is not initialised");
   return *secureStorage_;
 }
@@ -176,7 +176,7 @@ async::Future<void> StorageService::saveManualInstances(std::vector<ManualFields
 }
 
 async::Future<std::optional<std::string>> StorageService::readSecret(std::string key) {
-  sys::VariantRef answer = co_await secureStorage().invoke("read", keyArguments(key).get());
+  app::VariantRef answer = co_await secureStorage().invoke("read", keyArguments(key).get());
   if (!answer || !g_variant_is_of_type(answer.get(), G_VARIANT_TYPE("ms"))) co_return std::nullopt;
   g_autoptr(GVariant) found = g_variant_get_maybe(answer.get());
   if (found == nullptr) co_return std::nullopt;
@@ -184,8 +184,8 @@ async::Future<std::optional<std::string>> StorageService::readSecret(std::string
 }
 
 async::Future<void> StorageService::writeSecret(std::string key, std::string value) {
-  sys::VariantRef args =
-      sys::adoptVariant(methodArguments({{"key", g_variant_new_string(key.c_str())},
+  app::VariantRef args =
+      app::adoptVariant(methodArguments({{"key", g_variant_new_string(key.c_str())},
                                          {"value", g_variant_new_string(value.c_str())}}));
   co_await secureStorage().invoke("write", args.get());
 }

@@ -13,7 +13,7 @@
 #include "app/src/services/preferences.h"
 #include "app/src/services/storage_codecs.h"
 #include "platform/async/future.h"
-#include "platform/sys/channel_client.h"
+#include "app/src/plugins/channel_client.h"
 
 namespace torvane::app {
 
@@ -30,7 +30,7 @@ class StorageService {
   // Where the two stores come from; the process's service uses the plug-ins' channels.
   struct Stores {
     std::function<async::Future<std::shared_ptr<Preferences>>()> preferences;
-    std::function<sys::ChannelClient()> secureStorage;
+    std::function<app::ChannelClient()> secureStorage;
   };
 
   // The most projects a selection holds.
@@ -83,13 +83,13 @@ class StorageService {
 
  private:
   Preferences& preferences() const;
-  const sys::ChannelClient& secureStorage() const;
+  const app::ChannelClient& secureStorage() const;
   async::Future<std::optional<std::string>> readSecret(std::string key);
   async::Future<void> writeSecret(std::string key, std::string value);
   async::Future<void> deleteSecret(std::string key);
 
   Stores stores_;
-  std::optional<sys::ChannelClient> secureStorage_;
+  std::optional<app::ChannelClient> secureStorage_;
   std::shared_ptr<Preferences> sharedPrefs_;
   bool initialised_ = false;
 };

@@ -10,7 +10,7 @@ namespace {
 constexpr const char* kChannel = "torvane/window_manager";
 constexpr const char* kEventsChannel = "torvane/window_manager/events";
 
-async::Future<void> ignoringValue(async::Future<sys::VariantRef> call) {
+async::Future<void> ignoringValue(async::Future<app::VariantRef> call) {
   co_await call;
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/async/future.h"
-#include "platform/sys/channel_client.h"
+#include "app/src/plugins/channel_client.h"
 
 namespace torvane::app {
 
@@ -27,7 +27,7 @@ class WindowControl {
 
  private:
   TorvaneMessenger* messenger_;
-  sys::ChannelClient channel_;
+  app::ChannelClient channel_;
   std::function<void()> closeListener_;
 };
 

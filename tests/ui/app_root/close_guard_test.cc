@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/workspace/workspace_provider.h"
 #include "tests/ui/app_root/app_root_fixture.h"
 
 namespace torvane::app::testing {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/workspace/workspace_group.h"
+#include "app/src/state/workspace/workspace_group.h"
 #include "app/src/services/app_stylesheet.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/tone.h"

@@ -16,7 +16,7 @@
 #include <string>
 
 #include "app/src/features/common/tool_widgets.h"
-#include "app/src/features/workspace/overview/dialog_actions.h"
+#include "app/src/features/connection_dialogs/dialog_actions.h"
 #include "app/src/services/app_stylesheet.h"
 #include "platform/ui/theme_css.h"
 #include "platform/ui/widget_search.h"

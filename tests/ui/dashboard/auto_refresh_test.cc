@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/src/features/resource_tree/instance_tree_view.h"
-#include "app/src/services/preference_keys.h"
+#include "app/src/plugins/preference_store/preference_keys.h"
 #include "app/src/state/instances/auto_refresh.h"
 #include "platform/ui/widget_search.h"
 #include "tests/ui/dashboard/dashboard_fixture.h"

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "app/src/services/preference_keys.h"
+#include "app/src/plugins/preference_store/preference_keys.h"
 #include "app/src/state/accounts/account_notifier.h"
 #include "app/src/state/common/app_state_services.h"
 #include "app/src/state/tunnels/connections_notifier.h"

@@ -4,7 +4,7 @@
 #include <gtkmm/entry.h>
 #include <gtkmm/togglebutton.h>
 
-#include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/workspace/workspace_provider.h"
 #include "tests/ui/dashboard/dashboard_fixture.h"
 
 namespace torvane::app::testing {

@@ -9,7 +9,7 @@
 
 #include "app/src/features/sftp/browser/compacting_toolbar.h"
 #include "app/src/features/workspace/bodies/sftp_tab.h"
-#include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/workspace/workspace_provider.h"
 #include "platform/ui/widget_search.h"
 #include "tests/ui/dashboard/dashboard_fixture.h"
 

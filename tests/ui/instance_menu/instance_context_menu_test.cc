@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/src/features/instance_menu/instance_context_menu.h"
-#include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/workspace/workspace_provider.h"
 #include "app/src/state/instances/multi_project_selected_instance_provider.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/screen_harness/screen_test.h"

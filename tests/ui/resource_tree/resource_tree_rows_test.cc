@@ -1,5 +1,5 @@
-#include "app/src/features/workspace/workspace_provider.h"
-#include "app/src/services/preference_keys.h"
+#include "app/src/state/workspace/workspace_provider.h"
+#include "app/src/plugins/preference_store/preference_keys.h"
 #include "app/src/state/accounts/account_notifier.h"
 #include "app/src/state/instances/multi_project_selected_instance_provider.h"
 #include "tests/ui/resource_tree/tree_test_support.h"

@@ -14,7 +14,7 @@
 #include "app/src/features/database_connection_panel/database_connection_panel.h"
 #include "app/src/features/sshfs_mount_dialog/sshfs_mount_dialog.h"
 #include "app/src/features/windows_credentials_dialog/windows_credentials_dialog.h"
-#include "app/src/services/preference_keys.h"
+#include "app/src/plugins/preference_store/preference_keys.h"
 #include "app/src/state/database_profiles/db_connection_profile.h"
 #include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
 #include "app/src/state/windows_credentials/windows_credentials_notifier.h"

@@ -1,7 +1,7 @@
 // The theme and language sections, and the dialog following either at once.
 #include <gtest/gtest.h>
 
-#include "app/src/services/preference_keys.h"
+#include "app/src/plugins/preference_store/preference_keys.h"
 #include "app/src/state/settings/locale_provider.h"
 #include "app/src/state/settings/theme_mode_provider.h"
 #include "platform/ui/widget_search.h"

@@ -2,7 +2,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
-#include "app/src/services/preference_keys.h"
+#include "app/src/plugins/preference_store/preference_keys.h"
 #include "app/src/state/settings/auto_refresh_setting_providers.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/settings/settings_dialog_fixture.h"

@@ -8,7 +8,7 @@
 #include "app/src/state/settings/locale_provider.h"
 #include "app/src/state/settings/notifications_enabled_provider.h"
 #include "app/src/state/settings/theme_mode_provider.h"
-#include "app/src/services/preference_keys.h"
+#include "app/src/plugins/preference_store/preference_keys.h"
 #include "platform/ui/widget_search.h"
 #include "tests/ui/settings/settings_dialog_fixture.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/src/features/workspace/workspace_panel.h"
-#include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/workspace/workspace_provider.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
 
 namespace torvane::app::testing {

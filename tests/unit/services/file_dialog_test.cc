@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "app/src/plugins/channel_names.h"
-#include "platform/sys/channel_client.h"
+#include "app/src/plugins/channel_client.h"
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/fixtures/support/temp_dir.h"
 
@@ -34,7 +34,7 @@ GtkFileChooser* openDialog() {
   return found;
 }
 
-std::optional<std::string> pathOf(const sys::VariantRef& answer) {
+std::optional<std::string> pathOf(const app::VariantRef& answer) {
   g_autoptr(GVariant) path = g_variant_get_maybe(answer.get());
   if (path == nullptr) return std::nullopt;
   return g_variant_get_string(path, nullptr);
@@ -53,8 +53,8 @@ class FileDialogTest : public ::testing::Test {
     if (messenger_ != nullptr) g_object_unref(messenger_);
   }
 
-  async::Future<sys::VariantRef> invoke(const char* method) {
-    return sys::ChannelClient(messenger_, kFileDialogChannel).invoke(method);
+  async::Future<app::VariantRef> invoke(const char* method) {
+    return app::ChannelClient(messenger_, kFileDialogChannel).invoke(method);
   }
 
   TorvaneMessenger* messenger_ = nullptr;

@@ -178,7 +178,7 @@ class NotificationServiceTest : public PreferenceStoreFixture {
     return std::make_unique<NotificationService>(
         std::make_shared<NotificationFacility>(messenger),
         [this] {
-          return Preferences::load(sys::ChannelClient(messenger_, kPreferenceStoreChannel));
+          return Preferences::load(app::ChannelClient(messenger_, kPreferenceStoreChannel));
         },
         clock_);
   }

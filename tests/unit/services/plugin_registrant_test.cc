@@ -8,7 +8,7 @@
 
 #include "app/src/plugins/channel_names.h"
 #include "app/src/services/preferences.h"
-#include "platform/sys/channel_client.h"
+#include "app/src/plugins/channel_client.h"
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/fixtures/support/isolated_environment.h"
 #include "tests/unit/services/app_log_capture.h"
@@ -64,18 +64,18 @@ TEST(PluginRegistrantTest, ServesThePreferenceStoreInTheApplicationSupportDirect
   testing::AppLogCapture log;
   registerAppPlugins(host.table);
   EXPECT_TRUE(log.lines().empty()) << log.lines().front();
-  EXPECT_EQ(sys::defaultMessenger(), host.bus);
+  EXPECT_EQ(app::defaultMessenger(), host.bus);
 
   auto preferences = torvane::testing::awaitFuture(
-                         Preferences::load(sys::ChannelClient(host.bus, kPreferenceStoreChannel)))
+                         Preferences::load(app::ChannelClient(host.bus, kPreferenceStoreChannel)))
                          .value();
   torvane::testing::awaitFuture(preferences->setString("theme_mode", "dark")).value();
   std::ifstream in(env.path("data") / "com.torvane" / "preferences.json");
   EXPECT_EQ(nlohmann::json::parse(in), nlohmann::json({{"theme_mode", "dark"}}));
 
-  sys::ChannelClient directories(host.bus, kStandardDirectoriesChannel);
+  app::ChannelClient directories(host.bus, kStandardDirectoriesChannel);
   EXPECT_NO_THROW(torvane::testing::awaitFuture(directories.invoke("temporary")).value());
-  sys::setDefaultMessenger(nullptr);
+  app::setDefaultMessenger(nullptr);
 }
 
 }  // namespace

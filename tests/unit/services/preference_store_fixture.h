@@ -29,7 +29,7 @@ class PreferenceStoreFixture : public ::testing::Test {
 
   std::shared_ptr<Preferences> loadPreferences() {
     return torvane::testing::awaitFuture(
-               Preferences::load(sys::ChannelClient(messenger_, kPreferenceStoreChannel)))
+               Preferences::load(app::ChannelClient(messenger_, kPreferenceStoreChannel)))
         .value();
   }
 

@@ -341,7 +341,7 @@ TEST_F(PreferenceStoreTest, AFailedWriteIsReportedAndLogged) {
   try {
     failed.value();
     FAIL() << "the failed write was reported as saved";
-  } catch (const sys::ChannelError& error) {
+  } catch (const app::ChannelError& error) {
     EXPECT_EQ(error.code(), kWriteFailedError);
   }
   ASSERT_FALSE(log.lines().empty());

@@ -25,7 +25,7 @@ void expectUnavailable(const async::Future<void>& done) {
   try {
     done.value();
     FAIL() << "reported as done";
-  } catch (const sys::ChannelError& error) {
+  } catch (const app::ChannelError& error) {
     EXPECT_EQ(error.code(), kUnavailableError) << error.printed();
   }
 }
@@ -33,7 +33,7 @@ void expectUnavailable(const async::Future<void>& done) {
 TEST_F(SecretStoreUnavailableTest, EveryOperationFailsWithoutFallback) {
   expectUnavailable(awaitFuture(service_->saveRdpCredentials("CORP", "vm", "pass", "admin")));
   expectUnavailable(awaitFuture(service_->clearRdpCredentials("vm")));
-  EXPECT_THROW(awaitFuture(service_->getRdpCredentials("vm")).value(), sys::ChannelError);
+  EXPECT_THROW(awaitFuture(service_->getRdpCredentials("vm")).value(), app::ChannelError);
   EXPECT_FALSE(std::filesystem::exists(file_));
 }
 

@@ -6,7 +6,7 @@
 
 #include "app/src/plugins/channel_names.h"
 #include "app/src/plugins/standard_directories/standard_directories_channel.h"
-#include "platform/sys/channel_client.h"
+#include "app/src/plugins/channel_client.h"
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/fixtures/support/isolated_environment.h"
 
@@ -48,9 +48,9 @@ TEST_F(StandardDirectoriesTest, TheChannelAnswersPathsOrNothing) {
   env_.setVariable("XDG_DATA_HOME", env_.path("data").string());
   TorvaneMessenger* messenger = torvane_messenger_new();
   serveStandardDirectories(messenger);
-  sys::ChannelClient channel(messenger, kStandardDirectoriesChannel);
+  app::ChannelClient channel(messenger, kStandardDirectoriesChannel);
   auto ask = [&](const char* method) -> std::optional<std::string> {
-    sys::VariantRef answer = testing::awaitFuture(channel.invoke(method)).value();
+    app::VariantRef answer = testing::awaitFuture(channel.invoke(method)).value();
     g_autoptr(GVariant) path = g_variant_get_maybe(answer.get());
     if (path == nullptr) return std::nullopt;
     return g_variant_get_string(path, nullptr);
@@ -58,7 +58,7 @@ TEST_F(StandardDirectoriesTest, TheChannelAnswersPathsOrNothing) {
   EXPECT_EQ(ask("applicationSupport"), (env_.path("data") / "com.torvane").string());
   EXPECT_EQ(ask("documents"), std::nullopt);
   EXPECT_EQ(ask("temporary"), std::string(g_get_tmp_dir()));
-  EXPECT_THROW(testing::awaitFuture(channel.invoke("music")).value(), sys::ChannelError);
+  EXPECT_THROW(testing::awaitFuture(channel.invoke("music")).value(), app::ChannelError);
   g_object_unref(messenger);
 }
 

@@ -16,9 +16,9 @@ class StorageServiceFixture : public PreferenceStoreFixture {
     return std::make_unique<StorageService>(StorageService::Stores{
         .preferences =
             [this] {
-              return Preferences::load(sys::ChannelClient(messenger_, kPreferenceStoreChannel));
+              return Preferences::load(app::ChannelClient(messenger_, kPreferenceStoreChannel));
             },
-        .secureStorage = [this] { return sys::ChannelClient(messenger_, kSecureStorageChannel); },
+        .secureStorage = [this] { return app::ChannelClient(messenger_, kSecureStorageChannel); },
     });
   }
 

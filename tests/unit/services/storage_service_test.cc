@@ -196,10 +196,10 @@ TEST_F(StorageServiceTest, ABrokenManualInstanceFailsTheRead) {
 
 TEST_F(StorageServiceTest, SecretsFailWhenNothingServesTheSecretStore) {
   auto service = startedService();
-  EXPECT_THROW(awaitFuture(service->getRdpCredentials("vm")).value(), sys::ChannelError);
+  EXPECT_THROW(awaitFuture(service->getRdpCredentials("vm")).value(), app::ChannelError);
   EXPECT_THROW(awaitFuture(service->saveRdpCredentials("", "vm", "p", "u")).value(),
-               sys::ChannelError);
-  EXPECT_THROW(awaitFuture(service->clearRdpCredentials("vm")).value(), sys::ChannelError);
+               app::ChannelError);
+  EXPECT_THROW(awaitFuture(service->clearRdpCredentials("vm")).value(), app::ChannelError);
   EXPECT_FALSE(std::filesystem::exists(file_)) << "no plaintext fallback";
 }
 

@@ -8,8 +8,8 @@
 #include <string_view>
 
 #include "app/src/features/instance_actions/instance_action.h"
-#include "app/src/features/workspace/overview/custom_port_choice.h"
-#include "app/src/features/workspace/overview/display_size.h"
+#include "app/src/features/connection_dialogs/custom_port_choice.h"
+#include "app/src/features/connection_dialogs/display_size.h"
 #include "app/src/features/workspace/overview/resource_values.h"
 
 namespace torvane::app {

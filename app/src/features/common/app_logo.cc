@@ -3,7 +3,7 @@
 #include <gdkmm/pixbuf.h>
 #include <glibmm/error.h>
 
-#include "app/src/services/app_assets.h"
+#include "app/src/plugins/app_assets.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {

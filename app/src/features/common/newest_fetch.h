@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "app/src/features/common/latest_request.h"
+#include "app/src/state/common/latest_request.h"
 #include "platform/async/failure.h"
 #include "platform/async/future.h"
 #include "platform/ui/alive_token.h"

@@ -6,7 +6,7 @@
 #include "app/src/features/instance_menu/instance_context_menu.h"
 #include "app/src/features/resource_tree/loaded_instances.h"
 #include "app/src/features/resource_tree/tree_layout.h"
-#include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/workspace/workspace_provider.h"
 #include "app/src/state/accounts/account_notifier.h"
 #include "app/src/state/common/app_state_services.h"
 #include "app/src/state/history/favorites_notifier.h"

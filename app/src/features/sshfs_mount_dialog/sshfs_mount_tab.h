@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "app/src/features/common/latest_request.h"
+#include "app/src/state/common/latest_request.h"
 #include "app/src/features/common/outcome_place.h"
 #include "app/src/features/common/tool_form.h"
 #include "app/src/features/screen_context.h"

@@ -1,6 +1,6 @@
 #include "app/src/features/workspace/tab_closing.h"
 
-#include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/workspace/workspace_provider.h"
 #include "platform/async/future.h"
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/texts.h"

@@ -8,7 +8,7 @@
 
 #include "app/src/features/workspace/bodies/tab_body_factory.h"
 #include "app/src/features/workspace/tab_closing.h"
-#include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/workspace/workspace_provider.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"

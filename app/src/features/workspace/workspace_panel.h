@@ -15,7 +15,7 @@
 #include "app/src/features/screen_context.h"
 #include "app/src/features/workspace/strip/tab_strip.h"
 #include "app/src/features/workspace/tab_body.h"
-#include "app/src/features/workspace/workspace_state.h"
+#include "app/src/state/workspace/workspace_state.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/alive_token.h"
 

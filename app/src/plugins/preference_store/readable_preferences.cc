@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "app/src/services/preference_keys.h"
+#include "app/src/plugins/preference_store/preference_keys.h"
 
 namespace torvane::app {
 

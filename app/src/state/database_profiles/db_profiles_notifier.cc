@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "app/src/bridge/api/api.h"
-#include "app/src/services/preference_keys.h"
+#include "app/src/plugins/preference_store/preference_keys.h"
 #include "app/src/state/common/app_state_services.h"
 #include "app/src/state/common/listed_or_empty.h"
 #include "platform/async/failure.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "app/src/services/preference_keys.h"
+#include "app/src/plugins/preference_store/preference_keys.h"
 #include "app/src/state/common/app_state_services.h"
 
 namespace torvane::app {

@@ -1,6 +1,6 @@
 #include "app/src/state/settings/auto_refresh_setting_providers.h"
 
-#include "app/src/services/preference_keys.h"
+#include "app/src/plugins/preference_store/preference_keys.h"
 #include "platform/async/failure.h"
 
 namespace torvane::app {

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-#include "app/src/services/preference_keys.h"
+#include "app/src/plugins/preference_store/preference_keys.h"
 
 namespace torvane::app {
 

@@ -1,6 +1,6 @@
 #include "app/src/state/settings/locale_provider.h"
 
-#include "app/src/services/preference_keys.h"
+#include "app/src/plugins/preference_store/preference_keys.h"
 
 namespace torvane::app {
 

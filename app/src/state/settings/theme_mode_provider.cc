@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/src/services/preference_keys.h"
+#include "app/src/plugins/preference_store/preference_keys.h"
 
 namespace torvane::app {
 

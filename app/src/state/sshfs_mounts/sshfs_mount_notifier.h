@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/src/features/common/actions_in_flight.h"
-#include "app/src/features/common/latest_request.h"
+#include "app/src/state/common/actions_in_flight.h"
+#include "app/src/state/common/latest_request.h"
 #include "app/src/state/instances/instance_ref.h"
 #include "app/src/state/sshfs_mounts/sshfs_mount_state.h"
 #include "platform/async/future.h"

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "app/src/features/common/actions_in_flight.h"
-#include "app/src/features/common/latest_request.h"
+#include "app/src/state/common/actions_in_flight.h"
+#include "app/src/state/common/latest_request.h"
 #include "app/src/state/instances/instance_ref.h"
 #include "app/src/state/windows_credentials/windows_credentials_state.h"
 #include "platform/async/future.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/src/services/preference_keys.h"
+#include "app/src/plugins/preference_store/preference_keys.h"
 #include "app/src/state/accounts/account_notifier.h"
 #include "app/src/state/accounts/gcloud_status_provider.h"
 #include "app/src/state/instances/multi_project_selected_instance_provider.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/src/services/preference_keys.h"
+#include "app/src/plugins/preference_store/preference_keys.h"
 #include "app/src/state/database_profiles/db_profiles_notifier.h"
 #include "app/src/state/database_profiles/remote_port.h"
 #include "tests/fixtures/app_state/tool_state_fixture.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/src/services/preference_keys.h"
+#include "app/src/plugins/preference_store/preference_keys.h"
 #include "app/src/state/history/connection_history_notifier.h"
 #include "app/src/state/history/favorites_notifier.h"
 #include "tests/fixtures/app_state/state_fixture.h"

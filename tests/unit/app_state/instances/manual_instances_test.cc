@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/src/services/preference_keys.h"
+#include "app/src/plugins/preference_store/preference_keys.h"
 #include "app/src/state/instances/manual_instances_notifier.h"
 #include "tests/fixtures/app_state/state_fixture.h"
 

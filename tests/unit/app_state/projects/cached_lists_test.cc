@@ -10,7 +10,7 @@
 #include "app/src/state/accounts/gcloud_status_provider.h"
 #include "app/src/state/instances/instances_provider.h"
 #include "app/src/state/projects/projects_provider.h"
-#include "app/src/services/preference_keys.h"
+#include "app/src/plugins/preference_store/preference_keys.h"
 #include "tests/fixtures/app_state/state_fixture.h"
 
 namespace torvane::app::testing {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/src/services/preference_keys.h"
+#include "app/src/plugins/preference_store/preference_keys.h"
 #include "app/src/state/settings/auto_refresh_setting_providers.h"
 #include "app/src/state/settings/client_preference_providers.h"
 #include "app/src/state/settings/locale_provider.h"

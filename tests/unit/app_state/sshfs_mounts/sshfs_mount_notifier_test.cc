@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/workspace/workspace_provider.h"
 #include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "tests/fixtures/app_state/tool_state_fixture.h"

@@ -1,7 +1,7 @@
 #include "app/src/features/sftp/browser/file_picker.h"
 
 #include "app/src/plugins/channel_names.h"
-#include "platform/sys/channel_client.h"
+#include "app/src/plugins/channel_client.h"
 
 namespace torvane::app {
 namespace {
@@ -15,8 +15,8 @@ class ChannelFilePicker : public FilePicker {
 
  private:
   static async::Future<std::optional<std::string>> pick(std::string method) {
-    const sys::VariantRef answer =
-        co_await sys::ChannelClient(sys::defaultMessenger(), kFileDialogChannel).invoke(method);
+    const app::VariantRef answer =
+        co_await app::ChannelClient(app::defaultMessenger(), kFileDialogChannel).invoke(method);
     if (!answer || !g_variant_is_of_type(answer.get(), G_VARIANT_TYPE("ms")))
       co_return std::nullopt;
     GVariant* chosen = g_variant_get_maybe(answer.get());

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/src/features/workspace/tab_body.h"
-#include "app/src/features/workspace/workspace_session.h"
+#include "app/src/state/workspace/workspace_session.h"
 
 namespace torvane::app {
 

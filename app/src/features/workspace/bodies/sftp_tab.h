@@ -17,7 +17,7 @@
 #include "app/src/features/sftp/dual_view/sftp_dual_view.h"
 #include "app/src/features/sftp/transfers/tunnel_sftp.h"
 #include "app/src/features/workspace/tab_body.h"
-#include "app/src/features/workspace/workspace_session.h"
+#include "app/src/state/workspace/workspace_session.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/text_widgets.h"

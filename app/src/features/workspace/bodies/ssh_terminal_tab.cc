@@ -8,7 +8,7 @@
 #include "app/src/features/workspace/terminal/login_preparation.h"
 #include "app/src/features/workspace/terminal/ssh_command.h"
 #include "app/src/features/workspace/terminal/terminal_look.h"
-#include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/workspace/workspace_provider.h"
 #include "app/src/plugins/standard_directories/standard_directories.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/async/failure.h"

@@ -13,7 +13,7 @@
 #include "app/src/features/screen_context.h"
 #include "app/src/features/workspace/tab_body.h"
 #include "app/src/features/workspace/terminal/ssh_terminal_controller.h"
-#include "app/src/features/workspace/workspace_session.h"
+#include "app/src/state/workspace/workspace_session.h"
 
 namespace torvane::app {
 

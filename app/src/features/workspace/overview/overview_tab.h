@@ -16,7 +16,7 @@
 #include "app/src/features/instance_actions/instance_action.h"
 #include "app/src/features/screen_context.h"
 #include "app/src/features/workspace/tab_body.h"
-#include "app/src/features/workspace/workspace_session.h"
+#include "app/src/state/workspace/workspace_session.h"
 #include "app/src/state/projects/multi_project_state.h"
 #include "app/src/state/tunnels/tunnel_table.h"
 #include "platform/async/clock.h"

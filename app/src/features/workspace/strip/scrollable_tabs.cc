@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/src/features/workspace/strip/tab_label.h"
-#include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/workspace/workspace_provider.h"
 #include "platform/ui/accessible_name.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/popup_menu.h"

@@ -14,7 +14,7 @@
 #include "app/src/features/workspace/strip/workspace_style.h"
 #include "app/src/features/workspace/strip/workspace_tab.h"
 #include "app/src/features/workspace/tab_closing.h"
-#include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/workspace/workspace_provider.h"
 #include "platform/ui/accessible_name.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/pills_dots_icons.h"

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/src/features/screen_context.h"
-#include "app/src/features/workspace/workspace_state.h"
+#include "app/src/state/workspace/workspace_state.h"
 
 namespace torvane::app {
 

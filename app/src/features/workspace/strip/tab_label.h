@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/src/features/workspace/workspace_session.h"
+#include "app/src/state/workspace/workspace_session.h"
 
 namespace torvane::app {
 

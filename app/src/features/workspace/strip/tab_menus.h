@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/src/features/screen_context.h"
-#include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/workspace/workspace_provider.h"
 #include "platform/ui/popup_menu.h"
 
 namespace torvane::app {

@@ -12,7 +12,7 @@
 #include "platform/async/future.h"
 #include "torvane/engine/messenger.h"
 
-namespace torvane::sys {
+namespace torvane::app {
 
 // A channel method's answer: a shared GVariant reference, empty when the method gave no value.
 using VariantRef = std::shared_ptr<GVariant>;
@@ -54,4 +54,4 @@ void setDefaultMessenger(TorvaneMessenger* messenger);
 // Fails with a StateError before setDefaultMessenger.
 TorvaneMessenger* defaultMessenger();
 
-}  // namespace torvane::sys
+}  // namespace torvane::app

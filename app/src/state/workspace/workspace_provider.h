@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/workspace/workspace_state.h"
+#include "app/src/state/workspace/workspace_state.h"
 #include "platform/state/notifier.h"
 #include "platform/state/notifier_provider.h"
 

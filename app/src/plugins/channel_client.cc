@@ -1,8 +1,8 @@
-#include "platform/sys/channel_client.h"
+#include "app/src/plugins/channel_client.h"
 
 #include <utility>
 
-namespace torvane::sys {
+namespace torvane::app {
 
 namespace {
 
@@ -58,4 +58,4 @@ TorvaneMessenger* defaultMessenger() {
   return messenger;
 }
 
-}  // namespace torvane::sys
+}  // namespace torvane::app

@@ -5,12 +5,12 @@
 #include <memory>
 #include <utility>
 
-#include "app/src/features/workspace/overview/connection_dialogs.h"
-#include "app/src/features/workspace/overview/dialog_actions.h"
-#include "app/src/features/workspace/overview/dialog_rows.h"
-#include "app/src/features/workspace/overview/display_options.h"
-#include "app/src/features/workspace/overview/form_dialog.h"
-#include "app/src/features/workspace/overview/overview_widgets.h"
+#include "app/src/features/connection_dialogs/connection_dialogs.h"
+#include "app/src/features/connection_dialogs/dialog_actions.h"
+#include "app/src/features/connection_dialogs/dialog_rows.h"
+#include "app/src/features/connection_dialogs/display_options.h"
+#include "app/src/features/connection_dialogs/form_dialog.h"
+#include "app/src/features/connection_dialogs/overview_widgets.h"
 #include "app/src/state/common/app_state_services.h"
 #include "app/src/state/settings/client_preference_providers.h"
 #include "platform/async/failure.h"

@@ -1,4 +1,4 @@
-#include "app/src/features/workspace/overview/custom_tunnel_dialog.h"
+#include "app/src/features/connection_dialogs/custom_tunnel_dialog.h"
 
 #include <gtkmm/entry.h>
 #include <gtkmm/flowbox.h>
@@ -8,10 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/src/features/workspace/overview/custom_port_choice.h"
-#include "app/src/features/workspace/overview/dialog_actions.h"
-#include "app/src/features/workspace/overview/form_dialog.h"
-#include "app/src/features/workspace/overview/overview_widgets.h"
+#include "app/src/features/connection_dialogs/custom_port_choice.h"
+#include "app/src/features/connection_dialogs/dialog_actions.h"
+#include "app/src/features/connection_dialogs/form_dialog.h"
+#include "app/src/features/connection_dialogs/overview_widgets.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"

@@ -1,8 +1,8 @@
-#include "app/src/features/workspace/overview/dialog_rows.h"
+#include "app/src/features/connection_dialogs/dialog_rows.h"
 
 #include <gtkmm/label.h>
 
-#include "app/src/features/workspace/overview/overview_widgets.h"
+#include "app/src/features/connection_dialogs/overview_widgets.h"
 #include "platform/ui/accessible_name.h"
 
 namespace torvane::app {

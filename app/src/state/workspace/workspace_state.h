@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/workspace/workspace_group.h"
-#include "app/src/features/workspace/workspace_session.h"
+#include "app/src/state/workspace/workspace_group.h"
+#include "app/src/state/workspace/workspace_session.h"
 
 namespace torvane::app {
 

@@ -1,4 +1,4 @@
-#include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/state/workspace/workspace_provider.h"
 
 #include <algorithm>
 #include <set>

@@ -1,4 +1,4 @@
-#include "app/src/features/workspace/overview/display_size.h"
+#include "app/src/features/connection_dialogs/display_size.h"
 
 #include <charconv>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "app/src/features/workspace/overview/overview_widgets.h"
+#include "app/src/features/connection_dialogs/overview_widgets.h"
 
 #include <gtkmm/box.h>
 

@@ -1,4 +1,4 @@
-#include "app/src/features/workspace/overview/custom_port_choice.h"
+#include "app/src/features/connection_dialogs/custom_port_choice.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "app/src/features/workspace/overview/dialog_actions.h"
+#include "app/src/features/connection_dialogs/dialog_actions.h"
 
 #include "platform/ui/texts.h"
 #include "platform/ui/tone.h"

@@ -1,4 +1,4 @@
-#include "app/src/services/app_assets.h"
+#include "app/src/plugins/app_assets.h"
 
 #include <glib.h>
 

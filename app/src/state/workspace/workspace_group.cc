@@ -1,4 +1,4 @@
-#include "app/src/features/workspace/workspace_group.h"
+#include "app/src/state/workspace/workspace_group.h"
 
 #include "platform/ui/colour.h"
 
