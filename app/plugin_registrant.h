@@ -1,8 +1,6 @@
-// Registration of the application's own plug-in implementations.
-#pragma once
-
 // Registers the application's own plug-in implementations on the host's messenger, before the
 // entry point runs.
+#pragma once
 
 #include <functional>
 #include <string>

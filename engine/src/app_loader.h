@@ -1,7 +1,5 @@
-// Loading the application library and finding its entry points.
-#pragma once
-
 // Loads the application library and runs its two entry points.
+#pragma once
 
 #include <string>
 

@@ -1,7 +1,5 @@
-// The hooks the application runs at shutdown.
-#pragma once
-
 // The application's shutdown hooks, run once, in the order they were added.
+#pragma once
 
 #include <utility>
 #include <vector>

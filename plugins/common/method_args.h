@@ -1,7 +1,5 @@
-// Reading the `(a{sv})` arguments of the plug-ins' channel methods.
-#pragma once
-
 // Arguments of the plug-ins' channel methods: a tuple holding one `a{sv}` map, `(a{sv})`.
+#pragma once
 
 #include <glib.h>
 

@@ -1,10 +1,8 @@
-// Which of the catalogued languages the active locale asks for.
-#pragma once
-
 // The application's localisations. The texts are not here: screens name them by their English
 // message ids (ui::tr), and every other language's texts are in its message catalogue
 // (po/<language>.po). These objects tell which language the active locale asks for.
 // Written by hand, like the rest of l10n/gen/; nothing generates them.
+#pragma once
 
 #include <memory>
 #include <optional>

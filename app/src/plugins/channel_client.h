@@ -1,7 +1,5 @@
-// Futures for the answers of a message channel's methods.
-#pragma once
-
 // Calls the methods of one named message channel and hands back their answers as futures.
+#pragma once
 
 #include <glib.h>
 

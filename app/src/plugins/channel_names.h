@@ -1,7 +1,5 @@
-// The names of the channels between the application and its plug-ins.
-#pragma once
-
 // The channels the application's services reach the plug-ins through.
+#pragma once
 
 namespace torvane::app {
 

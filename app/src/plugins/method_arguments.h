@@ -1,7 +1,5 @@
-// Reading and building the `(a{sv})` arguments of the application's channel methods.
-#pragma once
-
 // Arguments of the application's channel methods: one `a{sv}` map in a tuple, `(a{sv})`.
+#pragma once
 
 #include <glib.h>
 

@@ -1,7 +1,5 @@
-// The application's side of the desktop notifications channel.
-#pragma once
-
 // The application's side of the desktop notifications plug-in.
+#pragma once
 
 #include <cstdint>
 #include <functional>

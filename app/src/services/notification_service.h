@@ -1,8 +1,6 @@
-// The service that shows the application's desktop notifications.
-#pragma once
-
 // The application's desktop notifications (English only). Notify calls never wait on the
 // desktop and never fail; they show nothing unless the service is enabled and started.
+#pragma once
 
 #include <cstdint>
 #include <functional>

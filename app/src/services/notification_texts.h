@@ -1,7 +1,5 @@
-// The texts, ids and payloads of every kind of desktop notification.
-#pragma once
-
 // What each kind of desktop notification says, its id and its click payload (English only).
+#pragma once
 
 #include <chrono>
 #include <cstdint>

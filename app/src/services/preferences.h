@@ -1,8 +1,6 @@
-// The application's in-memory copy of the preferences and its changes.
-#pragma once
-
 // The application's side of the preference store: a copy of every preference, loaded once, read
 // at once; each change updates the copy at once and is saved by the store plug-in.
+#pragma once
 
 #include <cstdint>
 #include <map>

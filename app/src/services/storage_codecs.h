@@ -1,7 +1,5 @@
-// The stored text layouts of the project selections and the manual instances.
-#pragma once
-
 // The text layouts of the stored project selection per account and of the manual instances.
+#pragma once
 
 #include <cstdint>
 #include <optional>

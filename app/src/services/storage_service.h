@@ -1,7 +1,5 @@
-// The application's persistence: preferences and secrets.
-#pragma once
-
 // The application's persistence: the preference store and the secret store (desktop keyring).
+#pragma once
 
 #include <cstddef>
 #include <functional>

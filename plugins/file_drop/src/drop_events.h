@@ -1,7 +1,5 @@
-// The arguments of the file drop plug-in's events.
-#pragma once
-
 // Arguments of the methods invoked on "torvane/file_drop/events".
+#pragma once
 
 #include <glib.h>
 

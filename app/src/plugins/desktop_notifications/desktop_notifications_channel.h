@@ -1,6 +1,3 @@
-// The desktop notifications plug-in's channel.
-#pragma once
-
 // The desktop notifications plug-in. Channel "torvane/desktop_notifications"; arguments `(a{sv})`:
 //   "initialize" {"defaultActionName": s, "defaultIcon": s}  -> no value; the icon is an asset
 //       name ("assets/icon.png"), passed to the server as its installed path
@@ -10,6 +7,7 @@
 // invoking "tapped" {"payload": s (absent when it had none)} on
 // "torvane/desktop_notifications/taps". Error codes: "invalid_arguments", "unavailable" (no session
 // bus or no notification server).
+#pragma once
 
 #include <string>
 

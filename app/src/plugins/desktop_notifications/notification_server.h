@@ -1,9 +1,7 @@
-// The desktop's notification server, reached over the session bus.
-#pragma once
-
 // The desktop's notification server (freedesktop `org.freedesktop.Notifications` on the session
 // bus): shows notifications under the application's own ids, replacing the one an id still
 // shows, and reports clicks with the notification's payload.
+#pragma once
 
 #include <cstdint>
 #include <functional>

@@ -1,11 +1,9 @@
-// The native file dialog plug-in's channel.
-#pragma once
-
 // The native file dialog plug-in. Channel "torvane/file_dialog"; arguments `(a{sv})`, all
 // optional:
 //   "pickFile" {"title": s}       -> `ms`: the chosen file's path, or nothing when cancelled
 //   "pickDirectory" {"title": s}  -> `ms`: the chosen directory's path, or nothing
 // The dialog is modal to the application's window and never runs a nested main loop.
+#pragma once
 
 #include <gtk/gtk.h>
 

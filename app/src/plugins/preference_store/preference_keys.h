@@ -1,8 +1,6 @@
-// The keys of the preference store.
-#pragma once
-
 // Every key the application keeps in the preference store, so that no two parts use one key for
 // different things.
+#pragma once
 
 namespace torvane::app::preference_keys {
 

@@ -1,9 +1,7 @@
-// What went wrong loading the preference file, for the user.
-#pragma once
-
 // What went wrong when the preference file was loaded, told once to the application, which tells
 // the user. On the channel it is an `a{sv}` map: {"kind": s, "file": s, "keptAs": s, "reason": s},
 // empty when the load went well.
+#pragma once
 
 #include <glib.h>
 

@@ -1,6 +1,3 @@
-// The preference store plug-in's channel.
-#pragma once
-
 // The preference store plug-in. Channel "torvane/preference_store"; arguments `(a{sv})`:
 //   "getAll"                       -> `a{sv}`: every preference (`s`, `as`, `x` or `b`)
 //   "set" {"key": s, "value": v}   -> no value; `v` holds `s`, `as`, `x`, `i` or `b`
@@ -12,6 +9,7 @@
 // are applied and saved in the order they arrive. Error codes: "invalid_arguments",
 // "write_failed" (the change is undone: the store holds what its file holds; while the file
 // could not be read, no write replaces it and every change fails).
+#pragma once
 
 #include <filesystem>
 

@@ -1,7 +1,5 @@
-// Conversions of preference values between JSON and GVariant.
-#pragma once
-
 // Preference values between the JSON file and the channel's GVariants.
+#pragma once
 
 #include <glib.h>
 

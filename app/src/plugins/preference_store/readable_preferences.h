@@ -1,7 +1,5 @@
-// Which values of a preference file's text can be used, and which were dropped.
-#pragma once
-
 // What of a preference file's text can be used: every value that reads as what its key holds.
+#pragma once
 
 #include <optional>
 #include <string>

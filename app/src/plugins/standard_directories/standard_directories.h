@@ -1,8 +1,6 @@
-// The standard directories of the desktop and the application.
-#pragma once
-
 // The directories the application keeps and finds files in, read from the environment each time
 // (so a changed XDG variable is seen at once).
+#pragma once
 
 #include <filesystem>
 #include <optional>

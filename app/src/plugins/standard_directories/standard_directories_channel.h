@@ -1,9 +1,7 @@
-// The standard directories plug-in's channel.
-#pragma once
-
 // The standard directories plug-in. Channel "torvane/standard_directories", no arguments:
 //   "applicationSupport", "documents", "downloads", "temporary" -> `ms`: the path, or nothing
 //   when the desktop has no such directory.
+#pragma once
 
 #include "torvane/engine/messenger.h"
 

@@ -1,6 +1,3 @@
-// The C interface between the engine view and the application library.
-#pragma once
-
 // The C interface between the engine view and the application library it loads.
 //
 // The application library exports two functions. The view calls them on the main thread, once,
@@ -13,6 +10,7 @@
 // A start-up that fails before a root is attached ends the process with exit status 1.
 //
 // The host table stays valid, and its functions usable, until the shutdown hooks have run.
+#pragma once
 
 #include <gtk/gtk.h>
 

@@ -1,7 +1,5 @@
-// A guard that keeps exceptions from crossing C callbacks.
-#pragma once
-
 // Keeps C++ exceptions from crossing C callbacks (GLib signals, idles, exported functions).
+#pragma once
 
 #include <glib.h>
 

@@ -1,7 +1,5 @@
-// The engine's public GTK types: the project, the view and the plug-in registry.
-#pragma once
-
 // The engine's GTK embedding: the project object, the engine view and the plug-in registry.
+#pragma once
 
 #include <gtk/gtk.h>
 

@@ -1,12 +1,10 @@
-// The engine's named message channels.
-#pragma once
-
 // Named message channels between the application library and the native plug-ins.
 //
 // A channel carries method calls with an optional GVariant payload. Whoever serves a channel
 // registers one handler for it; anyone holding the messenger can invoke a method on it. Calls are
 // dispatched and answered on the GLib main loop: the invoker's callback always runs in a later
 // main-loop turn than the invocation, exactly once. Use from the main thread only.
+#pragma once
 
 #include <glib-object.h>
 

@@ -1,6 +1,3 @@
-// The file drop plug-in's public interface.
-#pragma once
-
 // Native plug-in: files dragged from the desktop onto the engine view.
 //
 // The view accepts drops of `text/uri-list`. The plug-in serves no channel of its own; it reports
@@ -14,6 +11,7 @@
 //           the file:// URIs, in drop order; URIs that name no local file are left out, and a
 //           drop without any local file is not reported.
 // The answers are not used.
+#pragma once
 
 #include "torvane/engine/engine.h"
 

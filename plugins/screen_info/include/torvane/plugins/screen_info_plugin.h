@@ -1,6 +1,3 @@
-// The screen information plug-in's public interface.
-#pragma once
-
 // Native plug-in: the monitors of the display. The desktop program registers it with the other
 // three; the application does not ask for it.
 //
@@ -10,6 +7,7 @@
 //       "workarea": (iiii)  the part not covered by panels, same units
 //       "scaleFactor": i    device pixels per application pixel
 //       "primary": b
+#pragma once
 
 #include "torvane/engine/engine.h"
 

@@ -1,6 +1,3 @@
-// The secure storage plug-in's public interface.
-#pragma once
-
 // Native plug-in: the desktop keyring (Secret Service, through libsecret).
 //
 // Items use the schema "com.torvane.Secret" with one attribute, "key", and go to the default
@@ -14,6 +11,7 @@
 //   "deleteAll"                     -> no value; removes every item of the schema
 // Error codes: "invalid_arguments" (missing key or value), "locked" (the keyring is locked),
 // "unavailable" (no Secret Service, or it failed); the message is libsecret's.
+#pragma once
 
 #include "torvane/engine/engine.h"
 

@@ -1,6 +1,3 @@
-// The window manager plug-in's public interface.
-#pragma once
-
 // Native plug-in: control of the window that holds the engine view.
 //
 // Channel "torvane/window_manager"; arguments are `(a{sv})`:
@@ -20,6 +17,7 @@
 // serves that channel the window closes, so that it can always be closed.
 // Other window events are reported the same way, with "eventName" one of "focus", "blur",
 // "maximize", "unmaximize", "minimize", "restore", "resize".
+#pragma once
 
 #include "torvane/engine/engine.h"
 
