@@ -50,7 +50,7 @@ async::Future<void> NotificationFacility::initialize(std::string defaultActionNa
                      {"defaultIcon", g_variant_new_string(defaultIcon.c_str())}})));
 }
 
-async::Future<void> NotificationFacility::show(NotificationRequest request) const {
+async::Future<void> NotificationFacility::show(DesktopNotification request) const {
   GVariantBuilder map;
   g_variant_builder_init(&map, G_VARIANT_TYPE_VARDICT);
   g_variant_builder_add(&map, "{sv}", "id", g_variant_new_int64(request.id));

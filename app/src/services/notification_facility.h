@@ -7,19 +7,11 @@
 #include <optional>
 #include <string>
 
-#include "platform/async/future.h"
 #include "app/src/plugins/channel_client.h"
+#include "app/src/plugins/desktop_notifications/desktop_notification.h"
+#include "platform/async/future.h"
 
 namespace torvane::app {
-
-struct NotificationRequest {
-  std::int64_t id = 0;
-  std::string title;
-  std::string body;
-  std::optional<std::string> payload;
-  std::string category;
-  std::string defaultActionLabel;
-};
 
 class NotificationFacility {
  public:
@@ -33,7 +25,7 @@ class NotificationFacility {
   // `onTap` receives the payload of each clicked notification from then on.
   async::Future<void> initialize(std::string defaultActionName, std::string defaultIcon,
                                  TapHandler onTap);
-  async::Future<void> show(NotificationRequest request) const;
+  async::Future<void> show(DesktopNotification request) const;
 
  private:
   // Held, so the tap handler can still be removed when the facility outlives the host's view.

@@ -121,7 +121,7 @@ async::Future<void> NotificationService::showNotification(NotificationText text)
   }
   try {
     // Named, not a temporary in the co_await: g++ 12 destroys such aggregates twice.
-    NotificationRequest request{
+    DesktopNotification request{
         .id = text.id,
         .title = text.title,
         .body = text.body,

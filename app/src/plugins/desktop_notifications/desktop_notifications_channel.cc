@@ -61,7 +61,7 @@ void handle(Channel& channel, const std::string& method, GVariant* args, Torvane
     return;
   }
   channel.server.show(
-      ServerNotification{
+      DesktopNotification{
           .id = *id,
           .title = *title,
           .body = *body,

@@ -161,7 +161,7 @@ void NotificationServer::initialize(std::string defaultActionName, std::string i
   g_bus_get(G_BUS_TYPE_SESSION, nullptr, onBus, new Step{state_, std::move(done), 0, std::nullopt});
 }
 
-void NotificationServer::show(ServerNotification notification, Done done) {
+void NotificationServer::show(DesktopNotification notification, Done done) {
   if (state_->bus == nullptr) {
     g_autoptr(GError) error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_NOT_INITIALIZED,
                                                   "the notification server is not initialised");

@@ -11,17 +11,9 @@
 
 #include <glib.h>
 
-namespace torvane::app {
+#include "app/src/plugins/desktop_notifications/desktop_notification.h"
 
-struct ServerNotification {
-  std::int64_t id = 0;
-  std::string title;
-  std::string body;
-  std::optional<std::string> payload;
-  std::string category;
-  // Label of the action taken when the notification itself is clicked; empty: the default one.
-  std::string defaultActionLabel;
-};
+namespace torvane::app {
 
 class NotificationServer {
  public:
@@ -36,7 +28,7 @@ class NotificationServer {
 
   // Connects to the session bus and listens for clicks and closings.
   void initialize(std::string defaultActionName, std::string iconPath, TapHandler onTap, Done done);
-  void show(ServerNotification notification, Done done);
+  void show(DesktopNotification notification, Done done);
 
   struct State;
 
