@@ -6,44 +6,10 @@
 
 #include "app/src/plugins/channel_names.h"
 #include "app/src/plugins/method_arguments.h"
+#include "app/src/plugins/preference_store/preference_variant.h"
 #include "platform/async/failure.h"
 
 namespace torvane::app {
-
-std::optional<Preferences::Value> Preferences::fromVariant(GVariant* value) {
-  if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING)) {
-    return Preferences::Value(std::string(g_variant_get_string(value, nullptr)));
-  }
-  if (g_variant_is_of_type(value, G_VARIANT_TYPE_BOOLEAN)) {
-    return Preferences::Value(static_cast<bool>(g_variant_get_boolean(value)));
-  }
-  if (g_variant_is_of_type(value, G_VARIANT_TYPE_INT64)) {
-    return Preferences::Value(static_cast<std::int64_t>(g_variant_get_int64(value)));
-  }
-  if (g_variant_is_of_type(value, G_VARIANT_TYPE_STRING_ARRAY)) {
-    std::vector<std::string> list;
-    GVariantIter iter;
-    const gchar* element = nullptr;
-    g_variant_iter_init(&iter, value);
-    while (g_variant_iter_next(&iter, "&s", &element)) list.emplace_back(element);
-    return Preferences::Value(std::move(list));
-  }
-  return std::nullopt;
-}
-
-GVariant* Preferences::toVariant(const Preferences::Value& value) {
-  if (const auto* text = std::get_if<std::string>(&value)) {
-    return g_variant_new_string(text->c_str());
-  }
-  if (const auto* flag = std::get_if<bool>(&value)) return g_variant_new_boolean(*flag);
-  if (const auto* number = std::get_if<std::int64_t>(&value)) return g_variant_new_int64(*number);
-  GVariantBuilder list;
-  g_variant_builder_init(&list, G_VARIANT_TYPE_STRING_ARRAY);
-  for (const std::string& element : std::get<std::vector<std::string>>(value)) {
-    g_variant_builder_add(&list, "s", element.c_str());
-  }
-  return g_variant_builder_end(&list);
-}
 
 namespace {
 
@@ -75,7 +41,7 @@ async::Future<std::shared_ptr<Preferences>> loadFrom(app::ChannelClient channel)
     GVariant* stored = nullptr;
     g_variant_iter_init(&iter, all.get());
     while (g_variant_iter_next(&iter, "{&sv}", &key, &stored)) {
-      if (auto value = Preferences::fromVariant(stored)) values.emplace(key, std::move(*value));
+      if (auto value = preferenceValueFromVariant(stored)) values.emplace(key, std::move(*value));
       g_variant_unref(stored);
     }
   }
@@ -169,7 +135,7 @@ async::Future<void> Preferences::change(std::string key, std::optional<Value> va
   const std::shared_ptr<Preferences> self = shared_from_this();
   GVariant* keyArgument = g_variant_new_string(key.c_str());
   app::VariantRef args = app::adoptVariant(
-      value ? methodArguments({{"key", keyArgument}, {"value", toVariant(*value)}})
+      value ? methodArguments({{"key", keyArgument}, {"value", preferenceValueToVariant(*value)}})
             : methodArguments({{"key", keyArgument}}));
   const std::uint64_t number = ++changes_;
   newestChange_[key] = number;

@@ -12,15 +12,16 @@
 
 #include <glib.h>
 
-#include "app/src/plugins/preference_store/preference_load_problem.h"
-#include "platform/async/future.h"
 #include "app/src/plugins/channel_client.h"
+#include "app/src/plugins/preference_store/preference_load_problem.h"
+#include "app/src/plugins/preference_store/preference_variant.h"
+#include "platform/async/future.h"
 
 namespace torvane::app {
 
 class Preferences : public std::enable_shared_from_this<Preferences> {
  public:
-  using Value = std::variant<std::string, std::vector<std::string>, std::int64_t, bool>;
+  using Value = PreferenceValue;
 
   // Reads every preference from the store plug-in behind `channel`.
   static async::Future<std::shared_ptr<Preferences>> load(app::ChannelClient channel);
@@ -29,10 +30,6 @@ class Preferences : public std::enable_shared_from_this<Preferences> {
 
   Preferences(app::ChannelClient channel, std::map<std::string, Value> values,
               std::optional<PreferenceLoadProblem> loadProblem = std::nullopt);
-
-  // A value as the store plug-in carries it, and back; none for a kind the store does not keep.
-  static std::optional<Value> fromVariant(GVariant* value);
-  static GVariant* toVariant(const Value& value);
 
   // What went wrong when the store loaded its file, for the user to be told once: the first
   // call hands it over, later ones give none.

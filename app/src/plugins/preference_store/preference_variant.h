@@ -1,13 +1,26 @@
-// Preference values between the JSON file and the channel's GVariants.
+// Preference values between the JSON file, the channel's GVariants and the application.
 #pragma once
 
 #include <glib.h>
 
+#include <cstdint>
 #include <optional>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 namespace torvane::app {
+
+// One preference as the application holds it.
+using PreferenceValue = std::variant<std::string, std::vector<std::string>, std::int64_t, bool>;
+
+// `s`, `as`, `x` or `b`; the result is floating.
+GVariant* preferenceValueToVariant(const PreferenceValue& value);
+
+// From `s`, `as`, `x`, `i` or `b`; none for any other type.
+std::optional<PreferenceValue> preferenceValueFromVariant(GVariant* value);
 
 // `s`, `as`, `x` or `b`; the result is floating.
 GVariant* preferenceToVariant(const nlohmann::json& value);
