@@ -33,9 +33,6 @@ InstanceFacts factsOf(const GcpInstance& instance,
 // Whether the overview shows the two records alike: every field, the labels by their values.
 bool showsAlike(const GcpInstance& shown, const GcpInstance& next);
 
-// Whether the overview shows the two records alike: every field, the labels by their values.
-bool showsAlike(const GcpInstance& shown, const GcpInstance& next);
-
 // The port an IAP check opens: one the VM serves, 3389 on Windows, 22 elsewhere.
 int iapCheckPort(const GcpInstance& instance);
 
