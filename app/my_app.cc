@@ -87,6 +87,7 @@ async::Future<void> MyApp::onWindowClose() {
     const std::size_t count = workspace.liveSessionCount();
     // The English text has one form for every count.
     const std::string question =
+        // TRANSLATORS: %1 is the number of open SSH and SFTP tabs.
         ui::compose(ui::trn("You have %1 active session(s). Close anyway?",
                             "You have %1 active session(s). Close anyway?", count),
                     {std::to_string(count)});

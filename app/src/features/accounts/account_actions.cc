@@ -40,6 +40,7 @@ async::Future<void> removeAfterConfirmation(ScreenContext context, ui::AliveToke
   if (isActive) look.detail = &activeAccountWarning();
   const async::Future<bool> answered =
       ui::confirm(context.root, ui::tr("Remove Account"),
+                  // TRANSLATORS: %1 is an account's e-mail address.
                   ui::compose(ui::tr("Revoke credentials for %1?"), {account}), ui::tr("Cancel"),
                   ui::tr("Remove"), ui::Accent::error, std::move(control), std::move(look));
   if (!co_await answered) co_return;
@@ -48,6 +49,7 @@ async::Future<void> removeAfterConfirmation(ScreenContext context, ui::AliveToke
   if (isActive) co_await context.container.notifier(activeConnectionsProvider).disconnectAll();
   co_await context.container.notifier(accountProvider).removeAccount(account);
   if (!ui::isAlive(dialogShown) || lastOperationFailed(context)) co_return;
+  // TRANSLATORS: %1 is the removed account's e-mail address.
   ui::showSnackbar(context.root, ui::compose(ui::tr("Account %1 removed"), {account}));
 }
 
@@ -57,6 +59,7 @@ async::Future<void> switchAccountAndReport(ScreenContext context, ui::AliveToken
                                            std::string account) {
   co_await context.container.notifier(accountProvider).switchAccount(account);
   if (!ui::isAlive(dialogShown) || lastOperationFailed(context)) co_return;
+  // TRANSLATORS: %1 is the e-mail address of the account now in use.
   ui::showSnackbar(context.root, ui::compose(ui::tr("Switched to %1"), {account}));
 }
 

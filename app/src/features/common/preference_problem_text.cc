@@ -10,22 +10,27 @@ std::string preferenceProblemText(const PreferenceLoadProblem& problem) {
   switch (problem.kind) {
     case Kind::valuesDropped:
       if (problem.keptAs.empty()) {
+        // TRANSLATORS: %1 is the path of the preference file.
         return ui::compose(ui::tr("Some settings could not be read and are ignored; the "
                                   "preference file %1 was left as it is"),
                            {problem.file});
       }
+      // TRANSLATORS: %1 is the path the broken preference file was renamed to.
       return ui::compose(ui::tr("Some settings could not be read and were dropped; the broken "
                                 "preference file was kept as %1"),
                          {problem.keptAs});
     case Kind::unusable:
       if (problem.keptAs.empty()) {
+        // TRANSLATORS: %1 is the path of the preference file.
         return ui::compose(ui::tr("The preference file %1 is broken and the defaults are used"),
                            {problem.file});
       }
       return ui::compose(
+          // TRANSLATORS: %1 is the path the broken preference file was renamed to.
           ui::tr("The preference file was broken and the defaults are used; it was kept as %1"),
           {problem.keptAs});
     case Kind::unreadable:
+      // TRANSLATORS: %1 is the path of the preference file, %2 the system's reason.
       return ui::compose(ui::tr("The preference file %1 cannot be read (%2): the defaults are "
                                 "used and changes are not saved"),
                          {problem.file, problem.reason});
@@ -35,6 +40,7 @@ std::string preferenceProblemText(const PreferenceLoadProblem& problem) {
 
 std::string projectLimitText(std::size_t dropped) {
   return ui::compose(
+      // TRANSLATORS: %1 is the most projects that can be selected, %2 how many were dropped.
       ui::trn(
           "More projects were stored than the %1 that can be selected; %2 project was dropped",
           "More projects were stored than the %1 that can be selected; %2 projects were dropped",

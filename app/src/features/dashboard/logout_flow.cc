@@ -43,11 +43,13 @@ async::Future<std::optional<std::string>> askWhichLogout(ui::RootLayer& root, si
                                                          const std::string& account) {
   auto& content = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12));
   const std::string count =
+      // TRANSLATORS: %1 is the number of accounts signed in to the CLI.
       ui::compose(ui::trn("You have %1 authenticated accounts.",
                           "You have %1 authenticated accounts.", accountCount),
                   {std::to_string(accountCount)});
   content.pack_start(namedText(count, "logout-account-count"), Gtk::PACK_SHRINK);
   auto& active = ui::styled(
+      // TRANSLATORS: %1 is the e-mail address of the account in use.
       namedText(ui::compose(tr("Active: %1"), {account}), "logout-active-account"), "bold");
   content.pack_start(active, Gtk::PACK_SHRINK);
 
@@ -57,6 +59,7 @@ async::Future<std::optional<std::string>> askWhichLogout(ui::RootLayer& root, si
   spec.frame.content = &content;
   spec.buttons.push_back({tr("Cancel"), kCancel, ui::Accent::none, "logout-cancel"});
   spec.buttons.push_back(
+      // TRANSLATORS: A button: %1 is the e-mail address of the account to log out.
       {ui::compose(tr("Logout %1"), {account}), kThisAccount, ui::Accent::warning, "logout-this"});
   spec.buttons.push_back({tr("Logout All"), kAllAccounts, ui::Accent::error, "logout-all"});
   return ui::showDialog(root, std::move(spec));
@@ -136,6 +139,7 @@ async::Future<void> performAccountLogout(ScreenContext context, ui::AliveToken s
     co_return;
   }
   if (!ui::isAlive(screen)) co_return;
+  // TRANSLATORS: %1 is the e-mail address of the account logged out.
   ui::showSnackbar(context.root, ui::compose(tr("Logged out %1."), {account}));
 }
 

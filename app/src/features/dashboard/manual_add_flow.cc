@@ -35,6 +35,7 @@ async::Future<void> addInstanceManually(ScreenContext context, ui::AliveToken sc
   const ManualInstance wanted{result->projectId, result->instance};
   const std::string& name = result->instance.name;
   const auto announceListed = [&] {
+    // TRANSLATORS: %1 is an instance name.
     ui::showSnackbar(context.root, ui::compose(ui::tr("%1 is already listed"), {name}));
   };
   if (alreadyListed(context.container, wanted)) {
@@ -54,6 +55,7 @@ async::Future<void> addInstanceManually(ScreenContext context, ui::AliveToken sc
     ui::showSnackbar(context.root, ui::tr("Could not save the added instance: ") + failure,
                      ui::Tone::error);
   } else if (added) {
+    // TRANSLATORS: %1 is an instance name.
     ui::showSnackbar(context.root, ui::compose(ui::tr("Added instance: %1"), {name}),
                      ui::Tone::success);
   } else {

@@ -188,6 +188,7 @@ void NewConnectionTab::renderClients(const state::AsyncValue<std::vector<DbClien
   } else if (clients.value().empty()) {
     auto& none = *Gtk::manage(
         new MessageBox("dialog-warning-symbolic", ui::palette::orange, "database-no-clients"));
+    // TRANSLATORS: %1 is a database type, e.g. "PostgreSQL".
     none.setText(ui::compose(tr("No compatible clients found for %1.\nPlease install one of the "
                                 "supported clients."),
                              {bridge::databaseTypeLabel(clientsType_)}));
@@ -237,10 +238,14 @@ async::Future<void> NewConnectionTab::connect(DatabaseLaunch launch) {
   const ui::AliveToken alive = alive_.token();
   const std::string failedPrefix = tr("Connection failed: %1");
   const std::string noTunnel = tr("Failed to create tunnel");
+  // TRANSLATORS: %1 is the database client program that was started, e.g. "psql".
   const std::string launched = tr("Launched %1");
+  // TRANSLATORS: %1 is a database client program; "fallback": not the chosen one, which is not
+  // installed.
   const std::string launchedFallback = tr("Launched %1 (fallback)");
   connecting_ = true;
   renderButton();
+  // TRANSLATORS: %1 is the VM's port number the tunnel leads to.
   ui::showSnackbar(context_.root, ui::compose(tr("Creating tunnel to port %1…"),
                                               {std::to_string(launch.remotePort)}));
   std::optional<DbLaunchResult> result;
@@ -265,6 +270,7 @@ async::Future<void> NewConnectionTab::connect(DatabaseLaunch launch) {
 
 async::Future<void> NewConnectionTab::saveProfile(DatabaseLaunch launch, std::string name) {
   const ui::AliveToken alive = alive_.token();
+  // TRANSLATORS: %1 is the name the user gave the saved connection.
   const std::string saved = ui::compose(tr("Profile \"%1\" saved"), {name});
   const std::string notSaved = ui::compose(tr("Could not save profile \"%1\": "), {name});
   DbProfilesNotifier& profiles = context_.container.notifier(dbProfilesProvider);

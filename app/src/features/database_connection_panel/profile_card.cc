@@ -79,11 +79,14 @@ void ProfileCard::render() {
   badge_.set_from_icon_name(databaseTypeIcon(profile_.databaseType), Gtk::ICON_SIZE_LARGE_TOOLBAR);
   name_.set_text(profile_.name);
   typeAndPort_.set_text(ui::compose(
+      // TRANSLATORS: %1 is a database type, e.g. "MySQL"; %2 the VM's port number.
       tr("%1 (Port %2)"),
       {bridge::databaseTypeLabel(profile_.databaseType), std::to_string(profile_.remotePort)}));
   database_.set_visible(profile_.databaseName.has_value());
+  // TRANSLATORS: %1 is the name of a database on the server.
   database_.set_text(ui::compose(tr("Database: %1"), {profile_.databaseName.value_or("")}));
   client_.set_text(ui::compose(
+      // TRANSLATORS: %1 is a database client program, or "Auto".
       tr("Client: %1"),
       {profile_.preferredClient ? bridge::dbClientLabel(*profile_.preferredClient) : tr("Auto")}));
   delete_->set_tooltip_text(tr("Delete profile"));

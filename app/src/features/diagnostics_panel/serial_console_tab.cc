@@ -187,6 +187,7 @@ void SerialConsoleTab::render() {
   footer_.set_visible(hasOutput);
   if (hasOutput) {
     fetchedAt_.set_text(ui::compose(
+        // TRANSLATORS: %1 is the date and time the console output was read.
         tr("Fetched: %1"), {firstCharacters(fetched.data->fetchedAt, kFetchedAtCharacters)}));
   }
 }
@@ -221,6 +222,7 @@ void SerialConsoleTab::renderConsole() {
   const std::string count = std::to_string(shown);
   lineCount_.set_text(
       filter_.empty()
+          // TRANSLATORS: %1 is the number of console lines shown.
           ? ui::compose(ui::trn("%1 line", "%1 lines", shown), {count})
           : ui::compose(ui::trn("%1 line (filtered)", "%1 lines (filtered)", shown), {count}));
 }
@@ -276,6 +278,7 @@ void SerialConsoleTab::exportLogs() {
     return;
   }
   ui::SnackbarSpec done;
+  // TRANSLATORS: %1 is the path of the written file.
   done.text = ui::compose(tr("Logs exported to: %1"), {path.string()});
   done.tone = ui::Tone::success;
   done.duration = kExportSnackbarDuration;

@@ -122,6 +122,7 @@ Gtk::Widget& networkCard(const wire::List<NetworkInterface>& interfaces) {
   for (std::size_t i = 0; i < all.size(); ++i) {
     const NetworkInterface& nic = all[i];
     const std::string name = "nic-" + std::to_string(i + 1);
+    // TRANSLATORS: A network interface of the VM; %1 is its number, from 1.
     card.startBlock(i, ui::compose(tr("Interface %1"), {std::to_string(i + 1)}), name);
     card.row(tr("Network"), nic.network, name + "-network");
     card.optionalRow(tr("Subnetwork"), nic.subnetwork, name + "-subnetwork");
@@ -152,6 +153,7 @@ Gtk::Widget& disksCard(const wire::List<DiskStatus>& disks) {
     }
     card.optionalRow(tr("Type"), disk.type, name + "-type");
     if (disk.sizeGb) {
+      // TRANSLATORS: %1 is a disk's size in gigabytes.
       card.row(tr("Size"), ui::compose(tr("%1 GB"), {std::to_string(*disk.sizeGb)}),
                name + "-size");
     }

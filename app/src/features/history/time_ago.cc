@@ -22,16 +22,19 @@ std::string formatTimeAgo(std::chrono::system_clock::time_point timestamp,
   if (minutes < 1) return ui::tr("Just now");
   if (minutes < 60) {
     const std::string count = std::to_string(minutes);
+    // TRANSLATORS: %1 is a number of minutes; keep it short, it stands beside a time.
     return ui::compose(ui::tr("%1m ago"), {count});
   }
   const auto hours = duration_cast<std::chrono::hours>(difference).count();
   if (hours < 24) {
     const std::string count = std::to_string(hours);
+    // TRANSLATORS: %1 is a number of hours; keep it short, it stands beside a time.
     return ui::compose(ui::tr("%1h ago"), {count});
   }
   const auto days = hours / 24;
   if (days < 7) {
     const std::string count = std::to_string(days);
+    // TRANSLATORS: %1 is a number of days; keep it short, it stands beside a time.
     return ui::compose(ui::tr("%1d ago"), {count});
   }
   return localDate(timestamp);

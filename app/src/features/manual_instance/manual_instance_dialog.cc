@@ -236,6 +236,7 @@ class ManualInstanceDialog : public Gtk::Box {
       zoneValue_->set_text(found_->zone);
       machineTypeValue_->set_text(found_->machineType);
     }
+    // TRANSLATORS: How the instance was found; %1 is "REST API" or "gcloud CLI".
     sourcePill_->set_text(ui::compose(ui::tr("via %1"), {source_}));
     sourcePill_->set_visible(found_.has_value() && !source_.empty());
     add_.set_visible(found_.has_value());

@@ -22,12 +22,15 @@ std::string selectionLabel(const MultiProjectState& state) {
   // No count before any listing has come back: "0 VMs" would read as empty projects.
   const bool loading = state.isRefreshing || state.hasLoadingProjects();
   if (loading && state.totalInstances() == 0) {
+    // TRANSLATORS: %1 is the number of selected projects.
     return ui::compose(ui::trn("%1 Project (loading…)", "%1 Projects (loading…)", selected),
                        {std::to_string(selected)});
   }
   const std::size_t vms = state.totalInstances();
+  // TRANSLATORS: %1 is the number of selected projects, %2 the number of their VMs ("%1 VM").
   return ui::compose(ui::trn("%1 Project (%2)", "%1 Projects (%2)", selected),
                      {std::to_string(selected),
+                      // TRANSLATORS: %1 is a number of virtual machines.
                       ui::compose(ui::trn("%1 VM", "%1 VMs", vms), {std::to_string(vms)})});
 }
 

@@ -192,10 +192,12 @@ void ProjectManagementDialog::renderSelection(const MultiProjectState& state) {
   const std::string limit = std::to_string(MultiProjectNotifier::kMaxProjects);
   summary_.set_markup(
       "<b>" +
+      // TRANSLATORS: %1 is the number of selected projects, %2 the number of all projects.
       Glib::Markup::escape_text(ui::compose(ui::tr("%1 of %2 projects selected"), {n, limit})) +
       "</b>");
   const std::size_t total = state.allInstances().size();
   totalVms_.set_text(
+      // TRANSLATORS: %1 is the number of virtual machines of the selected projects.
       ui::compose(ui::trn("%1 VM in total", "%1 VMs in total", total), {std::to_string(total)}));
   clearAll_.set_sensitive(!state.selectedProjectIds.empty());
   for (ProjectRow* row : rows_) row->render(state);

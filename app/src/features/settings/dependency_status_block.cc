@@ -19,6 +19,7 @@ namespace {
 std::string statusText(bool installed, std::optional<std::size_t> count) {
   if (!installed) return tr("Not Found");
   if (!count) return tr("Installed");
+  // TRANSLATORS: %1 is the number of client programs of this kind found on this computer.
   return ui::compose(ui::trn("%1 Installed", "%1 Installed", *count), {std::to_string(*count)});
 }
 

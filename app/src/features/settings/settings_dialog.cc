@@ -349,6 +349,7 @@ Gtk::Widget& SettingsDialog::buildAutoRefresh() {
         RefreshInterval::medium60s, RefreshInterval::slow120s, RefreshInterval::verySlow300s}) {
     const auto n = static_cast<unsigned long>(seconds(interval));
     const std::string subtitle =
+        // TRANSLATORS: %1 is the auto-refresh interval in seconds.
         n > 0 ? ui::compose(ui::trn("Update every %1 seconds", "Update every %1 seconds", n),
                             {std::to_string(n)})
               : std::string();
@@ -525,12 +526,14 @@ void SettingsDialog::applyCustomInterval() {
 void SettingsDialog::chooseRdpClient(RdpClientType client) {
   store(context_.container.notifier(rdpClientProvider).setClient(client), "RDP client setting");
   const std::string label = bridge::rdpClientLabel(client);
+  // TRANSLATORS: %1 is the name of a remote desktop program.
   showSnackbar(ui::compose(tr("RDP client set to %1"), {label}), kClientSnackbarDuration);
 }
 
 void SettingsDialog::chooseVncClient(VncClientType client) {
   store(context_.container.notifier(vncClientProvider).setClient(client), "VNC client setting");
   const std::string label = bridge::vncClientLabel(client);
+  // TRANSLATORS: %1 is the name of a VNC viewer program.
   showSnackbar(ui::compose(tr("VNC client set to %1"), {label}), kClientSnackbarDuration);
 }
 

@@ -62,17 +62,21 @@ SnapshotCard::SnapshotCard(const GcpSnapshot& snapshot, bool busy, std::function
   facts.set_max_children_per_line(4);
   facts.add(
       metaItem("document-open-recent-symbolic",
+               // TRANSLATORS: %1 is the date and time the snapshot was taken.
                ui::compose(tr("Created: %1"), {formatSnapshotTime(snapshot.creationTimestamp)}),
                prefix + "-created"));
   facts.add(metaItem("drive-harddisk-symbolic",
+                     // TRANSLATORS: %1 is the size of the snapshotted disk in gigabytes.
                      ui::compose(tr("Disk: %1 GB"), {std::to_string(snapshot.diskSizeGb)}),
                      prefix + "-disk"));
   if (snapshot.storageBytes > 0) {
     facts.add(metaItem("folder-download-symbolic",
+                       // TRANSLATORS: %1 is how much storage the snapshot takes, e.g. "1.2 GB".
                        ui::compose(tr("Stored: %1"), {formatStoredBytes(snapshot.storageBytes)}),
                        prefix + "-stored"));
   }
   facts.add(metaItem("drive-multidisk-symbolic",
+                     // TRANSLATORS: %1 is the name of the disk the snapshot was taken of.
                      ui::compose(tr("Source: %1"), {snapshot.sourceDisk}), prefix + "-source"));
   pack_start(facts, Gtk::PACK_SHRINK);
 

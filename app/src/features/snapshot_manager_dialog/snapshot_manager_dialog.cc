@@ -52,6 +52,7 @@ class SnapshotManagerDialog : public ToolDialogContent {
     const SnapshotsShown shown = snapshotsShownFor(context_.container.read(snapshotProvider), vm_);
     const bool counted = shown.kind == SnapshotsShown::Kind::list && !shown.snapshots->empty();
     listLabel_->set_text(
+        // TRANSLATORS: %1 is the number of snapshots.
         counted ? ui::compose(tr("Snapshots (%1)"), {std::to_string(shown.snapshots->size())})
                 : tr("Snapshots"));
   }

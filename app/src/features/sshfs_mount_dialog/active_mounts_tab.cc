@@ -110,6 +110,7 @@ void ActiveMountsTab::rebuild() {
   if (shown_.size() >= 2) {
     auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
     row.pack_start(
+        // TRANSLATORS: %1 is the number of mounted remote folders.
         ui::named(toolText(ui::compose(tr("%1 active mounts"), {std::to_string(shown_.size())}),
                            {"medium"}),
                   "sshfs-mount-count"),
@@ -126,6 +127,7 @@ void ActiveMountsTab::rebuild() {
   bool thisVmMounted = false;
   for (const SshfsMount& mount : shown_) thisVmMounted = thisVmMounted || isCurrent(mount);
   if (thisVmMounted) {
+    // TRANSLATORS: %1 is the VM's name.
     column().pack_start(ui::named(toolText(ui::compose(tr("This instance (%1)"), {vm_.vm.name}),
                                            {"bold", "tool-text-primary"}),
                                   "sshfs-this-instance"),

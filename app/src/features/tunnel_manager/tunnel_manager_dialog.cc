@@ -106,8 +106,10 @@ class TunnelManagerDialog : public Gtk::Box {
     chips.set_row_spacing(8);
     chips.set_homogeneous(false);
     chips.add(makeSummaryChip(
+        // TRANSLATORS: Counts of tunnels: %1 is the number of all tunnels.
         ui::compose(ui::trn("%1 Total", "%1 Total", stats_.total), {std::to_string(stats_.total)}),
         "hue-blue", "network-wired-symbolic", "summary-total"));
+    // TRANSLATORS: %1 is the number of tunnels that answer their health checks.
     chips.add(makeSummaryChip(ui::compose(ui::trn("%1 Healthy", "%1 Healthy", stats_.connected),
                                           {std::to_string(stats_.connected)}),
                               "tone-success", "object-select-symbolic", "summary-healthy"));
@@ -118,6 +120,7 @@ class TunnelManagerDialog : public Gtk::Box {
     }
     if (stats_.reconnecting > 0) {
       chips.add(makeSummaryChip(
+          // TRANSLATORS: %1 is the number of tunnels being opened again.
           ui::compose(ui::trn("%1 Reconnecting", "%1 Reconnecting", stats_.reconnecting),
                       {std::to_string(stats_.reconnecting)}),
           "tone-warning", "view-refresh-symbolic", "summary-reconnecting"));
@@ -197,6 +200,7 @@ class TunnelManagerDialog : public Gtk::Box {
                                                             std::shared_ptr<Control> control,
                                                             int total) {
     const std::string title = tr("Disconnect All Tunnels?");
+    // TRANSLATORS: %1 is the number of open tunnels.
     const std::string text = ui::compose(ui::trn("This will close all %1 active tunnel(s).",
                                                  "This will close all %1 active tunnel(s).", total),
                                          {std::to_string(total)});
@@ -223,6 +227,8 @@ class TunnelManagerDialog : public Gtk::Box {
         tone = ui::Tone::neutral;
       } else {
         message = ui::compose(
+            // TRANSLATORS: %1 is the number of tunnels whose process had died and that were
+            // removed.
             ui::trn("Cleaned up %1 zombie tunnel(s)", "Cleaned up %1 zombie tunnel(s)", count),
             {std::to_string(count)});
       }

@@ -90,6 +90,7 @@ Gtk::Box& credentialCard(ScreenContext context, WindowsDialogShared& shared,
 async::Future<void> copyCredentialText(ScreenContext context, ui::AliveToken shown,
                                        std::string text, std::string label, bool isSensitive) {
   const std::string notice = ui::compose(
+      // TRANSLATORS: %1 is what was copied: "Username" or "Password".
       isSensitive ? tr("%1 copied to clipboard (clears in 30s)") : tr("%1 copied to clipboard"),
       {label});
   if (isSensitive) {

@@ -124,6 +124,7 @@ async::Future<void> StoredCredentialsTab::deleteCredential(WindowsCredential cre
   WindowsDialogShared& shared = shared_;
   // Worded before the wait: a brace list cannot live across it.
   const std::string question =
+      // TRANSLATORS: %1 is a Windows user name, %2 the VM's name.
       ui::compose(tr("Are you sure you want to delete the stored credential for %1@%2?"),
                   {credential.username, credential.instanceName});
   const bool confirmed = co_await ui::confirm(context_.root, tr("Delete Credential"), question,

@@ -12,6 +12,7 @@ std::string withOneDecimal(std::uint64_t numerator, std::uint64_t denominator) {
 
 std::string cpuValue(std::optional<std::uint32_t> cpuCount) {
   if (!cpuCount) return ui::tr("N/A");
+  // TRANSLATORS: %1 is a number of virtual processors.
   return ui::compose(ui::tr("%1 vCPUs"), {std::to_string(*cpuCount)});
 }
 
