@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 
+#include "app/src/plugins/channel_client.h"
 #include "app/src/plugins/desktop_notifications/desktop_notifications_channel.h"
 #include "app/src/plugins/file_dialog/file_dialog_channel.h"
 #include "app/src/plugins/preference_store/preference_store_channel.h"
@@ -12,7 +13,6 @@
 #include "app/src/plugins/standard_directories/standard_directories_channel.h"
 #include "platform/async/clock.h"
 #include "platform/async/failure.h"
-#include "app/src/plugins/channel_client.h"
 #include "torvane/engine/callback_guard.h"
 
 namespace torvane::app {

@@ -4,10 +4,10 @@
 
 #include <utility>
 
-#include "app/src/services/notification_texts.h"
-#include "app/src/plugins/preference_store/preference_keys.h"
-#include "platform/async/failure.h"
 #include "app/src/plugins/channel_client.h"
+#include "app/src/plugins/preference_store/preference_keys.h"
+#include "app/src/services/notification_texts.h"
+#include "platform/async/failure.h"
 
 namespace torvane::app {
 

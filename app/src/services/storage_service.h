@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/src/plugins/channel_client.h"
 #include "app/src/services/preferences.h"
 #include "app/src/services/storage_codecs.h"
 #include "platform/async/future.h"
-#include "app/src/plugins/channel_client.h"
 
 namespace torvane::app {
 

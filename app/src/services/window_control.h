@@ -5,8 +5,8 @@
 #include <functional>
 #include <string>
 
-#include "platform/async/future.h"
 #include "app/src/plugins/channel_client.h"
+#include "platform/async/future.h"
 
 namespace torvane::app {
 

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "app/src/state/workspace/workspace_group.h"
 #include "app/src/services/app_stylesheet.h"
+#include "app/src/state/workspace/workspace_group.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/tone.h"
 #include "tests/ui/app_root/sheet_classes.h"

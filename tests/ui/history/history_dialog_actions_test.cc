@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/src/plugins/preference_store/preference_keys.h"
 #include "app/src/state/history/connection_history_notifier.h"
 #include "app/src/state/projects/multi_project_notifier.h"
-#include "app/src/plugins/preference_store/preference_keys.h"
-#include "tests/ui/history/history_dialog_fixture.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
+#include "tests/ui/history/history_dialog_fixture.h"
 
 namespace torvane::app::testing {
 namespace {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/src/features/instance_menu/instance_context_menu.h"
-#include "app/src/state/workspace/workspace_provider.h"
 #include "app/src/state/instances/multi_project_selected_instance_provider.h"
+#include "app/src/state/workspace/workspace_provider.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
 #include "tests/ui/instance_menu/menu_test_support.h"

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "app/src/features/instance_menu/instance_menu_choice.h"
-#include "app/src/state/workspace/workspace_provider.h"
 #include "app/src/state/instances/multi_project_selected_instance_provider.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/tunnels/tunnel_key.h"
+#include "app/src/state/workspace/workspace_provider.h"
 #include "platform/async/failure.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/screen_harness/screen_test.h"

@@ -1,7 +1,7 @@
-#include "app/src/state/workspace/workspace_provider.h"
 #include "app/src/plugins/preference_store/preference_keys.h"
 #include "app/src/state/accounts/account_notifier.h"
 #include "app/src/state/instances/multi_project_selected_instance_provider.h"
+#include "app/src/state/workspace/workspace_provider.h"
 #include "tests/ui/resource_tree/tree_test_support.h"
 
 namespace torvane::app::testing {

@@ -7,9 +7,9 @@
 
 #include <chrono>
 
+#include "app/src/plugins/preference_store/preference_keys.h"
 #include "app/src/state/clients/client_availability_providers.h"
 #include "app/src/state/settings/client_preference_providers.h"
-#include "app/src/plugins/preference_store/preference_keys.h"
 #include "tests/ui/settings/settings_dialog_fixture.h"
 
 namespace torvane::app::testing {

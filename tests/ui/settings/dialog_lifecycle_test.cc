@@ -3,15 +3,15 @@
 #include <gtest/gtest.h>
 #include <gtkmm/scrolledwindow.h>
 
+#include "app/src/plugins/preference_store/preference_keys.h"
 #include "app/src/state/settings/auto_refresh_setting_providers.h"
 #include "app/src/state/settings/client_preference_providers.h"
 #include "app/src/state/settings/locale_provider.h"
 #include "app/src/state/settings/notifications_enabled_provider.h"
 #include "app/src/state/settings/theme_mode_provider.h"
-#include "app/src/plugins/preference_store/preference_keys.h"
 #include "platform/ui/widget_search.h"
-#include "tests/ui/settings/settings_dialog_fixture.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
+#include "tests/ui/settings/settings_dialog_fixture.h"
 
 namespace torvane::app::testing {
 namespace {

@@ -7,8 +7,8 @@
 
 #include <fstream>
 
-#include "app/src/plugins/channel_names.h"
 #include "app/src/plugins/channel_client.h"
+#include "app/src/plugins/channel_names.h"
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/fixtures/support/temp_dir.h"
 

@@ -6,9 +6,9 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "app/src/plugins/channel_client.h"
 #include "app/src/plugins/channel_names.h"
 #include "app/src/services/preferences.h"
-#include "app/src/plugins/channel_client.h"
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/fixtures/support/isolated_environment.h"
 #include "tests/unit/services/app_log_capture.h"

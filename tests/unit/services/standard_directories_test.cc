@@ -4,9 +4,9 @@
 
 #include <fstream>
 
+#include "app/src/plugins/channel_client.h"
 #include "app/src/plugins/channel_names.h"
 #include "app/src/plugins/standard_directories/standard_directories_channel.h"
-#include "app/src/plugins/channel_client.h"
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/fixtures/support/isolated_environment.h"
 

@@ -7,9 +7,9 @@
 #include <set>
 #include <string_view>
 
-#include "app/src/features/instance_actions/instance_action.h"
 #include "app/src/features/connection_dialogs/custom_port_choice.h"
 #include "app/src/features/connection_dialogs/display_size.h"
+#include "app/src/features/instance_actions/instance_action.h"
 #include "app/src/features/workspace/overview/resource_values.h"
 
 namespace torvane::app {

@@ -2,8 +2,8 @@
 // order, reordering, and the per-instance holds of the port-22 tunnel.
 #include <gtest/gtest.h>
 
-#include "app/src/state/workspace/workspace_provider.h"
 #include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/workspace/workspace_provider.h"
 #include "platform/async/fake_clock.h"
 #include "platform/state/provider_container.h"
 #include "tests/fixtures/fake_native/fake_core_environment.h"

@@ -11,11 +11,11 @@
 #include <memory>
 #include <string>
 
-#include "app/src/state/common/latest_request.h"
 #include "app/src/features/common/outcome_place.h"
 #include "app/src/features/common/tool_form.h"
 #include "app/src/features/screen_context.h"
 #include "app/src/features/sshfs_mount_dialog/sshfs_dialog_vm.h"
+#include "app/src/state/common/latest_request.h"
 #include "app/src/state/sshfs_mounts/sshfs_mount_state.h"
 #include "platform/async/future.h"
 

@@ -13,10 +13,10 @@
 #include <utility>
 
 #include "app/src/bridge/api/api.h"
-#include "app/src/state/tunnels/connections_notifier.h"
-#include "app/src/state/tunnels/tunnel_stats.h"
 #include "app/src/features/tunnel_manager/tunnel_badges.h"
 #include "app/src/features/tunnel_manager/tunnel_card.h"
+#include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/tunnels/tunnel_stats.h"
 #include "platform/async/failure.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/accessible_name.h"

@@ -3,10 +3,10 @@
 #include <string_view>
 #include <utility>
 
+#include "app/src/plugins/app_assets.h"
 #include "app/src/plugins/channel_names.h"
 #include "app/src/plugins/desktop_notifications/notification_server.h"
 #include "app/src/plugins/method_arguments.h"
-#include "app/src/plugins/app_assets.h"
 #include "torvane/engine/callback_guard.h"
 
 namespace torvane::app {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "app/src/plugins/preference_store/preference_keys.h"
 #include "app/src/state/accounts/account_notifier.h"
 #include "app/src/state/accounts/gcloud_status_provider.h"
 #include "app/src/state/instances/instances_provider.h"
 #include "app/src/state/projects/projects_provider.h"
-#include "app/src/plugins/preference_store/preference_keys.h"
 #include "tests/fixtures/app_state/state_fixture.h"
 
 namespace torvane::app::testing {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/src/state/workspace/workspace_provider.h"
 #include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
 #include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/workspace/workspace_provider.h"
 #include "tests/fixtures/app_state/tool_state_fixture.h"
 
 namespace torvane::app::testing {

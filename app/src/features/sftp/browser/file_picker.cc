@@ -1,7 +1,7 @@
 #include "app/src/features/sftp/browser/file_picker.h"
 
-#include "app/src/plugins/channel_names.h"
 #include "app/src/plugins/channel_client.h"
+#include "app/src/plugins/channel_names.h"
 
 namespace torvane::app {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <chrono>
 
-#include "app/src/features/instance_actions/instance_action_group.h"
 #include "app/src/features/connection_dialogs/overview_widgets.h"
+#include "app/src/features/instance_actions/instance_action_group.h"
 #include "app/src/features/workspace/overview/resource_values.h"
 #include "app/src/features/workspace/overview/tunnel_health_card.h"
 #include "app/src/state/colors/resource_colors.h"

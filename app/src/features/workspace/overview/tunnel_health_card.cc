@@ -6,9 +6,9 @@
 
 #include <utility>
 
+#include "app/src/features/connection_dialogs/overview_widgets.h"
 #include "app/src/features/tunnel_manager/tunnel_error_message.h"
 #include "app/src/features/workspace/overview/health_verdict.h"
-#include "app/src/features/connection_dialogs/overview_widgets.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/tunnels/tunnel_key.h"
 #include "app/src/state/tunnels/tunnel_state.h"
