@@ -6,42 +6,16 @@
 #include <unordered_map>
 #include <utility>
 
+#include "platform/ui/tree_model_object.h"
+
 namespace torvane::app {
 
 namespace {
 
-struct TorvaneInstanceTreeModel {
-  GObject parent_instance;
-  TreeNode* root;
-  gint stamp;
-};
+using ModelObject = ui::TreeModelObject<TreeNode>;
 
-struct TorvaneInstanceTreeModelClass {
-  GObjectClass parent_class;
-};
-
-void torvane_instance_tree_model_iface_init(GtkTreeModelIface* iface);
-
-G_DEFINE_TYPE_WITH_CODE(TorvaneInstanceTreeModel, torvane_instance_tree_model, G_TYPE_OBJECT,
-                        G_IMPLEMENT_INTERFACE(GTK_TYPE_TREE_MODEL,
-                                              torvane_instance_tree_model_iface_init))
-
-void torvane_instance_tree_model_init(TorvaneInstanceTreeModel* self) {
-  self->root = new TreeNode();
-  self->stamp = static_cast<gint>(g_random_int());
-}
-
-void torvane_instance_tree_model_finalize(GObject* object) {
-  delete reinterpret_cast<TorvaneInstanceTreeModel*>(object)->root;
-  G_OBJECT_CLASS(torvane_instance_tree_model_parent_class)->finalize(object);
-}
-
-void torvane_instance_tree_model_class_init(TorvaneInstanceTreeModelClass* klass) {
-  G_OBJECT_CLASS(klass)->finalize = torvane_instance_tree_model_finalize;
-}
-
-TorvaneInstanceTreeModel* self(GtkTreeModel* model) {
-  return reinterpret_cast<TorvaneInstanceTreeModel*>(model);
+ModelObject* self(GtkTreeModel* model) {
+  return ui::treeModelObject<TreeNode>(model);
 }
 
 TreeNode* nodeOf(const GtkTreeIter* iter) {
@@ -59,7 +33,7 @@ gboolean point(GtkTreeModel* model, GtkTreeIter* iter, TreeNode* node) {
 }
 
 TreeNode* parentOrRoot(GtkTreeModel* model, GtkTreeIter* parent) {
-  return parent ? nodeOf(parent) : self(model)->root;
+  return parent ? nodeOf(parent) : self(model)->data;
 }
 
 // Looks for the rows of some keys in one walk, stopping at the first key's row.
@@ -110,7 +84,7 @@ GType getColumnType(GtkTreeModel*, gint) {
 gboolean getIter(GtkTreeModel* model, GtkTreeIter* iter, GtkTreePath* path) {
   gint depth = 0;
   const gint* indices = gtk_tree_path_get_indices_with_depth(path, &depth);
-  TreeNode* node = depth > 0 ? self(model)->root : nullptr;
+  TreeNode* node = depth > 0 ? self(model)->data : nullptr;
   for (gint level = 0; node && level < depth; ++level) {
     node = indices[level] < 0 ? nullptr : node->child(static_cast<std::size_t>(indices[level]));
   }
@@ -154,7 +128,8 @@ gboolean iterParent(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter* child) 
   return point(model, iter, parent->parent ? parent : nullptr);
 }
 
-void torvane_instance_tree_model_iface_init(GtkTreeModelIface* iface) {
+void initModelInterface(gpointer interface, gpointer) {
+  auto* iface = static_cast<GtkTreeModelIface*>(interface);
   // What every row holds.
   iface->get_flags = getFlags;
   iface->get_n_columns = getNColumns;
@@ -173,14 +148,17 @@ void torvane_instance_tree_model_iface_init(GtkTreeModelIface* iface) {
   iface->iter_parent = iterParent;
 }
 
+GType modelType() {
+  return ui::treeModelType<TreeNode>("TorvaneInstanceTreeModel", initModelInterface);
+}
+
 }  // namespace
 
 InstanceTreeModel::InstanceTreeModel()
-    : model_(Glib::wrap(
-          GTK_TREE_MODEL(g_object_new(torvane_instance_tree_model_get_type(), nullptr)), false)) {}
+    : model_(Glib::wrap(GTK_TREE_MODEL(g_object_new(modelType(), nullptr)), false)) {}
 
 TreeMerge InstanceTreeModel::compare(std::vector<TreeRow> rows, bool sameInstances) {
-  return TreeMerge(*self(model_->gobj())->root, std::move(rows), sameInstances);
+  return TreeMerge(*self(model_->gobj())->data, std::move(rows), sameInstances);
 }
 
 std::vector<Gtk::TreePath> InstanceTreeModel::apply(TreeMerge merge, Telling telling) {
@@ -209,7 +187,7 @@ std::optional<Gtk::TreePath> InstanceTreeModel::pathOf(const std::string& key) c
 
 std::optional<Gtk::TreePath> InstanceTreeModel::firstPathOf(
     const std::vector<std::string>& keys) const {
-  const TreeNode* found = KeySearch(keys).run(*self(model_->gobj())->root);
+  const TreeNode* found = KeySearch(keys).run(*self(model_->gobj())->data);
   if (!found) return std::nullopt;
   return Gtk::TreePath(newTreePath(*found), false);
 }

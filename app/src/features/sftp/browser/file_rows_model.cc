@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/ui/tree_model_object.h"
+
 namespace torvane::app {
 
 namespace {
@@ -22,42 +24,12 @@ struct ShownRows {
   }
 };
 
-struct TorvaneFileRowsModel {
-  GObject parent_instance;
-  ShownRows* rows;
-  // Changes with every row inserted or deleted: an iterator names a position, valid until then.
-  gint stamp;
-};
+// The stamp changes with every row inserted or deleted: an iterator names a position, valid until
+// then.
+using ModelObject = ui::TreeModelObject<ShownRows>;
 
-struct TorvaneFileRowsModelClass {
-  GObjectClass parent_class;
-};
-
-void torvane_file_rows_model_iface_init(GtkTreeModelIface* iface);
-void torvane_file_rows_model_drag_source_init(GtkTreeDragSourceIface* iface);
-
-G_DEFINE_TYPE_WITH_CODE(TorvaneFileRowsModel, torvane_file_rows_model, G_TYPE_OBJECT,
-                        G_IMPLEMENT_INTERFACE(GTK_TYPE_TREE_MODEL,
-                                              torvane_file_rows_model_iface_init)
-                            G_IMPLEMENT_INTERFACE(GTK_TYPE_TREE_DRAG_SOURCE,
-                                                  torvane_file_rows_model_drag_source_init))
-
-void torvane_file_rows_model_init(TorvaneFileRowsModel* self) {
-  self->rows = new ShownRows();
-  self->stamp = static_cast<gint>(g_random_int());
-}
-
-void torvane_file_rows_model_finalize(GObject* object) {
-  delete reinterpret_cast<TorvaneFileRowsModel*>(object)->rows;
-  G_OBJECT_CLASS(torvane_file_rows_model_parent_class)->finalize(object);
-}
-
-void torvane_file_rows_model_class_init(TorvaneFileRowsModelClass* klass) {
-  G_OBJECT_CLASS(klass)->finalize = torvane_file_rows_model_finalize;
-}
-
-TorvaneFileRowsModel* self(GtkTreeModel* model) {
-  return reinterpret_cast<TorvaneFileRowsModel*>(model);
+ModelObject* self(GtkTreeModel* model) {
+  return ui::treeModelObject<ShownRows>(model);
 }
 
 std::size_t positionOf(const GtkTreeIter* iter) {
@@ -65,7 +37,7 @@ std::size_t positionOf(const GtkTreeIter* iter) {
 }
 
 gboolean point(GtkTreeModel* model, GtkTreeIter* iter, std::size_t position) {
-  if (position >= self(model)->rows->count()) {
+  if (position >= self(model)->data->count()) {
     iter->stamp = 0;
     return FALSE;
   }
@@ -116,7 +88,7 @@ gboolean iterHasChild(GtkTreeModel*, GtkTreeIter*) {
 }
 
 gint iterNChildren(GtkTreeModel* model, GtkTreeIter* iter) {
-  return iter ? 0 : static_cast<gint>(self(model)->rows->count());
+  return iter ? 0 : static_cast<gint>(self(model)->data->count());
 }
 
 gboolean iterNthChild(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter* parent, gint n) {
@@ -127,7 +99,8 @@ gboolean iterParent(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter*) {
   return point(model, iter, SIZE_MAX);
 }
 
-void torvane_file_rows_model_iface_init(GtkTreeModelIface* iface) {
+void initModelInterface(gpointer interface, gpointer) {
+  auto* iface = static_cast<GtkTreeModelIface*>(interface);
   // What every row holds.
   iface->get_flags = getFlags;
   iface->get_n_columns = getNColumns;
@@ -158,7 +131,8 @@ gboolean dragDataDelete(GtkTreeDragSource*, GtkTreePath*) {
   return FALSE;
 }
 
-void torvane_file_rows_model_drag_source_init(GtkTreeDragSourceIface* iface) {
+void initDragSourceInterface(gpointer interface, gpointer) {
+  auto* iface = static_cast<GtkTreeDragSourceIface*>(interface);
   iface->row_draggable = rowDraggable;
   iface->drag_data_get = dragDataGet;
   iface->drag_data_delete = dragDataDelete;
@@ -168,17 +142,21 @@ bool holds(const std::string& key, const std::string& foldedQuery) {
   return foldedQuery.empty() || key.find(foldedQuery) != std::string::npos;
 }
 
+GType modelType() {
+  return ui::treeModelType<ShownRows>("TorvaneFileRowsModel", initModelInterface,
+                                      {{GTK_TYPE_TREE_DRAG_SOURCE, initDragSourceInterface}});
+}
+
 }  // namespace
 
 FileRowsModel::FileRowsModel()
-    : model_(Glib::wrap(GTK_TREE_MODEL(g_object_new(torvane_file_rows_model_get_type(), nullptr)),
-                        false)) {}
+    : model_(Glib::wrap(GTK_TREE_MODEL(g_object_new(modelType(), nullptr)), false)) {}
 
 void FileRowsModel::reset(std::vector<std::string> keys, std::string foldedQuery) {
   keys_ = std::move(keys);
   query_ = std::move(foldedQuery);
-  TorvaneFileRowsModel* model = self(model_->gobj());
-  ShownRows& rows = *model->rows;
+  ModelObject* model = self(model_->gobj());
+  ShownRows& rows = *model->data;
   rows = {};
   for (std::size_t entry = 0; entry < keys_.size(); ++entry) {
     if (holds(keys_[entry], query_)) rows.placed.push_back(entry);
@@ -190,8 +168,8 @@ void FileRowsModel::filter(std::string foldedQuery) {
   if (foldedQuery == query_) return;
   query_ = std::move(foldedQuery);
   GtkTreeModel* gmodel = model_->gobj();
-  TorvaneFileRowsModel* model = self(gmodel);
-  ShownRows& rows = *model->rows;
+  ModelObject* model = self(gmodel);
+  ShownRows& rows = *model->data;
   rows.stale = std::move(rows.placed);
   rows.placed.clear();
   rows.staleFrom = 0;
@@ -219,7 +197,7 @@ void FileRowsModel::filter(std::string foldedQuery) {
 }
 
 std::vector<std::size_t> FileRowsModel::shown() const {
-  const ShownRows& rows = *self(model_->gobj())->rows;
+  const ShownRows& rows = *self(model_->gobj())->data;
   std::vector<std::size_t> entries;
   entries.reserve(rows.count());
   for (std::size_t position = 0; position < rows.count(); ++position) {
@@ -229,15 +207,15 @@ std::vector<std::size_t> FileRowsModel::shown() const {
 }
 
 std::size_t FileRowsModel::shownCount() const {
-  return self(model_->gobj())->rows->count();
+  return self(model_->gobj())->data->count();
 }
 
 std::optional<std::size_t> FileRowsModel::entryAt(const GtkTreeIter* iter) const {
-  const TorvaneFileRowsModel* model = self(model_->gobj());
-  if (!iter || iter->stamp != model->stamp || positionOf(iter) >= model->rows->count()) {
+  const ModelObject* model = self(model_->gobj());
+  if (!iter || iter->stamp != model->stamp || positionOf(iter) >= model->data->count()) {
     return std::nullopt;
   }
-  return model->rows->at(positionOf(iter));
+  return model->data->at(positionOf(iter));
 }
 
 std::optional<std::size_t> FileRowsModel::entryAt(const Gtk::TreePath& path) const {
