@@ -1,5 +1,5 @@
-// Directory answers and paths as a server could send them: parsing may refuse, never crash; every
-// name a listing keeps is shown as valid UTF-8 and maps back to the server's bytes.
+// Directory and stat answers and paths as a server could send them: parsing may refuse, never
+// crash; every name a listing keeps is shown as valid UTF-8 and maps back to the server's bytes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,6 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   } catch (const std::exception&) {
     // Refusing a malformed answer is the expected outcome.
+  }
+  try {
+    parseAttributesReply(input);
+  } catch (const std::exception&) {
+    // As above.
   }
   return 0;
 }

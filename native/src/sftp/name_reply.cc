@@ -13,13 +13,34 @@ constexpr uint32_t kPermissions = 0x4;
 constexpr uint32_t kTimes = 0x8;
 constexpr uint32_t kExtended = 0x80000000;
 
+void readAttributes(AnswerReader& reader, ServerAttributes& attributes) {
+  const uint32_t flags = reader.u32();
+  if (flags & kSize) attributes.size = reader.u64();
+  if (flags & kOwners) {
+    reader.u32();
+    reader.u32();
+  }
+  if (flags & kPermissions) attributes.permissions = reader.u32();
+  if (flags & kTimes) {
+    reader.u32();  // access time
+    attributes.modified = reader.u32();
+  }
+  if (flags & kExtended) {
+    const uint32_t pairs = reader.u32();
+    for (uint32_t pair = 0; pair < pairs; ++pair) {
+      reader.string();
+      reader.string();
+    }
+  }
+}
+
 }  // namespace
 
-bool ServerEntry::isDirectory() const {
+bool ServerAttributes::isDirectory() const {
   return permissions && S_ISDIR(*permissions);
 }
 
-bool ServerEntry::isLink() const {
+bool ServerAttributes::isLink() const {
   return permissions && S_ISLNK(*permissions);
 }
 
@@ -35,27 +56,17 @@ std::vector<ServerEntry> parseNameReply(std::string_view body) {
     ServerEntry entry;
     entry.name = std::string(reader.string());
     reader.string();  // the long name, for people
-    const uint32_t flags = reader.u32();
-    if (flags & kSize) entry.size = reader.u64();
-    if (flags & kOwners) {
-      reader.u32();
-      reader.u32();
-    }
-    if (flags & kPermissions) entry.permissions = reader.u32();
-    if (flags & kTimes) {
-      reader.u32();  // access time
-      entry.modified = reader.u32();
-    }
-    if (flags & kExtended) {
-      const uint32_t pairs = reader.u32();
-      for (uint32_t pair = 0; pair < pairs; ++pair) {
-        reader.string();
-        reader.string();
-      }
-    }
+    readAttributes(reader, entry);
     entries.push_back(std::move(entry));
   }
   return entries;
+}
+
+ServerAttributes parseAttributesReply(std::string_view body) {
+  AnswerReader reader(body);
+  ServerAttributes attributes;
+  readAttributes(reader, attributes);
+  return attributes;
 }
 
 }  // namespace torvane::native

@@ -1,5 +1,5 @@
-// The entries of an SFTP version 3 NAME answer (a directory read), as the server sent them: the
-// names are bytes, checked by the caller.
+// The entries of an SFTP version 3 NAME answer (a directory read) and the attributes of an ATTRS
+// answer (a stat), as the server sent them: the names are bytes, checked by the caller.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +10,7 @@
 
 namespace torvane::native {
 
-struct ServerEntry {
-  std::string name;
+struct ServerAttributes {
   std::optional<uint64_t> size;
   std::optional<uint32_t> permissions;
   std::optional<uint32_t> modified;
@@ -20,7 +19,12 @@ struct ServerEntry {
   bool isLink() const;
 };
 
+struct ServerEntry : ServerAttributes {
+  std::string name;
+};
+
 // `body`: the answer after its id. Throws NativeErrorException when it is malformed.
 std::vector<ServerEntry> parseNameReply(std::string_view body);
+ServerAttributes parseAttributesReply(std::string_view body);
 
 }  // namespace torvane::native

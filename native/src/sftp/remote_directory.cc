@@ -7,6 +7,7 @@
 
 #include "native/src/core/native_errors.h"
 #include "native/src/logging/native_log.h"
+#include "native/src/sftp/link_targets.h"
 #include "native/src/sftp/name_reply.h"
 #include "native/src/sftp/part_files.h"
 #include "native/src/sftp/remote_names.h"
@@ -59,11 +60,6 @@ std::vector<ServerEntry> readServerEntries(SftpSession& session, const std::stri
 }
 
 namespace {
-
-bool isDirectoryBehindLink(SftpSession& session, const std::string& raw) {
-  const Attributes target(sftp_stat(session.sftp(), raw.c_str()), &sftp_attributes_free);
-  return target && target->type == SSH_FILEXFER_TYPE_DIRECTORY;
-}
 
 std::string lowered(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
@@ -132,16 +128,22 @@ class TreeDeletion {
 std::vector<RemoteFileEntry> listRemoteDirectory(SftpSession& session, const std::string& path) {
   const std::string raw = serverPath(path);
   const auto waiting = session.waitForServer();
+  const auto serverEntries = readServerEntries(session, raw, path);
+  std::vector<std::string> links;
+  for (const auto& found : serverEntries) {
+    if (found.isLink()) links.push_back(joinRemotePath(raw, found.name));
+  }
+  const auto linkedDirectories = directoriesBehindLinks(session, links);
+  auto linkedDirectory = linkedDirectories.begin();
   std::vector<RemoteFileEntry> listing;
-  for (const auto& found : readServerEntries(session, raw, path)) {
+  for (const auto& found : serverEntries) {
+    const bool directoryBehindLink = found.isLink() && *linkedDirectory++;
     // The unfinished uploads of this application are no files of the user's.
     if (isPartFileName(found.name) && !found.isDirectory() && !found.isLink()) continue;
     RemoteFileEntry entry;
     entry.name = displayName(found.name);
     entry.path = joinRemotePath(path, entry.name);
-    entry.isDir =
-        found.isDirectory() ||
-        (found.isLink() && isDirectoryBehindLink(session, joinRemotePath(raw, found.name)));
+    entry.isDir = found.isDirectory() || directoryBehindLink;
     entry.size = found.size.value_or(0);
     if (found.modified) entry.modifiedAt() = static_cast<int64_t>(*found.modified);
     if (found.permissions) entry.permissions() = *found.permissions;

@@ -15,11 +15,13 @@ constexpr uint8_t kRead = 5;
 constexpr uint8_t kWrite = 6;
 constexpr uint8_t kFsetstat = 10;
 constexpr uint8_t kReaddir = 12;
+constexpr uint8_t kStat = 17;
 constexpr uint8_t kName = 104;
 constexpr uint8_t kExtended = 200;
 constexpr uint8_t kStatus = 101;
 constexpr uint8_t kData = 103;
 constexpr uint8_t kHandle = 102;
+constexpr uint8_t kAttributes = 105;
 constexpr uint32_t kPermissionsAttribute = 0x4;
 // Far above what a server sends (OpenSSH's limit is 256 KiB): a larger length is garbage.
 constexpr uint32_t kLargestAnswer = 4 << 20;
@@ -74,6 +76,10 @@ uint32_t SftpPipeline::sendWrite(uint64_t offset, const char* data, uint32_t len
 
 uint32_t SftpPipeline::sendReaddir() {
   return send(kReaddir, [&](std::vector<char>& out) { putString(out, handle_); });
+}
+
+uint32_t SftpPipeline::sendStat(const std::string& path) {
+  return send(kStat, [&](std::vector<char>& out) { putString(out, path); });
 }
 
 uint32_t SftpPipeline::sendOpenForWriting(const std::string& path, uint32_t flags,
@@ -150,7 +156,7 @@ SftpPipeline::Reply SftpPipeline::nextReply() {
   reply.type = type;
   reply.id = answer.u32();
   reply.body = std::string_view(in_.data() + begin_ - length + 5, length - 5);
-  if (type == kName) {
+  if (type == kName || type == kAttributes) {
     // Read by the caller from the body.
   } else if (type == kData) {
     reply.isData = true;

@@ -1,10 +1,11 @@
-// Many reads or writes of one open remote file (or reads of one open directory) in flight at once,
-// sent and answered on the SFTP channel directly. libssh 0.10 has no asynchronous write (each
-// sftp_write waits for its answer, one round trip per chunk), and its reads keep to a channel
-// window smaller than a slow tunnel needs; its directory reads cut names at a NUL, and its renames
-// cannot replace a file. The requests are SFTP version 3 messages, on the handles libssh opened.
-// While a pipeline runs nothing else reads from its session, and the session is used again only
-// once every request has been answered, so that libssh's own reading stays in step.
+// Many reads or writes of one open remote file (or reads of one open directory, or stats of many
+// names) in flight at once, sent and answered on the SFTP channel directly. libssh 0.10 has no
+// asynchronous write or stat (each sftp_write or sftp_stat waits for its answer, one round trip
+// each), and its reads keep to a channel window smaller than a slow tunnel needs; its directory
+// reads cut names at a NUL, and its renames cannot replace a file. The requests are SFTP version 3
+// messages, on the handles libssh opened. While a pipeline runs nothing else reads from its
+// session, and the session is used again only once every request has been answered, so that
+// libssh's own reading stays in step.
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,7 @@ class SftpPipeline {
     std::string handle;     // of a HANDLE answer
     bool isName() const { return type == 104; }
     bool isHandle() const { return type == 102; }
+    bool isAttributes() const { return type == 105; }  // its body holds them
   };
 
   // `receiveWindow`: the bytes of answers the server may send ahead of their reading.
@@ -41,6 +43,8 @@ class SftpPipeline {
   uint32_t sendRead(uint64_t offset, uint32_t length);
   uint32_t sendWrite(uint64_t offset, const char* data, uint32_t length);
   uint32_t sendReaddir();
+  // The attributes of what `path` names, following links.
+  uint32_t sendStat(const std::string& path);
   // Opens a file for writing with SSH_FXF_* `flags`, created with `permissions`; its answer's
   // handle is then given to useHandle(), and the file closed with sendClose().
   uint32_t sendOpenForWriting(const std::string& path, uint32_t flags, uint32_t permissions);

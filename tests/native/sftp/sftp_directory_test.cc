@@ -1,7 +1,9 @@
 // Listing, creating and deleting on the VM, through a tunnel to the test sshd.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -55,6 +57,64 @@ TEST_F(SftpDirectoryTest, ListsEntriesWithoutTheDotEntriesDirectoriesFirst) {
   EXPECT_FALSE((*entries)[2].isDir);
   EXPECT_EQ((*entries)[3].name, "broken-link");
   EXPECT_FALSE((*entries)[3].isDir);
+}
+
+TEST_F(SftpDirectoryTest, EachLinkOfALargeListingIsMarkedByWhatItLeadsTo) {
+  fs::create_directory(remoteRoot / "folder");
+  writeFile(remoteRoot / "file", "x");
+  struct Kind {
+    std::string name;
+    std::string target;  // relative ones from the listed folder; {name}: the link's own name
+    bool leadsToFolder;
+  };
+  const std::vector<Kind> kinds{
+      {"to-folder", remote("folder"), true},
+      {"relative-to-folder", "folder", true},
+      {"to-file", "file", false},
+      {"to-a-link-to-a-folder", "0000-to-folder", true},
+      {"to-a-link-to-a-file", "0002-to-file", false},
+      {"dangling", "missing", false},
+      {"to-itself", "{name}", false},
+      {"in-a-loop", "{name}-back", false},  // which leads back to it
+  };
+  // More links than are asked about at once, between plain entries.
+  std::map<std::string, bool> expected{{"folder", true}, {"file", false}};
+  for (size_t i = 0; i < 1500; ++i) {
+    const Kind& kind = kinds[i % kinds.size()];
+    char number[8];
+    std::snprintf(number, sizeof number, "%04zu", i);
+    const std::string name = std::string(number) + "-" + kind.name;
+    std::string target = kind.target;
+    if (target.starts_with("{name}")) target.replace(0, 6, name);
+    fs::create_symlink(target, remoteRoot / name);
+    expected[name] = kind.leadsToFolder;
+    if (kind.name == "in-a-loop") {
+      fs::create_symlink(name, remoteRoot / target);
+      expected[target] = false;
+    }
+    if (i % 100 == 0) {
+      fs::create_directory(remoteRoot / (name + "-plain-folder"));
+      expected[name + "-plain-folder"] = true;
+      writeFile(remoteRoot / (name + "-plain-file"), "y");
+      expected[name + "-plain-file"] = false;
+    }
+  }
+
+  const auto entries = ops::sftpListDir("localhost", port, sftp.user(), remoteRoot.path().string());
+
+  std::map<std::string, bool> listed;
+  for (const auto& entry : *entries) listed[entry.name] = entry.isDir;
+  std::vector<std::string> wrong;
+  for (const auto& [name, isDir] : expected) {
+    const auto it = listed.find(name);
+    if (it == listed.end()) {
+      wrong.push_back(name + " is not listed");
+    } else if (it->second != isDir) {
+      wrong.push_back(name + (it->second ? " is marked a folder" : " is not marked a folder"));
+    }
+  }
+  EXPECT_EQ(wrong, std::vector<std::string>{});
+  EXPECT_EQ(listed.size(), expected.size());
 }
 
 TEST_F(SftpDirectoryTest, OurUnfinishedUploadsAreNotListedButEverythingElseIs) {

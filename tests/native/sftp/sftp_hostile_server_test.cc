@@ -7,6 +7,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <map>
 
 #include "native/generated/handlers.h"
 #include "native/src/core/native_errors.h"
@@ -128,6 +129,37 @@ TEST_F(SftpHostileServerTest, ALinkToAFolderIsListedAsAFolder) {
 
   EXPECT_TRUE(listed("to-real")->isDir);
   EXPECT_FALSE(listed("to-file")->isDir);
+}
+
+TEST_F(SftpHostileServerTest, TheStatsOfALinksListingAreInFlightTogetherAndAnsweredInAnyOrder) {
+  // The server answers only once all 40 stats have come, the last one first.
+  configure({{"held_stats", 40}});
+  fs::create_directory(remoteRoot / "real");
+  writeFile(remoteRoot / "file", "x");
+  std::map<std::string, bool> expected;
+  for (int i = 0; i < 40; ++i) {
+    const std::string name = "link-" + std::to_string(i);
+    switch (i % 3) {
+      case 0:
+        fs::create_directory_symlink(remoteRoot / "real", remoteRoot / name);
+        expected[name] = true;
+        break;
+      case 1:
+        fs::create_symlink(remoteRoot / "file", remoteRoot / name);
+        expected[name] = false;
+        break;
+      default:
+        fs::create_symlink(remoteRoot / "missing", remoteRoot / name);
+        expected[name] = false;
+    }
+  }
+
+  std::map<std::string, bool> marked;
+  for (const auto& entry : listing()) {
+    if (entry.name.starts_with("link-")) marked[entry.name] = entry.isDir;
+  }
+
+  EXPECT_EQ(marked, expected);
 }
 
 TEST_F(SftpHostileServerTest, DeletingAFolderThatContainsItselfStops) {
