@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <functional>
@@ -189,8 +190,8 @@ std::string statusFailure(const std::string& what, const SftpPipeline::Reply& re
 }
 
 // Reads [range] of the remote file into the local file. The range that ends where the file ended
-// when the transfer began (`toTheEnd`) reads on past it, as long as the server sends data, up to
-// its answer "end of file": the file may have grown meanwhile. Returns where the copy ended.
+// when the transfer began (`toTheEnd`) reads on past it, however far the file has grown, up to the
+// server's answer "end of file". Returns where the copy ended.
 uint64_t downloadRange(SftpSession& session, const std::string& remotePath, const ByteRange& range,
                        bool toTheEnd, int localFd, const std::string& localPath,
                        TransferProgress& progress, TransferControl& control) {
@@ -199,10 +200,11 @@ uint64_t downloadRange(SftpSession& session, const std::string& remotePath, cons
   RangeCopy copy(session, file.get(), kReceiveWindow, control);
   uint64_t next = range.offset;
   const uint64_t end = range.offset + range.length;
-  // Past `end`: how far ahead reads are sent (growing while data comes), and where the server
-  // answered "end of file". Data from past that answer is left out: the file changes under the
-  // reads.
+  // Past `end`: how far ahead of the data received reads are sent (growing while data comes),
+  // how far data has come, and where the server answered "end of file". Data from past that
+  // answer is left out: the file changes under the reads.
   uint64_t reach = toTheEnd ? kReadChunk : 0;
+  uint64_t received = end;
   std::optional<uint64_t> endOfFile;
   const auto ask = [&](uint64_t offset, uint32_t length) {
     copy.issued(copy.pipeline().sendRead(offset, length), offset, length);
@@ -212,7 +214,7 @@ uint64_t downloadRange(SftpSession& session, const std::string& remotePath, cons
   // queued it can block on its own queue and stall the connection.
   copy.pipeline().hold();
   while (true) {
-    const uint64_t limit = endOfFile ? end : end + reach;
+    const uint64_t limit = endOfFile ? end : received + reach;
     if (copy.inFlight() <= kReadsInFlight / 2) {
       while (copy.mayIssue() && copy.inFlight() < kReadsInFlight && next < limit) {
         const auto length = static_cast<uint32_t>(std::min<uint64_t>(kReadChunk, limit - next));
@@ -246,7 +248,10 @@ uint64_t downloadRange(SftpSession& session, const std::string& remotePath, cons
       continue;
     }
     progress.add(got);
-    if (answer.offset >= end) reach = std::min<uint64_t>(reach * 2, kReadsInFlight * kReadChunk);
+    if (answer.offset >= end) {
+      reach = std::min<uint64_t>(reach * 2, kReadsInFlight * kReadChunk);
+      received = std::max(received, answer.offset + got);
+    }
     // A short answer: the rest of that piece is asked for again.
     const uint64_t rest = answer.offset + got;
     if (got < answer.length && copy.mayIssue() && (!endOfFile || rest < *endOfFile)) {
@@ -255,7 +260,8 @@ uint64_t downloadRange(SftpSession& session, const std::string& remotePath, cons
   }
   copy.finish();
   if (!toTheEnd) return end;
-  // Answers out of order may have written past the end found.
+  // The reads past `end` go on while data comes: without a failure they end only at the server's
+  // "end of file". Answers out of order may have written past the end found.
   if (::ftruncate(localFd, static_cast<off_t>(*endOfFile)) != 0) {
     throw NativeErrorException("Cannot write " + localPath + ": " + std::strerror(errno));
   }

@@ -1,6 +1,6 @@
 // Against a hostile SFTP server: names that are no child's, names that are not UTF-8 or hold
 // line breaks, long names, links to folders, a folder that contains itself, a server that stops
-// answering, and how a file is put over an existing one.
+// answering, a file that grows faster than it is read, and how a file is put over an existing one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,6 +14,7 @@
 #include "native/src/sftp/connection_watchdog.h"
 #include "native/src/sftp/remote_names.h"
 #include "tests/fixtures/hostile_sftp/hostile_sftp_server.h"
+#include "tests/native/sftp/progress_recorder.h"
 #include "tests/native/sftp/sftp_test_environment.h"
 
 namespace torvane::native {
@@ -72,6 +73,13 @@ class SftpHostileServerTest : public ::testing::Test {
 };
 
 fixtures::HostileSftpServer* SftpHostileServerTest::server = nullptr;
+
+// The first `count` bytes of a file the server grows: byte i is i % 251.
+std::string growingFileBytes(size_t count) {
+  std::string bytes(count, '\0');
+  for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<char>(i % 251);
+  return bytes;
+}
 
 TEST_F(SftpHostileServerTest, NamesThatCannotBeAChildAreLeftOut) {
   writeFile(remoteRoot / "plain.txt", "plain");
@@ -184,6 +192,36 @@ TEST_F(SftpHostileServerTest, AServerThatStopsAnsweringFailsTheCall) {
   ASSERT_TRUE(ended) << "the listing waited on the silent server without end";
   const std::string failure = listing.get();
   EXPECT_NE(failure.find("the connection stalled"), std::string::npos) << failure;
+}
+
+// Before each read it answers the server adds twice what was asked, so the reads never catch up
+// while the file grows, and it grows by twice what a stream keeps in flight.
+TEST_F(SftpHostileServerTest, AFileThatGrowsFasterThanItIsReadIsDownloadedToItsEnd) {
+  constexpr size_t kStart = 4 << 20;
+  constexpr size_t kGrown = kStart + (8 << 20);
+  for (const uint8_t streams : {uint8_t{1}, uint8_t{4}}) {
+    SCOPED_TRACE(std::to_string(streams) + " streams");
+    const std::string source = root() + "/busy.log";
+    writeFile(source, growingFileBytes(kStart));
+    configure({{"grow_paths", {{source, {{"step", 128 << 10}, {"size", kGrown}}}}}});
+    const fs::path target = localDir / "busy.log";
+    writeFile(target, "the copy from yesterday");
+    testing::ProgressRecorder progress;
+    bool oldCopyKept = true;
+    progress.onItem([&](const SftpProgress& item) {
+      if (item.transferred < kGrown) oldCopyKept &= readFile(target) == "the copy from yesterday";
+    });
+
+    ops::sftpDownloadParallel("localhost", port, sftp.user(), source, target.string(), streams,
+                              40 + streams, progress.sink());
+
+    EXPECT_TRUE(oldCopyKept) << "the old copy stays until the new one is whole";
+    const std::string copied = readFile(target);
+    EXPECT_EQ(copied.size(), kGrown);
+    EXPECT_TRUE(copied == growingFileBytes(kGrown)) << "the bytes differ";
+    EXPECT_EQ(progress.items().back(), (SftpProgress{kGrown, kGrown}));
+    EXPECT_TRUE(partFilesIn(localDir.path()).empty());
+  }
 }
 
 TEST_F(SftpHostileServerTest, AnUploadOverAFileReplacesItInOneStepWhereTheServerCan) {

@@ -5,10 +5,14 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 
+#include "app/src/services/preference_keys.h"
 #include "tests/unit/services/app_log_capture.h"
 #include "tests/unit/services/preference_store_fixture.h"
 
@@ -218,6 +222,55 @@ TEST_F(PreferenceStoreTest, OnlyWhatCannotBeReadIsDroppedTheFileKeptAsideAndTheU
     EXPECT_EQ(problem->kind, PreferenceLoadProblem::Kind::valuesDropped);
     EXPECT_EQ(problem->keptAs, aside.string());
     EXPECT_NE(problem->reason.find(c.reasonNames), std::string::npos) << problem->reason;
+  }
+}
+
+// Every key the application keeps, read from the header that declares them all.
+std::vector<std::string> declaredKeys() {
+  const std::string header = textOf(TORVANE_SOURCE_DIR "/app/src/services/preference_keys.h");
+  const std::regex declaration(R"re(inline constexpr char k\w+\[\] = "([^"]+)";)re");
+  std::vector<std::string> keys;
+  for (std::sregex_iterator it(header.begin(), header.end(), declaration), end; it != end; ++it) {
+    keys.push_back((*it)[1]);
+  }
+  return keys;
+}
+
+nlohmann::json valueOfAnotherKind(preference_keys::Kind kind) {
+  switch (kind) {
+    case preference_keys::Kind::text:
+      return 7;
+    case preference_keys::Kind::textList:
+      return "a text";
+    case preference_keys::Kind::integer:
+      return "wide";
+    case preference_keys::Kind::boolean:
+      return 1;
+  }
+  return nullptr;
+}
+
+TEST_F(PreferenceStoreTest, EveryKeyHoldingAValueOfAnotherKindIsDroppedAndTheUserTold) {
+  const std::vector<std::string> keys = declaredKeys();
+  ASSERT_GE(keys.size(), 10u) << "the declarations were not found";
+  for (const std::string& key : keys) {
+    SCOPED_TRACE(key);
+    const auto known =
+        std::find_if(std::begin(preference_keys::kKinds), std::end(preference_keys::kKinds),
+                     [&](const auto& entry) { return key == entry.key; });
+    ASSERT_NE(known, std::end(preference_keys::kKinds)) << "the key has no kind";
+    std::filesystem::remove_all(file_.parent_path());
+    writeText(file_, nlohmann::json{{key, valueOfAnotherKind(known->kind)}}.dump());
+    restart();
+    auto preferences = loadPreferences();
+
+    EXPECT_FALSE(preferences->containsKey(key));
+    const auto problem = preferences->takeLoadProblem();
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_EQ(problem->kind, PreferenceLoadProblem::Kind::valuesDropped);
+    EXPECT_NE(problem->reason.find("\"" + key + "\" held a value of another kind"),
+              std::string::npos)
+        << problem->reason;
   }
 }
 

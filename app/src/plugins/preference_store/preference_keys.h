@@ -43,6 +43,7 @@ inline constexpr KeyKind kKinds[] = {
     {kThemeMode, Kind::text},
     {kAppLocale, Kind::text},
     {kDbConnectionProfiles, Kind::textList},
+    {kResourceTreeWidth, Kind::integer},
 };
 
 }  // namespace torvane::app::preference_keys
