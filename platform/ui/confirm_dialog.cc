@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/ui/text_widgets.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::ui {
@@ -14,7 +15,7 @@ namespace {
 constexpr int kDetailSpacing = 12;
 
 Gtk::Widget* contentOf(const std::string& text, Gtk::Widget* detail) {
-  auto* message = &named(wrappedLabel(text), "dialog-text");
+  auto* message = &named(wrappedLabel(visibleLines(text)), "dialog-text");
   if (detail == nullptr) return message;
   auto* content = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, kDetailSpacing));
   content->pack_start(*message, Gtk::PACK_SHRINK);

@@ -5,6 +5,7 @@
 
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::ui {
@@ -86,9 +87,10 @@ LimitedText::LimitedText(int lines, bool offerDetails, int maxWidthChars)
 }
 
 void LimitedText::setText(const std::string& text) {
-  text_ = text;
-  summary_.set_text(runTogether(text));
-  full_.set_text(text);
+  // Banners and snackbars carry outside failures and names.
+  text_ = visibleLines(text);
+  summary_.set_text(runTogether(text_));
+  full_.set_text(text_);
   details_.set_expanded(false);
   showDetailsWhenCut();
 }

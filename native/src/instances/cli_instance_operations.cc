@@ -58,7 +58,8 @@ GcpInstance getInstanceGcloud(const std::string& projectId, const std::string& z
   const auto resource = gcloudJson({"compute", "instances", "describe", instanceName,
                                     "--zone=" + zone, "--project=" + projectId});
   requireInstanceResource(resource, "gcloud compute instances describe");
-  return instancesFromJson(projectId, {resource}, fetchMachineTypesApiFirst).front();
+  return describedInstanceFromJson(projectId, resource, fetchMachineTypesApiFirst,
+                                   "gcloud compute instances describe");
 }
 
 void startInstance(const std::string& projectId, const std::string& zone,

@@ -4,7 +4,9 @@
 #include <cctype>
 
 #include "native/src/core/native_errors.h"
+#include "native/src/gcloud/cloud_names.h"
 #include "native/src/gcloud/json_fields.h"
+#include "native/src/logging/native_log.h"
 
 namespace torvane::native {
 namespace {
@@ -47,6 +49,16 @@ std::optional<uint32_t> bootDiskSizeGb(const nlohmann::json& instance) {
   return std::nullopt;
 }
 
+// Whether the resource's name and zone follow the naming rules, as a name sent to a command must.
+bool followsNamingRules(const std::string& projectId, const nlohmann::json& resource) {
+  try {
+    requireInstance(projectId, machineTypeKeyOf(resource).first, textOr(resource, "name"));
+    return true;
+  } catch (const NativeErrorException&) {
+    return false;
+  }
+}
+
 }  // namespace
 
 void requireInstanceResource(const nlohmann::json& resource, const std::string& source) {
@@ -86,20 +98,40 @@ GcpInstance instanceFromJson(const nlohmann::json& instance,
 std::vector<GcpInstance> instancesFromJson(const std::string& projectId,
                                            const std::vector<nlohmann::json>& resources,
                                            const MachineTypeFetcher& fetch) {
-  std::vector<MachineTypeKey> keys;
+  std::vector<const nlohmann::json*> kept;
+  kept.reserve(resources.size());
   for (const auto& resource : resources) {
-    auto key = machineTypeKeyOf(resource);
+    if (followsNamingRules(projectId, resource)) {
+      kept.push_back(&resource);
+      continue;
+    }
+    // Not the name itself: its bytes are what is wrong with it.
+    logWarning("Left out an instance of " + projectId +
+               " whose name or zone breaks the naming rules");
+  }
+  std::vector<MachineTypeKey> keys;
+  for (const nlohmann::json* resource : kept) {
+    auto key = machineTypeKeyOf(*resource);
     if (!key.first.empty() && !key.second.empty()) keys.push_back(std::move(key));
   }
   const auto specs = machineTypeSpecs(projectId, keys, fetch);
   std::vector<GcpInstance> instances;
-  instances.reserve(resources.size());
-  for (const auto& resource : resources) {
-    const auto spec = specs.find(machineTypeKeyOf(resource));
+  instances.reserve(kept.size());
+  for (const nlohmann::json* resource : kept) {
+    const auto spec = specs.find(machineTypeKeyOf(*resource));
     instances.push_back(
-        instanceFromJson(resource, spec == specs.end() ? std::nullopt : spec->second));
+        instanceFromJson(*resource, spec == specs.end() ? std::nullopt : spec->second));
   }
   return instances;
+}
+
+GcpInstance describedInstanceFromJson(const std::string& projectId, const nlohmann::json& resource,
+                                      const MachineTypeFetcher& fetch, const std::string& source) {
+  if (!followsNamingRules(projectId, resource)) {
+    throw NativeErrorException(source +
+                               " printed an instance whose name or zone breaks the naming rules");
+  }
+  return instancesFromJson(projectId, {resource}, fetch).front();
 }
 
 }  // namespace torvane::native

@@ -68,8 +68,8 @@ GcpInstanceClientLib getInstanceClientLib(const std::string& projectId, const st
   requireInstance(projectId, zone, instanceName);
   const ComputeClient client;
   const auto resource = client.get(instancePath(projectId, zone, instanceName));
-  return toGcpInstanceClientLib(
-      instancesFromJson(projectId, {resource}, machineTypesWithApi(client)).front());
+  return toGcpInstanceClientLib(describedInstanceFromJson(
+      projectId, resource, machineTypesWithApi(client), "the Compute Engine API"));
 }
 
 void startInstanceClientLib(const std::string& projectId, const std::string& zone,

@@ -1,5 +1,5 @@
 // The serial console page: what it fetches and when, the filter and its highlight, the footer,
-// the error views, copying, exporting and scrolling.
+// the error views, copying, exporting and scrolling, and output shown and copied escaped.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -16,6 +16,7 @@
 #include "app/src/features/diagnostics_panel/serial_console_view.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/support/file_text.h"
+#include "tests/fixtures/ui_support/hostile_texts.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/diagnostics_panel/diagnostics_fixture.h"
 
@@ -432,6 +433,26 @@ TEST_F(SerialConsoleTest, SpanishTexts) {
   EXPECT_EQ(dynamic_cast<Gtk::Entry*>(byName("serial-search"))->get_placeholder_text(),
             "Buscar en los registros…");
 }
+
+class SerialOutsideText : public SerialSelectionTest,
+                          public ::testing::WithParamInterface<torvane::testing::HostileText> {};
+
+TEST_P(SerialOutsideText, TheLinesAndEveryCopyShowWhatTheOutputHides) {
+  const torvane::testing::HostileText& hostile = GetParam();
+  openWith("boot " + hostile.raw + "ok\r\nlogin: ");
+  const std::string shown = "boot " + hostile.shownInLines() + "ok\nlogin: ";
+  EXPECT_EQ(consoleText(), shown + "\n");
+  EXPECT_EQ(torvane::testing::unseenIn(consoleText(), true), std::vector<std::string>{});
+
+  press("serial-copy");
+  EXPECT_EQ(clipboardSeenByAnotherClient(), shown);
+  key(GDK_KEY_a, GDK_CONTROL_MASK);
+  EXPECT_EQ(copied(), shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(HostileSet, SerialOutsideText,
+                         ::testing::ValuesIn(torvane::testing::hostileTexts()),
+                         torvane::testing::HostileTextName());
 
 }  // namespace
 }  // namespace torvane::app::testing

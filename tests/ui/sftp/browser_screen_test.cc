@@ -1,5 +1,6 @@
 // The remote browser's screen: header, toolbar, rows and their actions, search with marks, status
-// row and banner, the dialogs, and drops from the desktop and from the local pane.
+// row and banner, the dialogs, drops from the desktop and from the local pane, and server names
+// shown escaped.
 #include "app/src/features/sftp/browser/sftp_browser_body.h"
 
 #include <gdk/gdkkeysyms.h>
@@ -13,6 +14,7 @@
 #include "app/src/features/sftp/transfers/drag_payloads.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/support/file_text.h"
+#include "tests/fixtures/ui_support/hostile_texts.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/sftp/sftp_screen_fixture.h"
 
@@ -441,6 +443,57 @@ TEST_F(BrowserScreenTest, SpanishLabelsAndAReWordingInPlace) {
   type("");
   EXPECT_EQ(plainText(body.list().lookOf(0)), "a.txt\n0 B");
 }
+
+class BrowserOutsideText : public BrowserScreenTest,
+                           public ::testing::WithParamInterface<torvane::testing::HostileText> {
+ protected:
+  void expectSeen(const std::string& text) {
+    EXPECT_EQ(torvane::testing::unseenIn(text), std::vector<std::string>{}) << text;
+  }
+};
+
+TEST_P(BrowserOutsideText, RowsThePathAndTheStatusShowWhatTheNameHides) {
+  const torvane::testing::HostileText& hostile = GetParam();
+  const std::string folder = home() + "/dir" + hostile.raw;
+  const std::string name = "invoice" + hostile.raw + "txt.exe";
+  const std::string shown = "invoice" + hostile.shown + "txt.exe";
+  fs::create_directory(folder);
+  fixtures::writeFile(fs::path(folder) / name, "data");
+  SftpBrowserBody& body = open(folder);
+  EXPECT_EQ(rowTitles(body.list()), std::vector<std::string>{shown});
+  EXPECT_EQ(text("sftp-current-path"), home() + "/dir" + hostile.shown);
+  expectSeen(text("sftp-current-path"));
+
+  // The path field shows the folder as the path does, and taken as it is it stays there.
+  controlL();
+  auto* entry = dynamic_cast<Gtk::Entry*>(byName("sftp-path-entry"));
+  ASSERT_NE(entry, nullptr);
+  EXPECT_EQ(entry->get_text(), home() + "/dir" + hostile.shown);
+  ui::testing::pressKey(body, GDK_KEY_Return);
+  settle();
+  EXPECT_EQ(remote_->calls().back(), "listDir " + folder);
+  EXPECT_EQ(body.notifier().state().currentPath, folder);
+
+  fixtures::TempDir target("torvane-download");
+  picker_->answerDirectory(target.path().string());
+  remote_->holdTransfers(true);
+  body.list().chooseAction(rowOf(name), RowAction::download);
+  ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() == 1; }));
+  remote_->progress(*remote_->transfers()[0], 1, 4);
+  settle();
+  EXPECT_EQ(text("sftp-status-text"), "Downloading " + shown + "…");
+  expectSeen(text("sftp-status-text"));
+  remote_->fail(*remote_->transfers()[0], "refused \u202E" + hostile.raw);
+  settle();
+  const std::string banner = text("sftp-error-text");
+  EXPECT_NE(banner.find("Failed to download \"invoice" + hostile.shownInLines()), std::string::npos)
+      << banner;
+  EXPECT_EQ(torvane::testing::unseenIn(banner, true), std::vector<std::string>{}) << banner;
+}
+
+INSTANTIATE_TEST_SUITE_P(HostileSet, BrowserOutsideText,
+                         ::testing::ValuesIn(torvane::testing::hostileTexts()),
+                         torvane::testing::HostileTextName());
 
 }  // namespace
 }  // namespace torvane::app::testing

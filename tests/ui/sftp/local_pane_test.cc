@@ -1,5 +1,5 @@
 // The local pane: where it starts, going into folders and up, a folder that cannot be listed, the
-// newest listing winning, and remote rows dropped onto it.
+// newest listing winning, remote rows dropped onto it, and local names shown escaped.
 #include "app/src/features/sftp/dual_view/local_pane.h"
 
 #include <filesystem>
@@ -8,6 +8,7 @@
 #include "app/src/features/sftp/transfers/drag_payloads.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/support/file_text.h"
+#include "tests/fixtures/ui_support/hostile_texts.h"
 #include "tests/ui/sftp/sftp_screen_fixture.h"
 
 namespace torvane::app::testing {
@@ -129,6 +130,40 @@ TEST_F(LocalPaneTest, RemoteRowsDropIntoTheFolderOnShowOrAFolderRow) {
   EXPECT_EQ(drops_.size(), 3u) << "its own rows are not taken";
   localDrags().withdraw(own);
 }
+
+class LocalPaneOutsideText : public LocalPaneTest,
+                             public ::testing::WithParamInterface<torvane::testing::HostileText> {};
+
+TEST_P(LocalPaneOutsideText, NamesThePathAndAFailureShowWhatTheNameHides) {
+  const torvane::testing::HostileText& hostile = GetParam();
+  const std::string name = "invoice" + hostile.raw + "txt.exe";
+  const std::string shown = "invoice" + hostile.shown + "txt.exe";
+  fs::create_directory(local_ / name);
+  fs::create_directory(local_ / ("gone" + hostile.raw));
+  LocalPane& pane = open();
+  EXPECT_EQ(rowTitles(pane.rows()),
+            (std::vector<std::string>{"..", "gone" + hostile.shown, shown}));
+
+  pane.rows().activateRow(rowOf(name));
+  settle();
+  const std::string path = ui::textOf(*byName("sftp-local-path"));
+  EXPECT_EQ(path, local_.path().string() + "/" + shown);
+  EXPECT_EQ(torvane::testing::unseenIn(path), std::vector<std::string>{});
+
+  pane.up();
+  settle();
+  const std::size_t gone = rowOf("gone" + hostile.raw);
+  fs::remove(local_ / ("gone" + hostile.raw));
+  pane.rows().activateRow(gone);
+  settle();
+  const std::string error = ui::textOf(*byName("sftp-local-error"));
+  EXPECT_NE(error.find("gone" + hostile.shownInLines()), std::string::npos) << error;
+  EXPECT_EQ(torvane::testing::unseenIn(error, true), std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(HostileSet, LocalPaneOutsideText,
+                         ::testing::ValuesIn(torvane::testing::hostileTexts()),
+                         torvane::testing::HostileTextName());
 
 }  // namespace
 }  // namespace torvane::app::testing

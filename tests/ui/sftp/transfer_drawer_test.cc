@@ -1,5 +1,5 @@
 // The queue's drawer: hidden while empty, one row per item with its name, bar, state and button,
-// in both languages.
+// in both languages, with outside names and failures shown escaped.
 #include "app/src/features/sftp/dual_view/transfer_queue_drawer.h"
 
 #include <gdk/gdkkeysyms.h>
@@ -11,6 +11,7 @@
 #include "app/src/features/sftp/transfers/transfer_queue_provider.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/support/file_text.h"
+#include "tests/fixtures/ui_support/hostile_texts.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/sftp/sftp_screen_fixture.h"
 
@@ -334,6 +335,36 @@ TEST_F(TransferDrawerTest, SpanishTexts) {
   settle();
   EXPECT_EQ(shownTexts(2, 3), std::vector<std::string>{"cancelado"});
 }
+
+class TransferDrawerOutsideText
+    : public TransferDrawerTest,
+      public ::testing::WithParamInterface<torvane::testing::HostileText> {};
+
+TEST_P(TransferDrawerOutsideText, TheNameAndTheFailureShowWhatTheyHide) {
+  const torvane::testing::HostileText& hostile = GetParam();
+  queue().enqueue({realItem(1, "a" + hostile.raw + ".bin")});
+  ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() == 1; }));
+  remote_->fail(*remote_->transfers()[0], "refused a" + hostile.raw + "b\nremote path: /srv");
+  settle();
+  EXPECT_EQ(shownTexts(0, 1), std::vector<std::string>{"a" + hostile.shown + ".bin"});
+  const std::vector<std::string> line = shownTexts(0, 2);
+  ASSERT_EQ(line.size(), 1u);
+  if (!hostile.spacing) EXPECT_EQ(line[0], "refused a" + hostile.shown + "b");
+  EXPECT_EQ(torvane::testing::unseenIn(line[0]), std::vector<std::string>{}) << line[0];
+
+  pressCell(0, 2);
+  auto* popover =
+      dynamic_cast<Gtk::Popover*>(ui::findByName(*rows().get_toplevel(), "sftp-transfer-failure"));
+  ASSERT_NE(popover, nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return popover->get_visible(); }));
+  EXPECT_NE(ui::findByText(*popover, "NativeError(refused a" + hostile.shownInLines() +
+                                         "b\nremote path: /srv)"),
+            nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(HostileSet, TransferDrawerOutsideText,
+                         ::testing::ValuesIn(torvane::testing::hostileTexts()),
+                         torvane::testing::HostileTextName());
 
 }  // namespace
 }  // namespace torvane::app::testing

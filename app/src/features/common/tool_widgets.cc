@@ -13,6 +13,7 @@
 #include "platform/ui/alive_token.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -85,7 +86,7 @@ Gtk::Box& toolDialogHeader(const std::string& iconName, const std::string& title
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
   titles.set_valign(Gtk::ALIGN_CENTER);
   titles.pack_start(ui::named(toolText(title, {"title"}), name + "-title"), Gtk::PACK_SHRINK);
-  auto& line = toolText(subtitle, {"secondary", "small"});
+  auto& line = toolText(ui::visibleText(subtitle), {"secondary", "small"});
   line.set_ellipsize(Pango::ELLIPSIZE_END);
   titles.pack_start(ui::named(line, name + "-subtitle"), Gtk::PACK_SHRINK);
   header.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);

@@ -9,11 +9,11 @@
 #include "app/src/bridge/api/api.h"
 #include "app/src/features/common/expandable_tile.h"
 #include "app/src/features/common/tool_widgets.h"
-#include "app/src/features/common/visible_text.h"
 #include "app/src/features/diagnostics_panel/diagnostics_formats.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -42,7 +42,7 @@ std::string periodLabel(std::uint32_t hours) {
 void detailRow(Gtk::Box& details, const std::string& label, const std::string& value,
                const std::string& name) {
   details.pack_start(
-      infoRow(label, visibleText(value), name, kDetailLabelColumn, {"small"}, {"small"}),
+      infoRow(label, ui::visibleLines(value), name, kDetailLabelColumn, {"small"}, {"small"}),
       Gtk::PACK_SHRINK);
 }
 
@@ -61,11 +61,11 @@ Gtk::Widget& entryTile(const AuditLogEntry& entry, std::size_t index) {
   header.pack_start(icon, Gtk::PACK_SHRINK);
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
   auto& title =
-      toolText(visibleText(entry.methodName.value_or(tr("Unknown operation"))), {"medium"});
+      toolText(ui::visibleText(entry.methodName.value_or(tr("Unknown operation"))), {"medium"});
   title.set_ellipsize(Pango::ELLIPSIZE_END);
   titles.pack_start(ui::named(title, name + "-title"), Gtk::PACK_SHRINK);
-  auto& subtitle = toolText(visibleText(formatAuditTime(entry.timestamp) + " - " +
-                                        entry.principal.value_or(tr("System"))),
+  auto& subtitle = toolText(ui::visibleText(formatAuditTime(entry.timestamp) + " - " +
+                                            entry.principal.value_or(tr("System"))),
                             {"secondary", "small"});
   subtitle.set_ellipsize(Pango::ELLIPSIZE_END);
   titles.pack_start(ui::named(subtitle, name + "-subtitle"), Gtk::PACK_SHRINK);

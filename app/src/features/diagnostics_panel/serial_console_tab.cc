@@ -10,7 +10,6 @@
 #include "app/src/features/common/exported_file.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/common/utf8_text.h"
-#include "app/src/features/common/visible_text.h"
 #include "app/src/features/diagnostics_panel/serial_export.h"
 #include "app/src/services/date_time_fields.h"
 #include "platform/async/failure.h"
@@ -18,6 +17,7 @@
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -143,7 +143,7 @@ void SerialConsoleTab::buildToolbar() {
   copy_.signal_clicked().connect([this] {
     const std::optional<SerialPortOutput>& output = model_.fetched().data;
     if (!output) return;
-    copyToClipboard(visibleText(output->contents));
+    copyToClipboard(ui::visibleLines(output->contents));
     ui::showSnackbar(context_.root, tr("Copied to clipboard"), ui::Tone::success);
   });
   toolbar_.pack_start(copy_, Gtk::PACK_SHRINK);
@@ -151,7 +151,7 @@ void SerialConsoleTab::buildToolbar() {
 
 void SerialConsoleTab::onFetched(bool newOutput) {
   if (newOutput) {
-    lines_ = std::make_unique<SerialLines>(visibleText(model_.fetched().data->contents));
+    lines_ = std::make_unique<SerialLines>(ui::visibleLines(model_.fetched().data->contents));
     if (!console_) console_ = std::make_unique<SerialConsoleView>();
     renderConsole();
     if (autoScrollOn_) console_->scrollToEndSoon();

@@ -16,6 +16,7 @@
 #include "platform/ui/colour.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -47,7 +48,8 @@ class InfoCard : public Gtk::Box {
   // A grey label in its column, then the value, which wraps and may carry a colour class.
   void row(const std::string& label, const std::string& value, const std::string& name,
            const std::string& valueClass = {}) {
-    Gtk::Box& line = infoRow(label, value, name, kLabelColumn, {"tool-row-label"}, {"medium"});
+    Gtk::Box& line =
+        infoRow(label, ui::visibleLines(value), name, kLabelColumn, {"tool-row-label"}, {"medium"});
     if (!valueClass.empty()) ui::addStyleClasses(*line.get_children().back(), valueClass);
     pack_start(line, Gtk::PACK_SHRINK);
   }

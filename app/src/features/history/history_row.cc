@@ -13,6 +13,7 @@
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -22,8 +23,9 @@ Gtk::Widget& avatar(const ConnectionTypeStyle& style) {
   return ui::makeAvatar(style.iconName, "filled " + ui::hueClassOf(style.colour));
 }
 
+// A stored name or place, as it came from the cloud.
 Gtk::Label& ellipsized(const std::string& text) {
-  auto& label = *Gtk::manage(new Gtk::Label(text));
+  auto& label = *Gtk::manage(new Gtk::Label(ui::visibleText(text)));
   label.set_xalign(0);
   label.set_ellipsize(Pango::ELLIPSIZE_END);
   return label;

@@ -5,6 +5,7 @@
 #include "platform/ui/language_change.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -14,7 +15,8 @@ namespace {
 std::string keyLines(const std::vector<HostKeyFingerprint>& keys) {
   std::string lines;
   for (const HostKeyFingerprint& key : keys) {
-    lines += (lines.empty() ? "" : "\n") + key.keyKind + " " + key.sha256;
+    lines += (lines.empty() ? "" : "\n") + ui::visibleText(key.keyKind) + " " +
+             ui::visibleText(key.sha256);
   }
   return lines;
 }
@@ -100,7 +102,7 @@ void HostKeyChangedPanel::relabel() {
   forget_.set_label(ui::tr("Forget the old key"));
   reconnectButton_.set_label(ui::tr("Reconnect"));
   if (forgetFailure_) {
-    status_.set_text(ui::tr("Could not forget the old key: ") + *forgetFailure_);
+    status_.set_text(ui::tr("Could not forget the old key: ") + ui::visibleLines(*forgetFailure_));
   } else {
     status_.set_text(
         ui::tr("The old key is forgotten. Reconnect to pin the key the VM offers now."));

@@ -22,6 +22,7 @@
 #include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/tone.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -227,14 +228,14 @@ class ManualInstanceDialog : public Gtk::Box {
     searchLabel_.set_text(searching_ ? ui::tr("Searching…") : ui::tr("Search Instance"));
 
     errorBox_.set_visible(error_.has_value());
-    errorBox_.setText(error_.value_or(""));
+    errorBox_.setText(ui::visibleLines(error_.value_or("")));
 
     foundBox_.set_visible(found_.has_value());
     if (found_) {
-      nameValue_->set_text(found_->name);
-      statusValue_->set_text(found_->status);
-      zoneValue_->set_text(found_->zone);
-      machineTypeValue_->set_text(found_->machineType);
+      nameValue_->set_text(ui::visibleText(found_->name));
+      statusValue_->set_text(ui::visibleText(found_->status));
+      zoneValue_->set_text(ui::visibleText(found_->zone));
+      machineTypeValue_->set_text(ui::visibleText(found_->machineType));
     }
     // TRANSLATORS: How the instance was found; %1 is "REST API" or "gcloud CLI".
     sourcePill_->set_text(ui::compose(ui::tr("via %1"), {source_}));

@@ -10,6 +10,7 @@
 #include "platform/ui/colour.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -50,7 +51,7 @@ ProjectRow::ProjectRow(GcpProject project, std::function<void(const std::string&
   titleLine_.pack_start(title_, Gtk::PACK_EXPAND_WIDGET);
 
   ui::named(id_, "project-id-" + id);
-  id_.set_markup("<small>" + Glib::Markup::escape_text(id) + "</small>");
+  id_.set_markup("<small>" + ui::visibleMarkup(id) + "</small>");
   id_.set_xalign(0);
   id_.set_ellipsize(Pango::ELLIPSIZE_END);
   subtitleLine_.pack_start(id_, Gtk::PACK_SHRINK);
@@ -88,7 +89,7 @@ void ProjectRow::decorate(const Look& look) {
   Gtk::Widget& dot = ui::makeDot(kDotPixels, look.selected ? colour : kUnselectedDot);
   dotSlot_.pack_start(ui::named(dot, "project-dot-" + id), Gtk::PACK_SHRINK);
 
-  const std::string title = Glib::Markup::escape_text(project_.name.value_or(id));
+  const std::string title = ui::visibleMarkup(project_.name.value_or(id));
   title_.set_markup(look.selected ? "<b>" + title + "</b>" : title);
 
   clear(statusSlot_);
@@ -99,7 +100,7 @@ void ProjectRow::decorate(const Look& look) {
     statusSlot_.pack_start(ui::named(spinner, "project-loading-" + id), Gtk::PACK_SHRINK);
   } else if (look.error) {
     Gtk::Image& icon = ui::makeIcon("dialog-error-symbolic", kSpinnerPixels, "tone-error");
-    icon.set_tooltip_text(errorTooltip(*look.error));
+    icon.set_tooltip_text(ui::visibleLines(errorTooltip(*look.error)));
     statusSlot_.pack_start(ui::named(icon, "project-error-" + id), Gtk::PACK_SHRINK);
   } else if (look.selected && look.instanceCount > 0) {
     const std::string count = ui::compose(ui::trn("%1 VM", "%1 VMs", look.instanceCount),

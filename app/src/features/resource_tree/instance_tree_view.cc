@@ -1,6 +1,5 @@
 #include "app/src/features/resource_tree/instance_tree_view.h"
 
-#include <glibmm/markup.h>
 #include <gtkmm/adjustment.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 
 #include "platform/ui/texts.h"
 #include "platform/ui/theme_colour.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -32,7 +32,7 @@ Gdk::RGBA gdkColour(ui::Argb colour) {
 }
 
 std::string escaped(std::string_view text) {
-  return Glib::Markup::escape_text(std::string(text));
+  return ui::visibleMarkup(text);
 }
 
 // A theme colour by its style sheet name, as "#rrggbb"; `fallback` when no theme names it.

@@ -9,6 +9,7 @@
 #include "app/src/features/resource_tree/tunnel_activity.h"
 #include "app/src/state/colors/resource_colors.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 
 namespace torvane::app {
 
@@ -179,7 +180,7 @@ std::string starTooltip(bool favourite) {
 
 std::string rowTooltip(const TreeRow& row) {
   if (row.isGroup()) return {};
-  return std::string(row.title) + "\n" + std::string(row.subtitle);
+  return ui::visibleText(row.title) + "\n" + ui::visibleText(row.subtitle);
 }
 
 }  // namespace torvane::app

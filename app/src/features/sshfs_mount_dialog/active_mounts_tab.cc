@@ -14,6 +14,7 @@
 #include "platform/ui/language_change.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -128,10 +129,11 @@ void ActiveMountsTab::rebuild() {
   for (const SshfsMount& mount : shown_) thisVmMounted = thisVmMounted || isCurrent(mount);
   if (thisVmMounted) {
     // TRANSLATORS: %1 is the VM's name.
-    column().pack_start(ui::named(toolText(ui::compose(tr("This instance (%1)"), {vm_.vm.name}),
-                                           {"bold", "tool-text-primary"}),
-                                  "sshfs-this-instance"),
-                        Gtk::PACK_SHRINK);
+    column().pack_start(
+        ui::named(toolText(ui::compose(tr("This instance (%1)"), {ui::visibleText(vm_.vm.name)}),
+                           {"bold", "tool-text-primary"}),
+                  "sshfs-this-instance"),
+        Gtk::PACK_SHRINK);
   }
   for (size_t i = 0; i < shown_.size(); ++i) {
     column().pack_start(makeCard(shown_[i], i), Gtk::PACK_SHRINK);

@@ -18,6 +18,7 @@
 #include "platform/ui/style_classes.h"
 #include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -60,7 +61,7 @@ TunnelCard::TunnelCard(ScreenContext context, std::string tunnelKey, const Tunne
   auto& titleRow = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
   titleRow.pack_start(ui::makeIcon(look.iconName, 22, tone), Gtk::PACK_SHRINK);
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-  auto& title = *Gtk::manage(new Gtk::Label(parts ? parts->instance.name : key));
+  auto& title = *Gtk::manage(new Gtk::Label(ui::visibleText(parts ? parts->instance.name : key)));
   ui::named(title, "tunnel-title-" + key);
   title.set_xalign(0);
   title.set_ellipsize(Pango::ELLIPSIZE_END);

@@ -18,13 +18,13 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/src/features/common/visible_text.h"
 #include "platform/async/failure.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -93,7 +93,7 @@ class TextPreview : public Gtk::Stack {
     view.set_editable(false);
     view.set_cursor_visible(false);
     view.set_monospace(true);
-    view.get_buffer()->set_text(visibleText(text));
+    view.get_buffer()->set_text(ui::visibleLines(text));
     box.add(view);
     box.show_all();
     add(box, "text");
@@ -229,7 +229,7 @@ async::Future<void> showFilePreview(ui::RootLayer& root, RemoteFileEntry entry, 
       ui::makeIcon(
           kind == PreviewKind::image ? "image-x-generic-symbolic" : "text-x-generic-symbolic", 20),
       Gtk::PACK_SHRINK);
-  auto& title = *Gtk::manage(new Gtk::Label(visibleText(entry.name)));
+  auto& title = *Gtk::manage(new Gtk::Label(ui::visibleText(entry.name)));
   ui::named(title, "sftp-preview-name");
   ui::styled(title, "sftp-header-title");
   title.set_xalign(0);

@@ -2,11 +2,11 @@
 
 #include <glibmm/markup.h>
 
-#include "app/src/features/common/visible_text.h"
-#include "app/src/features/sftp/transfers/drag_payloads.h"
 #include "app/src/features/sftp/browser/file_names.h"
 #include "app/src/features/sftp/browser/search_match.h"
+#include "app/src/features/sftp/transfers/drag_payloads.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 
 namespace torvane::app {
 namespace {
@@ -68,7 +68,7 @@ RowLook RemoteFileList::lookOf(std::size_t index) const {
   RowLook look;
   look.iconName = file.isDir ? "folder" : fileIconName(file.name);
   const std::string subtitle = file.isDir ? ui::tr("Folder") : formatFileSize(file.size);
-  look.markup = markedName(visibleText(file.name), searchText_) +
+  look.markup = markedName(ui::visibleText(file.name), searchText_) +
                 "\n<span size=\"smaller\" alpha=\"75%\">" + Glib::Markup::escape_text(subtitle) +
                 "</span>";
   if (file.name == "..") return look;
@@ -103,7 +103,7 @@ void RemoteFileList::dropped(std::optional<std::size_t> intoRow, const std::stri
 }
 
 std::string RemoteFileList::dragLabel(std::size_t index) const {
-  return visibleText((*files_)[index].name);
+  return ui::visibleText((*files_)[index].name);
 }
 
 }  // namespace torvane::app

@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "app/src/features/common/utf8_text.h"
-#include "app/src/features/common/visible_text.h"
 #include "app/src/features/sftp/browser/create_folder_dialog.h"
 #include "app/src/features/sftp/browser/file_names.h"
 #include "app/src/features/sftp/browser/file_preview_dialog.h"
@@ -21,6 +20,7 @@
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -133,7 +133,8 @@ bool SftpBrowserBody::onKey(GdkEventKey* event) {
 }
 
 void SftpBrowserBody::typePath() {
-  pathEntry_.set_text(notifier().state().currentPath);
+  typedPathShown_ = ui::visibleText(notifier().state().currentPath);
+  pathEntry_.set_text(typedPathShown_);
   pathLabel_.hide();
   pathEntry_.show();
   pathEntry_.grab_focus();
@@ -163,8 +164,11 @@ void SftpBrowserBody::goToTypedPath() {
     return;
   }
   closePathEntry();
+  // The folder's path as it was offered, escapes and all, stands for the folder itself.
+  const std::string path =
+      typed == typedPathShown_ ? notifier().state().currentPath : normalizedPath(typed);
   // Where the listing fails, the banner says why and the folder on show stays.
-  async::spawn(notifier().navigateTo(normalizedPath(typed)), "sftp listing");
+  async::spawn(notifier().navigateTo(path), "sftp listing");
 }
 
 void SftpBrowserBody::buildSearch() {
@@ -387,7 +391,7 @@ void SftpBrowserBody::relabel() {
 
 void SftpBrowserBody::render(const SftpBrowserState& state) {
   shown_ = state;
-  pathLabel_.set_text(visibleText(state.currentPath));
+  pathLabel_.set_text(ui::visibleText(state.currentPath));
   clearSearch_.set_visible(!state.searchQuery.empty());
   if (state.isLoading) noteFocusBeforeListing();
   for (Gtk::Button* control : listingControls()) {
@@ -396,7 +400,7 @@ void SftpBrowserBody::render(const SftpBrowserState& state) {
 
   statusRow_.set_visible(state.operationInProgress.has_value());
   if (state.operationInProgress) {
-    statusText_.set_text(*state.operationInProgress);
+    statusText_.set_text(ui::visibleText(*state.operationInProgress));
     const bool known = state.progress.has_value();
     statusSpinner_.set_visible(!known);
     if (known) {
@@ -419,7 +423,7 @@ void SftpBrowserBody::render(const SftpBrowserState& state) {
 
   errorBanner_.set_visible(state.error.has_value());
   if (state.error) {
-    const std::string error = visibleText(*state.error);
+    const std::string error = ui::visibleLines(*state.error);
     const bool longText = error.size() > kShortErrorLength;
     if (!longText) errorExpanded_ = false;
     errorText_.set_text(
@@ -529,7 +533,7 @@ void SftpBrowserBody::confirmDelete(const RemoteFileEntry& entry) {
 }
 
 async::Future<void> SftpBrowserBody::runDelete(RemoteFileEntry entry, ui::AliveToken alive) {
-  std::string question = deleteQuestion(visibleText(entry.name));
+  std::string question = deleteQuestion(ui::visibleText(entry.name));
   const bool confirmed =
       co_await ui::confirm(context_.root, ui::tr("Confirm Delete"), std::move(question),
                            ui::tr("Cancel"), ui::tr("Delete"), ui::Accent::error);

@@ -105,6 +105,8 @@ class SftpBrowserBody : public Gtk::Box {
   Gtk::Box pathRow_{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Label pathLabel_;
   Gtk::Entry pathEntry_;
+  // The text the path field was opened with: the folder on show, as it is shown.
+  std::string typedPathShown_;
   Gtk::Box searchRow_{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Entry search_;
   Gtk::Button clearSearch_;

@@ -11,9 +11,8 @@
 #include "platform/async/failure.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
-
-#include <glibmm/markup.h>
 
 namespace torvane::app {
 namespace {
@@ -51,7 +50,7 @@ RowLook LocalRows::lookOf(std::size_t index) const {
   }
   const LocalEntry& entry = entries_[index - 1];
   look.iconName = entry.isDir ? "folder" : "text-x-generic";
-  look.markup = Glib::Markup::escape_text(entry.name);
+  look.markup = ui::visibleMarkup(entry.name);
   look.draggable = true;
   look.dropInto = entry.isDir;
   return look;
@@ -83,7 +82,7 @@ void LocalRows::dropped(std::optional<std::size_t> intoRow, const std::string& t
 }
 
 std::string LocalRows::dragLabel(std::size_t index) const {
-  return index == 0 ? ".." : entries_[index - 1].name;
+  return index == 0 ? ".." : ui::visibleText(entries_[index - 1].name);
 }
 
 LocalPane::LocalPane(DropCallback onDrop)
@@ -174,8 +173,8 @@ async::Future<void> LocalPane::runLoad(std::string folder, uint64_t request, ui:
 }
 
 void LocalPane::render() {
-  path_.set_text(cwd_);
-  errorText_.set_text(error_.value_or(""));
+  path_.set_text(ui::visibleText(cwd_));
+  errorText_.set_text(ui::visibleLines(error_.value_or("")));
   pages_.set_visible_child(error_ ? "error" : "rows");
 }
 

@@ -7,12 +7,12 @@
 #include <cmath>
 
 #include "app/src/features/common/failure_words.h"
-#include "app/src/features/common/visible_text.h"
 #include "app/src/features/sftp/transfers/posix_paths.h"
 #include "platform/async/unhandled_error.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -200,11 +200,11 @@ void TransferQueueDrawer::fill(const Gtk::TreeModel::Row& row, const TransferIte
   const TransferRowLook look = transferRowLook(item);
   row[columns_.id] = item.id;
   row[columns_.icon] = look.iconName;
-  row[columns_.name] = visibleText(look.name);
+  row[columns_.name] = ui::visibleText(look.name);
   row[columns_.percent] = static_cast<int>(std::lround(look.fraction * 100));
   row[columns_.failed] = item.status == TransferStatus::failed;
   row[columns_.barShown] = item.status != TransferStatus::failed;
-  row[columns_.failureLine] = look.failureLine;
+  row[columns_.failureLine] = ui::visibleText(look.failureLine);
   row[columns_.state] = look.stateText;
   row[columns_.stateColour] = colourOf(look.stateClass);
   row[columns_.action] = look.actionIcon;
@@ -339,7 +339,7 @@ void TransferQueueDrawer::showFailure(std::size_t row, Gtk::TreeViewColumn& colu
     failureText_.show();
   }
   failurePopover_->set_pointing_to(Gdk::Rectangle(x, y, cell.get_width(), cell.get_height()));
-  failureText_.set_text(transferRowLook(items_[row]).failure);
+  failureText_.set_text(ui::visibleLines(transferRowLook(items_[row]).failure));
   failurePopover_->popup();
 }
 
@@ -365,7 +365,7 @@ bool TransferQueueDrawer::onTooltip(int x, int y, bool keyboard,
     return true;
   }
   if (!look.failure.empty() && (column == barColumn_ || column == stateColumn_)) {
-    tooltip->set_text(look.failure);
+    tooltip->set_text(ui::visibleLines(look.failure));
     return true;
   }
   return false;

@@ -18,6 +18,7 @@
 #include "platform/ui/style_classes.h"
 #include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -64,22 +65,25 @@ Gtk::Widget& makeHeader(const ProjectAwareInstance& instance) {
   Gtk::Box& header = makeRow(16);
   header.pack_start(makeGlyph("computer-symbolic", 48, "secondary-text"), Gtk::PACK_SHRINK);
   Gtk::Box& lines = makeColumn(4);
-  Gtk::Label& name = makeText(instance.instance.name, "title-large semibold", "overview-name");
+  Gtk::Label& name =
+      makeText(ui::visibleText(instance.instance.name), "title-large semibold", "overview-name");
   name.set_selectable(true);
   lines.pack_start(name, Gtk::PACK_SHRINK);
   Gtk::Box& project = makeRow(6);
   Gtk::Widget& dot = ui::makeDot(10, projectColor(instance.projectId), false);
   dot.set_valign(Gtk::ALIGN_CENTER);
   project.pack_start(dot, Gtk::PACK_SHRINK);
-  project.pack_start(makeText(instance.projectId, "small secondary", "overview-project"),
-                     Gtk::PACK_SHRINK);
+  project.pack_start(
+      makeText(ui::visibleText(instance.projectId), "small secondary", "overview-project"),
+      Gtk::PACK_SHRINK);
   lines.pack_start(project, Gtk::PACK_SHRINK);
   Gtk::Box& place = makeRow(8);
-  place.pack_start(
-      makeText(instance.instance.machineType, "overview-machine-type", "overview-machine-type"),
-      Gtk::PACK_SHRINK);
-  place.pack_start(makeText(instance.instance.zone + "  •  " + instance.instance.status, "small",
-                            "overview-zone-status"),
+  place.pack_start(makeText(ui::visibleText(instance.instance.machineType), "overview-machine-type",
+                            "overview-machine-type"),
+                   Gtk::PACK_SHRINK);
+  place.pack_start(makeText(ui::visibleText(instance.instance.zone) + "  •  " +
+                                ui::visibleText(instance.instance.status),
+                            "small", "overview-zone-status"),
                    Gtk::PACK_SHRINK);
   lines.pack_start(place, Gtk::PACK_SHRINK);
   header.pack_start(lines, Gtk::PACK_EXPAND_WIDGET);
@@ -115,7 +119,8 @@ Gtk::Widget& makeLabels(const GcpInstance& instance) {
   chips.set_row_spacing(6);
   chips.set_max_children_per_line(30);
   for (const auto& [key, value] : *instance.labels) {
-    Gtk::Label& chip = makeText(key + ": " + value, "overview-chip monospace resource-chip");
+    Gtk::Label& chip = makeText(ui::visibleText(key) + ": " + ui::visibleText(value),
+                                "overview-chip monospace resource-chip");
     chip.set_selectable(true);
     chips.add(chip);
     chip.get_parent()->set_halign(Gtk::ALIGN_START);
@@ -188,7 +193,7 @@ void OverviewTab::buildPage() {
     auto& gone = *Gtk::manage(new ui::Banner(ui::Tone::warning));
     ui::named(gone, "overview-gone");
     gone.setText(ui::compose(ui::tr("%1 no longer exists in %2. This page shows it as last seen."),
-                             {vm.name, instance_.projectId}));
+                             {ui::visibleText(vm.name), ui::visibleText(instance_.projectId)}));
     page_->pack_start(gone, Gtk::PACK_SHRINK);
   }
   page_->pack_start(makeHeader(instance_), Gtk::PACK_SHRINK);

@@ -1,15 +1,19 @@
-// Names and text from servers are shown with the characters that reorder or hide text escaped.
-#include "app/src/features/common/visible_text.h"
+// Outside text is shown with the characters that reorder or hide text, and controls, escaped.
+#include "platform/ui/visible_text.h"
 
 #include <gtest/gtest.h>
 
-namespace torvane::app {
+#include <optional>
+
+namespace torvane::ui {
 namespace {
 
 struct Case {
   const char* what;
   std::string text;
   std::string shown;
+  // In a text of lines, when it differs.
+  std::optional<std::string> shownInLines = std::nullopt;
 };
 
 void PrintTo(const Case& c, std::ostream* out) {
@@ -20,6 +24,11 @@ class VisibleTextTest : public ::testing::TestWithParam<Case> {};
 
 TEST_P(VisibleTextTest, EscapesWhatWouldReorderOrHideText) {
   EXPECT_EQ(visibleText(GetParam().text), GetParam().shown);
+  EXPECT_EQ(visibleLines(GetParam().text), GetParam().shownInLines.value_or(GetParam().shown));
+}
+
+TEST(VisibleMarkup, EscapesForMarkupToo) {
+  EXPECT_EQ(visibleMarkup("<b>a\u202E&\x1B</b>"), "&lt;b&gt;a\\u202E&amp;\\x1B&lt;/b&gt;");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -41,10 +50,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"a tag beyond the first plane", "flag\U000E0041", "flag\\U000E0041"},
         Case{"control bytes the native core already escaped stay as they are", "a\\x1Bb",
              "a\\x1Bb"},
-        Case{"line breaks and tabs stay", "one\n\ttwo", "one\n\ttwo"},
-        Case{"malformed UTF-8 stays", std::string("bad\xFF\xC3", 5), std::string("bad\xFF\xC3", 5)},
+        Case{"control bytes", std::string("a\0b\x01\x1B[2J\x7F", 9), "a\\x00b\\x01\\x1B[2J\\x7F"},
+        Case{"C1 controls", "a\u0085b\u009Bc", "a\\u0085b\\u009Bc"},
+        Case{"line breaks and tabs stay only in lines", "one\n\ttwo", "one\\x0A\\x09two",
+             "one\n\ttwo"},
+        Case{"a carriage return ending a line is the line end, another is escaped",
+             "one\r\ntwo\rthree", "one\\x0D\\x0Atwo\\x0Dthree", "one\ntwo\\x0Dthree"},
+        Case{"malformed UTF-8 is shown by its bytes", std::string("bad\xFF\xC3", 5),
+             "bad\\xFF\\xC3"},
         Case{"an empty text", "", ""}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::ui
