@@ -4,7 +4,9 @@
 #include <gtkmm/combobox.h>
 #include <gtkmm/listboxrow.h>
 #include <gtkmm/switch.h>
+#include <gtkmm/textview.h>
 #include <gtkmm/window.h>
+#include <sigc++/adaptors/track_obj.h>
 
 #include <utility>
 
@@ -20,6 +22,21 @@ namespace {
 
 // Marks a text field whose Enter the dialog already answers.
 constexpr char kEnterTaken[] = "torvane-dialog-enter";
+// Marks a text field whose changes the dialog follows.
+constexpr char kTypingFollowed[] = "torvane-dialog-typing";
+// Marks a text field that a key or pointer press reached: its next changes are the user's. Code
+// sets texts without one; an input method may commit a key's text after the key has been handled.
+constexpr char kPressed[] = "torvane-dialog-pressed";
+// Marks a text field whose text the user changed.
+constexpr char kTyped[] = "torvane-dialog-typed";
+
+bool hasMark(Gtk::Widget& widget, const char* mark) {
+  return g_object_get_data(G_OBJECT(widget.gobj()), mark) != nullptr;
+}
+
+void setMark(Gtk::Widget& widget, const char* mark) {
+  g_object_set_data(G_OBJECT(widget.gobj()), mark, GINT_TO_POINTER(1));
+}
 
 bool isDestructive(Gtk::Widget& widget) {
   const Glib::RefPtr<Gtk::StyleContext> style = widget.get_style_context();
@@ -232,6 +249,47 @@ void DialogFrame::takeEnterFrom(Gtk::Entry& entry) {
   });
 }
 
+void DialogFrame::followTyping(Gtk::Widget& widget) {
+  auto* entry = dynamic_cast<Gtk::Entry*>(&widget);
+  auto* view = dynamic_cast<Gtk::TextView*>(&widget);
+  if ((entry == nullptr && view == nullptr) || hasMark(widget, kTypingFollowed)) return;
+  setMark(widget, kTypingFollowed);
+  // Before the widget's own handlers, which stop the press: a paste by the keyboard or the middle
+  // button, or a word of the context menu, which follows a press.
+  widget.signal_key_press_event().connect(
+      [&widget](GdkEventKey*) {
+        setMark(widget, kPressed);
+        return false;
+      },
+      false);
+  widget.signal_button_press_event().connect(
+      [&widget](GdkEventButton*) {
+        setMark(widget, kPressed);
+        return false;
+      },
+      false);
+  const auto changed = [&widget] {
+    if (hasMark(widget, kPressed)) setMark(widget, kTyped);
+  };
+  if (entry != nullptr) {
+    entry->signal_changed().connect(changed);
+  } else {
+    // The buffer may outlive its view.
+    view->get_buffer()->signal_changed().connect(sigc::track_object(changed, *view));
+  }
+}
+
+bool DialogFrame::holdsTypedText() {
+  // Emptied again, a field holds nothing to lose.
+  return findFirst(card_, [](Gtk::Widget& widget) {
+           if (!hasMark(widget, kTyped)) return false;
+           if (auto* entry = dynamic_cast<Gtk::Entry*>(&widget))
+             return entry->get_text_length() > 0;
+           auto* view = dynamic_cast<Gtk::TextView*>(&widget);
+           return view != nullptr && view->get_buffer()->size() > 0;
+         }) != nullptr;
+}
+
 void DialogFrame::setOnDismiss(std::function<void()> onDismiss) {
   onDismiss_ = std::move(onDismiss);
 }
@@ -279,7 +337,7 @@ bool DialogFrame::onScrimKey(GdkEventKey* event) {
 }
 
 bool DialogFrame::onScrimButton(GdkEventButton*) {
-  if (dismissible_) dismiss();
+  if (dismissible_ && !holdsTypedText()) dismiss();
   return true;
 }
 

@@ -23,9 +23,10 @@ class RootLayer;
 // The widgets of one in-window modal dialog: a scrim over the root's content with the card
 // centred on it: the title row (icon, title "dialog-title", the caller's title widgets at its
 // end), the content and the buttons. The scrim takes every click meant for the content; Escape
-// and a click on the scrim outside the card dismiss the dialog. Enter in any text field of the
-// dialog runs its default action. The keyboard focus stays inside the open dialog, also when the
-// focused widget goes away.
+// dismisses the dialog, and so does a click on the scrim outside the card while no text field of
+// the dialog holds text the user typed, which a stray click would lose. Enter in any text field of
+// the dialog runs its default action. The keyboard focus stays inside the open dialog, also when
+// the focused widget goes away.
 class DialogFrame : public std::enable_shared_from_this<DialogFrame> {
  public:
   struct Spec {
@@ -74,6 +75,9 @@ class DialogFrame : public std::enable_shared_from_this<DialogFrame> {
   void dismiss();
 
   bool isOpen() const { return root_ != nullptr; }
+  // True while a text field or text view of the dialog holds text that the user typed or pasted
+  // into it.
+  bool holdsTypedText();
   Gtk::Widget& scrim() { return scrim_; }
   Gtk::Widget& card() { return card_; }
   bool holds(Gtk::Widget& widget);
@@ -87,6 +91,9 @@ class DialogFrame : public std::enable_shared_from_this<DialogFrame> {
   friend class RootLayer;
   // Enter in this text field of the dialog runs the default action from now on.
   void takeEnterFrom(Gtk::Entry& entry);
+  // Notes from now on when the user changes the text of this widget of the dialog, when it is a
+  // text field or a text view.
+  void followTyping(Gtk::Widget& widget);
   bool onScrimKey(GdkEventKey* event);
   bool onScrimButton(GdkEventButton* event);
   void restoreFocus();

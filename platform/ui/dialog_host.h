@@ -83,8 +83,9 @@ struct DialogSpec {
 };
 
 // Shows a modal in-window dialog over everything open in `root` and answers with the answer of
-// the pressed button, or with nothing when it is cancelled: by Escape, a click outside the card,
-// the control, or the root going away. The answer arrives in a later turn of the main loop.
+// the pressed button, or with nothing when it is cancelled: by Escape, a click outside the card
+// while it holds no typed text, the control, or the root going away. The answer arrives in a
+// later turn of the main loop.
 template <class A>
 async::Future<std::optional<A>> showDialog(RootLayer& root, DialogSpec<A> spec) {
   std::shared_ptr<DialogControl<A>> control =

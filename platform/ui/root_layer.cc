@@ -78,6 +78,7 @@ void RootLayer::onWindowFocus(Gtk::Widget* focus) {
   DialogFrame& top = *dialogs_.back();
   if (focus != nullptr && top.holds(*focus)) {
     if (auto* entry = dynamic_cast<Gtk::Entry*>(focus)) top.takeEnterFrom(*entry);
+    top.followTyping(*focus);
     return;
   }
   // A dialog that rebuilds its widgets usually puts the focus back itself, right after.

@@ -4,9 +4,7 @@
 // offline.
 #include <gtest/gtest.h>
 #include <gtkmm/window.h>
-#include <signal.h>
 
-#include <cerrno>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "platform/ui/alive_token.h"
 #include "platform/ui/root_layer.h"
 #include "platform/ui/widget_search.h"
+#include "tests/e2e/sign_in_processes.h"
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/fixtures/support/isolated_environment.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
@@ -30,15 +29,6 @@ using ui::testing::pumpUntil;
 // Longer than any test's run: only a cancel ends it.
 const nlohmann::json kWaitingSignIn = {
     {"rules", {{{"match", {"auth", "login"}}, {"sleep_ms", 3'600'000}}}}};
-
-bool processGone(pid_t pid) {
-  return ::kill(pid, 0) != 0 && errno == ESRCH;
-}
-
-// The CLI leads a process group of its own; no process of it is left.
-bool groupGone(pid_t leader) {
-  return ::kill(-leader, 0) != 0 && errno == ESRCH;
-}
 
 class SignInCancelEndToEnd : public ::testing::Test {
  protected:
@@ -78,16 +68,7 @@ class SignInCancelEndToEnd : public ::testing::Test {
   }
 
   // The pids of the CLI's sign-ins so far.
-  static std::vector<pid_t> signInPids() {
-    std::vector<pid_t> pids;
-    for (const nlohmann::json& call : environment_->recordedInvocations()) {
-      const std::vector<std::string> argv = call["argv"];
-      if (argv.size() >= 2 && argv[0] == "auth" && argv[1] == "login") {
-        pids.push_back(call["pid"].get<pid_t>());
-      }
-    }
-    return pids;
-  }
+  static std::vector<pid_t> signInPids() { return e2e::signInPids(*environment_); }
 
   // Presses Enter on the login button, as a user who tabbed to it; the pid of the CLI it started.
   pid_t startSignIn() {

@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "tests/ui/accounts/account_dialog_fixture.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
+#include "tests/ui/accounts/account_dialog_fixture.h"
 
 namespace torvane::app::testing {
 namespace {
@@ -82,12 +82,30 @@ TEST_F(AccountActionsTest, SwitchingShowsTheNewActiveAccount) {
 TEST_F(AccountActionsTest, AddingAccountsShowsNoMessageAndAFailureAsRawText) {
   signInTwo();
   openDialog();
-  core().replyNativeError(op("addGcloudAccount"), "browser closed");
+  core().replyNativeError(op("gcloudLogin"), "browser closed");
   press("add-account-button");
   settle();
-  EXPECT_EQ(core().callCount(op("addGcloudAccount")), 1);
+  EXPECT_EQ(core().callCount(op("gcloudLogin")), 1);
   EXPECT_EQ(snackbar(), "");
   EXPECT_EQ(errorText(), "NativeError(browser closed)");
+}
+
+TEST_F(AccountActionsTest, AddingAnAccountWaitsForTheBrowserAndThenListsTheNewAccount) {
+  signInTwo({{"a@x.com", "ACTIVE"}, {"b@x.com", "inactive"}, {"c@x.com", "inactive"}});
+  openDialog();
+  core().hold(op("gcloudLogin"));
+  core().replyValue(op("gcloudLogin"), true);
+  press("add-account-button");
+  settle();
+  ASSERT_NE(byName("add-account-progress"), nullptr) << "the sign-in's waiting state";
+  EXPECT_EQ(byName("switch-b@x.com"), nullptr) << "in place of the list";
+  EXPECT_FALSE(byName("add-account-button")->is_sensitive());
+
+  ASSERT_TRUE(core().releaseOne(op("gcloudLogin")));
+  EXPECT_TRUE(pumpUntil([&] { return byName("switch-c@x.com") != nullptr; }))
+      << "the list is read again";
+  EXPECT_EQ(byName("add-account-progress"), nullptr);
+  EXPECT_EQ(errorText(), "");
 }
 
 TEST_F(AccountActionsTest, TheKeyboardStartsOnCloseNotOnARemoveButton) {
@@ -103,7 +121,7 @@ TEST_F(AccountActionsTest, ALongFailureKeepsTheErrorBoxShortWithTheWholeTextUnde
   openDialog();
   std::string failure = "ERROR: (gcloud.auth.login) There was a problem with web authentication.";
   for (int i = 0; i < 10; ++i) failure += "\nTry again, or sign in on this page and retry.";
-  core().replyNativeError(op("addGcloudAccount"), failure);
+  core().replyNativeError(op("gcloudLogin"), failure);
   press("add-account-button");
   ASSERT_TRUE(pumpUntil([&] { return byName("limited-text-details") != nullptr; }));
   auto* shown = dynamic_cast<Gtk::Label*>(byName("limited-text"));

@@ -243,7 +243,9 @@ TEST_F(DatabaseConnectionPanelTest, SavingStoresTheTrimmedNameAndTheEntries) {
   program();
   open();
   entry("database-profile-name").activate();
-  EXPECT_EQ(snackbar(), "Please enter a profile name") << "Enter in the name field saves";
+  EXPECT_EQ(textOf("database-profile-name-problem"), "Please enter a profile name")
+      << "Enter in the name field saves, and the refusal is said under the field";
+  EXPECT_EQ(snackbar(), "");
   choose("database-type-postgreSql");
   tickCustomPort(true);
   entry("database-port").set_text("99999");

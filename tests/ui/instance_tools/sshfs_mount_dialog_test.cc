@@ -45,11 +45,11 @@ SshfsMount mountOf(const std::string& instance, const std::string& project,
 
 class SshfsMountDialogTest : public ToolDialogTest {
  protected:
-  // SSHFS usable, these mounts listed, the account's e-mail and a mount point suggestion.
+  // SSHFS usable, these mounts listed, the account's login name and a mount point suggestion.
   void program(std::vector<SshfsMount> mounts = {}, SshfsStatus sshfs = status(true, true)) {
     answer("getSshfsStatus", sshfs);
     answer("refreshSshfsMountStatus", wire::makeList(std::move(mounts)));
-    answer("getGcloudAccountEmail", std::string("ada.lovelace@example.com"));
+    answer("getUsername", std::string("ada_lovelace"));
     answer("getDefaultSshfsMountPoint", std::string("/home/tester/gcp-mounts/web-1-home"));
   }
 
@@ -118,30 +118,33 @@ TEST_F(SshfsMountDialogTest, ABareStatusShowsOnlyTheHeading) {
   EXPECT_EQ(byName("sshfs-warning-line-0"), nullptr);
 }
 
-struct EmailCase {
+struct LoginNameCase {
   const char* what;
   bool fails;
-  const char* email;
-  const char* username;
+  const char* loginName;
+  const char* shown;
 };
 
-TEST_F(SshfsMountDialogTest, TheUserNameComesFromTheAccountAndTheMountPointFromTheNativeCore) {
-  const std::vector<EmailCase> cases = {
-      {"dots made underscores", false, "first.last@example.com", "first_last"},
-      {"without an at sign", false, "first.last", "first_last"},
-      {"no account", true, "", ""},
+// The SSH and SFTP tabs log in with the native core's name for the account, which need not be the
+// e-mail's local part (the VM's metadata makes "-" an "_", OS Login has names of its own).
+TEST_F(SshfsMountDialogTest, TheUserNameIsTheOneTheSshTabLogsInWithAndTheMountPointTheNativeCores) {
+  const std::vector<LoginNameCase> cases = {
+      {"the native core's name, not the e-mail's", false, "bars_ui", "bars_ui"},
+      {"the name OS Login gave the key", false, "bars_ui_example_com", "bars_ui_example_com"},
+      {"no name", true, "", ""},
   };
-  for (const EmailCase& c : cases) {
+  for (const LoginNameCase& c : cases) {
     SCOPED_TRACE(c.what);
     program();
+    answer("getGcloudAccountEmail", std::string("bars-ui@example.com"));
     if (c.fails) {
-      answerError("getGcloudAccountEmail", "not signed in");
+      answerError("getUsername", "not signed in");
     } else {
-      answer("getGcloudAccountEmail", std::string(c.email));
+      answer("getUsername", std::string(c.loginName));
     }
     const int suggestions = calls("getDefaultSshfsMountPoint");
     open();
-    EXPECT_EQ(textOf("sshfs-username"), c.username);
+    EXPECT_EQ(textOf("sshfs-username"), c.shown);
     EXPECT_EQ(textOf("sshfs-remote-path"), "/home");
     EXPECT_EQ(textOf("sshfs-mount-point"), "/home/tester/gcp-mounts/web-1-home");
     const auto [instance, path] =

@@ -96,6 +96,7 @@ class ToolDialogScreenshots : public ScreenTest, public ::testing::WithParamInte
     vm.labels = wire::makeList<wire::StringPair>({});
     core().replyValue(op("listInstances"), wire::makeList<GcpInstance>({vm}));
     core().replyValue(op("getGcloudAccountEmail"), std::string("ada.lovelace@example.com"));
+    core().replyValue(op("getUsername"), std::string("ada_lovelace"));
 
     SshfsStatus sshfs;
     sshfs.available = true;

@@ -343,22 +343,55 @@ TEST_F(BrowserScreenTest, ANameThatReordersItselfIsShownEscapedAndStillDeleted) 
   EXPECT_FALSE(fs::exists(home_ / name));
 }
 
-TEST_F(BrowserScreenTest, TheNewFolderDialogHandsOnWhatWasTyped) {
+struct RefusedFolderName {
+  std::vector<guint> keys;
+  const char* typed;
+  const char* problem;
+};
+
+TEST_F(BrowserScreenTest, ARefusedFolderNameIsSaidUnderTheFieldAndKeptInTheOpenDialog) {
+  const std::vector<RefusedFolderName> cases = {
+      {{GDK_KEY_a, GDK_KEY_slash, GDK_KEY_b},
+       "a/b",
+       "Directory name cannot contain path separators (/ or \\)."},
+      {{GDK_KEY_a, GDK_KEY_period, GDK_KEY_period, GDK_KEY_b},
+       "a..b",
+       "Directory name cannot contain \"..\" (parent directory references)."},
+      {{GDK_KEY_space, GDK_KEY_space}, "  ", "Directory name cannot be empty."},
+  };
   open(home());
-  press("sftp-new-folder");
-  ASSERT_NE(byName("sftp-create-folder-dialog"), nullptr);
-  auto* field = dynamic_cast<Gtk::Entry*>(byName("sftp-folder-name"));
-  ASSERT_NE(field, nullptr);
-  EXPECT_FALSE(sensitive("sftp-folder-create")) << "nothing happens while the field is empty";
-  field->set_text("  ");
-  press("sftp-folder-create");
-  EXPECT_EQ(byName("sftp-create-folder-dialog"), nullptr);
-  EXPECT_EQ(text("sftp-error-text"), "Directory name cannot be empty.");
+  for (const RefusedFolderName& c : cases) {
+    SCOPED_TRACE(c.typed);
+    press("sftp-new-folder");
+    ASSERT_NE(byName("sftp-create-folder-dialog"), nullptr);
+    auto* field = dynamic_cast<Gtk::Entry*>(byName("sftp-folder-name"));
+    ASSERT_NE(field, nullptr);
+    EXPECT_FALSE(sensitive("sftp-folder-create")) << "nothing happens while the field is empty";
+    ASSERT_TRUE(field->is_focus());
+    for (guint key : c.keys) ui::testing::pressKey(*field, key);
+    ASSERT_EQ(field->get_text(), c.typed);
+    press("sftp-folder-create");
+    settle();
+    ASSERT_NE(byName("sftp-create-folder-dialog"), nullptr) << "the dialog stays open";
+    EXPECT_EQ(field->get_text(), c.typed) << "with the name kept";
+    EXPECT_EQ(text("sftp-folder-name-problem"), c.problem) << "and the reason under the field";
+    EXPECT_EQ(byName("sftp-error-text"), nullptr) << "not in the browser behind";
+    ui::testing::pressKey(*field, GDK_KEY_Escape);
+    settle();
+    ASSERT_EQ(byName("sftp-create-folder-dialog"), nullptr);
+  }
 
   press("sftp-new-folder");
-  dynamic_cast<Gtk::Entry*>(byName("sftp-folder-name"))->set_text("made");
-  dynamic_cast<Gtk::Entry*>(byName("sftp-folder-name"))->activate();
+  auto* field = dynamic_cast<Gtk::Entry*>(byName("sftp-folder-name"));
+  field->set_text("a/b");
+  field->activate();
+  settle();
+  ASSERT_NE(byName("sftp-folder-name-problem"), nullptr) << "Enter is refused alike";
+  field->set_text("made");
+  field->activate();
   ASSERT_TRUE(pumpUntil([&] { return fs::is_directory(home_ / "made"); })) << "Enter creates";
+  EXPECT_EQ(byName("sftp-create-folder-dialog"), nullptr);
+  EXPECT_FALSE(fs::exists(home_ / "a"));
 }
 
 TEST_F(BrowserScreenTest, FilesFromTheDesktopAreUploadedIntoTheFolderOnShow) {

@@ -53,7 +53,13 @@ void showAccountManagementDialog(ScreenContext context) {
 
 AccountManagementDialog::AccountManagementDialog(ScreenContext context,
                                                  std::shared_ptr<ui::DialogControl<bool>> control)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16), context_(context), control_(std::move(control)) {
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16),
+      context_(context),
+      control_(std::move(control)),
+      signInWaiting_(context_, addButton_, "add-account-progress", [this] {
+        renderButtons(context_.container.read(accountProvider));
+        renderer_.request();
+      }) {
   set_size_request(kDialogWidth, -1);
 
   ui::named(spinner_, "accounts-loading");
@@ -85,6 +91,9 @@ AccountManagementDialog::AccountManagementDialog(ScreenContext context,
   noAccounts_.set_margin_bottom(24);
   noAccounts_.set_no_show_all(true);
   pack_start(noAccounts_, Gtk::PACK_SHRINK);
+  signInWaiting_.set_margin_top(24);
+  signInWaiting_.set_margin_bottom(24);
+  pack_start(signInWaiting_, Gtk::PACK_SHRINK);
 
   setUpIconButton(addButton_, "add-account-button", ui::tr("Add Account"), "contact-new-symbolic");
   addButton_.signal_clicked().connect([this] {
@@ -104,6 +113,9 @@ AccountManagementDialog::AccountManagementDialog(ScreenContext context,
   buttonRow_.pack_start(refreshButton_, Gtk::PACK_SHRINK);
   buttonRow_.pack_end(closeButton_, Gtk::PACK_SHRINK);
   pack_start(buttonRow_, Gtk::PACK_SHRINK);
+  // Escape ends the sign-in under way rather than the dialog.
+  signal_key_press_event().connect(sigc::mem_fun(signInWaiting_, &SignInWaiting::cancelOnEscape),
+                                   false);
 
   accountWatch_ = context_.container.watch(accountProvider,
                                            [this](const AccountState&) { renderer_.request(); });
@@ -139,19 +151,25 @@ void AccountManagementDialog::render() {
   tunnelNote_.set_visible(someTunnelConnected());
 
   renderList(accounts);
-  addButton_.set_sensitive(!accounts.isLoading);
-  refreshButton_.set_sensitive(!accounts.isLoading);
+  renderButtons(accounts);
   if (hadFocus && ui::focusWithin(*this) == nullptr && !ui::refocusByName(*this, focusedName)) {
     closeButton_.grab_focus();
   }
 }
 
+void AccountManagementDialog::renderButtons(const AccountState& accounts) {
+  const bool idle = !accounts.isLoading && !signInWaiting_.underWay();
+  addButton_.set_sensitive(idle);
+  refreshButton_.set_sensitive(idle);
+}
+
 void AccountManagementDialog::renderList(const AccountState& accounts) {
   // The rows are managed: destroying one takes it out of the list and frees it.
   for (Gtk::Widget* child : list_.get_children()) gtk_widget_destroy(child->gobj());
+  const bool signingIn = signInWaiting_.underWay();
   const bool showList = !accounts.accounts.empty() || accounts.isLoading;
-  listScroll_.set_visible(showList);
-  noAccounts_.set_visible(!showList);
+  listScroll_.set_visible(showList && !signingIn);
+  noAccounts_.set_visible(!showList && !signingIn);
   bool first = true;
   for (const GcloudAccount& account : accounts.accounts) {
     if (!first) list_.pack_start(*Gtk::manage(new Gtk::Separator()), Gtk::PACK_SHRINK);

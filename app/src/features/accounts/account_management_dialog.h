@@ -10,8 +10,9 @@
 #include <memory>
 #include <string>
 
-#include "app/src/state/accounts/account_state.h"
+#include "app/src/features/accounts/sign_in_waiting.h"
 #include "app/src/features/screen_context.h"
+#include "app/src/state/accounts/account_state.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/deferred_render.h"
@@ -23,8 +24,9 @@ namespace torvane::app {
 // Shows the dialog and returns without waiting for it to close.
 void showAccountManagementDialog(ScreenContext context);
 
-// The dialog's content. It follows the account holder and the tunnel table live; `control`
-// closes the dialog it is shown in.
+// The dialog's content. It follows the account holder, the sign-in holder and the tunnel table
+// live; `control` closes the dialog it is shown in. While Add Account's sign-in waits for the
+// browser, its waiting state ("add-account-progress") stands in place of the list.
 class AccountManagementDialog : public Gtk::Box {
  public:
   AccountManagementDialog(ScreenContext context, std::shared_ptr<ui::DialogControl<bool>> control);
@@ -36,6 +38,8 @@ class AccountManagementDialog : public Gtk::Box {
  private:
   void render();
   void renderList(const AccountState& accounts);
+  // At once on a change of the sign-in, so that the keyboard can go back to Add Account.
+  void renderButtons(const AccountState& accounts);
   bool someTunnelConnected();
 
   ScreenContext context_;
@@ -57,6 +61,7 @@ class AccountManagementDialog : public Gtk::Box {
   Gtk::Button addButton_;
   Gtk::Button refreshButton_;
   Gtk::Button closeButton_;
+  SignInWaiting signInWaiting_;
 
   state::Subscription accountWatch_;
   state::Subscription tunnelWatch_;

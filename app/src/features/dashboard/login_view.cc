@@ -44,7 +44,8 @@ LoginView::LoginView(ScreenContext context, ui::AliveToken screen)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       context_(context),
       column_(Gtk::ORIENTATION_VERTICAL, 12),
-      progress_(Gtk::ORIENTATION_HORIZONTAL, 8) {
+      progress_(context, button_, "login-progress",
+                [this] { button_.set_sensitive(!progress_.underWay()); }) {
   set_name("login-screen");
   ui::named(button_, "login-button");
   button_.set_label(tr("Login to Google Cloud"));
@@ -54,56 +55,13 @@ LoginView::LoginView(ScreenContext context, ui::AliveToken screen)
   button_.signal_clicked().connect(
       [context, screen] { async::spawn(loginToGoogleCloud(context, screen), "login"); });
   column_.pack_start(button_, Gtk::PACK_SHRINK);
-
-  ui::named(progress_, "login-progress");
-  waiting_.set_text(tr("Waiting for the sign-in in your browser…"));
-  progress_.pack_start(spinner_, Gtk::PACK_SHRINK);
-  progress_.pack_start(waiting_, Gtk::PACK_SHRINK);
-  ui::named(cancel_, "login-cancel");
-  cancel_.set_label(tr("Cancel"));
-  cancel_.signal_clicked().connect(
-      [context] { context.container.notifier(signInProvider).cancel(); });
-  progress_.pack_start(cancel_, Gtk::PACK_SHRINK);
-  progress_.set_halign(Gtk::ALIGN_CENTER);
-  progress_.show_all_children();
-  progress_.set_no_show_all(true);
   column_.pack_start(progress_, Gtk::PACK_SHRINK);
 
   column_.set_halign(Gtk::ALIGN_CENTER);
   column_.set_valign(Gtk::ALIGN_CENTER);
   pack_start(column_, Gtk::PACK_EXPAND_WIDGET);
-  signal_key_press_event().connect(sigc::mem_fun(*this, &LoginView::onKey), false);
-  signIn_ = context_.container.watch(signInProvider, [this](const SignInState&) { render(); });
-  render();
-}
-
-void LoginView::render() {
-  const SignInState state = context_.container.read(signInProvider);
-  // The keyboard follows the one control that can act now; it stays here while Cancel waits.
-  keyboardHere_ = keyboardHere_ || button_.is_focus() || cancel_.is_focus();
-  button_.set_sensitive(!state.underWay);
-  progress_.set_visible(state.underWay);
-  cancel_.set_sensitive(!state.cancelling);
-  if (state.underWay) {
-    spinner_.start();
-  } else {
-    spinner_.stop();
-  }
-  if (!keyboardHere_) return;
-  if (!state.underWay) {
-    button_.grab_focus();
-    keyboardHere_ = false;
-  } else if (!state.cancelling) {
-    cancel_.grab_focus();
-  }
-}
-
-bool LoginView::onKey(GdkEventKey* event) {
-  if (event->keyval != GDK_KEY_Escape || !context_.container.read(signInProvider).underWay) {
-    return false;
-  }
-  context_.container.notifier(signInProvider).cancel();
-  return true;
+  // Escape cancels the sign-in under way, wherever the keyboard is in the view.
+  signal_key_press_event().connect(sigc::mem_fun(progress_, &SignInWaiting::cancelOnEscape), false);
 }
 
 }  // namespace torvane::app

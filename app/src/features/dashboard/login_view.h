@@ -3,12 +3,10 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
-#include <gtkmm/label.h>
-#include <gtkmm/spinner.h>
 
+#include "app/src/features/accounts/sign_in_waiting.h"
 #include "app/src/features/screen_context.h"
 #include "platform/async/future.h"
-#include "platform/state/subscription.h"
 #include "platform/ui/alive_token.h"
 
 namespace torvane::app {
@@ -24,20 +22,10 @@ class LoginView : public Gtk::Box {
   LoginView(ScreenContext context, ui::AliveToken screen);
 
  private:
-  void render();
-  // Escape cancels the sign-in under way.
-  bool onKey(GdkEventKey* event);
-
   ScreenContext context_;
   Gtk::Box column_;
   Gtk::Button button_;
-  Gtk::Box progress_;
-  Gtk::Spinner spinner_;
-  Gtk::Label waiting_;
-  Gtk::Button cancel_;
-  // One of its controls had the keyboard when the sign-in started.
-  bool keyboardHere_ = false;
-  state::Subscription signIn_;
+  SignInWaiting progress_;
 };
 
 }  // namespace torvane::app

@@ -100,8 +100,9 @@ NewConnectionTab::NewConnectionTab(ScreenContext context, InstanceRef vm,
   save_->set_valign(Gtk::ALIGN_END);
   save_->signal_clicked().connect([this] {
     const std::string name = trimmedText(profileName_.entry().get_text().raw());
-    if (name.empty()) {
-      ui::showSnackbar(context_.root, tr("Please enter a profile name"), ui::Tone::warning);
+    if (profileNameProblem_.say(name.empty() ? std::optional(tr("Please enter a profile name"))
+                                             : std::nullopt)) {
+      profileName_.entry().grab_focus_without_selecting();
       return;
     }
     if (std::optional<DatabaseLaunch> launch = entries()) {
@@ -117,6 +118,7 @@ NewConnectionTab::NewConnectionTab(ScreenContext context, InstanceRef vm,
     });
   }
   column().pack_start(saveRow, Gtk::PACK_SHRINK);
+  column().pack_start(profileNameProblem_, Gtk::PACK_SHRINK);
   column().show_all();
 
   updateDefaultPort();

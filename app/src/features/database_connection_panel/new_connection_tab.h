@@ -19,6 +19,7 @@
 #include "platform/state/async_value.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/dialog_host.h"
+#include "platform/ui/field_problem.h"
 
 namespace torvane::app {
 
@@ -61,6 +62,7 @@ class NewConnectionTab : public ToolPage {
   BusyButton connect_{"media-playback-start-symbolic", "database-connect"};
   Gtk::Label saveHeading_;
   LabelledEntry profileName_{"database-profile-name"};
+  ui::FieldProblem profileNameProblem_{profileName_.entry(), "database-profile-name-problem"};
   Gtk::Button* save_ = nullptr;
   state::Subscription clientsWatch_;
   // The client list shown is that of this type; a list of another type is left alone.

@@ -2,14 +2,13 @@
 
 #include "app/src/features/snapshot_manager_dialog/name_rule_message.h"
 #include "app/src/state/snapshots/resource_name_rule.h"
-#include "platform/ui/colour.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
 
 NameField::NameField(const std::string& label, const std::string& text, const std::string& name)
-    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4) {
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4), message_(entry_, name + "-message") {
   label_.set_text(label);
   label_.set_xalign(0);
   label_.set_mnemonic_widget(entry_);
@@ -21,11 +20,6 @@ NameField::NameField(const std::string& label, const std::string& text, const st
   ui::named(entry_, name);
   entry_.signal_changed().connect([this] { updateCounter(); });
   pack_start(entry_, Gtk::PACK_SHRINK);
-  message_.set_xalign(0);
-  message_.set_line_wrap(true);
-  ui::addStyleClasses(message_, ui::hueClassOf(ui::palette::red) + " small");
-  ui::named(message_, name + "-message");
-  message_.set_no_show_all(true);
   under_.pack_start(message_, Gtk::PACK_EXPAND_WIDGET);
   ui::addStyleClasses(counter_, "secondary caption");
   ui::named(counter_, name + "-counter");
@@ -36,9 +30,7 @@ NameField::NameField(const std::string& label, const std::string& text, const st
 
 bool NameField::accept(const std::string& candidate) {
   const std::optional<ResourceNameProblem> problem = resourceNameProblem(candidate);
-  message_.set_text(problem ? nameRuleMessage(*problem) : "");
-  message_.set_visible(problem.has_value());
-  return !problem;
+  return !message_.say(problem ? std::optional(nameRuleMessage(*problem)) : std::nullopt);
 }
 
 void NameField::updateCounter() {

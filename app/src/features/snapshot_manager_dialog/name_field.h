@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/ui/field_problem.h"
+
 namespace torvane::app {
 
 class NameField : public Gtk::Box {
@@ -30,7 +32,7 @@ class NameField : public Gtk::Box {
   Gtk::Label label_;
   Gtk::Entry entry_;
   Gtk::Box under_{Gtk::ORIENTATION_HORIZONTAL};
-  Gtk::Label message_;
+  ui::FieldProblem message_;
   Gtk::Label counter_;
 };
 

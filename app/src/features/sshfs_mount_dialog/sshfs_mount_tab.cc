@@ -2,9 +2,8 @@
 
 #include <utility>
 
-#include "app/src/bridge/api/api.h"
+#include "app/src/features/common/login_user_name.h"
 #include "app/src/features/common/tool_widgets.h"
-#include "app/src/features/common/user_name_from_email.h"
 #include "app/src/features/sshfs_mount_dialog/ssh_tunnel_for_mount.h"
 #include "app/src/services/trimmed_text.h"
 #include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
@@ -150,11 +149,13 @@ void SshfsMountTab::renderNow() {
 async::Future<void> SshfsMountTab::loadDefaults() {
   const ui::AliveToken alive = alive_.token();
   const std::shared_ptr<SshfsDialogControl> control = control_;
-  // Taken now, so that a path the user types while the e-mail is looked up is newer.
+  // Taken now, so that a path the user types while the name is looked up is newer.
   const std::uint64_t firstSuggestion = suggestions_.start();
   std::string username;
   try {
-    username = userNameFromEmail(co_await bridge::getGcloudAccountEmail());
+    // The SSH tab's name: a name made from the e-mail may not be the one the VM knows.
+    const async::Future<std::string> naming = loginUserName();
+    username = co_await naming;
   } catch (...) {
     // The field stays empty for the user to fill.
   }

@@ -5,6 +5,7 @@
 
 #include "app/src/bridge/api/api.h"
 #include "app/src/state/accounts/gcloud_status_provider.h"
+#include "app/src/state/accounts/sign_in_notifier.h"
 #include "app/src/state/common/app_state_services.h"
 #include "app/src/state/instances/instances_provider.h"
 #include "app/src/state/instances/multi_project_selected_instance_provider.h"
@@ -73,7 +74,8 @@ async::Future<void> AccountNotifier::refresh() {
 async::Future<void> AccountNotifier::addAccount() {
   const std::shared_ptr<AccountNotifier> self = shared_from_this();
   try {
-    co_await bridge::addGcloudAccount();
+    const async::Future<SignInOutcome> signingIn = ref().notifier(signInProvider).signIn();
+    if (co_await signingIn != SignInOutcome::signedIn) co_return;
     co_await refresh();
   } catch (...) {
     failWith(std::current_exception(), std::nullopt, false);

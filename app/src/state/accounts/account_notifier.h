@@ -21,7 +21,8 @@ class AccountNotifier : public state::Notifier<AccountState>,
   AccountState build() override;
 
   async::Future<void> refresh();
-  // Interactive sign-in of another account in the browser, then a reload.
+  // Interactive sign-in of another account in the browser, then a reload. It is the sign-in
+  // holder's sign-in, so it shows as under way and can be cancelled, which reloads nothing.
   async::Future<void> addAccount();
   // Closes the tunnels, keeps the old account's project selection and restores the new one's.
   async::Future<void> switchAccount(std::string account);

@@ -8,7 +8,10 @@
 
 #include <memory>
 
+#include "app/src/features/sftp/browser/file_names.h"
+
 #include "platform/ui/dialog_host.h"
+#include "platform/ui/field_problem.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/tone.h"
 #include "platform/ui/widget_names.h"
@@ -21,7 +24,9 @@ using Control = ui::DialogControl<std::string>;
 class FolderNameForm : public Gtk::Box {
  public:
   explicit FolderNameForm(std::shared_ptr<Control> control)
-      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8), control_(std::move(control)) {
+      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8),
+        control_(std::move(control)),
+        problem_(entry_, "sftp-folder-name-problem") {
     set_size_request(360, -1);
     label_.set_text(ui::tr("Folder Name"));
     label_.set_xalign(0);
@@ -32,6 +37,7 @@ class FolderNameForm : public Gtk::Box {
     entry_.signal_changed().connect([this] { create_.set_sensitive(!entry_.get_text().empty()); });
     pack_start(label_, Gtk::PACK_SHRINK);
     pack_start(entry_, Gtk::PACK_SHRINK);
+    pack_start(problem_, Gtk::PACK_SHRINK);
 
     buttons_.set_layout(Gtk::BUTTONBOX_END);
     buttons_.set_spacing(8);
@@ -55,15 +61,20 @@ class FolderNameForm : public Gtk::Box {
 
  private:
   void create() {
-    // Nothing happens while the field is empty; a name of spaces goes on, and the browser's
-    // own rules refuse it.
+    // Nothing happens while the field is empty. A refused name is said here and kept, not lost
+    // with the dialog.
     if (entry_.get_text().empty()) return;
+    if (problem_.say(folderNameProblem(trimmedName(entry_.get_text().raw())))) {
+      entry_.grab_focus_without_selecting();
+      return;
+    }
     control_->answer(entry_.get_text());
   }
 
   std::shared_ptr<Control> control_;
   Gtk::Label label_;
   Gtk::Entry entry_;
+  ui::FieldProblem problem_;
   Gtk::ButtonBox buttons_{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Button cancel_;
   Gtk::Button create_;

@@ -9,9 +9,10 @@
 
 namespace torvane::app {
 
-// The name exactly as typed, once "Create" (or Enter) is pressed with a text in the field; none
-// when cancelled. The field is "sftp-folder-name", the buttons "sftp-folder-cancel" and
-// "sftp-folder-create".
+// The name exactly as typed, once "Create" (or Enter) is pressed with a name the folder rules
+// accept; none when cancelled. A refused name stays in the field with the reason under it
+// ("sftp-folder-name-problem"). The field is "sftp-folder-name", the buttons "sftp-folder-cancel"
+// and "sftp-folder-create".
 async::Future<std::optional<std::string>> askFolderName(ui::RootLayer& root);
 
 }  // namespace torvane::app

@@ -422,6 +422,58 @@ void FileRowsView::onDragDataReceived(const Glib::RefPtr<Gdk::DragContext>& cont
   });
 }
 
+void FileRowsView::takeDropsAround(Gtk::Widget& area) {
+  area.drag_dest_set({Gtk::TargetEntry(dropTarget_, Gtk::TARGET_SAME_APP)}, Gtk::DestDefaults(0),
+                     Gdk::ACTION_COPY);
+  // Bound to the view, so that they go with it. Over the rows, the list's own handlers come first
+  // and take a drop onto a folder row.
+  area.signal_drag_motion().connect(
+      sigc::bind(sigc::mem_fun(*this, &FileRowsView::onAreaDragMotion), &area), false);
+  area.signal_drag_leave().connect(
+      sigc::bind(sigc::mem_fun(*this, &FileRowsView::onAreaDragLeave), &area), false);
+  area.signal_drag_drop().connect(
+      sigc::bind(sigc::mem_fun(*this, &FileRowsView::onAreaDragDrop), &area), false);
+  area.signal_drag_data_received().connect(
+      sigc::bind(sigc::mem_fun(*this, &FileRowsView::onAreaDragDataReceived), &area), false);
+}
+
+bool FileRowsView::onAreaDragMotion(const Glib::RefPtr<Gdk::DragContext>& context, int, int,
+                                    guint time, Gtk::Widget* area) {
+  return guarded("file rows: drag motion around", [&] {
+    if (area->drag_dest_find_target(context) != dropTarget_) return false;
+    area->get_style_context()->add_class("sftp-drop-target");
+    context->drag_status(Gdk::ACTION_COPY, time);
+    return true;
+  });
+}
+
+void FileRowsView::onAreaDragLeave(const Glib::RefPtr<Gdk::DragContext>&, guint,
+                                   Gtk::Widget* area) {
+  guarded("file rows: drag leave around",
+          [&] { area->get_style_context()->remove_class("sftp-drop-target"); });
+}
+
+bool FileRowsView::onAreaDragDrop(const Glib::RefPtr<Gdk::DragContext>& context, int, int,
+                                  guint time, Gtk::Widget* area) {
+  return guarded("file rows: drop around", [&] {
+    if (area->drag_dest_find_target(context) != dropTarget_) return false;
+    area->drag_get_data(context, dropTarget_, time);
+    return true;
+  });
+}
+
+void FileRowsView::onAreaDragDataReceived(const Glib::RefPtr<Gdk::DragContext>& context, int, int,
+                                          const Gtk::SelectionData& data, guint, guint time,
+                                          Gtk::Widget* area) {
+  g_signal_stop_emission_by_name(area->gobj(), "drag-data-received");
+  guarded("file rows: drop data around", [&] {
+    area->get_style_context()->remove_class("sftp-drop-target");
+    const std::string token = data.get_length() > 0 ? data.get_data_as_string() : "";
+    context->drag_finish(!token.empty(), false, time);
+    if (!token.empty()) receiveDrop(std::nullopt, token);
+  });
+}
+
 void FileRowsView::activateRow(std::size_t index) {
   activated(index);
 }

@@ -80,6 +80,11 @@ class FileRowsView : public Gtk::ScrolledWindow {
   virtual std::string dragLabel(std::size_t index) const = 0;
 
  public:
+  // Rows of the other pane dropped anywhere on `area`, a widget around the view that shows the
+  // pane's other pages in its place (an empty folder, a listing under way, a failure), go into
+  // the list's folder, as a drop on the list outside its rows does: the whole pane takes drops,
+  // whatever it shows. The area is highlighted while one is over it.
+  void takeDropsAround(Gtk::Widget& area);
   // What the view does with a drop's data; the drop handlers and the tests call it.
   void receiveDrop(std::optional<std::size_t> intoRow, const std::string& token);
   // The row under (x, y) of the tree that takes drops into it, if any.
@@ -107,6 +112,15 @@ class FileRowsView : public Gtk::ScrolledWindow {
   void onDragDataReceived(const Glib::RefPtr<Gdk::DragContext>& context, int x, int y,
                           const Gtk::SelectionData& data, guint info, guint time);
   bool offersOurDrop(const Glib::RefPtr<Gdk::DragContext>& context);
+  bool onAreaDragMotion(const Glib::RefPtr<Gdk::DragContext>& context, int x, int y, guint time,
+                        Gtk::Widget* area);
+  void onAreaDragLeave(const Glib::RefPtr<Gdk::DragContext>& context, guint time,
+                       Gtk::Widget* area);
+  bool onAreaDragDrop(const Glib::RefPtr<Gdk::DragContext>& context, int x, int y, guint time,
+                      Gtk::Widget* area);
+  void onAreaDragDataReceived(const Glib::RefPtr<Gdk::DragContext>& context, int x, int y,
+                              const Gtk::SelectionData& data, guint info, guint time,
+                              Gtk::Widget* area);
   void showDropHighlight(std::optional<std::size_t> row, int x, int y);
   void clearDropHighlight();
   void setDragSourceFor(std::optional<std::size_t> index);

@@ -98,7 +98,8 @@ FileRowsView::DragOffer RemoteFileList::dragStarted(std::size_t index) {
 
 void RemoteFileList::dropped(std::optional<std::size_t> intoRow, const std::string& token) {
   const std::optional<LocalDragPayload> payload = localDrags().find(token);
-  if (!payload) return;
+  // Before the first listing there is no folder to drop into.
+  if (!payload || (!intoRow && currentPath_.empty())) return;
   handlers_.dropLocal(payload->producer, intoRow ? (*files_)[*intoRow].path : currentPath_);
 }
 

@@ -353,6 +353,7 @@ void SftpBrowserBody::buildListArea() {
     if (onDrop_) onDrop_(std::move(producer), std::move(destination));
   };
   list_ = Gtk::manage(new RemoteFileList(std::move(handlers)));
+  list_->takeDropsAround(listArea_);
   rowsPage_.add(*list_);
   ui::named(hoverCover_, "sftp-drop-overlay");
   ui::styled(hoverCover_, "sftp-drop-overlay");

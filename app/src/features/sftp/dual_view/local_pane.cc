@@ -102,6 +102,7 @@ LocalPane::LocalPane(DropCallback onDrop)
   pack_start(ui::styled(*Gtk::manage(new Gtk::Separator()), "sftp-divider"), Gtk::PACK_SHRINK);
 
   pages_.add(rows_, "rows");
+  rows_.takeDropsAround(pages_);
   // A folder that cannot be listed keeps its way back up.
   errorUp_.set_label("..");
   errorUp_.set_image_from_icon_name("go-up-symbolic", Gtk::ICON_SIZE_BUTTON);

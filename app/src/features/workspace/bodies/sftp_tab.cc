@@ -1,6 +1,6 @@
 #include "app/src/features/workspace/bodies/sftp_tab.h"
 
-#include "app/src/bridge/api/api.h"
+#include "app/src/features/common/login_user_name.h"
 #include "app/src/features/sftp/browser/file_picker.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/async/failure.h"
@@ -97,7 +97,7 @@ async::Future<void> SftpTab::run(ui::AliveToken alive) {
   try {
     // Side by side: neither needs the other. Named: a temporary with a destructor inside an await
     // is freed twice by this compiler.
-    const async::Future<std::string> naming = bridge::getUsername();
+    const async::Future<std::string> naming = loginUserName();
     const async::Future<std::optional<int>> opening = openTunnel();
     userName = co_await naming;
     if (!ui::isAlive(alive)) co_return;
@@ -139,7 +139,7 @@ async::Future<void> SftpTab::listLoginHome(std::shared_ptr<TunnelRemoteFiles> re
                                            ui::AliveToken alive) {
   std::string userName;
   try {
-    const async::Future<std::string> naming = bridge::getUsername();
+    const async::Future<std::string> naming = loginUserName();
     userName = co_await naming;
   } catch (...) {
     // The banner already tells why the home folder could not be listed.

@@ -4,7 +4,7 @@
 #include <gtkmm/scrollbar.h>
 #include <gtkmm/window.h>
 
-#include "app/src/bridge/api/api.h"
+#include "app/src/features/common/login_user_name.h"
 #include "app/src/features/workspace/terminal/login_preparation.h"
 #include "app/src/features/workspace/terminal/ssh_command.h"
 #include "app/src/features/workspace/terminal/terminal_look.h"
@@ -152,9 +152,7 @@ void SshTerminalTab::boot() {
   SshTerminalOptions options;
   // One name per account, whether the VM or only its project turns OS Login on: the key is
   // authorised under the same name the login uses.
-  options.userName = [] {
-    return bridge::getUsername();
-  };
+  options.userName = loginUserName;
   options.hostKeyAlias = hostKeyAliasOf(instance.ref());
   options.tunnelProvider = [&container, instance] {
     return container.notifier(activeConnectionsProvider).connect(instance.ref(), kSshPort);

@@ -3,12 +3,13 @@
 #include <glibmm/miscutils.h>
 
 #include "app/src/bridge/api/api.h"
+#include "app/src/features/common/login_user_name.h"
 
 namespace torvane::app {
 
 async::Future<std::string> authorizeLoginKey(int localPort, std::string userName) {
   co_await bridge::sftpListDir("localhost", static_cast<uint16_t>(localPort), userName, "/");
-  const async::Future<std::string> naming = bridge::getUsername();
+  const async::Future<std::string> naming = loginUserName();
   co_return co_await naming;
 }
 

@@ -1,0 +1,47 @@
+// The waiting state of the CLI's browser sign-in, wherever one is started (the login screen, Add
+// Account): a spinner, what it waits for, and Cancel, which ends the sign-in.
+#pragma once
+
+#include <gtkmm/box.h>
+#include <gtkmm/button.h>
+#include <gtkmm/label.h>
+#include <gtkmm/spinner.h>
+
+#include <functional>
+#include <string>
+
+#include "app/src/features/screen_context.h"
+#include "platform/state/subscription.h"
+
+namespace torvane::app {
+
+struct SignInState;
+
+// Shown while the sign-in holder has a sign-in under way. The keyboard moves from `starter` (the
+// control that starts a sign-in) to Cancel while it waits, and back once it has ended, when it was
+// on one of them. `changed` runs after each change, for the owner to show the rest of its view.
+// Cancel is named `name` + "-cancel".
+class SignInWaiting : public Gtk::Box {
+ public:
+  SignInWaiting(ScreenContext context, Gtk::Widget& starter, const std::string& name,
+                std::function<void()> changed);
+
+  bool underWay() const;
+  // Escape pressed in the owner's view: ends the sign-in under way; false when there is none.
+  bool cancelOnEscape(GdkEventKey* event);
+
+ private:
+  void render();
+
+  ScreenContext context_;
+  Gtk::Widget& starter_;
+  std::function<void()> changed_;
+  Gtk::Spinner spinner_;
+  Gtk::Label waiting_;
+  Gtk::Button cancel_;
+  // One of its controls had the keyboard when the sign-in started.
+  bool keyboardHere_ = false;
+  state::Subscription signIn_;
+};
+
+}  // namespace torvane::app

@@ -1,0 +1,11 @@
+#include "app/src/features/common/login_user_name.h"
+
+#include "app/src/bridge/api/api.h"
+
+namespace torvane::app {
+
+async::Future<std::string> loginUserName() {
+  return bridge::getUsername();
+}
+
+}  // namespace torvane::app

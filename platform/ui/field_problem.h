@@ -1,0 +1,25 @@
+// Why the text of a field was refused, said in place: under the field, in the error hue, while the
+// dialog stays open with the text kept for the user to mend.
+#pragma once
+
+#include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+
+#include <optional>
+#include <string>
+
+namespace torvane::ui {
+
+class FieldProblem : public Gtk::Label {
+ public:
+  // Named `name`; about `field`, which screen readers then describe by the reason.
+  FieldProblem(Gtk::Entry& field, const std::string& name);
+
+  // Shows the reason, or hides the line when there is none; true when there is one.
+  bool say(const std::optional<std::string>& problem);
+
+ private:
+  Gtk::Entry& field_;
+};
+
+}  // namespace torvane::ui
