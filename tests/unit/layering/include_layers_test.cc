@@ -150,6 +150,8 @@ TEST(IncludeLayers, ScreenFoldersIncludeEachOtherOneWayOnly) {
 // only it shows; the README lists the same. Every other screen goes through the state holders.
 const std::map<std::string, std::string_view>& screensThatCallTheNativeCore() {
   static const std::map<std::string, std::string_view> allowed = {
+      {"app/src/features/common/login_user_name.cc",
+       "the user name that the SSH, SFTP and SSHFS tabs log in with"},
       {"app/src/features/connectivity_doctor/connectivity_doctor.cc",
        "the doctor's run, fixes and report"},
       {"app/src/features/dashboard/log_export.cc", "log export"},
@@ -167,12 +169,9 @@ const std::map<std::string, std::string_view>& screensThatCallTheNativeCore() {
        "the SFTP view's own file operations through its tunnel"},
       {"app/src/features/snapshot_manager_dialog/create_snapshot_tab.cc",
        "a snapshot tab's boot disk"},
-      {"app/src/features/sshfs_mount_dialog/sshfs_mount_tab.cc", "the SSHFS tab's user name"},
       {"app/src/features/tunnel_manager/tunnel_manager_dialog.cc", "the tunnel manager's clean-up"},
       {"app/src/features/windows_credentials_dialog/generate_password_tab.cc",
        "the Windows password tab's user name"},
-      {"app/src/features/workspace/bodies/sftp_tab.cc", "the SFTP tab's user name"},
-      {"app/src/features/workspace/bodies/ssh_terminal_tab.cc", "the SSH tab's user name"},
       {"app/src/features/workspace/terminal/login_preparation.cc",
        "authorising the SSH tab's key for the user name it logs in with"},
   };
