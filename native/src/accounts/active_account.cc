@@ -14,7 +14,10 @@
 namespace torvane::native {
 
 std::vector<GcloudAccount> credentialedAccounts() {
-  const auto listed = gcloudJson({"auth", "list"});
+  return accountsListed(gcloudJson({"auth", "list"}));
+}
+
+std::vector<GcloudAccount> accountsListed(const nlohmann::json& listed) {
   std::vector<GcloudAccount> accounts;
   if (!listed.is_array()) return accounts;
   for (const auto& entry : listed) {

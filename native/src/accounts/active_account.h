@@ -1,6 +1,7 @@
 // What the cloud CLI knows about its accounts.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@ namespace torvane::native {
 
 // Every credentialed account (`gcloud auth list`), the active one with status "ACTIVE".
 std::vector<GcloudAccount> credentialedAccounts();
+// The accounts of a `gcloud auth list --format=json` answer.
+std::vector<GcloudAccount> accountsListed(const nlohmann::json& listed);
 
 // The account the CLI's configuration names (`gcloud config get-value account`), none when unset;
 // asked again only once the CLI's configuration files or variables have changed.

@@ -1,9 +1,5 @@
-#include <algorithm>
-
-#include "native/src/accounts/active_account.h"
 #include "native/src/core/native_errors.h"
 #include "native/src/doctor/doctor_checks.h"
-#include "native/src/gcloud/gcloud_cli.h"
 
 namespace torvane::native {
 namespace {
@@ -18,45 +14,42 @@ DoctorCheckResult needsSignIn(DoctorCheckResult result, std::string details) {
   return result;
 }
 
-DoctorCheckResult activeAccount(DoctorFindings& findings) {
+DoctorCheckResult activeAccount(const DoctorRead& accounts, DoctorFindings& findings) {
   const char* name = "Active account";
   if (!findings.cliVersion) {
     return checkResult("active_account", name, kCategory, DoctorCheckStatus::skipped,
                        "Skipped: the Google Cloud CLI is not available");
   }
-  std::vector<GcloudAccount> accounts;
+  if (accounts.unanswered) return unansweredCheck(accounts, "active_account", name, kCategory);
   try {
-    accounts = credentialedAccounts();
+    accounts.json();
   } catch (const NativeErrorException& e) {
     return needsSignIn(checkResult("active_account", name, kCategory, DoctorCheckStatus::fail,
                                    "The CLI's accounts could not be listed"),
                        e.what());
   }
-  const auto active = std::ranges::find_if(
-      accounts, [](const GcloudAccount& account) { return account.status == "ACTIVE"; });
-  if (active == accounts.end()) {
+  findings.account = activeAccountIn(accounts);
+  if (!findings.account) {
     return needsSignIn(checkResult("active_account", name, kCategory, DoctorCheckStatus::fail,
                                    "No account is signed in to the Google Cloud CLI"),
                        "gcloud auth list shows no active account.");
   }
-  findings.account = active->account;
   return checkResult("active_account", name, kCategory, DoctorCheckStatus::pass,
-                     "Signed in as " + active->account);
+                     "Signed in as " + *findings.account);
 }
 
-DoctorCheckResult accessToken(DoctorFindings& findings) {
+// The token is only proof that the credentials work; the read drops it unread.
+DoctorCheckResult accessToken(const DoctorRead& token, DoctorFindings& findings) {
   const char* name = "Credentials";
   if (!findings.account) {
     return checkResult("credentials", name, kCategory, DoctorCheckStatus::skipped,
                        "Skipped: no active account");
   }
-  const std::vector<std::string> args{"auth", "print-access-token"};
-  // The token is only proof that the credentials work; it is dropped unread.
-  const auto result = runGcloud(args, std::chrono::seconds(60));
-  if (!result.succeeded()) {
+  if (token.unanswered) return unansweredCheck(token, "credentials", name, kCategory);
+  if (token.failure) {
     return needsSignIn(checkResult("credentials", name, kCategory, DoctorCheckStatus::fail,
                                    "The account's credentials do not work"),
-                       gcloudFailureText(args, result));
+                       *token.failure);
   }
   findings.credentialsValid = true;
   return checkResult("credentials", name, kCategory, DoctorCheckStatus::pass,
@@ -65,9 +58,10 @@ DoctorCheckResult accessToken(DoctorFindings& findings) {
 
 }  // namespace
 
-void runAuthenticationChecks(DoctorFindings& findings, DoctorResults& results) {
-  results.push_back(timedCheck([&] { return activeAccount(findings); }));
-  results.push_back(timedCheck([&] { return accessToken(findings); }));
+void runAuthenticationChecks(const DoctorReads& reads, DoctorFindings& findings,
+                             DoctorResults& results) {
+  results.push_back(timedByRead(activeAccount(reads.accounts, findings), reads.accounts));
+  results.push_back(timedByRead(accessToken(reads.token, findings), reads.token));
 }
 
 }  // namespace torvane::native

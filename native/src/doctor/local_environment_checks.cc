@@ -4,8 +4,6 @@
 
 #include "native/src/core/native_errors.h"
 #include "native/src/doctor/doctor_checks.h"
-#include "native/src/gcloud/gcloud_cli.h"
-#include "native/src/gcloud/json_fields.h"
 #include "native/src/process/process_runner.h"
 
 namespace torvane::native {
@@ -13,24 +11,26 @@ namespace {
 
 constexpr auto kCategory = DoctorCheckCategory::localEnvironment;
 
-DoctorCheckResult cliInstalled(DoctorFindings& findings) {
-  if (!findOnPath("gcloud")) {
-    auto result = checkResult("gcloud_installed", "Google Cloud CLI", kCategory,
-                              DoctorCheckStatus::fail, "gcloud was not found on PATH");
+DoctorCheckResult cliInstalled(const DoctorRead& version, DoctorFindings& findings) {
+  const char* name = "Google Cloud CLI";
+  if (!version.made) {
+    auto result = checkResult("gcloud_installed", name, kCategory, DoctorCheckStatus::fail,
+                              "gcloud was not found on PATH");
     result.suggestion = "Install the Google Cloud CLI and make sure gcloud is on PATH";
     return result;
   }
+  if (version.unanswered) return unansweredCheck(version, "gcloud_installed", name, kCategory);
   try {
-    const auto version = gcloudJson({"version"}, std::chrono::seconds(60));
-    findings.cliVersion = textOr(version, "Google Cloud SDK", "unknown version");
+    version.json();
   } catch (const NativeErrorException& e) {
-    auto result = checkResult("gcloud_installed", "Google Cloud CLI", kCategory,
-                              DoctorCheckStatus::fail, "gcloud is on PATH but does not run");
+    auto result = checkResult("gcloud_installed", name, kCategory, DoctorCheckStatus::fail,
+                              "gcloud is on PATH but does not run");
     result.details = e.what();
     result.suggestion = "Reinstall the Google Cloud CLI";
     return result;
   }
-  return checkResult("gcloud_installed", "Google Cloud CLI", kCategory, DoctorCheckStatus::pass,
+  findings.cliVersion = cliVersionIn(version);
+  return checkResult("gcloud_installed", name, kCategory, DoctorCheckStatus::pass,
                      "Google Cloud CLI " + *findings.cliVersion);
 }
 
@@ -69,8 +69,9 @@ DoctorCheckResult loopbackPort() {
 
 }  // namespace
 
-void runLocalEnvironmentChecks(DoctorFindings& findings, DoctorResults& results) {
-  results.push_back(timedCheck([&] { return cliInstalled(findings); }));
+void runLocalEnvironmentChecks(const DoctorReads& reads, DoctorFindings& findings,
+                               DoctorResults& results) {
+  results.push_back(timedByRead(cliInstalled(reads.version, findings), reads.version));
   results.push_back(timedCheck(sshClient));
   results.push_back(timedCheck(loopbackPort));
 }

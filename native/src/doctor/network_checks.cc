@@ -1,7 +1,6 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/doctor/doctor_checks.h"
 #include "native/src/doctor/iap_firewall.h"
-#include "native/src/gcloud/gcloud_cli.h"
 #include "native/src/instances/instance_json.h"
 
 namespace torvane::native {
@@ -9,13 +8,8 @@ namespace {
 
 constexpr auto kCategory = DoctorCheckCategory::iapNetwork;
 
-std::string commandLine(const std::vector<std::string>& args) {
-  std::string line = "gcloud";
-  for (const auto& arg : args) line += " " + arg;
-  return line;
-}
-
-DoctorCheckResult iapFirewall(const DoctorTarget& target, const DoctorFindings& findings) {
+DoctorCheckResult iapFirewall(const DoctorTarget& target, const DoctorRead& read,
+                              const DoctorFindings& findings) {
   const char* name = "Firewall allows IAP";
   if (!findings.instance) {
     return checkResult("iap_firewall", name, kCategory, DoctorCheckStatus::skipped,
@@ -24,9 +18,10 @@ DoctorCheckResult iapFirewall(const DoctorTarget& target, const DoctorFindings& 
   const bool windows = instanceFromJson(*findings.instance, std::nullopt).isWindows;
   const uint16_t port = windows ? 3389 : 22;
   const std::string portText = "TCP port " + std::to_string(port);
+  if (read.unanswered) return unansweredCheck(read, "iap_firewall", name, kCategory);
   nlohmann::json rules;
   try {
-    rules = gcloudJson({"compute", "firewall-rules", "list", "--project=" + target.projectId});
+    rules = read.json();
   } catch (const NativeErrorException& e) {
     auto result = checkResult("iap_firewall", name, kCategory, DoctorCheckStatus::warning,
                               "The firewall rules could not be read");
@@ -44,7 +39,7 @@ DoctorCheckResult iapFirewall(const DoctorTarget& target, const DoctorFindings& 
   result.details = "IAP TCP forwarding connects to the VM from " + std::string(kIapSourceRange) +
                    ". Rules of a Shared VPC host project are not visible from this project.";
   result.suggestion = "Add an ingress rule for IAP's range on the VM's network";
-  result.command = commandLine(
+  result.command = gcloudCommandLine(
       iapFirewallRuleArguments(target.projectId, primaryNetworkName(*findings.instance)));
   result.fixAction = kFixCreateIapFirewallRule;
   return result;
@@ -52,9 +47,10 @@ DoctorCheckResult iapFirewall(const DoctorTarget& target, const DoctorFindings& 
 
 }  // namespace
 
-void runNetworkChecks(const DoctorTarget& target, const DoctorFindings& findings,
-                      DoctorResults& results) {
-  results.push_back(timedCheck([&] { return iapFirewall(target, findings); }));
+void runNetworkChecks(const DoctorTarget& target, const DoctorReads& reads,
+                      const DoctorFindings& findings, DoctorResults& results) {
+  results.push_back(
+      timedByRead(iapFirewall(target, reads.firewallRules, findings), reads.firewallRules));
 }
 
 }  // namespace torvane::native

@@ -1,6 +1,5 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/doctor/doctor_checks.h"
-#include "native/src/gcloud/gcloud_cli.h"
 #include "native/src/gcloud/json_fields.h"
 
 namespace torvane::native {
@@ -8,15 +7,17 @@ namespace {
 
 constexpr auto kCategory = DoctorCheckCategory::projectPermissions;
 
-DoctorCheckResult projectAccess(const DoctorTarget& target, DoctorFindings& findings) {
+DoctorCheckResult projectAccess(const DoctorTarget& target, const DoctorRead& read,
+                                DoctorFindings& findings) {
   const char* name = "Project access";
   if (!findings.credentialsValid) {
     return checkResult("project_access", name, kCategory, DoctorCheckStatus::skipped,
                        "Skipped: not signed in");
   }
+  if (read.unanswered) return unansweredCheck(read, "project_access", name, kCategory);
   nlohmann::json project;
   try {
-    project = gcloudJson({"projects", "describe", target.projectId});
+    project = read.json();
   } catch (const NativeErrorException& e) {
     auto result = checkResult("project_access", name, kCategory, DoctorCheckStatus::fail,
                               "Project " + target.projectId + " cannot be read");
@@ -36,16 +37,17 @@ DoctorCheckResult projectAccess(const DoctorTarget& target, DoctorFindings& find
                      "Project " + target.projectId + " is accessible");
 }
 
-DoctorCheckResult iapApi(const DoctorTarget& target, const DoctorFindings& findings) {
+DoctorCheckResult iapApi(const DoctorTarget& target, const DoctorRead& read,
+                         const DoctorFindings& findings) {
   const char* name = "IAP API";
   if (!findings.projectReachable) {
     return checkResult("iap_api", name, kCategory, DoctorCheckStatus::skipped,
                        "Skipped: the project cannot be read");
   }
+  if (read.unanswered) return unansweredCheck(read, "iap_api", name, kCategory);
   nlohmann::json enabled;
   try {
-    enabled = gcloudJson({"services", "list", "--enabled", "--project=" + target.projectId,
-                          "--filter=config.name=iap.googleapis.com"});
+    enabled = read.json();
   } catch (const NativeErrorException& e) {
     auto result = checkResult("iap_api", name, kCategory, DoctorCheckStatus::warning,
                               "Whether the IAP API is enabled could not be checked");
@@ -67,10 +69,10 @@ DoctorCheckResult iapApi(const DoctorTarget& target, const DoctorFindings& findi
 
 }  // namespace
 
-void runProjectChecks(const DoctorTarget& target, DoctorFindings& findings,
-                      DoctorResults& results) {
-  results.push_back(timedCheck([&] { return projectAccess(target, findings); }));
-  results.push_back(timedCheck([&] { return iapApi(target, findings); }));
+void runProjectChecks(const DoctorTarget& target, const DoctorReads& reads,
+                      DoctorFindings& findings, DoctorResults& results) {
+  results.push_back(timedByRead(projectAccess(target, reads.project, findings), reads.project));
+  results.push_back(timedByRead(iapApi(target, reads.iapService, findings), reads.iapService));
 }
 
 }  // namespace torvane::native

@@ -3,27 +3,27 @@
 
 #include "native/generated/handlers.h"
 #include "native/src/doctor/doctor_checks.h"
+#include "native/src/doctor/doctor_run.h"
 #include "native/src/gcloud/cloud_names.h"
 #include "native/src/gcloud/json_fields.h"
 
-namespace torvane::native::ops {
+namespace torvane::native {
 
-// The checks run in the order their findings are needed and are reported in category order.
-DoctorReport runDoctor(const std::string& projectId, const std::string& zone,
-                       const std::string& instanceName) {
-  requireInstance(projectId, zone, instanceName);
-  const DoctorTarget target{projectId, zone, instanceName};
+// The reads are made first, side by side; the verdicts then follow in the order their findings
+// are needed and are reported in category order.
+DoctorReport runDoctorChecks(const DoctorTarget& target, const DoctorCheckBounds& boundOf) {
   const auto started = std::chrono::steady_clock::now();
   DoctorReport report;
   report.timestamp = utcNowIso8601();
 
+  const DoctorReads reads = readForChecks(target, boundOf);
   DoctorFindings findings;
   DoctorResults results;
-  runLocalEnvironmentChecks(findings, results);
-  runAuthenticationChecks(findings, results);
-  runProjectChecks(target, findings, results);
-  runVmChecks(target, findings, results);
-  runNetworkChecks(target, findings, results);
+  runLocalEnvironmentChecks(reads, findings, results);
+  runAuthenticationChecks(reads, findings, results);
+  runProjectChecks(target, reads, findings, results);
+  runVmChecks(target, reads, findings, results);
+  runNetworkChecks(target, reads, findings, results);
   std::ranges::stable_sort(results, {}, &DoctorCheckResult::category);
 
   for (const auto& check : results) {
@@ -44,9 +44,9 @@ DoctorReport runDoctor(const std::string& projectId, const std::string& zone,
   }
   report.checks = wire::makeList(std::move(results));
   // The report names its VM itself, so that its Markdown form needs nothing else.
-  report.projectId() = projectId;
-  report.zone() = zone;
-  report.instanceName() = instanceName;
+  report.projectId() = target.projectId;
+  report.zone() = target.zone;
+  report.instanceName() = target.instanceName;
   report.account() = findings.account;
   report.cliVersion() = findings.cliVersion;
   report.totalDurationMs =
@@ -56,4 +56,14 @@ DoctorReport runDoctor(const std::string& projectId, const std::string& zone,
   return report;
 }
 
-}  // namespace torvane::native::ops
+namespace ops {
+
+DoctorReport runDoctor(const std::string& projectId, const std::string& zone,
+                       const std::string& instanceName) {
+  requireInstance(projectId, zone, instanceName);
+  return runDoctorChecks({projectId, zone, instanceName},
+                         [](const std::string&) { return kDoctorCheckBound; });
+}
+
+}  // namespace ops
+}  // namespace torvane::native

@@ -1,6 +1,5 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/doctor/doctor_checks.h"
-#include "native/src/gcloud/gcloud_cli.h"
 #include "native/src/gcloud/json_fields.h"
 
 namespace torvane::native {
@@ -12,15 +11,16 @@ std::string instanceFlags(const DoctorTarget& target) {
   return target.instanceName + " --zone=" + target.zone + " --project=" + target.projectId;
 }
 
-DoctorCheckResult vmExists(const DoctorTarget& target, DoctorFindings& findings) {
+DoctorCheckResult vmExists(const DoctorTarget& target, const DoctorRead& read,
+                           DoctorFindings& findings) {
   const char* name = "VM found";
   if (!findings.projectReachable) {
     return checkResult("vm_exists", name, kCategory, DoctorCheckStatus::skipped,
                        "Skipped: the project cannot be read");
   }
+  if (read.unanswered) return unansweredCheck(read, "vm_exists", name, kCategory);
   try {
-    findings.instance = gcloudJson({"compute", "instances", "describe", target.instanceName,
-                                    "--zone=" + target.zone, "--project=" + target.projectId});
+    findings.instance = read.json();
   } catch (const NativeErrorException& e) {
     auto result =
         checkResult("vm_exists", name, kCategory, DoctorCheckStatus::fail,
@@ -62,8 +62,9 @@ DoctorCheckResult vmRunning(const DoctorTarget& target, const DoctorFindings& fi
 
 }  // namespace
 
-void runVmChecks(const DoctorTarget& target, DoctorFindings& findings, DoctorResults& results) {
-  results.push_back(timedCheck([&] { return vmExists(target, findings); }));
+void runVmChecks(const DoctorTarget& target, const DoctorReads& reads, DoctorFindings& findings,
+                 DoctorResults& results) {
+  results.push_back(timedByRead(vmExists(target, reads.instance, findings), reads.instance));
   results.push_back(timedCheck([&] { return vmRunning(target, findings); }));
 }
 

@@ -142,7 +142,10 @@ std::string gcloudFailureText(const std::vector<std::string>& args, const Proces
 
 nlohmann::json gcloudJson(std::vector<std::string> args, std::chrono::milliseconds timeout) {
   args.push_back("--format=json");
-  const auto result = runGcloud(args, timeout);
+  return jsonAnswerOf(args, runGcloud(args, timeout));
+}
+
+nlohmann::json jsonAnswerOf(const std::vector<std::string>& args, const ProcessResult& result) {
   if (!result.succeeded()) throw NativeErrorException(gcloudFailureText(args, result));
   throwOnPartialFailure(args, result);
   const std::string out = trimmed(result.output);

@@ -30,6 +30,10 @@ ProcessResult runGcloud(std::vector<std::string> args,
 nlohmann::json gcloudJson(std::vector<std::string> args,
                           std::chrono::milliseconds timeout = std::chrono::seconds(120));
 
+// What gcloudJson makes of a finished run of ARGS (which hold --format=json): the parsed answer,
+// or the NativeErrorException gcloudJson throws.
+nlohmann::json jsonAnswerOf(const std::vector<std::string>& args, const ProcessResult& result);
+
 // Like gcloudJson for commands that print plain text; returns it with surrounding white space
 // removed.
 std::string gcloudText(std::vector<std::string> args,

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "native/generated/handlers.h"
+#include "native/src/doctor/doctor_run.h"
 #include "tests/fixtures/local_cloud/local_cloud.h"
 
 namespace torvane::native {
@@ -22,10 +23,17 @@ std::map<std::string, DoctorCheckStatus> statuses(const DoctorReport& report) {
   return byId;
 }
 
+// The real CLI on a loaded machine may answer later than the doctor's bound; these tests are about
+// what it answers.
+DoctorReport runDoctor(const std::string& projectId, const std::string& instanceName) {
+  return runDoctorChecks({projectId, kZone, instanceName},
+                         [](const std::string&) { return std::chrono::minutes(5); });
+}
+
 TEST(DoctorRealCli, AReachableVmPassesEveryCheck) {
   IsolatedEnvironment env;
   LocalCloud cloud(env);
-  const auto report = ops::runDoctor(kProject, kZone, "web-frontend");
+  const auto report = runDoctor(kProject, "web-frontend");
   for (const auto& check : *report.checks) {
     EXPECT_EQ(check.status, DoctorCheckStatus::pass)
         << check.id << ": " << check.message << " " << check.details.value_or("");
@@ -41,7 +49,7 @@ TEST(DoctorRealCli, AReachableVmPassesEveryCheck) {
 TEST(DoctorRealCli, AStoppedVmFailsWithTheStartFixWhichStartsIt) {
   IsolatedEnvironment env;
   LocalCloud cloud(env);
-  const auto report = ops::runDoctor(kProject, kZone, "batch-worker");
+  const auto report = runDoctor(kProject, "batch-worker");
   EXPECT_EQ(statuses(report).at("vm_running"), DoctorCheckStatus::fail);
   for (const auto& check : *report.checks) {
     if (check.id == "vm_running") {
@@ -56,7 +64,7 @@ TEST(DoctorRealCli, AStoppedVmFailsWithTheStartFixWhichStartsIt) {
 TEST(DoctorRealCli, AProjectTheAccountCannotReadFailsItsCheckAndSkipsTheRest) {
   IsolatedEnvironment env;
   LocalCloud cloud(env);
-  const auto report = ops::runDoctor("other-project", kZone, "web-frontend");
+  const auto report = runDoctor("other-project", "web-frontend");
   const auto byId = statuses(report);
   EXPECT_EQ(byId.at("project_access"), DoctorCheckStatus::fail);
   EXPECT_EQ(byId.at("vm_exists"), DoctorCheckStatus::skipped);

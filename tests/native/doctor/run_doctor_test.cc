@@ -1,5 +1,8 @@
 // The doctor's run: checks by category with their verdicts, fixes offered, counts that agree.
+#include <signal.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <regex>
 
 #include <gmock/gmock.h>
@@ -7,6 +10,7 @@
 
 #include "native/generated/handlers.h"
 #include "native/src/core/native_errors.h"
+#include "native/src/doctor/doctor_run.h"
 #include "native/src/process/process_runner.h"
 #include "tests/fixtures/support/isolated_environment.h"
 #include "tests/native/doctor/doctor_scenario.h"
@@ -36,16 +40,29 @@ void expectCountsMatch(const DoctorReport& report) {
   EXPECT_EQ(report.skipped, count(DoctorCheckStatus::skipped));
 }
 
+const DoctorTarget kTarget{"my-project", "europe-west1-b", "vm-1"};
+
+// A loaded machine may start the scenario CLI later than the doctor's bound; the tests of the
+// verdicts give every check all the time it takes.
+DoctorReport runDoctor() {
+  return runDoctorChecks(kTarget, [](const std::string&) { return std::chrono::minutes(10); });
+}
+
+std::vector<std::string> idsOf(const DoctorReport& report) {
+  std::vector<std::string> ids;
+  for (const auto& c : *report.checks) ids.push_back(c.id);
+  return ids;
+}
+
 TEST(RunDoctor, AHealthySetupPassesEveryCheckInCategoryOrder) {
   IsolatedEnvironment env;
   env.writeScenario({{"rules", healthyRules()}});
-  const auto report = ops::runDoctor("my-project", "europe-west1-b", "vm-1");
+  const auto report = runDoctor();
 
-  std::vector<std::string> ids;
-  for (const auto& c : *report.checks) ids.push_back(c.id);
-  EXPECT_EQ(ids, (std::vector<std::string>{"active_account", "credentials", "project_access",
-                                           "iap_api", "iap_firewall", "vm_exists", "vm_running",
-                                           "gcloud_installed", "ssh_client", "loopback_port"}));
+  EXPECT_EQ(idsOf(report),
+            (std::vector<std::string>{"active_account", "credentials", "project_access", "iap_api",
+                                      "iap_firewall", "vm_exists", "vm_running", "gcloud_installed",
+                                      "ssh_client", "loopback_port"}));
   EXPECT_TRUE(std::ranges::is_sorted(*report.checks, {}, &DoctorCheckResult::category));
   const auto sshStatus = findOnPath("ssh") ? DoctorCheckStatus::pass : DoctorCheckStatus::warning;
   for (const auto& c : *report.checks) {
@@ -68,7 +85,7 @@ TEST(RunDoctor, AHealthySetupPassesEveryCheckInCategoryOrder) {
 TEST(RunDoctor, NotSignedInOffersReAuthenticationAndSkipsTheCloudChecks) {
   IsolatedEnvironment env;
   env.writeScenario(scenarioWith({answer({"auth", "list"}, nlohmann::json::array())}));
-  const auto report = ops::runDoctor("my-project", "europe-west1-b", "vm-1");
+  const auto report = runDoctor();
   const auto& account = check(report, "active_account");
   EXPECT_EQ(account.status, DoctorCheckStatus::fail);
   EXPECT_EQ(account.fixAction, "re_authenticate");
@@ -88,7 +105,7 @@ TEST(RunDoctor, ExpiredCredentialsFailWithTheCliText) {
   IsolatedEnvironment env;
   env.writeScenario(scenarioWith({failing({"auth", "print-access-token"},
                                           "ERROR: Reauthentication failed. cannot prompt\n")}));
-  const auto report = ops::runDoctor("my-project", "europe-west1-b", "vm-1");
+  const auto report = runDoctor();
   const auto& credentials = check(report, "credentials");
   EXPECT_EQ(credentials.status, DoctorCheckStatus::fail);
   EXPECT_EQ(credentials.fixAction, "re_authenticate");
@@ -102,7 +119,7 @@ TEST(RunDoctor, AStoppedVmWithoutIapAccessOffersItsFixes) {
       scenarioWith({answer({"compute", "instances", "describe"}, vm("TERMINATED")),
                     answer({"services", "list"}, nlohmann::json::array()),
                     answer({"compute", "firewall-rules", "list"}, nlohmann::json::array())}));
-  const auto report = ops::runDoctor("my-project", "europe-west1-b", "vm-1");
+  const auto report = runDoctor();
 
   const auto& running = check(report, "vm_running");
   EXPECT_EQ(running.status, DoctorCheckStatus::fail);
@@ -128,7 +145,7 @@ TEST(RunDoctor, AMissingVmFailsAndItsDependentChecksAreSkipped) {
   IsolatedEnvironment env;
   env.writeScenario(scenarioWith({failing({"compute", "instances", "describe"},
                                           "ERROR: NOT_FOUND: instance vm-1 was not found\n")}));
-  const auto report = ops::runDoctor("my-project", "europe-west1-b", "vm-1");
+  const auto report = runDoctor();
   EXPECT_EQ(check(report, "vm_exists").status, DoctorCheckStatus::fail);
   EXPECT_THAT(check(report, "vm_exists").details.value_or(""), HasSubstr("NOT_FOUND"));
   EXPECT_EQ(check(report, "vm_running").status, DoctorCheckStatus::skipped);
@@ -139,9 +156,76 @@ TEST(RunDoctor, AFirewallListThatCannotBeReadIsAWarning) {
   IsolatedEnvironment env;
   env.writeScenario(scenarioWith({failing({"compute", "firewall-rules", "list"},
                                           "ERROR: PERMISSION_DENIED: compute.firewalls.list\n")}));
-  const auto report = ops::runDoctor("my-project", "europe-west1-b", "vm-1");
+  const auto report = runDoctor();
   EXPECT_EQ(check(report, "iap_firewall").status, DoctorCheckStatus::warning);
   EXPECT_EQ(report.warnings, findOnPath("ssh") ? 1u : 2u);
+}
+
+// Every check answers only once the reads of its group have all started: one after another, the
+// first of each group would wait until its bound.
+TEST(RunDoctor, TheChecksReadsRunSideBySide) {
+  IsolatedEnvironment env;
+  const auto meeting = [](nlohmann::json rule, const std::string& key,
+                          const std::vector<std::string>& group) {
+    rule["state"] = {{"set", {{key, true}}}};
+    for (const auto& other : group) rule["wait_for"][other] = true;
+    return rule;
+  };
+  const std::vector<std::string> local{"version", "accounts"};
+  const std::vector<std::string> cloud{"token", "project", "services", "instance", "firewall"};
+  const auto healthy = healthyRules();
+  env.writeScenario(scenarioWith({
+      meeting(answer({"version"}, {{"Google Cloud SDK", "999.0.0"}}), "version", local),
+      meeting(healthy[0], "accounts", local),
+      meeting(healthy[1], "token", cloud),
+      meeting(healthy[2], "project", cloud),
+      meeting(healthy[3], "services", cloud),
+      meeting(healthy[4], "instance", cloud),
+      meeting(healthy[5], "firewall", cloud),
+  }));
+  // Long enough for a loaded machine to start them all, short enough to fail in reasonable time.
+  const auto report =
+      runDoctorChecks(kTarget, [](const std::string&) { return std::chrono::seconds(60); });
+  for (const auto& c : *report.checks) {
+    SCOPED_TRACE(c.id);
+    if (c.id != "ssh_client") {
+      EXPECT_EQ(c.status, DoctorCheckStatus::pass) << c.message;
+    }
+  }
+}
+
+TEST(RunDoctor, ACheckWithoutAnAnswerSaysItCouldNotBeCheckedAndTheRestReport) {
+  IsolatedEnvironment env;
+  nlohmann::json hanging = answer({"services", "list"}, nlohmann::json::array());
+  hanging["sleep_ms"] = 600000;
+  env.writeScenario(scenarioWith({hanging}));
+  const auto report = runDoctorChecks(kTarget, [](const std::string& id) {
+    return id == "iap_api" ? std::chrono::milliseconds(3000) : std::chrono::minutes(10);
+  });
+
+  EXPECT_EQ(idsOf(report),
+            (std::vector<std::string>{"active_account", "credentials", "project_access", "iap_api",
+                                      "iap_firewall", "vm_exists", "vm_running", "gcloud_installed",
+                                      "ssh_client", "loopback_port"}));
+  const auto& iap = check(report, "iap_api");
+  EXPECT_EQ(iap.status, DoctorCheckStatus::warning);
+  EXPECT_EQ(iap.message, "Could not be checked: the Google Cloud CLI gave no answer within 3 s");
+  const std::string command =
+      "gcloud services list --enabled --project=my-project --filter=config.name=iap.googleapis.com";
+  EXPECT_EQ(iap.command, command);
+  EXPECT_EQ(iap.details, command + " was stopped after 3 s without an answer.");
+  EXPECT_FALSE(iap.fixAction);
+  for (const char* id : {"project_access", "vm_exists", "vm_running", "iap_firewall"}) {
+    EXPECT_EQ(check(report, id).status, DoctorCheckStatus::pass) << id;
+  }
+  EXPECT_EQ(report.warnings, findOnPath("ssh") ? 1u : 2u);
+  expectCountsMatch(report);
+  // The stopped command is gone with its group, not left running behind the report.
+  for (const auto& call : env.recordedInvocations()) {
+    if (call["argv"][0] != "services") continue;
+    EXPECT_EQ(::kill(call["pid"].get<pid_t>(), 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+  }
 }
 
 TEST(RunDoctor, BadNamesRunNothing) {

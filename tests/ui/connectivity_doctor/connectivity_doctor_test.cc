@@ -1,6 +1,10 @@
 // The connectivity doctor: a run at opening, the report by category, the checks' commands and
 // fixes (never twice at once), the newest run winning, and the Markdown export.
+#include <atk/atk.h>
 #include <gtest/gtest.h>
+#include <gtkmm/adjustment.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/togglebutton.h>
 
 #include <filesystem>
 #include <string>
@@ -8,7 +12,9 @@
 
 #include "app/src/features/common/expandable_tile.h"
 #include "app/src/features/connectivity_doctor/connectivity_doctor.h"
+#include "platform/ui/widget_search.h"
 #include "tests/fixtures/support/file_text.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/tools_support/tool_screen_test.h"
 
 namespace torvane::app::testing {
@@ -132,6 +138,91 @@ TEST_F(ConnectivityDoctorTest, AnOpenedCheckShowsWhatItOffersAndCopiesItsCommand
   press("doctor-check-1-copy");
   EXPECT_EQ(clipboardSeenByAnotherClient(), "gcloud compute instances start web-1 --zone=zone-a");
   EXPECT_EQ(snackbar(), "Command copied to clipboard");
+}
+
+// What the accessibility layer tells of a widget: whether it is on screen, and where (in the
+// coordinates of its window).
+struct Accessible {
+  bool showing = false;
+  Gdk::Rectangle place;
+};
+
+Accessible accessibleOf(Gtk::Widget& widget) {
+  AtkObject* object = gtk_widget_get_accessible(widget.gobj());
+  AtkStateSet* states = atk_object_ref_state_set(object);
+  Accessible seen;
+  seen.showing = atk_state_set_contains_state(states, ATK_STATE_SHOWING) &&
+                 atk_state_set_contains_state(states, ATK_STATE_VISIBLE);
+  g_object_unref(states);
+  int x = 0, y = 0, width = 0, height = 0;
+  atk_component_get_extents(ATK_COMPONENT(object), &x, &y, &width, &height, ATK_XY_WINDOW);
+  seen.place = Gdk::Rectangle(x, y, width, height);
+  return seen;
+}
+
+// Where the widget is drawn in its window.
+Gdk::Rectangle drawnPlace(Gtk::Widget& widget) {
+  int x = 0, y = 0;
+  widget.translate_coordinates(*widget.get_toplevel(), 0, 0, x, y);
+  return Gdk::Rectangle(x, y, widget.get_allocated_width(), widget.get_allocated_height());
+}
+
+TEST_F(ConnectivityDoctorTest, AnOpenedCheckShowsAssistiveTechnologyWhatItDrawsWhereItIsDrawn) {
+  // More checks than the dialog holds at once; the one with a fix last.
+  std::vector<DoctorCheckResult> checks;
+  for (int i = 0; i < 12; ++i) {
+    checks.push_back(check("check " + std::to_string(i), DoctorCheckCategory::authentication,
+                           DoctorCheckStatus::pass));
+  }
+  DoctorCheckResult stopped = typicalReport().checks->front();
+  stopped.category = DoctorCheckCategory::localEnvironment;
+  checks.push_back(stopped);
+  core().replyValue(op("runDoctor"), report(checks));
+  open();
+  const std::string last = "doctor-check-12";
+  Gtk::Widget* tile = byName(last);
+  ASSERT_NE(tile, nullptr);
+  auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(tile->get_ancestor(GTK_TYPE_SCROLLED_WINDOW));
+  ASSERT_NE(scroller, nullptr);
+  ASSERT_FALSE(accessibleOf(*tile).showing) << "the last check starts below the dialog's end";
+
+  // The user scrolls to the end of the list and opens the last check.
+  const Glib::RefPtr<Gtk::Adjustment> scroll = scroller->get_vadjustment();
+  scroll->set_value(scroll->get_upper() - scroll->get_page_size());
+  ASSERT_TRUE(ui::testing::drawFrames(*tile));
+  auto* header = dynamic_cast<Gtk::ToggleButton*>(ui::findFirst(
+      *tile, [](Gtk::Widget& w) { return dynamic_cast<Gtk::ToggleButton*>(&w) != nullptr; }));
+  ASSERT_NE(header, nullptr);
+  header->clicked();
+  ASSERT_TRUE(pumpUntil([&] { return isShown(last + "-fix"); }));
+  // Then on to the new end, below the opened check's buttons.
+  ASSERT_TRUE(ui::testing::drawFrames(*tile));
+  scroll->set_value(scroll->get_upper() - scroll->get_page_size());
+  ASSERT_TRUE(ui::testing::drawFrames(*tile));
+
+  for (const char* part : {"-name", "-details", "-suggestion", "-copy", "-fix"}) {
+    SCOPED_TRACE(part);
+    Gtk::Widget* widget = byName(last + part);
+    ASSERT_NE(widget, nullptr);
+    const Accessible seen = accessibleOf(*widget);
+    EXPECT_TRUE(seen.showing);
+    const Gdk::Rectangle drawn = drawnPlace(*widget);
+    EXPECT_EQ(seen.place.get_x(), drawn.get_x());
+    EXPECT_EQ(seen.place.get_y(), drawn.get_y());
+    EXPECT_EQ(seen.place.get_width(), drawn.get_width());
+    EXPECT_EQ(seen.place.get_height(), drawn.get_height());
+  }
+  // The first checks are scrolled out of view now; the keyboard brings one back, and with it its
+  // place in the accessibility tree.
+  Gtk::Widget* first = byName("doctor-check-0");
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(accessibleOf(*first).showing);
+  Gtk::Widget* firstHeader = ui::findFirst(
+      *first, [](Gtk::Widget& w) { return dynamic_cast<Gtk::ToggleButton*>(&w) != nullptr; });
+  ASSERT_NE(firstHeader, nullptr);
+  firstHeader->grab_focus();
+  ASSERT_TRUE(ui::testing::drawFrames(*first));
+  EXPECT_TRUE(accessibleOf(*first).showing);
 }
 
 struct QuestionCase {

@@ -497,6 +497,12 @@ TEST_F(SshfsMountDialogTest, AStaleMountIsMarkedShownOpenAndUnmountedWithOneClic
   ASSERT_TRUE(pumpUntil([&] { return byName("sshfs-mount-card-1") == nullptr; }));
   EXPECT_EQ(std::get<0>(sent<std::string>("sshfsUnmount")), left.localPath);
   EXPECT_EQ(byName("sshfs-mount-card-0-stale"), nullptr);
+  // The mount left is not stale, so its card stays closed until opened.
+  auto* card = dynamic_cast<ExpandableTile*>(byName("sshfs-mount-card-0"));
+  ASSERT_NE(card, nullptr);
+  EXPECT_FALSE(card->expanded());
+  card->setExpanded(true);
+  settle();
   EXPECT_TRUE(sensitive("sshfs-mount-card-0-open"));
 }
 

@@ -18,11 +18,12 @@ ExpandableTile::ExpandableTile() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
   row_.pack_start(arrow_, Gtk::PACK_SHRINK);
   toggle_.add(row_);
   pack_start(toggle_, Gtk::PACK_SHRINK);
-  body_.set_transition_type(Gtk::REVEALER_TRANSITION_TYPE_SLIDE_DOWN);
+  // Only the toggle shows the body: a show_all() of the screen around leaves it as it is.
+  body_.set_no_show_all(true);
   pack_start(body_, Gtk::PACK_SHRINK);
   toggle_.signal_toggled().connect([this] {
     arrow_.set_from_icon_name(expanded() ? kOpenArrow : kClosedArrow, Gtk::ICON_SIZE_MENU);
-    body_.set_reveal_child(expanded());
+    body_.set_visible(expanded());
   });
 }
 
@@ -31,7 +32,8 @@ void ExpandableTile::setHeader(Gtk::Widget& header) {
 }
 
 void ExpandableTile::setBody(Gtk::Widget& body) {
-  body_.add(body);
+  body_.pack_start(body, Gtk::PACK_SHRINK);
+  body.show_all();
 }
 
 }  // namespace torvane::app

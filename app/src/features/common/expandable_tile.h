@@ -4,7 +4,6 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/image.h>
-#include <gtkmm/revealer.h>
 #include <gtkmm/togglebutton.h>
 
 namespace torvane::app {
@@ -25,7 +24,10 @@ class ExpandableTile : public Gtk::Box {
   Gtk::ToggleButton toggle_;
   Gtk::Box row_{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Image arrow_;
-  Gtk::Revealer body_;
+  // Shown and hidden, drawn in the tile's window. Not a Gtk::Revealer: that draws its child in a
+  // window of its own, and in a scrolled list the accessibility layer then measures the child
+  // against the wrong window, so an opened body's buttons count as off screen and have no place.
+  Gtk::Box body_{Gtk::ORIENTATION_VERTICAL};
 };
 
 }  // namespace torvane::app

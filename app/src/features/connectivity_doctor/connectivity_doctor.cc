@@ -22,6 +22,7 @@
 #include "app/src/features/connectivity_doctor/doctor_export.h"
 #include "app/src/features/connectivity_doctor/doctor_labels.h"
 #include "app/src/services/date_time_fields.h"
+#include "app/src/state/projects/changed_instance_reread.h"
 #include "platform/async/failure.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/colour.h"
@@ -274,6 +275,8 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
       co_return;
     }
     ui::showSnackbar(context.root, result, ui::Tone::success);
+    // A fix may have changed the VM (started it): the tree and its tab show it as it is now.
+    async::spawn(rereadChangedInstance(context.container, vm), "doctor fix re-read");
     run();
   }
 

@@ -1,7 +1,7 @@
 // How the tunnel table and auto-refresh reach the rest of the application in the running program.
 #include "app/src/state/common/app_state_services.h"
 #include "app/src/state/instances/auto_refresh.h"
-#include "app/src/state/instances/instances_provider.h"
+#include "app/src/state/projects/changed_instance_reread.h"
 #include "app/src/state/projects/multi_project_notifier.h"
 #include "app/src/state/settings/auto_refresh_setting_providers.h"
 #include "app/src/state/settings/client_preference_providers.h"
@@ -22,9 +22,8 @@ ConnectionsDependencies processConnectionsDependencies() {
       .notifications = processNotifications,
       .refreshInstance =
           [](state::Ref& ref, std::string projectId, std::string zone, std::string instanceName) {
-            ref.invalidate(instancesProvider);
-            return ref.notifier(multiProjectProvider)
-                .refreshInstance(std::move(projectId), std::move(zone), std::move(instanceName));
+            return rereadChangedInstance(
+                ref, {std::move(projectId), std::move(zone), std::move(instanceName)});
           },
       .preferredRdpClient = [](state::Ref& ref) { return ref.read(rdpClientProvider); },
       .preferredVncClient = [](state::Ref& ref) { return ref.read(vncClientProvider); },

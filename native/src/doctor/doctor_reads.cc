@@ -1,0 +1,60 @@
+#include "native/src/doctor/doctor_reads.h"
+
+#include <future>
+
+#include "native/src/core/native_errors.h"
+#include "native/src/gcloud/gcloud_cli.h"
+
+namespace torvane::native {
+
+const nlohmann::json& DoctorRead::json() const {
+  if (failure) throw NativeErrorException(*failure);
+  return answer;
+}
+
+std::string gcloudCommandLine(const std::vector<std::string>& args) {
+  std::string line = "gcloud";
+  for (const auto& arg : args) line += " " + arg;
+  return line;
+}
+
+DoctorRead readGcloud(const DoctorReadRequest& request) {
+  DoctorRead read;
+  read.made = true;
+  read.commandLine = gcloudCommandLine(request.args);
+  read.bound = request.bound;
+  std::vector<std::string> args = request.args;
+  if (!request.outputDropped) args.push_back("--format=json");
+  const auto started = std::chrono::steady_clock::now();
+  const ProcessResult result = runGcloud(args, request.bound);
+  read.took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - started);
+  if (result.timedOut) {
+    read.unanswered = true;
+  } else if (request.outputDropped) {
+    if (!result.succeeded()) read.failure = gcloudFailureText(args, result);
+  } else {
+    try {
+      read.answer = jsonAnswerOf(args, result);
+    } catch (const NativeErrorException& e) {
+      read.failure = e.what();
+    }
+  }
+  return read;
+}
+
+std::vector<DoctorRead> readSideBySide(const std::vector<DoctorReadRequest>& requests) {
+  std::vector<std::future<DoctorRead>> running;
+  running.reserve(requests.size());
+  for (const auto& request : requests) {
+    running.push_back(std::async(std::launch::async, readGcloud, std::cref(request)));
+  }
+  // Every read ends before the first result leaves, so none outlives its request.
+  for (auto& read : running) read.wait();
+  std::vector<DoctorRead> reads;
+  reads.reserve(running.size());
+  for (auto& read : running) reads.push_back(read.get());
+  return reads;
+}
+
+}  // namespace torvane::native

@@ -1,0 +1,132 @@
+// A stopped VM started by an action of ours, as the user sees it afterwards: whichever action
+// started it (the doctor's fix, the overview's Start), its row in the tree and its overview tab
+// show it running and no longer offer to start it.
+#include <gtest/gtest.h>
+#include <gtkmm/togglebutton.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/src/features/resource_tree/instance_tree_view.h"
+#include "app/src/features/workspace/workspace_provider.h"
+#include "app/src/services/preference_keys.h"
+#include "platform/ui/widget_search.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
+#include "tests/ui/dashboard/dashboard_fixture.h"
+#include "torvane/schema/wire.h"
+
+namespace torvane::app::testing {
+namespace {
+
+constexpr char kKey[] = "proj-a:zone-a:web";
+
+GcpInstance web(const std::string& status) {
+  GcpInstance instance;
+  instance.name = "web";
+  instance.status = status;
+  instance.zone = "zone-a";
+  instance.machineType = "e2-small";
+  return instance;
+}
+
+DoctorReport stoppedVmReport() {
+  DoctorCheckResult running;
+  running.id = "vm_running";
+  running.name = "VM running";
+  running.category = DoctorCheckCategory::vmStatus;
+  running.status = DoctorCheckStatus::fail;
+  running.message = "The VM is TERMINATED: tunnels need a running VM";
+  running.command = "gcloud compute instances start web --zone=zone-a --project=proj-a";
+  running.fixAction = "start_vm";
+  DoctorReport report;
+  report.checks = wire::makeList<DoctorCheckResult>({running});
+  report.timestamp = "2024-05-01T12:00:00Z";
+  report.failed = 1;
+  return report;
+}
+
+class ChangedVm;
+
+struct Starting {
+  const char* what;
+  std::function<void(ChangedVm&)> start;
+};
+
+void PrintTo(const Starting& starting, std::ostream* out) {
+  *out << starting.what;
+}
+
+class ChangedVm : public DashboardTest, public ::testing::WithParamInterface<Starting> {
+ public:
+  using DashboardTest::byName;
+  using DashboardTest::core;
+  using DashboardTest::press;
+  using DashboardTest::pumpUntil;
+  using DashboardTest::textOf;
+
+  std::string treeSubtitle() {
+    auto* view = dynamic_cast<InstanceTreeView*>(ui::findFirst(root(), [](Gtk::Widget& widget) {
+      return dynamic_cast<InstanceTreeView*>(&widget) != nullptr;
+    }));
+    if (view == nullptr) return "<no tree>";
+    const std::optional<Gtk::TreePath> path = view->model().pathOf(kKey);
+    return path ? std::string(view->model().rowAt(*path)->subtitle) : "<no row>";
+  }
+};
+
+void startWithTheDoctorsFix(ChangedVm& t) {
+  t.core().replyValue(op("runDoctor"), stoppedVmReport());
+  t.core().replyValue(op("executeDoctorFix"), std::string("Started VM web"));
+  t.press("overview-doctor");
+  ASSERT_TRUE(t.pumpUntil([&] { return t.byName("doctor-check-0") != nullptr; }));
+  // The user opens the failed check and runs its fix.
+  auto* header = dynamic_cast<Gtk::ToggleButton*>(ui::findFirst(
+      *t.byName("doctor-check-0"),
+      [](Gtk::Widget& w) { return dynamic_cast<Gtk::ToggleButton*>(&w) != nullptr; }));
+  ASSERT_NE(header, nullptr);
+  header->clicked();
+  ASSERT_TRUE(t.pumpUntil([&] { return t.byName("doctor-check-0-fix") != nullptr; }));
+  t.press("doctor-check-0-fix");
+  t.press("Execute");
+  ASSERT_TRUE(t.pumpUntil([&] { return t.core().callCount(op("runDoctor")) == 2; }));
+  t.press("doctor-close");
+}
+
+void startWithTheOverviewsStart(ChangedVm& t) {
+  t.core().replyUnit(op("startInstanceClientLib"));
+  t.press("overview-start");
+}
+
+TEST_P(ChangedVm, TheTreeAndTheOverviewShowTheStartedVm) {
+  store_.put(preference_keys::kSelectedProjectIds, std::vector<std::string>{"proj-a"});
+  core().replyValue(op("listInstances"), wire::makeList<GcpInstance>({web("TERMINATED")}));
+  showSignedIn({"ada@example.com"});
+  ASSERT_TRUE(pumpUntil([&] { return treeSubtitle() == "TERMINATED • e2-small"; }))
+      << treeSubtitle();
+  ProjectAwareInstance stopped;
+  stopped.projectId = "proj-a";
+  stopped.instance = web("TERMINATED");
+  container().notifier(workspaceProvider).openOverview(stopped);
+  ASSERT_TRUE(pumpUntil([&] { return byName("overview-start") != nullptr; }));
+  ASSERT_TRUE(byName("overview-start")->is_sensitive());
+
+  core().replyValue(op("getInstanceGcloud"), web("RUNNING"));
+  GetParam().start(*this);
+
+  EXPECT_TRUE(pumpUntil([&] { return treeSubtitle() == "RUNNING • e2-small"; })) << treeSubtitle();
+  EXPECT_TRUE(pumpUntil([&] { return textOf("overview-zone-status") == "zone-a  •  RUNNING"; }))
+      << textOf("overview-zone-status");
+  ASSERT_NE(byName("overview-start"), nullptr);
+  EXPECT_FALSE(byName("overview-start")->is_sensitive());
+  EXPECT_EQ(core().callCount(op("getInstanceGcloud")), 1) << "the one VM was read again";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Actions, ChangedVm,
+    ::testing::Values(Starting{"TheDoctorsFix", startWithTheDoctorsFix},
+                      Starting{"TheOverviewsStart", startWithTheOverviewsStart}),
+    [](const ::testing::TestParamInfo<Starting>& info) { return std::string(info.param.what); });
+
+}  // namespace
+}  // namespace torvane::app::testing
