@@ -32,6 +32,7 @@ const nlohmann::json kWaitingAddedSignIn = {
     {"rules",
      {{{"match", {"auth", "list"}},
        {"stdout", {{{"account", "ada@example.com"}, {"status", "ACTIVE"}}}}},
+      {{"match", {"auth", "print-access-token"}}, {"stdout", "ya29.fake-token\n"}},
       {{"match", {"auth", "login"}}, {"sleep_ms", 3'600'000}}}}};
 
 class AddAccountCancelEndToEnd : public ::testing::Test {
@@ -71,8 +72,7 @@ class AddAccountCancelEndToEnd : public ::testing::Test {
   }
   // The list shows the signed-in account.
   bool listShown() {
-    Gtk::Widget* list = shown("account-list");
-    return list != nullptr && ui::findByText(*list, "ada@example.com") != nullptr;
+    return shown("account-list") != nullptr && shown("account-row-ada@example.com") != nullptr;
   }
 
   // The pids of the CLI's sign-ins so far.
@@ -109,9 +109,9 @@ TEST_F(AddAccountCancelEndToEnd, TheWaitingStateShowsAndCancelEndsTheCliAndGoesB
   EXPECT_FALSE(widget("add-account-button").is_sensitive());
   EXPECT_FALSE(processGone(cli));
 
-  ASSERT_TRUE(widget("add-account-progress-cancel").is_focus())
+  ASSERT_TRUE(widget("add-account-cancel").is_focus())
       << "the keyboard moves to the one control that acts";
-  pressKey(widget("add-account-progress-cancel"), GDK_KEY_Return);
+  pressKey(widget("add-account-cancel"), GDK_KEY_Return);
 
   EXPECT_TRUE(pumpUntil([&] { return processGone(cli); })) << "the CLI " << cli << " still runs";
   EXPECT_TRUE(groupGone(cli));
@@ -125,7 +125,7 @@ TEST_F(AddAccountCancelEndToEnd, TheWaitingStateShowsAndCancelEndsTheCliAndGoesB
   const pid_t again = addAccount();
   ASSERT_GT(again, 0) << "Add Account starts a new sign-in";
   ASSERT_TRUE(pumpUntil([&] { return shown("add-account-progress") != nullptr; }));
-  pressKey(widget("add-account-progress-cancel"), GDK_KEY_Escape);
+  pressKey(widget("add-account-cancel"), GDK_KEY_Escape);
   EXPECT_TRUE(pumpUntil([&] { return processGone(again) && groupGone(again); }));
   EXPECT_EQ(root_.openDialogCount(), 1u) << "Escape ends the sign-in, not the dialog";
   EXPECT_TRUE(pumpUntil([&] { return listShown(); }));
