@@ -16,6 +16,7 @@
 #include "platform/ui/root_layer.h"
 #include "platform/ui/widget_search.h"
 #include "tests/e2e/sign_in_processes.h"
+#include "tests/fixtures/fake_preference_store/test_app_services.h"
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/fixtures/support/isolated_environment.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
@@ -47,6 +48,8 @@ class AddAccountCancelEndToEnd : public ::testing::Test {
 
   void SetUp() override {
     environment_->writeScenario(kWaitingAddedSignIn);
+    // The accounts' projects are kept by the storage service once the list has loaded.
+    services_ = std::make_unique<app::testing::TestAppServices>(store_, async::realClock());
     container_ = std::make_unique<state::ProviderContainer>(async::realClock());
     root_.setContent(content_);
     window_.set_default_size(800, 600);
@@ -61,6 +64,7 @@ class AddAccountCancelEndToEnd : public ::testing::Test {
     ui::testing::pumpPending();
     window_.remove();
     container_.reset();
+    services_.reset();
   }
 
   // The shown widget of that name; nullptr when none is shown.
@@ -89,6 +93,8 @@ class AddAccountCancelEndToEnd : public ::testing::Test {
   }
 
   static fixtures::IsolatedEnvironment* environment_;
+  app::testing::FakePreferenceStore store_;
+  std::unique_ptr<app::testing::TestAppServices> services_;
   Gtk::Window window_;
   ui::RootLayer root_;
   Gtk::Box content_;
