@@ -16,6 +16,7 @@
 #include "platform/ui/root_layer.h"
 #include "platform/ui/widget_search.h"
 #include "tests/e2e/sign_in_processes.h"
+#include "tests/fixtures/fake_preference_store/test_app_services.h"
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/fixtures/support/isolated_environment.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
@@ -32,6 +33,7 @@ const nlohmann::json kWaitingAddedSignIn = {
     {"rules",
      {{{"match", {"auth", "list"}},
        {"stdout", {{{"account", "ada@example.com"}, {"status", "ACTIVE"}}}}},
+      {{"match", {"auth", "print-access-token"}}, {"stdout", "ya29.fake-token\n"}},
       {{"match", {"auth", "login"}}, {"sleep_ms", 3'600'000}}}}};
 
 class AddAccountCancelEndToEnd : public ::testing::Test {
@@ -46,6 +48,8 @@ class AddAccountCancelEndToEnd : public ::testing::Test {
 
   void SetUp() override {
     environment_->writeScenario(kWaitingAddedSignIn);
+    // The accounts' projects are kept by the storage service once the list has loaded.
+    services_ = std::make_unique<app::testing::TestAppServices>(store_, async::realClock());
     container_ = std::make_unique<state::ProviderContainer>(async::realClock());
     root_.setContent(content_);
     window_.set_default_size(800, 600);
@@ -60,6 +64,7 @@ class AddAccountCancelEndToEnd : public ::testing::Test {
     ui::testing::pumpPending();
     window_.remove();
     container_.reset();
+    services_.reset();
   }
 
   // The shown widget of that name; nullptr when none is shown.
@@ -71,8 +76,7 @@ class AddAccountCancelEndToEnd : public ::testing::Test {
   }
   // The list shows the signed-in account.
   bool listShown() {
-    Gtk::Widget* list = shown("account-list");
-    return list != nullptr && ui::findByText(*list, "ada@example.com") != nullptr;
+    return shown("account-list") != nullptr && shown("account-row-ada@example.com") != nullptr;
   }
 
   // The pids of the CLI's sign-ins so far.
@@ -89,6 +93,8 @@ class AddAccountCancelEndToEnd : public ::testing::Test {
   }
 
   static fixtures::IsolatedEnvironment* environment_;
+  app::testing::FakePreferenceStore store_;
+  std::unique_ptr<app::testing::TestAppServices> services_;
   Gtk::Window window_;
   ui::RootLayer root_;
   Gtk::Box content_;
@@ -109,9 +115,9 @@ TEST_F(AddAccountCancelEndToEnd, TheWaitingStateShowsAndCancelEndsTheCliAndGoesB
   EXPECT_FALSE(widget("add-account-button").is_sensitive());
   EXPECT_FALSE(processGone(cli));
 
-  ASSERT_TRUE(widget("add-account-progress-cancel").is_focus())
+  ASSERT_TRUE(widget("add-account-cancel").is_focus())
       << "the keyboard moves to the one control that acts";
-  pressKey(widget("add-account-progress-cancel"), GDK_KEY_Return);
+  pressKey(widget("add-account-cancel"), GDK_KEY_Return);
 
   EXPECT_TRUE(pumpUntil([&] { return processGone(cli); })) << "the CLI " << cli << " still runs";
   EXPECT_TRUE(groupGone(cli));
@@ -125,7 +131,7 @@ TEST_F(AddAccountCancelEndToEnd, TheWaitingStateShowsAndCancelEndsTheCliAndGoesB
   const pid_t again = addAccount();
   ASSERT_GT(again, 0) << "Add Account starts a new sign-in";
   ASSERT_TRUE(pumpUntil([&] { return shown("add-account-progress") != nullptr; }));
-  pressKey(widget("add-account-progress-cancel"), GDK_KEY_Escape);
+  pressKey(widget("add-account-cancel"), GDK_KEY_Escape);
   EXPECT_TRUE(pumpUntil([&] { return processGone(again) && groupGone(again); }));
   EXPECT_EQ(root_.openDialogCount(), 1u) << "Escape ends the sign-in, not the dialog";
   EXPECT_TRUE(pumpUntil([&] { return listShown(); }));

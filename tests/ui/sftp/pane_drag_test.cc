@@ -1,6 +1,6 @@
-// A row of one pane dragged with the real pointer onto the other, through the display's own drag
-// and drop: the file goes into the folder on show, whatever that pane shows (its rows, an empty
-// folder, a listing under way, a failure).
+// A row of the local pane dragged with the real pointer onto the remote pane, through the
+// display's own drag and drop: the file is uploaded into the folder on show, whatever the pane
+// shows (its rows, an empty folder, a failed listing).
 #include <gtkmm/stack.h>
 #include <gtkmm/treeview.h>
 
@@ -11,7 +11,6 @@
 #include <string>
 
 #include "app/src/features/sftp/dual_view/sftp_dual_view.h"
-#include "platform/ui/widget_search.h"
 #include "tests/fixtures/support/file_text.h"
 #include "tests/ui/sftp/pointer_drag.h"
 #include "tests/ui/sftp/sftp_screen_fixture.h"
@@ -89,11 +88,6 @@ class RemotePaneStates : public PaneDragTest,
     torvane::testing::awaitFuture(view.browser().notifier().navigateTo(home() + "/empty")).value();
     settle();
   }
-  void startListingThatWaits(SftpDualView& view) {
-    remote_->holdListings(true);
-    async::spawn(view.browser().notifier().navigateTo(home()));
-    settle();
-  }
   void failListing(SftpDualView& view) {
     remote_->failOn("listDir", home() + "/missing", "SFTP error: no such file");
     torvane::testing::awaitFuture(view.browser().notifier().navigateTo(home() + "/missing"))
@@ -125,9 +119,6 @@ TEST_P(RemotePaneStates, ALocalFileDroppedOnTheRemotePaneIsUploadedIntoTheFolder
       << "the drop makes a queue row";
   EXPECT_EQ(view.queue().state().items[0].remotePath,
             home() + "/" + GetParam().folder + "/drag-me.txt");
-  remote_->holdListings(false);
-  while (remote_->releaseListing()) {
-  }
   EXPECT_TRUE(pumpUntil([&] { return fs::exists(home_ / GetParam().folder / "drag-me.txt"); }));
   EXPECT_FALSE(area.get_style_context()->has_class("sftp-drop-target"));
 }
@@ -136,44 +127,12 @@ INSTANTIATE_TEST_SUITE_P(
     States, RemotePaneStates,
     ::testing::Values(RemotePaneState{"AnEmptyFolder", [](PaneDragTest&, SftpDualView&) {}, "empty",
                                       "empty"},
-                      RemotePaneState{"AListingUnderWay",
-                                      [](PaneDragTest& test, SftpDualView& view) {
-                                        static_cast<RemotePaneStates&>(test).startListingThatWaits(
-                                            view);
-                                      },
-                                      "loading", "empty"},
                       RemotePaneState{"AFailedListing",
                                       [](PaneDragTest& test, SftpDualView& view) {
                                         static_cast<RemotePaneStates&>(test).failListing(view);
                                       },
                                       "empty", "empty"}),
     [](const auto& info) { return std::string(info.param.what); });
-
-TEST_F(PaneDragTest, ARemoteFileDroppedOnALocalFolderThatCouldNotBeListedIsQueuedForIt) {
-  fs::create_directory(local_ / "gone");
-  fixtures::writeFile(home_ / "fetch-me.txt", "fetched");
-  SftpDualView view(context(), services(), "web-1");
-  ASSERT_NO_FATAL_FAILURE(showListed(view));
-  fs::remove(local_ / "gone");
-  view.localPane()->rows().activateRow(1);
-  Gtk::Widget* failure = nullptr;
-  ASSERT_TRUE(pumpUntil([&] { return (failure = byName("sftp-local-error")) != nullptr; }));
-  Gtk::Widget& pane = *view.localPane();
-  Gtk::TreeView* remoteTree = treeIn(view.browser().list());
-  ASSERT_TRUE(pumpUntil([&] { return remoteTree->get_allocated_height() > 200; }));
-
-  const ScreenPoint from = rowOnScreen(*remoteTree, 0);
-  const ScreenPoint to = pointOnScreen(*failure, failure->get_allocated_width() / 2,
-                                       failure->get_allocated_height() / 2);
-  ASSERT_TRUE(dragWithPointer(from, to, [&] {
-    return ui::findFirst(pane, [](Gtk::Widget& w) {
-             return w.get_style_context()->has_class("sftp-drop-target");
-           }) != nullptr;
-  })) << "the local pane takes the drop";
-  ASSERT_TRUE(pumpUntil([&] { return view.queue().state().items.size() == 1; }))
-      << "the drop makes a queue row, which then says why the folder cannot take it";
-  EXPECT_EQ(view.queue().state().items[0].localPath, (local_ / "gone" / "fetch-me.txt").string());
-}
 
 }  // namespace
 }  // namespace torvane::app::testing

@@ -78,10 +78,11 @@ class TypedTextKeptTest : public ToolScreenTest, public ::testing::WithParamInte
     return dynamic_cast<Gtk::Entry&>(field()).get_text();
   }
 
-  // Types as the keyboard does, into the field with the focus.
+  // Types as the keyboard does, after what the field holds, into the field with the focus.
   void typeIntoField(std::initializer_list<guint> keys) {
     field().grab_focus();
     settle();
+    ui::testing::pressKey(field(), GDK_KEY_End);
     for (guint key : keys) ui::testing::pressKey(field(), key);
     settle();
   }

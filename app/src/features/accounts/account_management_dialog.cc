@@ -56,7 +56,7 @@ AccountManagementDialog::AccountManagementDialog(ScreenContext context,
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16),
       context_(context),
       control_(std::move(control)),
-      signInWaiting_(context_, addButton_, "add-account-progress", [this] {
+      signInWaiting_(context_, addButton_, "add-account-progress", "add-account-cancel", [this] {
         renderButtons(context_.container.read(accountProvider));
         renderer_.request();
       }) {

@@ -11,7 +11,7 @@
 namespace torvane::app {
 
 SignInWaiting::SignInWaiting(ScreenContext context, Gtk::Widget& starter, const std::string& name,
-                             std::function<void()> changed)
+                             const std::string& cancelName, std::function<void()> changed)
     : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8),
       context_(context),
       starter_(starter),
@@ -21,7 +21,7 @@ SignInWaiting::SignInWaiting(ScreenContext context, Gtk::Widget& starter, const 
   waiting_.set_line_wrap(true);
   pack_start(spinner_, Gtk::PACK_SHRINK);
   pack_start(waiting_, Gtk::PACK_SHRINK);
-  ui::named(cancel_, name + "-cancel");
+  ui::named(cancel_, cancelName);
   cancel_.set_label(ui::tr("Cancel"));
   cancel_.signal_clicked().connect(
       [context] { context.container.notifier(signInProvider).cancel(); });

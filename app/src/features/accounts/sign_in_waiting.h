@@ -20,11 +20,11 @@ struct SignInState;
 // Shown while the sign-in holder has a sign-in under way. The keyboard moves from `starter` (the
 // control that starts a sign-in) to Cancel while it waits, and back once it has ended, when it was
 // on one of them. `changed` runs after each change, for the owner to show the rest of its view.
-// Cancel is named `name` + "-cancel".
+// The state is named `name`, its Cancel `cancelName`.
 class SignInWaiting : public Gtk::Box {
  public:
   SignInWaiting(ScreenContext context, Gtk::Widget& starter, const std::string& name,
-                std::function<void()> changed);
+                const std::string& cancelName, std::function<void()> changed);
 
   bool underWay() const;
   // Escape pressed in the owner's view: ends the sign-in under way; false when there is none.

@@ -44,7 +44,7 @@ LoginView::LoginView(ScreenContext context, ui::AliveToken screen)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       context_(context),
       column_(Gtk::ORIENTATION_VERTICAL, 12),
-      progress_(context, button_, "login-progress",
+      progress_(context, button_, "login-progress", "login-cancel",
                 [this] { button_.set_sensitive(!progress_.underWay()); }) {
   set_name("login-screen");
   ui::named(button_, "login-button");
