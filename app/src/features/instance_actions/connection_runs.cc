@@ -31,10 +31,6 @@ ConnectionsNotifier& tunnelTable(const InstanceActionRequest& request) {
   return request.context.container.notifier(activeConnectionsProvider);
 }
 
-const std::string& nameOf(const InstanceActionRequest& request) {
-  return request.instance.instance.name;
-}
-
 // The history is written whether or not the view is still shown; a failed write is told while
 // it is.
 void remember(const InstanceActionRequest& request, const std::string& connectionType,
@@ -65,7 +61,7 @@ async::Future<void> openTool(const InstanceActionRequest& request, ToolOpener op
 // The grid asks for the client's settings, then remembers whether the client started.
 async::Future<void> launchRdpWithSettings(InstanceActionRequest request) {
   const std::optional<RdpSettings> settings =
-      co_await askRdpSettings(request.context, nameOf(request), request.shown);
+      co_await askRdpSettings(request.context, request.instance.ref(), request.shown);
   if (!settings) co_return;
   const bool started = co_await tunnelTable(request).launchRDP(request.instance.ref(), *settings);
   remember(request, "rdp", started);
