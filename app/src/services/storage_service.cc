@@ -194,29 +194,29 @@ async::Future<void> StorageService::deleteSecret(std::string key) {
   co_await secureStorage().invoke("delete", keyArguments(key).get());
 }
 
-async::Future<RdpCredentials> StorageService::getRdpCredentials(std::string instanceName) {
+async::Future<RdpCredentials> StorageService::getRdpCredentials(std::string owner) {
   RdpCredentials credentials;
-  credentials.username = co_await readSecret(kRdpUserPrefix + instanceName);
-  credentials.password = co_await readSecret(kRdpPasswordPrefix + instanceName);
-  credentials.domain = co_await readSecret(kRdpDomainPrefix + instanceName);
+  credentials.username = co_await readSecret(kRdpUserPrefix + owner);
+  credentials.password = co_await readSecret(kRdpPasswordPrefix + owner);
+  credentials.domain = co_await readSecret(kRdpDomainPrefix + owner);
   co_return credentials;
 }
 
-async::Future<void> StorageService::saveRdpCredentials(std::string domain, std::string instanceName,
+async::Future<void> StorageService::saveRdpCredentials(std::string domain, std::string owner,
                                                        std::string password, std::string username) {
-  co_await writeSecret(kRdpUserPrefix + instanceName, std::move(username));
-  co_await writeSecret(kRdpPasswordPrefix + instanceName, std::move(password));
+  co_await writeSecret(kRdpUserPrefix + owner, std::move(username));
+  co_await writeSecret(kRdpPasswordPrefix + owner, std::move(password));
   if (!domain.empty()) {
-    co_await writeSecret(kRdpDomainPrefix + instanceName, std::move(domain));
+    co_await writeSecret(kRdpDomainPrefix + owner, std::move(domain));
   } else {
-    co_await deleteSecret(kRdpDomainPrefix + instanceName);
+    co_await deleteSecret(kRdpDomainPrefix + owner);
   }
 }
 
-async::Future<void> StorageService::clearRdpCredentials(std::string instanceName) {
-  co_await deleteSecret(kRdpUserPrefix + instanceName);
-  co_await deleteSecret(kRdpPasswordPrefix + instanceName);
-  co_await deleteSecret(kRdpDomainPrefix + instanceName);
+async::Future<void> StorageService::clearRdpCredentials(std::string owner) {
+  co_await deleteSecret(kRdpUserPrefix + owner);
+  co_await deleteSecret(kRdpPasswordPrefix + owner);
+  co_await deleteSecret(kRdpDomainPrefix + owner);
 }
 
 }  // namespace torvane::app

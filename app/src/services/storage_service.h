@@ -74,10 +74,12 @@ class StorageService {
   async::Future<std::vector<ManualFields>> getManualInstances();
   async::Future<void> saveManualInstances(std::vector<ManualFields> instances);
 
-  async::Future<RdpCredentials> getRdpCredentials(std::string instanceName);
-  async::Future<void> saveRdpCredentials(std::string domain, std::string instanceName,
+  // RDP credentials under an owner's text: an instance key, or a bare instance name as earlier
+  // versions stored them (state/instances/rdp_credentials.h chooses).
+  async::Future<RdpCredentials> getRdpCredentials(std::string owner);
+  async::Future<void> saveRdpCredentials(std::string domain, std::string owner,
                                          std::string password, std::string username);
-  async::Future<void> clearRdpCredentials(std::string instanceName);
+  async::Future<void> clearRdpCredentials(std::string owner);
 
  private:
   Preferences& preferences() const;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/src/features/resource_tree/instance_tree_view.h"
-#include "app/src/features/workspace/workspace_provider.h"
-#include "app/src/services/preference_keys.h"
+#include "app/src/plugins/preference_store/preference_keys.h"
+#include "app/src/state/workspace/workspace_provider.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/dashboard/dashboard_fixture.h"

@@ -21,6 +21,19 @@ std::vector<std::string> valuesOf(const std::vector<InstanceMenuEntry>& entries)
   return values;
 }
 
+// The divider and the tools as the table orders them: every instance has them, whichever tools
+// there are.
+std::vector<std::string> toolValues() {
+  std::vector<const InstanceAction*> tools;
+  for (const InstanceAction& action : instanceActions()) {
+    if (action.menuGroup == MenuGroup::tools) tools.push_back(&action);
+  }
+  std::ranges::sort(tools, {}, &InstanceAction::menuOrder);
+  std::vector<std::string> values = {"|"};
+  for (const InstanceAction* tool : tools) values.emplace_back(tool->id);
+  return values;
+}
+
 struct EntriesCase {
   const char* what;
   const char* status;
@@ -29,7 +42,7 @@ struct EntriesCase {
 };
 
 TEST(InstanceMenuEntriesTest, FollowTheStatusAndTheOperatingSystem) {
-  const std::vector<std::string> tools = {"|", "diagnostics", "doctor", "snapshots"};
+  const std::vector<std::string> tools = toolValues();
   const std::vector<EntriesCase> cases = {
       {"running Linux",
        "RUNNING",
@@ -47,7 +60,8 @@ TEST(InstanceMenuEntriesTest, FollowTheStatusAndTheOperatingSystem) {
   for (const EntriesCase& c : cases) {
     std::vector<std::string> expected = c.values;
     expected.insert(expected.end(), tools.begin(), tools.end());
-    EXPECT_EQ(valuesOf(instanceMenuEntries(webInstance(c.status, c.windows).instance)), expected)
+    EXPECT_EQ(valuesOf(instanceMenuEntries(factsOf(webInstance(c.status, c.windows).instance))),
+              expected)
         << c.what;
   }
 }
@@ -80,7 +94,7 @@ TEST(InstanceMenuEntriesTest, EveryEntryHasItsLabelsAndAnIcon) {
   for (const auto& [status, windows] : std::vector<std::pair<const char*, bool>>{
            {"RUNNING", false}, {"RUNNING", true}, {"STOPPED", false}, {"SUSPENDED", false}}) {
     for (const InstanceMenuEntry& entry :
-         instanceMenuEntries(webInstance(status, windows).instance))
+         instanceMenuEntries(factsOf(webInstance(status, windows).instance)))
       if (!entry.isDivider()) offered.push_back(entry);
   }
   for (const LabelCase& c : cases) {
@@ -98,7 +112,8 @@ TEST(InstanceMenuEntriesTest, EveryEntryHasItsLabelsAndAnIcon) {
 }
 
 TEST(InstanceMenuEntriesTest, LifecycleAndToolIconsCarryTheirColours) {
-  const std::vector<InstanceMenuEntry> running = instanceMenuEntries(webInstance().instance);
+  const std::vector<InstanceMenuEntry> running =
+      instanceMenuEntries(factsOf(webInstance().instance));
   const std::vector<std::pair<std::string, ui::Argb>> expected = {
       {"stop", ui::palette::orange}, {"suspend", ui::palette::amber},
       {"reset", ui::palette::red},   {"diagnostics", ui::palette::orange},
@@ -110,7 +125,7 @@ TEST(InstanceMenuEntriesTest, LifecycleAndToolIconsCarryTheirColours) {
     ASSERT_NE(found, running.end()) << value;
     EXPECT_EQ(found->action->hue, colour) << value;
   }
-  EXPECT_EQ(instanceMenuEntries(webInstance("STOPPED").instance).front().action->hue,
+  EXPECT_EQ(instanceMenuEntries(factsOf(webInstance("STOPPED").instance)).front().action->hue,
             ui::palette::green);
 }
 

@@ -5,6 +5,10 @@
 #include <gtkmm/menu.h>
 #include <gtkmm/menuitem.h>
 
+#include <map>
+#include <string>
+
+#include "app/src/features/instance_actions/instance_action.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
@@ -38,7 +42,46 @@ class TreeMenuJourney : public ResourceTreeTest {
     menu->activate_item(*item, true);
     settle();
   }
+
+  // Right-clicks the row and returns the menu that opens.
+  Gtk::Menu& rightClick(const std::string& key) {
+    pressRow(view(), key, RowPart::body, GDK_BUTTON_SECONDARY);
+    pressRow(view(), key, RowPart::body, GDK_BUTTON_SECONDARY, true);
+    EXPECT_TRUE(pumpUntil([&] { return openMenu() != nullptr; }));
+    return *openMenu();
+  }
+
+  void setTunnel(TunnelStatus status) {
+    TunnelState tunnel;
+    tunnel.status = status;
+    if (status == TunnelStatus::connected) tunnel.localPort = 40022;
+    container()
+        .notifier(activeConnectionsProvider)
+        .setState(TunnelTable().with(std::string(kWeb) + ":22", tunnel));
+    settle();
+  }
+
+  // The menu's entries by id: whether each is enabled.
+  static std::map<std::string, bool> enabledEntries(Gtk::Menu& menu) {
+    std::map<std::string, bool> entries;
+    for (Gtk::Widget* item : menu.get_children()) {
+      const std::string name = item->get_name();
+      if (name.rfind("instance-menu-", 0) == 0) entries[name.substr(14)] = item->is_sensitive();
+    }
+    return entries;
+  }
 };
+
+// The grid's enabled state for the same facts, which the menu must show alike.
+std::map<std::string, bool> gridEnabled(const InstanceFacts& facts,
+                                        const std::map<std::string, bool>& shown) {
+  std::map<std::string, bool> expected;
+  for (const auto& [id, enabled] : shown) {
+    const InstanceAction* action = findInstanceAction(id);
+    expected[id] = action != nullptr && action->inOverview(facts) && action->enabled(facts);
+  }
+  return expected;
+}
 
 TEST_F(TreeMenuJourney, ResetStopAndSuspendAskWithCancelFocusedAndEnterCancels) {
   setProjects(loadedProjects({{"p", {makeInstance("web")}}}));
@@ -60,6 +103,30 @@ TEST_F(TreeMenuJourney, ResetStopAndSuspendAskWithCancelFocusedAndEnterCancels) 
         "resetInstance", "stopInstance", "suspendInstance"}) {
     EXPECT_EQ(core().callCount(op(operation)), 0) << operation;
   }
+}
+
+TEST_F(TreeMenuJourney, WhileATunnelConnectsTheMenuDisablesWhatTheGridDisables) {
+  setProjects(loadedProjects({{"p", {makeInstance("web")}}}));
+  setTunnel(TunnelStatus::connecting);
+  Gtk::Menu& menu = rightClick(kWeb);
+  const std::map<std::string, bool> busy = {
+      {"ssh", false},   {"vnc", false},     {"sftp", false},  {"sshfs", false},
+      {"stop", false},  {"suspend", false}, {"reset", false}, {"diagnostics", true},
+      {"doctor", true}, {"snapshots", true}};
+  EXPECT_EQ(enabledEntries(menu), busy);
+  InstanceFacts facts = factsOf(makeInstance("web"));
+  facts.busy = true;
+  EXPECT_EQ(enabledEntries(menu), gridEnabled(facts, busy)) << "the grid's enablement";
+
+  setTunnel(TunnelStatus::connected);
+  for (const auto& [id, enabled] : enabledEntries(menu)) EXPECT_TRUE(enabled) << id;
+
+  setTunnel(TunnelStatus::connecting);
+  auto* stop = dynamic_cast<Gtk::MenuItem*>(ui::findByName(menu, "instance-menu-stop"));
+  ASSERT_NE(stop, nullptr);
+  menu.activate_item(*stop, true);
+  settle();
+  EXPECT_EQ(byName("overview-confirm-dialog"), nullptr) << "a disabled entry does nothing";
 }
 
 }  // namespace

@@ -12,13 +12,13 @@
 #include <ostream>
 #include <string>
 
+#include "app/src/features/connection_dialogs/custom_tunnel_dialog.h"
 #include "app/src/features/database_connection_panel/database_connection_panel.h"
 #include "app/src/features/manual_instance/manual_instance_dialog.h"
 #include "app/src/features/sftp/browser/create_folder_dialog.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_manager_dialog.h"
 #include "app/src/features/sshfs_mount_dialog/sshfs_mount_dialog.h"
 #include "app/src/features/windows_credentials_dialog/windows_credentials_dialog.h"
-#include "app/src/features/workspace/overview/custom_tunnel_dialog.h"
 #include "app/src/features/workspace/strip/rename_group_dialog.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/tools_support/tool_screen_test.h"

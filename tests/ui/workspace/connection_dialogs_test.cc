@@ -24,8 +24,9 @@ class ConnectionDialogs : public OverviewTest {
   }
 
   void store(const std::string& user, const std::string& password, const std::string& domain) {
-    secrets_.secrets = {{"rdp_user_web", user}, {"rdp_pass_web", password}};
-    if (!domain.empty()) secrets_.secrets["rdp_domain_web"] = domain;
+    secrets_.secrets = {{"rdp_user_proj-a:zone-a:web", user},
+                        {"rdp_pass_proj-a:zone-a:web", password}};
+    if (!domain.empty()) secrets_.secrets["rdp_domain_proj-a:zone-a:web"] = domain;
   }
 
   void openRdp() {
@@ -81,8 +82,9 @@ TEST_F(ConnectionDialogs, StoredCredentialsFillTheRdpDialogAndConnectSavesWhatWa
   press("rdp-connect");
   ASSERT_TRUE(launchedOnce("launchRdp"));
   EXPECT_FALSE(shown("rdp-dialog"));
-  EXPECT_EQ(secrets_.secrets, (std::map<std::string, std::string>{{"rdp_user_web", "root"},
-                                                                  {"rdp_pass_web", "s3cret"}}))
+  EXPECT_EQ(secrets_.secrets,
+            (std::map<std::string, std::string>{{"rdp_user_proj-a:zone-a:web", "root"},
+                                                {"rdp_pass_proj-a:zone-a:web", "s3cret"}}))
       << "an empty domain deletes the stored one";
   RdpSettings expected;
   expected.username = "root";
@@ -155,7 +157,9 @@ struct UnreadChoiceCase {
 
 TEST_F(ConnectionDialogs, AfterAFailedReadOnlyTheUsersOwnChoiceSavesOrClears) {
   const std::vector<UnreadChoiceCase> cases = {
-      {"ticked: what was typed is saved", 1, {{"rdp_user_web", "guest"}, {"rdp_pass_web", "pw"}}},
+      {"ticked: what was typed is saved",
+       1,
+       {{"rdp_user_proj-a:zone-a:web", "guest"}, {"rdp_pass_proj-a:zone-a:web", "pw"}}},
       {"ticked, then unticked: cleared on purpose", 2, {}},
   };
   core().replyValue(op("launchRdp"), RdpLaunchResult{RdpClientType::remmina, false});
@@ -193,7 +197,7 @@ TEST_F(ConnectionDialogs, AFailedSaveIsShownInTheDialogWhichStaysOpenForAnotherT
   secrets_.failWrites = false;
   press("rdp-connect");
   ASSERT_TRUE(launchedOnce("launchRdp"));
-  EXPECT_EQ(secrets_.secrets["rdp_user_web"], "admin");
+  EXPECT_EQ(secrets_.secrets["rdp_user_proj-a:zone-a:web"], "admin");
 }
 
 struct SizeCase {

@@ -12,7 +12,7 @@
 #include <regex>
 #include <sstream>
 
-#include "app/src/services/preference_keys.h"
+#include "app/src/plugins/preference_store/preference_keys.h"
 #include "tests/unit/services/app_log_capture.h"
 #include "tests/unit/services/preference_store_fixture.h"
 
@@ -227,7 +227,8 @@ TEST_F(PreferenceStoreTest, OnlyWhatCannotBeReadIsDroppedTheFileKeptAsideAndTheU
 
 // Every key the application keeps, read from the header that declares them all.
 std::vector<std::string> declaredKeys() {
-  const std::string header = textOf(TORVANE_SOURCE_DIR "/app/src/services/preference_keys.h");
+  const std::string header =
+      textOf(TORVANE_SOURCE_DIR "/app/src/plugins/preference_store/preference_keys.h");
   const std::regex declaration(R"re(inline constexpr char k\w+\[\] = "([^"]+)";)re");
   std::vector<std::string> keys;
   for (std::sregex_iterator it(header.begin(), header.end(), declaration), end; it != end; ++it) {

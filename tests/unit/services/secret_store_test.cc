@@ -76,7 +76,7 @@ TEST_F(SecretStoreTest, AnEmptyDomainDeletesTheStoredOneAndEmptyTextsAreKept) {
   awaitFuture(service_->clearRdpCredentials(name)).value();
 }
 
-TEST_F(SecretStoreTest, InstancesOfOneNameShareCredentialsAndOthersDoNot) {
+TEST_F(SecretStoreTest, EachOwnerTextHoldsItsOwnCredentials) {
   const std::string name = instanceName("shared");
   awaitFuture(service_->saveRdpCredentials("", name, "pass", "admin")).value();
   EXPECT_EQ(awaitFuture(service_->getRdpCredentials(name + "x")).value(), RdpCredentials{});

@@ -107,7 +107,7 @@ TEST(OverviewActions, TheToolsNeedARunningIdleVmExceptThoseThatOnlyRead) {
     for (std::string_view tool : tools) {
       const InstanceAction* action = findInstanceAction(tool);
       ASSERT_NE(action, nullptr) << tool;
-      if (action->inOverview(c.facts) && action->enabledInOverview(c.facts)) enabled.insert(tool);
+      if (action->inOverview(c.facts) && action->enabled(c.facts)) enabled.insert(tool);
     }
     EXPECT_EQ(enabled, c.enabled) << c.what;
   }
@@ -124,7 +124,7 @@ TEST(OverviewActions, AVmNoLongerListedOnlyLetsItsLeftoverTunnelsBeClosed) {
         InstanceFacts{.running = true, .connected = true, .busy = true, .gone = true}}) {
     std::set<std::string_view> enabled;
     for (const InstanceAction& action : instanceActions()) {
-      if (action.inOverview(facts) && action.enabledInOverview(facts)) enabled.insert(action.id);
+      if (action.inOverview(facts) && action.enabled(facts)) enabled.insert(action.id);
     }
     EXPECT_EQ(enabled, std::set<std::string_view>{"disconnect-all"}) << facts.busy;
   }

@@ -1,4 +1,4 @@
-// The RDP connection dialog: credentials remembered per instance name, and the display size.
+// The RDP connection dialog: credentials remembered per instance, and the display size.
 #include <gtkmm/checkbutton.h>
 #include <gtkmm/separator.h>
 
@@ -11,7 +11,7 @@
 #include "app/src/features/connection_dialogs/display_options.h"
 #include "app/src/features/connection_dialogs/form_dialog.h"
 #include "app/src/features/connection_dialogs/overview_widgets.h"
-#include "app/src/state/common/app_state_services.h"
+#include "app/src/state/instances/rdp_credentials.h"
 #include "app/src/state/settings/client_preference_providers.h"
 #include "platform/async/failure.h"
 #include "platform/ui/dialog_host.h"
@@ -32,18 +32,19 @@ std::optional<std::string> unlessEmpty(const Glib::ustring& text) {
 
 class RdpContent : public Gtk::Box {
  public:
-  RdpContent(ScreenContext context, std::shared_ptr<Control> control, std::string instanceName,
-             const std::optional<RdpCredentials>& read)
+  RdpContent(ScreenContext context, std::shared_ptr<Control> control, InstanceRef vm,
+             const std::optional<InstanceRdpCredentials>& read)
       : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12),
         context_(context),
         control_(std::move(control)),
-        instanceName_(std::move(instanceName)) {
+        vm_(std::move(vm)),
+        read_(read.value_or(InstanceRdpCredentials{})) {
     set_size_request(420, -1);
     ui::named(username_, "rdp-username");
     ui::named(password_, "rdp-password");
     ui::named(domain_, "rdp-domain");
     obscure(password_);
-    const RdpCredentials stored = read.value_or(RdpCredentials{});
+    const RdpCredentials& stored = read_.credentials;
     username_.set_text(stored.username.value_or(""));
     password_.set_text(stored.password.value_or(""));
     domain_.set_text(stored.domain.value_or(""));
@@ -117,11 +118,10 @@ class RdpContent : public Gtk::Box {
     render();
     std::string failure;
     try {
-      StorageService& storage = appStateServices().storage();
       if (saving) {
-        co_await storage.saveRdpCredentials(domain, instanceName_, password, user);
+        co_await saveRdpCredentials(vm_, read_, user, password, domain);
       } else if (!leaveStored) {
-        co_await storage.clearRdpCredentials(instanceName_);
+        co_await clearRdpCredentials(vm_, read_);
       }
     } catch (...) {
       failure = (saving ? ui::tr("Could not save the credentials: ")
@@ -141,7 +141,9 @@ class RdpContent : public Gtk::Box {
 
   ScreenContext context_;
   std::shared_ptr<Control> control_;
-  std::string instanceName_;
+  InstanceRef vm_;
+  // What the dialog was filled from; none read when the store could not be read.
+  InstanceRdpCredentials read_;
   ui::AliveFlag alive_;
   Gtk::Entry username_;
   Gtk::Entry password_;
@@ -156,11 +158,10 @@ class RdpContent : public Gtk::Box {
 
 }  // namespace
 
-async::Future<std::optional<RdpSettings>> showRdpDialog(ScreenContext context,
-                                                        std::string instanceName,
-                                                        std::optional<RdpCredentials> stored) {
+async::Future<std::optional<RdpSettings>> showRdpDialog(
+    ScreenContext context, InstanceRef vm, std::optional<InstanceRdpCredentials> stored) {
   auto control = std::make_shared<Control>();
-  auto* content = Gtk::manage(new RdpContent(context, control, std::move(instanceName), stored));
+  auto* content = Gtk::manage(new RdpContent(context, control, std::move(vm), stored));
   ui::DialogFrame::Spec frame;
   frame.name = "rdp-dialog";
   frame.title = ui::tr("Connection Settings");
@@ -168,13 +169,12 @@ async::Future<std::optional<RdpSettings>> showRdpDialog(ScreenContext context,
   return showFormDialog(context.root, std::move(frame), control, content->firstFocus());
 }
 
-async::Future<std::optional<RdpSettings>> askRdpSettings(ScreenContext context,
-                                                         std::string instanceName,
+async::Future<std::optional<RdpSettings>> askRdpSettings(ScreenContext context, InstanceRef vm,
                                                          ui::AliveToken screen) {
-  std::optional<RdpCredentials> stored;
+  std::optional<InstanceRdpCredentials> stored;
   std::string failure;
   try {
-    stored = co_await appStateServices().storage().getRdpCredentials(instanceName);
+    stored = co_await readRdpCredentials(context.container, vm);
   } catch (...) {
     failure = async::printedForm(std::current_exception());
   }
@@ -183,7 +183,7 @@ async::Future<std::optional<RdpSettings>> askRdpSettings(ScreenContext context,
     ui::showSnackbar(context.root, ui::tr("Could not read the saved credentials: ") + failure,
                      ui::Tone::error);
   }
-  co_return co_await showRdpDialog(context, std::move(instanceName), std::move(stored));
+  co_return co_await showRdpDialog(context, std::move(vm), std::move(stored));
 }
 
 }  // namespace torvane::app

@@ -7,12 +7,7 @@
 #include "app/src/features/common/store_failure.h"
 #include "app/src/features/connection_dialogs/connection_dialogs.h"
 #include "app/src/features/connection_dialogs/custom_tunnel_dialog.h"
-#include "app/src/features/connectivity_doctor/connectivity_doctor.h"
-#include "app/src/features/database_connection_panel/database_connection_panel.h"
-#include "app/src/features/diagnostics_panel/diagnostics_panel.h"
-#include "app/src/features/snapshot_manager_dialog/snapshot_manager_dialog.h"
 #include "app/src/features/sshfs_mount_dialog/sshfs_mount_dialog.h"
-#include "app/src/features/windows_credentials_dialog/windows_credentials_dialog.h"
 #include "app/src/state/common/app_state_services.h"
 #include "app/src/state/history/connection_history_notifier.h"
 #include "app/src/state/tunnels/connections_notifier.h"
@@ -31,20 +26,15 @@ ConnectionsNotifier& tunnelTable(const InstanceActionRequest& request) {
   return request.context.container.notifier(activeConnectionsProvider);
 }
 
-const std::string& nameOf(const InstanceActionRequest& request) {
-  return request.instance.instance.name;
-}
-
-// The history is written whether or not the view is still shown; a failed write is told while
-// it is.
-void remember(const InstanceActionRequest& request, const std::string& connectionType,
-              bool success) {
+// The history is written whether or not the view is still shown, under the action's id; a failed
+// write is told while it is.
+void remember(const InstanceActionRequest& request, bool success) {
   state::ProviderContainer& container = request.context.container;
   ConnectionHistoryEntry entry;
   entry.instanceName = request.instance.instance.name;
   entry.projectId = request.instance.projectId;
   entry.zone = request.instance.instance.zone;
-  entry.connectionType = connectionType;
+  entry.connectionType = std::string(request.actionId);
   entry.timestamp = container.clock().now();
   entry.success = success;
   async::spawn(tellStoreFailure(request.context.root, request.shown,
@@ -53,22 +43,13 @@ void remember(const InstanceActionRequest& request, const std::string& connectio
                "connection history");
 }
 
-// An instance tool's opener; the dialog handles its own failures.
-using ToolOpener = async::Future<void> (*)(ScreenContext, InstanceRef);
-
-async::Future<void> openTool(const InstanceActionRequest& request, ToolOpener opener,
-                             const char* what) {
-  async::spawn(opener(request.context, request.instance.ref()), what);
-  return async::Future<void>::ready();
-}
-
 // The grid asks for the client's settings, then remembers whether the client started.
 async::Future<void> launchRdpWithSettings(InstanceActionRequest request) {
   const std::optional<RdpSettings> settings =
-      co_await askRdpSettings(request.context, nameOf(request), request.shown);
+      co_await askRdpSettings(request.context, request.instance.ref(), request.shown);
   if (!settings) co_return;
   const bool started = co_await tunnelTable(request).launchRDP(request.instance.ref(), *settings);
-  remember(request, "rdp", started);
+  remember(request, started);
 }
 
 async::Future<void> launchVncWithSettings(InstanceActionRequest request) {
@@ -76,47 +57,59 @@ async::Future<void> launchVncWithSettings(InstanceActionRequest request) {
   const std::optional<VncSettings> settings = co_await showVncDialog(request.context);
   if (!settings) co_return;
   const bool started = co_await tunnelTable(request).launchVNC(request.instance.ref(), *settings);
-  remember(request, "vnc", started);
+  remember(request, started);
 }
 
 }  // namespace
 
+async::Future<void> openTool(const InstanceActionRequest& request, InstanceToolOpener opener) {
+  async::spawn(opener(request.context, request.instance.ref()),
+               "instance tool " + std::string(request.actionId));
+  return async::Future<void>::ready();
+}
+
 async::Future<void> ssh(InstanceActionRequest request) {
+  request.context.container.notifier(workspaceProvider).openSsh(request.instance);
+  remember(request, true);
+  return async::Future<void>::ready();
+}
+
+async::Future<void> sshFromMenu(InstanceActionRequest request) {
   const GcpInstance& vm = request.instance.instance;
-  if (request.place == ActionPlace::overview) {
-    request.context.container.notifier(workspaceProvider).openSsh(request.instance);
-    remember(request, "ssh", true);
-  } else {
-    async::spawn(bridge::launchSsh(request.instance.projectId, vm.zone, vm.name), "SSH launch");
-  }
+  async::spawn(bridge::launchSsh(request.instance.projectId, vm.zone, vm.name), "SSH launch");
+  return async::Future<void>::ready();
+}
+
+async::Future<void> rdp(InstanceActionRequest request) {
+  async::spawn(launchRdpWithSettings(std::move(request)), "overview RDP");
   return async::Future<void>::ready();
 }
 
 // The menu's launches apply only the preferred client of the settings.
-async::Future<void> rdp(InstanceActionRequest request) {
-  if (request.place == ActionPlace::overview) {
-    async::spawn(launchRdpWithSettings(std::move(request)), "overview RDP");
-  } else {
-    async::spawn(tunnelTable(request).launchRDP(request.instance.ref()), "RDP launch");
-  }
+async::Future<void> rdpFromMenu(InstanceActionRequest request) {
+  async::spawn(tunnelTable(request).launchRDP(request.instance.ref()), "RDP launch");
   return async::Future<void>::ready();
 }
 
 async::Future<void> vnc(InstanceActionRequest request) {
-  if (request.place == ActionPlace::overview) {
-    async::spawn(launchVncWithSettings(std::move(request)), "overview VNC");
-  } else {
-    async::spawn(tunnelTable(request).launchVNC(request.instance.ref()), "VNC launch");
-  }
+  async::spawn(launchVncWithSettings(std::move(request)), "overview VNC");
+  return async::Future<void>::ready();
+}
+
+async::Future<void> vncFromMenu(InstanceActionRequest request) {
+  async::spawn(tunnelTable(request).launchVNC(request.instance.ref()), "VNC launch");
   return async::Future<void>::ready();
 }
 
 async::Future<void> sftp(InstanceActionRequest request) {
-  if (request.place == ActionPlace::menu) {
-    ui::showSnackbar(request.context.root, ui::tr("Opening SFTP…"));
-  }
   request.context.container.notifier(workspaceProvider).openSftp(request.instance);
-  if (request.place == ActionPlace::overview) remember(request, "sftp", true);
+  remember(request, true);
+  return async::Future<void>::ready();
+}
+
+async::Future<void> sftpFromMenu(InstanceActionRequest request) {
+  ui::showSnackbar(request.context.root, ui::tr("Opening SFTP…"));
+  request.context.container.notifier(workspaceProvider).openSftp(request.instance);
   return async::Future<void>::ready();
 }
 
@@ -130,9 +123,14 @@ async::Future<void> customTunnel(InstanceActionRequest request) {
 }
 
 async::Future<void> sshfs(InstanceActionRequest request) {
-  const bool fromOverview = request.place == ActionPlace::overview;
-  if (!fromOverview) ui::showSnackbar(request.context.root, ui::tr("Opening SSHFS mount…"));
-  async::spawn(mountSshfsFor(request.context, request.instance.ref(), request.shown, fromOverview),
+  async::spawn(mountSshfsFor(request.context, request.instance.ref(), request.shown, true),
+               "SSHFS mount");
+  return async::Future<void>::ready();
+}
+
+async::Future<void> sshfsFromMenu(InstanceActionRequest request) {
+  ui::showSnackbar(request.context.root, ui::tr("Opening SSHFS mount…"));
+  async::spawn(mountSshfsFor(request.context, request.instance.ref(), request.shown, false),
                "SSHFS mount");
   return async::Future<void>::ready();
 }
@@ -181,26 +179,6 @@ async::Future<void> testIap(InstanceActionRequest request) {
                                  {std::to_string(port)}),
                      ui::Tone::success);
   }
-}
-
-async::Future<void> database(InstanceActionRequest request) {
-  return openTool(request, showDatabaseConnectionPanel, "database panel");
-}
-
-async::Future<void> windowsPassword(InstanceActionRequest request) {
-  return openTool(request, showWindowsCredentialsDialog, "Windows password dialog");
-}
-
-async::Future<void> diagnostics(InstanceActionRequest request) {
-  return openTool(request, showDiagnosticsPanel, "diagnostics panel");
-}
-
-async::Future<void> doctor(InstanceActionRequest request) {
-  return openTool(request, showConnectivityDoctor, "connectivity doctor");
-}
-
-async::Future<void> snapshots(InstanceActionRequest request) {
-  return openTool(request, showSnapshotManager, "snapshot manager");
 }
 
 }  // namespace torvane::app::action_runs

@@ -18,8 +18,8 @@
 
 namespace torvane::app {
 
-// The two views an action is run from; some act differently in each (the menu's RDP launches at
-// once, the grid's asks for settings first).
+// The two views an action is offered in; a row runs differently in each where it has to (the
+// menu's RDP launches at once, the grid's asks for settings first).
 enum class ActionPlace { overview, menu };
 
 // Closes every tunnel of the instance; "stop" and "reset" wait for it before they go on.
@@ -29,12 +29,12 @@ using InstanceTunnelCloser =
 // The tunnel table's own disconnectAllForInstance.
 async::Future<void> closeTunnelsOfInstance(ScreenContext context, InstanceRef vm);
 
-// What an action is run with: the instance, the view it is run from and the facts that view
-// showed. Screen output that follows a wait is shown only while `shown` (the view) is alive.
+// What an action is run with: its row's id, the instance and the facts the view showed. Screen
+// output that follows a wait is shown only while `shown` (the view) is alive.
 struct InstanceActionRequest {
+  std::string_view actionId;
   ScreenContext context;
   ProjectAwareInstance instance;
-  ActionPlace place = ActionPlace::menu;
   ui::AliveToken shown;
   InstanceFacts facts;
   InstanceTunnelCloser closeTunnels = closeTunnelsOfInstance;
@@ -57,17 +57,19 @@ struct InstanceAction {
   const char* iconName;
   // The button's tint and the menu icon's colour; none: the theme's own.
   std::optional<ui::Argb> hue;
-  // The grid holds the action while `inOverview` holds, enabled while
-  // `enabledInOverview` holds.
+  // The grid holds the action while `inOverview` holds; the grid and the menu enable it while
+  // `enabled` holds.
   FactsTest inOverview;
-  FactsTest enabledInOverview;
+  FactsTest enabled;
   // The menu offers it, in its group, while `inMenu` holds.
   MenuGroup menuGroup;
   int menuOrder;
   FactsTest inMenu;
-  // Starts the action; completes once it has started (the grid's lifecycle operations once
-  // they are done). Launches, tools and the menu's lifecycle operations are not waited for.
+  // Starts the action from the grid, and from the menu (none when the menu never offers it);
+  // completes once it has started (the grid's lifecycle operations once they are done).
+  // Launches, tools and the menu's lifecycle operations are not waited for.
   async::Future<void> (*run)(InstanceActionRequest request);
+  async::Future<void> (*menuRun)(InstanceActionRequest request);
 };
 
 // Every action, in the grid's order.

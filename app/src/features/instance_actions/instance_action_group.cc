@@ -3,6 +3,10 @@
 #include <giomm/simpleaction.h>
 #include <gtk/gtk.h>
 
+#include <utility>
+
+#include "app/src/state/tunnels/connections_notifier.h"
+
 namespace torvane::app {
 
 std::string instanceActionName(const InstanceAction& action) {
@@ -15,22 +19,58 @@ void actOn(Gtk::Widget& actionable, const InstanceAction& action) {
                                  instanceActionName(action).c_str());
 }
 
-Glib::RefPtr<Gio::SimpleActionGroup> makeInstanceActionGroup(
-    std::function<void(const InstanceAction&)> activate) {
-  Glib::RefPtr<Gio::SimpleActionGroup> group = Gio::SimpleActionGroup::create();
-  for (const InstanceAction& action : instanceActions()) {
-    group->add_action(std::string(action.id), [activate, &action] { activate(action); });
-  }
-  return group;
+bool isPlaced(const InstanceAction& action, ActionPlace place, const InstanceFacts& facts) {
+  if (place == ActionPlace::overview) return action.inOverview(facts);
+  return action.menuGroup != MenuGroup::none && action.inMenu(facts);
 }
 
-void enableInstanceActions(const Glib::RefPtr<Gio::SimpleActionGroup>& group,
-                           const std::function<bool(const InstanceAction&)>& enabled) {
+bool isEnabled(const InstanceAction& action, ActionPlace place, const InstanceFacts& facts) {
+  return isPlaced(action, place, facts) && action.enabled(facts);
+}
+
+Glib::RefPtr<InstanceActionGroup> InstanceActionGroup::create(state::ProviderContainer& container,
+                                                              ProjectAwareInstance instance,
+                                                              ActionPlace place,
+                                                              Activate activate) {
+  return Glib::RefPtr<InstanceActionGroup>(
+      new InstanceActionGroup(container, std::move(instance), place, std::move(activate)));
+}
+
+InstanceActionGroup::InstanceActionGroup(state::ProviderContainer& container,
+                                         ProjectAwareInstance instance, ActionPlace place,
+                                         Activate activate)
+    : container_(container),
+      instance_(std::move(instance)),
+      place_(place),
+      activate_(std::move(activate)) {
+  for (const InstanceAction& action : instanceActions()) {
+    add_action(std::string(action.id), [this, &action] {
+      if (isEnabled(action, place_, facts_)) activate_(action, facts_);
+    });
+  }
+  tunnels_ = container_.watch(activeConnectionsProvider,
+                              [this](const TunnelTable& table) { update(table); });
+  update(container_.read(activeConnectionsProvider));
+}
+
+void InstanceActionGroup::follow(const GcpInstance& record, bool gone) {
+  instance_.instance = record;
+  gone_ = gone;
+  update(container_.read(activeConnectionsProvider));
+}
+
+void InstanceActionGroup::update(const TunnelTable& table) {
+  InstanceFacts facts = factsOf(instance_.instance, tunnelsOfInstance(table, instance_.ref()));
+  facts.gone = gone_;
+  if (enabledBy_ && facts == *enabledBy_) return;
+  facts_ = facts;
+  enabledBy_ = facts;
   for (const InstanceAction& action : instanceActions()) {
     auto simple =
-        Glib::RefPtr<Gio::SimpleAction>::cast_dynamic(group->lookup_action(std::string(action.id)));
-    if (simple) simple->set_enabled(enabled(action));
+        Glib::RefPtr<Gio::SimpleAction>::cast_dynamic(lookup_action(std::string(action.id)));
+    if (simple) simple->set_enabled(isEnabled(action, place_, facts_));
   }
+  factsChanged_.emit(facts_);
 }
 
 }  // namespace torvane::app

@@ -2,9 +2,14 @@
 #include <algorithm>
 #include <array>
 
+#include "app/src/features/connectivity_doctor/connectivity_doctor.h"
+#include "app/src/features/database_connection_panel/database_connection_panel.h"
+#include "app/src/features/diagnostics_panel/diagnostics_panel.h"
 #include "app/src/features/instance_actions/connection_runs.h"
 #include "app/src/features/instance_actions/instance_action.h"
 #include "app/src/features/instance_actions/lifecycle_runs.h"
+#include "app/src/features/snapshot_manager_dialog/snapshot_manager_dialog.h"
+#include "app/src/features/windows_credentials_dialog/windows_credentials_dialog.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/ui/texts.h"
 
@@ -77,26 +82,26 @@ constexpr std::nullopt_t plain = std::nullopt;
 
 // clang-format off
 constexpr std::array kActions{
-//               id                 label                          menu label               icon                                  hue                   grid: place    enabled                  menu: group      order   offered          run
-  InstanceAction{"rdp",             N_("Connect RDP"),             "RDP",                   "computer-symbolic",                  plain,                always,        listed<runningIdle>,     G::connections,  1,      runningWindows,  runs::rdp},
-  InstanceAction{"vnc",             N_("Connect VNC"),             "VNC",                   "view-reveal-symbolic",               palette::green,       always,        listed<runningIdle>,     G::connections,  4,      runningLinux,    runs::vnc},
-  InstanceAction{"ssh",             N_("Connect SSH"),             "SSH",                   "utilities-terminal-symbolic",        plain,                always,        listed<runningIdle>,     G::connections,  3,      runningLinux,    runs::ssh},
-  InstanceAction{"sftp",            N_("Open SFTP"),               "SFTP",                  "folder-open-symbolic",               plain,                always,        listed<runningIdle>,     G::connections,  5,      runningLinux,    runs::sftp},
-  InstanceAction{"custom-tunnel",   N_("Custom Tunnel"),           nullptr,                 "network-wired-symbolic",             palette::purple,      always,        listed<runningIdle>,     G::none,         0,      never,           runs::customTunnel},
-  InstanceAction{"database",        N_("Database"),                nullptr,                 "drive-multidisk-symbolic",           palette::deepPurple,  always,        listed<runningIdle>,     G::none,         0,      never,           runs::database},
-  InstanceAction{"sshfs",           N_("Mount SSHFS"),             N_("Mount SSHFS"),       "folder-remote-symbolic",             palette::teal,        always,        listed<runningIdle>,     G::connections,  6,      runningLinux,    runs::sshfs},
-  InstanceAction{"winpass",         N_("Windows Password"),        N_("Windows Password"),  "dialog-password-symbolic",           palette::blue,        always,        listed<runningIdle>,     G::connections,  2,      runningWindows,  runs::windowsPassword},
-  InstanceAction{"diagnostics",     N_("Diagnostics"),             N_("Diagnostics"),       "applications-engineering-symbolic",  palette::orange,      always,        listed<always>,          G::tools,        1,      always,          runs::diagnostics},
-  InstanceAction{"doctor",          N_("Doctor"),                  N_("Doctor"),            "applications-science-symbolic",      palette::teal,        always,        listed<always>,          G::tools,        2,      always,          runs::doctor},
-  InstanceAction{"snapshots",       N_("Snapshots"),               N_("Snapshots"),         "camera-photo-symbolic",              palette::indigo,      always,        listed<always>,          G::tools,        3,      always,          runs::snapshots},
+//               id                 label                          menu label               icon                                  hue                   grid: place    enabled (both views)     menu: group      order   offered          grid run, menu run
+  InstanceAction{"rdp",             N_("Connect RDP"),             "RDP",                   "computer-symbolic",                  plain,                always,        listed<runningIdle>,     G::connections,  1,      runningWindows,  runs::rdp,             runs::rdpFromMenu},
+  InstanceAction{"vnc",             N_("Connect VNC"),             "VNC",                   "view-reveal-symbolic",               palette::green,       always,        listed<runningIdle>,     G::connections,  4,      runningLinux,    runs::vnc,             runs::vncFromMenu},
+  InstanceAction{"ssh",             N_("Connect SSH"),             "SSH",                   "utilities-terminal-symbolic",        plain,                always,        listed<runningIdle>,     G::connections,  3,      runningLinux,    runs::ssh,             runs::sshFromMenu},
+  InstanceAction{"sftp",            N_("Open SFTP"),               "SFTP",                  "folder-open-symbolic",               plain,                always,        listed<runningIdle>,     G::connections,  5,      runningLinux,    runs::sftp,            runs::sftpFromMenu},
+  InstanceAction{"custom-tunnel",   N_("Custom Tunnel"),           nullptr,                 "network-wired-symbolic",             palette::purple,      always,        listed<runningIdle>,     G::none,         0,      never,           runs::customTunnel,    nullptr},
+  InstanceAction{"database",        N_("Database"),                nullptr,                 "drive-multidisk-symbolic",           palette::deepPurple,  always,        listed<runningIdle>,     G::none,         0,      never,           runs::tool<showDatabaseConnectionPanel>,   nullptr},
+  InstanceAction{"sshfs",           N_("Mount SSHFS"),             N_("Mount SSHFS"),       "folder-remote-symbolic",             palette::teal,        always,        listed<runningIdle>,     G::connections,  6,      runningLinux,    runs::sshfs,           runs::sshfsFromMenu},
+  InstanceAction{"winpass",         N_("Windows Password"),        N_("Windows Password"),  "dialog-password-symbolic",           palette::blue,        always,        listed<runningIdle>,     G::connections,  2,      runningWindows,  runs::tool<showWindowsCredentialsDialog>,  runs::tool<showWindowsCredentialsDialog>},
+  InstanceAction{"diagnostics",     N_("Diagnostics"),             N_("Diagnostics"),       "applications-engineering-symbolic",  palette::orange,      always,        listed<always>,          G::tools,        1,      always,          runs::tool<showDiagnosticsPanel>,          runs::tool<showDiagnosticsPanel>},
+  InstanceAction{"doctor",          N_("Doctor"),                  N_("Doctor"),            "applications-science-symbolic",      palette::teal,        always,        listed<always>,          G::tools,        2,      always,          runs::tool<showConnectivityDoctor>,        runs::tool<showConnectivityDoctor>},
+  InstanceAction{"snapshots",       N_("Snapshots"),               N_("Snapshots"),         "camera-photo-symbolic",              palette::indigo,      always,        listed<always>,          G::tools,        3,      always,          runs::tool<showSnapshotManager>,           runs::tool<showSnapshotManager>},
   // The grid's one tunnel button: closes the VM's tunnels while one is connected, else tests IAP.
-  InstanceAction{"disconnect-all",  N_("Disconnect All Tunnels"),  nullptr,                 "network-offline-symbolic",           palette::red,         connected,     idleOrGone,              G::none,         0,      never,           runs::disconnectAll},
-  InstanceAction{"test-iap",        N_("Test IAP Connection"),     nullptr,                 "network-transmit-receive-symbolic",  palette::blue,        notConnected,  listed<idle>,            G::none,         0,      never,           runs::testIap},
-  InstanceAction{"start",           N_("Start Instance"),          N_("Start"),             "media-playback-start-symbolic",      palette::green,       always,        listed<notRunningIdle>,  G::lifecycle,    4,      stopped,         runs::start},
-  InstanceAction{"stop",            N_("Stop Instance"),           N_("Stop"),              "media-playback-stop-symbolic",       palette::orange,      always,        listed<runningIdle>,     G::lifecycle,    1,      running,         runs::stop},
-  InstanceAction{"reset",           N_("Reset Instance"),          N_("Reset"),             "view-refresh-symbolic",              palette::red,         always,        listed<runningIdle>,     G::lifecycle,    3,      running,         runs::reset},
-  InstanceAction{"suspend",         N_("Suspend Instance"),        N_("Suspend"),           "media-playback-pause-symbolic",      palette::amber,       always,        listed<runningIdle>,     G::lifecycle,    2,      running,         runs::suspend},
-  InstanceAction{"resume",          N_("Resume Instance"),         N_("Resume"),            "media-skip-forward-symbolic",        palette::green,       always,        listed<suspendedIdle>,   G::lifecycle,    5,      suspended,       runs::resume},
+  InstanceAction{"disconnect-all",  N_("Disconnect All Tunnels"),  nullptr,                 "network-offline-symbolic",           palette::red,         connected,     idleOrGone,              G::none,         0,      never,           runs::disconnectAll,   nullptr},
+  InstanceAction{"test-iap",        N_("Test IAP Connection"),     nullptr,                 "network-transmit-receive-symbolic",  palette::blue,        notConnected,  listed<idle>,            G::none,         0,      never,           runs::testIap,         nullptr},
+  InstanceAction{"start",           N_("Start Instance"),          N_("Start"),             "media-playback-start-symbolic",      palette::green,       always,        listed<notRunningIdle>,  G::lifecycle,    4,      stopped,         runs::lifecycle<runs::kStart>,    runs::lifecycleFromMenu<runs::kStart>},
+  InstanceAction{"stop",            N_("Stop Instance"),           N_("Stop"),              "media-playback-stop-symbolic",       palette::orange,      always,        listed<runningIdle>,     G::lifecycle,    1,      running,         runs::lifecycle<runs::kStop>,     runs::lifecycleFromMenu<runs::kStop>},
+  InstanceAction{"reset",           N_("Reset Instance"),          N_("Reset"),             "view-refresh-symbolic",              palette::red,         always,        listed<runningIdle>,     G::lifecycle,    3,      running,         runs::lifecycle<runs::kReset>,    runs::lifecycleFromMenu<runs::kReset>},
+  InstanceAction{"suspend",         N_("Suspend Instance"),        N_("Suspend"),           "media-playback-pause-symbolic",      palette::amber,       always,        listed<runningIdle>,     G::lifecycle,    2,      running,         runs::lifecycle<runs::kSuspend>,  runs::lifecycleFromMenu<runs::kSuspend>},
+  InstanceAction{"resume",          N_("Resume Instance"),         N_("Resume"),            "media-skip-forward-symbolic",        palette::green,       always,        listed<suspendedIdle>,   G::lifecycle,    5,      suspended,       runs::lifecycle<runs::kResume>,   runs::lifecycleFromMenu<runs::kResume>},
 };
 // clang-format on
 

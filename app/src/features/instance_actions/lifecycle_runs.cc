@@ -11,25 +11,6 @@
 namespace torvane::app::action_runs {
 namespace {
 
-using ui::N_;
-
-using LifecycleOperation = async::Future<void> (ConnectionsNotifier::*)(InstanceRef vm);
-
-struct Lifecycle {
-  // A confirmation first when it has a title.
-  const char* confirmTitle = nullptr;
-  const char* confirmMessage = nullptr;
-  const char* confirmLabel = nullptr;
-  bool destructive = false;
-  bool disconnectFirst = false;
-  // The menu's snackbar, and the grid's three.
-  const char* menuProgress;
-  const char* progress;
-  const char* success;
-  const char* failure;
-  LifecycleOperation operation;
-};
-
 // Cancel and the confirm label; only the confirm button answers yes. The frame puts the focus on
 // Cancel, so Enter never runs the operation.
 async::Future<bool> confirmAction(ui::RootLayer& root, std::string title, std::string message,
@@ -56,6 +37,8 @@ async::Future<bool> confirmed(const Lifecycle& lifecycle, const InstanceActionRe
                                           lifecycle.destructive);
   co_return yes&& ui::isAlive(request.shown);
 }
+
+}  // namespace
 
 // Awaited: confirmation, the tunnels closed, the operation, and a snackbar saying how it ended.
 async::Future<void> runInOverview(const Lifecycle& lifecycle, InstanceActionRequest request) {
@@ -94,10 +77,7 @@ async::Future<void> runFromMenu(const Lifecycle& lifecycle, InstanceActionReques
   async::spawn((connections.*lifecycle.operation)(request.instance.ref()), "instance lifecycle");
 }
 
-async::Future<void> run(const Lifecycle& lifecycle, InstanceActionRequest request) {
-  if (request.place == ActionPlace::overview) return runInOverview(lifecycle, std::move(request));
-  return runFromMenu(lifecycle, std::move(request));
-}
+using ui::N_;
 
 const Lifecycle kStart{.menuProgress = N_("Starting instance…"),
                        .progress = N_("Starting instance… This may take a few minutes."),
@@ -145,27 +125,5 @@ const Lifecycle kResume{.menuProgress = N_("Resuming instance…"),
                         .success = N_("Instance resumed successfully!"),
                         .failure = N_("Failed to resume instance: "),
                         .operation = &ConnectionsNotifier::resumeInstanceWithMethod};
-
-}  // namespace
-
-async::Future<void> start(InstanceActionRequest request) {
-  return run(kStart, std::move(request));
-}
-
-async::Future<void> stop(InstanceActionRequest request) {
-  return run(kStop, std::move(request));
-}
-
-async::Future<void> reset(InstanceActionRequest request) {
-  return run(kReset, std::move(request));
-}
-
-async::Future<void> suspend(InstanceActionRequest request) {
-  return run(kSuspend, std::move(request));
-}
-
-async::Future<void> resume(InstanceActionRequest request) {
-  return run(kResume, std::move(request));
-}
 
 }  // namespace torvane::app::action_runs

@@ -2,14 +2,48 @@
 // is started and its end reaches the user through the lifecycle notification.
 #pragma once
 
+#include <utility>
+
 #include "app/src/features/instance_actions/instance_action.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 
 namespace torvane::app::action_runs {
 
-async::Future<void> start(InstanceActionRequest request);
-async::Future<void> stop(InstanceActionRequest request);
-async::Future<void> reset(InstanceActionRequest request);
-async::Future<void> suspend(InstanceActionRequest request);
-async::Future<void> resume(InstanceActionRequest request);
+using LifecycleOperation = async::Future<void> (ConnectionsNotifier::*)(InstanceRef vm);
+
+// One lifecycle operation's texts (English message ids) and its steps.
+struct Lifecycle {
+  // A confirmation first when it has a title.
+  const char* confirmTitle = nullptr;
+  const char* confirmMessage = nullptr;
+  const char* confirmLabel = nullptr;
+  bool destructive = false;
+  bool disconnectFirst = false;
+  // The menu's snackbar, and the grid's three.
+  const char* menuProgress;
+  const char* progress;
+  const char* success;
+  const char* failure;
+  LifecycleOperation operation;
+};
+
+extern const Lifecycle kStart;
+extern const Lifecycle kStop;
+extern const Lifecycle kReset;
+extern const Lifecycle kSuspend;
+extern const Lifecycle kResume;
+
+async::Future<void> runInOverview(const Lifecycle& lifecycle, InstanceActionRequest request);
+async::Future<void> runFromMenu(const Lifecycle& lifecycle, InstanceActionRequest request);
+
+template <const Lifecycle& operation>
+async::Future<void> lifecycle(InstanceActionRequest request) {
+  return runInOverview(operation, std::move(request));
+}
+
+template <const Lifecycle& operation>
+async::Future<void> lifecycleFromMenu(InstanceActionRequest request) {
+  return runFromMenu(operation, std::move(request));
+}
 
 }  // namespace torvane::app::action_runs

@@ -83,21 +83,23 @@ std::shared_ptr<AnchorState> anchorStateOf(Gtk::Widget& anchor) {
 
 void showInstanceContextMenu(ScreenContext context, Gtk::Widget& anchor, int x, int y,
                              const ProjectAwareInstance& instance) {
-  const std::vector<InstanceMenuEntry> entries = instanceMenuEntries(instance.instance);
   const Glib::RefPtr<Gdk::Window> window = anchor.get_window();
-  if (entries.empty() || !window) return;
+  if (!window) return;
+  const std::shared_ptr<AnchorState> anchorState = anchorStateOf(anchor);
+  const ui::AliveToken shown = anchorState->alive;
+  const Glib::RefPtr<InstanceActionGroup> actions = InstanceActionGroup::create(
+      context.container, instance, ActionPlace::menu,
+      [context, instance, shown](const InstanceAction& action, const InstanceFacts&) {
+        async::spawn(handleInstanceMenuChoice(context, action, instance, shown),
+                     "instance menu action " + std::string(action.id));
+      });
+  const std::vector<InstanceMenuEntry> entries = instanceMenuEntries(actions->facts());
+  if (entries.empty()) return;
 
   // Owned here until it closes; it is deleted in a later turn, after its item's handler ran.
   auto* menu = new Gtk::Menu();
   ui::named(*menu, "instance-context-menu");
-  const std::shared_ptr<AnchorState> anchorState = anchorStateOf(anchor);
-  const ui::AliveToken shown = anchorState->alive;
-  menu->insert_action_group(
-      kInstanceActionPrefix,
-      makeInstanceActionGroup([context, instance, shown](const InstanceAction& action) {
-        async::spawn(handleInstanceMenuChoice(context, action, instance, shown),
-                     "instance menu action " + std::string(action.id));
-      }));
+  menu->insert_action_group(kInstanceActionPrefix, actions);
   for (const InstanceMenuEntry& entry : entries) {
     if (entry.isDivider()) {
       menu->append(*Gtk::manage(new Gtk::SeparatorMenuItem()));

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 
+#include "app/src/features/instance_actions/instance_action_group.h"
+
 namespace torvane::app {
 
-std::vector<InstanceMenuEntry> instanceMenuEntries(const GcpInstance& instance) {
-  const InstanceFacts facts = factsOf(instance);
+std::vector<InstanceMenuEntry> instanceMenuEntries(const InstanceFacts& facts) {
   std::vector<const InstanceAction*> offered;
   for (const InstanceAction& action : instanceActions()) {
-    if (action.menuGroup != MenuGroup::none && action.inMenu(facts)) offered.push_back(&action);
+    if (isPlaced(action, ActionPlace::menu, facts)) offered.push_back(&action);
   }
   std::ranges::stable_sort(offered, [](const InstanceAction* a, const InstanceAction* b) {
     return std::pair(a->menuGroup, a->menuOrder) < std::pair(b->menuGroup, b->menuOrder);

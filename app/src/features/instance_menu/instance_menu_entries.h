@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "app/src/features/instance_actions/instance_action.h"
-#include "torvane/schema/records_gcloud.h"
 
 namespace torvane::app {
 
@@ -16,8 +15,8 @@ struct InstanceMenuEntry {
   bool operator==(const InstanceMenuEntry&) const = default;
 };
 
-// By the instance's exact status text and its operating system; the instance tools come last,
-// after a divider, for every instance.
-std::vector<InstanceMenuEntry> instanceMenuEntries(const GcpInstance& instance);
+// By the instance's facts (its exact status text and its operating system); the instance tools
+// come last, after a divider, for every instance.
+std::vector<InstanceMenuEntry> instanceMenuEntries(const InstanceFacts& facts);
 
 }  // namespace torvane::app

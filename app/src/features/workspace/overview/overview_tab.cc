@@ -134,9 +134,13 @@ Gtk::Widget& makeLabels(const GcpInstance& instance) {
 OverviewTab::OverviewTab(ScreenContext context, const WorkspaceSession& session)
     : context_(context),
       instance_(session.instance),
-      actionGroup_(makeInstanceActionGroup([this](const InstanceAction& action) { run(action); })) {
+      actionGroup_(
+          InstanceActionGroup::create(context.container, instance_, ActionPlace::overview,
+                                      [this](const InstanceAction& action,
+                                             const InstanceFacts& facts) { run(action, facts); })) {
   ui::named(*this, "overview-body");
   insert_action_group(kInstanceActionPrefix, actionGroup_);
+  actionGroup_->signalFactsChanged().connect(sigc::mem_fun(*this, &OverviewTab::showFacts));
   scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
   follow(context_.container.read(multiProjectProvider));
@@ -167,13 +171,8 @@ void OverviewTab::follow(const MultiProjectState& projects) {
   if (gone == gone_ && (gone || showsAlike(instance_.instance, *listed.record))) return;
   gone_ = gone;
   if (listed.record) instance_.instance = *listed.record;
+  actionGroup_->follow(instance_.instance, gone_);
   if (page_ != nullptr) rebuildInPlace();
-}
-
-InstanceFacts OverviewTab::factsWith(const std::vector<TunnelTable::Entry>& tunnels) const {
-  InstanceFacts facts = factsOf(instance_.instance, tunnels);
-  facts.gone = gone_;
-  return facts;
 }
 
 void OverviewTab::buildPage() {
@@ -183,7 +182,6 @@ void OverviewTab::buildPage() {
   }
   shownTunnels_.clear();
   cardWidgets_.clear();
-  shownFacts_.reset();
   pulsing_.reset();
 
   page_ = new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16);
@@ -237,6 +235,8 @@ void OverviewTab::buildPage() {
   page_->show_all();
   tunnels_->show_all_children();
   showTunnels(context_.container.read(activeConnectionsProvider));
+  showActions(actionGroup_->facts());
+  showProgress(actionGroup_->facts().busy);
 }
 
 void OverviewTab::showTunnels(const TunnelTable& table) {
@@ -257,26 +257,21 @@ void OverviewTab::showTunnels(const TunnelTable& table) {
     tunnels_->set_visible(!tunnels.empty());
     shownTunnels_ = tunnels;
   }
-  const InstanceFacts facts = factsWith(tunnels);
-  if (facts != shownFacts_) {
-    showActions(facts);
-    showProgress(facts.busy);
-    shownFacts_ = facts;
-  }
 }
 
-void OverviewTab::run(const InstanceAction& action) {
-  const InstanceFacts facts = factsWith(shownTunnels_);
-  if (!action.inOverview(facts) || !action.enabledInOverview(facts)) return;
-  InstanceActionRequest request{context_, instance_, ActionPlace::overview, alive_.token(), facts};
+void OverviewTab::run(const InstanceAction& action, const InstanceFacts& facts) {
+  InstanceActionRequest request{action.id, context_, instance_, alive_.token(), facts};
   async::spawn(action.run(std::move(request)), "overview " + std::string(action.id));
+}
+
+void OverviewTab::showFacts(const InstanceFacts& facts) {
+  if (actions_ == nullptr) return;
+  showActions(facts);
+  showProgress(facts.busy);
 }
 
 void OverviewTab::showActions(const InstanceFacts& facts) {
   for (Gtk::Widget* child : actions_->get_children()) delete child;
-  enableInstanceActions(actionGroup_, [&facts](const InstanceAction& action) {
-    return action.inOverview(facts) && action.enabledInOverview(facts);
-  });
   for (const InstanceAction& action : instanceActions()) {
     if (!action.inOverview(facts)) continue;
     // Tinted in the action's hue, if it has one.

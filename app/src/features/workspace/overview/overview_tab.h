@@ -12,8 +12,7 @@
 #include <string>
 #include <vector>
 
-#include <giomm/simpleactiongroup.h>
-#include "app/src/features/instance_actions/instance_action.h"
+#include "app/src/features/instance_actions/instance_action_group.h"
 #include "app/src/features/screen_context.h"
 #include "app/src/features/workspace/tab_body.h"
 #include "app/src/state/projects/multi_project_state.h"
@@ -39,15 +38,16 @@ class OverviewTab : public TabBody {
   ~OverviewTab() override;
 
  private:
-  // What the action's button does; nothing while the action is not enabled.
-  void run(const InstanceAction& action);
+  // What the action's enabled button does.
+  void run(const InstanceAction& action, const InstanceFacts& facts);
   void buildPage();
   // Builds the page anew at the same scroll position.
   void rebuildInPlace();
   // Takes the newest record the projects' lists hold of the instance.
   void follow(const MultiProjectState& projects);
-  InstanceFacts factsWith(const std::vector<TunnelTable::Entry>& tunnels) const;
   void showTunnels(const TunnelTable& table);
+  // The actions and the progress bar as the facts say; nothing before the page is built.
+  void showFacts(const InstanceFacts& facts);
   void showActions(const InstanceFacts& facts);
   void showProgress(bool busy);
 
@@ -58,7 +58,7 @@ class OverviewTab : public TabBody {
   ProjectAwareInstance instance_;
   bool gone_ = false;
   // The grid's actions, "instance.<id>" for the tab and everything in it.
-  Glib::RefPtr<Gio::SimpleActionGroup> actionGroup_;
+  Glib::RefPtr<InstanceActionGroup> actionGroup_;
   Gtk::ScrolledWindow scroller_;
   Gtk::Box* page_ = nullptr;
   Gtk::Box* tunnels_ = nullptr;
@@ -68,7 +68,6 @@ class OverviewTab : public TabBody {
   async::Timer pulsing_;
   std::vector<TunnelTable::Entry> shownTunnels_;
   std::vector<TunnelHealthCard*> cardWidgets_;
-  std::optional<InstanceFacts> shownFacts_;
   ui::AliveFlag alive_;
   state::Subscription tunnelsSubscription_;
   state::Subscription instancesSubscription_;
