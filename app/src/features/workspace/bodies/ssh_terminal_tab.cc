@@ -12,6 +12,7 @@
 #include "app/src/plugins/standard_directories/standard_directories.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/async/failure.h"
+#include "platform/ui/focus_keeper.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
@@ -36,12 +37,14 @@ SshTerminalTab::SshTerminalTab(ScreenContext context, WorkspaceSession session)
       loginBar_(Gtk::ORIENTATION_HORIZONTAL, 12),
       endedBar_(Gtk::ORIENTATION_HORIZONTAL, 12),
       failurePage_(Gtk::ORIENTATION_VERTICAL, 12),
-      hostKeyPage_(context_.root,
-                   {session_.instance.projectId, session_.instance.instance.zone,
-                    session_.instance.instance.name},
-                   [this] {
-                     if (controller_) controller_->reconnect();
-                   }) {
+      hostKeyPage_(
+          context_.root,
+          {session_.instance.projectId, session_.instance.instance.zone,
+           session_.instance.instance.name},
+          [this] {
+            if (controller_) controller_->reconnect();
+          },
+          [this] { context_.container.notifier(workspaceProvider).close(session_.id); }) {
   ui::named(*this, "ssh-terminal-tab");
   ui::named(connecting_, "ssh-connecting");
   ui::named(steps_, "ssh-steps");
@@ -142,6 +145,8 @@ void SshTerminalTab::focusPage() {
     gtk_widget_grab_focus(controller_->terminal());
   } else if (page == "failure" && retry_.get_visible()) {
     retry_.grab_focus();
+  } else if (page == "host-key") {
+    hostKeyPage_.focusSafeChoice();
   }
 }
 
@@ -225,13 +230,7 @@ void SshTerminalTab::render() {
       break;
   }
   // Follows the page only from within the tab: a dialog or the tree the user went to keeps it.
-  if (get_mapped() && focusIsInside()) focusPage();
-}
-
-bool SshTerminalTab::focusIsInside() {
-  auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
-  Gtk::Widget* focus = window ? window->get_focus() : nullptr;
-  return focus == nullptr || focus->is_ancestor(*this);
+  if (get_mapped() && ui::focusWithinOrNowhere(*this)) focusPage();
 }
 
 void SshTerminalTab::showSteps() {
