@@ -5,9 +5,11 @@
 #include <gtkmm/window.h>
 
 #include "app/src/bridge/api/api.h"
+#include "app/src/features/workspace/strip/workspace_style.h"
 #include "app/src/features/workspace/terminal/login_preparation.h"
 #include "app/src/features/workspace/terminal/ssh_command.h"
 #include "app/src/features/workspace/terminal/terminal_look.h"
+#include "app/src/features/workspace/terminal/terminal_palette.h"
 #include "app/src/features/workspace/workspace_provider.h"
 #include "app/src/plugins/standard_directories/standard_directories.h"
 #include "app/src/state/tunnels/connections_notifier.h"
@@ -175,6 +177,9 @@ void SshTerminalTab::boot() {
     return findHostKeyChange(vm, localPort);
   };
   options.clock = &container.clock();
+  options.backgroundColours = [this] {
+    return terminalColours(darkThemeShown(*this)).backgrounds;
+  };
   controller_ = SshTerminalController::create(std::move(options));
   showTerminal();
   controller_->setPhaseListener([this] { render(); });
