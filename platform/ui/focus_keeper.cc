@@ -12,6 +12,12 @@ Gtk::Widget* focusWithin(Gtk::Widget& area) {
   return focus != nullptr && focus->is_ancestor(area) ? focus : nullptr;
 }
 
+bool focusWithinOrNowhere(Gtk::Widget& area) {
+  auto* window = dynamic_cast<Gtk::Window*>(area.get_toplevel());
+  Gtk::Widget* focus = window != nullptr ? window->get_focus() : nullptr;
+  return focus == nullptr || focus->is_ancestor(area);
+}
+
 std::string focusedNameWithin(Gtk::Widget& area) {
   Gtk::Widget* focus = focusWithin(area);
   return focus != nullptr ? std::string(focus->get_name()) : std::string();

@@ -11,13 +11,19 @@
 #include <gtkmm/settings.h>
 #include <gtkmm/window.h>
 
+#include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/connection_dialogs/dialog_actions.h"
 #include "app/src/services/app_stylesheet.h"
+#include "platform/ui/colour.h"
+#include "platform/ui/dialog_frame.h"
 #include "platform/ui/theme_css.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
@@ -182,6 +188,102 @@ TEST(AppStylesheet, OnlyTheChosenLayoutLooksChosenInEitherScheme) {
     Gtk::StyleContext::remove_provider_for_screen(Gdk::Screen::get_default(), provider);
   }
   Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = false;
+}
+
+// A colour as drawn over `ground`.
+ui::Argb over(const Gdk::RGBA& colour, ui::Argb ground) {
+  const auto channel = [&](double part, int shift) {
+    const double below = ((ground >> shift) & 0xFF) / 255.0;
+    const double mixed = part * colour.get_alpha() + below * (1 - colour.get_alpha());
+    return static_cast<ui::Argb>(mixed * 255 + 0.5) << shift;
+  };
+  return 0xFF000000 | channel(colour.get_red(), 16) | channel(colour.get_green(), 8) |
+         channel(colour.get_blue(), 0);
+}
+
+ui::Argb opaque(const std::string& hex) {
+  return 0xFF000000 | static_cast<ui::Argb>(std::stoul(hex.substr(1), nullptr, 16));
+}
+
+Gdk::RGBA wordsColourOf(Gtk::Widget& button) {
+  Gtk::Widget* words =
+      ui::findFirst(button, [](Gtk::Widget& w) { return dynamic_cast<Gtk::Label*>(&w); });
+  Gtk::Widget& drawn = words ? *words : button;
+  return drawn.get_style_context()->get_color(drawn.get_style_context()->get_state());
+}
+
+// Every kind of filled button the screens make: a form's, the overview dialogs' "Connect", a
+// dialog's coloured ones, the sign-in's, a database tool's. Insensitive, each shows it: a faint
+// fill that hardly stands out of the dialog, and faint words, the same for all of them.
+TEST(AppStylesheet, AnInsensitiveFilledButtonIsDrawnInsensitiveInEitherScheme) {
+  // The look it settles in, not a step of the toolkit's transition to it.
+  Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
+  for (ui::ColourScheme scheme : {ui::ColourScheme::light, ui::ColourScheme::dark}) {
+    const bool dark = scheme == ui::ColourScheme::dark;
+    SCOPED_TRACE(dark ? "dark" : "light");
+    Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = dark;
+    auto provider = Gtk::CssProvider::create();
+    provider->load_from_data(ui::paletteCss(scheme) + appStylesheet());
+    Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider,
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    const ui::Argb dialog = opaque(ui::paletteFor(scheme).dialog);
+
+    Gtk::Window window;
+    Gtk::Box shown(Gtk::ORIENTATION_VERTICAL);
+    std::vector<std::pair<std::string, Gtk::Button*>> buttons;
+    buttons.emplace_back("form", &labelledButton("list-add-symbolic", "Mount", "mount", true));
+    DialogActions actions("custom-tunnel");
+    actions.placeIn(
+        shown, [] {}, [] {});
+    buttons.emplace_back("overview dialog", &actions.confirm);
+    auto frame = std::make_shared<ui::DialogFrame>(ui::DialogFrame::Spec{});
+    for (const auto& [accent, kind] : {std::pair{ui::Accent::primary, "primary"},
+                                       {ui::Accent::success, "success"},
+                                       {ui::Accent::warning, "warning"},
+                                       {ui::Accent::error, "error"}}) {
+      buttons.emplace_back(std::string("dialog ") + kind,
+                           &frame->addButton(kind, accent, kind, [] {}));
+    }
+    Gtk::Button signIn("Sign in");
+    signIn.get_style_context()->add_class("suggested-action");
+    buttons.emplace_back("sign-in", &signIn);
+    Gtk::Button database("Connect");
+    database.get_style_context()->add_class("tool-filled-deep-purple");
+    buttons.emplace_back("database", &database);
+    for (Gtk::Button* own : {buttons.front().second, &signIn, &database}) {
+      shown.pack_start(*own, Gtk::PACK_SHRINK);
+    }
+    shown.pack_start(frame->scrim(), Gtk::PACK_SHRINK);
+    window.add(shown);
+    window.show_all();
+    ui::testing::pumpPending();
+
+    std::optional<ui::Argb> firstFill;
+    std::optional<ui::Argb> firstWords;
+    for (const auto& [kind, button] : buttons) {
+      SCOPED_TRACE(kind);
+      const ui::Argb enabledFill = over(fillOf(*button).colour, dialog);
+      button->set_sensitive(false);
+      ui::testing::pumpPending();
+      const Fill fill = fillOf(*button);
+      EXPECT_FALSE(fill.image) << "no theme gradient over it";
+      const ui::Argb drawnFill = over(fill.colour, dialog);
+      const ui::Argb drawnWords = over(wordsColourOf(*button), drawnFill);
+      EXPECT_NE(drawnFill, enabledFill);
+      EXPECT_LT(ui::contrastRatio(drawnFill, dialog), 1.5)
+          << ui::hexColour(drawnFill) << " on " << ui::hexColour(dialog);
+      const double words = ui::contrastRatio(drawnWords, drawnFill);
+      EXPECT_GT(words, 1.5) << "still legible";
+      EXPECT_LT(words, ui::kMinimumTextContrast) << "faint, as insensitive words are";
+      EXPECT_EQ(drawnFill, firstFill.value_or(drawnFill)) << "one look for every kind";
+      EXPECT_EQ(drawnWords, firstWords.value_or(drawnWords));
+      firstFill = drawnFill;
+      firstWords = drawnWords;
+    }
+    Gtk::StyleContext::remove_provider_for_screen(Gdk::Screen::get_default(), provider);
+  }
+  Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = false;
+  Gtk::Settings::get_default()->property_gtk_enable_animations() = true;
 }
 
 }  // namespace

@@ -359,6 +359,27 @@ TEST_F(CustomTunnelDialog, AnUnusablePortLeavesATypedChoiceEmptyButKeepsAPreset)
   }
 }
 
+// "Connect" is off while the text is no port, and the dialog says why under the field.
+TEST_F(CustomTunnelDialog, ATypedTextThatIsNoPortIsRefusedInWords) {
+  const auto refusedInWords = [&] {
+    return shown("custom-port-refused") &&
+           byName("custom-port-field")->get_style_context()->has_class("field-refused");
+  };
+  EXPECT_FALSE(refusedInWords()) << "an empty field is no refusal";
+  for (const char* text : {"99999", "0", "web", "-22"}) {
+    typeInto("custom-port-field", text);
+    EXPECT_FALSE(enabled("custom-tunnel-connect")) << text;
+    EXPECT_TRUE(refusedInWords()) << text;
+    EXPECT_EQ(textOf("custom-port-refused"), "The port must be a number from 1 to 65535");
+  }
+  typeInto("custom-port-field", " 8443 ");
+  EXPECT_TRUE(enabled("custom-tunnel-connect"));
+  EXPECT_FALSE(refusedInWords());
+  typeInto("custom-port-field", "99999");
+  press("port-preset-22");
+  EXPECT_FALSE(refusedInWords()) << "choosing a preset empties the field";
+}
+
 TEST_F(CustomTunnelDialog, EscapeCancelsAndEnterInTheFieldConnects) {
   core().replyValue(op("startConnection"), uint16_t{40300});
   pressKey(GDK_KEY_Escape);
@@ -420,6 +441,8 @@ TEST_F(ConnectionDialogs, TheDialogsSpeakSpanish) {
   }
   press("port-preset-22");
   EXPECT_EQ(textOf("custom-port-selected"), "Puerto seleccionado: 22");
+  typeInto("custom-port-field", "99999");
+  EXPECT_EQ(textOf("custom-port-refused"), "El puerto debe ser un número del 1 al 65535");
 }
 
 }  // namespace

@@ -7,8 +7,10 @@
 #include <gtkmm/stack.h>
 #include <vte/vte.h>
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
@@ -74,6 +76,24 @@ class SshTerminalTabTest : public WorkspacePanelTest {
   std::string terminalOf(const std::string& id) {
     const auto& controller = tab(id)->controller();
     return controller ? terminalText(controller->terminal()) : "";
+  }
+
+  // Shows `output` in an SSH tab in each theme and hands `check` its terminal and whether the
+  // theme is dark.
+  void inEachTheme(const std::string& output,
+                   const std::function<void(GtkWidget* terminal, bool dark)>& check) {
+    for (const ui::ThemeMode mode : {ui::ThemeMode::light, ui::ThemeMode::dark}) {
+      const bool dark = mode == ui::ThemeMode::dark;
+      SCOPED_TRACE(dark ? "dark" : "light");
+      ui::ThemeController theme(appStylesheet(), std::make_unique<ui::FixedColourSchemeSource>(),
+                                mode);
+      ssh_.behave({{"chunks", {hexOf(output)}}});
+      const std::string id = workspace().openSsh(vm("web-1"));
+      ASSERT_TRUE(pumpUntil([&] { return terminalOf(id).find("plain") != std::string::npos; }));
+      check(tab(id)->controller()->terminal(), dark);
+      workspace().close(id);
+      settle();
+    }
   }
 
   FakeSsh ssh_;
@@ -338,15 +358,7 @@ TEST_F(SshTerminalTabTest, EveryColourOfTheTerminalReadsOnItsGroundInBothThemes)
     output += "\x1b[" + std::to_string(code) + "mhue" + std::to_string(colour) + "x\x1b[0m ";
   }
   output += "plain\r\n";
-  for (const ui::ThemeMode mode : {ui::ThemeMode::light, ui::ThemeMode::dark}) {
-    const bool dark = mode == ui::ThemeMode::dark;
-    SCOPED_TRACE(dark ? "dark" : "light");
-    ui::ThemeController theme(appStylesheet(), std::make_unique<ui::FixedColourSchemeSource>(),
-                              mode);
-    ssh_.behave({{"chunks", {hexOf(output)}}});
-    const std::string id = workspace().openSsh(vm("web-1"));
-    ASSERT_TRUE(pumpUntil([&] { return terminalOf(id).find("plain") != std::string::npos; }));
-    GtkWidget* terminal = tab(id)->controller()->terminal();
+  inEachTheme(output, [](GtkWidget* terminal, bool dark) {
     const auto plain = drawnColoursOf(terminal, "plain");
     ASSERT_TRUE(plain);
     EXPECT_EQ(ui::relativeLuminance(plain->background) < 0.5, dark)
@@ -359,9 +371,47 @@ TEST_F(SshTerminalTabTest, EveryColourOfTheTerminalReadsOnItsGroundInBothThemes)
           << "colour " << colour << ": " << ui::hexColour(drawn->foreground) << " on "
           << ui::hexColour(drawn->background);
     }
-    workspace().close(id);
-    settle();
+  });
+}
+
+// What `ls --color` draws on a background by its defaults (a sticky other-writable folder such as
+// /tmp black on green, an other-writable one blue on green, set-user-id white on red, set-group-id
+// black on yellow, a pipe yellow on black), and, beyond them, each of the 16 text colours on each
+// of the 16 backgrounds a program picks by number: every one reads at 4.5:1 or better as drawn.
+TEST_F(SshTerminalTabTest, EveryTextColourReadsOnEveryNumberedBackgroundInBothThemes) {
+  const std::pair<const char*, const char*> lsPairs[] = {
+      {"30;42", "tmp"}, {"34;42", "pub"}, {"37;41", "suid"}, {"30;43", "sgid"}, {"40;33", "fifo"}};
+  std::string output;
+  for (const auto& [codes, name] : lsPairs) {
+    output += std::string("\x1b[") + codes + "m" + name + "\x1b[0m ";
   }
+  output += "\r\n";
+  const auto codeOf = [](int colour, int normal, int bright) {
+    return std::to_string(colour < 8 ? normal + colour : bright + colour - 8);
+  };
+  for (int back = 0; back < 16; ++back) {
+    for (int text = 0; text < 16; ++text) {
+      output += "\x1b[" + codeOf(text, 30, 90) + ";" + codeOf(back, 40, 100) + "m" +
+                static_cast<char>('a' + text) + static_cast<char>('A' + back) + "x\x1b[0m ";
+    }
+    output += "\r\n";
+  }
+  output += "plain\r\n";
+  inEachTheme(output, [&lsPairs](GtkWidget* terminal, bool) {
+    const auto expectReads = [&](const std::string& shown) {
+      const auto drawn = drawnColoursOf(terminal, shown);
+      ASSERT_TRUE(drawn) << shown;
+      EXPECT_GE(ui::contrastRatio(drawn->foreground, drawn->background), 4.5)
+          << shown << ": " << ui::hexColour(drawn->foreground) << " on "
+          << ui::hexColour(drawn->background);
+    };
+    for (const auto& [codes, name] : lsPairs) expectReads(name);
+    for (int back = 0; back < 16; ++back) {
+      for (int text = 0; text < 16; ++text) {
+        expectReads({static_cast<char>('a' + text), static_cast<char>('A' + back), 'x'});
+      }
+    }
+  });
 }
 
 TEST_F(SshTerminalTabTest, TheTerminalScrollsBackWithAScrollbar) {

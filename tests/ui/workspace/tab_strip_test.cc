@@ -1,5 +1,6 @@
 // The tab strip: chevrons only while the tabs overflow, stepping within the scroll range, the
 // active tab scrolled into view, the all-tabs menu, the pinned zone and the group chips.
+#include <atkmm/object.h>
 #include <gtest/gtest.h>
 #include <gtkmm/button.h>
 #include <gtkmm/cssprovider.h>
@@ -116,6 +117,48 @@ TEST_F(TabStripTest, TheAllTabsMenuListsTheUnpinnedTabsInStripOrderAndFocusesThe
   item->activate();
   settle();
   EXPECT_EQ(value().activeId, grouped);
+}
+
+// "web" open in two projects: every place that lists a tab names the project of each "web" tab,
+// so the two can be told apart; a VM whose name no other open VM has keeps its plain label.
+TEST_F(TabStripTest, TabsOfVmsOfOneNameNameTheirProjectWhereverTheyAreListed) {
+  workspace().openOverview(vm("web", "proj-a"));
+  const std::string sshA = workspace().openSsh(vm("web", "proj-a"));
+  workspace().openOverview(vm("web", "proj-b"));
+  workspace().openSsh(vm("web", "proj-b"));
+  workspace().openSsh(vm("db", "proj-a"));
+  workspace().togglePin(sshA);
+  layOut();
+  EXPECT_EQ(tabTexts(),
+            (std::vector<std::string>{"web (proj-a) · Overview", "web (proj-b) · Overview",
+                                      "web (proj-b) · SSH", "db · SSH"}));
+  Gtk::Widget* pinned = byName("pinned-tab-" + sshA);
+  ASSERT_NE(pinned, nullptr);
+  EXPECT_EQ(pinned->get_tooltip_text(), "web (proj-a) · SSH");
+  EXPECT_EQ(pinned->get_accessible()->get_name(), "web (proj-a) · SSH");
+  press("all-tabs-menu");
+  const auto menus = menusOf(panel());
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_EQ(labelsOf(*menus[0]),
+            (std::vector<std::string>{"web (proj-a) · Overview", "web (proj-b) · Overview",
+                                      "web (proj-b) · SSH", "db · SSH"}));
+  menus[0]->popdown();
+
+  // A namesake in another zone of the same project: the zone tells them apart.
+  ProjectAwareInstance elsewhere = vm("web", "proj-a");
+  elsewhere.instance.zone = "zone-b";
+  workspace().openOverview(elsewhere);
+  layOut();
+  EXPECT_EQ(tabTexts().front(), "web (proj-a/zone-a) · Overview");
+  EXPECT_EQ(tabTexts().back(), "web (proj-a/zone-b) · Overview");
+
+  for (const WorkspaceSession& session : WorkspaceState(value()).sessions) {
+    if (session.instance.instance.name == "web" && session.id != sshA)
+      workspace().close(session.id);
+  }
+  layOut();
+  EXPECT_EQ(byName("pinned-tab-" + sshA)->get_tooltip_text(), "web · SSH")
+      << "alone again, a VM's tab needs no project";
 }
 
 TEST_F(TabStripTest, PinnedTabsAreIconsInTheirOwnZoneWithoutCloseButtonOrDrag) {

@@ -12,6 +12,7 @@
 #include "app/src/features/connection_dialogs/dialog_actions.h"
 #include "app/src/features/connection_dialogs/form_dialog.h"
 #include "app/src/features/connection_dialogs/overview_widgets.h"
+#include "app/src/services/trimmed_text.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
@@ -65,6 +66,11 @@ class CustomTunnelContent : public Gtk::Box {
     });
     field_.signal_activate().connect([this] { connect(); });
     pack_start(field_, Gtk::PACK_SHRINK);
+    refused_.set_xalign(0);
+    ui::addStyleClasses(refused_, "caption hue-red");
+    ui::named(refused_, "custom-port-refused");
+    refused_.set_no_show_all(true);
+    pack_start(refused_, Gtk::PACK_SHRINK);
 
     auto& selectedBox = ui::styled(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8)),
                                    "overview-box tinted hue-green");
@@ -106,6 +112,17 @@ class CustomTunnelContent : public Gtk::Box {
     } else {
       field_.get_style_context()->remove_class("field-custom");
     }
+    // What was typed and is no port says so under the field, rather than only leaving "Connect"
+    // insensitive.
+    const std::string typed = field_.get_text().raw();
+    const bool refused = !trimmedText(typed).empty() && !parsePort(typed);
+    if (refused) {
+      field_.get_style_context()->add_class("field-refused");
+    } else {
+      field_.get_style_context()->remove_class("field-refused");
+    }
+    refused_.set_text(ui::tr("The port must be a number from 1 to 65535"));
+    refused_.set_visible(refused);
     const std::optional<int> port = choice_.selectedPort();
     selectedBox_->set_visible(port.has_value());
     if (port) selected_.set_text(ui::tr("Selected port: ") + std::to_string(*port));
@@ -129,6 +146,7 @@ class CustomTunnelContent : public Gtk::Box {
   std::vector<Chip> chipOf_;
   Gtk::Label fieldCaption_;
   Gtk::Entry field_;
+  Gtk::Label refused_;
   Gtk::Box* selectedBox_ = nullptr;
   Gtk::Label selected_;
   DialogActions actions_{"custom-tunnel"};

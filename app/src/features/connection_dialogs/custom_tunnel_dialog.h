@@ -8,8 +8,9 @@
 
 namespace torvane::app {
 
-// Named "custom-tunnel-dialog": chips "port-preset-<port>", the field "custom-port-field", the
-// note "custom-port-selected", "custom-tunnel-cancel" and "custom-tunnel-connect". Completes with
+// Named "custom-tunnel-dialog": chips "port-preset-<port>", the field "custom-port-field", what
+// is wrong with a typed text that is no port "custom-port-refused", the note
+// "custom-port-selected", "custom-tunnel-cancel" and "custom-tunnel-connect". Completes with
 // the port on "Connect" (or Enter in the field while a port is chosen), with nothing otherwise.
 async::Future<std::optional<int>> showCustomTunnelDialog(ui::RootLayer& root);
 

@@ -30,11 +30,13 @@ void wrapped(Gtk::Label& label) {
 }  // namespace
 
 HostKeyChangedPanel::HostKeyChangedPanel(ui::RootLayer& root, InstanceRef vm,
-                                         std::function<void()> reconnect)
+                                         std::function<void()> reconnect,
+                                         std::function<void()> closeTab)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12),
       root_(root),
       vm_(std::move(vm)),
-      reconnect_(std::move(reconnect)) {
+      reconnect_(std::move(reconnect)),
+      closeTab_(std::move(closeTab)) {
   ui::named(*this, "host-key-changed");
   set_halign(Gtk::ALIGN_CENTER);
   set_valign(Gtk::ALIGN_CENTER);
@@ -59,13 +61,20 @@ HostKeyChangedPanel::HostKeyChangedPanel(ui::RootLayer& root, InstanceRef vm,
   ui::named(status_, "host-key-status");
   wrapped(status_);
   status_.set_no_show_all(true);
+  ui::named(close_, "host-key-close");
+  close_.signal_clicked().connect([this] {
+    if (closeTab_) closeTab_();
+  });
   ui::named(forget_, "host-key-forget");
+  // The dangerous choice: red, and after the safe one, which comes first in the keyboard's order.
+  ui::addStyleClasses(forget_, "destructive");
   forget_.signal_clicked().connect([this] { async::spawn(forget(alive_.token()), "forget key"); });
   ui::named(reconnectButton_, "host-key-reconnect");
   reconnectButton_.set_no_show_all(true);
   reconnectButton_.signal_clicked().connect([this] {
     if (reconnect_) reconnect_();
   });
+  buttons_.pack_start(close_, Gtk::PACK_SHRINK);
   buttons_.pack_start(forget_, Gtk::PACK_SHRINK);
   buttons_.pack_start(reconnectButton_, Gtk::PACK_SHRINK);
   for (Gtk::Widget* part :
@@ -88,6 +97,15 @@ void HostKeyChangedPanel::showChange(const HostKeyChange& change) {
   relabel();
 }
 
+void HostKeyChangedPanel::focusSafeChoice() {
+  if (!get_mapped()) return;
+  if (forgotten_) {
+    reconnectButton_.grab_focus();
+  } else {
+    close_.grab_focus();
+  }
+}
+
 void HostKeyChangedPanel::relabel() {
   title_.set_text(ui::compose(ui::tr("The host key of %1 has changed"), {vm_.name}));
   explanation_.set_text(
@@ -99,6 +117,7 @@ void HostKeyChangedPanel::relabel() {
   offeredTitle_.set_text(ui::tr("Key offered now"));
   pinned_.set_text(change_ ? keyLines(change_->pinned) : "");
   offered_.set_text(change_ ? keyLines({change_->offered}) : "");
+  close_.set_label(ui::tr("Close tab"));
   forget_.set_label(ui::tr("Forget the old key"));
   reconnectButton_.set_label(ui::tr("Reconnect"));
   if (forgetFailure_) {
@@ -134,7 +153,7 @@ async::Future<void> HostKeyChangedPanel::forget(ui::AliveToken alive) {
     forgetFailure_ = async::printedForm(std::current_exception());
   }
   relabel();
-  if (forgotten_ && get_mapped()) reconnectButton_.grab_focus();
+  if (forgotten_) focusSafeChoice();
 }
 
 }  // namespace torvane::app

@@ -1,7 +1,8 @@
 // What a tab shows when a VM offers another host key than the one pinned for it: why that
-// happens, the pinned and the offered fingerprints, and "Forget the old key", which asks first
-// (the safe answer focused). Once the old key is forgotten, "Reconnect" connects again, and that
-// connection pins the key the VM offers then.
+// happens, the pinned and the offered fingerprints, "Close tab", the safe choice, which the
+// keyboard is on, and "Forget the old key", which asks first (the safe answer focused). Once the
+// old key is forgotten, "Reconnect" connects again, and that connection pins the key the VM
+// offers then.
 #pragma once
 
 #include <gtkmm/box.h>
@@ -19,14 +20,19 @@
 namespace torvane::app {
 
 // Named "host-key-changed"; its parts "host-key-explanation", "host-key-pinned",
-// "host-key-offered", "host-key-forget", "host-key-status" and "host-key-reconnect".
+// "host-key-offered", "host-key-close", "host-key-forget", "host-key-status" and
+// "host-key-reconnect".
 class HostKeyChangedPanel : public Gtk::Box {
  public:
-  HostKeyChangedPanel(ui::RootLayer& root, InstanceRef vm, std::function<void()> reconnect);
+  HostKeyChangedPanel(ui::RootLayer& root, InstanceRef vm, std::function<void()> reconnect,
+                      std::function<void()> closeTab);
   ~HostKeyChangedPanel() override;
 
   // Shows this change, with the old key not forgotten yet.
   void showChange(const HostKeyChange& change);
+  // Puts the keyboard on the choice that keeps the old key: "Close tab", or "Reconnect" once the
+  // user has forgotten it.
+  void focusSafeChoice();
 
  private:
   async::Future<void> forget(ui::AliveToken alive);
@@ -35,6 +41,7 @@ class HostKeyChangedPanel : public Gtk::Box {
   ui::RootLayer& root_;
   InstanceRef vm_;
   std::function<void()> reconnect_;
+  std::function<void()> closeTab_;
   std::optional<HostKeyChange> change_;
   bool forgotten_ = false;
   std::optional<std::string> forgetFailure_;
@@ -46,6 +53,7 @@ class HostKeyChangedPanel : public Gtk::Box {
   Gtk::Label offered_;
   Gtk::Label status_;
   Gtk::Box buttons_{Gtk::ORIENTATION_HORIZONTAL, 12};
+  Gtk::Button close_;
   Gtk::Button forget_;
   Gtk::Button reconnectButton_;
   ui::AliveFlag alive_;

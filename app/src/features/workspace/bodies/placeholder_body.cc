@@ -10,11 +10,12 @@ namespace torvane::app {
 
 PlaceholderBody::PlaceholderBody(const WorkspaceSession& session) {
   ui::named(*this, "sftp-body");
-  auto& label = *Gtk::manage(new Gtk::Label(tabLabel(session)));
+  // Alone in its body, the tab needs telling apart from nothing.
+  auto& label = *Gtk::manage(new Gtk::Label(tabLabel(session, {})));
   label.set_halign(Gtk::ALIGN_CENTER);
   label.set_valign(Gtk::ALIGN_CENTER);
   pack_start(label, Gtk::PACK_EXPAND_WIDGET);
-  ui::onLanguageChanged(*this, [&label, session] { label.set_text(tabLabel(session)); });
+  ui::onLanguageChanged(*this, [&label, session] { label.set_text(tabLabel(session, {})); });
 }
 
 }  // namespace torvane::app

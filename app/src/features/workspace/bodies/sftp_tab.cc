@@ -2,8 +2,10 @@
 
 #include "app/src/features/common/login_user_name.h"
 #include "app/src/features/sftp/browser/file_picker.h"
+#include "app/src/features/workspace/workspace_provider.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/async/failure.h"
+#include "platform/ui/focus_keeper.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
@@ -24,7 +26,9 @@ bool listedNothing(const SftpBrowserState& state) {
 SftpTab::SftpTab(ScreenContext context, WorkspaceSession session)
     : context_(context),
       session_(std::move(session)),
-      hostKeyPage_(context_.root, session_.instance.ref(), [this] { startAgain(); }) {
+      hostKeyPage_(
+          context_.root, session_.instance.ref(), [this] { startAgain(); },
+          [this] { context_.container.notifier(workspaceProvider).close(session_.id); }) {
   ui::named(*this, "sftp-tab");
   ui::named(connecting_, "sftp-connecting");
   connecting_.set_halign(Gtk::ALIGN_CENTER);
@@ -196,6 +200,8 @@ async::Future<void> SftpTab::showHostKeyChange(int localPort, ui::AliveToken ali
   if (!change) co_return;
   hostKeyPage_.showChange(*change);
   pages_.set_visible_child("host-key");
+  // From within the tab only: a dialog or the tree the user went to keeps the keyboard.
+  if (ui::focusWithinOrNowhere(*this)) hostKeyPage_.focusSafeChoice();
 }
 
 void SftpTab::startAgain() {

@@ -5,13 +5,16 @@
 #include <gtkmm/window.h>
 
 #include "app/src/features/common/login_user_name.h"
+#include "app/src/features/workspace/strip/workspace_style.h"
 #include "app/src/features/workspace/terminal/login_preparation.h"
 #include "app/src/features/workspace/terminal/ssh_command.h"
 #include "app/src/features/workspace/terminal/terminal_look.h"
+#include "app/src/features/workspace/terminal/terminal_palette.h"
 #include "app/src/plugins/standard_directories/standard_directories.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/workspace/workspace_provider.h"
 #include "platform/async/failure.h"
+#include "platform/ui/focus_keeper.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
@@ -36,12 +39,14 @@ SshTerminalTab::SshTerminalTab(ScreenContext context, WorkspaceSession session)
       loginBar_(Gtk::ORIENTATION_HORIZONTAL, 12),
       endedBar_(Gtk::ORIENTATION_HORIZONTAL, 12),
       failurePage_(Gtk::ORIENTATION_VERTICAL, 12),
-      hostKeyPage_(context_.root,
-                   {session_.instance.projectId, session_.instance.instance.zone,
-                    session_.instance.instance.name},
-                   [this] {
-                     if (controller_) controller_->reconnect();
-                   }) {
+      hostKeyPage_(
+          context_.root,
+          {session_.instance.projectId, session_.instance.instance.zone,
+           session_.instance.instance.name},
+          [this] {
+            if (controller_) controller_->reconnect();
+          },
+          [this] { context_.container.notifier(workspaceProvider).close(session_.id); }) {
   ui::named(*this, "ssh-terminal-tab");
   ui::named(connecting_, "ssh-connecting");
   ui::named(steps_, "ssh-steps");
@@ -142,6 +147,8 @@ void SshTerminalTab::focusPage() {
     gtk_widget_grab_focus(controller_->terminal());
   } else if (page == "failure" && retry_.get_visible()) {
     retry_.grab_focus();
+  } else if (page == "host-key") {
+    hostKeyPage_.focusSafeChoice();
   }
 }
 
@@ -168,6 +175,9 @@ void SshTerminalTab::boot() {
     return findHostKeyChange(vm, localPort);
   };
   options.clock = &container.clock();
+  options.backgroundColours = [this] {
+    return terminalColours(darkThemeShown(*this)).backgrounds;
+  };
   controller_ = SshTerminalController::create(std::move(options));
   showTerminal();
   controller_->setPhaseListener([this] { render(); });
@@ -223,13 +233,7 @@ void SshTerminalTab::render() {
       break;
   }
   // Follows the page only from within the tab: a dialog or the tree the user went to keeps it.
-  if (get_mapped() && focusIsInside()) focusPage();
-}
-
-bool SshTerminalTab::focusIsInside() {
-  auto* window = dynamic_cast<Gtk::Window*>(get_toplevel());
-  Gtk::Widget* focus = window ? window->get_focus() : nullptr;
-  return focus == nullptr || focus->is_ancestor(*this);
+  if (get_mapped() && ui::focusWithinOrNowhere(*this)) focusPage();
 }
 
 void SshTerminalTab::showSteps() {

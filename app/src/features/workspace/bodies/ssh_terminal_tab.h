@@ -38,8 +38,6 @@ class SshTerminalTab : public TabBody {
   // The keyboard's place stays in the tab while it is shown: its page's own control.
   void on_map() override;
   void focusPage();
-  // Whether the keyboard focus is in this tab, or nowhere.
-  bool focusIsInside();
   void showTerminal();
   void showSteps();
   void render();

@@ -161,7 +161,8 @@ void ScrollableTabs::openAllTabsMenu() {
   if (!strip_) return;
   std::vector<ui::PopupEntry> entries;
   for (const WorkspaceSession& session : strip_->workspace.sessions) {
-    if (!session.pinned) entries.push_back({session.id, tabLabel(session)});
+    if (!session.pinned)
+      entries.push_back({session.id, tabLabel(session, strip_->workspace.sessions)});
   }
   state::ProviderContainer& container = strip_->context.container;
   ui::popupMenu(allTabs_, "all-tabs", entries, {}, [&container](const std::string& id) {

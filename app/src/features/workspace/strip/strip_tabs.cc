@@ -93,7 +93,8 @@ Gtk::Widget& makeLabelledTab(const StripData& strip, const WorkspaceSession& ses
   WorkspaceNotifier& workspace = workspaceOf(strip);
   const std::string id = session.id;
   auto& tab = *Gtk::manage(new WorkspaceTab(
-      tabLabel(session), strip.isActive(session), [&workspace, id] { workspace.focus(id); },
+      tabLabel(session, strip.workspace.sessions), strip.isActive(session),
+      [&workspace, id] { workspace.focus(id); },
       [context = strip.context, id] { closeTabsAsking(context, {id}); }, ui::tr("Close tab")));
   makeDraggable(tab, id, [&workspace, id](const std::string& dragged) {
     workspace.reorderSession(dragged, id);
@@ -111,8 +112,9 @@ Gtk::Widget& makePinnedTab(const StripData& strip, const WorkspaceSession& sessi
   if (strip.isActive(session)) tab.get_style_context()->add_class("active-tab");
   tab.add(ui::makeIcon(iconOf(session.type), kPinnedIconPixels));
   // Icon only: the label is its tooltip and its accessible name.
-  ui::nameIconControl(tab, tabLabel(session));
-  markAsPageTab(tab, tabLabel(session));
+  const std::string label = tabLabel(session, strip.workspace.sessions);
+  ui::nameIconControl(tab, label);
+  markAsPageTab(tab, label);
   tab.signal_clicked().connect([&tab, &workspace, id = session.id] {
     runSoon(tab, [&workspace, id] { workspace.focus(id); });
   });

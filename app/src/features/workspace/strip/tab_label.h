@@ -1,13 +1,16 @@
-// The text of a workspace tab.
+// The words a workspace tab is known by: on the strip, in the list of all tabs, to screen readers.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/src/state/workspace/workspace_session.h"
 
 namespace torvane::app {
 
-// The instance name, " · " and what the tab shows: "web-1 · SSH".
-std::string tabLabel(const WorkspaceSession& session);
+// The instance name, " · " and what the tab shows: "web-1 · SSH". While another of the `open`
+// sessions is of a VM of the same name elsewhere, the name is followed by its project, and by its
+// zone too when that VM is in the same project: "web (proj-a) · SSH", "web (proj-a/zone-b) · SSH".
+std::string tabLabel(const WorkspaceSession& session, const std::vector<WorkspaceSession>& open);
 
 }  // namespace torvane::app

@@ -206,7 +206,9 @@ void PtyRelay::feedBatch() {
 // The view keeps decoding across feeds, so a character split across two reads stays one and a
 // malformed byte shows as U+FFFD.
 void PtyRelay::feed(const char* data, std::size_t size) {
-  vte_terminal_feed(terminal_, data, static_cast<gssize>(size));
+  const std::string_view fed =
+      backgrounds_ ? backgrounds_->rewrite(data, size) : std::string_view(data, size);
+  vte_terminal_feed(terminal_, fed.data(), static_cast<gssize>(fed.size()));
   if (firstOutput_) std::exchange(firstOutput_, nullptr)();
 }
 

@@ -18,8 +18,11 @@
 #include <cstddef>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+
+#include "app/src/features/workspace/terminal/sgr_backgrounds.h"
 
 namespace torvane::app {
 
@@ -42,6 +45,10 @@ class PtyRelay {
   // `drained` from the main loop, so that the program's last words come before anything said
   // about its end. Not run if the relay is destroyed first.
   void drain(std::function<void()> drained);
+  // From now on, the numbered backgrounds of the output are fed to the view in these colours.
+  void rewriteBackgrounds(SgrBackgrounds::Colours colours) {
+    backgrounds_.emplace(std::move(colours));
+  }
   // Runs once, when the program's first output has been fed to the view.
   void setFirstOutputListener(std::function<void()> listener) {
     firstOutput_ = std::move(listener);
@@ -95,6 +102,7 @@ class PtyRelay {
   gulong sizeHandler_ = 0;
   std::string pending_;  // input not written yet
   std::function<void()> firstOutput_;
+  std::optional<SgrBackgrounds> backgrounds_;
   long columns_ = 0;
   long rows_ = 0;
 

@@ -168,6 +168,7 @@ void SshTerminalController::launch(int localPort, const std::string& userName, b
     if (auto self = weak.lock()) self->onProcessExit(child.lock());
   });
   relay_ = std::make_unique<PtyRelay>(vte, process_->pty());
+  if (options_.backgroundColours) relay_->rewriteBackgrounds(options_.backgroundColours);
   localPort_ = localPort;
   relay_->setFirstOutputListener([weak] {
     if (auto self = weak.lock()) self->setSteps({});

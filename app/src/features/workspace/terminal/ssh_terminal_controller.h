@@ -40,6 +40,8 @@ struct SshTerminalOptions {
   // Asked after ssh failed (exit code 255): whether the VM offered another key than its pinned one.
   std::function<async::Future<std::optional<HostKeyChange>>(int localPort)> findHostKeyChange;
   async::Clock* clock = nullptr;
+  // The colours of the backgrounds programs pick by number; none: the view's palette paints them.
+  SgrBackgrounds::Colours backgroundColours;
 };
 
 class SshTerminalController : public std::enable_shared_from_this<SshTerminalController> {
