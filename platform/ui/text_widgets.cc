@@ -86,9 +86,14 @@ LimitedText::LimitedText(int lines, bool offerDetails, int maxWidthChars)
 }
 
 void LimitedText::setText(const std::string& text) {
+  setText(text, {});
+}
+
+void LimitedText::setText(const std::string& text, const std::string& details) {
   text_ = text;
+  givenDetails_ = details;
   summary_.set_text(runTogether(text));
-  full_.set_text(text);
+  full_.set_text(details.empty() ? text : details);
   details_.set_expanded(false);
   showDetailsWhenCut();
 }
@@ -101,7 +106,7 @@ void LimitedText::showDetailsWhenCut() {
   } else {
     summary_.set_has_tooltip(false);
   }
-  details_.set_visible(offerDetails_ && cut);
+  details_.set_visible(!givenDetails_.empty() || (offerDetails_ && cut));
 }
 
 Banner::Banner(Tone tone, int lines)
@@ -118,6 +123,10 @@ Banner::Banner(Tone tone, int lines)
 
 void Banner::setText(const std::string& text) {
   text_.setText(text);
+}
+
+void Banner::setText(const std::string& text, const std::string& details) {
+  text_.setText(text, details);
 }
 
 }  // namespace torvane::ui

@@ -62,7 +62,7 @@ TEST_F(DashboardTest, ShowsProgressOnlyUntilTheStatusFirstArrives) {
 
 TEST_F(DashboardTest, AFailedStatusShowsErrorAndTheFailure) {
   showFailedStatus();
-  EXPECT_EQ(textOf("status-error"), "Error: NativeFault(no CLI)");
+  EXPECT_EQ(textOf("status-error"), "Error: no CLI");
   for (const char* body : {"status-progress", "cli-missing-card", "login-screen", "working-area"}) {
     EXPECT_FALSE(shown(body)) << body;
   }
@@ -133,7 +133,7 @@ TEST_F(DashboardTest, AFailedLoginIsShownAndTheLoginScreenStays) {
   showDashboard();
   ASSERT_TRUE(waitFor("login-screen"));
   press("login-button");
-  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Login Failed: NativeError(browser closed)"; }));
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Login Failed: browser closed"; }));
   EXPECT_TRUE(shown("login-screen"));
   EXPECT_EQ(core().callCount(op("checkGcloudAuth")), 1);
 }
@@ -153,7 +153,7 @@ TEST_F(DashboardTest, ALoginUnderWayIsShownAndAnotherPressStartsNoSecondOne) {
   settle();
   EXPECT_EQ(core().callCount(op("gcloudLogin")), 1);
   ASSERT_TRUE(core().releaseOne(op("gcloudLogin")));
-  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Login Failed: NativeError(browser closed)"; }));
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Login Failed: browser closed"; }));
   EXPECT_FALSE(shown("login-progress"));
   EXPECT_TRUE(byName("login-button")->is_sensitive()) << "a new sign-in can be started";
 }
@@ -204,7 +204,7 @@ TEST_F(DashboardTest, TheLoginScreenSpeaksSpanish) {
   ASSERT_TRUE(waitFor("login-screen"));
   EXPECT_EQ(textOf("login-button"), "Iniciar sesión en Google Cloud");
   press("login-button");
-  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Error al iniciar sesión: NativeError(x)"; }));
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Error al iniciar sesión: x"; }));
 }
 
 // The tree's rows ("TERMINATED • n2-standard-4") need more than its first width: the user drags

@@ -278,8 +278,7 @@ TEST_F(DatabaseConnectionPanelTest, ASaveTheStoreDoesNotTakeIsToldAndNothingIsLi
   entry("database-profile-name").set_text("Prod");
   press("database-save-profile");
   ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); }));
-  EXPECT_EQ(snackbar(),
-            "Could not save profile \"Prod\": ChannelError(write_failed, the disk is full)");
+  EXPECT_EQ(snackbar(), "Could not save profile \"Prod\": the disk is full");
   EXPECT_EQ(textOf("database-profile-name"), "Prod") << "kept for another try";
   showTab(1);
   ASSERT_TRUE(pumpUntil([&] { return byName("database-profile-1") != nullptr; }));

@@ -65,7 +65,7 @@ TEST_F(CreateSnapshotTabTest, AFailedLookupSaysWhyOffersRetryAndNoLongerHoldsThe
   core().replyValue(op("getBootDiskName"), std::string("web-1-boot"));
   openCreateTab();
   ASSERT_TRUE(pumpUntil([&] { return isShown("boot-disk-error"); }));
-  EXPECT_EQ(textOf("boot-disk-error"), "Could not detect boot disk: NativeError(NOT_FOUND)");
+  EXPECT_EQ(textOf("boot-disk-error"), "Could not detect boot disk: Resource not found.");
   EXPECT_TRUE(isSensitive("create-snapshot"));
   press("boot-disk-retry");
   ASSERT_TRUE(pumpUntil([&] { return isShown("boot-disk-name"); }));

@@ -61,7 +61,7 @@ TEST_F(SnapshotActionsTest, AFailedDeletionOnlySaysSo) {
   press("snapshot-web-1-a-delete");
   press("dialog-confirm");
   ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); }));
-  EXPECT_EQ(snackbar(), "Error deleting: NativeError(NOT_FOUND)");
+  EXPECT_EQ(snackbar(), "Error deleting: Resource not found.");
   EXPECT_EQ(core().callCount(op("listSnapshots")), 1);
   EXPECT_TRUE(isSensitive("snapshot-web-1-a-delete"));
 }
