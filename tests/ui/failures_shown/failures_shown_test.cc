@@ -17,6 +17,7 @@
 #include "app/src/features/common/expandable_tile.h"
 #include "app/src/features/connectivity_doctor/connectivity_doctor.h"
 #include "app/src/features/manual_instance/manual_instance_dialog.h"
+#include "app/src/features/sshfs_mount_dialog/sshfs_mount_dialog.h"
 #include "app/src/features/tunnel_manager/tunnel_manager_dialog.h"
 #include "app/src/features/windows_credentials_dialog/windows_credentials_dialog.h"
 #include "app/src/state/tunnels/connections_notifier.h"
@@ -270,6 +271,16 @@ const FailurePath kPaths[] = {
        ASSERT_TRUE(t.pumpUntil([&] { return !t.snackbar().empty(); }));
      },
      "gcloud feedback", "Fix failed: Network error. Check your connection."},
+    {"sshfs mount",
+     [](FailuresShownTest& t) {
+       t.core().replyFault(op("getSshfsStatus"), kCrashed);
+       t.core().replyValue(op("refreshSshfsMountStatus"), wire::makeList<SshfsMount>({}));
+       t.core().replyValue(op("getGcloudAccountEmail"), std::string("bars.ui@example.com"));
+       t.core().replyValue(op("getDefaultSshfsMountPoint"), std::string("/home/bars/web-1"));
+       async::spawn(showSshfsMountDialog(t.context(), {"alpha-project", "zone-a", "web-1"}, 40022));
+       t.waitFor("sshfs-error");
+     },
+     "gcloud feedback", "Failed to check SSHFS status: Network error. Check your connection."},
     {"tunnel card",
      [](FailuresShownTest& t) {
        t.core().replyTunnelFailure(op("startConnection"), "permission_denied", kTunnelRefused);

@@ -217,8 +217,8 @@ TEST_F(DatabaseConnectionPanelTest, AFailedTunnelIsReportedAndTheButtonComesBack
   EXPECT_EQ(textOf("database-connect"), "Connecting…");
   EXPECT_FALSE(byName("database-connect")->is_sensitive());
   core().releaseOne(op("startConnection"));
-  ASSERT_TRUE(pumpUntil(
-      [&] { return snackbar() == "Connection failed: Exception: Failed to create tunnel"; }));
+  ASSERT_TRUE(
+      pumpUntil([&] { return snackbar() == "Connection failed: Failed to create tunnel"; }));
   EXPECT_EQ(textOf("database-connect"), "Connect & Launch");
   EXPECT_TRUE(byName("database-connect")->is_sensitive());
   EXPECT_EQ(calls("launchDb"), 0);

@@ -322,7 +322,7 @@ TEST_F(OverviewTest, AFailedOperationIsShownWithItsPrintedForm) {
   openOverview(detailedVm("TERMINATED"));
   press("overview-start");
   EXPECT_TRUE(pumpUntil([&] {
-    return snackbar() == "Failed to start instance: NativeError(quota exceeded)";
+    return snackbar() == "Failed to start instance: GCP quota exceeded.";
   })) << snackbar();
 }
 
