@@ -87,10 +87,15 @@ LimitedText::LimitedText(int lines, bool offerDetails, int maxWidthChars)
 }
 
 void LimitedText::setText(const std::string& text) {
+  setText(text, {});
+}
+
+void LimitedText::setText(const std::string& text, const std::string& details) {
   // Banners and snackbars carry outside failures and names.
   text_ = visibleLines(text);
+  givenDetails_ = visibleLines(details);
   summary_.set_text(runTogether(text_));
-  full_.set_text(text_);
+  full_.set_text(givenDetails_.empty() ? text_ : givenDetails_);
   details_.set_expanded(false);
   showDetailsWhenCut();
 }
@@ -103,7 +108,7 @@ void LimitedText::showDetailsWhenCut() {
   } else {
     summary_.set_has_tooltip(false);
   }
-  details_.set_visible(offerDetails_ && cut);
+  details_.set_visible(!givenDetails_.empty() || (offerDetails_ && cut));
 }
 
 Banner::Banner(Tone tone, int lines)
@@ -120,6 +125,10 @@ Banner::Banner(Tone tone, int lines)
 
 void Banner::setText(const std::string& text) {
   text_.setText(text);
+}
+
+void Banner::setText(const std::string& text, const std::string& details) {
+  text_.setText(text, details);
 }
 
 }  // namespace torvane::ui

@@ -23,12 +23,15 @@ Gtk::Label& wrappedLabel(const std::string& text, std::string_view classes = {},
 // A text shown in at most `lines` lines, its paragraphs run together and an ellipsis where it is
 // cut, so a long failure never takes over the window. The whole text is one step away: in the
 // tooltip and, with `offerDetails`, under a "Details" expander shown only when the text was cut,
-// where it can be selected.
+// where it can be selected. A text given with its details (a failure's raw text behind the words
+// it is shown in) offers them under "Details" whether or not the text was cut.
 class LimitedText : public Gtk::Box {
  public:
   LimitedText(int lines, bool offerDetails, int maxWidthChars = 60);
 
   void setText(const std::string& text);
+  // No expander when `details` is empty and the text is not cut.
+  void setText(const std::string& text, const std::string& details);
   const std::string& text() const { return text_; }
   // The shortened text ("limited-text"); the expander is "limited-text-details".
   Gtk::Label& summary() { return summary_; }
@@ -38,6 +41,7 @@ class LimitedText : public Gtk::Box {
   void showDetailsWhenCut();
 
   std::string text_;
+  std::string givenDetails_;
   bool offerDetails_;
   bool checkPending_ = false;
   Gtk::Label summary_;
@@ -52,6 +56,7 @@ class Banner : public Gtk::Box {
   explicit Banner(Tone tone, int lines = 3);
 
   void setText(const std::string& text);
+  void setText(const std::string& text, const std::string& details);
   LimitedText& text() { return text_; }
 
  private:

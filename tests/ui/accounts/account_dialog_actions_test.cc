@@ -2,6 +2,7 @@
 // messages that report them, and the ways the dialog closes.
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
+#include <gtkmm/expander.h>
 #include <gtkmm/label.h>
 
 #include <functional>
@@ -87,7 +88,7 @@ TEST_F(AccountActionsTest, AddingAccountsShowsNoMessageAndAFailureAsRawText) {
   settle();
   EXPECT_EQ(core().callCount(op("gcloudLogin")), 1);
   EXPECT_EQ(snackbar(), "");
-  EXPECT_EQ(errorText(), "NativeError(browser closed)");
+  EXPECT_EQ(errorText(), "browser closed");
 }
 
 TEST_F(AccountActionsTest, AddingAnAccountWaitsForTheBrowserAndThenListsTheNewAccount) {
@@ -116,7 +117,7 @@ TEST_F(AccountActionsTest, TheKeyboardStartsOnCloseNotOnARemoveButton) {
   EXPECT_EQ(byName("account-management-dialog"), nullptr);
 }
 
-TEST_F(AccountActionsTest, ALongFailureKeepsTheErrorBoxShortWithTheWholeTextUnderDetails) {
+TEST_F(AccountActionsTest, ALongFailureKeepsTheErrorBoxToItsCauseWithTheWholeTextUnderDetails) {
   signInTwo();
   openDialog();
   std::string failure = "ERROR: (gcloud.auth.login) There was a problem with web authentication.";
@@ -127,7 +128,12 @@ TEST_F(AccountActionsTest, ALongFailureKeepsTheErrorBoxShortWithTheWholeTextUnde
   auto* shown = dynamic_cast<Gtk::Label*>(byName("limited-text"));
   ASSERT_NE(shown, nullptr);
   EXPECT_LE(shown->get_layout()->get_line_count(), 3);
-  EXPECT_EQ(shown->get_tooltip_text(), "NativeError(" + failure + ")");
+  EXPECT_EQ(shown->get_text(), "There was a problem with web authentication.");
+  auto* details = dynamic_cast<Gtk::Expander*>(byName("limited-text-details"));
+  ASSERT_NE(details, nullptr);
+  details->set_expanded(true);
+  settle();
+  EXPECT_NE(byText(failure), nullptr) << "the CLI's whole text is one step away";
 }
 
 struct RemovalCase {
@@ -230,7 +236,7 @@ TEST_F(AccountActionsTest, AFailedRemovalShowsTheFailureAndNoSuccessMessage) {
   press("dialog-confirm");
   ASSERT_TRUE(pumpUntil([&] { return !errorText().empty(); }));
   settle();
-  EXPECT_EQ(errorText(), "NativeError(revoke failed)");
+  EXPECT_EQ(errorText(), "revoke failed");
   EXPECT_EQ(snackbar(), "");
   EXPECT_NE(byName("account-row-b@x.com"), nullptr);
 }

@@ -80,7 +80,7 @@ void PrintTo(const ErrorCase& value, std::ostream* out) {
 class AccountErrorBox : public AccountDialogTest,
                         public ::testing::WithParamInterface<ErrorCase> {};
 
-TEST_P(AccountErrorBox, ShowsTheTypesMessageOrElseTheRawText) {
+TEST_P(AccountErrorBox, ShowsTheTypesMessageOrElseTheFailuresOwnWords) {
   signIn({{"a@x.com", "ACTIVE"}});
   openDialog();
   EXPECT_EQ(byName("accounts-error"), nullptr);
@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"Network", GcpErrorType::network, "Network error. Check your connection."},
         ErrorCase{"Unknown", GcpErrorType::unknown,
                   "An error occurred. Please check your configuration."},
-        ErrorCase{"NoType", std::nullopt, "NativeError(raw failure text)"}),
+        ErrorCase{"NoType", std::nullopt, "raw failure text"}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
 
 TEST_F(AccountDialogTest, TheTunnelNoteFollowsWhetherSomeTunnelIsConnected) {

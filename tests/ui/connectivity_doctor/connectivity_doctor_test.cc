@@ -287,7 +287,7 @@ TEST_F(ConnectivityDoctorTest, AFailedFixSaysSoAndRunsNothingAgain) {
   press("doctor-check-1-fix");
   press("dialog-confirm");
   ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); }));
-  EXPECT_EQ(snackbar(), "Fix failed: NativeError(PERMISSION_DENIED)");
+  EXPECT_EQ(snackbar(), "Fix failed: Access denied. Check your GCP permissions.");
   EXPECT_EQ(core().callCount(op("runDoctor")), 1);
   EXPECT_TRUE(isSensitive("doctor-check-1-fix"));
 }
@@ -326,7 +326,7 @@ TEST_F(ConnectivityDoctorTest, AFailedRunShowsTheErrorWithRetryAndKeepsTheOldCou
   open();
   press("doctor-run-again");
   ASSERT_TRUE(pumpUntil([&] { return isShown("doctor-error"); }));
-  EXPECT_EQ(textOf("doctor-error-text"), "Error: NativeError(UNAUTHENTICATED)");
+  EXPECT_EQ(textOf("doctor-error-text"), "Error: Authentication required. Please re-login.");
   EXPECT_EQ(textOf("doctor-passed"), "3");
   EXPECT_TRUE(isSensitive("doctor-export"));
   press("doctor-retry");

@@ -62,7 +62,7 @@ TEST_F(DashboardTest, ShowsProgressOnlyUntilTheStatusFirstArrives) {
 
 TEST_F(DashboardTest, AFailedStatusShowsErrorAndTheFailure) {
   showFailedStatus();
-  EXPECT_EQ(textOf("status-error"), "Error: NativeFault(no CLI)");
+  EXPECT_EQ(textOf("status-error"), "Error: no CLI");
   for (const char* body : {"status-progress", "cli-missing-card", "login-screen", "working-area"}) {
     EXPECT_FALSE(shown(body)) << body;
   }
@@ -133,7 +133,7 @@ TEST_F(DashboardTest, AFailedLoginIsShownAndTheLoginScreenStays) {
   showDashboard();
   ASSERT_TRUE(waitFor("login-screen"));
   press("login-button");
-  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Login Failed: NativeError(browser closed)"; }));
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Login Failed: browser closed"; }));
   EXPECT_TRUE(shown("login-screen"));
   EXPECT_EQ(core().callCount(op("checkGcloudAuth")), 1);
 }
@@ -153,12 +153,12 @@ TEST_F(DashboardTest, ALoginUnderWayIsShownAndAnotherPressStartsNoSecondOne) {
   settle();
   EXPECT_EQ(core().callCount(op("gcloudLogin")), 1);
   ASSERT_TRUE(core().releaseOne(op("gcloudLogin")));
-  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Login Failed: NativeError(browser closed)"; }));
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Login Failed: browser closed"; }));
   EXPECT_FALSE(shown("login-progress"));
   EXPECT_TRUE(byName("login-button")->is_sensitive()) << "a new sign-in can be started";
 }
 
-TEST_F(DashboardTest, ALongLoginFailureKeepsTheSnackbarSmallWithTheWholeTextInItsTooltip) {
+TEST_F(DashboardTest, ALongLoginFailureKeepsTheSnackbarToItsCauseWithTheWholeTextUnderDetails) {
   programStatus({true}, {false});
   // What the CLI prints when the browser sign-in fails: paragraphs and an address with no spaces.
   std::string failure = "ERROR: (gcloud.auth.login) There was a problem with web authentication.";
@@ -172,15 +172,17 @@ TEST_F(DashboardTest, ALongLoginFailureKeepsTheSnackbarSmallWithTheWholeTextInIt
   ASSERT_TRUE(waitFor("login-screen"));
   press("login-button");
   ASSERT_TRUE(pumpUntil([&] { return snackbar().starts_with("Login Failed: "); }));
+  EXPECT_EQ(snackbar(), "Login Failed: There was a problem with web authentication.");
   auto* text = dynamic_cast<Gtk::Label*>(byName("snackbar-text"));
   ASSERT_NE(text, nullptr);
-  ASSERT_TRUE(pumpUntil([&] { return text->get_has_tooltip(); }));
   EXPECT_LE(text->get_layout()->get_line_count(), 3);
   Gtk::Widget* snackbar = byName("snackbar");
   ASSERT_NE(snackbar, nullptr);
   EXPECT_LT(snackbar->get_allocated_height() * 5, root().get_allocated_height());
   EXPECT_LE(snackbar->get_allocated_width(), root().get_allocated_width());
-  EXPECT_EQ(text->get_tooltip_text(), "Login Failed: NativeError(" + failure + ")");
+  press("Details");
+  ASSERT_TRUE(pumpUntil([&] { return byName("failure-details") != nullptr; }));
+  EXPECT_EQ(textOf("failure-text"), failure) << "the CLI's whole text is one step away";
 }
 
 TEST_F(DashboardTest, ALoginFailureAfterTheDashboardWentAwayShowsNothing) {
@@ -204,7 +206,7 @@ TEST_F(DashboardTest, TheLoginScreenSpeaksSpanish) {
   ASSERT_TRUE(waitFor("login-screen"));
   EXPECT_EQ(textOf("login-button"), "Iniciar sesión en Google Cloud");
   press("login-button");
-  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Error al iniciar sesión: NativeError(x)"; }));
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Error al iniciar sesión: x"; }));
 }
 
 // The tree's rows ("TERMINATED • n2-standard-4") need more than its first width: the user drags

@@ -68,8 +68,7 @@ TEST_F(LogExportTest, TheAnnouncementLastsTwoSeconds) {
 TEST_F(LogExportTest, AFailureShowsOnlyTheSnackbar) {
   core().replyNativeError(op("exportLogsToFile"), "disk full");
   press("action-export-logs");
-  ASSERT_TRUE(
-      pumpUntil([&] { return snackbar() == "Failed to export logs: NativeError(disk full)"; }));
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Failed to export logs: disk full"; }));
   EXPECT_FALSE(shown("logs-exported-dialog"));
 }
 
@@ -96,8 +95,7 @@ TEST_F(LogExportTest, ASpanishFailureKeepsTheFailureText) {
   useSpanish(true);
   core().replyNativeError(op("exportLogsToFile"), "disk full");
   press("action-export-logs");
-  ASSERT_TRUE(pumpUntil(
-      [&] { return snackbar() == "Error al exportar registros: NativeError(disk full)"; }));
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Error al exportar registros: disk full"; }));
 }
 
 }  // namespace

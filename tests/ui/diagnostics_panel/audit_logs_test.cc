@@ -117,12 +117,15 @@ TEST_F(AuditLogsTest, AnEntryReadsItsOperationTimeAndWhoAndOpensToItsDetails) {
 struct ErrorCase {
   const char* text;
   const char* title;
+  // The failure in words; its own text is under Details.
+  const char* words;
 };
 
 TEST_F(AuditLogsTest, FailuresAreTitledByTheMarkerAndTheToolbarStaysUsable) {
   const std::vector<ErrorCase> cases = {
-      {"PERMISSION_DENIED: logging.logEntries.list", "Permission Denied"},
-      {"permission_denied", "Error Loading Audit Logs"},
+      {"PERMISSION_DENIED: logging.logEntries.list", "Permission Denied",
+       "Access denied. Check your GCP permissions."},
+      {"permission_denied", "Error Loading Audit Logs", "permission_denied"},
   };
   for (const ErrorCase& c : cases) core().replyNativeError(op("getInstanceAuditLogs"), c.text);
   listing({});
@@ -131,7 +134,7 @@ TEST_F(AuditLogsTest, FailuresAreTitledByTheMarkerAndTheToolbarStaysUsable) {
     SCOPED_TRACE(c.text);
     ASSERT_TRUE(pumpUntil([&] { return isShown("audit-error"); }));
     EXPECT_EQ(textOf("audit-error-title"), c.title);
-    EXPECT_EQ(textOf("audit-error-text"), std::string("NativeError(") + c.text + ")");
+    EXPECT_EQ(textOf("audit-error-text"), c.words);
     EXPECT_TRUE(isSensitive("audit-refresh"));
     press("audit-refresh");
   }

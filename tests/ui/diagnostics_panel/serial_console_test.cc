@@ -189,13 +189,16 @@ struct ErrorCase {
   const char* text;
   const char* title;
   bool offersCommand;
+  // The failure in words; its own text is under Details.
+  const char* words;
 };
 
 TEST_F(SerialConsoleTest, AFailureShowsItsViewByTheMarkerAndKeepsTheFooter) {
   const std::vector<ErrorCase> cases = {
-      {"SERIAL_PORT_DISABLED: logging is off", "Serial Port Logging Disabled", true},
-      {"serial_port_disabled", "Error Loading Serial Output", false},
-      {"NOT_FOUND: web-1", "Error Loading Serial Output", false},
+      {"SERIAL_PORT_DISABLED: logging is off", "Serial Port Logging Disabled", true,
+       "SERIAL_PORT_DISABLED: logging is off"},
+      {"serial_port_disabled", "Error Loading Serial Output", false, "serial_port_disabled"},
+      {"NOT_FOUND: web-1", "Error Loading Serial Output", false, "Resource not found."},
   };
   core().replyValue(op("getSerialOutput"), serialOutput("boot"));
   for (const ErrorCase& c : cases) core().replyNativeError(op("getSerialOutput"), c.text);
@@ -205,7 +208,7 @@ TEST_F(SerialConsoleTest, AFailureShowsItsViewByTheMarkerAndKeepsTheFooter) {
     press("serial-refresh");
     ASSERT_TRUE(pumpUntil([&] { return isShown("serial-error"); }));
     EXPECT_EQ(textOf("serial-error-title"), c.title);
-    EXPECT_EQ(textOf("serial-error-text"), std::string("NativeError(") + c.text + ")");
+    EXPECT_EQ(textOf("serial-error-text"), c.words);
     EXPECT_EQ(isShown("serial-copy-enable"), c.offersCommand);
     EXPECT_EQ(textOf("serial-fetched-at"), "Fetched: 2026-01-01T10:20:30");
     EXPECT_TRUE(isSensitive("serial-copy"));
@@ -388,7 +391,8 @@ TEST_F(SerialConsoleTest, AFailedExportOnlySaysSo) {
   core().replyValue(op("getSerialOutput"), serialOutput("kernel\n"));
   open();
   press("serial-export");
-  EXPECT_EQ(snackbar().rfind("Export failed: Exception: ", 0), 0u) << snackbar();
+  EXPECT_EQ(snackbar().rfind("Export failed: ", 0), 0u) << snackbar();
+  EXPECT_EQ(snackbar().find("Exception: "), std::string::npos) << "the raw text is under Details";
   EXPECT_TRUE(isShown("serial-console-text"));
 }
 

@@ -118,7 +118,8 @@ TEST_F(VmDiagnosticsTest, RefreshShowsTheSpinnerAndAFailureOffersRetry) {
   EXPECT_FALSE(isShown("vm-diagnostics-cards"));
   ASSERT_TRUE(core().releaseOne(op("getInstanceDiagnostics")));
   ASSERT_TRUE(pumpUntil([&] { return isShown("vm-diagnostics-error"); }));
-  EXPECT_EQ(textOf("vm-diagnostics-error-text"), "Error: NativeError(PERMISSION_DENIED)");
+  EXPECT_EQ(textOf("vm-diagnostics-error-text"),
+            "Error: Access denied. Check your GCP permissions.");
   EXPECT_FALSE(isShown("vm-diagnostics-cards"));
   press("vm-diagnostics-retry");
   ASSERT_TRUE(core().releaseOne(op("getInstanceDiagnostics")));

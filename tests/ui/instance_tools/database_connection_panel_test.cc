@@ -217,8 +217,8 @@ TEST_F(DatabaseConnectionPanelTest, AFailedTunnelIsReportedAndTheButtonComesBack
   EXPECT_EQ(textOf("database-connect"), "Connecting…");
   EXPECT_FALSE(byName("database-connect")->is_sensitive());
   core().releaseOne(op("startConnection"));
-  ASSERT_TRUE(pumpUntil(
-      [&] { return snackbar() == "Connection failed: Exception: Failed to create tunnel"; }));
+  ASSERT_TRUE(
+      pumpUntil([&] { return snackbar() == "Connection failed: Failed to create tunnel"; }));
   EXPECT_EQ(textOf("database-connect"), "Connect & Launch");
   EXPECT_TRUE(byName("database-connect")->is_sensitive());
   EXPECT_EQ(calls("launchDb"), 0);
@@ -280,8 +280,7 @@ TEST_F(DatabaseConnectionPanelTest, ASaveTheStoreDoesNotTakeIsToldAndNothingIsLi
   entry("database-profile-name").set_text("Prod");
   press("database-save-profile");
   ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); }));
-  EXPECT_EQ(snackbar(),
-            "Could not save profile \"Prod\": ChannelError(write_failed, the disk is full)");
+  EXPECT_EQ(snackbar(), "Could not save profile \"Prod\": the disk is full");
   EXPECT_EQ(textOf("database-profile-name"), "Prod") << "kept for another try";
   showTab(1);
   ASSERT_TRUE(pumpUntil([&] { return byName("database-profile-1") != nullptr; }));

@@ -310,7 +310,7 @@ TEST_F(SshfsMountDialogTest, AFailedStatusCheckIsShownOnTheMountTab) {
   answerFault("getSshfsStatus", "probe crashed");
   core().hold(nativeOp("refreshSshfsMountStatus"));
   open();
-  EXPECT_EQ(textOf("sshfs-error-text"), "Failed to check SSHFS status: NativeFault(probe crashed)");
+  EXPECT_EQ(textOf("sshfs-error-text"), "Failed to check SSHFS status: probe crashed");
   EXPECT_NE(byName("sshfs-warning"), nullptr);
 }
 
@@ -431,7 +431,7 @@ TEST_F(SshfsMountDialogTest, ACardsFailureShowsInThatCardAndNotOnTheMountTab) {
   press("sshfs-mount-card-0-open");
   ASSERT_TRUE(pumpUntil([&] { return byName("sshfs-mount-card-0-error") != nullptr; }));
   EXPECT_EQ(textOf("sshfs-mount-card-0-error-text"),
-            "Failed to open file manager: NativeError(no file manager)");
+            "Failed to open file manager: no file manager");
   EXPECT_EQ(byName("sshfs-mount-card-1-error"), nullptr) << "the older failure has gone";
 }
 

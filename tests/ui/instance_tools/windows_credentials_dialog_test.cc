@@ -177,7 +177,7 @@ TEST_F(WindowsCredentialsDialogTest, ResetSendsEvenAnEmptyUserNameAndAFailureKee
       std::get<3>(sent<std::string, std::string, std::string, std::string>("resetWindowsPassword")),
       "");
   EXPECT_EQ(textOf("windows-error-text"),
-            "Failed to reset password: NativeError(the guest agent did not answer)");
+            "Failed to reset password: the guest agent did not answer");
   EXPECT_EQ(textOf("windows-generated-card-username"), "winadmin");
 }
 
@@ -278,7 +278,7 @@ TEST_F(WindowsCredentialsDialogTest, AFailedDeletionShowsInItsTileAndNotOnTheGen
   press("dialog-confirm");
   ASSERT_TRUE(pumpUntil([&] { return byName("windows-credential-1-error") != nullptr; }));
   EXPECT_EQ(textOf("windows-credential-1-error-text"),
-            "Failed to delete credential: NativeError(keyring locked)");
+            "Failed to delete credential: keyring locked");
   EXPECT_EQ(byName("windows-credential-0-error"), nullptr);
   EXPECT_EQ(byName("windows-stored-error"), nullptr);
   showTab(0);
@@ -294,8 +294,7 @@ TEST_F(WindowsCredentialsDialogTest, AFailedClearAllShowsUnderItsButton) {
   press("windows-clear-all");
   press("dialog-confirm");
   ASSERT_TRUE(pumpUntil([&] { return byName("windows-stored-error") != nullptr; }));
-  EXPECT_EQ(textOf("windows-stored-error-text"),
-            "Failed to clear credentials: NativeError(keyring locked)");
+  EXPECT_EQ(textOf("windows-stored-error-text"), "Failed to clear credentials: keyring locked");
   showTab(0);
   EXPECT_EQ(byName("windows-error"), nullptr);
 
@@ -303,8 +302,7 @@ TEST_F(WindowsCredentialsDialogTest, AFailedClearAllShowsUnderItsButton) {
   answerError("generateWindowsPassword", "guest agent silent");
   press("windows-generate");
   ASSERT_TRUE(pumpUntil([&] { return byName("windows-error") != nullptr; }));
-  EXPECT_EQ(textOf("windows-error-text"),
-            "Failed to generate password: NativeError(guest agent silent)");
+  EXPECT_EQ(textOf("windows-error-text"), "Failed to generate password: guest agent silent");
   showTab(1);
   EXPECT_EQ(byName("windows-stored-error"), nullptr);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/src/bridge/api/bridge_generated.h"
+#include "app/src/features/common/failure_words.h"
 #include "platform/async/failure.h"
 
 namespace torvane::app {
@@ -14,29 +15,32 @@ namespace {
 
 struct FailureText {
   std::exception_ptr failure;
-  std::string shown;
+  FailureWords shown;
 };
 
 void PrintTo(const FailureText& c, std::ostream* os) {
-  *os << c.shown;
+  *os << c.shown.words;
 }
 
 class LookupFailureText : public ::testing::TestWithParam<FailureText> {};
 
-// Only the wrapper goes: the parentheses of the CLI's own text stay balanced.
-TEST_P(LookupFailureText, DropsTheWrapperOfTheFailureAndKeepsItsText) {
-  EXPECT_EQ(lookupFailureText(GetParam().failure), GetParam().shown);
+// The lookup's failure as the dialog tells it: the cause in words, the CLI's own text whole under
+// Details, its parentheses balanced.
+TEST_P(LookupFailureText, TellsTheCauseAndKeepsTheCliTextForDetails) {
+  EXPECT_EQ(failureWords(async::printedForm(GetParam().failure)), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, LookupFailureText,
     ::testing::Values(
         FailureText{std::make_exception_ptr(bridge::NativeError("instance not found (404)")),
-                    "instance not found (404)"},
+                    {"Resource not found.", "instance not found (404)"}},
         FailureText{std::make_exception_ptr(bridge::NativeError(
                         "ERROR: (gcloud.compute.instances.describe) Could not fetch resource")),
-                    "ERROR: (gcloud.compute.instances.describe) Could not fetch resource"},
-        FailureText{std::make_exception_ptr(async::GenericFailure("timed out")), "timed out"}));
+                    {"Could not fetch resource",
+                     "ERROR: (gcloud.compute.instances.describe) Could not fetch resource"}},
+        FailureText{std::make_exception_ptr(async::GenericFailure("timed out")),
+                    {"timed out", ""}}));
 
 TEST(InstanceFromCli, KeepsTheFactsAndDropsLabelsWindowsAndOsLogin) {
   GcpInstance reported;

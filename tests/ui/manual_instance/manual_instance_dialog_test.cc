@@ -229,7 +229,7 @@ TEST_F(ManualInstanceDialogTest, WhenBothFailTheCliTextShowsWithItsParenthesesBa
   press("manual-instance-search");
 
   ASSERT_NE(byName("manual-instance-error"), nullptr);
-  EXPECT_EQ(textOf("manual-instance-error-text"), "instance not found (404)");
+  EXPECT_EQ(textOf("manual-instance-error-text"), "Resource not found.");
   EXPECT_EQ(byName("manual-instance-add"), nullptr);
   EXPECT_EQ(byName("manual-instance-found"), nullptr);
   EXPECT_TRUE(byName("manual-instance-search")->get_sensitive());

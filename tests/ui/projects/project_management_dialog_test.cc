@@ -225,7 +225,7 @@ TEST_F(ProjectDialogTest, AFailedListShowsItsErrorAndTheRestStillWorks) {
     settle();
   }
   ASSERT_NE(byName("projects-load-error"), nullptr);
-  EXPECT_NE(byText("Error loading projects: NativeError(boom)"), nullptr);
+  EXPECT_NE(byText("Error loading projects: boom"), nullptr);
   EXPECT_EQ(byName("projects-loading"), nullptr);
   EXPECT_EQ(text("project-summary"), "1 of 10 projects selected");
 

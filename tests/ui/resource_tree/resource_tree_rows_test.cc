@@ -86,8 +86,7 @@ TEST_F(ResourceTreeRows, AStarTheStoreDoesNotTakeIsToldAndTheRowShowsWhatIsStore
   store_.failWrites(true);
   pressRow(view(), kDb, RowPart::star, GDK_BUTTON_PRIMARY);
   ASSERT_TRUE(pumpUntil([this] { return !snackbar().empty(); }));
-  EXPECT_EQ(snackbar(),
-            "Could not save the favourites: ChannelError(write_failed, the disk is full)");
+  EXPECT_EQ(snackbar(), "Could not save the favourites: the disk is full");
   settle();
   EXPECT_TRUE(favorites().empty());
   EXPECT_EQ(row(kDb)->kind, TreeRowKind::instance);

@@ -63,7 +63,7 @@ TEST_F(AppearanceLanguageTest, AThemeTheStoreDoesNotTakeIsToldAndTheStoredOneIsS
   store_.failWrites(true);
   choose("settings-theme-light");
   ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); }));
-  EXPECT_EQ(snackbar(), "Could not save the setting: ChannelError(write_failed, the disk is full)");
+  EXPECT_EQ(snackbar(), "Could not save the setting: the disk is full");
   ASSERT_TRUE(pumpUntil([&] { return selected("settings-theme-dark"); }));
   EXPECT_FALSE(selected("settings-theme-light"));
   EXPECT_EQ(container().read(themeModeProvider), AppThemeMode::dark);

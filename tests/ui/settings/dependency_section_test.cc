@@ -104,9 +104,8 @@ TEST_F(DependencySectionTest, AFailedLookUpIsShownInPlaceOfTheRowsAndTheRestStil
     clock_.advance(10s);
     settle();
   }
-  EXPECT_EQ(
-      textsIn("settings-dependencies-error"),
-      (std::vector<std::string>{"Error checking dependencies: NativeFault(gcloud probe crashed)"}));
+  EXPECT_EQ(textsIn("settings-dependencies-error"),
+            (std::vector<std::string>{"Error checking dependencies: gcloud probe crashed"}));
   EXPECT_EQ(byName("settings-dependencies"), nullptr);
   EXPECT_NE(byName("settings-rdp-remmina"), nullptr);
   choose("settings-theme-dark");

@@ -131,9 +131,8 @@ TEST_F(SftpTabTest, FailuresStayUntilTheTabIsClosed) {
     const char* text;
   };
   for (const Case& c :
-       {Case{false, true, "Could not open the SSH session: NativeError(No account is active)"},
-        Case{true, false,
-             "Could not open the SSH session: Exception: Tunnel could not be established"}}) {
+       {Case{false, true, "Could not open the SSH session: No account is active"},
+        Case{true, false, "Could not open the SSH session: Tunnel could not be established"}}) {
     program(c.userKnown, c.tunnelOpens);
     const std::string id = workspace().openSftp(vm("web-1"));
     ASSERT_TRUE(pumpUntil([&] { return page(id) == "failure"; })) << c.text;

@@ -65,7 +65,7 @@ TEST_F(CreateSnapshotTabTest, AFailedLookupSaysWhyOffersRetryAndNoLongerHoldsThe
   core().replyValue(op("getBootDiskName"), std::string("web-1-boot"));
   openCreateTab();
   ASSERT_TRUE(pumpUntil([&] { return isShown("boot-disk-error"); }));
-  EXPECT_EQ(textOf("boot-disk-error"), "Could not detect boot disk: NativeError(NOT_FOUND)");
+  EXPECT_EQ(textOf("boot-disk-error"), "Could not detect boot disk: Resource not found.");
   EXPECT_TRUE(isSensitive("create-snapshot"));
   press("boot-disk-retry");
   ASSERT_TRUE(pumpUntil([&] { return isShown("boot-disk-name"); }));
@@ -130,7 +130,7 @@ TEST_F(CreateSnapshotTabTest, AFailedCreationKeepsTheForm) {
   describe("kept");
   press("create-snapshot");
   ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); }));
-  EXPECT_EQ(snackbar(), "Error creating snapshot: NativeError(ALREADY_EXISTS)");
+  EXPECT_EQ(snackbar(), "Error creating snapshot: ALREADY_EXISTS");
   EXPECT_EQ(nameField()->get_text(), "taken");
   EXPECT_EQ(textOf("snapshot-description-counter"), "4/256");
   EXPECT_TRUE(isSensitive("create-snapshot"));
@@ -161,7 +161,7 @@ TEST_F(CreateSnapshotTabTest, SpanishTexts) {
   core().replyNativeError(op("getBootDiskName"), "NOT_FOUND");
   openCreateTab();
   ASSERT_TRUE(pumpUntil([&] { return isShown("boot-disk-error"); }));
-  EXPECT_EQ(textOf("boot-disk-error"), "No se pudo detectar el disco boot: NativeError(NOT_FOUND)");
+  EXPECT_EQ(textOf("boot-disk-error"), "No se pudo detectar el disco boot: Recurso no encontrado.");
   EXPECT_EQ(textOf("create-snapshot"), "Crear Snapshot");
   EXPECT_TRUE(byText("Nombre del snapshot *"));
   EXPECT_TRUE(byText("Descripción (opcional)"));

@@ -61,7 +61,7 @@ TEST_F(SnapshotActionsTest, AFailedDeletionOnlySaysSo) {
   press("snapshot-web-1-a-delete");
   press("dialog-confirm");
   ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); }));
-  EXPECT_EQ(snackbar(), "Error deleting: NativeError(NOT_FOUND)");
+  EXPECT_EQ(snackbar(), "Error deleting: Resource not found.");
   EXPECT_EQ(core().callCount(op("listSnapshots")), 1);
   EXPECT_TRUE(isSensitive("snapshot-web-1-a-delete"));
 }
@@ -149,7 +149,7 @@ TEST_F(SnapshotActionsTest, AFailedDiskCreationClosesTheProgressAndSaysSo) {
   press("snapshot-web-1-a-restore");
   press("restore-create");
   ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); }));
-  EXPECT_EQ(snackbar(), "Error creating disk: NativeError(QUOTA_EXCEEDED)");
+  EXPECT_EQ(snackbar(), "Error creating disk: QUOTA_EXCEEDED");
   EXPECT_FALSE(isShown("disk-progress-dialog"));
   EXPECT_FALSE(isShown("restore-commands-dialog"));
 }

@@ -46,7 +46,8 @@ TEST_F(SnapshotManagerTest, AFailedListingShowsTheErrorOnceRetriesStopAndRetryLi
     settle();
   }
   ASSERT_TRUE(isShown("snapshot-list-error"));
-  EXPECT_EQ(textOf("snapshot-list-error-text"), "Error: NativeError(PERMISSION_DENIED)");
+  EXPECT_EQ(textOf("snapshot-list-error-text"),
+            "Error: Access denied. Check your GCP permissions.");
   EXPECT_EQ(textOf("snapshot-tab-list"), "Snapshots");
   const int calls = core().callCount(op("listSnapshots"));
   press("snapshot-list-retry");

@@ -89,6 +89,8 @@ struct FailedCase {
   std::optional<std::string> raw;
   std::string explanation;
   bool rawShown;
+  // The line under the explanation: the raw text in the user's words.
+  std::string detail = {};
 };
 
 void PrintTo(const FailedCase& c, std::ostream* os) {
@@ -98,7 +100,7 @@ void PrintTo(const FailedCase& c, std::ostream* os) {
 class TunnelCardFailure : public TunnelManagerTest,
                           public ::testing::WithParamInterface<FailedCase> {};
 
-TEST_P(TunnelCardFailure, ExplainsTheKindAndShowsTheRawTextUnderIt) {
+TEST_P(TunnelCardFailure, ExplainsTheKindAndShowsTheTunnelsOwnFailureUnderIt) {
   TunnelState state = connected(5000);
   state.status = TunnelStatus::error;
   state.errorCode = GetParam().code;
@@ -109,7 +111,7 @@ TEST_P(TunnelCardFailure, ExplainsTheKindAndShowsTheRawTextUnderIt) {
   EXPECT_EQ(textOf("tunnel-error-proj-a:zone-a:web-1:3389"), GetParam().explanation);
   EXPECT_EQ(byName("tunnel-error-detail-proj-a:zone-a:web-1:3389") != nullptr, GetParam().rawShown);
   if (GetParam().rawShown) {
-    EXPECT_EQ(textOf("tunnel-error-detail-proj-a:zone-a:web-1:3389"), *GetParam().raw);
+    EXPECT_EQ(textOf("tunnel-error-detail-proj-a:zone-a:web-1:3389"), GetParam().detail);
   }
   EXPECT_NE(byName("retry-proj-a:zone-a:web-1:3389"), nullptr);
 }
@@ -118,12 +120,16 @@ INSTANTIATE_TEST_SUITE_P(
     Failures, TunnelCardFailure,
     ::testing::Values(
         FailedCase{std::nullopt, "gcloud exited with 1", "The tunnel could not be established.",
-                   true},
+                   true, "gcloud exited with 1"},
         FailedCase{std::nullopt, "", "The tunnel could not be established.", false},
         FailedCase{"instance_not_running", std::nullopt, "The instance is not running.", false},
         FailedCase{"permission_denied", "403",
-                   "Permission denied. The account needs the IAP-secured Tunnel User role.",
-                   true}));
+                   "Permission denied. The account needs the IAP-secured Tunnel User role.", true,
+                   "403"},
+        // The CLI's error line is said without its command's prefix.
+        FailedCase{
+            std::nullopt, "ERROR: (gcloud.compute.start-iap-tunnel) Remote websocket closed early.",
+            "The tunnel could not be established.", true, "Remote websocket closed early."}));
 
 TEST_F(TunnelManagerTest, ALongRawFailureKeepsToTwoLinesWithTheWholeTextUnderDetails) {
   TunnelState state = connected(5000);

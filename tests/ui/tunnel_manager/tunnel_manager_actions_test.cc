@@ -200,14 +200,14 @@ INSTANTIATE_TEST_SUITE_P(Results, ZombieCleanup,
                                                        true,
                                                        "Se limpiaron 3 túnel(es) zombi(s)"}));
 
-TEST_F(TunnelManagerActions, AFailedCleanupShowsThePrintedFailure) {
+TEST_F(TunnelManagerActions, AFailedCleanupSaysWhy) {
   core().replyNativeError(op("cleanupDeadConnections"), "ps not found");
   setTable({{"proj-a:zone-a:web-1:3389", connected(5000)}});
   open();
   press("cleanup-zombies-button");
   ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); }));
   settle();
-  EXPECT_EQ(snackbar(), "Cleanup failed: NativeError(ps not found)");
+  EXPECT_EQ(snackbar(), "Cleanup failed: ps not found");
   EXPECT_TRUE(byName("cleanup-zombies-button")->get_sensitive());
 }
 

@@ -127,8 +127,7 @@ TEST_F(ConnectionDialogs, AStoreThatCannotBeReadIsNamedAndTheDialogOpensEmpty) {
   store("admin", "s3cret", "");
   secrets_.failReads = true;
   openRdp();
-  EXPECT_EQ(snackbar(),
-            "Could not read the saved credentials: ChannelError(locked, the keyring is locked)");
+  EXPECT_EQ(snackbar(), "Could not read the saved credentials: the keyring is locked");
   EXPECT_EQ(textOf("rdp-username"), "");
   EXPECT_EQ(textOf("rdp-password"), "");
   EXPECT_FALSE(dynamic_cast<Gtk::CheckButton&>(*byName("rdp-save-credentials")).get_active());
@@ -190,8 +189,7 @@ TEST_F(ConnectionDialogs, AFailedSaveIsShownInTheDialogWhichStaysOpenForAnotherT
   secrets_.failWrites = true;
   press("rdp-connect");
   ASSERT_TRUE(pumpUntil([&] { return shown("rdp-store-failure"); }));
-  EXPECT_EQ(textOf("rdp-store-failure"),
-            "Could not save the credentials: ChannelError(locked, the keyring is locked)");
+  EXPECT_EQ(textOf("rdp-store-failure"), "Could not save the credentials: the keyring is locked");
   EXPECT_TRUE(shown("rdp-dialog"));
   EXPECT_EQ(core().callCount(op("launchRdp")), 0);
   secrets_.failWrites = false;

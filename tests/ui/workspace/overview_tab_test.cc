@@ -322,7 +322,7 @@ TEST_F(OverviewTest, AFailedOperationIsShownWithItsPrintedForm) {
   openOverview(detailedVm("TERMINATED"));
   press("overview-start");
   EXPECT_TRUE(pumpUntil([&] {
-    return snackbar() == "Failed to start instance: NativeError(quota exceeded)";
+    return snackbar() == "Failed to start instance: GCP quota exceeded.";
   })) << snackbar();
 }
 
@@ -426,8 +426,7 @@ TEST_F(OverviewTest, AFailedIapCheckLeavesTheCardThatSaysWhy) {
   ASSERT_TRUE(pumpUntil([&] { return shown("tunnel-health-proj-a:zone-a:web:22"); }));
   EXPECT_EQ(textOf("health-verdict-proj-a:zone-a:web:22"), "Unhealthy");
   EXPECT_EQ(textOf("health-reason-proj-a:zone-a:web:22"), "The instance is not running.");
-  EXPECT_EQ(textOf("health-error-proj-a:zone-a:web:22"),
-            "ERROR: (gcloud.compute.start-iap-tunnel) The VM is TERMINATED");
+  EXPECT_EQ(textOf("health-error-proj-a:zone-a:web:22"), "The VM is TERMINATED");
   EXPECT_TRUE(pumpUntil([&] {
     return snackbar() == "IAP check failed: no tunnel to port 22 could be opened.";
   })) << snackbar();

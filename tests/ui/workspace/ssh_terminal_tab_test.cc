@@ -126,7 +126,7 @@ TEST_F(SshTerminalTabTest, AUserNameThatCannotBeHadIsShownWithoutAButton) {
   program(false);
   const std::string id = workspace().openSsh(vm("web-1"));
   ASSERT_TRUE(pumpUntil([&] { return page(id) == "failure"; }));
-  EXPECT_EQ(errorText(id), "Could not open the SSH session: NativeError(No account is active)");
+  EXPECT_EQ(errorText(id), "Could not open the SSH session: No account is active");
   EXPECT_FALSE(ui::findByName(*tab(id), "ssh-retry"));
   settle();
   EXPECT_EQ(core().callCount(op("sftpListDir")), 0) << "no key is authorised without a name";

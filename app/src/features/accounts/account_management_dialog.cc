@@ -9,7 +9,8 @@
 
 #include "app/src/features/accounts/account_actions.h"
 #include "app/src/features/accounts/account_row.h"
-#include "app/src/features/accounts/gcp_error_message.h"
+#include "app/src/features/common/failure_words.h"
+#include "app/src/features/common/gcp_error_message.h"
 #include "app/src/state/accounts/account_notifier.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/async/microtask.h"
@@ -145,7 +146,8 @@ void AccountManagementDialog::render() {
   }
 
   if (accounts.error) {
-    errorBox_.setText(gcpErrorMessage(accounts.errorType).value_or(*accounts.error));
+    const FailureWords told = failureWords(*accounts.error);
+    errorBox_.setText(gcpErrorMessage(accounts.errorType).value_or(told.words), told.details);
   }
   errorBox_.set_visible(accounts.error.has_value());
   tunnelNote_.set_visible(someTunnelConnected());

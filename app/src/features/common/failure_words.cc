@@ -1,17 +1,91 @@
 #include "app/src/features/common/failure_words.h"
 
+#include <algorithm>
+#include <array>
 #include <string_view>
+#include <utility>
 
-#include "app/src/features/accounts/gcp_error_message.h"
+#include "app/src/features/common/gcp_error_message.h"
 #include "app/src/state/accounts/gcp_error_type.h"
+#include "platform/ui/texts.h"
 
 namespace torvane::app {
+namespace {
+
+// The printed forms of the failures a screen may be given, each where its raw text starts.
+constexpr std::array<std::string_view, 5> kPrintedStarts{
+    "NativeError(", "NativeFault(", "ChannelError(", "FileSystemException: ", "Exception: "};
+
+// The CLI's marks: its error lines and the report it prints when it crashed.
+constexpr std::string_view kCliError = "ERROR: ";
+constexpr std::string_view kCliCommandError = "ERROR: (";
+constexpr std::string_view kCliCrash = "gcloud crashed (";
+
+std::string_view trimmed(std::string_view text) {
+  const size_t first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return {};
+  const size_t last = text.find_last_not_of(" \t\r\n");
+  return text.substr(first, last - first + 1);
+}
+
+std::string_view firstLine(std::string_view text) {
+  text = trimmed(text);
+  return trimmed(text.substr(0, text.find('\n')));
+}
+
+// Where the printed failure starts in the text; npos when there is none.
+size_t printedStart(std::string_view text) {
+  size_t start = std::string_view::npos;
+  for (const std::string_view mark : kPrintedStarts) start = std::min(start, text.find(mark));
+  return start;
+}
+
+bool saidByCli(std::string_view text) {
+  return text.find(kCliError) != std::string_view::npos;
+}
+
+// The message of the CLI's first error line: what follows "ERROR: (gcloud.…) " or "ERROR: ",
+// with the line after it when it ends in a colon ("Could not fetch resource:" and its " - why").
+// Empty when the text has no error line, or the CLI only reported a crash.
+std::string cliMessage(std::string_view text) {
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = std::min(text.find('\n', at), text.size());
+    const std::string_view line = trimmed(text.substr(at, end - at));
+    std::string_view message;
+    if (line.starts_with(kCliCommandError)) {
+      const size_t close = line.find(") ");
+      if (close != std::string_view::npos) message = trimmed(line.substr(close + 2));
+    } else if (line.starts_with(kCliError)) {
+      message = trimmed(line.substr(kCliError.size()));
+      if (message.starts_with(kCliCrash)) return {};
+    }
+    if (!message.empty()) {
+      if (!message.ends_with(':') || end >= text.size()) return std::string(message);
+      std::string_view reason = firstLine(text.substr(end + 1));
+      if (reason.starts_with("- ")) reason = trimmed(reason.substr(2));
+      return reason.empty() ? std::string(message)
+                            : std::string(message) + " " + std::string(reason);
+    }
+    at = end + 1;
+  }
+  return {};
+}
+
+}  // namespace
 
 std::string unwrappedFailure(const std::string& printed) {
   const std::string_view text = printed;
   for (const std::string_view wrapper : {"NativeError(", "NativeFault("}) {
     if (text.starts_with(wrapper) && text.ends_with(')'))
       return std::string(text.substr(wrapper.size(), text.size() - wrapper.size() - 1));
+  }
+  // A channel's failure is its code and its message; the message says it.
+  constexpr std::string_view kChannel = "ChannelError(";
+  if (text.starts_with(kChannel) && text.ends_with(')')) {
+    const std::string_view inner = text.substr(kChannel.size(), text.size() - kChannel.size() - 1);
+    const size_t comma = inner.find(", ");
+    return std::string(comma == std::string_view::npos ? inner : inner.substr(comma + 2));
   }
   for (const std::string_view prefix : {"Exception: ", "FileSystemException: "}) {
     if (text.starts_with(prefix)) return std::string(text.substr(prefix.size()));
@@ -23,7 +97,21 @@ std::string failureCause(const std::string& printed) {
   const std::string text = unwrappedFailure(printed);
   const GcpErrorType type = classifyGcpError(text);
   if (type != GcpErrorType::unknown) return *gcpErrorMessage(type);
-  return text.substr(0, text.find('\n'));
+  if (std::string message = cliMessage(text); !message.empty()) return message;
+  if (text.find(kCliCrash) != std::string::npos)
+    return ui::tr("The gcloud CLI stopped unexpectedly.");
+  return std::string(firstLine(text));
+}
+
+FailureWords failureWords(const std::string& shown) {
+  const size_t start = printedStart(shown);
+  if (start == std::string::npos && !saidByCli(shown)) return {shown, {}};
+  const std::string lead = start == std::string::npos ? std::string() : shown.substr(0, start);
+  const std::string printed = start == std::string::npos ? shown : shown.substr(start);
+  std::string words = lead + failureCause(printed);
+  std::string details = unwrappedFailure(printed);
+  if (details == words) details.clear();
+  return {std::move(words), std::move(details)};
 }
 
 }  // namespace torvane::app

@@ -1,17 +1,34 @@
-// A failure as the user reads it: its own text without the wrapper its type prints around it, and
-// the cause in the user's words.
+// A failure as the user reads it: the user's words for it, and the raw text behind them that the
+// screens keep under "Details".
 #pragma once
 
 #include <string>
 
 namespace torvane::app {
 
+// What a screen shows for a failure: the words, and the raw text behind them (empty when the
+// words are the whole text, as for a refusal already said in the user's words).
+struct FailureWords {
+  std::string words;
+  std::string details;
+
+  bool operator==(const FailureWords&) const = default;
+};
+
+// `shown` is a failure's printed form, or a lead in the user's words ("Failed to generate
+// password: ") followed by one. The words are the lead and the cause (failureCause); the details
+// are the printed failure without its wrapper. A text with no printed failure and no CLI error in
+// it is already in the user's words.
+FailureWords failureWords(const std::string& shown);
+
 // The printed failure without "NativeError(…)", "NativeFault(…)", "Exception: " or
-// "FileSystemException: " around it; anything else unchanged. Parentheses of the text stay.
+// "FileSystemException: " around it, a channel's "ChannelError(code, …)" as its message alone;
+// anything else unchanged. Parentheses of the text stay.
 std::string unwrappedFailure(const std::string& printed);
 
 // What a cloud failure of that printed form means, in the active language ("Access denied…");
-// the first line of its unwrapped text when it is of no known kind.
+// for one of no known kind, the CLI's own message without its "ERROR: (gcloud.…)" prefix, or the
+// first line of the unwrapped text when the CLI said none.
 std::string failureCause(const std::string& printed);
 
 }  // namespace torvane::app

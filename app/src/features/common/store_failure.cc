@@ -3,8 +3,8 @@
 #include <exception>
 #include <utility>
 
+#include "app/src/features/common/failure_snackbar.h"
 #include "platform/async/failure.h"
-#include "platform/ui/snackbar_host.h"
 
 namespace torvane::app {
 
@@ -17,7 +17,7 @@ async::Future<void> tellStoreFailure(ui::RootLayer& root, ui::AliveToken screen,
     failure = async::printedForm(std::current_exception());
   }
   if (failure.empty() || !ui::isAlive(screen)) co_return;
-  ui::showSnackbar(root, prefix + failure, ui::Tone::error);
+  showFailureSnackbar(root, prefix + failure);
 }
 
 }  // namespace torvane::app

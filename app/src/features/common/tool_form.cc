@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/src/features/common/failure_words.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "platform/ui/accessible_name.h"
 #include "platform/ui/colour.h"
@@ -83,14 +84,38 @@ MessageBox::MessageBox(const std::string& iconName, ui::Argb hue, const std::str
   text_.set_lines(6);
   text_.set_ellipsize(Pango::ELLIPSIZE_END);
   ui::named(text_, name + "-text");
+  ui::named(details_, name + "-details");
+  details_.set_label(ui::tr("Details"));
+  ui::named(detailsText_, name + "-details-text");
+  detailsText_.set_xalign(0);
+  detailsText_.set_line_wrap(true);
+  detailsText_.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
+  detailsText_.set_selectable(true);
+  details_.add(detailsText_);
   pack_start(icon_, Gtk::PACK_SHRINK);
-  pack_start(text_, Gtk::PACK_EXPAND_WIDGET);
+  column_.pack_start(text_, Gtk::PACK_SHRINK);
+  column_.pack_start(details_, Gtk::PACK_SHRINK);
+  pack_start(column_, Gtk::PACK_EXPAND_WIDGET);
   show_all_children();
+  details_.set_no_show_all(true);
+  details_.hide();
 }
 
 void MessageBox::setText(const std::string& text) {
+  setText(text, {});
+}
+
+void MessageBox::setFailure(const std::string& shown) {
+  const FailureWords told = failureWords(shown);
+  setText(told.words, told.details);
+}
+
+void MessageBox::setText(const std::string& text, const std::string& details) {
   text_.set_text(text);
   text_.set_tooltip_text(text);
+  detailsText_.set_text(details);
+  details_.set_expanded(false);
+  details_.set_visible(!details.empty());
 }
 
 BusyButton::BusyButton(std::string iconName, const std::string& name)

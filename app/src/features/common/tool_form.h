@@ -6,6 +6,7 @@
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/entry.h>
+#include <gtkmm/expander.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 #include <gtkmm/notebook.h>
@@ -59,17 +60,25 @@ class LabelledEntry : public Gtk::Box {
 };
 
 // An icon beside a wrapped text, on the hue's tint. The text can be selected and copied; a long one
-// shows its first lines, and all of it in its tooltip.
+// shows its first lines, and all of it in its tooltip. A failure shows its words, and its raw text
+// under a "Details" expander (`name` + "-details").
 class MessageBox : public Gtk::Box {
  public:
   MessageBox(const std::string& iconName, ui::Argb hue, const std::string& name);
 
   void setText(const std::string& text);
+  // `shown` as failureWords tells it.
+  void setFailure(const std::string& shown);
   const Gtk::Label& text() const { return text_; }
 
  private:
+  void setText(const std::string& text, const std::string& details);
+
   Gtk::Image icon_;
+  Gtk::Box column_{Gtk::ORIENTATION_VERTICAL, 4};
   Gtk::Label text_;
+  Gtk::Expander details_;
+  Gtk::Label detailsText_;
 };
 
 // A button with an icon before its text, whose icon is a spinner while its action runs

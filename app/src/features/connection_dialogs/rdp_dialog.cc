@@ -5,6 +5,8 @@
 #include <memory>
 #include <utility>
 
+#include "app/src/features/common/failure_snackbar.h"
+#include "app/src/features/common/failure_text.h"
 #include "app/src/features/connection_dialogs/connection_dialogs.h"
 #include "app/src/features/connection_dialogs/dialog_actions.h"
 #include "app/src/features/connection_dialogs/dialog_rows.h"
@@ -17,6 +19,7 @@
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/style_classes.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -68,10 +71,8 @@ class RdpContent : public Gtk::Box {
     display_.onActivated([this] { connect(); });
     pack_start(display_, Gtk::PACK_SHRINK);
 
-    failure_.set_line_wrap(true);
-    failure_.set_selectable(true);
-    failure_.set_max_width_chars(60);
-    ui::named(failure_, "rdp-store-failure");
+    failure_.summary().set_selectable(true);
+    ui::named(failure_.summary(), "rdp-store-failure");
     ui::addStyleClasses(failure_, "overview-box tinted hue-red");
     failure_.set_no_show_all(true);
     pack_start(failure_, Gtk::PACK_SHRINK);
@@ -87,7 +88,7 @@ class RdpContent : public Gtk::Box {
   void render() {
     actions_.confirm.set_sensitive(!storing_ && display_.acceptable());
     failure_.set_visible(!failureText_.empty());
-    failure_.set_text(failureText_);
+    showFailure(failure_, failureText_);
   }
 
   void connect() {
@@ -150,7 +151,8 @@ class RdpContent : public Gtk::Box {
   Gtk::Entry domain_;
   Gtk::CheckButton save_;
   DisplayOptions display_{"rdp"};
-  Gtk::Label failure_;
+  // The failure in words, its raw text under Details.
+  ui::LimitedText failure_{4, true, 60};
   std::string failureText_;
   bool storing_ = false;
   DialogActions actions_{"rdp"};
@@ -180,8 +182,7 @@ async::Future<std::optional<RdpSettings>> askRdpSettings(ScreenContext context, 
   }
   if (!ui::isAlive(screen)) co_return std::nullopt;
   if (!failure.empty()) {
-    ui::showSnackbar(context.root, ui::tr("Could not read the saved credentials: ") + failure,
-                     ui::Tone::error);
+    showFailureSnackbar(context.root, ui::tr("Could not read the saved credentials: ") + failure);
   }
   co_return co_await showRdpDialog(context, std::move(vm), std::move(stored));
 }

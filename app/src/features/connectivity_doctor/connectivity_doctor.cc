@@ -15,6 +15,8 @@
 
 #include "app/src/bridge/api/api.h"
 #include "app/src/features/common/exported_file.h"
+#include "app/src/features/common/failure_snackbar.h"
+#include "app/src/features/common/failure_text.h"
 #include "app/src/features/common/newest_fetch.h"
 #include "app/src/features/common/tool_dialog.h"
 #include "app/src/features/common/tool_widgets.h"
@@ -31,6 +33,7 @@
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/style_classes.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -41,6 +44,8 @@ using ui::tr;
 
 constexpr int kWidth = 900;
 constexpr int kHeight = 700;
+// A failure's words in a few lines; its raw text is under "Details".
+constexpr int kFailureLines = 4;
 constexpr std::chrono::seconds kExportedDuration{5};
 
 // A count of the report in its chip: only the number, in the chip's hue.
@@ -138,10 +143,10 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
       body_->pack_start(centredMessage("", "", {&running, &text}, "doctor-running"),
                         Gtk::PACK_EXPAND_WIDGET);
     } else if (state.error) {
-      auto& text = toolText(ui::compose(tr("Error: %1"), {*state.error}),
-                            {ui::hueClassOf(ui::palette::red)});
-      text.set_selectable(true);
-      ui::named(text, "doctor-error-text");
+      ui::LimitedText& text = failureText(ui::compose(tr("Error: %1"), {*state.error}),
+                                          kFailureLines, "doctor-error-text");
+      ui::addStyleClasses(text.summary(), ui::hueClassOf(ui::palette::red));
+      text.summary().set_selectable(true);
       Gtk::Button& retry = labelledButton("view-refresh-symbolic", tr("Retry"), "doctor-retry");
       retry.signal_clicked().connect([this] { run(); });
       body_->pack_start(centredMessage("dialog-error-symbolic", ui::hueClassOf(ui::palette::red),
@@ -269,9 +274,8 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
     if (!ui::isAlive(alive)) co_return;
     finishFix(fixId);
     if (failure) {
-      ui::showSnackbar(context.root,
-                       ui::compose(tr("Fix failed: %1"), {async::printedForm(failure)}),
-                       ui::Tone::error);
+      showFailureSnackbar(context.root,
+                          ui::compose(tr("Fix failed: %1"), {async::printedForm(failure)}));
       co_return;
     }
     ui::showSnackbar(context.root, result, ui::Tone::success);
@@ -304,10 +308,8 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
     }
     if (!ui::isAlive(alive)) co_return;
     if (failure) {
-      ui::showSnackbar(
-          context.root,
-          ui::compose(tr("Failed to export report: %1"), {async::printedForm(failure)}),
-          ui::Tone::error);
+      showFailureSnackbar(context.root, ui::compose(tr("Failed to export report: %1"),
+                                                    {async::printedForm(failure)}));
       co_return;
     }
     ui::SnackbarSpec done;

@@ -6,16 +6,24 @@
 #include <string>
 #include <utility>
 
+#include "app/src/features/common/failure_text.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/connectivity_doctor/doctor_labels.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/style_classes.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
 
 using ui::tr;
+
+namespace {
+
+constexpr int kDetailLines = 6;
+
+}  // namespace
 
 DoctorCheckTile::DoctorCheckTile(const DoctorCheckResult& check, const std::string& name,
                                  std::function<void()> onCopyCommand, std::function<void()> onFix) {
@@ -46,10 +54,11 @@ DoctorCheckTile::DoctorCheckTile(const DoctorCheckResult& check, const std::stri
   body.set_margin_top(8);
   body.set_margin_start(36);
   if (check.details) {
-    auto& details = toolText(*check.details, {"small"});
-    details.set_line_wrap(true);
-    details.set_selectable(true);
-    body.pack_start(ui::named(details, name + "-details"), Gtk::PACK_SHRINK);
+    // What the CLI said in words; its own text under Details.
+    ui::LimitedText& details = failureText(*check.details, kDetailLines, name + "-details");
+    ui::addStyleClasses(details.summary(), "small");
+    details.summary().set_selectable(true);
+    body.pack_start(details, Gtk::PACK_SHRINK);
   }
   if (check.suggestion) {
     auto& line = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/src/features/common/app_logo.h"
+#include "app/src/features/common/failure_text.h"
 #include "app/src/features/dashboard/about_dialog.h"
 #include "app/src/features/dashboard/account_chip.h"
 #include "app/src/features/dashboard/auto_refresh_toggle.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/language_change.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -33,6 +35,8 @@ using ui::N_;
 using ui::tr;
 
 constexpr int kLogoPixels = 40;
+// The status failure's words in a few lines; its raw text is under "Details".
+constexpr int kFailureLines = 4;
 
 }  // namespace
 
@@ -166,9 +170,8 @@ std::unique_ptr<Gtk::Widget> DashboardScreen::makeBody(Body body, const std::str
       break;
     }
     case Body::failure: {
-      auto& text = ui::named(*Gtk::manage(new Gtk::Label("Error: " + failure)), "status-error");
-      text.set_line_wrap(true);
-      text.set_justify(Gtk::JUSTIFY_CENTER);
+      ui::LimitedText& text = failureText("Error: " + failure, kFailureLines, "status-error");
+      text.summary().set_justify(Gtk::JUSTIFY_CENTER);
       text.set_halign(Gtk::ALIGN_CENTER);
       text.set_valign(Gtk::ALIGN_CENTER);
       holder->pack_start(text, Gtk::PACK_EXPAND_WIDGET);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/src/bridge/api/api.h"
+#include "app/src/features/common/failure_snackbar.h"
 #include "platform/async/failure.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/style_classes.h"
@@ -60,10 +61,9 @@ async::Future<void> exportLogs(ScreenContext context, ui::AliveToken screen) {
     path = co_await bridge::exportLogsToFile();
   } catch (...) {
     if (ui::isAlive(screen)) {
-      ui::showSnackbar(context.root,
-                       ui::compose(tr("Failed to export logs: %1"),
-                                   {async::printedForm(std::current_exception())}),
-                       ui::Tone::error);
+      showFailureSnackbar(context.root,
+                          ui::compose(tr("Failed to export logs: %1"),
+                                      {async::printedForm(std::current_exception())}));
     }
     co_return;
   }

@@ -1,5 +1,6 @@
 #include "app/src/features/dashboard/login_view.h"
 
+#include "app/src/features/common/failure_snackbar.h"
 #include "app/src/state/accounts/gcloud_status_provider.h"
 #include "app/src/state/accounts/sign_in_notifier.h"
 #include "app/src/state/projects/multi_project_notifier.h"
@@ -23,8 +24,9 @@ async::Future<void> loginToGoogleCloud(ScreenContext context, ui::AliveToken scr
     outcome = co_await signIn.signIn();
   } catch (...) {
     if (ui::isAlive(screen)) {
-      ui::showSnackbar(context.root, ui::compose(tr("Login Failed: %1"),
-                                                 {async::printedForm(std::current_exception())}));
+      showFailureSnackbar(
+          context.root,
+          ui::compose(tr("Login Failed: %1"), {async::printedForm(std::current_exception())}));
     }
     co_return;
   }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/src/bridge/api/api.h"
-#include "app/src/features/common/failure_words.h"
+#include "app/src/features/common/failure_snackbar.h"
 #include "app/src/state/accounts/account_notifier.h"
 #include "app/src/state/accounts/gcloud_status_provider.h"
 #include "app/src/state/common/app_state_services.h"
@@ -74,28 +74,12 @@ async::Future<bool> confirmLogout(ui::RootLayer& root) {
       tr("Cancel"), tr("Logout"), ui::Accent::error, nullptr, std::move(look));
 }
 
-void showLogoutDetails(ui::RootLayer& root, const std::string& text) {
-  Gtk::Label& label = namedText(text, "logout-error-text");
-  label.set_selectable(true);
-  ui::DialogSpec<bool> spec;
-  spec.frame.name = "logout-error-details";
-  spec.frame.title = tr("Logout Error");
-  spec.frame.content = &label;
-  spec.buttons.push_back({tr("Close"), true, ui::Accent::none, "logout-error-close"});
-  async::spawn(ui::showDialog(root, std::move(spec)), "logout error details");
-}
-
 // The cause in a few words; the whole text as the CLI gave it one press away.
 void showLogoutError(ui::RootLayer& root, const ui::AliveToken& screen,
                      const std::string& printed) {
   if (!ui::isAlive(screen)) return;
-  ui::SnackbarSpec spec;
-  spec.text = ui::compose(tr("Logout Error: %1"), {failureCause(printed)});
-  spec.tone = ui::Tone::error;
-  spec.action = ui::SnackbarAction{tr("Details"), [&root, text = unwrappedFailure(printed)] {
-                                     showLogoutDetails(root, text);
-                                   }};
-  ui::showSnackbar(root, std::move(spec));
+  showFailureSnackbar(root, ui::compose(tr("Logout Error: %1"), {printed}),
+                      {tr("Logout Error"), "logout-error"});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "app/src/features/common/failure_snackbar.h"
 #include "app/src/features/manual_instance/manual_instance_dialog.h"
 #include "app/src/state/instances/manual_instances_notifier.h"
 #include "app/src/state/projects/multi_project_notifier.h"
@@ -52,8 +53,7 @@ async::Future<void> addInstanceManually(ScreenContext context, ui::AliveToken sc
   }
   if (!ui::isAlive(screen)) co_return;
   if (!failure.empty()) {
-    ui::showSnackbar(context.root, ui::tr("Could not save the added instance: ") + failure,
-                     ui::Tone::error);
+    showFailureSnackbar(context.root, ui::tr("Could not save the added instance: ") + failure);
   } else if (added) {
     // TRANSLATORS: %1 is an instance name.
     ui::showSnackbar(context.root, ui::compose(ui::tr("Added instance: %1"), {name}),

@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "app/src/features/common/failure_snackbar.h"
+#include "app/src/features/common/failure_text.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/services/trimmed_text.h"
 #include "app/src/state/database_profiles/db_profiles_notifier.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/language_change.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/style_classes.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -21,6 +24,9 @@ namespace torvane::app {
 namespace {
 
 using ui::tr;
+
+// A listing failure's words in a few lines; its raw text is under "Details".
+constexpr int kFailureLines = 4;
 
 std::string valueNameOf(DatabaseType type) {
   return std::string(valueName(type));
@@ -178,11 +184,11 @@ void NewConnectionTab::watchClients() {
 void NewConnectionTab::renderClients(const state::AsyncValue<std::vector<DbClientType>>& clients) {
   for (Gtk::Widget* child : clients_.get_children()) delete child;
   if (clients.hasError()) {
-    clients_.pack_start(ui::named(toolText(ui::compose(tr("Error loading clients: %1"),
-                                                       {async::printedForm(clients.error())}),
-                                           {ui::hueClassOf(ui::palette::red)}),
-                                  "database-clients-error"),
-                        Gtk::PACK_SHRINK);
+    ui::LimitedText& failure = failureText(
+        ui::compose(tr("Error loading clients: %1"), {async::printedForm(clients.error())}),
+        kFailureLines, "database-clients-error");
+    ui::addStyleClasses(failure.summary(), ui::hueClassOf(ui::palette::red));
+    clients_.pack_start(failure, Gtk::PACK_SHRINK);
   } else if (!clients.hasValue()) {
     auto& spinner = ui::named(*Gtk::manage(new Gtk::Spinner()), "database-clients-loading");
     spinner.start();
@@ -264,7 +270,7 @@ async::Future<void> NewConnectionTab::connect(DatabaseLaunch launch) {
                      ui::compose(result->usedFallback ? launchedFallback : launched, {client}),
                      ui::Tone::success);
   } else {
-    ui::showSnackbar(context_.root, ui::compose(failedPrefix, {failure}), ui::Tone::error);
+    showFailureSnackbar(context_.root, ui::compose(failedPrefix, {failure}));
   }
   connecting_ = false;
   renderButton();
@@ -295,7 +301,7 @@ async::Future<void> NewConnectionTab::saveProfile(DatabaseLaunch launch, std::st
   if (!shown(alive)) co_return;
   if (!failure.empty()) {
     // The name stays typed for another try; the saved list shows only what was stored.
-    ui::showSnackbar(context_.root, notSaved + failure, ui::Tone::error);
+    showFailureSnackbar(context_.root, notSaved + failure);
     co_return;
   }
   ui::showSnackbar(context_.root, saved, ui::Tone::success);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/src/features/common/failure_snackbar.h"
 #include "app/src/features/common/store_failure.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/database_connection_panel/database_launch.h"
@@ -143,7 +144,7 @@ async::Future<void> ProfileCard::quickConnect() {
     ui::showSnackbar(context_.root, ui::compose(launched, {bridge::dbClientLabel(result->client)}),
                      ui::Tone::success);
   } else {
-    ui::showSnackbar(context_.root, ui::compose(failedPrefix, {failure}), ui::Tone::error);
+    showFailureSnackbar(context_.root, ui::compose(failedPrefix, {failure}));
   }
   connecting_ = false;
   render();

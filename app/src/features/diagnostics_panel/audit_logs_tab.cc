@@ -8,10 +8,12 @@
 
 #include "app/src/bridge/api/api.h"
 #include "app/src/features/common/expandable_tile.h"
+#include "app/src/features/common/failure_text.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/diagnostics_panel/diagnostics_formats.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/style_classes.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
@@ -23,6 +25,8 @@ using ui::tr;
 
 constexpr char kPermissionMarker[] = "PERMISSION_DENIED";
 constexpr int kDetailLabelColumn = 100;
+// A failure's words in a few lines; its raw text is under "Details".
+constexpr int kFailureLines = 4;
 
 std::string periodLabel(std::uint32_t hours) {
   switch (hours) {
@@ -154,9 +158,9 @@ Gtk::Widget& AuditLogsTab::contentView() {
     auto& title =
         toolText(denied ? tr("Permission Denied") : tr("Error Loading Audit Logs"), {"title"});
     ui::named(title, "audit-error-title");
-    auto& text = toolText(*fetched.error, {"secondary"});
-    text.set_selectable(true);
-    ui::named(text, "audit-error-text");
+    ui::LimitedText& text = failureText(*fetched.error, kFailureLines, "audit-error-text");
+    ui::addStyleClasses(text.summary(), "secondary");
+    text.summary().set_selectable(true);
     return centredMessage("dialog-error-symbolic", ui::hueClassOf(ui::palette::red),
                           {&title, &text}, "audit-error");
   }

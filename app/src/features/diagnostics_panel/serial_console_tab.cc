@@ -8,6 +8,8 @@
 
 #include "app/src/bridge/api/api.h"
 #include "app/src/features/common/exported_file.h"
+#include "app/src/features/common/failure_snackbar.h"
+#include "app/src/features/common/failure_text.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/common/utf8_text.h"
 #include "app/src/features/diagnostics_panel/serial_export.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/colour.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/style_classes.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
@@ -25,6 +28,8 @@ namespace {
 
 using ui::tr;
 
+// A failure's words in a few lines; its raw text is under "Details".
+constexpr int kFailureLines = 4;
 // The command that turns serial port logging on; the user fills in the instance and its zone.
 constexpr char kEnableCommand[] =
     "gcloud compute instances add-metadata INSTANCE --zone=ZONE "
@@ -241,13 +246,15 @@ Gtk::Widget& SerialConsoleTab::errorView(const std::string& error) {
       disabled ? tr("Serial Port Logging Disabled") : tr("Error Loading Serial Output"), {"title"});
   title.set_halign(Gtk::ALIGN_CENTER);
   block.pack_start(ui::named(title, "serial-error-title"), Gtk::PACK_SHRINK);
-  auto& text = toolText(error, {"secondary"});
+  auto& text = *Gtk::manage(new ui::LimitedText(kFailureLines, true, 80));
+  ui::named(text.summary(), "serial-error-text");
+  ui::named(text.details(), "serial-error-text-details");
+  ui::addStyleClasses(text.summary(), "secondary");
+  text.summary().set_justify(Gtk::JUSTIFY_CENTER);
+  text.summary().set_selectable(true);
   text.set_halign(Gtk::ALIGN_CENTER);
-  text.set_justify(Gtk::JUSTIFY_CENTER);
-  text.set_line_wrap(true);
-  text.set_max_width_chars(80);
-  text.set_selectable(true);
-  block.pack_start(ui::named(text, "serial-error-text"), Gtk::PACK_SHRINK);
+  showFailure(text, error);
+  block.pack_start(text, Gtk::PACK_SHRINK);
   if (disabled) {
     Gtk::Button& enable =
         labelledButton("edit-copy-symbolic", tr("Copy Enable Command"), "serial-copy-enable");
@@ -271,10 +278,8 @@ void SerialConsoleTab::exportLogs() {
     path = folder / serialExportFileName(vm_.name, localDateTime(context_.container.clock().now()));
     writeTextFile(path, output->contents);
   } catch (...) {
-    ui::showSnackbar(
-        context_.root,
-        ui::compose(tr("Export failed: %1"), {async::printedForm(std::current_exception())}),
-        ui::Tone::error);
+    showFailureSnackbar(context_.root, ui::compose(tr("Export failed: %1"),
+                                                   {async::printedForm(std::current_exception())}));
     return;
   }
   ui::SnackbarSpec done;

@@ -11,10 +11,12 @@
 #include <utility>
 
 #include "app/src/bridge/api/api.h"
+#include "app/src/features/common/failure_text.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/diagnostics_panel/diagnostics_formats.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/style_classes.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
@@ -25,6 +27,8 @@ namespace {
 using ui::tr;
 
 constexpr int kLabelColumn = 120;
+// A failure's words in a few lines; its raw text is under "Details".
+constexpr int kFailureLines = 4;
 
 // One card: a header with its icon and title, a divider, then its rows.
 class InfoCard : public Gtk::Box {
@@ -202,10 +206,10 @@ void VmDiagnosticsTab::render() {
   if (state.loading) {
     view = &centredSpinner("vm-diagnostics-loading");
   } else if (state.error) {
-    auto& text =
-        toolText(ui::compose(tr("Error: %1"), {*state.error}), {ui::hueClassOf(ui::palette::red)});
-    text.set_selectable(true);
-    ui::named(text, "vm-diagnostics-error-text");
+    ui::LimitedText& text = failureText(ui::compose(tr("Error: %1"), {*state.error}), kFailureLines,
+                                        "vm-diagnostics-error-text");
+    ui::addStyleClasses(text.summary(), ui::hueClassOf(ui::palette::red));
+    text.summary().set_selectable(true);
     Gtk::Button& retry =
         labelledButton("view-refresh-symbolic", tr("Retry"), "vm-diagnostics-retry");
     retry.signal_clicked().connect([this] { fetch(); });

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/src/features/common/failure_snackbar.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/async/failure.h"
 #include "platform/ui/confirm_dialog.h"
@@ -58,7 +59,7 @@ async::Future<void> runInOverview(const Lifecycle& lifecycle, InstanceActionRequ
   if (failure.empty()) {
     ui::showSnackbar(context.root, ui::tr(lifecycle.success), ui::Tone::success);
   } else {
-    ui::showSnackbar(context.root, ui::tr(lifecycle.failure) + failure, ui::Tone::error);
+    showFailureSnackbar(context.root, ui::tr(lifecycle.failure) + failure);
   }
 }
 

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "app/src/bridge/api/api.h"
-#include "app/src/features/common/failure_words.h"
 #include "platform/async/failure.h"
 #include "platform/async/fallback.h"
 #include "platform/sys/debug_log.h"
@@ -42,10 +41,6 @@ GcpInstanceClientLib instanceFromCli(const GcpInstance& instance) {
   copied.osLogin = false;
   copied.isWindows = false;
   return copied;
-}
-
-std::string lookupFailureText(const std::exception_ptr& failure) {
-  return unwrappedFailure(async::printedForm(failure));
 }
 
 }  // namespace torvane::app

@@ -25,7 +25,4 @@ async::Future<FoundInstance> lookUpInstance(InstanceRef vm);
 // instance counts as having none of them.
 GcpInstanceClientLib instanceFromCli(const GcpInstance& instance);
 
-// The failure's printed form without its type's wrapper ("NativeError(…)", "Exception: ").
-std::string lookupFailureText(const std::exception_ptr& failure);
-
 }  // namespace torvane::app

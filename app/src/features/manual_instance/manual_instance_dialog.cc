@@ -11,9 +11,11 @@
 #include <memory>
 #include <utility>
 
+#include "app/src/features/common/failure_text.h"
 #include "app/src/features/manual_instance/instance_lookup.h"
 #include "app/src/features/manual_instance/zone_suggestions.h"
 #include "app/src/services/trimmed_text.h"
+#include "platform/async/failure.h"
 #include "platform/ui/accessible_name.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/dialog_host.h"
@@ -228,7 +230,7 @@ class ManualInstanceDialog : public Gtk::Box {
     searchLabel_.set_text(searching_ ? ui::tr("Searching…") : ui::tr("Search Instance"));
 
     errorBox_.set_visible(error_.has_value());
-    errorBox_.setText(ui::visibleLines(error_.value_or("")));
+    showFailure(errorBox_, error_.value_or(""));
 
     foundBox_.set_visible(found_.has_value());
     if (found_) {
@@ -257,7 +259,7 @@ class ManualInstanceDialog : public Gtk::Box {
     try {
       found = co_await lookUpInstance(vm);
     } catch (...) {
-      failure = lookupFailureText(std::current_exception());
+      failure = async::printedForm(std::current_exception());
     }
     if (!ui::isAlive(alive) || !control->isOpen()) co_return;
 

@@ -2,6 +2,7 @@
 
 #include <glibmm/markup.h>
 
+#include "app/src/features/common/failure_text.h"
 #include "app/src/features/common/store_failure.h"
 #include "app/src/features/projects/project_filter.h"
 #include "app/src/state/projects/multi_project_notifier.h"
@@ -137,8 +138,8 @@ void ProjectManagementDialog::renderProjects(
   loading_.set_visible(!listed && !projects.hasError());
   loadError_.set_visible(!listed && projects.hasError());
   if (!listed && projects.hasError()) {
-    loadError_.setText(
-        ui::compose(ui::tr("Error loading projects: %1"), {async::printedForm(projects.error())}));
+    showFailure(loadError_, ui::compose(ui::tr("Error loading projects: %1"),
+                                        {async::printedForm(projects.error())}));
   }
   if (!listed) {
     listed_.reset();

@@ -4,11 +4,18 @@
 
 #include <utility>
 
+#include "app/src/features/common/failure_text.h"
 #include "platform/ui/accessible_name.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
+namespace {
+
+// A failure's words in a few lines; its raw text is under "Details".
+constexpr int kFailureLines = 4;
+
+}  // namespace
 
 Gtk::Label& makeSectionHeading(const std::string& text) {
   auto& heading = ui::styled(*Gtk::manage(new Gtk::Label(text)), "section-heading");
@@ -32,10 +39,9 @@ Gtk::Widget& makeCentredSpinner(const std::string& name) {
   return spinner;
 }
 
-Gtk::Label& makeFailureText(const std::string& name, const std::string& text) {
-  auto& failure = ui::styled(ui::named(*Gtk::manage(new Gtk::Label(text)), name), "small");
-  failure.set_xalign(0);
-  failure.set_line_wrap(true);
+Gtk::Widget& makeFailureText(const std::string& name, const std::string& shown) {
+  ui::LimitedText& failure = failureText(shown, kFailureLines, name);
+  ui::addStyleClasses(failure.summary(), "small");
   return failure;
 }
 

@@ -21,8 +21,9 @@ Gtk::Label& makeHint(const std::string& text, std::string_view size = "body");
 
 // A running spinner, centred, named `name`.
 Gtk::Widget& makeCentredSpinner(const std::string& name);
-// A failure shown in place of a section's content, 12 px, named `name`.
-Gtk::Label& makeFailureText(const std::string& name, const std::string& text);
+// A failure shown in place of a section's content, 12 px, its words named `name` and its raw
+// text under "Details".
+Gtk::Widget& makeFailureText(const std::string& name, const std::string& shown);
 
 // A title over a smaller secondary subtitle (size class `subtitleSize`); without a subtitle when
 // it is empty. `title` may be followed on its line by `afterTitle`.

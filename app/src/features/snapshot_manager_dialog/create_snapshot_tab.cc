@@ -8,6 +8,8 @@
 #include <utility>
 
 #include "app/src/bridge/api/api.h"
+#include "app/src/features/common/failure_snackbar.h"
+#include "app/src/features/common/failure_text.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_names.h"
 #include "app/src/services/date_time_fields.h"
@@ -16,6 +18,7 @@
 #include "platform/ui/colour.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/style_classes.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -25,6 +28,8 @@ namespace {
 using ui::tr;
 
 constexpr int kMaxDescriptionCharacters = 256;
+// A failure's words in a few lines; its raw text is under "Details".
+constexpr int kFailureLines = 4;
 
 void clear(Gtk::Box& box) {
   for (Gtk::Widget* child : box.get_children()) box.remove(*child);
@@ -145,11 +150,12 @@ void CreateSnapshotTab::render() {
     diskState_.pack_start(spinner(16), Gtk::PACK_SHRINK);
     diskState_.pack_start(toolText(tr("Detecting boot disk…")), Gtk::PACK_SHRINK);
   } else if (diskError_) {
-    auto& text = toolText(ui::compose(tr("Could not detect boot disk: %1"), {*diskError_}),
-                          {ui::hueClassOf(ui::palette::orange), "small"});
-    text.set_line_wrap(true);
-    text.set_selectable(true);
-    diskState_.pack_start(ui::named(text, "boot-disk-error"), Gtk::PACK_EXPAND_WIDGET);
+    ui::LimitedText& text =
+        failureText(ui::compose(tr("Could not detect boot disk: %1"), {*diskError_}), kFailureLines,
+                    "boot-disk-error");
+    ui::addStyleClasses(text.summary(), ui::hueClassOf(ui::palette::orange) + " small");
+    text.summary().set_selectable(true);
+    diskState_.pack_start(text, Gtk::PACK_EXPAND_WIDGET);
     Gtk::Button& retry = iconButton("view-refresh-symbolic", tr("Retry"), "boot-disk-retry");
     retry.signal_clicked().connect([this] { async::spawn(loadBootDisk(), "boot disk lookup"); });
     diskState_.pack_end(retry, Gtk::PACK_SHRINK);
@@ -207,9 +213,8 @@ async::Future<void> CreateSnapshotTab::submit() {
   creating_ = false;
   render();
   if (failure) {
-    ui::showSnackbar(context.root,
-                     ui::compose(tr("Error creating snapshot: %1"), {async::printedForm(failure)}),
-                     ui::Tone::error);
+    showFailureSnackbar(context.root, ui::compose(tr("Error creating snapshot: %1"),
+                                                  {async::printedForm(failure)}));
     co_return;
   }
   ui::showSnackbar(

@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/src/features/common/failure_snackbar.h"
 #include "app/src/features/snapshot_manager_dialog/restore_script.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_dialogs.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_names.h"
@@ -59,9 +60,8 @@ async::Future<void> SnapshotActions::runRemoval(GcpSnapshot snapshot) {
   release(snapshot.name);
   if (!shown()) co_return;
   if (failure) {
-    ui::showSnackbar(context_.root,
-                     ui::compose(tr("Error deleting: %1"), {async::printedForm(failure)}),
-                     ui::Tone::error);
+    showFailureSnackbar(context_.root,
+                        ui::compose(tr("Error deleting: %1"), {async::printedForm(failure)}));
   } else {
     ui::showSnackbar(context_.root, ui::compose(tr("Snapshot \"%1\" deleted."), {snapshot.name}),
                      ui::Tone::success);
@@ -90,9 +90,8 @@ async::Future<void> SnapshotActions::runRestore(GcpSnapshot snapshot) {
   release(snapshot.name);
   if (!shown()) co_return;
   if (failure) {
-    ui::showSnackbar(context_.root,
-                     ui::compose(tr("Error creating disk: %1"), {async::printedForm(failure)}),
-                     ui::Tone::error);
+    showFailureSnackbar(context_.root,
+                        ui::compose(tr("Error creating disk: %1"), {async::printedForm(failure)}));
     co_return;
   }
   showRestoreCommands(context_.root, *diskName, vm_.zone,

@@ -6,16 +6,25 @@
 #include <string>
 #include <utility>
 
+#include "app/src/features/common/failure_text.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_card.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/style_classes.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
 
 using ui::tr;
+
+namespace {
+
+// A listing failure's words in a few lines; its raw text is under "Details".
+constexpr int kFailureLines = 4;
+
+}  // namespace
 
 SnapshotListTab::SnapshotListTab(ScreenContext context, InstanceRef vm)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL), context_(context), vm_(std::move(vm)) {
@@ -56,10 +65,9 @@ Gtk::Widget& SnapshotListTab::loadingView() {
 }
 
 Gtk::Widget& SnapshotListTab::failureView(const std::string& failureText) {
-  auto& text =
-      toolText(ui::compose(tr("Error: %1"), {failureText}), {ui::hueClassOf(ui::palette::red)});
-  text.set_selectable(true);
-  ui::named(text, "snapshot-list-error-text");
+  ui::LimitedText& text = app::failureText(ui::compose(tr("Error: %1"), {failureText}),
+                                           kFailureLines, "snapshot-list-error-text");
+  ui::addStyleClasses(text.summary(), ui::hueClassOf(ui::palette::red));
   Gtk::Button& retry = labelledButton("view-refresh-symbolic", tr("Retry"), "snapshot-list-retry");
   retry.signal_clicked().connect([this] { context_.container.invalidate(snapshotProvider); });
   return centredMessage("dialog-error-symbolic", ui::hueClassOf(ui::palette::red), {&text, &retry},

@@ -42,6 +42,12 @@ void tell(MessageBox* box, const std::optional<std::string>& text, bool here) {
   box->setText(text.value_or(""));
 }
 
+void tellFailure(MessageBox* box, const std::optional<std::string>& failure, bool here) {
+  if (box == nullptr) return;
+  box->set_visible(here && failure.has_value());
+  box->setFailure(failure.value_or(""));
+}
+
 }  // namespace
 
 ActiveMountsTab::ActiveMountsTab(ScreenContext context, const SshfsDialogVm& vm,
@@ -78,11 +84,11 @@ void ActiveMountsTab::showOutcome() {
   for (const auto& [id, box] : cardErrors_) {
     const bool here = outcome_.is(kCardPrefix + id);
     onGoneCard = onGoneCard && !here;
-    tell(box, error_, here);
+    tellFailure(box, error_, here);
   }
   // A card that went (unmounted) tells its outcome at the top, as Unmount All does.
   const bool top = outcome_.is(kUnmountAll) || onGoneCard;
-  tell(topError_, error_, top);
+  tellFailure(topError_, error_, top);
   tell(topSuccess_, success_, top || outcome_.startsWith(kCardPrefix));
   if (top_ != nullptr) top_->set_visible(topError_->get_visible() || topSuccess_->get_visible());
 }

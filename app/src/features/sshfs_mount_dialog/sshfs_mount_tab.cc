@@ -136,7 +136,7 @@ void SshfsMountTab::render(const SshfsMountState& state, bool available) {
   renderTexts();
   // An action of the other page tells its outcome there.
   error_.set_visible(state.error.has_value() && outcome_.isFirstPage());
-  error_.setText(state.error.value_or(""));
+  error_.setFailure(state.error.value_or(""));
   success_.set_visible(state.successMessage.has_value() && outcome_.isFirstPage());
   success_.setText(state.successMessage.value_or(""));
 }

@@ -8,6 +8,7 @@
 
 #include <utility>
 
+#include "app/src/features/common/failure_text.h"
 #include "app/src/features/tunnel_manager/tunnel_badges.h"
 #include "app/src/features/tunnel_manager/tunnel_error_message.h"
 #include "app/src/features/tunnel_manager/tunnel_look.h"
@@ -126,11 +127,11 @@ TunnelCard::TunnelCard(ScreenContext context, std::string tunnelKey, const Tunne
     ui::addStyleClasses(explanation, "tone-error small medium");
     column.pack_start(explanation, Gtk::PACK_SHRINK);
     if (state.errorMessage && !state.errorMessage->empty()) {
-      // The raw text in two lines, however many paragraphs it has; the whole under Details.
+      // The tunnel's own failure in words, in two lines; its raw text under Details.
       auto& detail = *Gtk::manage(new ui::LimitedText(kRawErrorLines, true));
       ui::named(detail.summary(), "tunnel-error-detail-" + key);
       ui::addStyleClasses(detail.summary(), "secondary tiny");
-      detail.setText(*state.errorMessage);
+      showFailure(detail, *state.errorMessage);
       column.pack_start(detail, Gtk::PACK_SHRINK);
     }
   }

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "app/src/bridge/api/api.h"
+#include "app/src/features/common/failure_snackbar.h"
 #include "app/src/features/tunnel_manager/tunnel_badges.h"
 #include "app/src/features/tunnel_manager/tunnel_card.h"
 #include "app/src/state/tunnels/connections_notifier.h"
@@ -238,7 +239,11 @@ class TunnelManagerDialog : public Gtk::Box {
       tone = ui::Tone::error;
     }
     if (!ui::isAlive(alive) || !control->isOpen()) co_return;
-    ui::showSnackbar(root, message, tone);
+    if (tone == ui::Tone::error) {
+      showFailureSnackbar(root, message);
+    } else {
+      ui::showSnackbar(root, message, tone);
+    }
     cleaningUp_ = false;
     renderer_.request();
   }

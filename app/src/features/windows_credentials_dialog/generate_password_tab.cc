@@ -106,7 +106,7 @@ void GeneratePasswordTab::render(const WindowsCredentialsState& state) {
   waiting_.set_visible(state.isLoading);
   // A failure of the other page's actions shows there.
   error_.set_visible(state.error.has_value() && outcome_.isFirstPage());
-  error_.setText(state.error.value_or(""));
+  error_.setFailure(state.error.value_or(""));
 
   for (Gtk::Widget* child : generated_.get_children()) delete child;
   if (shared_.current) {

@@ -35,7 +35,7 @@ std::string tilePlace(const WindowsCredential& credential) {
 
 MessageBox& failureBox(const std::string& text, const std::string& name) {
   auto& box = *Gtk::manage(new MessageBox("dialog-error-symbolic", ui::palette::red, name));
-  box.setText(text);
+  box.setFailure(text);
   return box;
 }
 

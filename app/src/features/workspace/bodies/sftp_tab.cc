@@ -1,5 +1,6 @@
 #include "app/src/features/workspace/bodies/sftp_tab.h"
 
+#include "app/src/features/common/failure_text.h"
 #include "app/src/features/common/login_user_name.h"
 #include "app/src/features/sftp/browser/file_picker.h"
 #include "app/src/features/workspace/workspace_provider.h"
@@ -34,11 +35,9 @@ SftpTab::SftpTab(ScreenContext context, WorkspaceSession session)
   connecting_.set_halign(Gtk::ALIGN_CENTER);
   connecting_.set_valign(Gtk::ALIGN_CENTER);
   pages_.add(connecting_, "connecting");
-  ui::named(failure_, "sftp-tab-error");
-  failure_.set_line_wrap(true);
-  failure_.set_max_width_chars(80);
-  failure_.set_selectable(true);
-  failure_.set_justify(Gtk::JUSTIFY_CENTER);
+  ui::named(failure_.summary(), "sftp-tab-error");
+  failure_.summary().set_selectable(true);
+  failure_.summary().set_justify(Gtk::JUSTIFY_CENTER);
   failure_.set_halign(Gtk::ALIGN_CENTER);
   failure_.set_valign(Gtk::ALIGN_CENTER);
   pages_.add(failure_, "failure");
@@ -71,7 +70,7 @@ SftpTab::~SftpTab() {
 void SftpTab::relabel() {
   connecting_.set_text(ui::tr("Connecting…"));
   if (failureReason_)
-    failure_.set_text(ui::tr("Could not open the SSH session: ") + *failureReason_);
+    app::showFailure(failure_, ui::tr("Could not open the SSH session: ") + *failureReason_);
   reconnect_.set_label(ui::tr("Reconnect"));
   const std::string& name = session_.instance.instance.name;
   if (reconnecting_) {

@@ -61,7 +61,8 @@ class SftpTab : public TabBody {
   WorkspaceSession session_;
   Gtk::Stack pages_;
   Gtk::Label connecting_;
-  Gtk::Label failure_;
+  // The failure in words, its raw text under Details.
+  ui::LimitedText failure_{6, true, 80};
   std::optional<std::string> failureReason_;
   Gtk::Box viewPage_{Gtk::ORIENTATION_VERTICAL};
   ui::Banner closedBar_{ui::Tone::warning, 2};

@@ -4,6 +4,7 @@
 #include <gtkmm/scrollbar.h>
 #include <gtkmm/window.h>
 
+#include "app/src/features/common/failure_text.h"
 #include "app/src/features/common/login_user_name.h"
 #include "app/src/features/workspace/strip/workspace_style.h"
 #include "app/src/features/workspace/terminal/login_preparation.h"
@@ -85,11 +86,9 @@ SshTerminalTab::SshTerminalTab(ScreenContext context, WorkspaceSession session)
   endedBar_.show_all_children();
   pages_.add(terminalPage_, "terminal");
 
-  ui::named(failure_, "ssh-error-text");
-  failure_.set_line_wrap(true);
-  failure_.set_max_width_chars(80);
-  failure_.set_selectable(true);
-  failure_.set_justify(Gtk::JUSTIFY_CENTER);
+  ui::named(failure_.summary(), "ssh-error-text");
+  failure_.summary().set_selectable(true);
+  failure_.summary().set_justify(Gtk::JUSTIFY_CENTER);
   ui::named(retry_, "ssh-retry");
   retry_.set_halign(Gtk::ALIGN_CENTER);
   retry_.set_no_show_all(true);
@@ -125,7 +124,7 @@ void SshTerminalTab::relabel() {
   cancel_.set_label(ui::tr("Cancel"));
   loggingIn_.set_text(ui::tr("Logging in…"));
   loginCancel_.set_label(ui::tr("Cancel"));
-  failure_.set_text(ui::tr("Could not open the SSH session: ") + failureReason_);
+  app::showFailure(failure_, ui::tr("Could not open the SSH session: ") + failureReason_);
   showSteps();
 }
 
@@ -252,7 +251,7 @@ void SshTerminalTab::showSteps() {
 
 void SshTerminalTab::showFailure(const std::string& reason, bool retry, bool nameHint) {
   failureReason_ = reason;
-  failure_.set_text(ui::tr("Could not open the SSH session: ") + reason);
+  app::showFailure(failure_, ui::tr("Could not open the SSH session: ") + reason);
   retry_.set_visible(retry);
   nameHint_.set_visible(nameHint);
   pages_.set_visible_child("failure");

@@ -14,6 +14,7 @@
 #include "app/src/features/workspace/tab_body.h"
 #include "app/src/features/workspace/terminal/ssh_terminal_controller.h"
 #include "app/src/state/workspace/workspace_session.h"
+#include "platform/ui/text_widgets.h"
 
 namespace torvane::app {
 
@@ -61,7 +62,8 @@ class SshTerminalTab : public TabBody {
   Gtk::Label ended_;
   Gtk::Button reconnect_;
   Gtk::Box failurePage_;
-  Gtk::Label failure_;
+  // The failure in words, its raw text under Details.
+  ui::LimitedText failure_{6, true, 80};
   Gtk::Button retry_;
   Gtk::Label nameHint_;
   HostKeyChangedPanel hostKeyPage_;

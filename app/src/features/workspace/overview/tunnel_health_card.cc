@@ -6,6 +6,7 @@
 
 #include <utility>
 
+#include "app/src/features/common/failure_text.h"
 #include "app/src/features/connection_dialogs/overview_widgets.h"
 #include "app/src/features/tunnel_manager/tunnel_error_message.h"
 #include "app/src/features/workspace/overview/health_verdict.h"
@@ -21,7 +22,7 @@
 namespace torvane::app {
 namespace {
 
-// The first lines of the tunnel's own error text; the whole of it is under "Details".
+// The first lines of the tunnel's own failure in words; its raw text is under "Details".
 constexpr int kErrorLines = 3;
 
 // An icon and a caption over a bold value, all in the tint. The value label is returned.
@@ -114,7 +115,7 @@ void TunnelHealthCard::buildFailure() {
   auto& detail = *Gtk::manage(new ui::LimitedText(kErrorLines, true, 90));
   ui::named(detail.summary(), "health-error-" + key_);
   ui::addStyleClasses(detail.summary(), "small monospace");
-  detail.setText(*tunnel_->errorMessage);
+  showFailure(detail, *tunnel_->errorMessage);
   pack_start(detail, Gtk::PACK_SHRINK);
 }
 

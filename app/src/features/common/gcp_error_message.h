@@ -1,4 +1,4 @@
-// The words the account dialog shows for a classified cloud error.
+// The words the screens show for a classified cloud error.
 #pragma once
 
 #include <optional>

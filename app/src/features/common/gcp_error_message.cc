@@ -1,4 +1,4 @@
-#include "app/src/features/accounts/gcp_error_message.h"
+#include "app/src/features/common/gcp_error_message.h"
 
 #include "platform/ui/texts.h"
 

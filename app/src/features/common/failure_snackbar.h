@@ -1,0 +1,26 @@
+// A failure told in a snackbar: the user's words, with the raw text one press away.
+#pragma once
+
+#include <string>
+
+#include "platform/ui/root_layer.h"
+
+namespace torvane::app {
+
+// Where the raw text opens: a dialog `name` + "-details" titled `title`, its text
+// `name` + "-text" and its button `name` + "-close".
+struct FailureDetailsLook {
+  std::string title;
+  std::string name = "failure";
+};
+
+// An error snackbar with the words of `shown` (failureWords) and, when there is a raw text behind
+// them, a "Details" action that opens it.
+void showFailureSnackbar(ui::RootLayer& root, const std::string& shown,
+                         FailureDetailsLook look = {});
+
+// The dialog that shows a failure's raw text, selectable, with a Close button.
+void showFailureDetails(ui::RootLayer& root, const std::string& details,
+                        const FailureDetailsLook& look);
+
+}  // namespace torvane::app
