@@ -44,8 +44,12 @@ class DangerousChoices : public OverviewTest {
   }
 
   bool isOpen(const std::string& id) { return panel().bodyOf(id) != nullptr; }
+  // The page on screen, not only in the tab's stack of pages.
   bool showsChangedKey() {
-    return pumpUntil([&] { return byName("host-key-changed"); });
+    return pumpUntil([&] {
+      Gtk::Widget* page = byName("host-key-changed");
+      return page && page->get_mapped();
+    });
   }
 
   void openSshOnAChangedKey() {
