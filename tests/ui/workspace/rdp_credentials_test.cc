@@ -163,6 +163,16 @@ TEST_F(RdpCredentialsPerInstance, AFailedMoveKeepsTheBareEntryUntilTheNewOneIsWr
   EXPECT_EQ(secrets_.secrets, kMovedEntry);
 }
 
+TEST_F(RdpCredentialsPerInstance, UntickingSaveOnTheOfferedBareEntryClearsIt) {
+  secrets_.secrets = kBareEntry;
+  list({webIn("production")});
+  openRdpFor(webIn("production"));
+  ASSERT_TRUE(saveBox().get_active());
+  saveBox().clicked();
+  connect(0);
+  EXPECT_TRUE(secrets_.secrets.empty()) << "the user cleared what the dialog offered";
+}
+
 TEST_F(RdpCredentialsPerInstance, AfterAFailedReadSavingLeavesTheBareEntryInPlace) {
   secrets_.secrets = kBareEntry;
   list({webIn("production")});
