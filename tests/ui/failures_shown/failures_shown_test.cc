@@ -274,7 +274,8 @@ const FailurePath kPaths[] = {
     {"sshfs mount",
      [](FailuresShownTest& t) {
        t.core().replyFault(op("getSshfsStatus"), kCrashed);
-       t.core().replyValue(op("refreshSshfsMountStatus"), wire::makeList<SshfsMount>({}));
+       // The mounts' refresh would replace the status failure; it is still on its way.
+       t.core().hold(op("refreshSshfsMountStatus"));
        t.core().replyValue(op("getGcloudAccountEmail"), std::string("bars.ui@example.com"));
        t.core().replyValue(op("getDefaultSshfsMountPoint"), std::string("/home/bars/web-1"));
        async::spawn(showSshfsMountDialog(t.context(), {"alpha-project", "zone-a", "web-1"}, 40022));

@@ -144,7 +144,7 @@ TEST_F(HealthCards, OnlyAFailedTunnelGivesAReason) {
   }
 }
 
-TEST_F(HealthCards, ALongFailureShowsItsFirstLinesWithTheWholeTextUnderDetails) {
+TEST_F(HealthCards, ALongFailureShowsItsCauseWithTheWholeTextUnderDetails) {
   std::string raw;
   for (int line = 1; line <= 12; ++line) {
     raw +=
@@ -162,7 +162,7 @@ TEST_F(HealthCards, ALongFailureShowsItsFirstLinesWithTheWholeTextUnderDetails) 
   ASSERT_TRUE(pumpUntil([&] { return byName("limited-text-details") != nullptr; }))
       << "the whole text is one step away";
   EXPECT_LE(summary->get_layout()->get_line_count(), 3);
-  EXPECT_EQ(summary->get_tooltip_text(), raw);
+  EXPECT_EQ(summary->get_text(), "Access denied. Check your GCP permissions.");
   auto* details = dynamic_cast<Gtk::Expander*>(byName("limited-text-details"));
   ASSERT_NE(details, nullptr);
   details->grab_focus();

@@ -113,8 +113,9 @@ void MessageBox::setFailure(const std::string& shown) {
 void MessageBox::setText(const std::string& text, const std::string& details) {
   text_.set_text(text);
   text_.set_tooltip_text(text);
+  // Told again as it was, opened details stay open.
+  if (detailsText_.get_text() != details) details_.set_expanded(false);
   detailsText_.set_text(details);
-  details_.set_expanded(false);
   details_.set_visible(!details.empty());
 }
 

@@ -74,6 +74,7 @@ class RdpContent : public Gtk::Box {
     failure_.summary().set_selectable(true);
     ui::named(failure_.summary(), "rdp-store-failure");
     ui::addStyleClasses(failure_, "overview-box tinted hue-red");
+    failure_.show_all_children();
     failure_.set_no_show_all(true);
     pack_start(failure_, Gtk::PACK_SHRINK);
 
