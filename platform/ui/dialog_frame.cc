@@ -174,11 +174,11 @@ Gtk::Button& DialogFrame::addButton(const std::string& label, Accent accent,
                                     bool isDefault) {
   auto button = std::make_unique<Gtk::Button>(label);
   if (!name.empty()) named(*button, name);
-  button->get_style_context()->add_class(styleClassOf(accent));
   if (accent == Accent::none) {
+    addStyleClasses(*button, styleClassOf(accent));
     button->set_relief(Gtk::RELIEF_NONE);
   } else {
-    button->get_style_context()->add_class("filled");
+    fillWithAccent(*button, accent);
   }
   const std::size_t index = buttonActions_.size();
   if (isDefault) defaultButton_ = index;

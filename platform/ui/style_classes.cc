@@ -29,6 +29,10 @@ void setStyleClass(Gtk::Widget& widget, const std::string& styleClass, bool pres
   }
 }
 
+void fillWithAccent(Gtk::Widget& button, Accent accent) {
+  addStyleClasses(button, "filled " + styleClassOf(accent));
+}
+
 std::string tintedChipClasses(std::string_view colourClass) {
   return std::string(kTintedChipClass) + " " + std::string(colourClass);
 }

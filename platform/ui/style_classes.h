@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/ui/tone.h"
+
 namespace torvane::ui {
 
 // Adds every class of the space-separated list to the widget.
@@ -21,6 +23,9 @@ W& styled(W& widget, std::string_view classes) {
 
 // Adds or removes one class.
 void setStyleClass(Gtk::Widget& widget, const std::string& styleClass, bool present);
+
+// Draws the button filled with the accent's colour, and greyed out while it is insensitive.
+void fillWithAccent(Gtk::Widget& button, Accent accent);
 
 // The classes of a rounded chip tinted with a hue or tone class ("hue-blue", "tone-error"), its
 // text in that colour's readable shade.

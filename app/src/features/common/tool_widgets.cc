@@ -69,7 +69,7 @@ Gtk::Button& labelledButton(const std::string& iconName, const std::string& text
   auto& button = *Gtk::manage(new Gtk::Button(text));
   button.set_image_from_icon_name(iconName, Gtk::ICON_SIZE_BUTTON);
   button.set_always_show_image(true);
-  if (filled) ui::addStyleClasses(button, "filled accent-primary");
+  if (filled) ui::fillWithAccent(button, ui::Accent::primary);
   ui::named(button, name);
   return button;
 }

@@ -1,5 +1,6 @@
 #include "app/src/features/connection_dialogs/dialog_actions.h"
 
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/tone.h"
 #include "platform/ui/widget_names.h"
@@ -12,8 +13,7 @@ DialogActions::DialogActions(const std::string& prefix) {
   cancel.set_relief(Gtk::RELIEF_NONE);
   ui::named(cancel, prefix + "-cancel");
   ui::named(confirm, prefix + "-connect");
-  confirm.get_style_context()->add_class(ui::styleClassOf(ui::Accent::primary));
-  confirm.get_style_context()->add_class("filled");
+  ui::fillWithAccent(confirm, ui::Accent::primary);
   row.pack_start(cancel, Gtk::PACK_SHRINK);
   row.pack_start(confirm, Gtk::PACK_SHRINK);
 }

@@ -209,7 +209,7 @@ class ManualInstanceDialog : public Gtk::Box {
     addContent.pack_start(*Gtk::manage(new Gtk::Label(ui::tr("Add Instance"))), Gtk::PACK_SHRINK);
     add_.add(addContent);
     ui::named(add_, "manual-instance-add");
-    ui::addStyleClasses(add_, "filled " + ui::styleClassOf(ui::Accent::success));
+    ui::fillWithAccent(add_, ui::Accent::success);
     add_.signal_clicked().connect([this] { addInstance(); });
     add_.set_no_show_all(true);
     addContent.show_all();

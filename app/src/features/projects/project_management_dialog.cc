@@ -126,7 +126,7 @@ void ProjectManagementDialog::buildActionRow() {
       [this] { storeSelection(projects(context_).clearAll(), "clearing the project selection"); });
   row.pack_start(clearAll_, Gtk::PACK_SHRINK);
   auto& done = ui::named(*Gtk::manage(new Gtk::Button(ui::tr("Done"))), "project-dialog-done");
-  ui::addStyleClasses(done, "filled " + ui::styleClassOf(ui::Accent::primary));
+  ui::fillWithAccent(done, ui::Accent::primary);
   done.signal_clicked().connect([this] { control_->answer(true); });
   row.pack_start(done, Gtk::PACK_SHRINK);
   pack_start(row, Gtk::PACK_SHRINK);

@@ -418,7 +418,7 @@ Gtk::Widget& SettingsDialog::buildCustomIntervalRow() {
   row.pack_start(field, Gtk::PACK_SHRINK);
 
   auto& set = ui::named(*Gtk::manage(new Gtk::Button(tr("Set"))), "settings-custom-set");
-  ui::addStyleClasses(set, "filled " + ui::styleClassOf(ui::Accent::primary));
+  ui::fillWithAccent(set, ui::Accent::primary);
   set.set_valign(Gtk::ALIGN_CENTER);
   set.signal_clicked().connect(sigc::mem_fun(*this, &SettingsDialog::applyCustomInterval));
   row.pack_start(set, Gtk::PACK_SHRINK);

@@ -97,7 +97,7 @@ CreateSnapshotTab::CreateSnapshotTab(ScreenContext context, InstanceRef vm)
   create_.set_label(tr("Create Snapshot"));
   create_.set_image_from_icon_name("camera-photo-symbolic", Gtk::ICON_SIZE_BUTTON);
   create_.set_always_show_image(true);
-  ui::addStyleClasses(create_, "filled accent-primary");
+  ui::fillWithAccent(create_, ui::Accent::primary);
   ui::named(create_, "create-snapshot");
   create_.signal_clicked().connect([this] { async::spawn(submit(), "snapshot creation"); });
   form_.pack_start(create_, Gtk::PACK_SHRINK);

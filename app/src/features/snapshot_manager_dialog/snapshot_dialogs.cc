@@ -60,7 +60,7 @@ class RestoreNameForm : public Gtk::Box {
     ui::named(cancel, "restore-cancel");
     cancel.signal_clicked().connect([this] { control_->cancel(); });
     auto& create = *Gtk::manage(new Gtk::Button(tr("Create disk")));
-    ui::addStyleClasses(create, "filled accent-primary");
+    ui::fillWithAccent(create, ui::Accent::primary);
     ui::named(create, "restore-create");
     create.signal_clicked().connect([this] { submit(); });
     pack_start(actionRow({&cancel, &create}), Gtk::PACK_SHRINK);
@@ -97,7 +97,7 @@ class RestoreCommands : public Gtk::Box {
       ui::showSnackbar(root, tr("Commands copied to clipboard"), ui::Tone::success);
     });
     auto& close = *Gtk::manage(new Gtk::Button(tr("Close")));
-    ui::addStyleClasses(close, "filled accent-primary");
+    ui::fillWithAccent(close, ui::Accent::primary);
     ui::named(close, "restore-close");
     close.signal_clicked().connect([control] { control->answer(true); });
     pack_start(actionRow({&copy, &close}), Gtk::PACK_SHRINK);

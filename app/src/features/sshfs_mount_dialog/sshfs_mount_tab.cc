@@ -77,7 +77,7 @@ SshfsMountTab::SshfsMountTab(ScreenContext context, SshfsDialogVm& vm, OutcomePl
   }
   column().pack_start(chips, Gtk::PACK_SHRINK);
 
-  ui::addStyleClasses(mountButton_, "filled accent-primary");
+  ui::fillWithAccent(mountButton_, ui::Accent::primary);
   mountButton_.signal_clicked().connect([this] { mountPressed(); });
   // Enter in a field mounts, as the button would.
   for (LabelledEntry* field : {&username_, &remotePath_, &mountPoint_}) {

@@ -41,7 +41,7 @@ GeneratePasswordTab::GeneratePasswordTab(ScreenContext context, WindowsDialogSha
 
   auto& buttons = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   buttons.set_homogeneous(true);
-  ui::addStyleClasses(reset_, "filled accent-primary");
+  ui::fillWithAccent(reset_, ui::Accent::primary);
   generate_.signal_clicked().connect([this] { generatePressed(); });
   for (LabelledEntry* field : {&username_, &email_}) {
     field->entry().signal_activate().connect([this] {

@@ -12,6 +12,7 @@
 
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/field_problem.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/tone.h"
 #include "platform/ui/widget_names.h"
@@ -43,12 +44,11 @@ class FolderNameForm : public Gtk::Box {
     buttons_.set_spacing(8);
     cancel_.set_label(ui::tr("Cancel"));
     cancel_.set_relief(Gtk::RELIEF_NONE);
-    cancel_.get_style_context()->add_class(ui::styleClassOf(ui::Accent::none));
+    ui::addStyleClasses(cancel_, ui::styleClassOf(ui::Accent::none));
     ui::named(cancel_, "sftp-folder-cancel");
     cancel_.signal_clicked().connect([this] { control_->cancel(); });
     create_.set_label(ui::tr("Create"));
-    create_.get_style_context()->add_class(ui::styleClassOf(ui::Accent::primary));
-    create_.get_style_context()->add_class("filled");
+    ui::fillWithAccent(create_, ui::Accent::primary);
     ui::named(create_, "sftp-folder-create");
     create_.set_sensitive(false);
     create_.signal_clicked().connect([this] { create(); });
