@@ -26,7 +26,7 @@ struct Include {
 // beside the includer (no folder in the name) are not layers.
 std::vector<Include> includesOfTheSources() {
   const fs::path root = TORVANE_SOURCE_DIR;
-  static const std::regex include(R"(^\s*#\s*include\s+"([^"]+/[^"]+)") ");
+  static const std::regex include(R"re(^\s*#\s*include\s+"([^"]+/[^"]+)")re");
       std::vector<Include>
           found;
   for (const char* top : {"app", "engine", "native", "platform", "plugins", "runner", "schema"}) {

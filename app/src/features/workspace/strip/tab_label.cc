@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 
 namespace torvane::app {
 namespace {
@@ -37,7 +38,8 @@ std::string tabLabel(const WorkspaceSession& session, const std::vector<Workspac
       break;
   }
   const std::string place = placeOf(session, open);
-  const std::string name = session.instance.instance.name;
+  // The name comes from the cloud.
+  const std::string name = ui::visibleText(session.instance.instance.name);
   return (place.empty() ? name : name + " (" + place + ")") + " · " + kind;
 }
 
