@@ -13,6 +13,7 @@
 #include "platform/async/microtask.h"
 #include "platform/async/unhandled_error.h"
 #include "platform/ui/root_layer.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/widget_names.h"
 #include "platform/ui/widget_search.h"
 
