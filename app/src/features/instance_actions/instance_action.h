@@ -29,14 +29,13 @@ using InstanceTunnelCloser =
 // The tunnel table's own disconnectAllForInstance.
 async::Future<void> closeTunnelsOfInstance(ScreenContext context, InstanceRef vm);
 
-// What an action is run with: its row's id, the instance and the facts the view showed. Screen
-// output that follows a wait is shown only while `shown` (the view) is alive.
+// What an action is run with: its row's id and the instance. Screen output that follows a wait is
+// shown only while `shown` (the view) is alive.
 struct InstanceActionRequest {
   std::string_view actionId;
   ScreenContext context;
   ProjectAwareInstance instance;
   ui::AliveToken shown;
-  InstanceFacts facts;
   InstanceTunnelCloser closeTunnels = closeTunnelsOfInstance;
 };
 

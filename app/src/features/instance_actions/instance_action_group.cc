@@ -45,7 +45,7 @@ InstanceActionGroup::InstanceActionGroup(state::ProviderContainer& container,
       activate_(std::move(activate)) {
   for (const InstanceAction& action : instanceActions()) {
     add_action(std::string(action.id), [this, &action] {
-      if (isEnabled(action, place_, facts_)) activate_(action, facts_);
+      if (isEnabled(action, place_, facts_)) activate_(action);
     });
   }
   tunnels_ = container_.watch(activeConnectionsProvider,

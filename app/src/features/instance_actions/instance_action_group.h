@@ -36,8 +36,8 @@ bool isEnabled(const InstanceAction& action, ActionPlace place, const InstanceFa
 
 class InstanceActionGroup : public Gio::SimpleActionGroup {
  public:
-  // Runs an enabled action, with the facts it was enabled by.
-  using Activate = std::function<void(const InstanceAction& action, const InstanceFacts& facts)>;
+  // Runs an enabled action.
+  using Activate = std::function<void(const InstanceAction& action)>;
 
   // One action per row, enabled by the facts of `instance` at `place`; an action activated while
   // it is not enabled does nothing.

@@ -89,7 +89,7 @@ void showInstanceContextMenu(ScreenContext context, Gtk::Widget& anchor, int x, 
   const ui::AliveToken shown = anchorState->alive;
   const Glib::RefPtr<InstanceActionGroup> actions = InstanceActionGroup::create(
       context.container, instance, ActionPlace::menu,
-      [context, instance, shown](const InstanceAction& action, const InstanceFacts&) {
+      [context, instance, shown](const InstanceAction& action) {
         async::spawn(handleInstanceMenuChoice(context, action, instance, shown),
                      "instance menu action " + std::string(action.id));
       });

@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "app/src/state/instances/multi_project_selected_instance_provider.h"
-#include "app/src/state/tunnels/connections_notifier.h"
 
 namespace torvane::app {
 
@@ -11,11 +10,8 @@ async::Future<void> handleInstanceMenuChoice(ScreenContext context, const Instan
                                              ProjectAwareInstance instance, ui::AliveToken shown,
                                              InstanceTunnelCloser closeTunnels) {
   context.container.notifier(multiProjectSelectedInstanceProvider).select(instance);
-  const InstanceFacts facts =
-      factsOf(instance.instance,
-              tunnelsOfInstance(context.container.read(activeConnectionsProvider), instance.ref()));
-  InstanceActionRequest request{action.id,        context, std::move(instance),
-                                std::move(shown), facts,   std::move(closeTunnels)};
+  InstanceActionRequest request{action.id, context, std::move(instance), std::move(shown),
+                                std::move(closeTunnels)};
   // Named, not a temporary in the co_await (g++ 12 destroys such aggregates twice); awaited, so
   // that an action that throws fails this future rather than its caller.
   if (action.menuRun != nullptr) co_await action.menuRun(std::move(request));

@@ -136,8 +136,7 @@ OverviewTab::OverviewTab(ScreenContext context, const WorkspaceSession& session)
       instance_(session.instance),
       actionGroup_(
           InstanceActionGroup::create(context.container, instance_, ActionPlace::overview,
-                                      [this](const InstanceAction& action,
-                                             const InstanceFacts& facts) { run(action, facts); })) {
+                                      [this](const InstanceAction& action) { run(action); })) {
   ui::named(*this, "overview-body");
   insert_action_group(kInstanceActionPrefix, actionGroup_);
   actionGroup_->signalFactsChanged().connect(sigc::mem_fun(*this, &OverviewTab::showFacts));
@@ -259,8 +258,8 @@ void OverviewTab::showTunnels(const TunnelTable& table) {
   }
 }
 
-void OverviewTab::run(const InstanceAction& action, const InstanceFacts& facts) {
-  InstanceActionRequest request{action.id, context_, instance_, alive_.token(), facts};
+void OverviewTab::run(const InstanceAction& action) {
+  InstanceActionRequest request{action.id, context_, instance_, alive_.token()};
   async::spawn(action.run(std::move(request)), "overview " + std::string(action.id));
 }
 

@@ -39,7 +39,7 @@ class OverviewTab : public TabBody {
 
  private:
   // What the action's enabled button does.
-  void run(const InstanceAction& action, const InstanceFacts& facts);
+  void run(const InstanceAction& action);
   void buildPage();
   // Builds the page anew at the same scroll position.
   void rebuildInPlace();
