@@ -14,6 +14,7 @@
 #include "app/src/features/connection_dialogs/overview_widgets.h"
 #include "app/src/services/trimmed_text.h"
 #include "platform/ui/dialog_host.h"
+#include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
@@ -74,7 +75,7 @@ class CustomTunnelContent : public Gtk::Box {
 
     auto& selectedBox = ui::styled(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8)),
                                    "overview-box tinted hue-green");
-    selectedBox.pack_start(makeGlyph("emblem-ok-symbolic", 16, "hue-green"), Gtk::PACK_SHRINK);
+    selectedBox.pack_start(ui::makeIcon("emblem-ok-symbolic", 16, "hue-green"), Gtk::PACK_SHRINK);
     ui::addStyleClasses(selected_, "bold");
     ui::named(selected_, "custom-port-selected");
     selectedBox.pack_start(selected_, Gtk::PACK_SHRINK);

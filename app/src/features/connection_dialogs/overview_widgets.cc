@@ -16,10 +16,6 @@ Gtk::Label& makeText(const std::string& text, std::string_view classes, const st
   return label;
 }
 
-Gtk::Image& makeGlyph(const std::string& iconName, int pixels, std::string_view classes) {
-  return ui::makeIcon(iconName, pixels, classes);
-}
-
 Gtk::Button& makeIconButton(const std::string& iconName, const std::string& label,
                             std::string_view classes, const std::string& name) {
   auto& button = *Gtk::manage(new Gtk::Button());

@@ -15,8 +15,7 @@ namespace torvane::app {
 // A left-aligned label with the classes, named when `name` is not empty.
 Gtk::Label& makeText(const std::string& text, std::string_view classes = {},
                      const std::string& name = {});
-// A themed icon of `pixels` with the classes (e.g. "hue-green").
-Gtk::Image& makeGlyph(const std::string& iconName, int pixels, std::string_view classes = {});
+
 // A button showing the icon before the label.
 Gtk::Button& makeIconButton(const std::string& iconName, const std::string& label,
                             std::string_view classes, const std::string& name);

@@ -1,10 +1,9 @@
 #include "app/src/features/settings/settings_rows.h"
 
-#include <gtkmm/spinner.h>
-
 #include <utility>
 
 #include "app/src/features/common/failure_text.h"
+#include "app/src/features/common/tool_widgets.h"
 #include "platform/ui/accessible_name.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/widget_names.h"
@@ -32,11 +31,9 @@ Gtk::Label& makeHint(const std::string& text, std::string_view size) {
 }
 
 Gtk::Widget& makeCentredSpinner(const std::string& name) {
-  auto& spinner = ui::named(*Gtk::manage(new Gtk::Spinner()), name);
-  spinner.set_halign(Gtk::ALIGN_CENTER);
-  spinner.set_size_request(24, 24);
-  spinner.start();
-  return spinner;
+  Gtk::Widget& spinning = spinner(24, name);
+  spinning.set_halign(Gtk::ALIGN_CENTER);
+  return spinning;
 }
 
 Gtk::Widget& makeFailureText(const std::string& name, const std::string& shown) {

@@ -37,7 +37,7 @@ Gtk::Box& makeColumn(int spacing) {
 // A small icon with its title, heading a box.
 Gtk::Box& makeBoxHeading(const std::string& iconName, const std::string& title) {
   Gtk::Box& row = makeRow(8);
-  row.pack_start(makeGlyph(iconName, 18), Gtk::PACK_SHRINK);
+  row.pack_start(ui::makeIcon(iconName, 18), Gtk::PACK_SHRINK);
   row.pack_start(makeText(title, "bold"), Gtk::PACK_SHRINK);
   return row;
 }
@@ -46,7 +46,7 @@ Gtk::Widget& makeResourceChip(const std::string& iconName, const std::string& ca
                               const std::string& value, const std::string& name) {
   Gtk::Box& chip = ui::styled(makeColumn(4), "resource-chip");
   Gtk::Box& top = makeRow(4);
-  top.pack_start(makeGlyph(iconName, 14, "secondary-text"), Gtk::PACK_SHRINK);
+  top.pack_start(ui::makeIcon(iconName, 14, "secondary-text"), Gtk::PACK_SHRINK);
   top.pack_start(makeText(caption, "caption secondary"), Gtk::PACK_SHRINK);
   chip.pack_start(top, Gtk::PACK_SHRINK);
   chip.pack_start(makeText(value, "bold monospace", name), Gtk::PACK_SHRINK);
@@ -56,14 +56,14 @@ Gtk::Widget& makeResourceChip(const std::string& iconName, const std::string& ca
 Gtk::Widget& makeFlagChip(const std::string& iconName, const std::string& text,
                           const std::string& hue, const std::string& name) {
   Gtk::Box& chip = ui::styled(makeRow(4), "overview-chip tinted hue-" + hue);
-  chip.pack_start(makeGlyph(iconName, 14, "hue-" + hue), Gtk::PACK_SHRINK);
+  chip.pack_start(ui::makeIcon(iconName, 14, "hue-" + hue), Gtk::PACK_SHRINK);
   chip.pack_start(makeText(text, "", name), Gtk::PACK_SHRINK);
   return chip;
 }
 
 Gtk::Widget& makeHeader(const ProjectAwareInstance& instance) {
   Gtk::Box& header = makeRow(16);
-  header.pack_start(makeGlyph("computer-symbolic", 48, "secondary-text"), Gtk::PACK_SHRINK);
+  header.pack_start(ui::makeIcon("computer-symbolic", 48, "secondary-text"), Gtk::PACK_SHRINK);
   Gtk::Box& lines = makeColumn(4);
   Gtk::Label& name =
       makeText(ui::visibleText(instance.instance.name), "title-large semibold", "overview-name");

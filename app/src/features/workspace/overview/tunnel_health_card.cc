@@ -14,6 +14,7 @@
 #include "app/src/state/tunnels/tunnel_key.h"
 #include "app/src/state/tunnels/tunnel_state.h"
 #include "platform/async/future.h"
+#include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
@@ -31,7 +32,7 @@ Gtk::Label& addMetric(Gtk::Box& row, const std::string& iconName, const std::str
   auto& metric = ui::styled(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4)),
                             "overview-box tinted hue-" + hue);
   auto& top = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
-  top.pack_start(makeGlyph(iconName, 14, "hue-" + hue), Gtk::PACK_SHRINK);
+  top.pack_start(ui::makeIcon(iconName, 14, "hue-" + hue), Gtk::PACK_SHRINK);
   top.pack_start(makeText(caption, "caption"), Gtk::PACK_SHRINK);
   metric.pack_start(top, Gtk::PACK_SHRINK);
   Gtk::Label& shown = makeText(value, "bold", name);
@@ -69,7 +70,7 @@ TunnelHealthCard::TunnelHealthCard(ScreenContext context, std::string tunnelKey,
 void TunnelHealthCard::buildHeader() {
   const HealthVerdict verdict = verdictOf(*tunnel_);
   auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
-  row.pack_start(makeGlyph(verdictIcon(verdict), 28, "hue-" + hue_), Gtk::PACK_SHRINK);
+  row.pack_start(ui::makeIcon(verdictIcon(verdict), 28, "hue-" + hue_), Gtk::PACK_SHRINK);
 
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
   auto& titleRow = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
@@ -79,9 +80,9 @@ void TunnelHealthCard::buildHeader() {
       Gtk::PACK_SHRINK);
   auto& badge = ui::styled(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4)),
                            "overview-badge filled hue-" + hue_);
-  badge.pack_start(makeGlyph(verdict == HealthVerdict::healthy ? "emblem-favorite-symbolic"
-                                                               : "dialog-warning-symbolic",
-                             12),
+  badge.pack_start(ui::makeIcon(verdict == HealthVerdict::healthy ? "emblem-favorite-symbolic"
+                                                                  : "dialog-warning-symbolic",
+                                12),
                    Gtk::PACK_SHRINK);
   badge.pack_start(makeText(verdictText(verdict), "", "health-verdict-" + key_), Gtk::PACK_SHRINK);
   badge.set_valign(Gtk::ALIGN_CENTER);
@@ -95,7 +96,7 @@ void TunnelHealthCard::buildHeader() {
   row.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
 
   auto& close = *Gtk::manage(new Gtk::Button());
-  close.set_image(makeGlyph("window-close-symbolic", 16, "hue-red"));
+  close.set_image(ui::makeIcon("window-close-symbolic", 16, "hue-red"));
   close.set_relief(Gtk::RELIEF_NONE);
   close.set_valign(Gtk::ALIGN_START);
   close.set_tooltip_text(ui::tr("Disconnect this tunnel"));
@@ -154,7 +155,7 @@ void TunnelHealthCard::buildReconnecting() {
 void TunnelHealthCard::buildFooter() {
   auto& footer =
       ui::styled(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6)), "overview-footer");
-  footer.pack_start(makeGlyph("view-refresh-symbolic", 12, "secondary-text"), Gtk::PACK_SHRINK);
+  footer.pack_start(ui::makeIcon("view-refresh-symbolic", 12, "secondary-text"), Gtk::PACK_SHRINK);
   const std::string text =
       ui::tr("Auto-monitoring every 30s | Auto-reconnect: ") +
       (tunnel_->autoReconnect ? ui::trc("auto-reconnect", "ON") : ui::trc("auto-reconnect", "OFF"));
