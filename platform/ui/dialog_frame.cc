@@ -101,7 +101,7 @@ DialogFrame::DialogFrame(const Spec& spec)
     : dismissible_(spec.dismissible), defaultAction_(spec.defaultAction) {
   if (spec.initialFocus != nullptr) watchWidget(initialFocus_, spec.initialFocus->gobj());
   named(scrim_, "dialog-scrim");
-  scrim_.get_style_context()->add_class("scrim");
+  addStyleClasses(scrim_, "scrim");
   scrim_.set_halign(Gtk::ALIGN_FILL);
   scrim_.set_valign(Gtk::ALIGN_FILL);
   scrim_.add_events(Gdk::KEY_PRESS_MASK | Gdk::BUTTON_PRESS_MASK);
@@ -109,7 +109,7 @@ DialogFrame::DialogFrame(const Spec& spec)
   scrim_.signal_button_press_event().connect(sigc::mem_fun(*this, &DialogFrame::onScrimButton));
 
   named(card_, spec.name);
-  card_.get_style_context()->add_class("dialog-card");
+  addStyleClasses(card_, "dialog-card");
   card_.set_halign(Gtk::ALIGN_CENTER);
   card_.set_valign(Gtk::ALIGN_CENTER);
   card_.set_margin_start(48);
@@ -133,14 +133,14 @@ DialogFrame::DialogFrame(const Spec& spec)
     titleRow_.set_spacing(12);
     if (!spec.iconName.empty()) {
       icon_.set_from_icon_name(spec.iconName, Gtk::ICON_SIZE_DND);
-      icon_.get_style_context()->add_class(styleClassOf(spec.iconAccent));
+      addStyleClasses(icon_, styleClassOf(spec.iconAccent));
       titleRow_.pack_start(icon_, Gtk::PACK_SHRINK);
     }
     named(title_, "dialog-title");
     title_.set_text(spec.title);
     title_.set_xalign(0);
     title_.set_line_wrap(true);
-    title_.get_style_context()->add_class("dialog-title");
+    addStyleClasses(title_, "dialog-title");
     titleRow_.pack_start(title_, Gtk::PACK_EXPAND_WIDGET);
     for (Gtk::Widget* widget : spec.titleWidgets) {
       if (widget == nullptr) continue;

@@ -7,13 +7,14 @@
 #include <algorithm>
 
 #include "platform/ui/dialog_frame.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::ui {
 
 RootLayer::RootLayer(async::Clock& clock) : clock_(clock), snackbars_(*this, clock) {
   named(*this, "root-layer");
-  get_style_context()->add_class("page");
+  addStyleClasses(*this, "page");
 }
 
 RootLayer::~RootLayer() {

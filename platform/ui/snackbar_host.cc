@@ -12,6 +12,7 @@
 #include "platform/async/microtask.h"
 #include "platform/async/unhandled_error.h"
 #include "platform/ui/root_layer.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/text_widgets.h"
 #include "platform/ui/widget_names.h"
 
@@ -25,8 +26,8 @@ constexpr int kSnackbarLines = 3;
 struct SnackbarHost::Snackbar {
   explicit Snackbar(const SnackbarSpec& spec) : text(spec.text) {
     named(frame, "snackbar");
-    frame.get_style_context()->add_class("snackbar");
-    frame.get_style_context()->add_class(styleClassOf(spec.tone));
+    addStyleClasses(frame, "snackbar");
+    addStyleClasses(frame, styleClassOf(spec.tone));
     row.set_spacing(12);
     row.set_margin_start(16);
     row.set_margin_end(8);
@@ -48,7 +49,7 @@ struct SnackbarHost::Snackbar {
       named(actionButton, "snackbar-action");
       actionButton.set_label(spec.action->label);
       actionButton.set_relief(Gtk::RELIEF_NONE);
-      actionButton.get_style_context()->add_class("snackbar-action");
+      addStyleClasses(actionButton, "snackbar-action");
       row.pack_start(actionButton, Gtk::PACK_SHRINK);
       onAction = spec.action->onPressed;
     }

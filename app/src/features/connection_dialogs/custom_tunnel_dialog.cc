@@ -108,20 +108,12 @@ class CustomTunnelContent : public Gtk::Box {
     syncing_ = true;
     for (const auto& [chip, preset] : chipOf_) chip->set_active(choice_.isChosen(preset));
     syncing_ = false;
-    if (choice_.isCustom()) {
-      field_.get_style_context()->add_class("field-custom");
-    } else {
-      field_.get_style_context()->remove_class("field-custom");
-    }
+    ui::setStyleClass(field_, "field-custom", choice_.isCustom());
     // What was typed and is no port says so under the field, rather than only leaving "Connect"
     // insensitive.
     const std::string typed = field_.get_text().raw();
     const bool refused = !trimmedText(typed).empty() && !parsePort(typed);
-    if (refused) {
-      field_.get_style_context()->add_class("field-refused");
-    } else {
-      field_.get_style_context()->remove_class("field-refused");
-    }
+    ui::setStyleClass(field_, "field-refused", refused);
     refused_.set_text(ui::tr("The port must be a number from 1 to 65535"));
     refused_.set_visible(refused);
     const std::optional<int> port = choice_.selectedPort();

@@ -24,11 +24,7 @@ void buildField(Gtk::Box& column, Gtk::Label& caption, Gtk::Entry& field, std::u
 }
 
 void markRefused(Gtk::Entry& field, bool refused) {
-  if (refused) {
-    field.get_style_context()->add_class("field-refused");
-  } else {
-    field.get_style_context()->remove_class("field-refused");
-  }
+  ui::setStyleClass(field, "field-refused", refused);
 }
 
 }  // namespace

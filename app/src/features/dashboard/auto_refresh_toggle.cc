@@ -7,6 +7,7 @@
 #include "platform/ui/accessible_name.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/snackbar_host.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -36,17 +37,13 @@ AutoRefreshToggle::AutoRefreshToggle(ScreenContext context) : context_(context) 
 
 void AutoRefreshToggle::render(const AutoRefreshState& autoRefresh) {
   drawnEnabled_ = autoRefresh.enabled;
-  auto iconStyle = icon_.get_style_context();
-  auto style = get_style_context();
+  ui::setStyleClass(icon_, kOnClass, drawnEnabled_);
+  ui::setStyleClass(*this, kOnClass, drawnEnabled_);
   if (drawnEnabled_) {
     icon_.set_from_icon_name("emblem-synchronizing-symbolic", Gtk::ICON_SIZE_BUTTON);
-    iconStyle->add_class(kOnClass);
-    style->add_class(kOnClass);
     ui::nameIconControl(*this, tr("Auto-refresh enabled (30s)"));
   } else {
     icon_.set_from_icon_name("view-refresh-symbolic", Gtk::ICON_SIZE_BUTTON);
-    iconStyle->remove_class(kOnClass);
-    style->remove_class(kOnClass);
     ui::nameIconControl(*this, tr("Enable auto-refresh"));
   }
   icon_.set_pixel_size(16);

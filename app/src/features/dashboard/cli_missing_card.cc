@@ -86,7 +86,7 @@ CliMissingCard::CliMissingCard(ScreenContext context, UrlOpener openUrl) {
                           "open-instructions-button");
   open.signal_clicked().connect([openUrl = std::move(openUrl)] { openUrl(kCliInstallPage); });
   auto& checkAgain = makeButton(tr("Check Again"), "view-refresh-symbolic", "check-again-button");
-  checkAgain.get_style_context()->add_class("suggested-action");
+  ui::addStyleClasses(checkAgain, "suggested-action");
   checkAgain.signal_clicked().connect(
       [&container = context.container] { container.invalidate(gcloudStatusProvider); });
   buttons.pack_start(open, Gtk::PACK_SHRINK);

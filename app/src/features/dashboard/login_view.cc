@@ -7,6 +7,7 @@
 #include "platform/async/failure.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/snackbar_host.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -53,7 +54,7 @@ LoginView::LoginView(ScreenContext context, ui::AliveToken screen)
   button_.set_label(tr("Login to Google Cloud"));
   button_.set_image(ui::makeIcon("go-next-symbolic", 16));
   button_.set_always_show_image(true);
-  button_.get_style_context()->add_class("suggested-action");
+  ui::addStyleClasses(button_, "suggested-action");
   button_.signal_clicked().connect(
       [context, screen] { async::spawn(loginToGoogleCloud(context, screen), "login"); });
   column_.pack_start(button_, Gtk::PACK_SHRINK);

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/features/tunnel_manager/tunnel_manager_dialog.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/ui/accessible_name.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/pills_dots_icons.h"
@@ -45,10 +45,9 @@ TunnelManagerButton::TunnelManagerButton(ScreenContext context) : context_(conte
 
 void TunnelManagerButton::render(const TunnelStats& stats) {
   badge_.set_text(std::to_string(stats.total));
-  auto style = badge_.get_style_context();
   const bool failing = stats.errors > 0;
-  style->remove_class(failing ? kOkClass : kErrorClass);
-  style->add_class(failing ? kErrorClass : kOkClass);
+  ui::setStyleClass(badge_, kOkClass, !failing);
+  ui::setStyleClass(badge_, kErrorClass, failing);
   badge_.set_visible(stats.total > 0);
 }
 

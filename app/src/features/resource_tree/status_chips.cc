@@ -4,13 +4,14 @@
 #include "app/src/features/resource_tree/status_words.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/pills_dots_icons.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
 
 StatusChips::StatusChips() : selected_(kAllStatuses) {
   // The chips wrap onto a second line rather than being cut where the tree is narrow.
-  get_style_context()->add_class("chip-row");
+  ui::addStyleClasses(*this, "chip-row");
   set_selection_mode(Gtk::SELECTION_NONE);
   set_homogeneous(false);
   set_column_spacing(4);
@@ -21,7 +22,7 @@ StatusChips::StatusChips() : selected_(kAllStatuses) {
                                    std::string("STOPPED"), std::string("SUSPENDED")}) {
     auto& button = ui::named(*Gtk::manage(new Gtk::ToggleButton(statusChipLabel(value))),
                              "status-chip-" + value);
-    button.get_style_context()->add_class("chip");
+    ui::addStyleClasses(button, "chip");
     button.set_relief(Gtk::RELIEF_NONE);
     add(button);
     // The button alone takes the focus: its place in the box is no stop of its own.

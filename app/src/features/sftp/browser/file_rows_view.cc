@@ -9,6 +9,7 @@
 #include <pangomm/layout.h>
 
 #include "platform/async/unhandled_error.h"
+#include "platform/ui/style_classes.h"
 
 namespace torvane::app {
 namespace {
@@ -66,7 +67,7 @@ FileRowsView::FileRowsView(std::vector<ActionColumn> actions, std::string dragTa
   set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
   set_hexpand(true);
   set_vexpand(true);
-  get_style_context()->add_class("sftp-pane");
+  ui::addStyleClasses(*this, "sftp-pane");
   tree_.set_headers_visible(false);
   tree_.set_enable_search(false);
   tree_.set_fixed_height_mode(true);
@@ -375,16 +376,16 @@ void FileRowsView::showDropHighlight(std::optional<std::size_t> row, int x, int 
     Gtk::TreeViewDropPosition position;
     tree_.get_dest_row_at_pos(x, y, path, position);
     tree_.set_drag_dest_row(path, Gtk::TREE_VIEW_DROP_INTO_OR_BEFORE);
-    get_style_context()->remove_class("sftp-drop-target");
+    ui::setStyleClass(*this, "sftp-drop-target", false);
   } else {
     tree_.unset_drag_dest_row();
-    get_style_context()->add_class("sftp-drop-target");
+    ui::addStyleClasses(*this, "sftp-drop-target");
   }
 }
 
 void FileRowsView::clearDropHighlight() {
   tree_.unset_drag_dest_row();
-  get_style_context()->remove_class("sftp-drop-target");
+  ui::setStyleClass(*this, "sftp-drop-target", false);
 }
 
 bool FileRowsView::onDragMotion(const Glib::RefPtr<Gdk::DragContext>& context, int x, int y,
@@ -441,7 +442,7 @@ bool FileRowsView::onAreaDragMotion(const Glib::RefPtr<Gdk::DragContext>& contex
                                     guint time, Gtk::Widget* area) {
   return guarded("file rows: drag motion around", [&] {
     if (area->drag_dest_find_target(context) != dropTarget_) return false;
-    area->get_style_context()->add_class("sftp-drop-target");
+    ui::addStyleClasses(*area, "sftp-drop-target");
     context->drag_status(Gdk::ACTION_COPY, time);
     return true;
   });
@@ -450,7 +451,7 @@ bool FileRowsView::onAreaDragMotion(const Glib::RefPtr<Gdk::DragContext>& contex
 void FileRowsView::onAreaDragLeave(const Glib::RefPtr<Gdk::DragContext>&, guint,
                                    Gtk::Widget* area) {
   guarded("file rows: drag leave around",
-          [&] { area->get_style_context()->remove_class("sftp-drop-target"); });
+          [&] { ui::setStyleClass(*area, "sftp-drop-target", false); });
 }
 
 bool FileRowsView::onAreaDragDrop(const Glib::RefPtr<Gdk::DragContext>& context, int, int,
@@ -467,7 +468,7 @@ void FileRowsView::onAreaDragDataReceived(const Glib::RefPtr<Gdk::DragContext>& 
                                           Gtk::Widget* area) {
   g_signal_stop_emission_by_name(area->gobj(), "drag-data-received");
   guarded("file rows: drop data around", [&] {
-    area->get_style_context()->remove_class("sftp-drop-target");
+    ui::setStyleClass(*area, "sftp-drop-target", false);
     const std::string token = data.get_length() > 0 ? data.get_data_as_string() : "";
     context->drag_finish(!token.empty(), false, time);
     if (!token.empty()) receiveDrop(std::nullopt, token);

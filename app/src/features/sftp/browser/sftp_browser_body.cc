@@ -472,9 +472,9 @@ void SftpBrowserBody::restoreFocusAfterListing() {
 
 void SftpBrowserBody::renderListArea(const SftpBrowserState& state) {
   if (hovering_) {
-    listArea_.get_style_context()->add_class("desktop-hover");
+    ui::addStyleClasses(listArea_, "desktop-hover");
   } else {
-    listArea_.get_style_context()->remove_class("desktop-hover");
+    ui::setStyleClass(listArea_, "desktop-hover", false);
   }
   if (state.isLoading) {
     loadingSpinner_.start();
@@ -491,16 +491,16 @@ void SftpBrowserBody::renderListArea(const SftpBrowserState& state) {
   if (hovering_) {
     emptyIcon_.set_from_icon_name("document-send-symbolic", Gtk::ICON_SIZE_DIALOG);
     emptyText_.set_text(ui::tr("Drop files here to upload"));
-    emptyText_.get_style_context()->add_class("hover");
+    ui::addStyleClasses(emptyText_, "hover");
   } else if (state.searchQuery.empty()) {
     emptyIcon_.set_from_icon_name("folder-open-symbolic", Gtk::ICON_SIZE_DIALOG);
     emptyText_.set_text(ui::tr("This folder is empty") + "\n\n" +
                         ui::tr("Drag & drop files here to upload"));
-    emptyText_.get_style_context()->remove_class("hover");
+    ui::setStyleClass(emptyText_, "hover", false);
   } else {
     emptyIcon_.set_from_icon_name("edit-find-symbolic", Gtk::ICON_SIZE_DIALOG);
     emptyText_.set_text(ui::tr("No files match ") + "\"" + state.searchQuery + "\"");
-    emptyText_.get_style_context()->remove_class("hover");
+    ui::setStyleClass(emptyText_, "hover", false);
   }
   listPages_.set_visible_child("empty");
 }

@@ -40,8 +40,8 @@ SftpDualView::SftpDualView(ScreenContext context, SftpServices services, std::st
   set_hexpand(true);
   set_vexpand(true);
 
-  switchRow_.get_style_context()->add_class("linked");
-  switchRow_.get_style_context()->add_class("sftp-layout-switch");
+  ui::addStyleClasses(switchRow_, "linked");
+  ui::addStyleClasses(switchRow_, "sftp-layout-switch");
   switchRow_.set_margin_start(8);
   switchRow_.set_margin_top(4);
   switchRow_.set_margin_bottom(4);

@@ -1,4 +1,5 @@
 #include "app/src/features/workspace/strip/draggable_tab.h"
+#include "platform/ui/style_classes.h"
 
 #include <cairomm/context.h>
 #include <cairomm/surface.h>
@@ -87,12 +88,12 @@ void makeDraggable(WorkspaceTab& tab, const std::string& sessionId,
           context->drag_status(Gdk::DragAction(0), time);
           return true;
         }
-        tab.get_style_context()->add_class("drop-target");
+        ui::addStyleClasses(tab, "drop-target");
         context->drag_status(Gdk::ACTION_MOVE, time);
         return true;
       });
   tab.signal_drag_leave().connect([&tab](const Glib::RefPtr<Gdk::DragContext>&, guint) {
-    tab.get_style_context()->remove_class("drop-target");
+    ui::setStyleClass(tab, "drop-target", false);
   });
   tab.signal_drag_drop().connect(
       [&tab](const Glib::RefPtr<Gdk::DragContext>& context, int, int, guint time) {

@@ -14,6 +14,7 @@
 #include "platform/ui/accessible_name.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/popup_menu.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -26,7 +27,7 @@ void makeCompact(Gtk::Button& button, const std::string& name, const std::string
   ui::named(button, name);
   button.set_relief(Gtk::RELIEF_NONE);
   button.set_valign(Gtk::ALIGN_CENTER);
-  button.get_style_context()->add_class("compact-button");
+  ui::addStyleClasses(button, "compact-button");
   button.add(ui::makeIcon(iconName, kChevronPixels));
 }
 

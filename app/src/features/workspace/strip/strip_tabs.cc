@@ -82,9 +82,9 @@ bool StripData::showsTheSameTabsAs(const StripData& other) const {
 void markActiveTabs(const std::map<std::string, Gtk::Widget*>& tabs, const StripData& now) {
   for (const auto& [id, tab] : tabs) {
     if (now.workspace.activeId == id) {
-      tab->get_style_context()->add_class("active-tab");
+      ui::addStyleClasses(*tab, "active-tab");
     } else {
-      tab->get_style_context()->remove_class("active-tab");
+      ui::setStyleClass(*tab, "active-tab", false);
     }
   }
 }
@@ -108,8 +108,8 @@ Gtk::Widget& makePinnedTab(const StripData& strip, const WorkspaceSession& sessi
   auto& tab = ui::named(*Gtk::manage(new Gtk::Button()), "pinned-tab-" + session.id);
   tab.set_relief(Gtk::RELIEF_NONE);
   tab.set_focus_on_click(false);
-  tab.get_style_context()->add_class("workspace-tab");
-  if (strip.isActive(session)) tab.get_style_context()->add_class("active-tab");
+  ui::addStyleClasses(tab, "workspace-tab");
+  if (strip.isActive(session)) ui::addStyleClasses(tab, "active-tab");
   tab.add(ui::makeIcon(iconOf(session.type), kPinnedIconPixels));
   // Icon only: the label is its tooltip and its accessible name.
   const std::string label = tabLabel(session, strip.workspace.sessions);
@@ -132,12 +132,12 @@ Gtk::Widget& makeGroupChip(const StripData& strip, const std::string& groupId,
       known != groups.end() ? *known : WorkspaceGroup{groupId, "", GroupColor::grey};
 
   auto& chip = ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 2)), "tab-group");
-  chip.get_style_context()->add_class("tab-group");
+  ui::addStyleClasses(chip, "tab-group");
   auto& header = ui::named(*Gtk::manage(new Gtk::Button()), "group-header");
   header.set_relief(Gtk::RELIEF_NONE);
   header.set_focus_on_click(false);
   header.set_valign(Gtk::ALIGN_CENTER);
-  header.get_style_context()->add_class("group-header");
+  ui::addStyleClasses(header, "group-header");
   auto& label = ui::named(*Gtk::manage(new Gtk::Label(group.label)), "group-header-label");
   label.set_ellipsize(Pango::ELLIPSIZE_END);
   label.set_single_line_mode(true);

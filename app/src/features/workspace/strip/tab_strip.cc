@@ -3,6 +3,7 @@
 #include <atkmm/object.h>
 #include <gtkmm/stylecontext.h>
 
+#include "platform/ui/style_classes.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -13,7 +14,7 @@ TabStrip::TabStrip() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL) {
   // Screen readers meet the tabs, pinned or not, as one list of page tabs.
   get_accessible()->set_role(Atk::ROLE_PAGE_TAB_LIST);
   ui::named(pinned_, "pinned-zone");
-  pinned_.get_style_context()->add_class("pinned-zone");
+  ui::addStyleClasses(pinned_, "pinned-zone");
   pinned_.set_no_show_all(true);
   pack_start(pinned_, Gtk::PACK_SHRINK);
   pack_start(scrollable_, Gtk::PACK_EXPAND_WIDGET);

@@ -8,6 +8,7 @@
 #include "platform/ui/accessible_name.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/pills_dots_icons.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -19,8 +20,8 @@ WorkspaceTab::WorkspaceTab(const std::string& label, bool active, std::function<
                            std::function<void()> onClose, const std::string& closeTooltip)
     : label_(label) {
   ui::named(*this, "workspace-tab");
-  get_style_context()->add_class("workspace-tab");
-  if (active) get_style_context()->add_class("active-tab");
+  ui::addStyleClasses(*this, "workspace-tab");
+  if (active) ui::addStyleClasses(*this, "active-tab");
   auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, kLabelGap));
   ui::named(handle_, "workspace-tab-label");
   handle_.set_relief(Gtk::RELIEF_NONE);
@@ -34,7 +35,7 @@ WorkspaceTab::WorkspaceTab(const std::string& label, bool active, std::function<
   ui::named(close_, "workspace-tab-close");
   close_.set_relief(Gtk::RELIEF_NONE);
   close_.set_focus_on_click(false);
-  close_.get_style_context()->add_class("compact-button");
+  ui::addStyleClasses(close_, "compact-button");
   ui::nameIconControl(close_, closeTooltip);
   close_.add(ui::makeIcon("window-close-symbolic", kCloseIconPixels));
   close_.signal_clicked().connect(
