@@ -103,6 +103,25 @@ TEST_P(DashboardScreenshots, TheDashboardAndItsDialogsReadWellAndAreWrittenAsPic
   }
 }
 
+TEST_P(DashboardScreenshots, AddAccountsWaitingSignInReadsWellAndIsWrittenAsPicture) {
+  const std::string file = picture("accounts-waiting");
+  std::filesystem::remove(file);
+  // The CLI's browser sign-in "opens" a browser that does nothing, then waits for the browser's
+  // answer, which never comes: only Cancel ends it.
+  environment_.setVariable("BROWSER", "/bin/true");
+  startProgram();
+  const std::string waiting = "Waiting for the sign-in in your browser…";
+  ASSERT_NO_FATAL_FAILURE(
+      drive({inLanguage(), "dashboard", std::string("text:") + GetParam().selectorLabel,
+             "press:Manage Accounts", "dialog:Manage Accounts", "press:Add Account",
+             "text:" + waiting, "shot:" + file, readable(), "press:Cancel", "gone:" + waiting,
+             "enabled:Add Account", "dialog:Manage Accounts"}));
+  EXPECT_TRUE(gcloudWasAsked({"auth", "login", "--quiet"}))
+      << "the real CLI's sign-in was waited on";
+  EXPECT_TRUE(std::filesystem::exists(file)) << file;
+  EXPECT_GT(std::filesystem::file_size(file), 10'000u) << file;
+}
+
 INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, DashboardScreenshots,
                          ::testing::Values(Look{"light", "en", "3 Projects (6 VMs)"},
                                            Look{"dark", "en", "3 Projects (6 VMs)"},

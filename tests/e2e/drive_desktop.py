@@ -20,10 +20,12 @@ Steps:
   open:NAME            click the row NAME, which opens its overview tab, and wait for the tab
   choose:LABEL         activate the menu entry LABEL
   tab:LABEL            select the tab LABEL of a tabbed dialog
-  fill:NAME=TEXT       put TEXT into the text field whose accessible name is NAME
-  filled:NAME          wait until the text field whose accessible name is NAME holds some text
+  fill:NAME=TEXT       put TEXT into the text field whose accessible name is NAME (one without a
+                       name: whose placeholder is NAME)
+  filled:NAME          wait until the text field NAME (as for fill) holds some text
   press:LABEL          press the shown button LABEL
   enabled:LABEL        wait until the shown button LABEL can be pressed
+  disabled:LABEL       wait until the shown button LABEL can not be pressed
   text:TEXT            wait until a label or button reading TEXT is shown (TEXT* : one that
                        begins so)
   gone:TEXT            wait until no label reading TEXT is shown (a dialog with that title closed)
@@ -459,20 +461,27 @@ def step_tab(desktop, label):
     poll(selected_or_select, 'the tab "%s" to be selected' % label)
 
 
+def is_field(node, field):
+    """A text field named field, or one without a name whose placeholder reads field."""
+    if role(node) != "text":
+        return False
+    return name(node) == field or (
+        not name(node) and attributes(node).get("placeholder-text") == field)
+
+
 def step_fill(desktop, argument):
     field, _, text = argument.partition("=")
     field = t(field)
-    entry = poll(lambda: desktop.find(lambda n: role(n) == "text" and name(n) == field),
+    entry = poll(lambda: desktop.find(lambda n: is_field(n, field)),
                  'the text field "%s"' % field)
     entry.queryEditableText().setTextContents(text)
-    poll(lambda: desktop.find(lambda n: role(n) == "text" and name(n) == field)
-         .queryText().getText(0, -1) == text, 'the field "%s" to hold %s' % (field, text))
+    poll(lambda: desktop.find(lambda n: is_field(n, field)).queryText().getText(0, -1) == text,
+         'the field "%s" to hold %s' % (field, text))
 
 
 def step_filled(desktop, field):
     field = t(field)
-    poll(lambda: desktop.find(lambda n: role(n) == "text" and name(n) == field and
-                              n.queryText().getText(0, -1) != ""),
+    poll(lambda: desktop.find(lambda n: is_field(n, field) and n.queryText().getText(0, -1) != ""),
          'the field "%s" to hold a text' % field)
 
 
@@ -489,6 +498,13 @@ def step_press(desktop, label):
 
 def step_enabled(desktop, label):
     enabled_button(desktop, label)
+
+
+def step_disabled(desktop, label):
+    label = t(label)
+    poll(lambda: desktop.find(lambda n: is_button(n, label) and
+                              not n.getState().contains(pyatspi.STATE_SENSITIVE)),
+         'the button "%s" to be insensitive' % label)
 
 
 def reads(node, text):
@@ -857,6 +873,7 @@ STEPS = {
     "filled": step_filled,
     "press": step_press,
     "enabled": step_enabled,
+    "disabled": step_disabled,
     "text": step_text,
     "gone": step_gone,
     "dialog": step_dialog,

@@ -159,6 +159,24 @@ TEST_P(SftpScreenshots, AFailedUploadAndATypedPathAreWrittenAsPictures) {
   }
 }
 
+TEST_P(SftpScreenshots, AFolderNameWithASlashIsRefusedInTheOpenDialogInAPicture) {
+  const std::string file = picture("sftp-folder-refused");
+  fs::remove(file);
+  startProgram();
+  const std::string vm = kVm;
+  // The name field has no name of its own: the driver finds it by its placeholder.
+  ASSERT_NO_FATAL_FAILURE(
+      drive({"language:" + std::string(GetParam().language), "dashboard", "row:" + vm, "menu:" + vm,
+             "choose:SFTP", "cell:README.md", "press:New Folder", "dialog:Create New Folder",
+             "fill:my-folder=logs/2026", "press:Create",
+             // The reason under the field, the dialog still open with the name kept.
+             "text:Directory name cannot contain path separators (/ or \\).",
+             "dialog:Create New Folder", "filled:my-folder", "shot:" + file}));
+  EXPECT_TRUE(fs::exists(file)) << file;
+  EXPECT_GT(fs::file_size(file), 10'000u) << file;
+  EXPECT_FALSE(fs::exists(homeOnTheVm_ / "logs")) << "a refused name makes no folder";
+}
+
 INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, SftpScreenshots,
                          ::testing::Values(Picture{"light", "en"}, Picture{"dark", "en"},
                                            Picture{"light", "es"}, Picture{"dark", "es"}),
