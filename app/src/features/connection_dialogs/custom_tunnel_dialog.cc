@@ -6,6 +6,8 @@
 #include <gtkmm/togglebutton.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/src/features/connection_dialogs/custom_port_choice.h"
@@ -14,6 +16,7 @@
 #include "app/src/features/connection_dialogs/overview_widgets.h"
 #include "app/src/services/trimmed_text.h"
 #include "platform/ui/dialog_host.h"
+#include "platform/ui/field_problem.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
@@ -67,10 +70,6 @@ class CustomTunnelContent : public Gtk::Box {
     });
     field_.signal_activate().connect([this] { connect(); });
     pack_start(field_, Gtk::PACK_SHRINK);
-    refused_.set_xalign(0);
-    ui::addStyleClasses(refused_, "caption hue-red");
-    ui::named(refused_, "custom-port-refused");
-    refused_.set_no_show_all(true);
     pack_start(refused_, Gtk::PACK_SHRINK);
 
     auto& selectedBox = ui::styled(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8)),
@@ -114,8 +113,9 @@ class CustomTunnelContent : public Gtk::Box {
     const std::string typed = field_.get_text().raw();
     const bool refused = !trimmedText(typed).empty() && !parsePort(typed);
     ui::setStyleClass(field_, "field-refused", refused);
-    refused_.set_text(ui::tr("The port must be a number from 1 to 65535"));
-    refused_.set_visible(refused);
+    refused_.say(
+        refused ? std::optional<std::string>(ui::tr("The port must be a number from 1 to 65535"))
+                : std::nullopt);
     const std::optional<int> port = choice_.selectedPort();
     selectedBox_->set_visible(port.has_value());
     if (port) selected_.set_text(ui::tr("Selected port: ") + std::to_string(*port));
@@ -139,7 +139,7 @@ class CustomTunnelContent : public Gtk::Box {
   std::vector<Chip> chipOf_;
   Gtk::Label fieldCaption_;
   Gtk::Entry field_;
-  Gtk::Label refused_;
+  ui::FieldProblem refused_{field_, "custom-port-refused"};
   Gtk::Box* selectedBox_ = nullptr;
   Gtk::Label selected_;
   DialogActions actions_{"custom-tunnel"};
