@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "app/src/features/history/connection_type_style.h"
+#include "app/src/features/instance_actions/instance_action.h"
 #include "app/src/state/history/connection_history_notifier.h"
 #include "app/src/state/projects/multi_project_notifier.h"
-#include "app/src/features/history/connection_type_style.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/widget_search.h"
 #include "tests/ui/history/history_dialog_fixture.h"
@@ -83,6 +84,10 @@ TEST_P(ConnectionTypeLook, ColoursTheAvatarAndLabelsThePill) {
   const ConnectionTypeStyle style = connectionTypeStyle(GetParam().type);
   EXPECT_EQ(style.colour, GetParam().colour);
   EXPECT_EQ(style.iconName, GetParam().icon);
+  // A kind that has an action shows that action's icon, as the grid and the menu do.
+  if (const InstanceAction* action = findInstanceAction(GetParam().type)) {
+    EXPECT_EQ(style.iconName, action->iconName);
+  }
 
   remember({entry("web-1", GetParam().type)});
   openDialog();

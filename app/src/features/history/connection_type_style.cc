@@ -1,14 +1,24 @@
 #include "app/src/features/history/connection_type_style.h"
 
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "app/src/features/instance_actions/instance_action.h"
+
 namespace torvane::app {
 
+// The history colours its kinds of connection on its own; their icons are their actions'.
 ConnectionTypeStyle connectionTypeStyle(const std::string& connectionType) {
-  if (connectionType == "rdp") {
-    return {ui::palette::blue, "preferences-desktop-remote-desktop-symbolic"};
+  constexpr std::array<std::pair<std::string_view, ui::Argb>, 4> kHues{{
+      {"rdp", ui::palette::blue},
+      {"ssh", ui::palette::green},
+      {"vnc", ui::palette::purple},
+      {"sftp", ui::palette::orange},
+  }};
+  for (const auto& [type, hue] : kHues) {
+    if (type == connectionType) return {hue, findInstanceAction(type)->iconName};
   }
-  if (connectionType == "ssh") return {ui::palette::green, "utilities-terminal-symbolic"};
-  if (connectionType == "vnc") return {ui::palette::purple, "view-reveal-symbolic"};
-  if (connectionType == "sftp") return {ui::palette::orange, "folder-open-symbolic"};
   return {ui::palette::grey, "insert-link-symbolic"};
 }
 

@@ -11,7 +11,8 @@ namespace torvane::app::action_runs {
 
 using LifecycleOperation = async::Future<void> (ConnectionsNotifier::*)(InstanceRef vm);
 
-// One lifecycle operation's texts (English message ids) and its steps.
+// One lifecycle operation's texts (English message ids) and its steps; each stands beside its
+// row in the action table.
 struct Lifecycle {
   // A confirmation first when it has a title.
   const char* confirmTitle = nullptr;
@@ -26,12 +27,6 @@ struct Lifecycle {
   const char* failure;
   LifecycleOperation operation;
 };
-
-extern const Lifecycle kStart;
-extern const Lifecycle kStop;
-extern const Lifecycle kReset;
-extern const Lifecycle kSuspend;
-extern const Lifecycle kResume;
 
 async::Future<void> runInOverview(const Lifecycle& lifecycle, InstanceActionRequest request);
 async::Future<void> runFromMenu(const Lifecycle& lifecycle, InstanceActionRequest request);

@@ -23,10 +23,6 @@ std::optional<std::string> stringField(const nlohmann::json& json, const char* k
 }  // namespace
 
 std::string ConnectionHistoryEntry::typeLabel() const {
-  if (connectionType == "rdp") return "RDP";
-  if (connectionType == "ssh") return "SSH";
-  if (connectionType == "vnc") return "VNC";
-  if (connectionType == "sftp") return "SFTP";
   std::string upper = connectionType;
   std::transform(upper.begin(), upper.end(), upper.begin(),
                  [](unsigned char c) { return static_cast<char>(std::toupper(c)); });

@@ -23,7 +23,7 @@ struct ConnectionHistoryEntry {
   InstanceRef ref() const { return InstanceRef{projectId, zone, instanceName}; }
   // The instance key: project id, zone and name joined by ":".
   std::string uniqueKey() const { return ref().key(); }
-  // "RDP", "SSH", "VNC", "SFTP", or any other type in upper case.
+  // The type in upper case: "RDP", "SSH", "VNC", "SFTP".
   std::string typeLabel() const;
 
   // The six keys in field order; the time stamp as local ISO 8601 text without a zone.
