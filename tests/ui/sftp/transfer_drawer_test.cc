@@ -349,7 +349,9 @@ TEST_P(TransferDrawerOutsideText, TheNameAndTheFailureShowWhatTheyHide) {
   EXPECT_EQ(shownTexts(0, 1), std::vector<std::string>{"a" + hostile.shown + ".bin"});
   const std::vector<std::string> line = shownTexts(0, 2);
   ASSERT_EQ(line.size(), 1u);
-  if (!hostile.spacing) EXPECT_EQ(line[0], "refused a" + hostile.shown + "b");
+  if (!hostile.spacing) {
+    EXPECT_EQ(line[0], "refused a" + hostile.shown + "b");
+  }
   EXPECT_EQ(torvane::testing::unseenIn(line[0]), std::vector<std::string>{}) << line[0];
 
   pressCell(0, 2);
