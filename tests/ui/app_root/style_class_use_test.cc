@@ -28,13 +28,12 @@ namespace fs = std::filesystem;
 
 // Each function that puts classes on a widget, and which of its arguments hold them (0 first).
 const std::map<std::string, std::vector<std::size_t>> kClassArguments{
-    {"add_class", {0}},       {"remove_class", {0}},   {"styled", {1}},
-    {"addStyleClasses", {1}}, {"setStyleClass", {1}},  {"tintedChipClasses", {0}},
-    {"makeText", {1}},        {"makeGlyph", {2}},      {"makeIconButton", {2}},
-    {"makePill", {1}},        {"makeAvatar", {1}},     {"makeIcon", {2}},
-    {"wrappedLabel", {1}},    {"toolText", {1}},       {"centredMessage", {1}},
-    {"makeSummaryChip", {1}}, {"makeMiniMetric", {2}}, {"makeFooterButton", {2}},
-    {"infoRow", {4, 5}},
+    {"add_class", {0}},        {"remove_class", {0}},    {"styled", {1}},
+    {"addStyleClasses", {1}},  {"setStyleClass", {1}},   {"tintedChipClasses", {0}},
+    {"makeText", {1}},         {"labelledButton", {3}},  {"makePill", {1}},
+    {"makeAvatar", {1}},       {"makeIcon", {2}},        {"wrappedLabel", {1}},
+    {"centredMessage", {1}},   {"makeSummaryChip", {1}}, {"makeMiniMetric", {2}},
+    {"makeFooterButton", {2}}, {"infoRow", {4, 5}},      {"centredText", {1}},
 };
 
 // GTK's own classes, which its theme defines.

@@ -24,6 +24,7 @@
 #include "app/src/services/app_stylesheet.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/dialog_frame.h"
+#include "platform/ui/style_classes.h"
 #include "platform/ui/theme_css.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
@@ -79,11 +80,13 @@ std::set<std::string> classesIn(Gtk::Widget& widget) {
 TEST(AppStylesheet, DefinesEveryClassTheSharedControlsSet) {
   const std::set<std::string> defined = sheetClasses();
   Gtk::Box shown(Gtk::ORIENTATION_VERTICAL);
-  shown.pack_start(labelledButton("list-add-symbolic", "Create disk", "create", true));
+  Gtk::Button& create = labelledButton("list-add-symbolic", "Create disk", "create");
+  ui::fillWithAccent(create, ui::Accent::primary);
+  shown.pack_start(create);
   shown.pack_start(toolDialogHeader("camera-photo-symbolic", "Snapshots", "web-1", "tool", [] {}));
   shown.pack_start(infoRow("Zone", "zone-a", "zone", 120, {}, {}));
   shown.pack_start(centredMessage("user-bookmarks-symbolic", "secondary",
-                                  {&toolText("None", {"secondary"})}, "empty"));
+                                  {&makeText("None", "secondary")}, "empty"));
   DialogActions actions("rdp");
   shown.pack_start(actions.row);
   shown.show_all();
@@ -231,7 +234,9 @@ TEST(AppStylesheet, AnInsensitiveFilledButtonIsDrawnInsensitiveInEitherScheme) {
     Gtk::Window window;
     Gtk::Box shown(Gtk::ORIENTATION_VERTICAL);
     std::vector<std::pair<std::string, Gtk::Button*>> buttons;
-    buttons.emplace_back("form", &labelledButton("list-add-symbolic", "Mount", "mount", true));
+    Gtk::Button& mount = labelledButton("list-add-symbolic", "Mount", "mount");
+    ui::fillWithAccent(mount, ui::Accent::primary);
+    buttons.emplace_back("form", &mount);
     DialogActions actions("custom-tunnel");
     actions.placeIn(
         shown, [] {}, [] {});

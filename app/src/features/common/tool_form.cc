@@ -34,17 +34,17 @@ Gtk::Box& toolTileHeader(const std::string& iconName, const std::string& title,
   if (current) ui::addStyleClasses(icon, "tool-text-primary");
   header.pack_start(icon, Gtk::PACK_SHRINK);
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-  auto& titleLabel = ui::named(toolText(title), name + "-title");
+  auto& titleLabel = ui::named(makeText(title), name + "-title");
   if (current) ui::addStyleClasses(titleLabel, "bold");
   titles.pack_start(titleLabel, Gtk::PACK_SHRINK);
-  auto& line = ui::named(toolText(subtitle, {"secondary", "small"}), name + "-subtitle");
+  auto& line = ui::named(makeText(subtitle, "secondary small"), name + "-subtitle");
   line.set_ellipsize(Pango::ELLIPSIZE_MIDDLE);
   titles.pack_start(line, Gtk::PACK_SHRINK);
   header.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
   if (current) {
     auto& chip =
-        ui::named(toolText(ui::tr("Current"),
-                           {ui::tintedChipClasses(ui::hueClassOf(ui::palette::blue)), "small"}),
+        ui::named(makeText(ui::tr("Current"),
+                           ui::tintedChipClasses(ui::hueClassOf(ui::palette::blue)) + " small"),
                   name + "-current");
     chip.set_valign(Gtk::ALIGN_CENTER);
     header.pack_end(chip, Gtk::PACK_SHRINK);

@@ -29,10 +29,11 @@ void addEachClass(Gtk::Widget& widget, std::initializer_list<std::string_view> c
 
 }  // namespace
 
-Gtk::Label& toolText(const std::string& text, std::initializer_list<std::string_view> classes) {
+Gtk::Label& makeText(const std::string& text, std::string_view classes, const std::string& name) {
   auto& label = *Gtk::manage(new Gtk::Label(text));
   label.set_xalign(0);
-  addEachClass(label, classes);
+  ui::addStyleClasses(label, classes);
+  if (!name.empty()) ui::named(label, name);
   return label;
 }
 
@@ -40,12 +41,13 @@ Gtk::Box& infoRow(const std::string& label, const std::string& value, const std:
                   int labelWidth, std::initializer_list<std::string_view> labelClasses,
                   std::initializer_list<std::string_view> valueClasses) {
   auto& line = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-  auto& caption = toolText(label, {"secondary"});
+  auto& caption = makeText(label, "secondary");
   addEachClass(caption, labelClasses);
   caption.set_size_request(labelWidth, -1);
   caption.set_valign(Gtk::ALIGN_START);
   line.pack_start(caption, Gtk::PACK_SHRINK);
-  auto& shown = toolText(value, valueClasses);
+  auto& shown = makeText(value);
+  addEachClass(shown, valueClasses);
   shown.set_line_wrap(true);
   shown.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
   shown.set_selectable(true);
@@ -65,11 +67,11 @@ Gtk::Button& iconButton(const std::string& iconName, const std::string& label,
 }
 
 Gtk::Button& labelledButton(const std::string& iconName, const std::string& text,
-                            const std::string& name, bool filled) {
+                            const std::string& name, std::string_view classes) {
   auto& button = *Gtk::manage(new Gtk::Button(text));
   button.set_image_from_icon_name(iconName, Gtk::ICON_SIZE_BUTTON);
   button.set_always_show_image(true);
-  if (filled) ui::fillWithAccent(button, ui::Accent::primary);
+  ui::addStyleClasses(button, classes);
   ui::named(button, name);
   return button;
 }
@@ -85,8 +87,8 @@ Gtk::Box& toolDialogHeader(const std::string& iconName, const std::string& title
   header.pack_start(icon, Gtk::PACK_SHRINK);
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
   titles.set_valign(Gtk::ALIGN_CENTER);
-  titles.pack_start(ui::named(toolText(title, {"title"}), name + "-title"), Gtk::PACK_SHRINK);
-  auto& line = toolText(ui::visibleText(subtitle), {"secondary", "small"});
+  titles.pack_start(ui::named(makeText(title, "title"), name + "-title"), Gtk::PACK_SHRINK);
+  auto& line = makeText(ui::visibleText(subtitle), "secondary small");
   line.set_ellipsize(Pango::ELLIPSIZE_END);
   titles.pack_start(ui::named(line, name + "-subtitle"), Gtk::PACK_SHRINK);
   header.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);

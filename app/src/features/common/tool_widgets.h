@@ -1,5 +1,5 @@
-// Pieces the instance tools' dialogs share: their header, icon buttons, texts in the tools' style
-// classes, centred message blocks, sizing, and the clipboard.
+// Pieces the instance tools' dialogs and the overview share: their header, icon buttons, texts in
+// style classes, centred message blocks, sizing, and the clipboard.
 #pragma once
 
 #include <gtkmm/box.h>
@@ -16,8 +16,10 @@
 
 namespace torvane::app {
 
-// A label in the given style classes, start-aligned; managed.
-Gtk::Label& toolText(const std::string& text, std::initializer_list<std::string_view> classes = {});
+// A start-aligned label in the style classes (space-separated), named when `name` is not empty;
+// managed.
+Gtk::Label& makeText(const std::string& text, std::string_view classes = {},
+                     const std::string& name = {});
 
 // One row of facts: `label` in the secondary colour in a column `labelWidth` wide, then `value`
 // (named `name`), which wraps, can be selected and takes the value classes. Managed.
@@ -30,9 +32,9 @@ Gtk::Box& infoRow(const std::string& label, const std::string& value, const std:
 Gtk::Button& iconButton(const std::string& iconName, const std::string& label,
                         const std::string& name);
 
-// A button with an icon before its text; filled (in the theme's primary colour) or outlined.
+// A button with an icon before its text, in the style classes (space-separated).
 Gtk::Button& labelledButton(const std::string& iconName, const std::string& text,
-                            const std::string& name, bool filled = false);
+                            const std::string& name, std::string_view classes = {});
 
 // A tool dialog's top: an icon, the title with a line under it, and a close button at the end
 // (named `name` + "-close") that runs `onClose`.

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/connection_dialogs/custom_port_choice.h"
 #include "app/src/features/connection_dialogs/dialog_actions.h"
 #include "app/src/features/connection_dialogs/form_dialog.h"
-#include "app/src/features/connection_dialogs/overview_widgets.h"
 #include "app/src/services/trimmed_text.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/field_problem.h"

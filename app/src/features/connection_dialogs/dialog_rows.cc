@@ -2,7 +2,7 @@
 
 #include <gtkmm/label.h>
 
-#include "app/src/features/connection_dialogs/overview_widgets.h"
+#include "app/src/features/common/tool_widgets.h"
 #include "platform/ui/accessible_name.h"
 
 namespace torvane::app {

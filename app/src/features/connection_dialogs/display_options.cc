@@ -1,8 +1,8 @@
 #include "app/src/features/connection_dialogs/display_options.h"
 
+#include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/connection_dialogs/dialog_rows.h"
 #include "app/src/features/connection_dialogs/display_size.h"
-#include "app/src/features/connection_dialogs/overview_widgets.h"
 #include "platform/ui/accessible_name.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"

@@ -6,12 +6,12 @@
 #include <memory>
 #include <utility>
 
+#include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/connection_dialogs/connection_dialogs.h"
 #include "app/src/features/connection_dialogs/dialog_actions.h"
 #include "app/src/features/connection_dialogs/dialog_rows.h"
 #include "app/src/features/connection_dialogs/display_options.h"
 #include "app/src/features/connection_dialogs/form_dialog.h"
-#include "app/src/features/connection_dialogs/overview_widgets.h"
 #include "app/src/state/settings/client_preference_providers.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/texts.h"

@@ -56,7 +56,7 @@ Gtk::Box& summaryChip(std::uint32_t count, const std::string& iconName, ui::Argb
   auto& icon = *Gtk::manage(new Gtk::Image());
   icon.set_from_icon_name(iconName, Gtk::ICON_SIZE_MENU);
   chip.pack_start(icon, Gtk::PACK_SHRINK);
-  chip.pack_start(ui::named(toolText(std::to_string(count), {"bold"}), name), Gtk::PACK_SHRINK);
+  chip.pack_start(ui::named(makeText(std::to_string(count), "bold"), name), Gtk::PACK_SHRINK);
   return chip;
 }
 
@@ -138,7 +138,7 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
     ui::named(*body_, "doctor-body");
     const NewestFetch<DoctorReport>::State& state = fetch_.state();
     if (state.loading && !state.data) {
-      auto& text = toolText(tr("Running connectivity checks…"), {"secondary"});
+      auto& text = makeText(tr("Running connectivity checks…"), "secondary");
       Gtk::Widget& running = spinner(32);
       body_->pack_start(centredMessage("", "", {&running, &text}, "doctor-running"),
                         Gtk::PACK_EXPAND_WIDGET);
@@ -155,7 +155,7 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
     } else if (state.data) {
       body_->pack_start(sections(*state.data), Gtk::PACK_EXPAND_WIDGET);
     } else {
-      body_->pack_start(ui::named(toolText(tr("No results yet")), "doctor-no-results"),
+      body_->pack_start(ui::named(makeText(tr("No results yet")), "doctor-no-results"),
                         Gtk::PACK_EXPAND_WIDGET);
     }
     // Between the divider and the footer, which is packed at the end.
@@ -185,7 +185,7 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
       icon.set_from_icon_name(categoryIcon(category), Gtk::ICON_SIZE_MENU);
       ui::addStyleClasses(icon, "accent-primary");
       heading.pack_start(icon, Gtk::PACK_SHRINK);
-      heading.pack_start(toolText(categoryName(category), {"bold", "tool-text-primary"}),
+      heading.pack_start(makeText(categoryName(category), "bold tool-text-primary"),
                          Gtk::PACK_SHRINK);
       column.pack_start(ui::named(heading, section), Gtk::PACK_SHRINK);
       for (const DoctorCheckResult* check : checks) {
@@ -231,13 +231,12 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
     const std::int64_t total = shown->totalDurationMs > static_cast<std::uint64_t>(INT64_MAX)
                                    ? INT64_MAX
                                    : static_cast<std::int64_t>(shown->totalDurationMs);
-    footer_.pack_start(ui::named(toolText(ui::compose(tr("Total: %1ms"), {std::to_string(total)}),
-                                          {"secondary", "small"}),
+    footer_.pack_start(ui::named(makeText(ui::compose(tr("Total: %1ms"), {std::to_string(total)}),
+                                          "secondary small"),
                                  "doctor-total"),
                        Gtk::PACK_SHRINK);
     const std::string day = shown->timestamp.substr(0, shown->timestamp.find('T'));
-    footer_.pack_end(ui::named(toolText(day, {"secondary", "small"}), "doctor-date"),
-                     Gtk::PACK_SHRINK);
+    footer_.pack_end(ui::named(makeText(day, "secondary small"), "doctor-date"), Gtk::PACK_SHRINK);
     // The footer itself shows only with a report; its pieces always do.
     for (Gtk::Widget* child : footer_.get_children()) child->show();
   }

@@ -36,18 +36,17 @@ DoctorCheckTile::DoctorCheckTile(const DoctorCheckResult& check, const std::stri
   ui::named(icon, name + "-status");
   header.pack_start(icon, Gtk::PACK_SHRINK);
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-  titles.pack_start(ui::named(toolText(check.name, {"medium"}), name + "-name"), Gtk::PACK_SHRINK);
-  auto& message = toolText(check.message, {"secondary", "small"});
+  titles.pack_start(ui::named(makeText(check.name, "medium"), name + "-name"), Gtk::PACK_SHRINK);
+  auto& message = makeText(check.message, "secondary small");
   message.set_ellipsize(Pango::ELLIPSIZE_END);
   message.set_lines(1);
   // The whole message is one step away: on the pointer, and in full once opened.
   message.set_tooltip_text(check.message);
   titles.pack_start(ui::named(message, name + "-message"), Gtk::PACK_SHRINK);
   header.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
-  header.pack_end(
-      ui::named(toolText(std::to_string(check.durationMs) + "ms", {"secondary", "small"}),
-                name + "-duration"),
-      Gtk::PACK_SHRINK);
+  header.pack_end(ui::named(makeText(std::to_string(check.durationMs) + "ms", "secondary small"),
+                            name + "-duration"),
+                  Gtk::PACK_SHRINK);
   setHeader(header);
 
   auto& body = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
@@ -66,7 +65,7 @@ DoctorCheckTile::DoctorCheckTile(const DoctorCheckResult& check, const std::stri
     bulb.set_from_icon_name("dialog-information-symbolic", Gtk::ICON_SIZE_MENU);
     ui::addStyleClasses(bulb, ui::hueClassOf(ui::palette::amber));
     line.pack_start(bulb, Gtk::PACK_SHRINK);
-    auto& suggestion = toolText(*check.suggestion, {ui::hueClassOf(ui::palette::amber), "small"});
+    auto& suggestion = makeText(*check.suggestion, ui::hueClassOf(ui::palette::amber) + " small");
     suggestion.set_line_wrap(true);
     suggestion.set_selectable(true);
     line.pack_start(ui::named(suggestion, name + "-suggestion"), Gtk::PACK_EXPAND_WIDGET);
@@ -80,7 +79,8 @@ DoctorCheckTile::DoctorCheckTile(const DoctorCheckResult& check, const std::stri
       buttons.pack_start(copy, Gtk::PACK_SHRINK);
     }
     if (check.fixAction) {
-      fix_ = &labelledButton("applications-engineering-symbolic", tr("Fix"), name + "-fix", true);
+      fix_ = &labelledButton("applications-engineering-symbolic", tr("Fix"), name + "-fix");
+      ui::fillWithAccent(*fix_, ui::Accent::primary);
       fix_->signal_clicked().connect(std::move(onFix));
       buttons.pack_start(*fix_, Gtk::PACK_SHRINK);
     }

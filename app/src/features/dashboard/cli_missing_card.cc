@@ -21,7 +21,7 @@ using ui::tr;
 constexpr int kCardWidth = 520;
 constexpr int kMargin = 32;
 
-Gtk::Label& makeText(const std::string& text, std::string_view classes = {}) {
+Gtk::Label& centredText(const std::string& text, std::string_view classes = {}) {
   auto& label = ui::styled(*Gtk::manage(new Gtk::Label(text)), classes);
   label.set_line_wrap(true);
   label.set_max_width_chars(60);
@@ -41,11 +41,11 @@ Gtk::Widget& makeInstructions() {
   auto& frame = *Gtk::manage(new Gtk::Frame());
   auto& box = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
   box.set_border_width(16);
-  box.pack_start(makeText(tr("Installation Instructions"), "bold"), Gtk::PACK_SHRINK);
-  box.pack_start(makeText(tr("Please go to the following site and follow the instructions to "
-                             "install the Google Cloud SDK for your operating system:")),
+  box.pack_start(centredText(tr("Installation Instructions"), "bold"), Gtk::PACK_SHRINK);
+  box.pack_start(centredText(tr("Please go to the following site and follow the instructions to "
+                                "install the Google Cloud SDK for your operating system:")),
                  Gtk::PACK_SHRINK);
-  auto& address = ui::named(makeText(kCliInstallPage, "bold hue-blue"), "cli-install-address");
+  auto& address = ui::named(centredText(kCliInstallPage, "bold hue-blue"), "cli-install-address");
   address.set_selectable(true);
   box.pack_start(address, Gtk::PACK_SHRINK);
   frame.add(box);
@@ -72,9 +72,9 @@ CliMissingCard::CliMissingCard(ScreenContext context, UrlOpener openUrl) {
 
   column.pack_start(ui::makeIcon("network-offline-symbolic", 72, "hue-blue-grey"),
                     Gtk::PACK_SHRINK);
-  column.pack_start(makeText(tr("Google Cloud CLI Required"), "title"), Gtk::PACK_SHRINK);
+  column.pack_start(centredText(tr("Google Cloud CLI Required"), "title"), Gtk::PACK_SHRINK);
   column.pack_start(
-      makeText(
+      centredText(
           tr("Torvane requires the Google Cloud CLI (gcloud) to connect to your GCP resources."),
           "secondary"),
       Gtk::PACK_SHRINK);

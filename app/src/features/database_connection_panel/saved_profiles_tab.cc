@@ -42,9 +42,9 @@ void SavedProfilesTab::render() {
     empty_ = nullptr;
   }
   if (profiles.empty() && empty_ == nullptr) {
-    Gtk::Label& none = toolText(tr("No saved profiles"), {"bold"});
-    Gtk::Label& hint = toolText(tr("Create a connection and save it as a profile for quick access"),
-                                {"secondary", "small"});
+    Gtk::Label& none = makeText(tr("No saved profiles"), "bold");
+    Gtk::Label& hint = makeText(tr("Create a connection and save it as a profile for quick access"),
+                                "secondary small");
     empty_ = &centredMessage("user-bookmarks-symbolic", "secondary", {&none, &hint},
                              "database-no-profiles");
     column().pack_start(*empty_, Gtk::PACK_EXPAND_WIDGET);

@@ -65,12 +65,12 @@ Gtk::Widget& entryTile(const AuditLogEntry& entry, std::size_t index) {
   header.pack_start(icon, Gtk::PACK_SHRINK);
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
   auto& title =
-      toolText(ui::visibleText(entry.methodName.value_or(tr("Unknown operation"))), {"medium"});
+      makeText(ui::visibleText(entry.methodName.value_or(tr("Unknown operation"))), "medium");
   title.set_ellipsize(Pango::ELLIPSIZE_END);
   titles.pack_start(ui::named(title, name + "-title"), Gtk::PACK_SHRINK);
-  auto& subtitle = toolText(ui::visibleText(formatAuditTime(entry.timestamp) + " - " +
+  auto& subtitle = makeText(ui::visibleText(formatAuditTime(entry.timestamp) + " - " +
                                             entry.principal.value_or(tr("System"))),
-                            {"secondary", "small"});
+                            "secondary small");
   subtitle.set_ellipsize(Pango::ELLIPSIZE_END);
   titles.pack_start(ui::named(subtitle, name + "-subtitle"), Gtk::PACK_SHRINK);
   header.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
@@ -113,7 +113,7 @@ AuditLogsTab::AuditLogsTab(ScreenContext, InstanceRef vm)
 
 void AuditLogsTab::buildToolbar() {
   toolbar_.set_spacing(8);
-  toolbar_.pack_start(toolText(tr("Last: ")), Gtk::PACK_SHRINK);
+  toolbar_.pack_start(makeText(tr("Last: ")), Gtk::PACK_SHRINK);
   for (std::uint32_t hours : kAuditPeriodHours)
     period_.append(std::to_string(hours), periodLabel(hours));
   period_.set_active_id(std::to_string(model_.hours()));
@@ -156,7 +156,7 @@ Gtk::Widget& AuditLogsTab::contentView() {
   if (fetched.error) {
     const bool denied = fetched.error->find(kPermissionMarker) != std::string::npos;
     auto& title =
-        toolText(denied ? tr("Permission Denied") : tr("Error Loading Audit Logs"), {"title"});
+        makeText(denied ? tr("Permission Denied") : tr("Error Loading Audit Logs"), "title");
     ui::named(title, "audit-error-title");
     ui::LimitedText& text = failureText(*fetched.error, kFailureLines, "audit-error-text");
     ui::addStyleClasses(text.summary(), "secondary");
@@ -168,7 +168,7 @@ Gtk::Widget& AuditLogsTab::contentView() {
     return centredSpinner("audit-loading");
   }
   if (!hasEntries) {
-    auto& text = toolText(tr("No audit logs found in the selected time range"), {"secondary"});
+    auto& text = makeText(tr("No audit logs found in the selected time range"), "secondary");
     return centredMessage("document-open-recent-symbolic", "secondary", {&text}, "audit-empty");
   }
   auto& scroller = *Gtk::manage(new Gtk::ScrolledWindow());

@@ -28,7 +28,7 @@ Gtk::Box& tabLabel(const std::string& iconName, const std::string& text, const s
   auto& icon = *Gtk::manage(new Gtk::Image());
   icon.set_from_icon_name(iconName, Gtk::ICON_SIZE_MENU);
   label.pack_start(icon, Gtk::PACK_SHRINK);
-  label.pack_start(ui::named(toolText(text), name), Gtk::PACK_SHRINK);
+  label.pack_start(ui::named(makeText(text), name), Gtk::PACK_SHRINK);
   return label;
 }
 

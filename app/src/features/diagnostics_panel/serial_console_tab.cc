@@ -87,7 +87,7 @@ SerialConsoleTab::SerialConsoleTab(ScreenContext context, InstanceRef vm)
 
 void SerialConsoleTab::buildToolbar() {
   toolbar_.set_spacing(4);
-  toolbar_.pack_start(toolText(tr("Port: ")), Gtk::PACK_SHRINK);
+  toolbar_.pack_start(makeText(tr("Port: ")), Gtk::PACK_SHRINK);
   for (int port = 1; port <= kSerialPortCount; ++port) {
     auto& item = *Gtk::manage(new Gtk::MenuItem(portLabel(port)));
     ui::named(item, "serial-port-" + std::to_string(port));
@@ -242,8 +242,8 @@ Gtk::Widget& SerialConsoleTab::errorView(const std::string& error) {
   icon.set_from_icon_name("dialog-error-symbolic", Gtk::ICON_SIZE_DIALOG);
   ui::addStyleClasses(icon, ui::hueClassOf(ui::palette::red));
   block.pack_start(icon, Gtk::PACK_SHRINK);
-  auto& title = toolText(
-      disabled ? tr("Serial Port Logging Disabled") : tr("Error Loading Serial Output"), {"title"});
+  auto& title = makeText(
+      disabled ? tr("Serial Port Logging Disabled") : tr("Error Loading Serial Output"), "title");
   title.set_halign(Gtk::ALIGN_CENTER);
   block.pack_start(ui::named(title, "serial-error-title"), Gtk::PACK_SHRINK);
   auto& text = *Gtk::manage(new ui::LimitedText(kFailureLines, true, 80));

@@ -44,7 +44,7 @@ class InfoCard : public Gtk::Box {
     if (!iconClass.empty()) ui::addStyleClasses(icon, iconClass);
     ui::named(icon, name + "-icon");
     header.pack_start(icon, Gtk::PACK_SHRINK);
-    header.pack_start(ui::named(toolText(title, {"bold"}), name + "-title"), Gtk::PACK_SHRINK);
+    header.pack_start(ui::named(makeText(title, "bold"), name + "-title"), Gtk::PACK_SHRINK);
     pack_start(header, Gtk::PACK_SHRINK);
     pack_start(*Gtk::manage(new Gtk::Separator()), Gtk::PACK_SHRINK);
   }
@@ -71,7 +71,7 @@ class InfoCard : public Gtk::Box {
       pack_start(divider, Gtk::PACK_SHRINK);
     }
     heading_ = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-    heading_->pack_start(ui::named(toolText(heading, {"bold"}), name), Gtk::PACK_SHRINK);
+    heading_->pack_start(ui::named(makeText(heading, "bold"), name), Gtk::PACK_SHRINK);
     pack_start(*heading_, Gtk::PACK_SHRINK);
   }
 
@@ -112,8 +112,8 @@ Gtk::Widget& guestAgentCard(const GuestAgentStatus& agent) {
   card.optionalRow(tr("OS Version"), agent.osVersion, "guest-agent-os-version");
   card.optionalRow(tr("Last Heartbeat"), agent.lastHeartbeat, "guest-agent-heartbeat");
   if (!agent.reporting) {
-    auto& note = toolText(tr("The guest agent may not be installed or running."),
-                          {ui::hueClassOf(ui::palette::orange), "small"});
+    auto& note = makeText(tr("The guest agent may not be installed or running."),
+                          ui::hueClassOf(ui::palette::orange) + " small");
     note.set_line_wrap(true);
     card.pack_start(ui::named(note, "guest-agent-note"), Gtk::PACK_SHRINK);
   }
@@ -152,8 +152,8 @@ Gtk::Widget& disksCard(const wire::List<DiskStatus>& disks) {
     if (disk.boot) {
       card.heading().pack_start(
           ui::named(
-              toolText(tr("Boot"),
-                       {ui::tintedChipClasses(ui::hueClassOf(ui::palette::lightBlue)), "caption"}),
+              makeText(tr("Boot"),
+                       ui::tintedChipClasses(ui::hueClassOf(ui::palette::lightBlue)) + " caption"),
               name + "-boot"),
           Gtk::PACK_SHRINK);
     }
@@ -178,8 +178,8 @@ Gtk::Widget& labelsCard(const wire::List<wire::StringPair>& labels) {
   chips.set_row_spacing(8);
   chips.set_homogeneous(false);
   for (const wire::StringPair& label : *labels) {
-    chips.add(toolText(label.first + ": " + label.second,
-                       {ui::tintedChipClasses(ui::hueClassOf(ui::palette::blue)), "small"}));
+    chips.add(makeText(label.first + ": " + label.second,
+                       ui::tintedChipClasses(ui::hueClassOf(ui::palette::blue)) + " small"));
   }
   card.pack_start(chips, Gtk::PACK_SHRINK);
   return card;

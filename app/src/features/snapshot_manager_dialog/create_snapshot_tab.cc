@@ -50,8 +50,8 @@ CreateSnapshotTab::CreateSnapshotTab(ScreenContext context, InstanceRef vm)
 
   form_.pack_start(name_, Gtk::PACK_SHRINK);
   name_.entry().signal_activate().connect([this] { async::spawn(submit(), "snapshot creation"); });
-  auto& hint = toolText(tr("Only lowercase letters, digits and hyphens. Max 63 chars."),
-                        {"secondary", "caption"});
+  auto& hint = makeText(tr("Only lowercase letters, digits and hyphens. Max 63 chars."),
+                        "secondary caption");
   form_.pack_start(hint, Gtk::PACK_SHRINK);
 
   auto& descriptionColumn = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
@@ -101,9 +101,8 @@ CreateSnapshotTab::CreateSnapshotTab(ScreenContext context, InstanceRef vm)
   ui::named(create_, "create-snapshot");
   create_.signal_clicked().connect([this] { async::spawn(submit(), "snapshot creation"); });
   form_.pack_start(create_, Gtk::PACK_SHRINK);
-  form_.pack_start(
-      toolText(tr("Snapshots may take 2–5 minutes to complete."), {"secondary", "caption"}),
-      Gtk::PACK_SHRINK);
+  form_.pack_start(makeText(tr("Snapshots may take 2–5 minutes to complete."), "secondary caption"),
+                   Gtk::PACK_SHRINK);
 
   auto& scroller = *Gtk::manage(new Gtk::ScrolledWindow());
   scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
@@ -120,7 +119,7 @@ CreateSnapshotTab::CreateSnapshotTab(ScreenContext context, InstanceRef vm)
   busyCard.set_vexpand(true);
   busyCard.pack_start(spinner(32), Gtk::PACK_SHRINK);
   for (const std::string& line : {tr("Creating snapshot…"), tr("This may take several minutes.")}) {
-    auto& text = toolText(line);
+    auto& text = makeText(line);
     text.set_halign(Gtk::ALIGN_CENTER);
     busyCard.pack_start(text, Gtk::PACK_SHRINK);
   }
@@ -148,7 +147,7 @@ void CreateSnapshotTab::render() {
   clear(diskState_);
   if (loadingDisk_) {
     diskState_.pack_start(spinner(16), Gtk::PACK_SHRINK);
-    diskState_.pack_start(toolText(tr("Detecting boot disk…")), Gtk::PACK_SHRINK);
+    diskState_.pack_start(makeText(tr("Detecting boot disk…")), Gtk::PACK_SHRINK);
   } else if (diskError_) {
     ui::LimitedText& text =
         failureText(ui::compose(tr("Could not detect boot disk: %1"), {*diskError_}), kFailureLines,
@@ -161,9 +160,9 @@ void CreateSnapshotTab::render() {
     diskState_.pack_end(retry, Gtk::PACK_SHRINK);
   } else {
     auto& column = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-    column.pack_start(toolText(tr("Boot disk:"), {"secondary", "small"}), Gtk::PACK_SHRINK);
+    column.pack_start(makeText(tr("Boot disk:"), "secondary small"), Gtk::PACK_SHRINK);
     column.pack_start(
-        ui::named(toolText(bootDiskName_.value_or(""), {"bold", "monospace"}), "boot-disk-name"),
+        ui::named(makeText(bootDiskName_.value_or(""), "bold monospace"), "boot-disk-name"),
         Gtk::PACK_SHRINK);
     diskState_.pack_start(column, Gtk::PACK_EXPAND_WIDGET);
   }

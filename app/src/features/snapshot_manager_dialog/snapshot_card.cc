@@ -26,7 +26,7 @@ Gtk::Box& metaItem(const std::string& iconName, const std::string& text, const s
   icon.set_from_icon_name(iconName, Gtk::ICON_SIZE_MENU);
   ui::addStyleClasses(icon, "secondary");
   item.pack_start(icon, Gtk::PACK_SHRINK);
-  item.pack_start(ui::named(toolText(text, {"small"}), name), Gtk::PACK_SHRINK);
+  item.pack_start(ui::named(makeText(text, "small"), name), Gtk::PACK_SHRINK);
   return item;
 }
 
@@ -44,13 +44,12 @@ SnapshotCard::SnapshotCard(const GcpSnapshot& snapshot, bool busy, std::function
   camera.set_from_icon_name("camera-photo-symbolic", Gtk::ICON_SIZE_BUTTON);
   ui::addStyleClasses(camera, ui::hueClassOf(ui::palette::indigo));
   top.pack_start(camera, Gtk::PACK_SHRINK);
-  auto& name = toolText(snapshot.name, {"bold", "monospace"});
+  auto& name = makeText(snapshot.name, "bold monospace");
   name.set_ellipsize(Pango::ELLIPSIZE_END);
   name.set_selectable(true);
   top.pack_start(ui::named(name, prefix + "-name"), Gtk::PACK_EXPAND_WIDGET);
-  auto& chip =
-      toolText(snapshot.status,
-               {ui::tintedChipClasses(snapshotStatusClass(snapshot.status)), "small", "bold"});
+  auto& chip = makeText(
+      snapshot.status, ui::tintedChipClasses(snapshotStatusClass(snapshot.status)) + " small bold");
   top.pack_end(ui::named(chip, prefix + "-status"), Gtk::PACK_SHRINK);
   pack_start(top, Gtk::PACK_SHRINK);
 
@@ -81,7 +80,7 @@ SnapshotCard::SnapshotCard(const GcpSnapshot& snapshot, bool busy, std::function
   pack_start(facts, Gtk::PACK_SHRINK);
 
   if (!snapshot.description.empty()) {
-    auto& description = toolText(snapshot.description, {"secondary", "small"});
+    auto& description = makeText(snapshot.description, "secondary small");
     description.set_line_wrap(true);
     pack_start(ui::named(description, prefix + "-description"), Gtk::PACK_SHRINK);
   }

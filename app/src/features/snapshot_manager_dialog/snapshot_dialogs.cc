@@ -45,12 +45,12 @@ class RestoreNameForm : public Gtk::Box {
         control_(std::move(control)),
         field_(tr("New disk name"), defaultName, "restore-disk-name") {
     set_size_request(kRestoreWidth, -1);
-    pack_start(wrapped(toolText(ui::compose(tr("A new disk will be created from snapshot \"%1\"."),
+    pack_start(wrapped(makeText(ui::compose(tr("A new disk will be created from snapshot \"%1\"."),
                                             {snapshot.name}))),
                Gtk::PACK_SHRINK);
-    pack_start(wrapped(toolText(tr("The VM is not modified automatically — you will get the "
+    pack_start(wrapped(makeText(tr("The VM is not modified automatically — you will get the "
                                    "gcloud commands to do the swap."),
-                                {"secondary", "small"})),
+                                "secondary small")),
                Gtk::PACK_SHRINK);
     pack_start(field_, Gtk::PACK_SHRINK);
     // Enter creates the disk, as the default action.
@@ -82,10 +82,10 @@ class RestoreCommands : public Gtk::Box {
                   std::string script, std::shared_ptr<ui::DialogControl<bool>> control)
       : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12), script_(std::move(script)) {
     set_size_request(kCommandsWidth, -1);
-    pack_start(wrapped(toolText(ui::compose(tr("Disk \"%1\" created in %2."), {diskName, zone}))),
+    pack_start(wrapped(makeText(ui::compose(tr("Disk \"%1\" created in %2."), {diskName, zone}))),
                Gtk::PACK_SHRINK);
-    pack_start(toolText(tr("To restore the VM, run these commands:"), {"bold"}), Gtk::PACK_SHRINK);
-    auto& commands = toolText(script_, {"tool-script"});
+    pack_start(makeText(tr("To restore the VM, run these commands:"), "bold"), Gtk::PACK_SHRINK);
+    auto& commands = makeText(script_, "tool-script");
     commands.set_selectable(true);
     ui::named(commands, "restore-script");
     pack_start(commands, Gtk::PACK_SHRINK);
@@ -112,7 +112,7 @@ class RestoreCommands : public Gtk::Box {
 async::Future<bool> confirmSnapshotDeletion(ui::RootLayer& root, const std::string& snapshotName) {
   ui::ConfirmLook look;
   look.cardName = "delete-snapshot-dialog";
-  look.detail = &ui::named(toolText(snapshotName, {"bold", "monospace"}), "delete-snapshot-name");
+  look.detail = &ui::named(makeText(snapshotName, "bold monospace"), "delete-snapshot-name");
   return ui::confirm(root, tr("Delete snapshot"), tr("Permanently delete this snapshot?"),
                      tr("Cancel"), tr("Delete"), ui::Accent::error, nullptr, std::move(look));
 }
@@ -133,7 +133,7 @@ std::shared_ptr<ui::DialogControl<bool>> showDiskCreationProgress(ui::RootLayer&
   auto control = std::make_shared<ui::DialogControl<bool>>();
   auto& content = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 16));
   content.pack_start(spinner(24), Gtk::PACK_SHRINK);
-  content.pack_start(toolText(tr("Creating disk from snapshot…")), Gtk::PACK_SHRINK);
+  content.pack_start(makeText(tr("Creating disk from snapshot…")), Gtk::PACK_SHRINK);
   ui::DialogSpec<bool> spec;
   spec.frame.name = "disk-progress-dialog";
   spec.frame.content = &content;

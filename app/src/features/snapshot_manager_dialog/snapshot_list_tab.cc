@@ -75,7 +75,7 @@ Gtk::Widget& SnapshotListTab::failureView(const std::string& failureText) {
 }
 
 Gtk::Widget& SnapshotListTab::emptyView() {
-  auto& text = toolText(tr("No snapshots for this VM"), {"secondary"});
+  auto& text = makeText(tr("No snapshots for this VM"), "secondary");
   Gtk::Button& refresh =
       labelledButton("view-refresh-symbolic", tr("Refresh"), "snapshot-list-refresh");
   refresh.signal_clicked().connect([this] { listAgain(); });

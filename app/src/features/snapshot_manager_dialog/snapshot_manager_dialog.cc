@@ -32,10 +32,10 @@ class SnapshotManagerDialog : public ToolDialogContent {
                           kWidth, kHeight),
         context_(context),
         vm_(std::move(vm)) {
-    listLabel_ = &ui::named(toolText(""), "snapshot-tab-list");
+    listLabel_ = &ui::named(makeText(""), "snapshot-tab-list");
     ui::named(tabs_, "snapshot-tabs");
     tabs_.addTab(*listLabel_, [this] { return std::make_unique<SnapshotListTab>(context_, vm_); });
-    tabs_.addTab(ui::named(toolText(tr("Create")), "snapshot-tab-create"),
+    tabs_.addTab(ui::named(makeText(tr("Create")), "snapshot-tab-create"),
                  [this] { return std::make_unique<CreateSnapshotTab>(context_, vm_); });
     tabs_.start();
     pack_start(tabs_, Gtk::PACK_EXPAND_WIDGET);

@@ -105,9 +105,8 @@ void ActiveMountsTab::rebuild() {
   top_->set_no_show_all(true);
   if (shown_.empty()) {
     column().pack_start(*top_, Gtk::PACK_SHRINK);
-    Gtk::Label& none = toolText(tr("No active mounts"), {"bold"});
-    Gtk::Label& hint =
-        toolText(tr("Mount a remote directory to see it here"), {"secondary", "small"});
+    Gtk::Label& none = makeText(tr("No active mounts"), "bold");
+    Gtk::Label& hint = makeText(tr("Mount a remote directory to see it here"), "secondary small");
     column().pack_start(
         centredMessage("folder-symbolic", "secondary", {&none, &hint}, "sshfs-no-mounts"),
         Gtk::PACK_EXPAND_WIDGET);
@@ -118,8 +117,8 @@ void ActiveMountsTab::rebuild() {
     auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
     row.pack_start(
         // TRANSLATORS: %1 is the number of mounted remote folders.
-        ui::named(toolText(ui::compose(tr("%1 active mounts"), {std::to_string(shown_.size())}),
-                           {"medium"}),
+        ui::named(makeText(ui::compose(tr("%1 active mounts"), {std::to_string(shown_.size())}),
+                           "medium"),
                   "sshfs-mount-count"),
         Gtk::PACK_EXPAND_WIDGET);
     Gtk::Button& all =
@@ -136,8 +135,8 @@ void ActiveMountsTab::rebuild() {
   if (thisVmMounted) {
     // TRANSLATORS: %1 is the VM's name.
     column().pack_start(
-        ui::named(toolText(ui::compose(tr("This instance (%1)"), {ui::visibleText(vm_.vm.name)}),
-                           {"bold", "tool-text-primary"}),
+        ui::named(makeText(ui::compose(tr("This instance (%1)"), {ui::visibleText(vm_.vm.name)}),
+                           "bold tool-text-primary"),
                   "sshfs-this-instance"),
         Gtk::PACK_SHRINK);
   }
@@ -158,7 +157,7 @@ Gtk::Widget& ActiveMountsTab::makeCard(const SshfsMount& mount, size_t index) {
                                     mount.remotePath + " → " + mount.localPath, current, name);
   if (mount.stale) {
     auto& chip = ui::named(
-        toolText(tr("Stale"), {ui::tintedChipClasses(ui::hueClassOf(ui::palette::red)), "small"}),
+        makeText(tr("Stale"), ui::tintedChipClasses(ui::hueClassOf(ui::palette::red)) + " small"),
         name + "-stale");
     chip.set_valign(Gtk::ALIGN_CENTER);
     header.pack_end(chip, Gtk::PACK_SHRINK);
@@ -168,10 +167,10 @@ Gtk::Widget& ActiveMountsTab::makeCard(const SshfsMount& mount, size_t index) {
   auto& body = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
   body.set_margin_start(32);
   if (mount.stale) {
-    Gtk::Label& why = toolText(
+    Gtk::Label& why = makeText(
         tr("Its tunnel has ended, so the folder answers only errors. Unmount it, then mount it "
            "again through an open tunnel."),
-        {ui::hueClassOf(ui::palette::red), "small"});
+        ui::hueClassOf(ui::palette::red) + " small");
     why.set_line_wrap(true);
     body.pack_start(ui::named(why, name + "-stale-reason"), Gtk::PACK_SHRINK);
   }

@@ -39,7 +39,7 @@ class SshfsWarning : public Gtk::Box {
     auto& icon = *Gtk::manage(new Gtk::Image());
     icon.set_from_icon_name("dialog-warning-symbolic", Gtk::ICON_SIZE_BUTTON);
     heading.pack_start(icon, Gtk::PACK_SHRINK);
-    title_ = &ui::named(toolText("", {"bold"}), "sshfs-warning-title");
+    title_ = &ui::named(makeText("", "bold"), "sshfs-warning-title");
     heading.pack_start(*title_, Gtk::PACK_SHRINK);
     pack_start(heading, Gtk::PACK_SHRINK);
     pack_start(lines_, Gtk::PACK_SHRINK);
@@ -58,7 +58,7 @@ class SshfsWarning : public Gtk::Box {
     }
     for (size_t i = 0; i < lines.size(); ++i) {
       auto& line =
-          ui::named(toolText(lines[i], {"small"}), "sshfs-warning-line-" + std::to_string(i));
+          ui::named(makeText(lines[i], "small"), "sshfs-warning-line-" + std::to_string(i));
       line.set_margin_start(24);
       line.set_line_wrap(true);
       lines_.pack_start(line, Gtk::PACK_SHRINK);

@@ -42,8 +42,8 @@ Gtk::Box& copyRow(ScreenContext context, const ui::AliveToken& shown, CopyRow ro
   auto& icon = *Gtk::manage(new Gtk::Image());
   icon.set_from_icon_name(row.iconName, Gtk::ICON_SIZE_BUTTON);
   line.pack_start(icon, Gtk::PACK_SHRINK);
-  line.pack_start(toolText(row.caption, {"medium"}), Gtk::PACK_SHRINK);
-  auto& value = ui::named(toolText(row.shown, {"monospace", "bold"}), row.name);
+  line.pack_start(makeText(row.caption, "medium"), Gtk::PACK_SHRINK);
+  auto& value = ui::named(makeText(row.shown, "monospace bold"), row.name);
   value.set_selectable(row.selectable);
   value.set_ellipsize(Pango::ELLIPSIZE_END);
   line.pack_start(value, Gtk::PACK_EXPAND_WIDGET);

@@ -111,7 +111,7 @@ void GeneratePasswordTab::render(const WindowsCredentialsState& state) {
   for (Gtk::Widget* child : generated_.get_children()) delete child;
   if (shared_.current) {
     generated_.pack_start(*Gtk::manage(new Gtk::Separator()), Gtk::PACK_SHRINK);
-    generated_.pack_start(toolText(tr("Generated Credential"), {"bold"}), Gtk::PACK_SHRINK);
+    generated_.pack_start(makeText(tr("Generated Credential"), "bold"), Gtk::PACK_SHRINK);
     generated_.pack_start(
         credentialCard(context_, shared_, *shared_.current, "windows-generated-card"),
         Gtk::PACK_SHRINK);

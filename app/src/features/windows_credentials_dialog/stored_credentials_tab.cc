@@ -60,9 +60,9 @@ void StoredCredentialsTab::render(const WindowsCredentialsState& state) {
   };
   if (state.credentials.empty()) {
     showTopFailure();
-    Gtk::Label& none = toolText(tr("No stored credentials"), {"bold"});
-    Gtk::Label& hint = toolText(tr("Generate a password for a Windows VM to store it here"),
-                                {"secondary", "small"});
+    Gtk::Label& none = makeText(tr("No stored credentials"), "bold");
+    Gtk::Label& hint =
+        makeText(tr("Generate a password for a Windows VM to store it here"), "secondary small");
     column().pack_start(centredMessage("dialog-password-symbolic", "secondary", {&none, &hint},
                                        "windows-no-credentials"),
                         Gtk::PACK_EXPAND_WIDGET);

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "app/src/features/connection_dialogs/overview_widgets.h"
+#include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/instance_actions/instance_action_group.h"
 #include "app/src/features/workspace/overview/resource_values.h"
 #include "app/src/features/workspace/overview/tunnel_health_card.h"
@@ -276,8 +276,8 @@ void OverviewTab::showActions(const InstanceFacts& facts) {
     // Tinted in the action's hue, if it has one.
     const std::string tint = action.hue ? " tinted " + ui::hueClassOf(*action.hue) : "";
     Gtk::Button& button =
-        makeIconButton(action.iconName, ui::tr(action.label), "overview-action" + tint,
-                       "overview-" + std::string(action.id));
+        labelledButton(action.iconName, ui::tr(action.label), "overview-" + std::string(action.id),
+                       "overview-action" + tint);
     actOn(button, action);
     actions_->add(button);
   }

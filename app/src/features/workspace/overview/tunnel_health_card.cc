@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "app/src/features/common/failure_text.h"
-#include "app/src/features/connection_dialogs/overview_widgets.h"
+#include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/tunnel_manager/tunnel_error_message.h"
 #include "app/src/features/workspace/overview/health_verdict.h"
 #include "app/src/state/tunnels/connections_notifier.h"
@@ -59,8 +59,8 @@ TunnelHealthCard::TunnelHealthCard(ScreenContext context, std::string tunnelKey,
   buildMetrics(now);
   if (verdictOf(*tunnel_) == HealthVerdict::reconnecting) buildReconnecting();
   if (tunnel_->status == TunnelStatus::error && tunnel_->projectId && tunnel_->zone) {
-    auto& retryButton = makeIconButton("view-refresh-symbolic", ui::tr("Retry Connection"), "",
-                                       "health-retry-" + key_);
+    auto& retryButton =
+        labelledButton("view-refresh-symbolic", ui::tr("Retry Connection"), "health-retry-" + key_);
     retryButton.signal_clicked().connect([this] { retry(); });
     pack_start(retryButton, Gtk::PACK_SHRINK);
   }
