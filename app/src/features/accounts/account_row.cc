@@ -34,6 +34,7 @@ Gtk::Widget& title(const GcloudAccount& account, bool active) {
 }
 
 Gtk::Button& switchButton(const GcloudAccount& account, std::function<void()> onSwitch) {
+  // TRANSLATORS: a button that makes this account the active one.
   auto& button = *Gtk::manage(new Gtk::Button(ui::tr("Switch")));
   ui::named(button, "switch-" + account.account);
   button.set_image(ui::makeIcon("system-switch-user-symbolic", 16));

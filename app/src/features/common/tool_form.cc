@@ -43,6 +43,7 @@ Gtk::Box& toolTileHeader(const std::string& iconName, const std::string& title,
   header.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
   if (current) {
     auto& chip =
+        // TRANSLATORS: marks the value now in use.
         ui::named(makeText(ui::tr("Current"),
                            ui::tintedChipClasses(ui::hueClassOf(ui::palette::blue)) + " small"),
                   name + "-current");

@@ -61,6 +61,7 @@ class VncContent : public Gtk::Box {
                Gtk::PACK_SHRINK);
     pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), Gtk::PACK_SHRINK);
 
+    // TRANSLATORS: the remote screen's picture quality.
     pack_start(makeText(ui::tr("Quality"), "bold"), Gtk::PACK_SHRINK);
     for (const QualityEntry& entry : kQualities) quality_.append(entry.id, ui::tr(entry.label));
     quality_.set_active_id("auto");

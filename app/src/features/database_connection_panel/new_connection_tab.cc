@@ -214,6 +214,7 @@ void NewConnectionTab::renderClients(const state::AsyncValue<std::vector<DbClien
       });
       clients_.pack_start(chip, Gtk::PACK_SHRINK);
     };
+    // TRANSLATORS: the database client is chosen automatically.
     addChip(std::nullopt, tr("Auto"), "database-client-auto");
     for (DbClientType client : clients.value()) {
       addChip(client, bridge::dbClientLabel(client),

@@ -89,6 +89,7 @@ void ProfileCard::render() {
   client_.set_text(ui::compose(
       // TRANSLATORS: %1 is a database client program, or "Auto".
       tr("Client: %1"),
+      // TRANSLATORS: the database client is chosen automatically.
       {profile_.preferredClient ? bridge::dbClientLabel(*profile_.preferredClient) : tr("Auto")}));
   delete_->set_tooltip_text(tr("Delete profile"));
   delete_->get_accessible()->set_name(tr("Delete profile"));

@@ -68,9 +68,11 @@ Gtk::Widget& entryTile(const AuditLogEntry& entry, std::size_t index) {
       makeText(ui::visibleText(entry.methodName.value_or(tr("Unknown operation"))), "medium");
   title.set_ellipsize(Pango::ELLIPSIZE_END);
   titles.pack_start(ui::named(title, name + "-title"), Gtk::PACK_SHRINK);
-  auto& subtitle = makeText(ui::visibleText(formatAuditTime(entry.timestamp) + " - " +
-                                            entry.principal.value_or(tr("System"))),
-                            "secondary small");
+  auto& subtitle =
+      makeText(ui::visibleText(formatAuditTime(entry.timestamp) + " - " +
+                               // TRANSLATORS: who made a change when the log names no account.
+                               entry.principal.value_or(tr("System"))),
+               "secondary small");
   subtitle.set_ellipsize(Pango::ELLIPSIZE_END);
   titles.pack_start(ui::named(subtitle, name + "-subtitle"), Gtk::PACK_SHRINK);
   header.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
@@ -88,6 +90,7 @@ Gtk::Widget& entryTile(const AuditLogEntry& entry, std::size_t index) {
     if (entry.statusMessage) status += " - " + *entry.statusMessage;
     detailRow(details, tr("Status"), status, name + "-status");
   }
+  // TRANSLATORS: the API request an audit log entry records.
   if (entry.request) detailRow(details, tr("Request"), *entry.request, name + "-request");
   tile.setBody(details);
   return tile;

@@ -287,6 +287,7 @@ void SerialConsoleTab::exportLogs() {
   done.text = ui::compose(tr("Logs exported to: %1"), {path.string()});
   done.tone = ui::Tone::success;
   done.duration = kExportSnackbarDuration;
+  // TRANSLATORS: opens the folder the log was exported to.
   done.action = ui::SnackbarAction{tr("Open"), [folder] {
                                      openWithDesktop(folder.string());
                                    }};

@@ -133,8 +133,10 @@ Gtk::Widget& networkCard(const wire::List<NetworkInterface>& interfaces) {
     card.row(tr("Network"), nic.network, name + "-network");
     card.optionalRow(tr("Subnetwork"), nic.subnetwork, name + "-subnetwork");
     card.optionalRow(tr("Internal IP"), nic.internalIp, name + "-internal-ip");
+    // TRANSLATORS: the VM has no external IP address.
     card.row(tr("External IP"), nic.externalIp.value_or(tr("None")), name + "-external-ip",
              nic.externalIp ? "" : "secondary");
+    // TRANSLATORS: a network interface's network service tier (premium or standard).
     card.optionalRow(tr("Tier"), nic.tier, name + "-tier");
   }
   return card;
@@ -152,17 +154,20 @@ Gtk::Widget& disksCard(const wire::List<DiskStatus>& disks) {
     if (disk.boot) {
       card.heading().pack_start(
           ui::named(
+              // TRANSLATORS: marks the disk the VM starts from.
               makeText(tr("Boot"),
                        ui::tintedChipClasses(ui::hueClassOf(ui::palette::lightBlue)) + " caption"),
               name + "-boot"),
           Gtk::PACK_SHRINK);
     }
+    // TRANSLATORS: a disk's type (standard, balanced, SSD).
     card.optionalRow(tr("Type"), disk.type, name + "-type");
     if (disk.sizeGb) {
       // TRANSLATORS: %1 is a disk's size in gigabytes.
       card.row(tr("Size"), ui::compose(tr("%1 GB"), {std::to_string(*disk.sizeGb)}),
                name + "-size");
     }
+    // TRANSLATORS: a disk's access mode (read-write or read-only).
     card.row(tr("Mode"), disk.mode, name + "-mode");
     card.row(tr("Auto-delete"), disk.autoDelete ? tr("Yes") : tr("No"), name + "-auto-delete");
   }
@@ -171,6 +176,7 @@ Gtk::Widget& disksCard(const wire::List<DiskStatus>& disks) {
 
 Gtk::Widget& labelsCard(const wire::List<wire::StringPair>& labels) {
   auto& card = *Gtk::manage(
+      // TRANSLATORS: the VM's key-value labels in the cloud.
       new InfoCard("bookmark-new-symbolic", "accent-primary", tr("Labels"), "labels-card"));
   auto& chips = *Gtk::manage(new Gtk::FlowBox());
   chips.set_selection_mode(Gtk::SELECTION_NONE);

@@ -67,6 +67,7 @@ ConnectionHistoryDialog::ConnectionHistoryDialog(ScreenContext context,
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16), context_(context), control_(std::move(control)) {
   ui::named(clearButton_, "clear-history-button");
   ui::addStyleClasses(clearButton_, "destructive");
+  // TRANSLATORS: removes every entry of the connection history.
   clearButton_.set_label(ui::tr("Clear"));
   clearButton_.set_image(ui::makeIcon("edit-delete-symbolic", 16));
   clearButton_.set_always_show_image(true);

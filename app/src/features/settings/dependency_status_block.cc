@@ -41,6 +41,7 @@ Gtk::Box& depRow(const std::string& key, const std::string& label, bool installe
   text.set_xalign(0);
   row.pack_start(text, Gtk::PACK_SHRINK);
   if (required) {
+    // TRANSLATORS: the program is needed for the application to work.
     auto& pill = ui::makePill(tr("Required"), "filled hue-blue");
     row.pack_start(ui::named(pill, name + "-required"), Gtk::PACK_SHRINK);
   }

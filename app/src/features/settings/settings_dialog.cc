@@ -417,6 +417,7 @@ Gtk::Widget& SettingsDialog::buildCustomIntervalRow() {
   field.pack_start(makeHint(tr("Min: 5, Max: 600"), "caption"), Gtk::PACK_SHRINK);
   row.pack_start(field, Gtk::PACK_SHRINK);
 
+  // TRANSLATORS: a button that applies the typed refresh interval.
   auto& set = ui::named(*Gtk::manage(new Gtk::Button(tr("Set"))), "settings-custom-set");
   ui::fillWithAccent(set, ui::Accent::primary);
   set.set_valign(Gtk::ALIGN_CENTER);

@@ -157,6 +157,7 @@ Gtk::Widget& ActiveMountsTab::makeCard(const SshfsMount& mount, size_t index) {
                                     mount.remotePath + " → " + mount.localPath, current, name);
   if (mount.stale) {
     auto& chip = ui::named(
+        // TRANSLATORS: a mount whose connection is gone and that no longer answers.
         makeText(tr("Stale"), ui::tintedChipClasses(ui::hueClassOf(ui::palette::red)) + " small"),
         name + "-stale");
     chip.set_valign(Gtk::ALIGN_CENTER);
@@ -188,6 +189,7 @@ Gtk::Widget& ActiveMountsTab::makeCard(const SshfsMount& mount, size_t index) {
   }
   auto& buttons = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   buttons.set_halign(Gtk::ALIGN_END);
+  // TRANSLATORS: opens the mounted folder in the file manager.
   Gtk::Button& open = labelledButton("folder-open-symbolic", tr("Open"), name + "-open");
   open.signal_clicked().connect(
       [this, id = mount.id] { async::spawn(runOnCard(id, false, ""), "SSHFS open"); });

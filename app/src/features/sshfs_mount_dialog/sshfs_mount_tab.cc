@@ -62,6 +62,7 @@ SshfsMountTab::SshfsMountTab(ScreenContext context, SshfsDialogVm& vm, OutcomePl
   column().pack_start(optionsHeading_, Gtk::PACK_SHRINK);
   auto& chips = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   const std::array<std::pair<const char*, const char*>, 4> chipTexts = {{
+      // TRANSLATORS: a mount option: files can be read but not changed.
       {N_("Read Only"), "sshfs-option-read-only"},
       {N_("Cache"), "sshfs-option-cache"},
       {N_("Compression"), "sshfs-option-compression"},

@@ -12,6 +12,7 @@ TunnelStatusLook tunnelStatusLook(const TunnelState& state) {
     return {ui::tr("Error"), "dialog-error-symbolic", ui::Tone::error};
   }
   if (state.status == TunnelStatus::connected && !state.errorMessage) {
+    // TRANSLATORS: a tunnel's state: its last health check passed.
     return {ui::tr("Healthy"), "object-select-symbolic", ui::Tone::success};
   }
   return {std::string(tunnelStatusText(state.status)), "dialog-question-symbolic",

@@ -53,6 +53,7 @@ std::string TunnelState::uptime(TimePoint now) const {
 }
 
 std::string TunnelState::lastCheckRelative(TimePoint now) const {
+  // TRANSLATORS: the time of the last health check when none was made yet.
   if (!lastHealthCheck) return ui::tr("Never");
   const auto m = std::chrono::duration_cast<std::chrono::minutes>(now - *lastHealthCheck).count();
   const auto h = m / 60;

@@ -12,6 +12,7 @@ namespace torvane::app {
 namespace {
 
 std::string previewLabel() {
+  // TRANSLATORS: shows a remote file's contents.
   return ui::tr("Preview");
 }
 std::string downloadLabel() {

@@ -20,6 +20,7 @@ std::string verdictText(HealthVerdict verdict) {
     case HealthVerdict::unhealthy:
       return ui::tr("Unhealthy");
     case HealthVerdict::healthy:
+      // TRANSLATORS: a tunnel's state: its last health check passed.
       return ui::tr("Healthy");
     case HealthVerdict::degraded:
       break;

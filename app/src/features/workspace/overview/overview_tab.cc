@@ -112,6 +112,7 @@ Gtk::Widget& makeResources(const GcpInstance& instance) {
 Gtk::Widget& makeLabels(const GcpInstance& instance) {
   Gtk::Box& box = ui::styled(makeColumn(8), "overview-box tinted hue-grey");
   ui::named(box, "overview-labels");
+  // TRANSLATORS: the VM's key-value labels in the cloud.
   box.pack_start(makeBoxHeading("bookmark-new-symbolic", ui::tr("Labels")), Gtk::PACK_SHRINK);
   auto& chips = *Gtk::manage(new Gtk::FlowBox());
   chips.set_selection_mode(Gtk::SELECTION_NONE);

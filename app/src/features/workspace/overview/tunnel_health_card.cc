@@ -123,6 +123,7 @@ void TunnelHealthCard::buildFailure() {
 void TunnelHealthCard::buildMetrics(TimePoint now) {
   auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   row.set_homogeneous(true);
+  // TRANSLATORS: how long the tunnel has been connected.
   uptime_ = &addMetric(row, "alarm-symbolic", ui::tr("Uptime"), tunnel_->uptime(now), hue_,
                        "health-uptime-" + key_);
   lastCheck_ = &addMetric(row, "emblem-ok-symbolic", ui::tr("Last Check"),
