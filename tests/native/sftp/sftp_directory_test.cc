@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -262,8 +263,9 @@ TEST_F(SftpDirectoryTest, AnEntryThatCannotBeRemovedIsNamedAndStaysWithTheFolder
         << e.what();
   }
   EXPECT_TRUE(fs::exists(remoteRoot / "victim/locked/stuck"));
-  // The session is in step afterwards: the next call on it works.
-  EXPECT_NO_THROW(ops::sftpListDir("localhost", port, sftp.user(), remote("victim")));
+  const auto left = ops::sftpListDir("localhost", port, sftp.user(), remote("victim"));
+  EXPECT_TRUE(std::any_of(left->begin(), left->end(),
+                          [](const RemoteFileEntry& entry) { return entry.name == "locked"; }));
 }
 
 TEST_F(SftpDirectoryTest, ADeletionThatCouldReachAnotherFolderIsRefused) {

@@ -1,6 +1,7 @@
 // Against a hostile SFTP server: names that are no child's, names that are not UTF-8 or hold
-// line breaks, long names, links to folders, a folder that contains itself, a server that stops
-// answering, a file that grows faster than it is read, and how a file is put over an existing one.
+// line breaks, long names, links to folders, a folder that contains itself, answers held until
+// many requests wait and then sent in reverse, a server that stops answering, a file that grows
+// faster than it is read, and how a file is put over an existing one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
