@@ -6,8 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +20,13 @@ namespace torvane::bench {
 inline int roundCount() {
   const char* set = std::getenv("TORVANE_BENCH_ROUNDS");
   return set ? std::max(1, std::atoi(set)) : 3;
+}
+
+// How long `run` takes, in seconds.
+inline double secondsOf(const std::function<void()>& run) {
+  const auto start = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 class Rounds {

@@ -184,11 +184,6 @@ class RangeCopy {
   std::optional<std::string> failure_;
 };
 
-std::string statusFailure(const std::string& what, const SftpPipeline::Reply& reply) {
-  if (!reply.message.empty()) return what + ": " + reply.message;
-  return what + ": the server reported status " + std::to_string(reply.status);
-}
-
 // Reads [range] of the remote file into the local file. The range that ends where the file ended
 // when the transfer began (`toTheEnd`) reads on past it, however far the file has grown, up to the
 // server's answer "end of file". Returns where the copy ended.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
-#include <set>
 
 #include "native/src/core/native_errors.h"
 #include "native/src/logging/native_log.h"
@@ -13,6 +12,7 @@
 #include "native/src/sftp/remote_names.h"
 #include "native/src/sftp/sftp_pipeline.h"
 #include "native/src/sftp/transfer_paths.h"
+#include "native/src/sftp/tree_deletion.h"
 
 namespace torvane::native {
 namespace {
@@ -22,10 +22,20 @@ using OpenDirectory = std::unique_ptr<sftp_dir_struct, decltype(&sftp_closedir)>
 
 // Room for a directory answer; a larger one grows the buffer.
 constexpr size_t kAnswerRoom = 256 << 10;
-// Deeper folders than this are taken for a loop on the server.
-constexpr int kDeepestDelete = 256;
 
 }  // namespace
+
+void appendChildEntries(std::string_view body, const std::string& shown,
+                        std::vector<ServerEntry>& entries) {
+  for (auto& entry : parseNameReply(body)) {
+    if (acceptableRemoteName(entry.name)) {
+      entries.push_back(std::move(entry));
+    } else if (entry.name != "." && entry.name != "..") {
+      logWarning("Left a name that cannot be a child out of the listing of " + shown + ": " +
+                 displayName(entry.name));
+    }
+  }
+}
 
 // Directory reads go through the pipeline, which keeps names whole (libssh cuts them at a NUL).
 std::vector<ServerEntry> readServerEntries(SftpSession& session, const std::string& raw,
@@ -40,21 +50,11 @@ std::vector<ServerEntry> readServerEntries(SftpSession& session, const std::stri
     const auto reply = pipeline.nextReply();
     if (reply.id != id) throw NativeErrorException("The SFTP server answered out of turn");
     if (reply.isName()) {
-      for (auto& entry : parseNameReply(reply.body)) {
-        if (acceptableRemoteName(entry.name)) {
-          entries.push_back(std::move(entry));
-        } else if (entry.name != "." && entry.name != "..") {
-          logWarning("Left a name that cannot be a child out of the listing of " + shown + ": " +
-                     displayName(entry.name));
-        }
-      }
+      appendChildEntries(reply.body, shown, entries);
     } else if (reply.status == SSH_FX_EOF) {
       return entries;
     } else {
-      throw NativeErrorException("Cannot read the remote directory " + shown + ": " +
-                                 (reply.message.empty()
-                                      ? "the server reported status " + std::to_string(reply.status)
-                                      : displayableText(reply.message)));
+      throw NativeErrorException(statusFailure("Cannot read the remote directory " + shown, reply));
     }
   }
 }
@@ -82,46 +82,6 @@ void requireDeletablePath(const std::string& raw, const std::string& shown) {
   }
   if (!anySegment) throw NativeErrorException("Refusing to delete the root directory");
 }
-
-class TreeDeletion {
- public:
-  TreeDeletion(SftpSession& session, std::string shownTop)
-      : session_(session), shownTop_(std::move(shownTop)) {}
-
-  void remove(const std::string& raw, int depth) {
-    if (depth > kDeepestDelete) {
-      throw NativeErrorException("Refusing to delete " + shownTop_ +
-                                 ": its folders go deeper than " + std::to_string(kDeepestDelete) +
-                                 " levels");
-    }
-    // The server's own name for the folder tells a folder that contains itself.
-    char* canonical = sftp_canonicalize_path(session_.sftp(), raw.c_str());
-    const std::string key = canonical ? canonical : raw;
-    ssh_string_free_char(canonical);
-    if (!visited_.insert(key).second) {
-      throw NativeErrorException("Refusing to delete " + shownTop_ + ": the folder " +
-                                 displayName(raw) + " contains itself");
-    }
-    for (const auto& entry : readServerEntries(session_, raw, displayName(raw))) {
-      const std::string child = joinRemotePath(raw, entry.name);
-      // The listing's types are those of the entries themselves: a link to a directory is a link.
-      if (entry.isDirectory()) {
-        remove(child, depth + 1);
-      } else if (sftp_unlink(session_.sftp(), child.c_str()) != SSH_OK) {
-        throw NativeErrorException(session_.failure("Cannot delete " + displayName(child)));
-      }
-    }
-    if (sftp_rmdir(session_.sftp(), raw.c_str()) != SSH_OK) {
-      throw NativeErrorException(
-          session_.failure("Cannot delete the directory " + displayName(raw)));
-    }
-  }
-
- private:
-  SftpSession& session_;
-  std::string shownTop_;
-  std::set<std::string> visited_;
-};
 
 }  // namespace
 
@@ -172,7 +132,7 @@ void deleteRemote(SftpSession& session, const std::string& path, bool isDir) {
   if (!attributes) throw NativeErrorException(session.failure("Cannot delete " + path));
   const bool directory = attributes->type == SSH_FILEXFER_TYPE_DIRECTORY;
   if (directory && isDir) {
-    TreeDeletion(session, path).remove(raw, 0);
+    removeRemoteTree(session, raw, path);
     return;
   }
   if (directory) {

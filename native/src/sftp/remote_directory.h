@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "native/src/sftp/name_reply.h"
@@ -22,6 +23,11 @@ std::vector<RemoteFileEntry> listRemoteDirectory(SftpSession& session, const std
 // them, without the names that cannot be a child's.
 std::vector<ServerEntry> readServerEntries(SftpSession& session, const std::string& raw,
                                            const std::string& shown);
+
+// Adds the entries of a directory read's NAME answer `body` to `entries`, without the names that
+// cannot be a child's.
+void appendChildEntries(std::string_view body, const std::string& shown,
+                        std::vector<ServerEntry>& entries);
 
 void makeRemoteDirectory(SftpSession& session, const std::string& path);
 

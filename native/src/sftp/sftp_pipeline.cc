@@ -5,6 +5,7 @@
 
 #include "native/src/core/native_errors.h"
 #include "native/src/sftp/answer_reader.h"
+#include "native/src/sftp/remote_names.h"
 
 namespace torvane::native {
 namespace {
@@ -14,7 +15,11 @@ constexpr uint8_t kClose = 4;
 constexpr uint8_t kRead = 5;
 constexpr uint8_t kWrite = 6;
 constexpr uint8_t kFsetstat = 10;
+constexpr uint8_t kOpendir = 11;
 constexpr uint8_t kReaddir = 12;
+constexpr uint8_t kRemove = 13;
+constexpr uint8_t kRmdir = 15;
+constexpr uint8_t kRealpath = 16;
 constexpr uint8_t kStat = 17;
 constexpr uint8_t kName = 104;
 constexpr uint8_t kExtended = 200;
@@ -75,7 +80,31 @@ uint32_t SftpPipeline::sendWrite(uint64_t offset, const char* data, uint32_t len
 }
 
 uint32_t SftpPipeline::sendReaddir() {
-  return send(kReaddir, [&](std::vector<char>& out) { putString(out, handle_); });
+  return sendReaddir(handle_);
+}
+
+uint32_t SftpPipeline::sendReaddir(std::string_view handle) {
+  return send(kReaddir, [&](std::vector<char>& out) { putString(out, handle); });
+}
+
+uint32_t SftpPipeline::sendClose(std::string_view handle) {
+  return send(kClose, [&](std::vector<char>& out) { putString(out, handle); });
+}
+
+uint32_t SftpPipeline::sendOpenDirectory(const std::string& path) {
+  return send(kOpendir, [&](std::vector<char>& out) { putString(out, path); });
+}
+
+uint32_t SftpPipeline::sendRealPath(const std::string& path) {
+  return send(kRealpath, [&](std::vector<char>& out) { putString(out, path); });
+}
+
+uint32_t SftpPipeline::sendRemove(const std::string& path) {
+  return send(kRemove, [&](std::vector<char>& out) { putString(out, path); });
+}
+
+uint32_t SftpPipeline::sendRemoveDirectory(const std::string& path) {
+  return send(kRmdir, [&](std::vector<char>& out) { putString(out, path); });
 }
 
 uint32_t SftpPipeline::sendStat(const std::string& path) {
@@ -101,7 +130,7 @@ uint32_t SftpPipeline::sendSetPermissions(uint32_t permissions) {
 }
 
 uint32_t SftpPipeline::sendClose() {
-  return send(kClose, [&](std::vector<char>& out) { putString(out, handle_); });
+  return sendClose(handle_);
 }
 
 uint32_t SftpPipeline::sendPosixRename(const std::string& from, const std::string& to) {
@@ -195,6 +224,11 @@ void SftpPipeline::receive() {
   }
   end_ += static_cast<size_t>(got);
   credit_ -= std::min(credit_, static_cast<size_t>(got));
+}
+
+std::string statusFailure(const std::string& what, const SftpPipeline::Reply& reply) {
+  if (!reply.message.empty()) return what + ": " + displayableText(reply.message);
+  return what + ": the server reported status " + std::to_string(reply.status);
 }
 
 }  // namespace torvane::native

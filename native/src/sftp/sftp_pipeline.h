@@ -31,6 +31,7 @@ class SftpPipeline {
     bool isName() const { return type == 104; }
     bool isHandle() const { return type == 102; }
     bool isAttributes() const { return type == 105; }  // its body holds them
+    bool isStatus() const { return type == 101; }
   };
 
   // `receiveWindow`: the bytes of answers the server may send ahead of their reading.
@@ -43,6 +44,16 @@ class SftpPipeline {
   uint32_t sendRead(uint64_t offset, uint32_t length);
   uint32_t sendWrite(uint64_t offset, const char* data, uint32_t length);
   uint32_t sendReaddir();
+  // Requests on the handle given rather than the pipeline's own, for several open at once.
+  uint32_t sendReaddir(std::string_view handle);
+  uint32_t sendClose(std::string_view handle);
+  // Opens a directory for reading; its answer's handle goes to the two above.
+  uint32_t sendOpenDirectory(const std::string& path);
+  // The server's own absolute name of `path` (a NAME answer of one entry).
+  uint32_t sendRealPath(const std::string& path);
+  // Removes a file or a link itself (never what it leads to), and an empty directory.
+  uint32_t sendRemove(const std::string& path);
+  uint32_t sendRemoveDirectory(const std::string& path);
   // The attributes of what `path` names, following links.
   uint32_t sendStat(const std::string& path);
   // Opens a file for writing with SSH_FXF_* `flags`, created with `permissions`; its answer's
@@ -80,5 +91,8 @@ class SftpPipeline {
   // What the server may still send, as far as this pipeline knows: no more than it may.
   size_t credit_ = 0;
 };
+
+// "what: the reason" of a STATUS answer: the server's words, or its status code without them.
+std::string statusFailure(const std::string& what, const SftpPipeline::Reply& reply);
 
 }  // namespace torvane::native

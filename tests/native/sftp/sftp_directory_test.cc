@@ -1,6 +1,11 @@
 // Listing, creating and deleting on the VM, through a tunnel to the test sshd.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -18,6 +23,48 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::writeFile;
+
+// A file that cannot be removed while this lives: immutable where this runs as root (who may
+// remove any file from any folder), in a folder without write permission otherwise.
+class Unremovable {
+ public:
+  explicit Unremovable(fs::path file) : file_(std::move(file)) {
+    writeFile(file_, "stuck");
+    if (::geteuid() == 0) {
+      held_ = setImmutable(true);
+    } else {
+      fs::permissions(file_.parent_path(), fs::perms::owner_write | fs::perms::group_write,
+                      fs::perm_options::remove);
+      held_ = true;
+    }
+  }
+  ~Unremovable() {
+    if (!held_) return;
+    if (::geteuid() == 0) {
+      setImmutable(false);
+    } else {
+      fs::permissions(file_.parent_path(), fs::perms::owner_write, fs::perm_options::add);
+    }
+  }
+  Unremovable(const Unremovable&) = delete;
+  Unremovable& operator=(const Unremovable&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  bool setImmutable(bool on) const {
+    const int fd = ::open(file_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    ::close(fd);
+    return done;
+  }
+
+  fs::path file_;
+  bool held_ = false;
+};
 
 class SftpDirectoryTest : public ::testing::Test {
  protected:
@@ -170,6 +217,55 @@ TEST_F(SftpDirectoryTest, DeletingADirectoryRemovesItsTreeButNeverFollowsLinks) 
 
   EXPECT_FALSE(fs::exists(remoteRoot / "victim"));
   EXPECT_EQ(testing::readFile(outside / "keep.txt"), "precious");
+}
+
+TEST_F(SftpDirectoryTest, DeletingAWideTreeRemovesAllOfItAndNothingBesideIt) {
+  fixtures::TempDir outside("torvane-outside");
+  writeFile(outside / "keep.txt", "precious");
+  fs::create_directory(outside / "kept-folder");
+  writeFile(outside / "kept-folder/inner.txt", "inner");
+  for (const char* folder : {"victim", "victim/a", "victim/a/deep", "victim/b", "victim/c"}) {
+    fs::create_directories(remoteRoot / folder);
+    for (int i = 0; i < 60; ++i)
+      writeFile(remoteRoot / folder / ("file-" + std::to_string(i)), "x");
+  }
+  fs::create_directories(remoteRoot / "victim/empty/emptier");
+  fs::create_directory_symlink(outside / "kept-folder", remoteRoot / "victim/a/to-folder");
+  fs::create_symlink(outside / "keep.txt", remoteRoot / "victim/b/to-file");
+  fs::create_symlink(outside / "missing", remoteRoot / "victim/c/dangling");
+  fs::create_directory_symlink(remoteRoot / "victim", remoteRoot / "victim/a/deep/to-top");
+  writeFile(remoteRoot / "victim-2", "a neighbour with a like name");
+
+  ops::sftpDelete("localhost", port, sftp.user(), remote("victim"), true);
+
+  EXPECT_FALSE(fs::exists(fs::symlink_status(remoteRoot / "victim")));
+  EXPECT_EQ(testing::readFile(remoteRoot / "victim-2"), "a neighbour with a like name");
+  EXPECT_EQ(testing::readFile(outside / "keep.txt"), "precious");
+  EXPECT_EQ(testing::readFile(outside / "kept-folder/inner.txt"), "inner");
+}
+
+TEST_F(SftpDirectoryTest, AnEntryThatCannotBeRemovedIsNamedAndStaysWithTheFoldersAboveIt) {
+  fs::create_directories(remoteRoot / "victim/locked");
+  fs::create_directories(remoteRoot / "victim/open");
+  for (int i = 0; i < 40; ++i) {
+    writeFile(remoteRoot / "victim/open" / ("file-" + std::to_string(i)), "x");
+    writeFile(remoteRoot / "victim/locked" / ("file-" + std::to_string(i)), "x");
+  }
+  const Unremovable stuck(remoteRoot / "victim/locked/stuck");
+  if (!stuck.held()) GTEST_SKIP() << "no way here to make a file that cannot be removed";
+
+  try {
+    ops::sftpDelete("localhost", port, sftp.user(), remote("victim"), true);
+    ADD_FAILURE() << "the deletion reported no failure";
+  } catch (const NativeErrorException& e) {
+    EXPECT_NE(std::string(e.what()).find("Cannot delete " + remote("victim/locked/stuck") + ": "),
+              std::string::npos)
+        << e.what();
+  }
+  EXPECT_TRUE(fs::exists(remoteRoot / "victim/locked/stuck"));
+  const auto left = ops::sftpListDir("localhost", port, sftp.user(), remote("victim"));
+  EXPECT_TRUE(std::any_of(left->begin(), left->end(),
+                          [](const RemoteFileEntry& entry) { return entry.name == "locked"; }));
 }
 
 TEST_F(SftpDirectoryTest, ADeletionThatCouldReachAnotherFolderIsRefused) {

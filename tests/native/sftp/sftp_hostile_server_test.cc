@@ -1,6 +1,7 @@
 // Against a hostile SFTP server: names that are no child's, names that are not UTF-8 or hold
-// line breaks, long names, links to folders, a folder that contains itself, a server that stops
-// answering, a file that grows faster than it is read, and how a file is put over an existing one.
+// line breaks, long names, links to folders, a folder that contains itself, answers held until
+// many requests wait and then sent in reverse, a server that stops answering, a file that grows
+// faster than it is read, and how a file is put over an existing one.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -141,7 +142,7 @@ TEST_F(SftpHostileServerTest, ALinkToAFolderIsListedAsAFolder) {
 
 TEST_F(SftpHostileServerTest, TheStatsOfALinksListingAreInFlightTogetherAndAnsweredInAnyOrder) {
   // The server answers only once all 40 stats have come, the last one first.
-  configure({{"held_stats", 40}});
+  configure({{"held", {{"stat", 40}}}});
   fs::create_directory(remoteRoot / "real");
   writeFile(remoteRoot / "file", "x");
   std::map<std::string, bool> expected;
@@ -168,6 +169,25 @@ TEST_F(SftpHostileServerTest, TheStatsOfALinksListingAreInFlightTogetherAndAnswe
   }
 
   EXPECT_EQ(marked, expected);
+}
+
+TEST_F(SftpHostileServerTest, AFoldersListingsAndRemovalsAreInFlightTogetherAndAnsweredInAnyOrder) {
+  // The server opens the three subfolders only once all three were asked for, and removes their
+  // 30 files only once all 30 were asked for, each batch the last one first. One after another,
+  // the first would wait for ever.
+  configure({{"held", {{"opendir", 3}, {"remove", 30}}}, {"held_below", root() + "/tree"}});
+  for (const char* folder : {"a", "b", "c"}) {
+    fs::create_directories(remoteRoot / "tree" / folder);
+    for (int i = 0; i < 10; ++i) {
+      writeFile(remoteRoot / "tree" / folder / ("f-" + std::to_string(i)), "x");
+    }
+  }
+  writeFile(remoteRoot / "tree-beside", "stays");
+
+  ops::sftpDelete("localhost", port, sftp.user(), root() + "/tree", true);
+
+  EXPECT_FALSE(fs::exists(remoteRoot / "tree"));
+  EXPECT_EQ(readFile(remoteRoot / "tree-beside"), "stays");
 }
 
 TEST_F(SftpHostileServerTest, DeletingAFolderThatContainsItselfStops) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -60,6 +61,37 @@ TEST_F(RemoteWalkTest, AFolderGivesItsFilesRelativeToItsParent) {
       << "depth first, and the empty folder c gives nothing";
   EXPECT_EQ(files[0].sourcePath, (root_ / "folder/a/b.txt").string());
   EXPECT_EQ(files[0].size, 5);
+}
+
+TEST_F(RemoteWalkTest, SeveralFoldersAreListedAtOnceAndAnswersInAnyOrderKeepTheOrder) {
+  std::vector<std::string> expected;
+  for (int i = 0; i < 10; ++i) {
+    const std::string sub = "top/sub-" + std::to_string(i);
+    fs::create_directories(root_ / sub / "inner");
+    fixtures::writeFile(root_ / sub / "inner/x.txt", "x");
+    fixtures::writeFile(root_ / sub / "file.txt", "f");
+    expected.insert(expected.end(), {sub + "/inner/x.txt", sub + "/file.txt"});
+  }
+  fixtures::writeFile(root_ / "top/last.txt", "l");
+  expected.push_back("top/last.txt");
+  remote_->holdListings(true);
+
+  auto walked = expandRemoteEntry(remote_, folderEntry(root_ / "top"));
+  torvane::testing::pumpPending();
+  ASSERT_TRUE(remote_->releaseListing()) << "the folder itself is listed first";
+  torvane::testing::pumpPending();
+  EXPECT_EQ(remote_->heldListingCount(), kRemoteWalkListingsInFlight)
+      << "its subfolders are listed together, as many at once as the walk keeps in flight";
+  std::size_t mostHeld = 0;
+  while (!walked.isReady()) {
+    mostHeld = std::max(mostHeld, remote_->heldListingCount());
+    ASSERT_TRUE(remote_->releaseNewestListing()) << "the walk waits on nothing held";
+    torvane::testing::pumpPending();
+  }
+
+  EXPECT_EQ(relativePaths(walked.value()), expected) << "depth first, in the listings' order";
+  EXPECT_EQ(mostHeld, kRemoteWalkListingsInFlight);
+  EXPECT_EQ(remote_->callsOf("listDir"), 21u) << "each folder listed once";
 }
 
 TEST_F(RemoteWalkTest, AFileIsItself) {

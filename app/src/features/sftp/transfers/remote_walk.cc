@@ -2,7 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <deque>
 #include <exception>
+#include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -14,10 +17,17 @@
 namespace torvane::app {
 namespace {
 
+struct Listing {
+  wire::List<RemoteFileEntry> entries;
+  std::exception_ptr unreadable;
+};
+
 struct Walk {
   std::shared_ptr<RemoteFiles> remote;
   std::string base;
   std::string top;
+  // The folders' listings by their normalized paths, as they came.
+  std::map<std::string, Listing> listings;
   std::vector<SourceFile> found;
   std::set<std::string> visited;
   std::size_t entries = 0;
@@ -30,46 +40,124 @@ bool isSymbolicLink(const RemoteFileEntry& entry) {
   return entry.permissions() && (*entry.permissions() & S_IFMT) == S_IFLNK;
 }
 
-async::Future<void> walk(std::shared_ptr<Walk> state, std::string folder, int depth) {
+async::GenericFailure tooManyEntries(const Walk& state) {
+  return async::GenericFailure(ui::compose(ui::tr("%1 holds more than %2 entries."),
+                                           {state.top, std::to_string(kMostRemoteWalkEntries)}));
+}
+
+// Lists the folders the walk may descend into, several at once: over a slow tunnel a deep tree
+// listed one folder after another spends most of its time waiting. It stops asking once the
+// listings hold more entries than a walk may, or below the deepest folder a walk enters.
+class FolderListings {
+ public:
+  explicit FolderListings(std::shared_ptr<Walk> state) : state_(std::move(state)) {}
+
+  async::Future<void> listFrom(std::string top) {
+    requested_.insert(normalizedPath(top));
+    waiting_.push_back({std::move(top), 0});
+    while (!waiting_.empty() || inFlight_ > 0) {
+      while (inFlight_ < kRemoteWalkListingsInFlight && !waiting_.empty()) {
+        ask(std::move(waiting_.front()));
+        waiting_.pop_front();
+      }
+      if (inbox_->arrived.empty()) {
+        inbox_->wake = async::Completer<void>();
+        co_await inbox_->wake->future();
+      }
+      std::deque<Arrival> arrived = std::exchange(inbox_->arrived, {});
+      for (Arrival& arrival : arrived) take(std::move(arrival));
+    }
+  }
+
+ private:
+  struct Folder {
+    std::string path;
+    int depth;
+  };
+  struct Arrival {
+    Folder folder;
+    async::Future<wire::List<RemoteFileEntry>> listing;
+  };
+
+  // What the listings' callbacks hand over.
+  struct Inbox {
+    std::deque<Arrival> arrived;
+    std::optional<async::Completer<void>> wake;  // while the walk waits for an arrival
+  };
+
+  void ask(Folder folder) {
+    ++inFlight_;
+    state_->remote->listDir(folder.path)
+        .then([inbox = inbox_, folder](const async::Future<wire::List<RemoteFileEntry>>& done) {
+          inbox->arrived.push_back({folder, done});
+          if (auto wake = std::exchange(inbox->wake, std::nullopt)) wake->complete();
+        });
+  }
+
+  void take(Arrival arrival) {
+    --inFlight_;
+    const Folder& folder = arrival.folder;
+    Listing& listing = state_->listings[normalizedPath(folder.path)];
+    if (arrival.listing.hasError()) {
+      if (folder.depth == 0) std::rethrow_exception(arrival.listing.error());
+      listing.unreadable = arrival.listing.error();
+      return;
+    }
+    listing.entries = arrival.listing.value();
+    entries_ += listing.entries->size();
+    if (entries_ > kMostRemoteWalkEntries) {
+      waiting_.clear();
+      return;
+    }
+    if (folder.depth >= kDeepestRemoteWalk) return;
+    for (const RemoteFileEntry& entry : *listing.entries) {
+      if (!entry.isDir || isSymbolicLink(entry) || !liesInside(entry.path, folder.path)) continue;
+      if (!requested_.insert(normalizedPath(entry.path)).second) continue;
+      waiting_.push_back({entry.path, folder.depth + 1});
+    }
+  }
+
+  std::shared_ptr<Walk> state_;
+  std::deque<Folder> waiting_;
+  std::set<std::string> requested_;
+  std::size_t inFlight_ = 0;
+  std::size_t entries_ = 0;
+  std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
+};
+// Goes through the listings depth first, in their order, as a walk listing one folder after
+// another would.
+void walk(Walk& state, const std::string& folder, int depth) {
   if (depth > kDeepestRemoteWalk) {
     throw async::GenericFailure(ui::compose(
         ui::tr("%1 goes deeper than %2 folders; a link inside it may lead back to a folder above "
                "it."),
-        {state->top, std::to_string(kDeepestRemoteWalk)}));
+        {state.top, std::to_string(kDeepestRemoteWalk)}));
   }
-  wire::List<RemoteFileEntry> listing;
-  std::exception_ptr unreadable;
-  try {
-    listing = co_await state->remote->listDir(folder);
-  } catch (...) {
-    if (depth == 0) throw;
-    unreadable = std::current_exception();
+  const auto listed = state.listings.find(normalizedPath(folder));
+  // Left unlisted only once the listings held too many entries.
+  if (listed == state.listings.end()) throw tooManyEntries(state);
+  const Listing& listing = listed->second;
+  if (listing.unreadable) {
+    state.passedOver.push_back(ui::compose(ui::tr("%1 (could not be read: %2)"),
+                                           {folder, async::printedForm(listing.unreadable)}));
+    return;
   }
-  if (unreadable) {
-    state->passedOver.push_back(ui::compose(ui::tr("%1 (could not be read: %2)"),
-                                            {folder, async::printedForm(unreadable)}));
-    co_return;
-  }
-  for (const RemoteFileEntry& entry : *listing) {
-    if (++state->entries > kMostRemoteWalkEntries) {
-      throw async::GenericFailure(
-          ui::compose(ui::tr("%1 holds more than %2 entries."),
-                      {state->top, std::to_string(kMostRemoteWalkEntries)}));
-    }
+  for (const RemoteFileEntry& entry : *listing.entries) {
+    if (++state.entries > kMostRemoteWalkEntries) throw tooManyEntries(state);
     if (!liesInside(entry.path, folder)) continue;
-    if (!state->visited.insert(normalizedPath(entry.path)).second) continue;
+    if (!state.visited.insert(normalizedPath(entry.path)).second) continue;
     if (isSymbolicLink(entry)) {
-      state->passedOver.push_back(
+      state.passedOver.push_back(
           ui::compose(ui::tr("%1 (a symbolic link, not followed)"), {entry.path}));
       continue;
     }
     if (entry.isDir) {
-      co_await walk(state, entry.path, depth + 1);
+      walk(state, entry.path, depth + 1);
       continue;
     }
-    const std::optional<std::string> relative = relativeTo(entry.path, state->base);
+    const std::optional<std::string> relative = relativeTo(entry.path, state.base);
     if (!relative) continue;
-    state->found.push_back({entry.path, *relative, signedCount(entry.size)});
+    state.found.push_back({entry.path, *relative, signedCount(entry.size)});
   }
 }
 
@@ -87,7 +175,9 @@ async::Future<std::vector<SourceFile>> expandFolder(std::shared_ptr<RemoteFiles>
   state->base = posixParent(folder.path);
   state->top = folder.path;
   state->visited.insert(normalizedPath(folder.path));
-  co_await walk(state, folder.path, 0);
+  FolderListings listings(state);
+  co_await listings.listFrom(folder.path);
+  walk(*state, folder.path, 0);
   if (!state->passedOver.empty() && report) {
     report(ui::compose(ui::tr("Left out of the transfer of %1:\n%2"),
                        {folder.path, joinedLines(state->passedOver)}));

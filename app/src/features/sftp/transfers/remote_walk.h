@@ -16,16 +16,20 @@ namespace torvane::app {
 // walk round for ever: a walk fails past these.
 inline constexpr int kDeepestRemoteWalk = 64;
 inline constexpr std::size_t kMostRemoteWalkEntries = 100'000;
+// Folder listings a walk keeps in flight: each its own call to the native core, on a session of
+// its own (the pool keeps about as many for reuse).
+inline constexpr std::size_t kRemoteWalkListingsInFlight = 8;
 
 // Told, once a walk has ended, what it left out for the user to know, as one text.
 using PassedOverReport = std::function<void(std::string)>;
 
 // A file gives itself (its name as the relative path); a folder gives its files depth first, in
-// the listings' order, relative to the folder's parent. Entries that do not lie inside the folder
-// listed, or that were met before, are passed over. So are, and told to `report`, the symbolic
-// links inside the folder (followed, they could lead out of it, as a server's own copy does not
-// follow them either) and the folders below it that cannot be listed: what can be read is
-// transferred. A failed listing of the folder itself fails the whole walk.
+// the listings' order, relative to the folder's parent, with several folders listed at once.
+// Entries that do not lie inside the folder listed, or that were met before, are passed over. So
+// are, and told to `report`, the symbolic links inside the folder (followed, they could lead out of
+// it, as a server's own copy does not follow them either) and the folders below it that cannot be
+// listed: what can be read is transferred. A failed listing of the folder itself fails the whole
+// walk.
 async::Future<std::vector<SourceFile>> expandRemoteEntry(std::shared_ptr<RemoteFiles> remote,
                                                          RemoteFileEntry entry,
                                                          PassedOverReport report = {});
