@@ -109,7 +109,10 @@ DialogFrame::DialogFrame(const Spec& spec)
   scrim_.signal_button_press_event().connect(sigc::mem_fun(*this, &DialogFrame::onScrimButton));
 
   named(card_, spec.name);
-  addStyleClasses(card_, "dialog-card");
+  // A window of the card's own would clip what is drawn to its rectangle: the shadow would show as
+  // a square behind the rounded corners. The box inside draws the card on the scrim instead.
+  card_.set_visible_window(false);
+  addStyleClasses(surface_, "dialog-card");
   card_.set_halign(Gtk::ALIGN_CENTER);
   card_.set_valign(Gtk::ALIGN_CENTER);
   card_.set_margin_start(48);
@@ -156,7 +159,8 @@ DialogFrame::DialogFrame(const Spec& spec)
   buttonRow_.set_spacing(8);
   column_.pack_start(buttonRow_, Gtk::PACK_SHRINK);
 
-  card_.add(column_);
+  surface_.pack_start(column_, Gtk::PACK_EXPAND_WIDGET);
+  card_.add(surface_);
   scrim_.add(card_);
 }
 

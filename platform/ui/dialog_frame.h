@@ -110,7 +110,9 @@ class DialogFrame : public std::enable_shared_from_this<DialogFrame> {
   GtkWidget* previousFocus_ = nullptr;
 
   Gtk::EventBox scrim_;
+  // Takes the card's presses; `surface_` draws it.
   Gtk::EventBox card_;
+  Gtk::Box surface_;
   Gtk::Box column_{Gtk::ORIENTATION_VERTICAL};
   Gtk::Box titleRow_{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Image icon_;

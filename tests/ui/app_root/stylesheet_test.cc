@@ -11,6 +11,11 @@
 #include <gtkmm/settings.h>
 #include <gtkmm/window.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <regex>
@@ -157,15 +162,32 @@ Fill fillOf(Gtk::Widget& widget) {
   return fill;
 }
 
+// The sheet over the scheme's palette on the screen, and GTK's own theme in that scheme, while it
+// lives.
+class SchemeInUse {
+ public:
+  explicit SchemeInUse(ui::ColourScheme scheme) : provider_(Gtk::CssProvider::create()) {
+    Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() =
+        scheme == ui::ColourScheme::dark;
+    provider_->load_from_data(ui::paletteCss(scheme) + appStylesheet());
+    Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider_,
+                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  }
+  ~SchemeInUse() {
+    Gtk::StyleContext::remove_provider_for_screen(Gdk::Screen::get_default(), provider_);
+    Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = false;
+  }
+  SchemeInUse(const SchemeInUse&) = delete;
+  SchemeInUse& operator=(const SchemeInUse&) = delete;
+
+ private:
+  Glib::RefPtr<Gtk::CssProvider> provider_;
+};
+
 TEST(AppStylesheet, OnlyTheChosenLayoutLooksChosenInEitherScheme) {
   for (ui::ColourScheme scheme : {ui::ColourScheme::light, ui::ColourScheme::dark}) {
     SCOPED_TRACE(scheme == ui::ColourScheme::dark ? "dark" : "light");
-    Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() =
-        scheme == ui::ColourScheme::dark;
-    auto provider = Gtk::CssProvider::create();
-    provider->load_from_data(ui::paletteCss(scheme) + appStylesheet());
-    Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider,
-                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    const SchemeInUse inUse(scheme);
     Gtk::Window window;
     Gtk::Box row;
     row.get_style_context()->add_class("linked");
@@ -188,9 +210,7 @@ TEST(AppStylesheet, OnlyTheChosenLayoutLooksChosenInEitherScheme) {
     EXPECT_FALSE(off.image) << "no theme gradient makes the other one look pressed";
     EXPECT_GT(on.colour.get_alpha(), 0.9);
     EXPECT_EQ(off.colour.get_alpha(), 0.0);
-    Gtk::StyleContext::remove_provider_for_screen(Gdk::Screen::get_default(), provider);
   }
-  Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = false;
 }
 
 // A colour as drawn over `ground`.
@@ -224,11 +244,7 @@ TEST(AppStylesheet, AnInsensitiveFilledButtonIsDrawnInsensitiveInEitherScheme) {
   for (ui::ColourScheme scheme : {ui::ColourScheme::light, ui::ColourScheme::dark}) {
     const bool dark = scheme == ui::ColourScheme::dark;
     SCOPED_TRACE(dark ? "dark" : "light");
-    Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = dark;
-    auto provider = Gtk::CssProvider::create();
-    provider->load_from_data(ui::paletteCss(scheme) + appStylesheet());
-    Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider,
-                                               GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    const SchemeInUse inUse(scheme);
     const ui::Argb dialog = opaque(ui::paletteFor(scheme).dialog);
 
     Gtk::Window window;
@@ -285,9 +301,98 @@ TEST(AppStylesheet, AnInsensitiveFilledButtonIsDrawnInsensitiveInEitherScheme) {
       firstFill = drawnFill;
       firstWords = drawnWords;
     }
-    Gtk::StyleContext::remove_provider_for_screen(Gdk::Screen::get_default(), provider);
   }
-  Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() = false;
+  Gtk::Settings::get_default()->property_gtk_enable_animations() = true;
+}
+
+// The picture of what `widget` draws, made in process.
+Cairo::RefPtr<Cairo::ImageSurface> pictureOf(Gtk::Widget& widget) {
+  auto picture = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, widget.get_allocated_width(),
+                                             widget.get_allocated_height());
+  gtk_widget_draw(widget.gobj(), Cairo::Context::create(picture)->cobj());
+  picture->flush();
+  return picture;
+}
+
+ui::Argb pixelAt(const Cairo::RefPtr<Cairo::ImageSurface>& picture, int x, int y) {
+  std::uint32_t pixel = 0;
+  std::memcpy(&pixel, picture->get_data() + y * picture->get_stride() + x * 4, sizeof pixel);
+  return 0xFF000000 | pixel;
+}
+
+int channelDistance(ui::Argb a, ui::Argb b) {
+  int distance = 0;
+  for (int shift : {16, 8, 0}) {
+    distance = std::max(distance, std::abs(static_cast<int>((a >> shift) & 0xFF) -
+                                           static_cast<int>((b >> shift) & 0xFF)));
+  }
+  return distance;
+}
+
+// Outside the rounding of a dialog's corners the scrim shows, under the card's shadow, in one
+// piece with what lies beside the card: nothing of the card's rectangle stands out behind the
+// rounding, in either scheme.
+TEST(AppStylesheet, ADialogsRoundedCornersShowTheScrimAroundThemInEitherScheme) {
+  Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
+  for (ui::ColourScheme scheme : {ui::ColourScheme::light, ui::ColourScheme::dark}) {
+    const bool dark = scheme == ui::ColourScheme::dark;
+    SCOPED_TRACE(dark ? "dark" : "light");
+    const SchemeInUse inUse(scheme);
+    ui::testing::RootFixture f;
+    f.content.get_style_context()->add_class("page");
+    ui::DialogFrame::Spec spec;
+    spec.name = "rounded";
+    spec.title = "Rounded corners";
+    spec.content = Gtk::manage(new Gtk::Label("Around its corners the scrim shows."));
+    auto frame = std::make_shared<ui::DialogFrame>(spec);
+    frame->addButton("Close", ui::Accent::primary, "close", [] {});
+    frame->openIn(f.root);
+    Gtk::Widget& card = frame->card();
+    ASSERT_TRUE(ui::testing::pumpUntil(
+        [&] { return card.get_mapped() && card.get_allocated_width() > 1; }));
+    ui::testing::pumpPending();
+
+    const auto picture = pictureOf(f.window);
+    const std::filesystem::path pictures = TORVANE_SCREENSHOT_DIR;
+    std::filesystem::create_directories(pictures);
+    picture->write_to_png(
+        (pictures / (dark ? "dialog-corners-dark.png" : "dialog-corners-light.png")).string());
+    int left = 0;
+    int top = 0;
+    ASSERT_TRUE(card.translate_coordinates(f.window, 0, 0, left, top));
+    const int right = left + card.get_allocated_width() - 1;
+    const int bottom = top + card.get_allocated_height() - 1;
+    const ui::Argb cardColour = opaque(ui::paletteFor(scheme).dialog);
+    ASSERT_EQ(pixelAt(picture, (left + right) / 2, top + 2), cardColour) << "the card is drawn";
+
+    struct Corner {
+      const char* name;
+      int x;
+      int y;
+      // The way into the card from the corner.
+      int dx;
+      int dy;
+    };
+    for (const Corner& corner :
+         {Corner{"top left", left, top, 1, 1}, Corner{"top right", right, top, -1, 1},
+          Corner{"bottom left", left, bottom, 1, -1},
+          Corner{"bottom right", right, bottom, -1, -1}}) {
+      SCOPED_TRACE(corner.name);
+      // Pixels on the card's rectangle, outside its rounding, each beside one just outside it.
+      for (int along = 2; along <= 8; along += 3) {
+        const int x = corner.x + corner.dx * along;
+        const int y = corner.y + corner.dy * along;
+        for (const auto& [inside, beside] :
+             {std::pair{pixelAt(picture, corner.x, y), pixelAt(picture, corner.x - corner.dx, y)},
+              std::pair{pixelAt(picture, x, corner.y),
+                        pixelAt(picture, x, corner.y - corner.dy)}}) {
+          EXPECT_NE(inside, cardColour);
+          EXPECT_LE(channelDistance(inside, beside), 4)
+              << ui::hexColour(inside) << " beside " << ui::hexColour(beside) << " at " << along;
+        }
+      }
+    }
+  }
   Gtk::Settings::get_default()->property_gtk_enable_animations() = true;
 }
 

@@ -274,12 +274,11 @@ const FailurePath kPaths[] = {
     {"sshfs mount",
      [](FailuresShownTest& t) {
        t.core().replyFault(op("getSshfsStatus"), kCrashed);
-       // The mounts' refresh would replace the status failure; it is still on its way.
-       t.core().hold(op("refreshSshfsMountStatus"));
+       t.core().replyValue(op("refreshSshfsMountStatus"), wire::makeList<SshfsMount>({}));
        t.core().replyValue(op("getGcloudAccountEmail"), std::string("bars.ui@example.com"));
        t.core().replyValue(op("getDefaultSshfsMountPoint"), std::string("/home/bars/web-1"));
        async::spawn(showSshfsMountDialog(t.context(), {"alpha-project", "zone-a", "web-1"}, 40022));
-       t.waitFor("sshfs-error");
+       t.waitFor("sshfs-status-failure");
      },
      "gcloud feedback", "Failed to check SSHFS status: Network error. Check your connection."},
     {"tunnel card",

@@ -8,6 +8,7 @@
 #include <gtkmm/notebook.h>
 #include <gtkmm/togglebutton.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -305,13 +306,37 @@ TEST_F(SshfsMountDialogTest, AFailedMountStaysOnTheMountTabWithItsReason) {
   EXPECT_EQ(textOf("sshfs-mount"), "Mount");
 }
 
-TEST_F(SshfsMountDialogTest, AFailedStatusCheckIsShownOnTheMountTab) {
-  program();
+TEST_F(SshfsMountDialogTest, AFailedStatusCheckStaysShownUntilACheckSucceeds) {
+  program({mountOf("db-1", "proj-b", "/mnt/db")});
   answerFault("getSshfsStatus", "probe crashed");
-  core().hold(nativeOp("refreshSshfsMountStatus"));
   open();
-  EXPECT_EQ(textOf("sshfs-error-text"), "Failed to check SSHFS status: probe crashed");
-  EXPECT_NE(byName("sshfs-warning"), nullptr);
+  ASSERT_EQ(calls("refreshSshfsMountStatus"), 1) << "the mounts were listed after the check";
+  EXPECT_EQ(textOf("sshfs-status-failure"), "Failed to check SSHFS status: probe crashed");
+  EXPECT_EQ(textOf("sshfs-warning-line-0"), "SSHFS is not available");
+  EXPECT_EQ(byName("sshfs-error"), nullptr) << "told once, in the warning";
+
+  // The mounts change and are listed again; time passes.
+  showTab(1);
+  dynamic_cast<ExpandableTile*>(byName("sshfs-mount-card-0"))->setExpanded(true);
+  settle();
+  answer("sshfsUnmount", UnmountResult{true, std::nullopt, "/mnt/db"});
+  answer("refreshSshfsMountStatus", wire::makeList<SshfsMount>({}));
+  press("sshfs-mount-card-0-unmount");
+  ASSERT_TRUE(pumpUntil([&] { return byName("sshfs-no-mounts") != nullptr; }));
+  clock_.advance(std::chrono::hours(1));
+  settle();
+  EXPECT_EQ(textOf("sshfs-status-failure"), "Failed to check SSHFS status: probe crashed");
+
+  // A check that fails again tells its own failure; one that succeeds ends the warning.
+  answerFault("getSshfsStatus", "no fuse module");
+  press("sshfs-check-again");
+  EXPECT_EQ(textOf("sshfs-status-failure"), "Failed to check SSHFS status: no fuse module");
+  answer("getSshfsStatus", status(true, true));
+  press("sshfs-check-again");
+  EXPECT_EQ(byName("sshfs-status-failure"), nullptr);
+  EXPECT_EQ(byName("sshfs-warning"), nullptr);
+  showTab(0);
+  EXPECT_TRUE(sensitive("sshfs-mount"));
 }
 
 TEST_F(SshfsMountDialogTest, WithoutMountsTheActiveTabSaysHowToGetOne) {

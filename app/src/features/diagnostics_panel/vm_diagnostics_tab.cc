@@ -12,6 +12,7 @@
 
 #include "app/src/bridge/api/api.h"
 #include "app/src/features/common/failure_text.h"
+#include "app/src/features/common/instance_status_word.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/diagnostics_panel/diagnostics_formats.h"
 #include "platform/ui/colour.h"
@@ -84,7 +85,8 @@ class InfoCard : public Gtk::Box {
 Gtk::Widget& statusCard(const VmDiagnostics& d) {
   auto& card = *Gtk::manage(
       new InfoCard("computer-symbolic", "accent-primary", tr("Instance Status"), "vm-status-card"));
-  card.row(tr("Status"), d.status, "vm-status", ui::hueClassOf(instanceStatusColour(d.status)));
+  card.row(tr("Status"), instanceStatusWord(d.status), "vm-status",
+           ui::hueClassOf(instanceStatusColour(d.status)));
   card.row(tr("Machine Type"), d.machineType, "vm-machine-type");
   card.row(tr("Zone"), d.zone, "vm-zone");
   card.row(tr("Project"), d.projectId, "vm-project");

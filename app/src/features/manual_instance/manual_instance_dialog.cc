@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/src/features/common/failure_text.h"
+#include "app/src/features/common/instance_status_word.h"
 #include "app/src/features/manual_instance/instance_lookup.h"
 #include "app/src/features/manual_instance/zone_suggestions.h"
 #include "app/src/services/trimmed_text.h"
@@ -235,7 +236,7 @@ class ManualInstanceDialog : public Gtk::Box {
     foundBox_.set_visible(found_.has_value());
     if (found_) {
       nameValue_->set_text(ui::visibleText(found_->name));
-      statusValue_->set_text(ui::visibleText(found_->status));
+      statusValue_->set_text(ui::visibleText(instanceStatusWord(found_->status)));
       zoneValue_->set_text(ui::visibleText(found_->zone));
       machineTypeValue_->set_text(ui::visibleText(found_->machineType));
     }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "app/src/features/common/instance_status_word.h"
 #include "app/src/features/common/lower_cased.h"
-#include "app/src/features/resource_tree/status_words.h"
 #include "app/src/state/instances/instance_status.h"
 
 namespace torvane::app {
@@ -23,8 +23,8 @@ LoadedInstances::LoadedInstances(std::vector<ProjectAwareInstance> instances) {
   load->searchedTexts.reserve(load->instances.size());
   for (const ProjectAwareInstance& candidate : load->instances) {
     load->keys.add(candidate.uniqueKey());
-    load->statusLines.add(statusWord(candidate.instance.status) + std::string(kRowSeparator) +
-                          candidate.instance.machineType);
+    load->statusLines.add(instanceStatusWord(candidate.instance.status) +
+                          std::string(kRowSeparator) + candidate.instance.machineType);
     std::vector<std::string>& texts = load->searchedTexts.emplace_back();
     texts.push_back(lowerCased(candidate.instance.name));
     if (!candidate.instance.labels) continue;

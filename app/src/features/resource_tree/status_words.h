@@ -1,5 +1,5 @@
-// The tree's words for an instance's power state, in the active language: the chips name the
-// instances they show, a row the state of its one instance.
+// The words of the status chips above the tree, in the active language: each names the instances
+// it shows (a row says the state of its one instance with instanceStatusWord).
 #pragma once
 
 #include <string>
@@ -9,7 +9,5 @@ namespace torvane::app {
 
 // The label of the chip that filters by `status` ("All" for every status).
 std::string statusChipLabel(std::string_view status);
-// The state of one instance; a state the cloud adds later shows as the cloud writes it.
-std::string statusWord(std::string_view status);
 
 }  // namespace torvane::app

@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "app/src/features/common/instance_status_word.h"
 #include "app/src/features/resource_tree/account_grouping.h"
 #include "app/src/features/resource_tree/tunnel_activity.h"
 #include "app/src/state/colors/resource_colors.h"
@@ -80,9 +81,12 @@ class LayoutWriter {
       layout_.rows.push_back(zoneRow);
       for (std::size_t index : indexes) {
         TreeRow row = instanceRow(index, TreeRowKind::instance, depth + 2, colour);
-        row.subtitle = row.tunnelled ? keep(ui::compose(ui::tr("RUNNING • Tunnel Active • %1"),
-                                                        {loaded_[index].instance.machineType}))
-                                     : loaded_.statusLine(index);
+        // A tunnel stands for a running instance, whatever the last list said.
+        row.subtitle = row.tunnelled
+                           ? keep(separated(instanceStatusWord("RUNNING"),
+                                            separated(ui::tr("Tunnel Active"),
+                                                      loaded_[index].instance.machineType)))
+                           : loaded_.statusLine(index);
         layout_.rows.push_back(row);
       }
     }

@@ -1,8 +1,10 @@
 #include "app/src/features/sshfs_mount_dialog/sshfs_mount_dialog.h"
 
+#include <functional>
 #include <memory>
 #include <utility>
 
+#include "app/src/features/common/failure_text.h"
 #include "app/src/features/common/outcome_place.h"
 #include "app/src/features/common/tabbed_tool_dialog.h"
 #include "app/src/features/common/tool_form.h"
@@ -28,10 +30,17 @@ using ui::tr;
 constexpr int kWidth = 650;
 constexpr int kHeight = 600;
 
-// Shown while SSHFS cannot be used here: the native core's reasons, one a line.
+// A failure's words in a few lines; its raw text is under "Details".
+constexpr int kFailureLines = 4;
+
+// Shown while SSHFS cannot be used here: the native core's reasons, one a line; after a failed
+// status check, its failure and a way to check again.
 class SshfsWarning : public Gtk::Box {
  public:
-  SshfsWarning() : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4) {
+  explicit SshfsWarning(std::function<void()> checkAgain)
+      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4),
+        failure_(failureText("", kFailureLines, "sshfs-status-failure")),
+        checkAgain_(labelledButton("view-refresh-symbolic", "", "sshfs-check-again")) {
     ui::named(*this, "sshfs-warning");
     ui::addStyleClasses(*this,
                         ui::tintedChipClasses(ui::hueClassOf(ui::palette::red)) + " tool-message");
@@ -43,18 +52,26 @@ class SshfsWarning : public Gtk::Box {
     heading.pack_start(*title_, Gtk::PACK_SHRINK);
     pack_start(heading, Gtk::PACK_SHRINK);
     pack_start(lines_, Gtk::PACK_SHRINK);
+    failure_.set_margin_start(24);
+    failure_.set_no_show_all(true);
+    pack_start(failure_, Gtk::PACK_SHRINK);
+    checkAgain_.set_halign(Gtk::ALIGN_START);
+    checkAgain_.set_margin_start(24);
+    checkAgain_.set_no_show_all(true);
+    checkAgain_.signal_clicked().connect(std::move(checkAgain));
+    pack_start(checkAgain_, Gtk::PACK_SHRINK);
     set_no_show_all(true);
     show_all_children();
   }
 
-  void render(const std::optional<SshfsStatus>& status) {
+  void render(const SshfsMountState& state) {
     title_->set_text(tr("SSHFS Not Available"));
     for (Gtk::Widget* child : lines_.get_children()) delete child;
     std::vector<std::string> lines;
-    if (!status) {
+    if (!state.status) {
       lines.push_back(tr("SSHFS is not available"));
-    } else if (status->messages) {
-      lines = *status->messages;
+    } else if (state.status->messages) {
+      lines = *state.status->messages;
     }
     for (size_t i = 0; i < lines.size(); ++i) {
       auto& line =
@@ -64,11 +81,19 @@ class SshfsWarning : public Gtk::Box {
       lines_.pack_start(line, Gtk::PACK_SHRINK);
     }
     lines_.show_all();
+    const bool failed = state.statusCheckFailure.has_value();
+    if (failed) showFailure(failure_, *state.statusCheckFailure);
+    failure_.set_visible(failed);
+    if (failed) failure_.show_all_children();
+    checkAgain_.set_label(tr("Check Again"));
+    checkAgain_.set_visible(failed);
   }
 
  private:
   Gtk::Label* title_ = nullptr;
   Gtk::Box lines_{Gtk::ORIENTATION_VERTICAL, 2};
+  ui::LimitedText& failure_;
+  Gtk::Button& checkAgain_;
 };
 
 class SshfsMountDialog : public TabbedToolDialog {
@@ -113,8 +138,9 @@ class SshfsMountDialog : public TabbedToolDialog {
   void render() override {
     const SshfsMountState state = context_.container.read(sshfsMountProvider);
     const bool available = context_.container.read(sshfsAvailableProvider);
-    warning_.set_visible(!available);
-    if (!available) warning_.render(state.status);
+    const bool warned = !available || state.statusCheckFailure.has_value();
+    warning_.set_visible(warned);
+    if (warned) warning_.render(state);
     badge_.set_visible(!state.activeMounts.empty());
     badge_.set_text(std::to_string(state.activeMounts.size()));
     mountTab_.render(state, available);
@@ -123,7 +149,10 @@ class SshfsMountDialog : public TabbedToolDialog {
 
   ScreenContext context_;
   SshfsDialogVm vm_;
-  SshfsWarning warning_;
+  SshfsWarning warning_{[this] {
+    async::spawn(context_.container.notifier(sshfsMountProvider).checkSshfsStatus(),
+                 "SSHFS status check");
+  }};
   Gtk::Label mountLabel_;
   Gtk::Box activeTitle_{Gtk::ORIENTATION_HORIZONTAL, 6};
   Gtk::Label activeLabel_;

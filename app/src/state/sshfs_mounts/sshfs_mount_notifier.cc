@@ -89,11 +89,18 @@ async::Future<void> SshfsMountNotifier::checkSshfsStatus() {
   const std::uint64_t request = statusRequests_.start();
   try {
     SshfsStatus status = co_await bridge::getSshfsStatus();
-    if (statusRequests_.isNewest(request)) write(state().copyWith({.status = std::move(status)}));
+    if (statusRequests_.isNewest(request)) {
+      SshfsMountState next = state().copyWith({.status = std::move(status)});
+      next.statusCheckFailure = std::nullopt;
+      write(std::move(next));
+    }
   } catch (...) {
     if (statusRequests_.isNewest(request)) {
-      write(state().copyWith(
-          {.error = "Failed to check SSHFS status: " + failureText(std::current_exception())}));
+      // Kept apart from the actions' outcome, which the mounts' next refresh clears.
+      SshfsMountState next = state();
+      next.statusCheckFailure =
+          "Failed to check SSHFS status: " + failureText(std::current_exception());
+      write(std::move(next));
     }
   }
 }

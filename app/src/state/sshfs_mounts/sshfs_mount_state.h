@@ -18,9 +18,13 @@ struct SshfsMountState {
   bool isLoading = false;
   std::optional<std::string> error;
   std::optional<std::string> successMessage;
+  // Why the last status check failed, until a later check succeeds: it tells why SSHFS cannot be
+  // used, so no other update clears it.
+  std::optional<std::string> statusCheckFailure;
 
   // What a copy changes: the list, the status and the flag stay when not given; the two texts
-  // become what is given, so a copy that names neither clears both.
+  // become what is given, so a copy that names neither clears both. The status check's failure
+  // is not a copy's to change.
   struct Change {
     std::optional<std::vector<SshfsMount>> activeMounts = std::nullopt;
     std::optional<SshfsStatus> status = std::nullopt;

@@ -99,18 +99,26 @@ TEST_F(SshfsMountNotifierTest, CountsAsAvailableOnlyWithBothFlags) {
   }
 }
 
-TEST_F(SshfsMountNotifierTest, AFailedStatusCheckLeavesNoStatusAndTheNextListClearsItsError) {
+TEST_F(SshfsMountNotifierTest, AFailedStatusCheckStaysUntilALaterCheckSucceeds) {
   answerFault("getSshfsStatus", "no probe");
-  core().hold(nativeOp("refreshSshfsMountStatus"));
+  listNext({});
   current();
   settle();
-  EXPECT_EQ(current().error, "Failed to check SSHFS status: NativeFault(no probe)");
+  ASSERT_EQ(calls("refreshSshfsMountStatus"), 1) << "the list came after the check";
+  const std::string failure = "Failed to check SSHFS status: NativeFault(no probe)";
+  EXPECT_EQ(current().statusCheckFailure, failure) << "the list's refresh keeps it";
+  EXPECT_EQ(current().error, std::nullopt) << "not an action's outcome";
   EXPECT_FALSE(current().status.has_value());
   EXPECT_FALSE(container().read(sshfsAvailableProvider));
-  listNext({});
-  core().releaseOne(nativeOp("refreshSshfsMountStatus"));
-  settle();
-  EXPECT_EQ(current().error, std::nullopt);
+  answer("sshfsUnmountAll", wire::makeList<UnmountResult>({}));
+  holder().clearMessages();
+  await(holder().unmountAll());
+  EXPECT_EQ(current().statusCheckFailure, failure) << "so do the actions and their outcomes";
+
+  answer("getSshfsStatus", status(true, true));
+  await(holder().checkSshfsStatus());
+  EXPECT_EQ(current().statusCheckFailure, std::nullopt);
+  EXPECT_TRUE(container().read(sshfsAvailableProvider));
 }
 
 TEST_F(SshfsMountNotifierTest, AMountSendsItsValuesInWireOrderAndReloadsTheList) {

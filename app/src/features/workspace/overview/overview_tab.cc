@@ -5,6 +5,7 @@
 
 #include <chrono>
 
+#include "app/src/features/common/instance_status_word.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/instance_actions/instance_action_group.h"
 #include "app/src/features/workspace/overview/resource_values.h"
@@ -82,7 +83,7 @@ Gtk::Widget& makeHeader(const ProjectAwareInstance& instance) {
                             "overview-machine-type"),
                    Gtk::PACK_SHRINK);
   place.pack_start(makeText(ui::visibleText(instance.instance.zone) + "  •  " +
-                                ui::visibleText(instance.instance.status),
+                                ui::visibleText(instanceStatusWord(instance.instance.status)),
                             "small", "overview-zone-status"),
                    Gtk::PACK_SHRINK);
   lines.pack_start(place, Gtk::PACK_SHRINK);
