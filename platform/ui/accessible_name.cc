@@ -15,4 +15,14 @@ void nameControl(Gtk::Widget& control, const std::string& words) {
   }
 }
 
+void captionField(Gtk::Label& caption, Gtk::Widget& field) {
+  caption.set_mnemonic_widget(field);
+  nameControl(field, caption.get_text());
+}
+
+void hintField(Gtk::Entry& field, const std::string& hint, const std::string& name) {
+  field.set_placeholder_text(hint);
+  nameControl(field, name);
+}
+
 }  // namespace torvane::ui

@@ -4,6 +4,7 @@
 
 #include <gtkmm/entry.h>
 #include <gtkmm/label.h>
+#include <sigc++/connection.h>
 
 #include <optional>
 #include <string>
@@ -17,9 +18,17 @@ class FieldProblem : public Gtk::Label {
 
   // Shows the reason, or hides the line when there is none; true when there is one.
   bool say(const std::optional<std::string>& problem);
+  // Says it, and when there is one puts the keyboard back in the field, its text kept as typed
+  // and unselected, for the user to mend, and scrolls the field with the reason into view; true
+  // when there is one.
+  bool refuse(const std::optional<std::string>& problem);
 
  private:
+  // Once the reason is laid out, the nearest scrolled window around it shows the field and it.
+  void scrollIntoView();
+
   Gtk::Entry& field_;
+  sigc::connection laidOut_;
 };
 
 }  // namespace torvane::ui

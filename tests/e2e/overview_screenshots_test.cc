@@ -122,13 +122,11 @@ TEST_P(OverviewScreenshots, APortThatIsNoneIsRefusedUnderTheFieldInAPicture) {
   const std::string file = picture("custom-tunnel-refused");
   std::filesystem::remove(file);
   startProgram();
-  // The port field has no name of its own: the driver finds it by its placeholder.
-  ASSERT_NO_FATAL_FAILURE(
-      drive({"language:" + std::string(GetParam().locale), "size:1280x1080", "dashboard",
-             std::string("row:") + kVm, std::string("open:") + kVm, "text:Instance Resources",
-             "press:Custom Tunnel", "dialog:Custom Tunnel Configuration",
-             "fill:Enter port (1-65535)=99999", "text:The port must be a number from 1 to 65535",
-             "disabled:Connect", "shot:" + file}));
+  ASSERT_NO_FATAL_FAILURE(drive(
+      {"language:" + std::string(GetParam().locale), "size:1280x1080", "dashboard",
+       std::string("row:") + kVm, std::string("open:") + kVm, "text:Instance Resources",
+       "press:Custom Tunnel", "dialog:Custom Tunnel Configuration", "fill:Custom Port=99999",
+       "text:The port must be a number from 1 to 65535", "disabled:Connect", "shot:" + file}));
   EXPECT_TRUE(std::filesystem::exists(file)) << file;
   EXPECT_GT(std::filesystem::file_size(file), 10'000u) << file;
 }

@@ -164,14 +164,13 @@ TEST_P(SftpScreenshots, AFolderNameWithASlashIsRefusedInTheOpenDialogInAPicture)
   fs::remove(file);
   startProgram();
   const std::string vm = kVm;
-  // The name field has no name of its own: the driver finds it by its placeholder.
   ASSERT_NO_FATAL_FAILURE(
       drive({"language:" + std::string(GetParam().language), "dashboard", "row:" + vm, "menu:" + vm,
              "choose:SFTP", "cell:README.md", "press:New Folder", "dialog:Create New Folder",
-             "fill:my-folder=logs/2026", "press:Create",
+             "fill:Folder Name=logs/2026", "press:Create",
              // The reason under the field, the dialog still open with the name kept.
              "text:Directory name cannot contain path separators (/ or \\).",
-             "dialog:Create New Folder", "filled:my-folder", "shot:" + file}));
+             "dialog:Create New Folder", "filled:Folder Name", "shot:" + file}));
   EXPECT_TRUE(fs::exists(file)) << file;
   EXPECT_GT(fs::file_size(file), 10'000u) << file;
   EXPECT_FALSE(fs::exists(homeOnTheVm_ / "logs")) << "a refused name makes no folder";

@@ -101,7 +101,7 @@ TEST_P(ToolScreenshots, EachToolIsWrittenAsPicture) {
              // opening the menu.
              "press:Close", "gone:VM Snapshots",
              // The serial console, filtered to the SSH server's lines.
-             "menu:" + vm, "choose:Diagnostics", "text:14 lines", "fill:Search logs…=sshd",
+             "menu:" + vm, "choose:Diagnostics", "text:14 lines", "fill:Log search=sshd",
              "text:4 lines (filtered)", "shot:" + files[1],
              // Part of the first line, selected by dragging across it.
              "sweep:Serial output=150,12,420,12", "shot:" + files[3], "press:Close",

@@ -1,5 +1,6 @@
 // Every control of the dashboard and of each dialog it opens has an accessible name, in English
-// and in Spanish: icon-only buttons say what they do, not a badge's count.
+// and in Spanish: icon-only buttons say what they do, not a badge's count, and fields are not
+// named by their placeholders.
 #include <atk/atk.h>
 #include <gtest/gtest.h>
 #include <gtkmm/button.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "platform/ui/widget_search.h"
+#include "tests/fixtures/ui_support/field_names.h"
 #include "tests/ui/dashboard/dashboard_fixture.h"
 
 namespace torvane::app::testing {
@@ -64,6 +66,7 @@ class AccessibleNames : public DashboardTest, public ::testing::WithParamInterfa
 TEST_P(AccessibleNames, EveryControlOfTheDashboardHasOne) {
   ASSERT_NO_FATAL_FAILURE(showTheDashboard());
   EXPECT_EQ(unnamedControls(root()), std::vector<std::string>{});
+  EXPECT_EQ(ui::testing::misnamedFields(root()), std::vector<std::string>{});
   const std::vector<std::pair<const char*, const char*>> iconOnly = {
       {"action-tunnel-manager", "Gestor de túneles"},
       {"action-settings", "Configuración"},
@@ -89,6 +92,7 @@ TEST_P(AccessibleNames, EveryControlOfEachDialogHasOne) {
     press(action);
     ASSERT_EQ(root().openDialogCount(), 1u);
     EXPECT_EQ(unnamedControls(root()), std::vector<std::string>{});
+    EXPECT_EQ(ui::testing::misnamedFields(root()), std::vector<std::string>{});
     root().cancelAllDialogs();
     settle();
   }

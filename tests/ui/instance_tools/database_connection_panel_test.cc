@@ -181,7 +181,8 @@ TEST_F(DatabaseConnectionPanelTest, TheTypedPortIsUsedWhenItIsATcpPortAndTheDefa
     entry("database-port").set_text(c.typed);
     press("database-connect");
     if (c.expected == 0) {
-      EXPECT_EQ(snackbar(), "The port must be a number from 1 to 65535");
+      EXPECT_EQ(textOf("database-port-problem"), "The port must be a number from 1 to 65535");
+      EXPECT_EQ(snackbar(), "");
       EXPECT_EQ(calls("startConnection"), tunnels);
     } else {
       EXPECT_EQ(snackbar(), "Creating tunnel to port " + std::to_string(c.expected) + "…");
@@ -251,7 +252,7 @@ TEST_F(DatabaseConnectionPanelTest, SavingStoresTheTrimmedNameAndTheEntries) {
   entry("database-port").set_text("99999");
   entry("database-profile-name").set_text("  Prod  ");
   press("database-save-profile");
-  EXPECT_EQ(snackbar(), "The port must be a number from 1 to 65535");
+  EXPECT_EQ(textOf("database-port-problem"), "The port must be a number from 1 to 65535");
   EXPECT_TRUE(profiles().empty());
 
   entry("database-port").set_text("15432");

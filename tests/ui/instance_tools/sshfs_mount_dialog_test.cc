@@ -187,14 +187,27 @@ struct MissingCase {
   const char* username;
   const char* remotePath;
   const char* mountPoint;
+  // The field that says it, under itself.
+  const char* field;
   const char* message;
 };
 
 TEST_F(SshfsMountDialogTest, MissingValuesAreNamedOneAtATimeAndNothingIsSent) {
   const std::vector<MissingCase> cases = {
-      {"   ", "", "", "Please enter a username"},
-      {"ada", " ", "/m", "Please enter a remote path"},
-      {"ada", "/home", "\t", "Please enter a local mount point"},
+      {"   ", "", "", "sshfs-username", "Please enter a username"},
+      {"ada", " ", "/m", "sshfs-remote-path", "Please enter a remote path"},
+      {"ada", "/home", "\t", "sshfs-mount-point", "Please enter a local mount point"},
+  };
+  const auto saidUnder = [this](const MissingCase& c) {
+    for (const char* field : {"sshfs-username", "sshfs-remote-path", "sshfs-mount-point"}) {
+      const std::string problem = std::string(field) + "-problem";
+      if (field == std::string(c.field)) {
+        EXPECT_EQ(textOf(problem), c.message);
+      } else {
+        EXPECT_EQ(byName(problem), nullptr) << "one message: " << problem;
+      }
+    }
+    EXPECT_EQ(snackbar(), "");
   };
   program();
   open();
@@ -205,10 +218,11 @@ TEST_F(SshfsMountDialogTest, MissingValuesAreNamedOneAtATimeAndNothingIsSent) {
     // After the suggestion for the path, which replaces it.
     entry("sshfs-mount-point").set_text(c.mountPoint);
     press("sshfs-mount");
-    EXPECT_EQ(snackbar(), c.message);
-    root().snackbars().hide();
+    saidUnder(c);
+    EXPECT_EQ(focusedName(), c.field) << "the keyboard is back in the field to mend";
     entry("sshfs-mount-point").activate();
-    EXPECT_EQ(snackbar(), c.message) << "Enter in a field does what Mount does";
+    SCOPED_TRACE("Enter in a field does what Mount does");
+    saidUnder(c);
   }
   EXPECT_EQ(calls("sshfsMount"), 0);
   EXPECT_EQ(calls("startConnection"), 0);

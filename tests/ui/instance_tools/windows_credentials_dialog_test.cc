@@ -134,10 +134,10 @@ TEST_F(WindowsCredentialsDialogTest, GenerateNeedsAUserNameAndShowsTheNewCredent
   open();
   entry("windows-username").set_text("   ");
   entry("windows-username").activate();
-  EXPECT_EQ(snackbar(), "Please enter a username") << "Enter generates";
-  root().snackbars().hide();
+  EXPECT_EQ(textOf("windows-username-problem"), "Please enter a username") << "Enter generates";
+  EXPECT_EQ(snackbar(), "");
   press("windows-generate");
-  EXPECT_EQ(snackbar(), "Please enter a username");
+  EXPECT_EQ(textOf("windows-username-problem"), "Please enter a username");
   EXPECT_EQ(calls("generateWindowsPassword"), 0);
 
   const WindowsCredential made = credentialOf("win-1", "ops", "N3w-Pa55");

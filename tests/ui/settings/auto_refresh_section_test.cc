@@ -4,6 +4,7 @@
 
 #include "app/src/plugins/preference_store/preference_keys.h"
 #include "app/src/state/settings/auto_refresh_setting_providers.h"
+#include "platform/ui/widget_search.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/settings/settings_dialog_fixture.h"
 
@@ -96,7 +97,8 @@ TEST_F(AutoRefreshSectionTest, TheCustomRadioAloneShowsTheSecondsRowAndStoresNot
 TEST_F(AutoRefreshSectionTest, SetChecksTheSecondsBeforeStoringThem) {
   struct Case {
     const char* typed;
-    const char* snackbar;
+    // Under the field when refused, else in a snackbar.
+    const char* said;
     std::optional<std::int64_t> stored;
   };
   const Case cases[] = {
@@ -116,7 +118,11 @@ TEST_F(AutoRefreshSectionTest, SetChecksTheSecondsBeforeStoringThem) {
         container().notifier(autoRefreshIntervalProvider).setInterval(RefreshInterval::fast10s));
     choose("settings-interval-custom");
     setSeconds(c.typed);
-    EXPECT_EQ(snackbar(), c.snackbar);
+    Gtk::Widget* problem = byName("settings-custom-seconds-problem");
+    EXPECT_EQ(problem != nullptr ? ui::textOf(*problem) : snackbar(), c.said);
+    if (problem != nullptr) {
+      EXPECT_EQ(snackbar(), "");
+    }
     if (c.stored) {
       EXPECT_EQ(storedInt(keys::kAutoRefreshInterval), *c.stored);
       EXPECT_EQ(container().read(autoRefreshIntervalProvider), RefreshInterval::custom);
@@ -212,7 +218,9 @@ TEST_F(AutoRefreshSectionTest, SpanishTexts) {
   setSeconds("20");
   EXPECT_EQ(snackbar(), "Intervalo de actualización establecido en 20 segundos");
   setSeconds("");
-  EXPECT_EQ(snackbar(), "Introduzca un número válido");
+  Gtk::Widget* problem = byName("settings-custom-seconds-problem");
+  ASSERT_NE(problem, nullptr);
+  EXPECT_EQ(ui::textOf(*problem), "Introduzca un número válido");
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "app/src/features/sftp/transfers/drag_payloads.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/support/file_text.h"
+#include "tests/fixtures/ui_support/field_names.h"
 #include "tests/fixtures/ui_support/hostile_texts.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/sftp/sftp_screen_fixture.h"
@@ -108,6 +109,8 @@ TEST_F(BrowserScreenTest, ControlLTypesAFolderToGoTo) {
   EXPECT_EQ(focusedName(), "sftp-path-entry");
   EXPECT_EQ(entry->get_text(), home());
   EXPECT_EQ(entry->get_accessible()->get_name(), "Folder path") << "a screen reader names it";
+  EXPECT_EQ(ui::testing::misnamedFields(body), std::vector<std::string>{})
+      << "and the search field not by its hint";
 
   entry->set_text("/var/./log/");
   ui::testing::pressKey(body, GDK_KEY_Return);
@@ -124,7 +127,9 @@ TEST_F(BrowserScreenTest, ATypedPathThatCannotBeListedSaysWhyAndKeepsTheFolder) 
   const std::size_t listed = remote_->callsOf("listDir");
   struct Case {
     std::string typed;
-    std::string banner;
+    std::string why;
+    // Where it is said: a listing that fails in the banner, a path refused under the field.
+    std::string saidIn;
     // Left open to be mended, rather than giving way to the folder on show.
     bool fieldStays;
   };
@@ -132,8 +137,9 @@ TEST_F(BrowserScreenTest, ATypedPathThatCannotBeListedSaysWhyAndKeepsTheFolder) 
       {"/root",
        "Failed to load directory \"/root\": Permission denied\n\nCheck permissions "
        "and network connectivity.",
-       false},
-      {"var/log", "\"var/log\" is not a full path: type one that starts with \"/\".", true},
+       "sftp-error-text", false},
+      {"var/log", "\"var/log\" is not a full path: type one that starts with \"/\".",
+       "sftp-path-problem", true},
   };
   for (const Case& c : cases) {
     controlL();
@@ -142,12 +148,20 @@ TEST_F(BrowserScreenTest, ATypedPathThatCannotBeListedSaysWhyAndKeepsTheFolder) 
     entry->set_text(c.typed);
     ui::testing::pressKey(body, GDK_KEY_Return);
     settle();
-    EXPECT_EQ(text("sftp-error-text"), c.banner) << c.typed;
+    EXPECT_EQ(text(c.saidIn), c.why) << c.typed;
     EXPECT_EQ(text(c.fieldStays ? "sftp-path-entry" : "sftp-current-path"),
               c.fieldStays ? c.typed : home())
         << c.typed;
     EXPECT_EQ(body.notifier().state().currentPath, home()) << c.typed;
-    press("sftp-error-close");
+    if (c.fieldStays) {
+      EXPECT_EQ(byName("sftp-error-text"), nullptr) << "said once, beside the field";
+      EXPECT_EQ(focusedName(), "sftp-path-entry");
+      ui::testing::pressKey(body, GDK_KEY_Escape);
+      settle();
+      EXPECT_EQ(byName("sftp-path-problem"), nullptr) << "gone with the field";
+    } else {
+      press("sftp-error-close");
+    }
     settle();
   }
   EXPECT_EQ(remote_->callsOf("listDir"), listed + 1) << "a relative path is not listed";

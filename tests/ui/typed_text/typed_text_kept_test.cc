@@ -5,7 +5,6 @@
 #include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtkmm/entry.h>
-#include <gtkmm/notebook.h>
 #include <gtkmm/textview.h>
 
 #include <functional>
@@ -21,7 +20,7 @@
 #include "app/src/features/windows_credentials_dialog/windows_credentials_dialog.h"
 #include "app/src/features/workspace/strip/rename_group_dialog.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
-#include "tests/ui/tools_support/tool_screen_test.h"
+#include "tests/ui/typed_text/dialogs_fixture.h"
 
 namespace torvane::app::testing {
 namespace {
@@ -41,33 +40,11 @@ void PrintTo(const TypingCase& value, std::ostream* out) {
   *out << value.dialog;
 }
 
-class TypedTextKeptTest : public ToolScreenTest, public ::testing::WithParamInterface<TypingCase> {
+class TypedTextKeptTest : public DialogsTest, public ::testing::WithParamInterface<TypingCase> {
  protected:
-  TypedTextKeptTest() {
-    show(page_);
-    core().replyValue(op("getUsername"), std::string("ada_lovelace"));
-    core().replyValue(op("getGcloudAccountEmail"), std::string("ada.lovelace@example.com"));
-    core().replyValue(op("getDefaultSshfsMountPoint"), std::string("/home/ada/gcp-mounts/web-1"));
-    SshfsStatus sshfs;
-    sshfs.available = true;
-    sshfs.extraFlag = true;
-    sshfs.messages = wire::makeList<std::string>();
-    core().replyValue(op("getSshfsStatus"), sshfs);
-    core().replyValue(op("refreshSshfsMountStatus"), wire::makeList<SshfsMount>());
-    core().replyValue(op("listSnapshots"), wire::makeList<GcpSnapshot>());
-    core().replyValue(op("getBootDiskName"), std::string("web-1-boot"));
-    core().replyValue(op("getAllWindowsCredentials"), wire::makeList<WindowsCredential>());
-    core().replyValue(op("getAvailableClientsForDbType"), wire::makeList<DbClientType>());
-  }
-
   void openDialog() {
-    GetParam().open(context());
-    settle();
-    if (GetParam().tabs != nullptr) {
-      auto* tabs = dynamic_cast<Gtk::Notebook*>(byName(GetParam().tabs));
-      ASSERT_NE(tabs, nullptr);
-      tabs->set_current_page(GetParam().page);
-    }
+    ASSERT_NO_FATAL_FAILURE(
+        DialogsTest::openDialog(GetParam().open, GetParam().tabs, GetParam().page));
     waitFor(GetParam().field);
     settle();
   }
@@ -91,8 +68,6 @@ class TypedTextKeptTest : public ToolScreenTest, public ::testing::WithParamInte
     ui::testing::clickOn(*byName("dialog-scrim"), 1, 1);
     settle();
   }
-
-  Gtk::Box page_;
 };
 
 TEST_P(TypedTextKeptTest, AClickOutsideClosesTheDialogOnlyWhileNothingTypedWouldBeLost) {
@@ -131,8 +106,6 @@ TEST_P(TypedTextKeptTest, AFieldEmptiedAgainHoldsNothingToLose) {
   EXPECT_EQ(root().openDialogCount(), 0u);
 }
 
-const InstanceRef kVm{"alpha-project", "us-central1-a", "web-1"};
-
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, TypedTextKeptTest,
     ::testing::Values(
@@ -148,20 +121,23 @@ INSTANTIATE_TEST_SUITE_P(
                    [](ScreenContext c) { async::spawn(showManualInstanceDialog(c)); },
                    "manual-instance-project"},
         TypingCase{"SnapshotName",
-                   [](ScreenContext c) { async::spawn(showSnapshotManager(c, kVm)); },
+                   [](ScreenContext c) { async::spawn(showSnapshotManager(c, kDialogsVm)); },
                    "snapshot-name", "snapshot-tabs", 1},
         TypingCase{"SnapshotDescription",
-                   [](ScreenContext c) { async::spawn(showSnapshotManager(c, kVm)); },
+                   [](ScreenContext c) { async::spawn(showSnapshotManager(c, kDialogsVm)); },
                    "snapshot-description", "snapshot-tabs", 1},
-        TypingCase{"SshfsMount",
-                   [](ScreenContext c) { async::spawn(showSshfsMountDialog(c, kVm, 40022)); },
-                   "sshfs-remote-path"},
-        TypingCase{"DatabaseProfile",
-                   [](ScreenContext c) { async::spawn(showDatabaseConnectionPanel(c, kVm)); },
-                   "database-profile-name"},
-        TypingCase{"WindowsPassword",
-                   [](ScreenContext c) { async::spawn(showWindowsCredentialsDialog(c, kVm)); },
-                   "windows-username"}),
+        TypingCase{
+            "SshfsMount",
+            [](ScreenContext c) { async::spawn(showSshfsMountDialog(c, kDialogsVm, 40022)); },
+            "sshfs-remote-path"},
+        TypingCase{
+            "DatabaseProfile",
+            [](ScreenContext c) { async::spawn(showDatabaseConnectionPanel(c, kDialogsVm)); },
+            "database-profile-name"},
+        TypingCase{
+            "WindowsPassword",
+            [](ScreenContext c) { async::spawn(showWindowsCredentialsDialog(c, kDialogsVm)); },
+            "windows-username"}),
     [](const auto& info) { return std::string(info.param.dialog); });
 
 }  // namespace

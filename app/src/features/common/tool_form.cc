@@ -53,18 +53,19 @@ Gtk::Box& toolTileHeader(const std::string& iconName, const std::string& title,
   return header;
 }
 
-LabelledEntry::LabelledEntry(const std::string& name) : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4) {
+LabelledEntry::LabelledEntry(const std::string& name)
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4), problem_(entry_, name + "-problem") {
   label_.set_xalign(0);
   ui::addStyleClasses(label_, "medium small");
   ui::named(entry_, name);
-  label_.set_mnemonic_widget(entry_);
   pack_start(label_, Gtk::PACK_SHRINK);
   pack_start(entry_, Gtk::PACK_SHRINK);
+  pack_start(problem_, Gtk::PACK_SHRINK);
 }
 
 void LabelledEntry::setLabel(const std::string& label) {
   label_.set_text(label);
-  ui::nameControl(entry_, label);
+  ui::captionField(label_, entry_);
 }
 
 void LabelledEntry::setHint(const std::string& hint) {

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/ui/colour.h"
+#include "platform/ui/field_problem.h"
 
 namespace torvane::app {
 
@@ -44,7 +45,8 @@ class ToolPage : public Gtk::ScrolledWindow {
 Gtk::Box& toolTileHeader(const std::string& iconName, const std::string& title,
                          const std::string& subtitle, bool current, const std::string& name);
 
-// The label above its entry; both belong to the field.
+// The label above its entry, and under it the line that says why its text was refused (`name` +
+// "-problem"); all belong to the field.
 class LabelledEntry : public Gtk::Box {
  public:
   explicit LabelledEntry(const std::string& name);
@@ -53,10 +55,12 @@ class LabelledEntry : public Gtk::Box {
   void setHint(const std::string& hint);
   Gtk::Entry& entry() { return entry_; }
   Gtk::Label& label() { return label_; }
+  ui::FieldProblem& problem() { return problem_; }
 
  private:
   Gtk::Label label_;
   Gtk::Entry entry_;
+  ui::FieldProblem problem_;
 };
 
 // An icon beside a wrapped text, on the hue's tint. The text can be selected and copied; a long one

@@ -15,6 +15,7 @@
 #include "app/src/features/connection_dialogs/dialog_actions.h"
 #include "app/src/features/connection_dialogs/form_dialog.h"
 #include "app/src/services/trimmed_text.h"
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/field_problem.h"
 #include "platform/ui/pills_dots_icons.h"
@@ -61,6 +62,7 @@ class CustomTunnelContent : public Gtk::Box {
     fieldCaption_.set_xalign(0);
     pack_start(fieldCaption_, Gtk::PACK_SHRINK);
     ui::named(field_, "custom-port-field");
+    ui::captionField(fieldCaption_, field_);
     field_.set_placeholder_text(ui::tr("Enter port (1-65535)"));
     field_.set_icon_from_icon_name("document-edit-symbolic", Gtk::ENTRY_ICON_PRIMARY);
     field_.set_input_purpose(Gtk::INPUT_PURPOSE_DIGITS);

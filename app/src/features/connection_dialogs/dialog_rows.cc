@@ -10,9 +10,7 @@ namespace torvane::app {
 Gtk::Box& makeFieldRow(const std::string& caption, Gtk::Entry& field) {
   auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
   Gtk::Label& label = makeText(caption);
-  label.set_mnemonic_widget(field);
-  // A field names itself after its caption: screen readers do not take it from the label.
-  ui::nameControl(field, caption);
+  ui::captionField(label, field);
   row.pack_start(label, Gtk::PACK_SHRINK);
   row.pack_start(field, Gtk::PACK_SHRINK);
   return row;

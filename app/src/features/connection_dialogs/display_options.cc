@@ -18,7 +18,7 @@ void buildField(Gtk::Box& column, Gtk::Label& caption, Gtk::Entry& field, std::u
   field.set_input_purpose(Gtk::INPUT_PURPOSE_DIGITS);
   field.set_width_chars(8);
   ui::named(field, name);
-  ui::nameControl(field, caption.get_text());
+  ui::captionField(caption, field);
   column.pack_start(caption, Gtk::PACK_SHRINK);
   column.pack_start(field, Gtk::PACK_SHRINK);
 }

@@ -13,6 +13,7 @@
 #include "app/src/features/connection_dialogs/display_options.h"
 #include "app/src/features/connection_dialogs/form_dialog.h"
 #include "app/src/state/settings/client_preference_providers.h"
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
@@ -65,11 +66,10 @@ class VncContent : public Gtk::Box {
     pack_start(makeText(ui::tr("Quality"), "bold"), Gtk::PACK_SHRINK);
     for (const QualityEntry& entry : kQualities) quality_.append(entry.id, ui::tr(entry.label));
     quality_.set_active_id("auto");
-    quality_.get_accessible()->set_name(ui::tr("Connection Quality"));
     ui::named(quality_, "vnc-quality");
     auto& qualityRow = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
     Gtk::Label& qualityCaption = makeText(ui::tr("Connection Quality"), "caption");
-    qualityCaption.set_mnemonic_widget(quality_);
+    ui::captionField(qualityCaption, quality_);
     qualityRow.pack_start(qualityCaption, Gtk::PACK_SHRINK);
     qualityRow.pack_start(quality_, Gtk::PACK_SHRINK);
     pack_start(qualityRow, Gtk::PACK_SHRINK);

@@ -1,5 +1,6 @@
 #include "app/src/features/database_connection_panel/new_connection_tab.h"
 
+#include <gtkmm/grid.h>
 #include <gtkmm/separator.h>
 
 #include <utility>
@@ -65,7 +66,10 @@ NewConnectionTab::NewConnectionTab(ScreenContext context, InstanceRef vm,
   column().pack_start(types, Gtk::PACK_SHRINK);
 
   column().pack_start(heading(portHeading_), Gtk::PACK_SHRINK);
-  auto& portRow = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
+  // The check box beside the field, and a refused port said under the field itself.
+  auto& portRow = *Gtk::manage(new Gtk::Grid());
+  portRow.set_column_spacing(12);
+  portRow.set_row_spacing(4);
   ui::named(customPort_, "database-custom-port");
   customPort_.signal_toggled().connect([this] {
     port_.set_sensitive(customPort_.get_active());
@@ -76,8 +80,10 @@ NewConnectionTab::NewConnectionTab(ScreenContext context, InstanceRef vm,
   port_.set_size_request(100, -1);
   port_.set_input_purpose(Gtk::INPUT_PURPOSE_DIGITS);
   port_.set_sensitive(false);
-  portRow.pack_start(customPort_, Gtk::PACK_SHRINK);
-  portRow.pack_start(port_, Gtk::PACK_SHRINK);
+  port_.set_halign(Gtk::ALIGN_START);
+  portRow.attach(customPort_, 0, 0);
+  portRow.attach(port_, 1, 0);
+  portRow.attach(portProblem_, 1, 1);
   column().pack_start(portRow, Gtk::PACK_SHRINK);
 
   auto& names = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
@@ -106,9 +112,8 @@ NewConnectionTab::NewConnectionTab(ScreenContext context, InstanceRef vm,
   save_->set_valign(Gtk::ALIGN_END);
   save_->signal_clicked().connect([this] {
     const std::string name = trimmedText(profileName_.entry().get_text().raw());
-    if (profileNameProblem_.say(name.empty() ? std::optional(tr("Please enter a profile name"))
-                                             : std::nullopt)) {
-      profileName_.entry().grab_focus_without_selecting();
+    if (profileName_.problem().refuse(
+            name.empty() ? std::optional(tr("Please enter a profile name")) : std::nullopt)) {
       return;
     }
     if (std::optional<DatabaseLaunch> launch = entries()) {
@@ -124,7 +129,9 @@ NewConnectionTab::NewConnectionTab(ScreenContext context, InstanceRef vm,
     });
   }
   column().pack_start(saveRow, Gtk::PACK_SHRINK);
-  column().pack_start(profileNameProblem_, Gtk::PACK_SHRINK);
+  // Said under the row, so that the button stays beside the field.
+  profileName_.remove(profileName_.problem());
+  column().pack_start(profileName_.problem(), Gtk::PACK_SHRINK);
   column().show_all();
 
   updateDefaultPort();
@@ -139,7 +146,7 @@ NewConnectionTab::NewConnectionTab(ScreenContext context, InstanceRef vm,
 void NewConnectionTab::relabel() {
   typeHeading_.set_text(tr("Database Type"));
   portHeading_.set_text(tr("Remote Port"));
-  ui::nameControl(port_, tr("Remote Port"));
+  ui::captionField(portHeading_, port_);
   customPort_.set_label(tr("Custom port"));
   databaseName_.setLabel(tr("Database Name (optional)"));
   username_.setLabel(tr("Username (optional)"));
@@ -169,6 +176,8 @@ void NewConnectionTab::updateDefaultPort() {
   const std::string port = std::to_string(bridge::defaultRemotePort(selectedType_));
   port_.set_text(port);
   port_.set_placeholder_text(port);
+  // The type's own port replaces what was refused.
+  portProblem_.say(std::nullopt);
 }
 
 void NewConnectionTab::watchClients() {
@@ -226,9 +235,9 @@ void NewConnectionTab::renderClients(const state::AsyncValue<std::vector<DbClien
 
 std::optional<DatabaseLaunch> NewConnectionTab::entries() {
   const long port = remotePortOf(port_.get_text(), selectedType_);
-  if (!isTcpPort(port)) {
-    ui::showSnackbar(context_.root, tr("The port must be a number from 1 to 65535"),
-                     ui::Tone::warning);
+  if (portProblem_.refuse(isTcpPort(port)
+                              ? std::nullopt
+                              : std::optional(tr("The port must be a number from 1 to 65535")))) {
     return std::nullopt;
   }
   return DatabaseLaunch{vm_,

@@ -35,7 +35,8 @@ class NewConnectionTab : public ToolPage {
   void watchClients();
   void renderClients(const state::AsyncValue<std::vector<DbClientType>>& clients);
   void renderButton();
-  // What the entries say right now; none, after a message, when the port is out of range.
+  // What the entries say right now; none, with the reason under the port, when the port is out of
+  // range.
   std::optional<DatabaseLaunch> entries();
   async::Future<void> connect(DatabaseLaunch launch);
   async::Future<void> saveProfile(DatabaseLaunch launch, std::string name);
@@ -55,6 +56,7 @@ class NewConnectionTab : public ToolPage {
   Gtk::Label portHeading_;
   Gtk::CheckButton customPort_;
   Gtk::Entry port_;
+  ui::FieldProblem portProblem_{port_, "database-port-problem"};
   LabelledEntry databaseName_{"database-name"};
   LabelledEntry username_{"database-username"};
   Gtk::Label clientHeading_;
@@ -62,7 +64,6 @@ class NewConnectionTab : public ToolPage {
   BusyButton connect_{"media-playback-start-symbolic", "database-connect"};
   Gtk::Label saveHeading_;
   LabelledEntry profileName_{"database-profile-name"};
-  ui::FieldProblem profileNameProblem_{profileName_.entry(), "database-profile-name-problem"};
   Gtk::Button* save_ = nullptr;
   state::Subscription clientsWatch_;
   // The client list shown is that of this type; a list of another type is left alone.

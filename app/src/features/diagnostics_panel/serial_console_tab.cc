@@ -15,6 +15,7 @@
 #include "app/src/features/diagnostics_panel/serial_export.h"
 #include "app/src/services/date_time_fields.h"
 #include "platform/async/failure.h"
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/style_classes.h"
@@ -99,8 +100,7 @@ void SerialConsoleTab::buildToolbar() {
   ui::named(port_, "serial-port");
   toolbar_.pack_start(port_, Gtk::PACK_SHRINK);
 
-  search_.set_placeholder_text(tr("Search logs…"));
-  search_.get_accessible()->set_name(tr("Search logs…"));
+  ui::hintField(search_, tr("Search logs…"), tr("Log search"));
   search_.set_hexpand(true);
   ui::named(search_, "serial-search");
   // Every edit filters at once, as the user types.

@@ -20,6 +20,7 @@
 #include "platform/ui/accessible_name.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/dialog_host.h"
+#include "platform/ui/field_problem.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/text_widgets.h"
@@ -44,30 +45,27 @@ struct FormField {
   Gtk::Box column{Gtk::ORIENTATION_VERTICAL};
   Gtk::Label label;
   Gtk::Entry entry;
-  Gtk::Label message;
+  ui::FieldProblem message{entry, ""};
+  std::string required;
 
-  void build(const std::string& labelText, const std::string& hint, const std::string& required,
+  void build(const std::string& labelText, const std::string& hint, const std::string& blank,
              const std::string& name) {
     column.set_spacing(4);
     label.set_text(labelText);
     label.set_xalign(0);
     entry.set_placeholder_text(hint);
-    ui::nameControl(entry, labelText);
+    ui::captionField(label, entry);
     ui::named(entry, name);
-    message.set_text(required);
-    message.set_xalign(0);
+    required = blank;
     ui::named(message, name + "-message");
-    ui::addStyleClasses(message, "tone-error caption");
-    message.set_no_show_all(true);
     column.pack_start(label, Gtk::PACK_SHRINK);
     column.pack_start(entry, Gtk::PACK_SHRINK);
     column.pack_start(message, Gtk::PACK_SHRINK);
   }
 
   bool validate() {
-    const bool valid = !trimmedText(entry.get_text().raw()).empty();
-    message.set_visible(!valid);
-    return valid;
+    const bool blank = trimmedText(entry.get_text().raw()).empty();
+    return !message.say(blank ? std::optional(required) : std::nullopt);
   }
 };
 
@@ -120,11 +118,15 @@ class ManualInstanceDialog : public Gtk::Box {
   // The dialog's default action, which Enter in a field runs too.
   void onSearchPressed() {
     if (searching_) return;
-    // Every field shows its message, not only the first blank one.
-    const bool projectValid = project_.validate();
-    const bool zoneValid = zone_.validate();
-    const bool nameValid = name_.validate();
-    if (!projectValid || !zoneValid || !nameValid) return;
+    // Every field shows its message, not only the first blank one; the keyboard goes to that one.
+    FormField* firstBlank = nullptr;
+    for (FormField* field : {&project_, &zone_, &name_}) {
+      if (!field->validate() && firstBlank == nullptr) firstBlank = field;
+    }
+    if (firstBlank != nullptr) {
+      firstBlank->entry.grab_focus_without_selecting();
+      return;
+    }
     async::spawn(search({trimmedText(project_.entry.get_text().raw()),
                          trimmedText(zone_.entry.get_text().raw()),
                          trimmedText(name_.entry.get_text().raw())}),

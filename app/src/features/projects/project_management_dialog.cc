@@ -34,8 +34,7 @@ ProjectManagementDialog::ProjectManagementDialog(ScreenContext context,
   buildRefreshButton();
 
   ui::named(search_, "project-search");
-  search_.set_placeholder_text(ui::tr("Search projects…"));
-  ui::nameControl(search_, ui::tr("Search projects…"));
+  ui::hintField(search_, ui::tr("Search projects…"), ui::tr("Project search"));
   search_.set_icon_from_icon_name("edit-find-symbolic", Gtk::ENTRY_ICON_PRIMARY);
   search_.signal_changed().connect([this] { applySearch(); });
   pack_start(search_, Gtk::PACK_SHRINK);

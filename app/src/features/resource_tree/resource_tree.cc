@@ -39,8 +39,7 @@ ResourceTree::ResourceTree(ScreenContext context)
   pack_start(selector_, Gtk::PACK_SHRINK);
 
   ui::named(search_, "resource-search");
-  search_.set_placeholder_text(ui::tr("Search instances…"));
-  ui::nameControl(search_, ui::tr("Search instances…"));
+  ui::hintField(search_, ui::tr("Search instances…"), ui::tr("Instance search"));
   search_.set_icon_from_icon_name("edit-find-symbolic", Gtk::ENTRY_ICON_PRIMARY);
   search_.signal_changed().connect([this] { renderList(); });
   pack_start(search_, Gtk::PACK_SHRINK);
@@ -125,8 +124,7 @@ ResourceTree::ResourceTree(ScreenContext context)
 }
 
 void ResourceTree::relabel() {
-  search_.set_placeholder_text(ui::tr("Search instances…"));
-  ui::nameControl(search_, ui::tr("Search instances…"));
+  ui::hintField(search_, ui::tr("Search instances…"), ui::tr("Instance search"));
   // The message and the rows are worded anew; the search, the filters and the rows' places stay.
   loaded_ = LoadedInstances(projects_.allInstances());
   areaShown_ = false;

@@ -1,6 +1,7 @@
 #include "app/src/features/settings/settings_dialog.h"
 
 #include <gtkmm/button.h>
+#include <gtkmm/grid.h>
 #include <gtkmm/label.h>
 #include <gtkmm/radiobutton.h>
 #include <gtkmm/separator.h>
@@ -405,24 +406,28 @@ void SettingsDialog::renderAutoRefresh() {
 }
 
 Gtk::Widget& SettingsDialog::buildCustomIntervalRow() {
-  auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
+  // The button beside the field; a refused number is said under the field, then the hint.
+  auto& row = *Gtk::manage(new Gtk::Grid());
   row.set_margin_start(32);
   row.set_margin_top(4);
-  auto& field = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
+  row.set_column_spacing(12);
+  row.set_row_spacing(2);
   auto& label = ui::styled(*Gtk::manage(new Gtk::Label(tr("Seconds"))), "small");
   label.set_xalign(0);
-  field.pack_start(label, Gtk::PACK_SHRINK);
-  ui::nameControl(customIntervalField_, tr("Seconds"));
-  field.pack_start(customIntervalField_, Gtk::PACK_SHRINK);
-  field.pack_start(makeHint(tr("Min: 5, Max: 600"), "caption"), Gtk::PACK_SHRINK);
-  row.pack_start(field, Gtk::PACK_SHRINK);
+  row.attach(label, 0, 0);
+  ui::captionField(label, customIntervalField_);
+  row.attach(customIntervalField_, 0, 1);
+  customIntervalProblem_ =
+      Gtk::manage(new ui::FieldProblem(customIntervalField_, "settings-custom-seconds-problem"));
+  row.attach(*customIntervalProblem_, 0, 2, 2, 1);
+  row.attach(makeHint(tr("Min: 5, Max: 600"), "caption"), 0, 3, 2, 1);
 
   // TRANSLATORS: a button that applies the typed refresh interval.
   auto& set = ui::named(*Gtk::manage(new Gtk::Button(tr("Set"))), "settings-custom-set");
   ui::fillWithAccent(set, ui::Accent::primary);
   set.set_valign(Gtk::ALIGN_CENTER);
   set.signal_clicked().connect(sigc::mem_fun(*this, &SettingsDialog::applyCustomInterval));
-  row.pack_start(set, Gtk::PACK_SHRINK);
+  row.attach(set, 1, 1);
   return row;
 }
 
@@ -507,13 +512,12 @@ void SettingsDialog::keepDigitsOnly(const Glib::ustring& text, int* position) {
 void SettingsDialog::applyCustomInterval() {
   const std::optional<std::int64_t> parsed =
       parseCustomSeconds(std::string(customIntervalController_->get_text()));
-  if (!parsed) {
-    showSnackbar(tr("Please enter a valid number"));
-    return;
-  }
-  if (*parsed < AutoRefreshIntervalNotifier::kMinCustomSeconds ||
-      *parsed > AutoRefreshIntervalNotifier::kMaxCustomSeconds) {
-    showSnackbar(tr("Interval must be between 5 and 600 seconds"));
+  const bool inRange = parsed && *parsed >= AutoRefreshIntervalNotifier::kMinCustomSeconds &&
+                       *parsed <= AutoRefreshIntervalNotifier::kMaxCustomSeconds;
+  if (customIntervalProblem_->refuse(
+          !parsed    ? std::optional(tr("Please enter a valid number"))
+          : !inRange ? std::optional(tr("Interval must be between 5 and 600 seconds"))
+                     : std::nullopt)) {
     return;
   }
   store(context_.container.notifier(autoRefreshIntervalProvider).setCustomInterval(*parsed),

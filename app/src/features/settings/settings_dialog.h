@@ -29,6 +29,7 @@
 #include "platform/ui/alive_token.h"
 #include "platform/ui/deferred_render.h"
 #include "platform/ui/dialog_host.h"
+#include "platform/ui/field_problem.h"
 #include "platform/ui/snackbar_host.h"
 #include "torvane/schema/records_rdp_client.h"
 #include "torvane/schema/records_vnc_client.h"
@@ -91,6 +92,8 @@ class SettingsDialog : public Gtk::ScrolledWindow {
   // What is typed in the seconds field; it starts empty and never shows the stored value.
   Glib::RefPtr<Gtk::EntryBuffer> customIntervalController_;
   Gtk::Entry customIntervalField_;
+  // Under the field, in the row built with it.
+  ui::FieldProblem* customIntervalProblem_ = nullptr;
   sigc::connection digitsFilter_;
   // True once "Custom Interval" was chosen, until a fixed interval is.
   bool showCustomInterval_ = false;

@@ -15,6 +15,7 @@
 #include "app/src/services/date_time_fields.h"
 #include "app/src/services/trimmed_text.h"
 #include "platform/async/failure.h"
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/style_classes.h"
@@ -57,14 +58,13 @@ CreateSnapshotTab::CreateSnapshotTab(ScreenContext context, InstanceRef vm)
   auto& descriptionColumn = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
   descriptionLabel_.set_text(tr("Description (optional)"));
   descriptionLabel_.set_xalign(0);
-  descriptionLabel_.set_mnemonic_widget(description_);
+  ui::captionField(descriptionLabel_, description_);
   descriptionColumn.pack_start(descriptionLabel_, Gtk::PACK_SHRINK);
   description_.set_wrap_mode(Gtk::WRAP_WORD_CHAR);
   description_.set_accepts_tab(false);
   description_.set_size_request(-1, 48);
   description_.set_left_margin(6);
   description_.set_top_margin(4);
-  description_.get_accessible()->set_name(tr("Description (optional)"));
   ui::named(description_, "snapshot-description");
   description_.get_buffer()->signal_changed().connect([this] {
     const Glib::RefPtr<Gtk::TextBuffer> buffer = description_.get_buffer();

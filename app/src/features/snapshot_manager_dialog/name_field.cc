@@ -2,6 +2,7 @@
 
 #include "app/src/features/snapshot_manager_dialog/name_rule_message.h"
 #include "app/src/state/snapshots/resource_name_rule.h"
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/widget_names.h"
 
@@ -11,11 +12,10 @@ NameField::NameField(const std::string& label, const std::string& text, const st
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4), message_(entry_, name + "-message") {
   label_.set_text(label);
   label_.set_xalign(0);
-  label_.set_mnemonic_widget(entry_);
   pack_start(label_, Gtk::PACK_SHRINK);
   entry_.set_max_length(static_cast<int>(kMaxResourceNameCharacters));
   entry_.set_text(text);
-  entry_.get_accessible()->set_name(label);
+  ui::captionField(label_, entry_);
   ui::addStyleClasses(entry_, "monospace");
   ui::named(entry_, name);
   entry_.signal_changed().connect([this] { updateCounter(); });
@@ -30,7 +30,7 @@ NameField::NameField(const std::string& label, const std::string& text, const st
 
 bool NameField::accept(const std::string& candidate) {
   const std::optional<ResourceNameProblem> problem = resourceNameProblem(candidate);
-  return !message_.say(problem ? std::optional(nameRuleMessage(*problem)) : std::nullopt);
+  return !message_.refuse(problem ? std::optional(nameRuleMessage(*problem)) : std::nullopt);
 }
 
 void NameField::updateCounter() {

@@ -182,12 +182,17 @@ void SshfsMountTab::mountPressed() {
   const std::string username = trimmedText(username_.entry().get_text().raw());
   const std::string remotePath = trimmedText(remotePath_.entry().get_text().raw());
   const std::string localPath = trimmedText(mountPoint_.entry().get_text().raw());
-  const char* missing = username.empty()     ? N_("Please enter a username")
-                        : remotePath.empty() ? N_("Please enter a remote path")
-                        : localPath.empty()  ? N_("Please enter a local mount point")
-                                             : nullptr;
-  if (missing != nullptr) {
-    ui::showSnackbar(context_.root, tr(missing));
+  // The first empty field, in this order, says what it lacks; the others say nothing.
+  const auto [lacking, missing] =
+      username.empty()     ? std::pair{&username_, N_("Please enter a username")}
+      : remotePath.empty() ? std::pair{&remotePath_, N_("Please enter a remote path")}
+      : localPath.empty()  ? std::pair{&mountPoint_, N_("Please enter a local mount point")}
+                           : std::pair<LabelledEntry*, const char*>{nullptr, nullptr};
+  for (LabelledEntry* field : {&username_, &remotePath_, &mountPoint_}) {
+    field->problem().say(std::nullopt);
+  }
+  if (lacking != nullptr) {
+    lacking->problem().refuse(tr(missing));
     return;
   }
   outcome_.actedOn("");

@@ -13,7 +13,6 @@
 #include "app/src/state/windows_credentials/windows_credentials_notifier.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/language_change.h"
-#include "platform/ui/snackbar_host.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
@@ -147,8 +146,8 @@ void GeneratePasswordTab::takeStoredCredential() {
 
 void GeneratePasswordTab::generatePressed() {
   const std::string username = trimmedText(username_.entry().get_text().raw());
-  if (username.empty()) {
-    ui::showSnackbar(context_.root, tr("Please enter a username"));
+  if (username_.problem().refuse(username.empty() ? std::optional(tr("Please enter a username"))
+                                                  : std::nullopt)) {
     return;
   }
   outcome_.actedOn("");

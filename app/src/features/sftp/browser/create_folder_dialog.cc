@@ -10,6 +10,7 @@
 
 #include "app/src/features/sftp/browser/file_names.h"
 
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/field_problem.h"
 #include "platform/ui/style_classes.h"
@@ -31,7 +32,7 @@ class FolderNameForm : public Gtk::Box {
     set_size_request(360, -1);
     label_.set_text(ui::tr("Folder Name"));
     label_.set_xalign(0);
-    label_.set_mnemonic_widget(entry_);
+    ui::captionField(label_, entry_);
     entry_.set_placeholder_text("my-folder");
     ui::named(entry_, "sftp-folder-name");
     entry_.signal_activate().connect([this] { create(); });
@@ -64,10 +65,7 @@ class FolderNameForm : public Gtk::Box {
     // Nothing happens while the field is empty. A refused name is said here and kept, not lost
     // with the dialog.
     if (entry_.get_text().empty()) return;
-    if (problem_.say(folderNameProblem(trimmedName(entry_.get_text().raw())))) {
-      entry_.grab_focus_without_selecting();
-      return;
-    }
+    if (problem_.refuse(folderNameProblem(trimmedName(entry_.get_text().raw())))) return;
     control_->answer(entry_.get_text());
   }
 

@@ -15,6 +15,7 @@
 #include "app/src/features/sftp/browser/file_preview_dialog.h"
 #include "app/src/features/sftp/transfers/posix_paths.h"
 #include "app/src/features/sftp/transfers/remote_walk.h"
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/pills_dots_icons.h"
@@ -104,6 +105,7 @@ void SftpBrowserBody::buildHeader() {
   buildPathEntry();
   texts.pack_start(titleLabel_, Gtk::PACK_SHRINK);
   texts.pack_start(pathRow_, Gtk::PACK_SHRINK);
+  texts.pack_start(pathProblem_, Gtk::PACK_SHRINK);
   header_.pack_start(texts, Gtk::PACK_EXPAND_WIDGET);
   pack_start(header_, Gtk::PACK_SHRINK);
   signal_key_press_event().connect(sigc::mem_fun(*this, &SftpBrowserBody::onKey), false);
@@ -111,7 +113,7 @@ void SftpBrowserBody::buildHeader() {
 
 void SftpBrowserBody::buildPathEntry() {
   ui::named(pathEntry_, "sftp-path-entry");
-  pathEntry_.get_accessible()->set_name(ui::tr("Folder path"));
+  ui::nameControl(pathEntry_, ui::tr("Folder path"));
   pathEntry_.signal_activate().connect([this] { goToTypedPath(); });
   pathEntry_.signal_key_press_event().connect(
       [this](GdkEventKey* event) {
@@ -145,6 +147,7 @@ void SftpBrowserBody::closePathEntry() {
   // The focus widget of its window, whether or not the window is active.
   const bool hadFocus = pathEntry_.is_focus();
   pathEntry_.hide();
+  pathProblem_.say(std::nullopt);
   pathLabel_.show();
   // The hidden field gives the keyboard back to the rows, or to the toolbar while none shows.
   if (hadFocus && !list_->child_focus(Gtk::DIR_TAB_FORWARD)) up_.grab_focus();
@@ -158,9 +161,12 @@ void SftpBrowserBody::goToTypedPath() {
   }
   // A relative path has nothing sound to be relative to: the folder on show changes as the
   // user moves, so only a full path is taken.
-  if (typed.front() != '/') {
-    notifier().showError(ui::compose(
-        ui::tr("\"%1\" is not a full path: type one that starts with \"/\"."), {typed}));
+  if (pathProblem_.refuse(
+          typed.front() == '/'
+              ? std::nullopt
+              : std::optional(ui::compose(
+                    ui::tr("\"%1\" is not a full path: type one that starts with \"/\"."),
+                    {typed})))) {
     return;
   }
   closePathEntry();
@@ -378,10 +384,10 @@ void SftpBrowserBody::buildListArea() {
 
 void SftpBrowserBody::relabel() {
   titleLabel_.set_text(ui::tr("File Browser - ") + title_);
-  search_.set_placeholder_text(ui::tr("Search files and folders…"));
+  ui::hintField(search_, ui::tr("Search files and folders…"), ui::tr("File search"));
   labelIconOnly(clearSearch_, ui::tr("Clear search"));
   labelIconOnly(up_, ui::tr("Go to parent directory"));
-  pathEntry_.get_accessible()->set_name(ui::tr("Folder path"));
+  ui::nameControl(pathEntry_, ui::tr("Folder path"));
   toolbar_.setLabel(uploadFile_, ui::tr("Upload File"));
   toolbar_.setLabel(uploadFolder_, ui::tr("Upload Folder"));
   toolbar_.setLabel(newFolder_, ui::tr("New Folder"));

@@ -32,6 +32,7 @@
 #include "app/src/plugins/file_drop/desktop_drop_regions.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/alive_token.h"
+#include "platform/ui/field_problem.h"
 
 namespace torvane::app {
 
@@ -105,6 +106,7 @@ class SftpBrowserBody : public Gtk::Box {
   Gtk::Box pathRow_{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Label pathLabel_;
   Gtk::Entry pathEntry_;
+  ui::FieldProblem pathProblem_{pathEntry_, "sftp-path-problem"};
   // The text the path field was opened with: the folder on show, as it is shown.
   std::string typedPathShown_;
   Gtk::Box searchRow_{Gtk::ORIENTATION_HORIZONTAL};

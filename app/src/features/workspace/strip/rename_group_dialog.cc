@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
@@ -21,6 +22,8 @@ async::Future<std::optional<std::string>> promptGroupName(ui::RootLayer& root,
   auto text = std::make_shared<std::string>(current);
   auto& field = ui::named(*Gtk::manage(new Gtk::Entry()), "rename-group-field");
   field.set_text(current);
+  // Its only caption is the dialog's title.
+  ui::nameControl(field, ui::tr("Group name"));
   field.set_activates_default(false);
   field.set_size_request(280, -1);
   field.signal_changed().connect([&field, text] { *text = field.get_text(); });
