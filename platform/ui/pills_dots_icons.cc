@@ -67,6 +67,10 @@ Gtk::Widget& makeAvatar(const std::string& iconName, std::string_view classes) {
   disc.set_size_request(kAvatarPixels, kAvatarPixels);
   disc.set_valign(Gtk::ALIGN_CENTER);
   disc.set_halign(Gtk::ALIGN_CENTER);
+  // The icon expands to sit in the disc's middle; were that passed up, the disc would take a share
+  // of its row's spare width and push what follows it away from the start.
+  disc.set_hexpand(false);
+  disc.set_vexpand(false);
   auto& icon = makeIcon(iconName, kAvatarIconPixels);
   icon.set_hexpand(true);
   icon.set_vexpand(true);

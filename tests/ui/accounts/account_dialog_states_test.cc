@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/ui/texts.h"
+#include "platform/ui/widget_search.h"
 #include "tests/ui/accounts/account_dialog_fixture.h"
 
 namespace torvane::app::testing {
@@ -26,6 +27,35 @@ TEST_F(AccountDialogTest, OnlyTheExactlyActiveAccountIsMarkedAndHasNoSwitchButto
   EXPECT_TRUE(byText("ACTIVE")->is_ancestor(*byName("account-row-b@x.com")));
   EXPECT_EQ(byText("Remove account"), nullptr) << "the delete button shows its words as a tooltip";
   EXPECT_EQ(byName("remove-a@x.com")->get_tooltip_text(), "Remove account");
+}
+
+// Where the widget starts in the row of that name, once laid out.
+std::optional<int> startWithin(Gtk::Widget& widget, Gtk::Widget& row) {
+  int x = 0, y = 0;
+  if (!widget.translate_coordinates(row, 0, 0, x, y)) return std::nullopt;
+  return x;
+}
+
+TEST_F(AccountDialogTest, EveryRowsAvatarAndEmailLineUpAtTheStartTheActiveOneToo) {
+  signIn({{"a@x.com", "ACTIVE"}, {"b@x.com", "inactive"}});
+  openDialog();
+  Gtk::Widget* activeRow = byName("account-row-a@x.com");
+  Gtk::Widget* otherRow = byName("account-row-b@x.com");
+  ASSERT_TRUE(activeRow && otherRow);
+  Gtk::Widget* activeEmail = byText("a@x.com");
+  Gtk::Widget* otherEmail = byText("b@x.com");
+  ASSERT_TRUE(activeEmail && otherEmail);
+  ASSERT_TRUE(pumpUntil([&] { return activeEmail->get_allocated_width() > 1; }));
+  for (Gtk::Widget* row : {activeRow, otherRow}) {
+    Gtk::Widget* avatar = ui::findByStyleClass(*row, "avatar");
+    ASSERT_NE(avatar, nullptr);
+    EXPECT_EQ(startWithin(*avatar, *row), 0) << row->get_name() << ": the avatar starts the row";
+  }
+  const std::optional<int> activeStart = startWithin(*activeEmail, *activeRow);
+  ASSERT_TRUE(activeStart);
+  EXPECT_EQ(activeStart, startWithin(*otherEmail, *otherRow));
+  // Right after the avatar and the row's spacing, not pushed towards the middle.
+  EXPECT_LE(*activeStart, ui::findByStyleClass(*activeRow, "avatar")->get_allocated_width() + 12);
 }
 
 TEST_F(AccountDialogTest, WhileLoadingTheSpinnerShowsAndOnlyCloseStaysUsable) {

@@ -1,6 +1,7 @@
-// Pictures of the SSHFS mount dialog, the Windows password dialog and the database panel over the
-// application window, in the light and the dark theme. The test checks that each picture was
-// written and that the dialog shows its data; how they look is for people to judge.
+// Pictures of the SSHFS mount dialog, the Windows password dialog, the database panel and the
+// account dialog over the application window, in the light and the dark theme. The test checks that
+// each picture was written and that the dialog shows its data; how they look is for people to
+// judge.
 #include <gtest/gtest.h>
 #include <gtkmm/treeview.h>
 #include <gtkmm/window.h>
@@ -11,10 +12,12 @@
 #include <string>
 
 #include "app/my_app.h"
+#include "app/src/features/accounts/account_management_dialog.h"
 #include "app/src/features/database_connection_panel/database_connection_panel.h"
 #include "app/src/features/sshfs_mount_dialog/sshfs_mount_dialog.h"
 #include "app/src/features/windows_credentials_dialog/windows_credentials_dialog.h"
 #include "app/src/plugins/preference_store/preference_keys.h"
+#include "app/src/state/accounts/account_notifier.h"
 #include "app/src/state/database_profiles/db_connection_profile.h"
 #include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
 #include "app/src/state/windows_credentials/windows_credentials_notifier.h"
@@ -54,7 +57,7 @@ WindowsCredential credentialOf(const std::string& instance, const std::string& u
   return c;
 }
 
-enum class Tool { sshfs, windows, database };
+enum class Tool { sshfs, windows, database, accounts };
 
 struct Picture {
   const char* file;
@@ -62,6 +65,7 @@ struct Picture {
   Tool tool;
   // A text the dialog shows once its data is in.
   const char* shown;
+  const char* locale = "en";
 };
 
 void PrintTo(const Picture& picture, std::ostream* out) {
@@ -72,7 +76,7 @@ class ToolDialogScreenshots : public ScreenTest, public ::testing::WithParamInte
  protected:
   void SetUp() override {
     store_.put(keys::kThemeMode, std::string(GetParam().theme));
-    store_.put(keys::kAppLocale, std::string("en"));
+    store_.put(keys::kAppLocale, std::string(GetParam().locale));
     store_.put(keys::kSelectedProjectIds, std::vector<std::string>{"alpha-project"});
     const auto yesterday = async::FakeClock::defaultStart() - std::chrono::hours(24);
     store_.put(
@@ -145,6 +149,15 @@ class ToolDialogScreenshots : public ScreenTest, public ::testing::WithParamInte
       case Tool::database:
         async::spawn(showDatabaseConnectionPanel(onTop, {"alpha-project", kZone, "web-frontend"}));
         break;
+      case Tool::accounts:
+        // The active account beside one to switch to, so both kinds of row show.
+        core().clearReplies(op("listGcloudAccounts"));
+        core().replyValue(op("listGcloudAccounts"),
+                          wire::makeList<GcloudAccount>(
+                              {{"ada@example.com", "ACTIVE"}, {"ada.lovelace@example.org", ""}}));
+        async::spawn(container().notifier(accountProvider).refresh(), "picture accounts");
+        showAccountManagementDialog(onTop);
+        break;
     }
   }
 
@@ -199,7 +212,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "Generated Credential"},
         Picture{"windows-password-dialog-dark.png", "dark", Tool::windows, "Generated Credential"},
         Picture{"database-panel-light.png", "light", Tool::database, "MySQL Workbench"},
-        Picture{"database-panel-dark.png", "dark", Tool::database, "MySQL Workbench"}),
+        Picture{"database-panel-dark.png", "dark", Tool::database, "MySQL Workbench"},
+        Picture{"account-dialog-light-en.png", "light", Tool::accounts, "ada.lovelace@example.org"},
+        Picture{"account-dialog-dark-en.png", "dark", Tool::accounts, "ada.lovelace@example.org"},
+        Picture{"account-dialog-light-es.png", "light", Tool::accounts, "ada.lovelace@example.org",
+                "es"},
+        Picture{"account-dialog-dark-es.png", "dark", Tool::accounts, "ada.lovelace@example.org",
+                "es"}),
     [](const ::testing::TestParamInfo<Picture>& info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));

@@ -276,7 +276,7 @@ TEST_F(SshTerminalControllerTest, RefusesUserNamesThatSshCouldReadAsSomethingEls
       {"-oProxyCommand=touch /tmp/x",
        "The user name \"-oProxyCommand=touch /tmp/x\" starts with \"-\""},
       {"jane doe", "The user name \"jane doe\" holds a blank"},
-      {"jane\tdoe", "The user name \"jane\tdoe\" holds a blank"},
+      {"jane\tdoe", "The user name \"jane\\x09doe\" holds a blank"},
       {std::string("jane\x01", 5), "The user name holds a control character"},
       {"jane\x7f", "The user name holds a control character"},
   };

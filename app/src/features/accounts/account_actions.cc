@@ -15,6 +15,7 @@
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -38,11 +39,11 @@ async::Future<void> removeAfterConfirmation(ScreenContext context, ui::AliveToke
   ui::ConfirmLook look;
   look.cardName = "remove-account-dialog";
   if (isActive) look.detail = &activeAccountWarning();
-  const async::Future<bool> answered =
-      ui::confirm(context.root, ui::tr("Remove Account"),
-                  // TRANSLATORS: %1 is an account's e-mail address.
-                  ui::compose(ui::tr("Revoke credentials for %1?"), {account}), ui::tr("Cancel"),
-                  ui::tr("Remove"), ui::Accent::error, std::move(control), std::move(look));
+  const async::Future<bool> answered = ui::confirm(
+      context.root, ui::tr("Remove Account"),
+      // TRANSLATORS: %1 is an account's e-mail address.
+      ui::compose(ui::tr("Revoke credentials for %1?"), {ui::visibleText(account)}),
+      ui::tr("Cancel"), ui::tr("Remove"), ui::Accent::error, std::move(control), std::move(look));
   if (!co_await answered) co_return;
   // The tunnel table is recomputed once the active account has gone; its tunnels would be left
   // running with nobody able to stop them.
@@ -50,7 +51,8 @@ async::Future<void> removeAfterConfirmation(ScreenContext context, ui::AliveToke
   co_await context.container.notifier(accountProvider).removeAccount(account);
   if (!ui::isAlive(dialogShown) || lastOperationFailed(context)) co_return;
   // TRANSLATORS: %1 is the removed account's e-mail address.
-  ui::showSnackbar(context.root, ui::compose(ui::tr("Account %1 removed"), {account}));
+  ui::showSnackbar(context.root,
+                   ui::compose(ui::tr("Account %1 removed"), {ui::visibleText(account)}));
 }
 
 }  // namespace
@@ -60,7 +62,7 @@ async::Future<void> switchAccountAndReport(ScreenContext context, ui::AliveToken
   co_await context.container.notifier(accountProvider).switchAccount(account);
   if (!ui::isAlive(dialogShown) || lastOperationFailed(context)) co_return;
   // TRANSLATORS: %1 is the e-mail address of the account now in use.
-  ui::showSnackbar(context.root, ui::compose(ui::tr("Switched to %1"), {account}));
+  ui::showSnackbar(context.root, ui::compose(ui::tr("Switched to %1"), {ui::visibleText(account)}));
 }
 
 void confirmRemoveAccount(ScreenContext context, Gtk::Widget& dialog, std::string account,

@@ -11,6 +11,7 @@
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -22,7 +23,7 @@ Gtk::Widget& avatar(bool active) {
 
 Gtk::Widget& title(const GcloudAccount& account, bool active) {
   auto& box = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-  auto& email = *Gtk::manage(new Gtk::Label(account.account));
+  auto& email = *Gtk::manage(new Gtk::Label(ui::visibleText(account.account)));
   email.set_xalign(0);
   email.set_ellipsize(Pango::ELLIPSIZE_END);
   if (active) ui::addStyleClasses(email, "bold");

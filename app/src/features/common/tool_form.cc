@@ -8,6 +8,7 @@
 #include "platform/ui/colour.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -34,10 +35,11 @@ Gtk::Box& toolTileHeader(const std::string& iconName, const std::string& title,
   if (current) ui::addStyleClasses(icon, "tool-text-primary");
   header.pack_start(icon, Gtk::PACK_SHRINK);
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-  auto& titleLabel = ui::named(makeText(title), name + "-title");
+  auto& titleLabel = ui::named(makeText(ui::visibleText(title)), name + "-title");
   if (current) ui::addStyleClasses(titleLabel, "bold");
   titles.pack_start(titleLabel, Gtk::PACK_SHRINK);
-  auto& line = ui::named(makeText(subtitle, "secondary small"), name + "-subtitle");
+  auto& line =
+      ui::named(makeText(ui::visibleText(subtitle), "secondary small"), name + "-subtitle");
   line.set_ellipsize(Pango::ELLIPSIZE_MIDDLE);
   titles.pack_start(line, Gtk::PACK_SHRINK);
   header.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
@@ -70,6 +72,17 @@ void LabelledEntry::setLabel(const std::string& label) {
 
 void LabelledEntry::setHint(const std::string& hint) {
   entry_.set_placeholder_text(hint);
+}
+
+void LabelledEntry::setOutsideText(const std::string& text) {
+  outside_ = text;
+  outsideShown_ = ui::visibleText(text);
+  entry_.set_text(outsideShown_);
+}
+
+std::string LabelledEntry::text() const {
+  const std::string typed = entry_.get_text().raw();
+  return typed == outsideShown_ ? outside_ : typed;
 }
 
 MessageBox::MessageBox(const std::string& iconName, ui::Argb hue, const std::string& name)

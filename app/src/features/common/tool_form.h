@@ -41,7 +41,8 @@ class ToolPage : public Gtk::ScrolledWindow {
 
 // The row an expandable tile of a list shows closed: an icon, the title with a line under it, and
 // a "Current" chip when the entry belongs to the dialog's own VM, whose title is then bold and
-// whose icon takes the primary colour. Managed; widget names start with `name`.
+// whose icon takes the primary colour. The title and the subtitle come from outside (the cloud's
+// names, stored names, paths) and are shown escaped. Managed; widget names start with `name`.
 Gtk::Box& toolTileHeader(const std::string& iconName, const std::string& title,
                          const std::string& subtitle, bool current, const std::string& name);
 
@@ -53,6 +54,11 @@ class LabelledEntry : public Gtk::Box {
 
   void setLabel(const std::string& label);
   void setHint(const std::string& hint);
+  // Fills the field with a text from outside (the CLI's account, a name derived from it), shown
+  // as ui::visibleText shows it.
+  void setOutsideText(const std::string& text);
+  // What the field holds: the outside text as it came while the field still shows it unchanged.
+  std::string text() const;
   Gtk::Entry& entry() { return entry_; }
   Gtk::Label& label() { return label_; }
   ui::FieldProblem& problem() { return problem_; }
@@ -61,6 +67,8 @@ class LabelledEntry : public Gtk::Box {
   Gtk::Label label_;
   Gtk::Entry entry_;
   ui::FieldProblem problem_;
+  std::string outside_;
+  std::string outsideShown_;
 };
 
 // An icon beside a wrapped text, on the hue's tint. The text can be selected and copied; a long one

@@ -12,6 +12,7 @@
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -57,13 +58,14 @@ void AccountChip::render(const AccountState& accounts) {
   set_has_tooltip(false);
   // Named by what it opens; the e-mail it shows is its description.
   get_accessible()->set_name(ui::tr("Manage Accounts"));
-  get_accessible()->set_description(*accounts.activeAccount);
+  get_accessible()->set_description(ui::visibleText(*accounts.activeAccount));
   const bool several = accounts.isMultiAccount();
   auto& icon =
       ui::named(ui::makeIcon(kPersonIcon, 18, several ? "hue-blue" : ""), "account-chip-icon");
   row->pack_start(icon, Gtk::PACK_SHRINK);
-  auto& email = ui::named(*Gtk::manage(new Gtk::Label(shortenedEmail(*accounts.activeAccount))),
-                          "account-chip-email");
+  auto& email = ui::named(
+      *Gtk::manage(new Gtk::Label(ui::visibleText(shortenedEmail(*accounts.activeAccount)))),
+      "account-chip-email");
   ui::addStyleClasses(email, "caption");
   row->pack_start(email, Gtk::PACK_SHRINK);
   if (several) {

@@ -24,6 +24,7 @@
 #include "platform/ui/style_classes.h"
 #include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -50,7 +51,8 @@ async::Future<std::optional<std::string>> askWhichLogout(ui::RootLayer& root, si
   content.pack_start(namedText(count, "logout-account-count"), Gtk::PACK_SHRINK);
   auto& active = ui::styled(
       // TRANSLATORS: %1 is the e-mail address of the account in use.
-      namedText(ui::compose(tr("Active: %1"), {account}), "logout-active-account"), "bold");
+      namedText(ui::compose(tr("Active: %1"), {ui::visibleText(account)}), "logout-active-account"),
+      "bold");
   content.pack_start(active, Gtk::PACK_SHRINK);
 
   ui::DialogSpec<std::string> spec;
@@ -60,7 +62,8 @@ async::Future<std::optional<std::string>> askWhichLogout(ui::RootLayer& root, si
   spec.buttons.push_back({tr("Cancel"), kCancel, ui::Accent::none, "logout-cancel"});
   spec.buttons.push_back(
       // TRANSLATORS: A button: %1 is the e-mail address of the account to log out.
-      {ui::compose(tr("Logout %1"), {account}), kThisAccount, ui::Accent::warning, "logout-this"});
+      {ui::compose(tr("Logout %1"), {ui::visibleText(account)}), kThisAccount, ui::Accent::warning,
+       "logout-this"});
   spec.buttons.push_back({tr("Logout All"), kAllAccounts, ui::Accent::error, "logout-all"});
   return ui::showDialog(root, std::move(spec));
 }
@@ -124,7 +127,7 @@ async::Future<void> performAccountLogout(ScreenContext context, ui::AliveToken s
   }
   if (!ui::isAlive(screen)) co_return;
   // TRANSLATORS: %1 is the e-mail address of the account logged out.
-  ui::showSnackbar(context.root, ui::compose(tr("Logged out %1."), {account}));
+  ui::showSnackbar(context.root, ui::compose(tr("Logged out %1."), {ui::visibleText(account)}));
 }
 
 async::Future<void> performFullLogout(ScreenContext context, ui::AliveToken screen) {

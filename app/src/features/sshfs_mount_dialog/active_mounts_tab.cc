@@ -183,8 +183,8 @@ Gtk::Widget& ActiveMountsTab::makeCard(const SshfsMount& mount, size_t index) {
   const char* factNames[] = {"-project",     "-zone",        "-username",
                              "-remote-path", "-local-mount", "-tunnel-port"};
   for (size_t i = 0; i < std::size(facts); ++i) {
-    body.pack_start(infoRow(tr(facts[i].first) + ":", facts[i].second, name + factNames[i], 100,
-                            {"medium", "small"}, {"monospace", "small"}),
+    body.pack_start(infoRow(tr(facts[i].first) + ":", ui::visibleText(facts[i].second),
+                            name + factNames[i], 100, {"medium", "small"}, {"monospace", "small"}),
                     Gtk::PACK_SHRINK);
   }
   auto& buttons = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));

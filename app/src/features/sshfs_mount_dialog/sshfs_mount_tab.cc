@@ -161,7 +161,7 @@ async::Future<void> SshfsMountTab::loadDefaults() {
     // The field stays empty for the user to fill.
   }
   if (!stillOpen(alive, control)) co_return;
-  username_.entry().set_text(username);
+  username_.setOutsideText(username);
   co_await applySuggestion(firstSuggestion, kFirstRemotePath);
 }
 
@@ -179,7 +179,7 @@ async::Future<void> SshfsMountTab::applySuggestion(std::uint64_t ticket, std::st
 }
 
 void SshfsMountTab::mountPressed() {
-  const std::string username = trimmedText(username_.entry().get_text().raw());
+  const std::string username = trimmedText(username_.text());
   const std::string remotePath = trimmedText(remotePath_.entry().get_text().raw());
   const std::string localPath = trimmedText(mountPoint_.entry().get_text().raw());
   // The first empty field, in this order, says what it lacks; the others say nothing.

@@ -11,6 +11,7 @@
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -65,9 +66,9 @@ Gtk::Box& credentialCard(ScreenContext context, WindowsDialogShared& shared,
   const ui::AliveToken shown = ui::aliveWhileExists(card);
 
   card.pack_start(copyRow(context, shown,
-                          {"avatar-default-symbolic", tr("Username: "), credential.username, true,
-                           credential.username, tr("Copy username"), tr("Username"), false,
-                           name + "-username"}),
+                          {"avatar-default-symbolic", tr("Username: "),
+                           ui::visibleText(credential.username), true, credential.username,
+                           tr("Copy username"), tr("Username"), false, name + "-username"}),
                   Gtk::PACK_SHRINK);
   Gtk::Box& passwordRow =
       copyRow(context, shown,

@@ -50,7 +50,7 @@ GeneratePasswordTab::GeneratePasswordTab(ScreenContext context, WindowsDialogSha
   reset_.signal_clicked().connect([this] {
     outcome_.actedOn("");
     context_.container.notifier(windowsCredentialsProvider).clearMessages();
-    async::spawn(makePassword(true, request(trimmedText(username_.entry().get_text().raw()))),
+    async::spawn(makePassword(true, request(trimmedText(username_.text()))),
                  "Windows password reset");
   });
   buttons.pack_start(generate_, Gtk::PACK_EXPAND_WIDGET);
@@ -128,9 +128,9 @@ async::Future<void> GeneratePasswordTab::loadUserInfo() {
     // Asked by hand then.
   }
   if (!stillOpen(alive, shared)) co_return;
-  email_.entry().set_text(email.value_or(""));
+  email_.setOutsideText(email.value_or(""));
   if (!userNameFromCredential_) {
-    username_.entry().set_text(email ? userNameFromEmail(*email) : kFallbackUserName);
+    username_.setOutsideText(email ? userNameFromEmail(*email) : kFallbackUserName);
   }
 }
 
@@ -139,13 +139,13 @@ void GeneratePasswordTab::takeStoredCredential() {
       context_.container.read(instanceCredentialProvider(shared_.vm));
   if (!stored) return;
   userNameFromCredential_ = true;
-  username_.entry().set_text(stored->username);
+  username_.setOutsideText(stored->username);
   shared_.current = stored;
   shared_.changed();
 }
 
 void GeneratePasswordTab::generatePressed() {
-  const std::string username = trimmedText(username_.entry().get_text().raw());
+  const std::string username = trimmedText(username_.text());
   if (username_.problem().refuse(username.empty() ? std::optional(tr("Please enter a username"))
                                                   : std::nullopt)) {
     return;
@@ -159,7 +159,7 @@ WindowsPasswordRequest GeneratePasswordTab::request(std::string username) {
   WindowsPasswordRequest made;
   made.vm = shared_.vm;
   made.username = std::move(username);
-  made.email = trimmedText(email_.entry().get_text().raw());
+  made.email = trimmedText(email_.text());
   return made;
 }
 

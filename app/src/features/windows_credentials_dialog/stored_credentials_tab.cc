@@ -12,6 +12,7 @@
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -126,7 +127,7 @@ async::Future<void> StoredCredentialsTab::deleteCredential(WindowsCredential cre
   const std::string question =
       // TRANSLATORS: %1 is a Windows user name, %2 the VM's name.
       ui::compose(tr("Are you sure you want to delete the stored credential for %1@%2?"),
-                  {credential.username, credential.instanceName});
+                  {ui::visibleText(credential.username), ui::visibleText(credential.instanceName)});
   const bool confirmed = co_await ui::confirm(context_.root, tr("Delete Credential"), question,
                                               tr("Cancel"), tr("Delete"), ui::Accent::error);
   if (!confirmed || !stillOpen(alive, shared)) co_return;

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/ui/visible_text.h"
+
 namespace torvane::app {
 namespace {
 
@@ -45,7 +47,7 @@ std::string hostKeyAliasOf(const InstanceRef& vm) {
 }
 
 std::optional<std::string> loginNameProblem(const std::string& userName) {
-  const std::string quoted = "The user name \"" + userName + "\"";
+  const std::string quoted = "The user name \"" + ui::visibleText(userName) + "\"";
   if (userName.empty()) return std::string("The user name is empty");
   if (userName.front() == '-') return quoted + " starts with \"-\"";
   for (unsigned char c : userName) {
