@@ -9,6 +9,11 @@ void nameIconControl(Gtk::Widget& control, const std::string& words) {
   nameControl(control, words);
 }
 
+void nameItemControl(Gtk::Widget& control, const std::string& words, const std::string& item) {
+  control.set_tooltip_text(words);
+  nameControl(control, words + ": " + item);
+}
+
 void nameControl(Gtk::Widget& control, const std::string& words) {
   if (const Glib::RefPtr<Atk::Object> accessible = control.get_accessible()) {
     accessible->set_name(words);

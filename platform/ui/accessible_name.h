@@ -12,6 +12,11 @@ namespace torvane::ui {
 
 void nameIconControl(Gtk::Widget& control, const std::string& words);
 
+// An icon-only control of one row among alike rows (an account, a history entry, a tunnel):
+// the tooltip says what it does, and screen readers also hear which row, shown as `item` is
+// (already made visible), since every row's control does the same.
+void nameItemControl(Gtk::Widget& control, const std::string& words, const std::string& item);
+
 // The accessible name alone, for a control whose words stand beside it rather than in it (a
 // switch after its title, a field under its label or with only a placeholder).
 void nameControl(Gtk::Widget& control, const std::string& words);

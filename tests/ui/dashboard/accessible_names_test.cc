@@ -6,10 +6,12 @@
 #include <gtkmm/button.h>
 #include <gtkmm/combobox.h>
 #include <gtkmm/entry.h>
+#include <gtkmm/label.h>
 #include <gtkmm/switch.h>
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,6 +34,11 @@ bool isControl(Gtk::Widget& widget) {
          dynamic_cast<Gtk::ComboBox*>(&widget) != nullptr;
 }
 
+bool showsWords(Gtk::Widget& widget) {
+  auto* label = dynamic_cast<Gtk::Label*>(&widget);
+  return label != nullptr && !label->get_text().empty();
+}
+
 // Words, not a count or nothing.
 bool sayable(const std::string& name) {
   return std::any_of(name.begin(), name.end(), [](unsigned char c) { return std::isalpha(c); });
@@ -50,6 +57,27 @@ class AccessibleNames : public DashboardTest, public ::testing::WithParamInterfa
       }
     }
     return unnamed;
+  }
+
+  // The names that two or more shown icon-only buttons of the open dialog share: a screen reader
+  // could not tell which account or row each one acts on.
+  std::vector<std::string> sharedNamesInTheDialog() {
+    std::map<std::string, int> counts;
+    Gtk::Widget* dashboard = root().content();
+    for (Gtk::Widget* control : ui::findAll(root(), isControl)) {
+      if (dynamic_cast<Gtk::ComboBox*>(control->get_parent())) continue;
+      if (!control->get_is_drawable() || control->is_ancestor(*dashboard)) continue;
+      // A control with words on it says them; an icon-only one has only its name.
+      if (!dynamic_cast<Gtk::Button*>(control) || !ui::findAll(*control, showsWords).empty()) {
+        continue;
+      }
+      ++counts[accessibleName(*control)];
+    }
+    std::vector<std::string> shared;
+    for (const auto& [name, count] : counts) {
+      if (count > 1) shared.push_back(name);
+    }
+    return shared;
   }
 
   void showTheDashboard() {
@@ -93,6 +121,7 @@ TEST_P(AccessibleNames, EveryControlOfEachDialogHasOne) {
     ASSERT_EQ(root().openDialogCount(), 1u);
     EXPECT_EQ(unnamedControls(root()), std::vector<std::string>{});
     EXPECT_EQ(ui::testing::misnamedFields(root()), std::vector<std::string>{});
+    EXPECT_EQ(sharedNamesInTheDialog(), std::vector<std::string>{});
     root().cancelAllDialogs();
     settle();
   }

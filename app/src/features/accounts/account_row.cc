@@ -50,7 +50,7 @@ Gtk::Button& removeButton(const GcloudAccount& account, std::function<void()> on
   ui::named(button, "remove-" + account.account);
   button.set_image(ui::makeIcon("edit-delete-symbolic", 18, "tone-error"));
   button.set_relief(Gtk::RELIEF_NONE);
-  ui::nameIconControl(button, ui::tr("Remove account"));
+  ui::nameItemControl(button, ui::tr("Remove account"), ui::visibleText(account.account));
   button.set_valign(Gtk::ALIGN_CENTER);
   button.signal_clicked().connect(std::move(onRemove));
   return button;

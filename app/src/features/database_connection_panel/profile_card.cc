@@ -10,6 +10,7 @@
 #include "app/src/state/database_profiles/db_profiles_notifier.h"
 #include "app/src/state/database_profiles/remote_port.h"
 #include "platform/async/failure.h"
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/language_change.h"
@@ -91,8 +92,7 @@ void ProfileCard::render() {
       tr("Client: %1"),
       // TRANSLATORS: the database client is chosen automatically.
       {profile_.preferredClient ? bridge::dbClientLabel(*profile_.preferredClient) : tr("Auto")}));
-  delete_->set_tooltip_text(tr("Delete profile"));
-  delete_->get_accessible()->set_name(tr("Delete profile"));
+  ui::nameItemControl(*delete_, tr("Delete profile"), profile_.name);
   connect_.setText(connecting_ ? "..." : tr("Connect"));
   connect_.setBusy(connecting_);
   connect_.set_sensitive(!connecting_);

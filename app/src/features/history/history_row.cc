@@ -77,7 +77,7 @@ HistoryRow::HistoryRow(const ConnectionHistoryEntry& entry, bool found,
     ui::named(play, "connect-again-" + key);
     play.set_image(ui::makeIcon("media-playback-start-symbolic", 18));
     play.set_relief(Gtk::RELIEF_NONE);
-    ui::nameIconControl(play, ui::tr("Connect again"));
+    ui::nameItemControl(play, ui::tr("Connect again"), ui::visibleText(entry.instanceName));
     play.set_valign(Gtk::ALIGN_CENTER);
     play.signal_clicked().connect([this] { connectAgain(); });
     row.pack_end(play, Gtk::PACK_SHRINK);

@@ -14,6 +14,7 @@
 #include "app/src/state/tunnels/tunnel_key.h"
 #include "app/src/state/tunnels/tunnel_state.h"
 #include "platform/async/future.h"
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/text_widgets.h"
@@ -99,8 +100,7 @@ void TunnelHealthCard::buildHeader() {
   close.set_image(ui::makeIcon("window-close-symbolic", 16, "hue-red"));
   close.set_relief(Gtk::RELIEF_NONE);
   close.set_valign(Gtk::ALIGN_START);
-  close.set_tooltip_text(ui::tr("Disconnect this tunnel"));
-  close.get_accessible()->set_name(ui::tr("Disconnect this tunnel"));
+  ui::nameItemControl(close, ui::tr("Disconnect this tunnel"), ui::tr("Tunnel → :") + port);
   ui::named(close, "health-close-" + key_);
   close.signal_clicked().connect([this] { disconnect(); });
   row.pack_end(close, Gtk::PACK_SHRINK);
