@@ -12,11 +12,12 @@ int main(int argc, char** argv) {
   using namespace torvane;
   using namespace torvane::native;
   if (argc != 5) return 2;
-  const uint16_t port = ops::startConnection(testing::kProject, testing::kZone, argv[1], 22);
+  const uint16_t port =
+      ops::startConnection(native::testing::kProject, native::testing::kZone, argv[1], 22);
   const SshfsMountOptions options{false, true, true,         true,        15,
                                   false, true, std::nullopt, std::nullopt};
-  const MountResult result = ops::sshfsMount(testing::kProject, testing::kZone, argv[1], argv[2],
-                                             argv[3], argv[4], port, options);
+  const MountResult result = ops::sshfsMount(native::testing::kProject, native::testing::kZone,
+                                             argv[1], argv[2], argv[3], argv[4], port, options);
   std::cout << (result.success ? "mounted " + std::to_string(port) : result.error.value_or("?"))
             << std::endl;
   ::pause();

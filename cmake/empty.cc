@@ -1,0 +1,1 @@
+// Intentionally empty: a target that only holds precompiled headers.
