@@ -1,6 +1,11 @@
-# Test programs are built for the checks they run, not for speed: they are optimised less than the
-# code they test, and the heavy headers nearly all of them read (GoogleTest, gtkmm, the standard
-# library) are parsed once for the whole tree instead of once a file.
+# Test programs are built for the checks they run, not for speed or a debugger's every variable:
+# they are optimised less than the code they test, with line tables for backtraces but no full
+# debug information (a third of the compile time, and most of the disk the build takes), and the
+# heavy headers nearly all of them read (GoogleTest, gtkmm, the standard library) are parsed once
+# for the whole tree instead of once a file.
+
+# Included by the folder of the tests, for every target in and below it.
+add_compile_options(-Og -g1)
 
 find_package(nlohmann_json 3 REQUIRED)
 
