@@ -1,6 +1,7 @@
 // The arrows of the architecture, held over every source file: a folder includes only itself and
-// the layers below it, the screens' folders include each other one way only, and a screen calls
-// the native core itself only where the README says why.
+// the layers below it, the screens' folders include each other one way only, the state topics reach
+// each other only by the arrows listed here, no screen reads the raw wire, and a screen calls the
+// native core itself only where the README says why. Each failure names the arrow that broke.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,36 +18,60 @@ namespace {
 
 namespace fs = std::filesystem;
 
+const fs::path& sourceRoot() {
+  static const fs::path root = TORVANE_SOURCE_DIR;
+  return root;
+}
+
 struct Include {
   std::string file;
   std::string target;
 };
 
-// Every `#include "a/b.h"` of the program's sources; tests, benchmarks and includes of a file
-// beside the includer (no folder in the name) are not layers.
-std::vector<Include> includesOfTheSources() {
-  const fs::path root = TORVANE_SOURCE_DIR;
-  static const std::regex include(R"re(^\s*#\s*include\s+"([^"]+/[^"]+)")re");
-      std::vector<Include>
-          found;
-  for (const char* top : {"app", "engine", "native", "platform", "plugins", "runner", "schema"}) {
-    for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
+std::string arrow(const Include& include) {
+  return include.file + " includes " + include.target;
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+// The folders at the top of the tree: an include of a file below one of them is an include of ours,
+// whichever quotes it is written with.
+constexpr std::string_view kOurTops[] = {"app/",    "engine/", "native/", "platform/", "plugins/",
+                                         "runner/", "schema/", "tests/",  "torvane/"};
+
+bool isOurs(std::string_view target) {
+  return std::any_of(std::begin(kOurTops), std::end(kOurTops),
+                     [&](std::string_view top) { return startsWith(target, top); });
+}
+
+// Every include of a file of ours in the program's sources, `"a/b.h"` or `<a/b.h>`; tests and
+// benchmarks are not layers, and neither is a file beside the includer (no folder in the name).
+std::vector<Include> includesIn(const std::vector<std::string>& tops) {
+  static const std::regex include(R"re(^\s*#\s*include\s*["<]([^">]+/[^">]+)[">])re");
+  std::vector<Include> found;
+  for (const std::string& top : tops) {
+    for (const auto& entry : fs::recursive_directory_iterator(sourceRoot() / top)) {
       const std::string extension = entry.path().extension().string();
       if (extension != ".h" && extension != ".cc") continue;
-      const std::string file = fs::relative(entry.path(), root).generic_string();
+      const std::string file = fs::relative(entry.path(), sourceRoot()).generic_string();
       std::ifstream in(entry.path());
       std::string line;
       std::smatch match;
       while (std::getline(in, line)) {
-        if (std::regex_search(line, match, include)) found.push_back({file, match[1]});
+        if (std::regex_search(line, match, include) && isOurs(match[1].str()))
+          found.push_back({file, match[1]});
       }
     }
   }
   return found;
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) {
-  return text.substr(0, prefix.size()) == prefix;
+const std::vector<Include>& includesOfTheSources() {
+  static const std::vector<Include> found =
+      includesIn({"app", "engine", "native", "platform", "plugins", "runner", "schema"});
+  return found;
 }
 
 struct Layer {
@@ -55,6 +80,8 @@ struct Layer {
   // the engine's public headers, `torvane/plugins/` the native plug-ins', `torvane/schema/` and
   // `app/generated/` what the build generates from the schema.
   std::vector<std::string_view> below;
+  // Only the files right in the folder, not those of the folders below it.
+  bool filesRightInIt = false;
 };
 
 // The most specific folder first: a file belongs to the first layer its path starts with.
@@ -78,49 +105,86 @@ const std::vector<Layer>& layers() {
       {"app/src/services/", {"app/src/plugins/", "torvane/engine/", "platform/"}},
       {"app/src/plugins/", {"torvane/engine/", "platform/"}},
       {"app/src/bridge/", {"app/generated/", "torvane/schema/", "platform/"}},
+      {"app/l10n/", {"platform/"}},
       // The library's entry point wires every layer of the application together.
-      {"app/", {"torvane/engine/", "platform/"}},
+      {"app/",
+       {"app/src/", "app/l10n/", "torvane/engine/", "platform/"},
+       /*filesRightInIt=*/true},
   };
   return table;
 }
 
+bool inLayer(const std::string& file, const Layer& layer) {
+  if (!startsWith(file, layer.folder)) return false;
+  return !layer.filesRightInIt || file.find('/', layer.folder.size()) == std::string::npos;
+}
+
 const Layer* layerOf(const std::string& file) {
   for (const Layer& layer : layers()) {
-    if (startsWith(file, layer.folder)) return &layer;
+    if (inLayer(file, layer)) return &layer;
   }
   return nullptr;
+}
+
+// Why an include breaks the layers, or nothing when it keeps them.
+std::string brokenArrow(const Include& include) {
+  const Layer* layer = layerOf(include.file);
+  if (layer == nullptr) return include.file + " is in no layer";
+  if (inLayer(include.target, *layer)) return {};
+  std::string allowed = "its own folder";
+  for (std::string_view below : layer->below) {
+    if (startsWith(include.target, below)) return {};
+    allowed += ", " + std::string(below);
+  }
+  return arrow(include) + ": " + std::string(layer->folder) + " may include only " + allowed;
 }
 
 TEST(IncludeLayers, EveryFolderIncludesOnlyItselfAndTheLayersBelowIt) {
   std::vector<std::string> wrongWay;
   for (const Include& include : includesOfTheSources()) {
-    const Layer* layer = layerOf(include.file);
-    ASSERT_NE(layer, nullptr) << include.file << " is in no layer";
-    bool allowed = startsWith(include.target, layer->folder);
-    for (std::string_view below : layer->below)
-      allowed = allowed || startsWith(include.target, below);
-    if (!allowed) wrongWay.push_back(include.file + " includes " + include.target);
+    if (std::string broken = brokenArrow(include); !broken.empty()) wrongWay.push_back(broken);
   }
   EXPECT_TRUE(wrongWay.empty()) << ::testing::PrintToString(wrongWay);
 }
 
-// "app/src/features/sftp/browser/x.h" belongs to the screen folder "sftp".
-std::string screenOf(const std::string& path) {
-  constexpr std::string_view features = "app/src/features/";
-  if (!startsWith(path, features)) return {};
-  const std::string rest = path.substr(features.size());
+// Each way of breaking the layers is caught, whatever quotes the include is written with.
+TEST(IncludeLayers, EachKindOfWrongWayIncludeIsCaught) {
+  const std::vector<Include> wrongWay = {
+      {"app/src/state/instances/x.cc", "app/src/features/dashboard/dashboard_screen.h"},
+      {"platform/ui/x.cc", "app/src/services/storage_service.h"},
+      {"app/l10n/gen/x.cc", "app/src/state/settings/locale_provider.h"},
+      {"app/src/services/x.cc", "app/src/bridge/api/api.h"},
+      {"native/src/x.cc", "app/src/bridge/api/api.h"},
+      {"app/src/features/dashboard/x.cc", "native/src/core/call_dispatch.h"},
+  };
+  for (const Include& include : wrongWay)
+    EXPECT_NE(brokenArrow(include), "") << arrow(include) << " was let through";
+  EXPECT_TRUE(
+      brokenArrow({"app/main.cc", "app/src/features/dashboard/dashboard_screen.h"}).empty());
+}
+
+// "app/src/features/sftp/browser/x.h" belongs to the folder "sftp" of "app/src/features/".
+std::string folderBelow(std::string_view parent, const std::string& path) {
+  if (!startsWith(path, parent)) return {};
+  const std::string rest = path.substr(parent.size());
   const auto slash = rest.find('/');
   return slash == std::string::npos ? std::string() : rest.substr(0, slash);
 }
 
-TEST(IncludeLayers, ScreenFoldersIncludeEachOtherOneWayOnly) {
-  std::map<std::string, std::set<std::string>> reaches;
+using Reaches = std::map<std::string, std::set<std::string>>;
+
+Reaches arrowsBetweenFolders(std::string_view parent) {
+  Reaches reaches;
   for (const Include& include : includesOfTheSources()) {
-    const std::string from = screenOf(include.file);
-    const std::string to = screenOf(include.target);
+    const std::string from = folderBelow(parent, include.file);
+    const std::string to = folderBelow(parent, include.target);
     if (!from.empty() && !to.empty() && from != to) reaches[from].insert(to);
   }
-  // A folder that reaches itself again through the folders it includes.
+  return reaches;
+}
+
+// Each folder that reaches itself again, with the arrows it takes to get there.
+std::vector<std::string> cyclesOf(const Reaches& reaches) {
   std::vector<std::string> cycles;
   for (const auto& [start, next] : reaches) {
     std::vector<std::vector<std::string>> paths;
@@ -136,64 +200,131 @@ TEST(IncludeLayers, ScreenFoldersIncludeEachOtherOneWayOnly) {
         break;
       }
       if (!seen.insert(path.back()).second) continue;
-      for (const std::string& n : reaches[path.back()]) {
+      const auto further = reaches.find(path.back());
+      if (further == reaches.end()) continue;
+      for (const std::string& n : further->second) {
         std::vector<std::string> longer = path;
         longer.push_back(n);
         paths.push_back(longer);
       }
     }
   }
-  EXPECT_TRUE(cycles.empty()) << ::testing::PrintToString(cycles);
+  return cycles;
 }
 
-// The screens that call the native core themselves, each for a one-off read or action whose result
-// only it shows; the README lists the same. Every other screen goes through the state holders.
-const std::map<std::string, std::string_view>& screensThatCallTheNativeCore() {
-  static const std::map<std::string, std::string_view> allowed = {
-      {"app/src/features/common/login_user_name.cc",
-       "the user name that the SSH, SFTP and SSHFS tabs log in with"},
-      {"app/src/features/connectivity_doctor/connectivity_doctor.cc",
-       "the doctor's run, fixes and report"},
-      {"app/src/features/dashboard/log_export.cc", "log export"},
-      {"app/src/features/dashboard/logout_flow.cc", "log-out"},
-      {"app/src/features/database_connection_panel/database_launch.cc",
-       "the one-shot database client launch"},
-      {"app/src/features/diagnostics_panel/audit_logs_tab.cc", "the diagnostics panel's reads"},
-      {"app/src/features/diagnostics_panel/serial_console_tab.cc", "the diagnostics panel's reads"},
-      {"app/src/features/diagnostics_panel/vm_diagnostics_tab.cc", "the diagnostics panel's reads"},
-      {"app/src/features/host_keys/host_key_change.cc",
-       "the changed host key a tab finds, and forgetting the old one once the user chose to"},
-      {"app/src/features/instance_actions/connection_runs.cc", "the one-shot external SSH launch"},
-      {"app/src/features/manual_instance/instance_lookup.cc", "the manual instance lookup"},
-      {"app/src/features/sftp/transfers/tunnel_sftp.cc",
-       "the SFTP view's own file operations through its tunnel"},
-      {"app/src/features/snapshot_manager_dialog/create_snapshot_tab.cc",
-       "a snapshot tab's boot disk"},
-      {"app/src/features/tunnel_manager/tunnel_manager_dialog.cc", "the tunnel manager's clean-up"},
-      {"app/src/features/windows_credentials_dialog/generate_password_tab.cc",
-       "the Windows password tab's user name"},
-      {"app/src/features/workspace/terminal/login_preparation.cc",
-       "authorising the SSH tab's key for the user name it logs in with"},
+TEST(IncludeLayers, ScreenFoldersIncludeEachOtherOneWayOnly) {
+  const std::vector<std::string> cycles = cyclesOf(arrowsBetweenFolders("app/src/features/"));
+  EXPECT_TRUE(cycles.empty()) << ::testing::PrintToString(cycles);
+  EXPECT_EQ(cyclesOf({{"a", {"b"}}, {"b", {"c"}}, {"c", {"a"}}}),
+            (std::vector<std::string>{"a -> b -> c -> a", "b -> c -> a -> b", "c -> a -> b -> c"}));
+}
+
+// The arrows between the state topics, each one deliberate: the instance tools' topics reach the
+// core topics, never the other way; `common/` wires the holders of the running program.
+const std::set<std::pair<std::string, std::string>>& stateTopicArrows() {
+  static const std::set<std::pair<std::string, std::string>> allowed = {
+      {"accounts", "common"},
+      {"accounts", "instances"},
+      {"accounts", "projects"},
+      {"accounts", "tunnels"},
+      {"clients", "common"},
+      {"common", "instances"},
+      {"common", "projects"},
+      {"common", "settings"},
+      {"common", "tunnels"},
+      {"database_profiles", "common"},
+      {"database_profiles", "history"},
+      {"history", "common"},
+      {"history", "instances"},
+      {"instances", "accounts"},
+      {"instances", "common"},
+      {"instances", "projects"},
+      {"projects", "accounts"},
+      {"projects", "common"},
+      {"projects", "instances"},
+      {"settings", "common"},
+      {"snapshots", "instances"},
+      {"sshfs_mounts", "common"},
+      {"sshfs_mounts", "instances"},
+      {"sshfs_mounts", "tunnels"},
+      {"tunnels", "instances"},
+      {"windows_credentials", "common"},
+      {"windows_credentials", "instances"},
+      {"workspace", "instances"},
+      {"workspace", "tunnels"},
   };
   return allowed;
 }
 
+TEST(IncludeLayers, StateTopicsReachEachOtherOnlyByTheListedArrows) {
+  constexpr std::string_view state = "app/src/state/";
+  std::vector<std::string> unlisted;
+  std::set<std::pair<std::string, std::string>> taken;
+  for (const Include& include : includesOfTheSources()) {
+    const std::string from = folderBelow(state, include.file);
+    const std::string to = folderBelow(state, include.target);
+    if (from.empty() || to.empty() || from == to) continue;
+    taken.insert({from, to});
+    if (!stateTopicArrows().contains({from, to}))
+      unlisted.push_back(arrow(include) + ": a new arrow " + from + " -> " + to);
+  }
+  EXPECT_TRUE(unlisted.empty()) << ::testing::PrintToString(unlisted);
+  for (const auto& [from, to] : stateTopicArrows()) {
+    EXPECT_TRUE(taken.contains({from, to}))
+        << "no file of " << from << " includes " << to << " any more: take the arrow off the list";
+  }
+}
+
+TEST(IncludeLayers, OnlyTheBridgeReadsTheRawWire) {
+  std::vector<std::string> readers;
+  for (const Include& include : includesOfTheSources()) {
+    if (include.target == "app/src/bridge/api/bridge_generated.io.h" &&
+        !startsWith(include.file, "app/src/bridge/"))
+      readers.push_back(arrow(include) + ": only app/src/bridge/ reads the raw wire");
+  }
+  EXPECT_TRUE(readers.empty()) << ::testing::PrintToString(readers);
+}
+
+// The README's list of the screens that call the native core themselves, file by reason.
+std::map<std::string, std::string> screensTheReadmeLetsCallTheNativeCore() {
+  std::ifstream readme(sourceRoot() / "README.md");
+  static const std::regex entry(R"re(^- `(app/src/features/[^`]+)`: (.+)$)re");
+  std::map<std::string, std::string> listed;
+  bool inList = false;
+  std::string line;
+  std::smatch match;
+  while (std::getline(readme, line)) {
+    if (startsWith(line, "## ")) inList = line == "## Screens that call the native core";
+    if (inList && std::regex_match(line, match, entry)) listed[match[1]] = match[2];
+  }
+  return listed;
+}
+
+bool callsTheNativeCore(const std::string& target) {
+  return target == "app/src/bridge/api/api.h" ||
+         target == "app/src/bridge/api/bridge_generated.h" ||
+         target == "app/src/bridge/api/bridge_generated.io.h" ||
+         startsWith(target, "app/generated/");
+}
+
 TEST(IncludeLayers, ScreensCallTheNativeCoreOnlyWhereTheReadmeSaysWhy) {
+  const auto listed = screensTheReadmeLetsCallTheNativeCore();
+  ASSERT_FALSE(listed.empty()) << "README.md has no list \"Screens that call the native core\"";
   std::vector<std::string> unlisted;
   std::set<std::string> callers;
   for (const Include& include : includesOfTheSources()) {
-    if (screenOf(include.file).empty()) continue;
-    const bool callsTheCore = include.target == "app/src/bridge/api/api.h" ||
-                              include.target == "app/src/bridge/api/bridge_generated.h" ||
-                              startsWith(include.target, "app/generated/");
-    if (!callsTheCore) continue;
+    if (folderBelow("app/src/features/", include.file).empty()) continue;
+    if (!callsTheNativeCore(include.target)) continue;
     callers.insert(include.file);
-    if (!screensThatCallTheNativeCore().contains(include.file)) unlisted.push_back(include.file);
+    if (!listed.contains(include.file))
+      unlisted.push_back(arrow(include) +
+                         ": a screen that calls the native core itself; say why in README.md's "
+                         "\"Screens that call the native core\", or go through a state holder");
   }
   EXPECT_TRUE(unlisted.empty()) << ::testing::PrintToString(unlisted);
-  for (const auto& [file, why] : screensThatCallTheNativeCore()) {
+  for (const auto& [file, why] : listed) {
     EXPECT_TRUE(callers.contains(file))
-        << file << " no longer calls the native core (" << why << "): take it off the list";
+        << file << " no longer calls the native core (" << why << "): take it off README.md's list";
   }
 }
 
