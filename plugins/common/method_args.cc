@@ -14,10 +14,6 @@ GVariant* lookup_value(GVariant* args, const char* key, const GVariantType* type
 
 }  // namespace
 
-bool method_args_have_valid_shape(GVariant* args) {
-  return args == nullptr || g_variant_is_of_type(args, G_VARIANT_TYPE(kArgsType));
-}
-
 std::optional<std::string> lookup_string(GVariant* args, const char* key) {
   g_autoptr(GVariant) value = lookup_value(args, key, G_VARIANT_TYPE_STRING);
   if (value == nullptr) return std::nullopt;

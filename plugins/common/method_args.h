@@ -13,9 +13,6 @@ namespace torvane::plugins {
 // Error code answered for arguments of the wrong shape.
 inline constexpr char kInvalidArguments[] = "invalid_arguments";
 
-// TRUE for NULL (no arguments) and for `(a{sv})`.
-bool method_args_have_valid_shape(GVariant* args);
-
 std::optional<std::string> lookup_string(GVariant* args, const char* key);
 std::optional<bool> lookup_boolean(GVariant* args, const char* key);
 

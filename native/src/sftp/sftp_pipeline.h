@@ -31,7 +31,6 @@ class SftpPipeline {
     bool isName() const { return type == 104; }
     bool isHandle() const { return type == 102; }
     bool isAttributes() const { return type == 105; }  // its body holds them
-    bool isStatus() const { return type == 101; }
   };
 
   // `receiveWindow`: the bytes of answers the server may send ahead of their reading.

@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "platform/ui/texts.h"
 #include "torvane/schema/records_vnc_client.h"
 
 namespace torvane::bridge {
@@ -20,21 +19,6 @@ inline std::string vncClientLabel(VncClientType client) {
       return "Vinagre";
   }
   return {};
-}
-
-// The English message id; screens show it through ui::tr.
-inline const char* vncQualityLabel(VncQuality quality) {
-  switch (quality) {
-    case VncQuality::high:
-      return ui::N_("High Quality");
-    case VncQuality::medium:
-      return ui::N_("Medium Quality");
-    case VncQuality::low:
-      return ui::N_("Low Quality (Faster)");
-    case VncQuality::auto_:
-      return ui::N_("Auto (Recommended)");
-  }
-  return "";
 }
 
 }  // namespace torvane::bridge

@@ -24,8 +24,6 @@ class OnePageNotebook : public Gtk::Notebook {
   // Builds the first tab's page and from now on follows the switches between tabs.
   void start();
 
-  Gtk::Widget* shownPage() { return page_.get(); }
-
  private:
   void show(int tab);
 

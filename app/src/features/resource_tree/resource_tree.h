@@ -41,7 +41,6 @@ class ResourceTree : public Gtk::Box {
   void setMenuOpener(MenuOpener opener) { openMenu_ = std::move(opener); }
 
   InstanceTreeView& treeView() { return view_; }
-  const ListArea& listArea() const { return shownArea_; }
 
  private:
   void takeProjects(MultiProjectState projects);

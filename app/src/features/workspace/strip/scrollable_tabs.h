@@ -31,7 +31,6 @@ class ScrollableTabs : public Gtk::Box {
   void update(const StripData& strip);
 
   Glib::RefPtr<Gtk::Adjustment> adjustment() { return scroller_.get_hadjustment(); }
-  bool overflowing() const { return overflow_; }
 
  private:
   void recomputeOverflow();
