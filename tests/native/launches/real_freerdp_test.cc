@@ -58,6 +58,15 @@ class RealFreeRdpTest : public ::testing::Test {
     const RdpLaunchResult launched = ops::launchRdp(server->port(), "win-1", settings);
     EXPECT_EQ(launched.client, RdpClientType::freeRdp);
     const XrdpVerdict verdict = server->nextVerdict();
+    // The client still runs: its command line and environment hold no password.
+    std::istringstream lines(fixtures::readFile(pids()));
+    for (std::string pid; lines >> pid;) {
+      for (const char* what : {"cmdline", "environ"}) {
+        EXPECT_EQ(fixtures::readFile("/proc/" + pid + "/" + what).find(*settings.password),
+                  std::string::npos)
+            << what;
+      }
+    }
     endClients();
     return verdict;
   }
