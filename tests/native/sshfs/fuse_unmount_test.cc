@@ -22,13 +22,14 @@ class FuseUnmountTest : public ::testing::Test {
   // unmounts; or always says `otherwise` when that is given.
   void installFusermount(int busyTimes, const std::string& otherwise = "") {
     const fs::path program = env.binDir() / "fusermount3";
-    std::ofstream(program) << "#!/bin/sh\n"
-                           << "echo \"$*\" >> '" << calls().string() << "'\n"
-                           << (otherwise.empty() ? "" : "echo '" + otherwise + "' >&2\nexit 1\n")
-                           << "n=$(wc -l < '" << calls().string() << "')\n"
-                           << "[ \"$n\" -gt " << busyTimes << " ] && exit 0\n"
-                           << "echo \"fusermount3: failed to unmount $3: Device or resource "
-                              "busy\" >&2\nexit 1\n";
+    std::ofstream(program)
+        << "#!/bin/sh\n"
+        << "echo \"$*\" >> '" << calls().string() << "'\n"
+        << (otherwise.empty() ? "" : "echo '" + otherwise + "' >&2\nexit 1\n") << "n=$(wc -l < '"
+        << calls().string() << "')\n"
+        << "[ \"$n\" -gt " << busyTimes << " ] && exit 0\n"
+        << "for last; do :; done\necho \"fusermount3: failed to unmount $last: Device or resource "
+           "busy\" >&2\nexit 1\n";
     fs::permissions(program, fs::perms::owner_all);
   }
   fs::path calls() const { return env.path("fusermount-calls"); }
@@ -68,7 +69,9 @@ TEST_F(FuseUnmountTest, AMountThatStaysBusyIsReportedWithWhatHoldsIt) {
 
   EXPECT_EQ(callsMade().size(), 4u) << "one try, and one after each wait";
   EXPECT_EQ(waited.size(), 3u);
-  EXPECT_NE(said.find("Device or resource busy"), std::string::npos) << said;
+  EXPECT_NE(said.find("failed to unmount /home/me/gcp-mounts/vm-1: Device or resource busy"),
+            std::string::npos)
+      << said;
   EXPECT_NE(said.find("it stayed in use: no program of this user has a file or folder open there"),
             std::string::npos)
       << said;
