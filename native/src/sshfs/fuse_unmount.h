@@ -30,8 +30,8 @@ struct UnmountRetry {
 std::string fuseUnmount(const std::string& mountPoint, bool lazy, const UnmountRetry& retry = {});
 
 // The programs with a file or folder open in the mount, in words ("bash (pid 12) has its working
-// folder there, less (pid 13) has /m/a.txt open"); empty when none of those this user may look
-// into has.
+// folder open there; less (pid 13) has /m/a.txt open there"); empty when none of those this user
+// may look into has.
 std::string holdersOf(const std::string& mountPoint);
 
 }  // namespace torvane::native
