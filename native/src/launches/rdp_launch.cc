@@ -2,12 +2,16 @@
 #include <sstream>
 
 #include "native/generated/handlers.h"
+#include "native/src/core/native_errors.h"
 #include "native/src/launches/detached_launch.h"
 #include "native/src/launches/launch_values.h"
 #include "native/src/launches/remote_desktop_launch.h"
 
 namespace torvane::native {
 namespace {
+
+// FreeRDP reads the password into a buffer of 512 bytes, its end included.
+constexpr size_t kFreeRdpPasswordBytes = 511;
 
 std::string remminaSettings(const RdpSettings& settings) {
   std::ostringstream file;
@@ -37,10 +41,16 @@ void launchFreeRdp(const std::string& program, uint16_t port, const std::string&
   }
   std::optional<std::string> input;
   if (settings.password && settings.username) {
-    // The password goes through standard input, never the command line. FreeRDP asks for what the
-    // command line left out: the domain (an empty answer) before the password.
+    // The password goes through standard input, never the command line. Given /u: (with /d: or
+    // without), FreeRDP's "/from-stdin:force" asks for the password alone, one line read up to its
+    // newline, and asks for nothing else once it has a user and a password: the input is that one
+    // line. FreeRDP keeps the first kFreeRdpPasswordBytes of it.
+    if (settings.password->size() > kFreeRdpPasswordBytes) {
+      throw NativeErrorException("The password is too long for FreeRDP, which takes at most " +
+                                 std::to_string(kFreeRdpPasswordBytes) + " bytes");
+    }
     argv.push_back("/from-stdin:force");
-    input = (settings.domain ? "" : "\n") + *settings.password + "\n";
+    input = *settings.password + "\n";
   }
   launchDetached(argv, input);
 }

@@ -93,7 +93,41 @@ TEST_F(RemoteDesktopLaunchTest, TheRdpPasswordGoesThroughStandardInputOnly) {
 
   ASSERT_TRUE(clients.waitForRun("xfreerdp3"));
   EXPECT_FALSE(anyArgumentHolds(clients.argv("xfreerdp3"), kSecret));
-  EXPECT_NE(clients.input("xfreerdp3").find(kSecret + "\n"), std::string::npos);
+  EXPECT_EQ(clients.input("xfreerdp3"), kSecret + "\n");
+}
+
+// Given /u:, with /d: or without, "/from-stdin:force" makes FreeRDP ask for the password alone:
+// an empty line before it would be taken as the password (the real client's login:
+// RealFreeRdpTest).
+TEST_F(RemoteDesktopLaunchTest, FreeRdpIsGivenThePasswordAloneWithADomainOrWithout) {
+  clients.install("xfreerdp");
+  RdpSettings settings = rdpSettings(RdpClientType::freeRdp, kSecret);
+
+  ops::launchRdp(40123, "vm-win", settings);
+  ASSERT_TRUE(clients.waitForRun("xfreerdp"));
+  const auto argv = clients.argv("xfreerdp");
+  EXPECT_NE(std::find(argv.begin(), argv.end(), "/from-stdin:force"), argv.end());
+  EXPECT_EQ(clients.input("xfreerdp"), kSecret + "\n");
+
+  fs::remove(clients.env().path("client-records/xfreerdp.argv"));
+  settings.domain = "CORP";
+  ops::launchRdp(40123, "vm-win", settings);
+  ASSERT_TRUE(clients.waitForRun("xfreerdp"));
+  const auto withDomain = clients.argv("xfreerdp");
+  EXPECT_NE(std::find(withDomain.begin(), withDomain.end(), "/d:CORP"), withDomain.end());
+  EXPECT_EQ(clients.input("xfreerdp"), kSecret + "\n");
+}
+
+TEST_F(RemoteDesktopLaunchTest, APasswordLongerThanFreeRdpReadsIsRefusedInWords) {
+  clients.install("xfreerdp");
+
+  try {
+    ops::launchRdp(40123, "vm-win", rdpSettings(RdpClientType::freeRdp, std::string(512, 'p')));
+    FAIL() << "a password FreeRDP would cut was passed";
+  } catch (const NativeErrorException& e) {
+    EXPECT_NE(std::string(e.what()).find("too long for FreeRDP"), std::string::npos) << e.what();
+  }
+  EXPECT_FALSE(fs::exists(clients.env().path("client-records/xfreerdp.argv")));
 }
 
 TEST_F(RemoteDesktopLaunchTest, ClientsRunInASessionOfTheirOwn) {

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,16 @@ class SshfsMountTest : public ::testing::Test {
 
 fixtures::SshdServer* SshfsMountTest::sshd = nullptr;
 
+// `fusermount3 -u` in a terminal, tried again while the mount is busy: on a desktop something
+// looks into every new mount (gvfs's trash, for one) and holds it for a moment.
+bool unmountAsTheUserWould(const std::string& mountPoint) {
+  return fixtures::waitUntil(
+      [&] {
+        return runProcess({"fusermount3", "-u", mountPoint}).exitCode == 0;
+      },
+      std::chrono::seconds(60));
+}
+
 TEST_F(SshfsMountTest, MountsTheVmsDirectoryAndUnmountsIt) {
   const std::string mountPoint = (localDir / "vm-mount-home").string();
 
@@ -100,7 +111,7 @@ TEST_F(SshfsMountTest, AnOsLoginVmIsMountedUnderTheNameItsProfileGives) {
 TEST_F(SshfsMountTest, AMountGoneBehindItsBackIsDroppedFromTheList) {
   const std::string mountPoint = (localDir / "gone").string();
   ASSERT_TRUE(mount(sftp.user(), mountPoint, port).success);
-  ASSERT_EQ(runProcess({"fusermount3", "-u", mountPoint}).exitCode, 0);
+  ASSERT_TRUE(unmountAsTheUserWould(mountPoint));
 
   EXPECT_TRUE(ops::refreshSshfsMountStatus()->empty());
 }
@@ -248,6 +259,74 @@ TEST_F(SshfsMountTest, UnmountAllEndsEveryMount) {
   EXPECT_TRUE((*results)[0].success && (*results)[1].success);
   EXPECT_FALSE(sshfsMountedAt((localDir / "one").string()));
   EXPECT_FALSE(sshfsMountedAt((localDir / "two").string()));
+}
+
+TEST_F(SshfsMountTest, AMountBusyForAMomentIsUnmountedOnceItIsFree) {
+  const std::string mountPoint = (localDir / "busy-a-moment").string();
+  const LazyUnmountAtEnd release{mountPoint};
+  ASSERT_TRUE(mount(sftp.user(), mountPoint, port).success);
+  // Something looking into the new mount, as a desktop's trash or file manager does.
+  fixtures::ChildProcess looker({"sh", "-c", "cd \"$0\" && exec sleep 600", mountPoint});
+  const fs::path cwd = "/proc/" + std::to_string(looker.pid()) + "/cwd";
+  ASSERT_TRUE(fixtures::waitUntil([&] {
+    std::error_code error;
+    return fs::read_symlink(cwd, error) == fs::path(mountPoint);
+  }));
+  // The real fusermount3, each of its runs counted.
+  const fs::path bin = sftp.env().path("bin-fusermount");
+  fs::create_directories(bin);
+  const fs::path runs = sftp.env().path("fusermount-runs");
+  std::ofstream(bin / "fusermount3")
+      << "#!/bin/sh\necho run >> '" << runs.string() << "'\nexec /usr/bin/fusermount3 \"$@\"\n";
+  fs::permissions(bin / "fusermount3", fs::perms::owner_all);
+  sftp.env().setVariable("PATH", bin.string() + ":" + std::getenv("PATH"));
+  const auto runsSoFar = [&] {
+    std::ifstream in(runs);
+    size_t lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    return lines;
+  };
+
+  auto unmounting = std::async(std::launch::async, [&] { return ops::sshfsUnmount(mountPoint); });
+  // A second run means the first found the mount busy: the looker goes now.
+  ASSERT_TRUE(fixtures::waitUntil([&] { return runsSoFar() >= 2; })) << "no second try";
+  looker.sendSignal(SIGKILL);
+  const UnmountResult unmounted = unmounting.get();
+
+  EXPECT_TRUE(unmounted.success) << unmounted.error.value_or("");
+  EXPECT_FALSE(anythingMountedAt(mountPoint));
+  EXPECT_TRUE(ops::refreshSshfsMountStatus()->empty());
+}
+
+TEST_F(SshfsMountTest, AMountThatStaysInUseIsKeptAndWhatHoldsItIsNamed) {
+  const std::string mountPoint = (localDir / "in-use").string();
+  const LazyUnmountAtEnd release{mountPoint};
+  ASSERT_TRUE(mount(sftp.user(), mountPoint, port).success);
+  // A shell left in the folder, as a terminal's would be.
+  fixtures::ChildProcess shell({"sh", "-c", "cd \"$0\" && exec sleep 600", mountPoint});
+  const fs::path cwd = "/proc/" + std::to_string(shell.pid()) + "/cwd";
+  ASSERT_TRUE(fixtures::waitUntil([&] {
+    std::error_code error;
+    return fs::read_symlink(cwd, error) == fs::path(mountPoint);
+  }));
+
+  const UnmountResult held = ops::sshfsUnmount(mountPoint);
+
+  EXPECT_FALSE(held.success);
+  const std::string said = held.error.value_or("");
+  EXPECT_NE(said.find("busy"), std::string::npos) << said;
+  EXPECT_NE(said.find("sleep (pid " + std::to_string(shell.pid()) +
+                      ") has its working folder open there"),
+            std::string::npos)
+      << said;
+  EXPECT_TRUE(sshfsMountedAt(mountPoint));
+  EXPECT_EQ(ops::refreshSshfsMountStatus()->size(), 1u) << "a mount not unmounted stays listed";
+
+  shell.sendSignal(SIGKILL);
+  ASSERT_TRUE(shell.waitForExit(std::chrono::seconds(30)));
+  const UnmountResult freed = ops::sshfsUnmount(mountPoint);
+  EXPECT_TRUE(freed.success) << freed.error.value_or("");
+  EXPECT_FALSE(anythingMountedAt(mountPoint));
 }
 
 TEST_F(SshfsMountTest, AMountOpensInTheFileManager) {
