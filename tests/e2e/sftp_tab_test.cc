@@ -11,6 +11,9 @@
 #include <gtkmm/textview.h>
 #include <gtkmm/window.h>
 
+#include <signal.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -28,6 +31,7 @@
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/tunnels/tunnel_key.h"
 #include "app/src/state/workspace/workspace_provider.h"
+#include "platform/async/fake_clock.h"
 #include "platform/ui/root_layer.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/fake_preference_store/test_app_services.h"
@@ -314,8 +318,23 @@ class SftpTabEndToEnd : public ::testing::Test {
   static fixtures::SshdServer* betaTwin_;
   static fixtures::LocalCloud* cloud_;
   static TorvaneMessenger* messenger_;
+  // The pid of the newest tunnel CLI run to `vm`'s port 22 (the wrapper execs the CLI).
+  static int tunnelPidOf(const std::string& vm) {
+    int pid = -1;
+    for (const auto& run : cloud_->cliInvocations()) {
+      const auto argv = run["argv"].get<std::vector<std::string>>();
+      const auto has = [&](const std::string& word) {
+        return std::find(argv.begin(), argv.end(), word) != argv.end();
+      };
+      if (has("start-iap-tunnel") && has(vm) && has("22")) pid = run["pid"].get<int>();
+    }
+    return pid;
+  }
+
   app::testing::FakePreferenceStore store_;
   std::unique_ptr<app::testing::TestAppServices> services_;
+  // For a test whose tunnels' health ticks it runs itself; it outlives the container.
+  async::FakeClock ticks_;
   std::unique_ptr<state::ProviderContainer> container_;
   Gtk::Window window_;
   ui::RootLayer root_;
@@ -427,6 +446,47 @@ TEST_F(SftpTabEndToEnd, ATransferCancelledHalfWayLeavesNothingAndIsRetried) {
   EXPECT_EQ(items(view)[0].status, TransferStatus::active);
   ASSERT_TRUE(pumpUntil([&] { return allDone(view, 1); })) << items(view)[0].error.value_or("");
   EXPECT_TRUE(fixtures::readFile(work_ / "big.bin") == content);
+}
+
+// The tunnel's CLI process dies as in a network fault; the health ticks notice it and open the
+// tunnel again on a new port. The tab carries on there by itself: its Refresh lists and its upload
+// lands on the VM with no Reconnect pressed.
+TEST_F(SftpTabEndToEnd, ATabFollowsItsTunnelReconnectedOnANewPortWithNoButtonPressed) {
+  container_ = std::make_unique<state::ProviderContainer>(ticks_);
+  app::SftpDualView& view = openTab();
+  const std::string key = app::makeTunnelKey({kProject, kZone, kVm}, 22);
+  const auto tunnel = [&] {
+    return container_->read(app::activeConnectionsProvider).find(key);
+  };
+  ASSERT_TRUE(tunnel() && tunnel()->localPort);
+  const int oldPort = *tunnel()->localPort;
+  const int pid = tunnelPidOf(kVm);
+  ASSERT_GT(pid, 0);
+  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+
+  // The first tick finds it dead; the one after opens it again.
+  ticks_.advance(app::ConnectionsNotifier::kHealthCheckPeriod);
+  ASSERT_TRUE(pumpUntil([&] { return tunnel()->status == app::TunnelStatus::reconnecting; },
+                        std::chrono::seconds(120)));
+  ticks_.advance(app::ConnectionsNotifier::kHealthCheckPeriod);
+  ASSERT_TRUE(pumpUntil([&] { return tunnel()->status == app::TunnelStatus::connected; },
+                        std::chrono::seconds(180)))
+      << tunnel()->errorMessage.value_or("");
+  ASSERT_NE(*tunnel()->localPort, oldPort);
+
+  fixtures::writeFile(work_ / "after.txt", "written while the tunnel was down");
+  dynamic_cast<Gtk::Button&>(*ui::findByName(view, "sftp-refresh")).clicked();
+  ASSERT_TRUE(pumpUntil([&] {
+    const std::vector<std::string> names = shownNames(view);
+    return std::find(names.begin(), names.end(), "after.txt") != names.end();
+  })) << view.browser().notifier().state().error.value_or("");
+  auto* bar = ui::findByName(*panel_, "sftp-tunnel-closed");
+  EXPECT_FALSE(bar && bar->is_visible()) << "nothing is left to reconnect";
+
+  fixtures::writeFile(local_ / "up.txt", "sent over the new port");
+  ASSERT_TRUE(uploadWithTheButton(view, local_ / "up.txt"))
+      << view.browser().notifier().state().error.value_or("");
+  EXPECT_EQ(fixtures::readFile(work_ / "up.txt"), "sent over the new port");
 }
 
 TEST_F(SftpTabEndToEnd, ATextAndAPictureArePreviewed) {

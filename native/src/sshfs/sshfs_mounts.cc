@@ -98,6 +98,7 @@ std::optional<SshfsMount> leftoverMount(const MountInfoEntry& entry) {
   mount.tunnelPort = source->tunnelPort;
   mount.options.readOnly = hasOption(entry.options, "ro");
   mount.readOnly() = mount.options.readOnly;
+  mount.adopted = true;
   return mount;
 }
 

@@ -33,7 +33,8 @@ wire::List<UnmountResult> sshfsUnmountAll() {
   adoptLeftoverMounts();
   std::vector<UnmountResult> results;
   for (const auto& mount : MountTable::shared().all()) {
-    results.push_back(unmountSshfs(mount.localPath, false));
+    // What this run mounted: a mount an ended run left is ended only when asked for by itself.
+    if (!mount.adopted) results.push_back(unmountSshfs(mount.localPath, false));
   }
   return wire::makeList(std::move(results));
 }

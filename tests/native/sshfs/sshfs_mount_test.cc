@@ -82,6 +82,7 @@ TEST_F(SshfsMountTest, MountsTheVmsDirectoryAndUnmountsIt) {
   EXPECT_EQ(mounts->front().tunnelPort, port);
   EXPECT_EQ(mounts->front().id, result.mount->id);
   EXPECT_FALSE(mounts->front().stale);
+  EXPECT_FALSE(mounts->front().adopted) << "this run made it";
 
   const UnmountResult unmounted = ops::sshfsUnmount(mountPoint);
 
@@ -182,6 +183,9 @@ TEST_F(SshfsMountTest, TheMountOfAKilledRunIsListedAndUnmountedByTheNextOne) {
   EXPECT_EQ(left.username, sftp.user());
   EXPECT_EQ(left.tunnelPort, otherPort);
   EXPECT_TRUE(left.stale) << "its tunnel ended with the run";
+  EXPECT_TRUE(left.adopted) << "the ended run made it";
+  EXPECT_TRUE(ops::sshfsUnmountAll()->empty()) << "unmounting all ends what this run mounted";
+  EXPECT_TRUE(sshfsMountedAt(mountPoint));
 
   const UnmountResult unmounted = ops::sshfsUnmount(mountPoint);
   EXPECT_TRUE(unmounted.success) << unmounted.error.value_or("");

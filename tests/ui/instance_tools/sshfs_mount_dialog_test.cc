@@ -551,7 +551,7 @@ TEST_F(SshfsMountDialogTest, UnmountAllAsksFirstAndDismissingUnmountsNothing) {
   showTab(1);
   press("sshfs-unmount-all");
   ASSERT_NE(byName("confirm-dialog"), nullptr);
-  EXPECT_NE(byText("Are you sure you want to unmount all SSHFS mounts?"), nullptr);
+  EXPECT_NE(byText("Unmount the 2 SSHFS mounts this program made?"), nullptr);
   ui::testing::pressKey(*byName("confirm-dialog"), GDK_KEY_Escape);
   settle();
   EXPECT_EQ(calls("sshfsUnmountAll"), 0);
@@ -562,6 +562,110 @@ TEST_F(SshfsMountDialogTest, UnmountAllAsksFirstAndDismissingUnmountsNothing) {
   press("sshfs-unmount-all");
   press("dialog-confirm");
   ASSERT_TRUE(pumpUntil([&] { return calls("sshfsUnmountAll") == 1; }));
+}
+
+// The names of the page's VM headings and cards, in the order they are shown.
+std::vector<std::string> headingsAndCards(Gtk::Widget& page) {
+  std::vector<std::string> names;
+  for (Gtk::Widget* widget : ui::findAll(page, [](Gtk::Widget&) { return true; })) {
+    const std::string name = widget->get_name();
+    const bool card = name.starts_with("sshfs-mount-card-") &&
+                      name.find_first_not_of("0123456789", 17) == std::string::npos;
+    const bool heading = name == "sshfs-this-instance" ||
+                         (name.starts_with("sshfs-other-instance-") &&
+                          name.find_first_not_of("0123456789", 21) == std::string::npos);
+    if (card || heading) names.push_back(name);
+  }
+  return names;
+}
+
+// Two VMs of one name in two projects, and a mount of a third VM that an earlier run left: each
+// is under its own VM's heading, which names its project and zone; only this VM's is "This
+// instance"; Unmount All asks for what this run mounted and no more.
+TEST_F(SshfsMountDialogTest, MountsAreGroupedUnderTheVmTheyBelongTo) {
+  SshfsMount left = mountOf("vm-mount", "project-one", "/c");
+  left.stale = true;
+  left.adopted = true;
+  program({mountOf("web-1", "proj-b", "/b"), mountOf("web-1", "proj-a", "/a"), left});
+  open();
+  showTab(1);
+  ASSERT_TRUE(pumpUntil([&] { return textOf("sshfs-mount-badge") == "3"; }));
+  Gtk::Widget& page = *byName("sshfs-active-mounts-tab");
+  EXPECT_EQ(headingsAndCards(page),
+            (std::vector<std::string>{"sshfs-this-instance", "sshfs-mount-card-1",
+                                      "sshfs-other-instance-0", "sshfs-mount-card-0",
+                                      "sshfs-other-instance-1", "sshfs-mount-card-2"}));
+  EXPECT_EQ(textOf("sshfs-this-instance"), "This instance (web-1)");
+  EXPECT_EQ(textOf("sshfs-this-instance-place"), "Project proj-a, zone us-central1-a");
+  EXPECT_EQ(textOf("sshfs-other-instance-0"), "Other instance (web-1)");
+  EXPECT_EQ(textOf("sshfs-other-instance-0-place"), "Project proj-b, zone us-central1-a");
+  EXPECT_EQ(textOf("sshfs-other-instance-1"), "Other instance (vm-mount)");
+  EXPECT_EQ(textOf("sshfs-other-instance-1-place"), "Project project-one, zone us-central1-a");
+  EXPECT_EQ(textOf("sshfs-mount-card-2-adopted"), "Earlier run");
+  EXPECT_EQ(byName("sshfs-mount-card-0-adopted"), nullptr);
+
+  press("sshfs-unmount-all");
+  ASSERT_NE(byName("confirm-dialog"), nullptr);
+  EXPECT_EQ(textOf("dialog-text"),
+            "Unmount the 2 SSHFS mounts this program made? Mounts left by an earlier run stay "
+            "mounted.");
+  ui::testing::pressKey(*byName("confirm-dialog"), GDK_KEY_Escape);
+  settle();
+
+  useSpanish(true);
+  settle();
+  EXPECT_EQ(textOf("sshfs-this-instance"), "Esta instancia (web-1)");
+  EXPECT_EQ(textOf("sshfs-other-instance-0").find("Other"), std::string::npos);
+  useSpanish(false);
+}
+
+TEST_F(SshfsMountDialogTest, UnmountAllIsOfferedForTwoMountsOfThisRunOnly) {
+  SshfsMount left = mountOf("vm-mount", "project-one", "/c");
+  left.adopted = true;
+  program({mountOf("web-1", "proj-a", "/a"), left});
+  open();
+  showTab(1);
+  ASSERT_TRUE(pumpUntil([&] { return textOf("sshfs-mount-badge") == "2"; }));
+  EXPECT_EQ(textOf("sshfs-mount-count"), "2 active mounts");
+  EXPECT_EQ(byName("sshfs-unmount-all"), nullptr) << "it would end one mount: its card does";
+}
+
+// A mount whose tunnel ended is marked so; once the VM's tunnel is open again on another port its
+// card offers to mount it again, which ends the dead mount and makes it through the new port.
+TEST_F(SshfsMountDialogTest, AStaleMountIsMountedAgainThroughTheTunnelAsItIsNow) {
+  SshfsMount dead = mountOf("web-1", "proj-a", "/a");
+  dead.stale = true;
+  program({dead});
+  open();
+  showTab(1);
+  ASSERT_TRUE(pumpUntil([&] { return byName("sshfs-mount-card-0-stale") != nullptr; }));
+  EXPECT_EQ(byName("sshfs-mount-card-0-mount-again"), nullptr) << "no tunnel to mount through";
+
+  answer("refreshSshfsMountStatus", wire::makeList<SshfsMount>({dead}));
+  openTunnel("proj-a", 40023);
+  ASSERT_TRUE(pumpUntil([&] { return byName("sshfs-mount-card-0-mount-again") != nullptr; }));
+  EXPECT_NE(textOf("sshfs-mount-card-0-stale-reason").find("port 40023"), std::string::npos);
+  EXPECT_NE(textOf("sshfs-info-text").find("port 40023"), std::string::npos)
+      << "the Mount page names the tunnel as it is now";
+
+  answer("sshfsUnmount", UnmountResult{true, std::nullopt, "/a"});
+  answer("sshfsMount", MountResult{true, std::nullopt, std::nullopt, "/a"});
+  SshfsMount again = mountOf("web-1", "proj-a", "/a");
+  again.tunnelPort = 40023;
+  answer("refreshSshfsMountStatus", wire::makeList<SshfsMount>({again}));
+  press("sshfs-mount-card-0-mount-again");
+  ASSERT_TRUE(pumpUntil([&] { return calls("sshfsMount") == 1; }));
+  EXPECT_EQ(std::get<0>(sent<std::string>("sshfsUnmount")), "/a");
+  const auto [project, zone, instance, user, remote, local, port] =
+      sent<std::string, std::string, std::string, std::string, std::string, std::string, uint16_t>(
+          "sshfsMount");
+  EXPECT_EQ(instance, "web-1");
+  EXPECT_EQ(user, "ada");
+  EXPECT_EQ(remote, "/var/log");
+  EXPECT_EQ(local, "/a");
+  EXPECT_EQ(port, 40023);
+  ASSERT_TRUE(pumpUntil([&] { return byName("sshfs-mount-card-0-stale") == nullptr; }));
+  EXPECT_EQ(textOf("sshfs-active-success-text"), "Mounted successfully: /a");
 }
 
 // As the overview tab calls it: a new tunnel is announced first, an existing one is not.

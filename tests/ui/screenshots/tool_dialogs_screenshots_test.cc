@@ -1,8 +1,9 @@
-// Pictures of the SSHFS mount dialog, the Windows password dialog, the database panel and the
-// account dialog over the application window, in the light and the dark theme. The test checks that
-// each picture was written and that the dialog shows its data; how they look is for people to
-// judge.
+// Pictures of the SSHFS mount dialog (its Mount page, and its active mounts in both languages), the
+// Windows password dialog, the database panel and the account dialog over the application window,
+// in the light and the dark theme. The test checks that each picture was written and that the
+// dialog shows its data; how they look is for people to judge.
 #include <gtest/gtest.h>
+#include <gtkmm/notebook.h>
 #include <gtkmm/treeview.h>
 #include <gtkmm/window.h>
 
@@ -33,17 +34,25 @@ namespace keys = preference_keys;
 
 constexpr const char* kZone = "europe-west1-b";
 
-SshfsMount mountOf(const std::string& instance, const std::string& remote,
-                   const std::string& local) {
+SshfsMount mountOf(const std::string& instance, const std::string& remote, const std::string& local,
+                   const std::string& project = "alpha-project") {
   SshfsMount m;
   m.id = instance + local;
-  m.projectId = "alpha-project";
+  m.projectId = project;
   m.zone = kZone;
   m.instanceName = instance;
   m.remotePath = remote;
   m.localPath = local;
   m.username = "ada_lovelace";
   m.tunnelPort = 40022;
+  return m;
+}
+
+SshfsMount leftMount() {
+  SshfsMount m = mountOf("vm-mount", "/data", "/home/ada/gcp-mounts/vm-mount-data");
+  m.tunnelPort = 40007;
+  m.stale = true;
+  m.adopted = true;
   return m;
 }
 
@@ -57,7 +66,8 @@ WindowsCredential credentialOf(const std::string& instance, const std::string& u
   return c;
 }
 
-enum class Tool { sshfs, windows, database, accounts };
+// `sshfsMounts`: the SSHFS dialog on its page of active mounts.
+enum class Tool { sshfs, sshfsMounts, windows, database, accounts };
 
 struct Picture {
   const char* file;
@@ -111,7 +121,11 @@ class ToolDialogScreenshots : public ScreenTest, public ::testing::WithParamInte
         op("refreshSshfsMountStatus"),
         wire::makeList<SshfsMount>(
             {mountOf("web-frontend", "/var/log", "/home/ada/gcp-mounts/web-frontend-log"),
-             mountOf("db-primary", "/srv/backups", "/home/ada/gcp-mounts/db-backups")}));
+             mountOf("db-primary", "/srv/backups", "/home/ada/gcp-mounts/db-backups"),
+             // A namesake in another project, and a dead mount an earlier run left.
+             mountOf("web-frontend", "/srv/www", "/home/ada/gcp-mounts/beta-web-frontend-www",
+                     "beta-project"),
+             leftMount()}));
     core().replyValue(op("getDefaultSshfsMountPoint"),
                       std::string("/home/ada/gcp-mounts/web-frontend-home"));
     core().replyValue(
@@ -141,7 +155,13 @@ class ToolDialogScreenshots : public ScreenTest, public ::testing::WithParamInte
     const ScreenContext onTop{app_->root(), container()};
     switch (GetParam().tool) {
       case Tool::sshfs:
+      case Tool::sshfsMounts:
         async::spawn(showSshfsMountDialog(onTop, {"alpha-project", kZone, "web-frontend"}, 40022));
+        if (GetParam().tool == Tool::sshfsMounts) {
+          settle();
+          auto* tabs = dynamic_cast<Gtk::Notebook*>(ui::findByName(app_->root(), "sshfs-tabs"));
+          if (tabs != nullptr) tabs->set_current_page(1);
+        }
         break;
       case Tool::windows:
         async::spawn(showWindowsCredentialsDialog(onTop, {"alpha-project", kZone, "web-frontend"}));
@@ -208,6 +228,14 @@ INSTANTIATE_TEST_SUITE_P(
                 "/home/ada/gcp-mounts/web-frontend-home"},
         Picture{"sshfs-mount-dialog-dark.png", "dark", Tool::sshfs,
                 "/home/ada/gcp-mounts/web-frontend-home"},
+        Picture{"sshfs-active-mounts-light-en.png", "light", Tool::sshfsMounts,
+                "Other instance (web-frontend)"},
+        Picture{"sshfs-active-mounts-dark-en.png", "dark", Tool::sshfsMounts,
+                "Other instance (web-frontend)"},
+        Picture{"sshfs-active-mounts-light-es.png", "light", Tool::sshfsMounts,
+                "Otra instancia (web-frontend)", "es"},
+        Picture{"sshfs-active-mounts-dark-es.png", "dark", Tool::sshfsMounts,
+                "Otra instancia (web-frontend)", "es"},
         Picture{"windows-password-dialog-light.png", "light", Tool::windows,
                 "Generated Credential"},
         Picture{"windows-password-dialog-dark.png", "dark", Tool::windows, "Generated Credential"},

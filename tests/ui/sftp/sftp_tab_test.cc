@@ -5,6 +5,7 @@
 
 #include <gtkmm/stack.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -148,18 +149,14 @@ TEST_F(SftpTabTest, FailuresStayUntilTheTabIsClosed) {
   }
 }
 
-struct LostTunnel {
-  const char* what;
-  // What happens to the tab's tunnel on port 40022 while the tab shows its files.
-  void (*lose)(ConnectionsNotifier& tunnels);
-};
-
-void PrintTo(const LostTunnel& c, std::ostream* out) {
-  *out << c.what;
-}
-
-class SftpTabReconnect : public SftpTabTest, public ::testing::WithParamInterface<LostTunnel> {
+class SftpTabTunnel : public SftpTabTest {
  protected:
+  SftpTabTunnel() {
+    core().clearReplies(op("startConnection"));
+    core().replyValue(op("startConnection"), uint16_t{40022});
+    core().replyValue(op("startConnection"), uint16_t{40023});
+  }
+
   bool barShown(const std::string& id) {
     Gtk::Widget* bar = ui::findByName(*tab(id), "sftp-tunnel-closed");
     return bar && bar->is_visible();
@@ -167,19 +164,51 @@ class SftpTabReconnect : public SftpTabTest, public ::testing::WithParamInterfac
   std::string browserPath(const std::string& id) {
     return tab(id)->view()->browser().notifier().state().currentPath;
   }
+  // The tab of web-1, showing /var/log over the tunnel on port 40022.
+  std::string openOnVarLog() {
+    const std::string id = workspace().openSftp(vm("web-1"));
+    EXPECT_TRUE(pumpUntil([&] { return tab(id)->view() != nullptr; }));
+    // After the first listing, of the home folder, so that it cannot overtake this one.
+    EXPECT_TRUE(pumpUntil([&] {
+      const SftpBrowserState state = tab(id)->view()->browser().notifier().state();
+      return !state.isLoading && state.currentPath == "/home/jane";
+    }));
+    torvane::testing::awaitFuture(tab(id)->view()->browser().notifier().navigateTo("/var/log"))
+        .value();
+    EXPECT_FALSE(barShown(id));
+    return id;
+  }
+  int tunnelPort() {
+    const TunnelStatePtr tunnel =
+        container().read(activeConnectionsProvider).find("proj-a:zone-a:web-1:22");
+    return tunnel && tunnel->localPort ? *tunnel->localPort : 0;
+  }
+  // The port the n-th listing went to.
+  int listedOn(int n) {
+    const torvane::testing::Bytes sent = core().callArguments(op("sftpListDir"), n);
+    wire::WireReader reader(sent.data(), sent.size());
+    wire::readValue(reader, wire::Tag<std::string>{});
+    return wire::readValue(reader, wire::Tag<uint16_t>{});
+  }
+  // The user's Refresh lists the folder on show through the tunnel as it is now.
+  void expectRefreshThroughTheTunnel(const std::string& id) {
+    const int listings = core().callCount(op("sftpListDir"));
+    press("sftp-refresh");
+    ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("sftpListDir")) > listings; }));
+    settle();
+    EXPECT_EQ(listedOn(core().callCount(op("sftpListDir")) - 1), tunnelPort());
+    EXPECT_EQ(browserPath(id), "/var/log") << "the folder on show stays";
+    SftpBrowserNotifier& browser = tab(id)->view()->browser().notifier();
+    EXPECT_FALSE(browser.state().error.has_value()) << browser.state().error.value_or("");
+  }
 };
 
-TEST_P(SftpTabReconnect, OffersReconnectAndKeepsTheFolderShown) {
-  core().clearReplies(op("startConnection"));
-  core().replyValue(op("startConnection"), uint16_t{40022});
-  core().replyValue(op("startConnection"), uint16_t{40023});
-  const std::string id = workspace().openSftp(vm("web-1"));
-  ASSERT_TRUE(pumpUntil([&] { return tab(id)->view() != nullptr; }));
+TEST_F(SftpTabTunnel, AClosedTunnelIsOfferedAgainAndTheFolderStaysShown) {
+  const std::string id = openOnVarLog();
   SftpBrowserNotifier& browser = tab(id)->view()->browser().notifier();
-  torvane::testing::awaitFuture(browser.navigateTo("/var/log")).value();
-  EXPECT_FALSE(barShown(id));
-
-  GetParam().lose(container().notifier(activeConnectionsProvider));
+  async::spawn(
+      container().notifier(activeConnectionsProvider).disconnect({"proj-a", "zone-a", "web-1"}, 22),
+      "test disconnect");
   settle();
   ASSERT_TRUE(barShown(id));
   EXPECT_EQ(ui::textOf(*ui::findByName(*tab(id), "sftp-reconnect")), "Reconnect");
@@ -195,31 +224,49 @@ TEST_P(SftpTabReconnect, OffersReconnectAndKeepsTheFolderShown) {
   settle();
   EXPECT_EQ(browserPath(id), "/var/log") << "the folder on show is listed again";
   EXPECT_FALSE(browser.state().error.has_value()) << "the listing went through the new tunnel";
-  const TunnelStatePtr tunnel =
-      container().read(activeConnectionsProvider).find("proj-a:zone-a:web-1:22");
-  ASSERT_TRUE(tunnel);
-  EXPECT_EQ(tab(id)->view()->browser().notifier().services().remote->endpoint().port,
-            *tunnel->localPort);
+  EXPECT_EQ(tab(id)->view()->browser().notifier().services().remote->endpoint().port, tunnelPort());
+  expectRefreshThroughTheTunnel(id);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Losses, SftpTabReconnect,
-    ::testing::Values(
-        LostTunnel{"closed in the tunnel manager",
-                   [](ConnectionsNotifier& tunnels) {
-                     async::spawn(tunnels.disconnect({"proj-a", "zone-a", "web-1"}, 22),
-                                  "test disconnect");
-                   }},
-        LostTunnel{
-            "opened again elsewhere on a new port",
-            [](ConnectionsNotifier& tunnels) {
-              async::spawn(tunnels.connect({"proj-a", "zone-a", "web-1"}, 22), "test connect");
-            }}),
-    [](const auto& info) {
-      std::string name = info.param.what;
-      std::erase(name, ' ');
-      return name;
-    });
+// The tunnel comes back on another port without the tab: the tab carries on over it by itself,
+// with no bar to press; a refusal to use the old port is not shown as the state of things.
+TEST_F(SftpTabTunnel, ATunnelBackOnANewPortIsFollowedWithNoButtonPressed) {
+  struct Case {
+    const char* what;
+    std::function<void()> bringBack;
+  };
+  const Case cases[] = {
+      {"reconnected by the health ticks after its process died",
+       [this] {
+         core().replyValue(op("checkConnectionHealth"), false);
+         clock_.advance(ConnectionsNotifier::kHealthCheckPeriod);
+         settle();
+         clock_.advance(ConnectionsNotifier::kHealthCheckPeriod);
+       }},
+      {"opened again elsewhere",
+       [this] {
+         async::spawn(container()
+                          .notifier(activeConnectionsProvider)
+                          .connect({"proj-a", "zone-a", "web-1"}, 22),
+                      "test connect");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string id = openOnVarLog();
+    c.bringBack();
+    ASSERT_TRUE(pumpUntil([&] { return tunnelPort() == 40023; }));
+    settle();
+    EXPECT_FALSE(barShown(id)) << "nothing is left for the user to reconnect";
+    EXPECT_EQ(tab(id)->view()->browser().notifier().services().remote->endpoint().port, 40023);
+    expectRefreshThroughTheTunnel(id);
+    workspace().close(id);
+    settle();
+    core().clearReplies(op("startConnection"));
+    core().replyValue(op("startConnection"), uint16_t{40022});
+    core().replyValue(op("startConnection"), uint16_t{40023});
+  }
+}
 
 TEST_F(SftpTabTest, ALostTunnelIsToldInTheUsersLanguageInTheBanner) {
   useSpanish(true);

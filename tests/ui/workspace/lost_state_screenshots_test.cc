@@ -1,6 +1,7 @@
 // Pictures, for people to look at, of the tabs whose subject went away: the overview of a VM its
-// project's list no longer holds, and an SFTP tab whose tunnel was closed, each in the light and
-// the dark theme, in English and in Spanish. The tests check that each picture was written.
+// project's list no longer holds, an SFTP tab whose tunnel was closed, and the question a
+// disconnect asks before it leaves an SSHFS mount on a dead tunnel, each in the light and the dark
+// theme, in English and in Spanish. The tests check that each picture was written.
 #include <gtest/gtest.h>
 #include <gtkmm/window.h>
 
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "app/src/services/app_stylesheet.h"
+#include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
 #include "platform/ui/theme_controller.h"
 #include "tests/ui/screenshots/window_capture.h"
 #include "tests/ui/workspace/overview_test_support.h"
@@ -83,6 +85,41 @@ TEST_F(LostStateScreenshots, AnSftpTabWhoseTunnelClosed) {
       return bar != nullptr && bar->is_visible();
     }));
     EXPECT_TRUE(write(shown, "sftp-tunnel-closed", look)) << look.suffix;
+    closeAll();
+  }
+}
+
+TEST_F(LostStateScreenshots, ADisconnectThatWouldLeaveAMountOnADeadTunnel) {
+  Gtk::Window& shown = window();
+  for (const Look& look : kLooks) {
+    ui::ThemeController theme(appStylesheet(), std::make_unique<ui::FixedColourSchemeSource>(),
+                              look.mode);
+    useSpanish(look.spanish);
+    core().reset();
+    SshfsStatus status;
+    status.available = true;
+    status.extraFlag = true;
+    core().replyValue(op("getSshfsStatus"), status);
+    SshfsMount mount;
+    mount.id = "1";
+    mount.projectId = "proj-a";
+    mount.zone = "zone-a";
+    mount.instanceName = "web";
+    mount.remotePath = "/var/log";
+    mount.localPath = "/home/jane/gcp-mounts/web-log";
+    mount.username = "jane";
+    mount.tunnelPort = 40022;
+    core().replyValue(op("refreshSshfsMountStatus"), wire::makeList<SshfsMount>({mount}));
+    container().invalidate(sshfsMountProvider);
+    container().read(sshfsMountProvider);
+    ASSERT_TRUE(pumpUntil(
+        [&] { return container().read(sshfsMountProvider).activeMounts.size() == 1; }));
+    openOverview();
+    setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::connected)}});
+    press("health-close-proj-a:zone-a:web:22");
+    ASSERT_TRUE(pumpUntil([&] { return byName("disconnect-mounts-dialog") != nullptr; }));
+    EXPECT_TRUE(write(shown, "disconnect-with-mount", look)) << look.suffix;
+    root().cancelAllDialogs();
     closeAll();
   }
 }

@@ -325,6 +325,47 @@ TEST_F(SshTerminalTabTest, AnEndedSessionStaysReadableAboveReconnectWhichContinu
   settle();
 }
 
+// The session ends because its tunnel's process died; the health ticks open the tunnel again on a
+// new port. The ended bar says so at each step, and its Reconnect logs in over the new port.
+TEST_F(SshTerminalTabTest, ASessionEndedWithItsTunnelSaysWhereTheTunnelIsAndReconnectsOverIt) {
+  ssh_.behave({{"exit", 255}});
+  const std::string id = workspace().openSsh(vm("web-1"));
+  ASSERT_TRUE(pumpUntil([&] { return byName("ssh-ended") != nullptr; }));
+  EXPECT_TRUE(byText("Session ended."));
+  EXPECT_FALSE(byName("ssh-ended-tunnel")) << "its tunnel is where the session used it";
+
+  core().replyValue(op("checkConnectionHealth"), false);
+  clock_.advance(ConnectionsNotifier::kHealthCheckPeriod);
+  ASSERT_TRUE(pumpUntil([&] { return byName("ssh-ended-tunnel") != nullptr; }));
+  EXPECT_EQ(ui::textOf(*byName("ssh-ended-tunnel")), "The tunnel to web-1 is being reconnected.");
+
+  core().clearReplies(op("startConnection"));
+  core().replyValue(op("startConnection"), uint16_t{40023});
+  core().replyValue(op("checkConnectionHealth"), true);
+  clock_.advance(ConnectionsNotifier::kHealthCheckPeriod);
+  ASSERT_TRUE(pumpUntil([&] {
+    Gtk::Widget* words = byName("ssh-ended-tunnel");
+    return words && ui::textOf(*words) ==
+                        "The tunnel to web-1 is open again: Reconnect starts a new session over "
+                        "it.";
+  }));
+  useSpanish(true);
+  settle();
+  EXPECT_EQ(ui::textOf(*byName("ssh-ended-tunnel")).find("The tunnel"), std::string::npos);
+  useSpanish(false);
+
+  ssh_.behave({{"chunks", {"6261636b0d0a"}}});  // "back"
+  press("ssh-reconnect");
+  ASSERT_TRUE(started(2));
+  const auto args = ssh_.starts()[1]["args"].get<std::vector<std::string>>();
+  ASSERT_GE(args.size(), 2u);
+  EXPECT_EQ(args[1], "40023") << "over the restored tunnel";
+  ASSERT_TRUE(pumpUntil([&] { return terminalOf(id).find("back") != std::string::npos; }));
+  EXPECT_FALSE(byName("ssh-ended"));
+  workspace().close(id);
+  settle();
+}
+
 TEST_F(SshTerminalTabTest, ClosingTheTabWhileItsTunnelOpensLeavesNoTunnelAndNoClient) {
   core().hold(op("startConnection"));
   const std::string id = workspace().openSsh(vm("web-1"));

@@ -1,4 +1,5 @@
 #include "app/src/features/instance_actions/connection_runs.h"
+#include "app/src/features/common/mounts_on_closing_tunnels.h"
 
 #include <chrono>
 #include <utility>
@@ -136,7 +137,7 @@ async::Future<void> sshfsFromMenu(InstanceActionRequest request) {
 }
 
 async::Future<void> disconnectAll(InstanceActionRequest request) {
-  co_await tunnelTable(request).disconnectAllForInstance(request.instance.ref());
+  co_await disconnectTunnelsOf(request.context, request.instance.ref());
 }
 
 // Opens a tunnel to a port the VM serves and closes it again: the check needs no tunnel left

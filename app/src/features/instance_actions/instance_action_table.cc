@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 
+#include "app/src/features/common/mounts_on_closing_tunnels.h"
 #include "app/src/features/connectivity_doctor/connectivity_doctor.h"
 #include "app/src/features/database_connection_panel/database_connection_panel.h"
 #include "app/src/features/diagnostics_panel/diagnostics_panel.h"
@@ -16,8 +17,7 @@
 namespace torvane::app {
 
 async::Future<void> closeTunnelsOfInstance(ScreenContext context, InstanceRef vm) {
-  return context.container.notifier(activeConnectionsProvider)
-      .disconnectAllForInstance(std::move(vm));
+  return disconnectTunnelsOf(context, std::move(vm));
 }
 
 namespace {

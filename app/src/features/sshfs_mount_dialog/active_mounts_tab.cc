@@ -3,12 +3,15 @@
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
 
+#include <algorithm>
 #include <iterator>
 #include <utility>
 
 #include "app/src/features/common/expandable_tile.h"
 #include "app/src/features/common/tool_widgets.h"
+#include "app/src/features/sshfs_mount_dialog/ssh_tunnel_for_mount.h"
 #include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/language_change.h"
@@ -48,6 +51,12 @@ void tellFailure(MessageBox* box, const std::optional<std::string>& failure, boo
   box->setFailure(failure.value_or(""));
 }
 
+// The mounts this run made: Unmount All ends those and no others.
+size_t ownMounts(const std::vector<SshfsMount>& mounts) {
+  return static_cast<size_t>(std::count_if(mounts.begin(), mounts.end(),
+                                           [](const SshfsMount& mount) { return !mount.adopted; }));
+}
+
 }  // namespace
 
 ActiveMountsTab::ActiveMountsTab(ScreenContext context, const SshfsDialogVm& vm,
@@ -61,6 +70,8 @@ ActiveMountsTab::ActiveMountsTab(ScreenContext context, const SshfsDialogVm& vm,
     rebuild();
     showOutcome();
   });
+  tunnels_ = context_.container.watch(activeConnectionsProvider,
+                                      [this](const TunnelTable& table) { followTunnels(table); });
 }
 
 bool ActiveMountsTab::isCurrent(const SshfsMount& mount) const {
@@ -73,6 +84,12 @@ void ActiveMountsTab::render(const SshfsMountState& state) {
   success_ = state.successMessage;
   if (state.activeMounts != shown_ || column().get_children().empty()) {
     shown_ = state.activeMounts;
+    staleTunnels_.clear();
+    for (const SshfsMount& mount : shown_) {
+      if (mount.stale)
+        staleTunnels_.push_back(connectedSshTunnelPort(
+            context_.container.read(activeConnectionsProvider), mountedVm(mount)));
+    }
     rebuild();
   }
   for (Gtk::Button* action : actions_) action->set_sensitive(!loading_);
@@ -121,30 +138,61 @@ void ActiveMountsTab::rebuild() {
                            "medium"),
                   "sshfs-mount-count"),
         Gtk::PACK_EXPAND_WIDGET);
-    Gtk::Button& all =
-        labelledButton("media-eject-symbolic", tr("Unmount All"), "sshfs-unmount-all");
-    ui::addStyleClasses(all, ui::hueClassOf(ui::palette::red));
-    all.signal_clicked().connect([this] { async::spawn(unmountAll(), "SSHFS unmount all"); });
-    actions_.push_back(&all);
-    row.pack_end(all, Gtk::PACK_SHRINK);
+    // It ends only what this run mounted: with fewer than two of those a card's Unmount does.
+    if (ownMounts(shown_) >= 2) {
+      Gtk::Button& all =
+          labelledButton("media-eject-symbolic", tr("Unmount All"), "sshfs-unmount-all");
+      ui::addStyleClasses(all, ui::hueClassOf(ui::palette::red));
+      all.signal_clicked().connect([this] { async::spawn(unmountAll(), "SSHFS unmount all"); });
+      actions_.push_back(&all);
+      row.pack_end(all, Gtk::PACK_SHRINK);
+    }
     column().pack_start(row, Gtk::PACK_SHRINK);
   }
   column().pack_start(*top_, Gtk::PACK_SHRINK);
-  bool thisVmMounted = false;
-  for (const SshfsMount& mount : shown_) thisVmMounted = thisVmMounted || isCurrent(mount);
-  if (thisVmMounted) {
-    // TRANSLATORS: %1 is the VM's name.
-    column().pack_start(
-        ui::named(makeText(ui::compose(tr("This instance (%1)"), {ui::visibleText(vm_.vm.name)}),
-                           "bold tool-text-primary"),
-                  "sshfs-this-instance"),
-        Gtk::PACK_SHRINK);
+  // One group per VM, this one's first: VMs of one name in other projects or zones are others.
+  std::vector<InstanceRef> vms;
+  for (const SshfsMount& mount : shown_) {
+    const InstanceRef vm = mountedVm(mount);
+    if (std::find(vms.begin(), vms.end(), vm) == vms.end()) vms.push_back(vm);
   }
-  for (size_t i = 0; i < shown_.size(); ++i) {
-    column().pack_start(makeCard(shown_[i], i), Gtk::PACK_SHRINK);
+  std::stable_partition(vms.begin(), vms.end(),
+                        [this](const InstanceRef& vm) { return vm == vm_.vm; });
+  int others = 0;
+  for (const InstanceRef& vm : vms) {
+    const bool current = vm == vm_.vm;
+    const std::string name = current ? std::string("sshfs-this-instance")
+                                     : "sshfs-other-instance-" + std::to_string(others++);
+    column().pack_start(vmHeading(vm, current, name), Gtk::PACK_SHRINK);
+    for (size_t i = 0; i < shown_.size(); ++i) {
+      if (mountedVm(shown_[i]) == vm) column().pack_start(makeCard(shown_[i], i), Gtk::PACK_SHRINK);
+    }
   }
   column().show_all();
   for (Gtk::Button* action : actions_) action->set_sensitive(!loading_);
+}
+
+Gtk::Widget& ActiveMountsTab::vmHeading(const InstanceRef& vm, bool current,
+                                        const std::string& name) {
+  auto& heading = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
+  heading.set_margin_top(8);
+  const std::string title =
+      current
+          // TRANSLATORS: %1 is the VM's name; its mounts follow.
+          ? ui::compose(tr("This instance (%1)"), {ui::visibleText(vm.name)})
+          // TRANSLATORS: %1 is the name of a VM other than the dialog's; its mounts follow.
+          : ui::compose(tr("Other instance (%1)"), {ui::visibleText(vm.name)});
+  heading.pack_start(ui::named(makeText(title, current ? "bold tool-text-primary" : "bold"), name),
+                     Gtk::PACK_SHRINK);
+  heading.pack_start(
+      ui::named(makeText(ui::compose(
+                             // TRANSLATORS: %1 is a project id, %2 a zone.
+                             tr("Project %1, zone %2"),
+                             {ui::visibleText(vm.projectId), ui::visibleText(vm.zone)}),
+                         "secondary small"),
+                name + "-place"),
+      Gtk::PACK_SHRINK);
+  return heading;
 }
 
 Gtk::Widget& ActiveMountsTab::makeCard(const SshfsMount& mount, size_t index) {
@@ -155,6 +203,15 @@ Gtk::Widget& ActiveMountsTab::makeCard(const SshfsMount& mount, size_t index) {
 
   Gtk::Box& header = toolTileHeader("folder-remote-symbolic", mount.instanceName,
                                     mount.remotePath + " → " + mount.localPath, current, name);
+  if (mount.adopted) {
+    auto& chip = ui::named(
+        // TRANSLATORS: a mount that an earlier run of this program made and left.
+        makeText(tr("Earlier run"),
+                 ui::tintedChipClasses(ui::hueClassOf(ui::palette::grey)) + " small"),
+        name + "-adopted");
+    chip.set_valign(Gtk::ALIGN_CENTER);
+    header.pack_end(chip, Gtk::PACK_SHRINK);
+  }
   if (mount.stale) {
     auto& chip = ui::named(
         // TRANSLATORS: a mount whose connection is gone and that no longer answers.
@@ -167,13 +224,29 @@ Gtk::Widget& ActiveMountsTab::makeCard(const SshfsMount& mount, size_t index) {
 
   auto& body = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
   body.set_margin_start(32);
+  // The VM's tunnel as it is now: a stale mount can be made again through it.
+  const std::optional<int> tunnelNow =
+      connectedSshTunnelPort(context_.container.read(activeConnectionsProvider), mountedVm(mount));
   if (mount.stale) {
     Gtk::Label& why = makeText(
-        tr("Its tunnel has ended, so the folder answers only errors. Unmount it, then mount it "
-           "again through an open tunnel."),
+        tunnelNow ? ui::compose(
+                        // TRANSLATORS: %1 is a local port number.
+                        tr("Its tunnel has ended, so the folder answers only errors. The VM's "
+                           "tunnel is open again on port %1: Mount Again mounts the folder "
+                           "through it."),
+                        {std::to_string(*tunnelNow)})
+                  : tr("Its tunnel has ended, so the folder answers only errors. Unmount it, "
+                       "then mount it again through an open tunnel."),
         ui::hueClassOf(ui::palette::red) + " small");
     why.set_line_wrap(true);
     body.pack_start(ui::named(why, name + "-stale-reason"), Gtk::PACK_SHRINK);
+  }
+  if (mount.adopted) {
+    Gtk::Label& whose = makeText(tr("Left by an earlier run of this program. Unmount All leaves "
+                                    "it mounted: unmount it here."),
+                                 "secondary small");
+    whose.set_line_wrap(true);
+    body.pack_start(ui::named(whose, name + "-earlier-run"), Gtk::PACK_SHRINK);
   }
   const std::pair<const char*, std::string> facts[] = {
       {N_("Project"), mount.projectId},     {N_("Zone"), mount.zone},
@@ -205,6 +278,14 @@ Gtk::Widget& ActiveMountsTab::makeCard(const SshfsMount& mount, size_t index) {
     actions_.push_back(&open);
   }
   actions_.push_back(&unmount);
+  if (mount.stale && tunnelNow) {
+    Gtk::Button& again =
+        labelledButton("view-refresh-symbolic", tr("Mount Again"), name + "-mount-again");
+    again.signal_clicked().connect(
+        [this, mount] { async::spawn(mountAgain(mount), "SSHFS mount again"); });
+    actions_.push_back(&again);
+    buttons.pack_start(again, Gtk::PACK_SHRINK);
+  }
   buttons.pack_start(open, Gtk::PACK_SHRINK);
   buttons.pack_start(unmount, Gtk::PACK_SHRINK);
   body.pack_start(buttons, Gtk::PACK_SHRINK);
@@ -246,13 +327,51 @@ async::Future<void> ActiveMountsTab::runOnCard(std::string mountId, bool unmount
 async::Future<void> ActiveMountsTab::unmountAll() {
   const ui::AliveToken alive = alive_.token();
   const std::shared_ptr<SshfsDialogControl> control = control_;
-  const bool confirmed = co_await ui::confirm(
-      context_.root, tr("Unmount All"), tr("Are you sure you want to unmount all SSHFS mounts?"),
-      tr("Cancel"), tr("Unmount All"), ui::Accent::error);
+  const size_t own = ownMounts(shown_);
+  // Offered only for two or more of them.
+  std::string question = ui::compose(
+      // TRANSLATORS: %1 is the number of mounts, two or more.
+      tr("Unmount the %1 SSHFS mounts this program made?"), {std::to_string(own)});
+  if (own < shown_.size()) {
+    question += " " + tr("Mounts left by an earlier run stay mounted.");
+  }
+  const bool confirmed = co_await ui::confirm(context_.root, tr("Unmount All"), question,
+                                              tr("Cancel"), tr("Unmount All"), ui::Accent::error);
   if (!confirmed || !stillOpen(alive, control)) co_return;
   outcome_.actedOn(kUnmountAll);
   co_await context_.container.notifier(sshfsMountProvider).unmountAll();
   if (stillOpen(alive, control)) outcome_.actedOn(kUnmountAll);
+}
+
+async::Future<void> ActiveMountsTab::mountAgain(SshfsMount stale) {
+  const ui::AliveToken alive = alive_.token();
+  const std::shared_ptr<SshfsDialogControl> control = control_;
+  SshfsMountNotifier& mounts = context_.container.notifier(sshfsMountProvider);
+  const std::string place = kCardPrefix + stale.id;
+  outcome_.actedOn(place);
+  const std::optional<int> port =
+      connectedSshTunnelPort(context_.container.read(activeConnectionsProvider), mountedVm(stale));
+  if (!port) co_return;
+  // The dead mount goes first: its folder is where the new one is made.
+  const UnmountResult gone = co_await mounts.unmount(stale.localPath);
+  if (gone.success) {
+    // Named, not a brace list: a coroutine argument made from one is destroyed twice (GCC 12).
+    SshfsMountRequest request{mountedVm(stale), stale.username, stale.remotePath,
+                              stale.localPath,  *port,          stale.options};
+    co_await mounts.mount(std::move(request));
+  }
+  if (stillOpen(alive, control)) outcome_.actedOn(place);
+}
+
+void ActiveMountsTab::followTunnels(const TunnelTable& table) {
+  std::vector<std::optional<int>> ports;
+  for (const SshfsMount& mount : shown_) {
+    if (mount.stale) ports.push_back(connectedSshTunnelPort(table, mountedVm(mount)));
+  }
+  if (ports == staleTunnels_) return;
+  staleTunnels_ = std::move(ports);
+  rebuild();
+  showOutcome();
 }
 
 }  // namespace torvane::app

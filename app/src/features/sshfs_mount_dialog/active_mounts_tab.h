@@ -1,8 +1,10 @@
 // The "Active Mounts" page of the SSHFS dialog: every VM's mounts as cards that open to their
-// details, with Open and Unmount, and Unmount All when there are several. A stale mount (its
-// tunnel has ended) is marked so, opens at first, and offers only its Unmount. How an action
-// pressed here went shows here: in the card it was pressed on, or at the top for Unmount All and
-// for a card that has gone.
+// details, with Open and Unmount, grouped under a heading per VM (project, zone and name), this
+// one's first; Unmount All, when this run mounted several, ends those. A stale mount (its tunnel
+// has ended) is marked so, opens at first, and offers its Unmount, and Mount Again while the VM's
+// tunnel is open again. A mount an earlier run left is marked so. How an action pressed here went
+// shows here: in the card it was pressed on, or at the top for Unmount All and for a card that
+// has gone.
 #pragma once
 
 #include <gtkmm/box.h>
@@ -20,7 +22,9 @@
 #include "app/src/features/screen_context.h"
 #include "app/src/features/sshfs_mount_dialog/sshfs_dialog_vm.h"
 #include "app/src/state/sshfs_mounts/sshfs_mount_state.h"
+#include "app/src/state/tunnels/tunnel_table.h"
 #include "platform/async/future.h"
+#include "platform/state/subscription.h"
 
 namespace torvane::app {
 
@@ -36,10 +40,16 @@ class ActiveMountsTab : public ToolPage {
   void rebuild();
   void showOutcome();
   Gtk::Widget& makeCard(const SshfsMount& mount, size_t index);
+  // The heading over a VM's cards, named `name`, its place under it.
+  Gtk::Widget& vmHeading(const InstanceRef& vm, bool current, const std::string& name);
   bool isCurrent(const SshfsMount& mount) const;
   // Runs the action of the card `mountId` and notes the card as the place of its outcome.
   async::Future<void> runOnCard(std::string mountId, bool unmount, std::string localPath);
   async::Future<void> unmountAll();
+  // The stale mount ended, then made again with its settings through the VM's tunnel as it is now.
+  async::Future<void> mountAgain(SshfsMount stale);
+  // Cards rebuilt when a stale mount's VM tunnel opened or closed: Mount Again follows it.
+  void followTunnels(const TunnelTable& table);
 
   ScreenContext context_;
   const SshfsDialogVm& vm_;
@@ -62,6 +72,9 @@ class ActiveMountsTab : public ToolPage {
   std::set<std::string> staleSeen_;
   // Disabled while an action runs.
   std::vector<Gtk::Button*> actions_;
+  // The local port of each stale mount's VM tunnel, in list order, as the cards show it.
+  std::vector<std::optional<int>> staleTunnels_;
+  state::Subscription tunnels_;
 };
 
 }  // namespace torvane::app

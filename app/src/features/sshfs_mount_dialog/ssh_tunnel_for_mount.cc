@@ -1,7 +1,7 @@
 #include "app/src/features/sshfs_mount_dialog/ssh_tunnel_for_mount.h"
 
+#include "app/src/state/tunnels/connected_port.h"
 #include "app/src/state/tunnels/connections_notifier.h"
-#include "app/src/state/tunnels/tunnel_key.h"
 
 namespace torvane::app {
 
@@ -12,9 +12,7 @@ constexpr int kSshPort = 22;
 }  // namespace
 
 std::optional<int> connectedSshTunnelPort(const TunnelTable& table, const InstanceRef& vm) {
-  const TunnelStatePtr entry = table.find(makeTunnelKey(vm, kSshPort));
-  if (!entry || entry->status != TunnelStatus::connected) return std::nullopt;
-  return entry->localPort;
+  return connectedLocalPort(table, vm, kSshPort);
 }
 
 async::Future<std::optional<int>> findOrOpenSshTunnel(state::ProviderContainer& container,

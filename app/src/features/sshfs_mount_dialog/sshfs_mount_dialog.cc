@@ -125,6 +125,14 @@ class SshfsMountDialog : public TabbedToolDialog {
       requestRender();
     };
     mountsWatch_ = context_.container.watch(sshfsMountProvider, changed);
+    // The Mount page names the tunnel it mounts through: the VM's tunnel as it is now.
+    tunnelsWatch_ =
+        context_.container.watch(activeConnectionsProvider, [this](const TunnelTable& table) {
+          const std::optional<int> port = connectedSshTunnelPort(table, vm_.vm);
+          if (!port || *port == vm_.tunnelPort) return;
+          vm_.tunnelPort = *port;
+          requestRender();
+        });
     availableWatch_ = context_.container.watch(sshfsAvailableProvider, changed);
     start();
   }
@@ -164,6 +172,7 @@ class SshfsMountDialog : public TabbedToolDialog {
   ActiveMountsTab activeTab_;
   state::Subscription mountsWatch_;
   state::Subscription availableWatch_;
+  state::Subscription tunnelsWatch_;
 };
 
 }  // namespace

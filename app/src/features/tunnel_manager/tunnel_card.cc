@@ -1,4 +1,5 @@
 #include "app/src/features/tunnel_manager/tunnel_card.h"
+#include "app/src/features/common/mounts_on_closing_tunnels.h"
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
@@ -173,9 +174,7 @@ void TunnelCard::onRetry() const {
 void TunnelCard::onDisconnect() const {
   const std::optional<TunnelKeyParts> parts = parseTunnelKey(tunnelKey_);
   if (!parts) return;
-  async::spawn(context_.container.notifier(activeConnectionsProvider)
-                   .disconnect(parts->instance, parts->port),
-               "tunnel disconnect");
+  async::spawn(disconnectTunnel(context_, parts->instance, parts->port), "tunnel disconnect");
 }
 
 }  // namespace torvane::app

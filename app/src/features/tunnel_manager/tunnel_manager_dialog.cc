@@ -1,4 +1,5 @@
 #include "app/src/features/tunnel_manager/tunnel_manager_dialog.h"
+#include "app/src/features/common/mounts_on_closing_tunnels.h"
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
@@ -11,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/src/bridge/api/api.h"
 #include "app/src/features/common/failure_snackbar.h"
@@ -208,6 +210,10 @@ class TunnelManagerDialog : public Gtk::Box {
     const bool confirmed = co_await ui::confirm(context.root, title, text, tr("Cancel"),
                                                 tr("Disconnect All"), ui::Accent::error);
     if (!confirmed || !control->isOpen()) co_return;
+    std::vector<std::string> keys;
+    const TunnelTable table = context.container.read(activeConnectionsProvider);
+    for (const auto& [key, entry] : table.entries()) keys.push_back(key);
+    if (!co_await settleMountsBeforeDisconnect(context, std::move(keys))) co_return;
     co_await context.container.notifier(activeConnectionsProvider).disconnectAll();
   }
 

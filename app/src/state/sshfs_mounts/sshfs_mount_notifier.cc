@@ -7,6 +7,7 @@
 
 #include "app/src/bridge/api/api.h"
 #include "app/src/state/sshfs_mounts/mount_input_rules.h"
+#include "app/src/state/tunnels/connected_port.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/tunnels/tunnel_key.h"
 #include "platform/async/failure.h"
@@ -38,6 +39,8 @@ const InstanceMountsFamily instanceMountsProvider(
 
 namespace {
 
+constexpr int kSshPort = 22;
+
 std::string failureText(const std::exception_ptr& failure) {
   return async::printedForm(failure);
 }
@@ -46,6 +49,18 @@ std::string failureText(const std::exception_ptr& failure) {
 
 SshfsMountState SshfsMountNotifier::build() {
   async::spawn(initialize(), "SSHFS start-up");
+  // A mount's tunnel that ended or came back on another port is shown at once: the list is read
+  // again whenever the table no longer says of a mount's tunnel what the list does.
+  ref().listen(activeConnectionsProvider, [this](const TunnelTable&, const TunnelTable& table) {
+    for (const SshfsMount& mount : state().activeMounts) {
+      const bool tunnelOn =
+          connectedLocalPort(table, mountedVm(mount), kSshPort) == int{mount.tunnelPort};
+      if (tunnelOn == mount.stale) {
+        async::spawn(refreshMounts(), "SSHFS mounts after a tunnel change");
+        return;
+      }
+    }
+  });
   // Actions started before a rebuild still run, and still count.
   SshfsMountState initial;
   initial.isLoading = actions_.any();
@@ -67,7 +82,7 @@ void SshfsMountNotifier::write(SshfsMountState next) {
 void SshfsMountNotifier::tellRiddenTunnels(const std::vector<SshfsMount>& mounts) {
   ConnectionsNotifier::RiddenTunnels tunnels;
   for (const SshfsMount& mount : mounts) {
-    tunnels.emplace(makeTunnelKey(mountedVm(mount), 22), mount.tunnelPort);
+    tunnels.emplace(makeTunnelKey(mountedVm(mount), kSshPort), mount.tunnelPort);
   }
   if (tunnels == riddenTunnels_) return;
   try {

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "app/src/bridge/api/api.h"
+#include "app/src/state/tunnels/connected_port.h"
 #include "app/src/state/tunnels/connections_notifier.h"
-#include "app/src/state/tunnels/tunnel_key.h"
 #include "platform/async/failure.h"
 #include "platform/ui/texts.h"
 
@@ -102,8 +102,7 @@ class TunnelSftp : public TunnelRemoteFiles {
 }  // namespace
 
 bool tunnelStillOn(const TunnelTable& table, const InstanceRef& instance, int localPort) {
-  const TunnelStatePtr entry = table.find(makeTunnelKey(instance, kSshPort));
-  return entry && entry->status == TunnelStatus::connected && entry->localPort == localPort;
+  return connectedLocalPort(table, instance, kSshPort) == localPort;
 }
 
 std::shared_ptr<TunnelRemoteFiles> sftpOverTunnel(state::ProviderContainer& container,

@@ -3,6 +3,7 @@
 #include "app/src/features/common/failure_text.h"
 #include "app/src/features/common/login_user_name.h"
 #include "app/src/features/sftp/browser/file_picker.h"
+#include "app/src/state/tunnels/connected_port.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/workspace/workspace_provider.h"
 #include "platform/async/failure.h"
@@ -168,17 +169,23 @@ async::Future<void> SftpTab::reconnectTunnel(ui::AliveToken alive) {
   // Started again meanwhile (after a host key was forgotten): the new view has its own tunnel.
   if (remote_ != remote) co_return;
   reconnectFailed_ = !port;
-  if (port) {
-    remote_->moveTo(*port);
-    // The folder on show, listed again over the new session.
-    async::spawn(view_->browser().notifier().refresh(), "sftp listing");
-  }
+  if (port) carryOnAt(*port);
   showTunnelState();
 }
 
+void SftpTab::carryOnAt(int localPort) {
+  remote_->moveTo(localPort);
+  // The folder on show, listed again over the new session.
+  async::spawn(view_->browser().notifier().refresh(), "sftp listing");
+}
+
 void SftpTab::showTunnelState() {
-  const bool open = tunnelStillOn(context_.container.read(activeConnectionsProvider),
-                                  session_.instance.ref(), remote_->endpoint().port);
+  const std::optional<int> port = connectedLocalPort(
+      context_.container.read(activeConnectionsProvider), session_.instance.ref(), kSshPort);
+  // Reconnected by the health tick, or opened again elsewhere: the instance's tunnel is what the
+  // view works through, wherever it listens now.
+  if (port && *port != remote_->endpoint().port && !reconnecting_) carryOnAt(*port);
+  const bool open = port == remote_->endpoint().port;
   if (open) reconnectFailed_ = false;
   reconnect_.set_sensitive(!reconnecting_);
   relabel();

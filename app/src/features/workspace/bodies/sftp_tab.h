@@ -1,7 +1,8 @@
 // The body of an SFTP tab: asks the native core for the user name, opens the instance's port-22
-// tunnel, then shows the dual file view over it. Once that tunnel closes or moves to another
-// port, a bar offers to reconnect: the view then works over the instance's tunnel as it is now,
-// keeping its folders and its queue.
+// tunnel, then shows the dual file view over it. The view follows that tunnel: once it is connected
+// again on another port (reconnected by the health tick, opened again elsewhere) the view works
+// over it, keeping its folders and its queue. While it is closed, a bar says so and offers to
+// open it again.
 #pragma once
 
 #include <gtkmm/button.h>
@@ -44,6 +45,8 @@ class SftpTab : public TabBody {
   async::Future<std::optional<int>> openTunnel();
   // The view moved onto the instance's tunnel as it is now, opened when needed.
   async::Future<void> reconnectTunnel(ui::AliveToken alive);
+  // The view's calls from now on through `localPort`, and the folder on show listed again.
+  void carryOnAt(int localPort);
   void showFailure(std::string reason);
   void showTunnelState();
   void relabel();

@@ -13,6 +13,7 @@
 #include "app/src/features/workspace/terminal/terminal_palette.h"
 #include "app/src/plugins/standard_directories/standard_directories.h"
 #include "app/src/state/tunnels/connections_notifier.h"
+#include "app/src/state/tunnels/tunnel_key.h"
 #include "app/src/state/workspace/workspace_provider.h"
 #include "platform/async/failure.h"
 #include "platform/ui/focus_keeper.h"
@@ -77,6 +78,9 @@ SshTerminalTab::SshTerminalTab(ScreenContext context, WorkspaceSession session)
   ui::named(endedBar_, "ssh-ended");
   endedBar_.set_border_width(8);
   endedBar_.pack_start(ended_, Gtk::PACK_SHRINK);
+  ui::named(endedTunnel_, "ssh-ended-tunnel");
+  endedTunnel_.set_no_show_all(true);
+  endedBar_.pack_start(endedTunnel_, Gtk::PACK_SHRINK);
   ui::named(reconnect_, "ssh-reconnect");
   reconnect_.signal_clicked().connect([this] {
     if (controller_) controller_->reconnect();
@@ -116,6 +120,7 @@ SshTerminalTab::SshTerminalTab(ScreenContext context, WorkspaceSession session)
 void SshTerminalTab::relabel() {
   connecting_.set_text(ui::tr("Connecting…"));
   ended_.set_text(ui::tr("Session ended."));
+  showEnded();
   reconnect_.set_label(ui::tr("Reconnect"));
   retry_.set_label(ui::tr("Retry"));
   nameHint_.set_text(
@@ -180,6 +185,8 @@ void SshTerminalTab::boot() {
   controller_ = SshTerminalController::create(std::move(options));
   showTerminal();
   controller_->setPhaseListener([this] { render(); });
+  tunnelsSubscription_ =
+      container.watch(activeConnectionsProvider, [this](const TunnelTable&) { showEnded(); });
   async::spawn(controller_->start(), "ssh tab start");
 }
 
@@ -209,7 +216,11 @@ void SshTerminalTab::render() {
       .markShellRunning(session_.id, controller_->phase() == TerminalPhase::connected);
   switch (controller_->phase()) {
     case TerminalPhase::connectingTunnel:
+      pages_.set_visible_child("connecting");
+      break;
     case TerminalPhase::launching:
+      // The new session's tunnel is open: it is the one a loss is counted from.
+      tunnelLost_ = false;
       pages_.set_visible_child("connecting");
       break;
     case TerminalPhase::connected:
@@ -221,6 +232,7 @@ void SshTerminalTab::render() {
         break;
       }
       endedBar_.set_visible(ended);
+      showEnded();
       // Until ssh first speaks: it is still reaching the VM and logging in.
       loginBar_.set_visible(!ended && controller_->steps().loggingIn);
       pages_.set_visible_child("terminal");
@@ -233,6 +245,29 @@ void SshTerminalTab::render() {
   }
   // Follows the page only from within the tab: a dialog or the tree the user went to keeps it.
   if (get_mapped() && ui::focusWithinOrNowhere(*this)) focusPage();
+}
+
+void SshTerminalTab::showEnded() {
+  const std::string& name = session_.instance.instance.name;
+  const TunnelStatePtr tunnel = context_.container.read(activeConnectionsProvider)
+                                    .find(makeTunnelKey(session_.instance.ref(), kSshPort));
+  const bool connected = tunnel && tunnel->status == TunnelStatus::connected;
+  // Noted whatever the phase: ssh may notice the lost connection only after the tunnel manager.
+  tunnelLost_ = tunnelLost_ || !connected;
+  const bool ended = controller_ && controller_->phase() == TerminalPhase::disconnected;
+  // A session that ended with its tunnel tells where that tunnel is now: Reconnect goes through
+  // it. One that ended by itself, its tunnel never gone, needs no word on it.
+  std::string words;
+  if (ended && tunnel && tunnel->status == TunnelStatus::reconnecting) {
+    // TRANSLATORS: %1 is the VM's name.
+    words = ui::compose(ui::tr("The tunnel to %1 is being reconnected."), {name});
+  } else if (ended && connected && tunnelLost_) {
+    words = ui::compose(
+        // TRANSLATORS: %1 is the VM's name.
+        ui::tr("The tunnel to %1 is open again: Reconnect starts a new session over it."), {name});
+  }
+  endedTunnel_.set_text(words);
+  endedTunnel_.set_visible(!words.empty());
 }
 
 void SshTerminalTab::showSteps() {

@@ -14,6 +14,7 @@
 #include "app/src/features/workspace/tab_body.h"
 #include "app/src/features/workspace/terminal/ssh_terminal_controller.h"
 #include "app/src/state/workspace/workspace_session.h"
+#include "platform/state/subscription.h"
 #include "platform/ui/text_widgets.h"
 
 namespace torvane::app {
@@ -21,7 +22,9 @@ namespace torvane::app {
 // Named "ssh-terminal-tab". Pages: "Connecting…" ("ssh-connecting") with the steps under way
 // ("ssh-steps") and "ssh-cancel", which closes the tab; the terminal ("ssh-terminal") with the
 // "ssh-logging-in" bar ("Logging in…", "ssh-login-cancel") under it until ssh first speaks, and the
-// "ssh-ended" bar ("Session ended.", "ssh-reconnect") once the session ends; the failure
+// "ssh-ended" bar ("Session ended.", "ssh-reconnect") once the session ends, with
+// "ssh-ended-tunnel" while the VM's tunnel is being reconnected or is open again after it was lost;
+// the failure
 // ("ssh-error-text") with "ssh-retry", or, for a user name that ssh must refuse, with where the
 // name comes from ("ssh-name-hint") in place of a Retry that cannot work; a changed host key
 // ("host-key-changed") when the session ended on one.
@@ -41,6 +44,8 @@ class SshTerminalTab : public TabBody {
   void focusPage();
   void showTerminal();
   void showSteps();
+  // The ended bar's word on the VM's port-22 tunnel as it is now.
+  void showEnded();
   void render();
   // `nameHint`: say where the refused user name comes from.
   void showFailure(const std::string& reason, bool retry, bool nameHint = false);
@@ -60,6 +65,7 @@ class SshTerminalTab : public TabBody {
   Gtk::Button loginCancel_;
   Gtk::Box endedBar_;
   Gtk::Label ended_;
+  Gtk::Label endedTunnel_;
   Gtk::Button reconnect_;
   Gtk::Box failurePage_;
   // The failure in words, its raw text under Details.
@@ -68,6 +74,9 @@ class SshTerminalTab : public TabBody {
   Gtk::Label nameHint_;
   HostKeyChangedPanel hostKeyPage_;
   std::string failureReason_;
+  // The VM's tunnel was seen not connected since this session's tunnel opened.
+  bool tunnelLost_ = false;
+  state::Subscription tunnelsSubscription_;
 };
 
 }  // namespace torvane::app

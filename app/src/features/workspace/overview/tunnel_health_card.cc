@@ -1,4 +1,5 @@
 #include "app/src/features/workspace/overview/tunnel_health_card.h"
+#include "app/src/features/common/mounts_on_closing_tunnels.h"
 
 #include <gtkmm/button.h>
 #include <gtkmm/separator.h>
@@ -176,8 +177,7 @@ void TunnelHealthCard::disconnect() const {
     if (const std::optional<TunnelKeyParts> parts = parseTunnelKey(key_)) port = parts->port;
   }
   if (!port) return;
-  async::spawn(context_.container.notifier(activeConnectionsProvider).disconnect(instance_, *port),
-               "tunnel card disconnect");
+  async::spawn(disconnectTunnel(context_, instance_, *port), "tunnel card disconnect");
 }
 
 void TunnelHealthCard::retry() const {
