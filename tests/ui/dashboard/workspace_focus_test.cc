@@ -1,6 +1,7 @@
 // Where the keyboard goes when a tab opens from the dashboard: a user who has just signed in has
 // it on the title bar's Logout; once an SSH tab connects it is in that tab, so Enter cannot log
 // out.
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,6 +36,34 @@ TEST_F(DashboardTest, AnSshTabThatConnectsTakesTheKeyboardFromLogout) {
   core().releaseOne(op("startConnection"));
   container().notifier(workspaceProvider).close(id);
   settle();
+}
+
+}  // namespace
+}  // namespace torvane::app::testing
+
+namespace torvane::app::testing {
+namespace {
+
+// F6 takes the keyboard from the workspace to the tree's side and back to where it was, as in
+// GNOME programs with panes; the keys are the window's, so a terminal in the tab does not keep
+// them.
+TEST_F(DashboardTest, F6MovesTheKeyboardBetweenTheTreeAndTheWorkspace) {
+  showSignedIn({"a@x.com"});
+  container().notifier(workspaceProvider).openOverview(instanceNamed("web-1"));
+  settle();
+  Gtk::Widget* workspace = byName("workspace-panel");
+  Gtk::Widget* tree = byName("resource-tree");
+  Gtk::Widget* start = byName("overview-test-iap");
+  ASSERT_TRUE(workspace && tree && start);
+  ui::testing::giveKeyboardFocus(*start);
+  start->grab_focus();
+  ASSERT_EQ(focused(), start);
+  ui::testing::pressKey(*start, GDK_KEY_F6);
+  ASSERT_TRUE(focused() && focused()->is_ancestor(*tree)) << focusedName();
+  ui::testing::pressKey(*tree, GDK_KEY_F6, GDK_SHIFT_MASK);
+  EXPECT_EQ(focusedName(), "overview-test-iap") << "back where it was";
+  ui::testing::pressKey(*tree, GDK_KEY_F6);
+  EXPECT_TRUE(focused() && focused()->is_ancestor(*tree)) << focusedName();
 }
 
 }  // namespace
