@@ -50,6 +50,11 @@ std::string runTogether(const std::string& text) {
 
 }  // namespace
 
+void selectableText(Gtk::Label& label) {
+  label.set_selectable(true);
+  label.set_can_focus(false);
+}
+
 Gtk::Label& wrappedLabel(const std::string& text, std::string_view classes, int maxWidthChars) {
   auto& label = styled(*Gtk::manage(new Gtk::Label(text)), classes);
   wrapLikeProse(label, maxWidthChars);
@@ -67,7 +72,7 @@ LimitedText::LimitedText(int lines, bool offerDetails, int maxWidthChars)
   named(details_, "limited-text-details");
   details_.set_label(tr("Details"));
   wrapLikeProse(full_, maxWidthChars);
-  full_.set_selectable(true);
+  selectableText(full_);
   details_.add(full_);
   full_.show();
   details_.set_no_show_all(true);

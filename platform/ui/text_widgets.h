@@ -20,6 +20,11 @@ namespace torvane::ui {
 Gtk::Label& wrappedLabel(const std::string& text, std::string_view classes = {},
                          int maxWidthChars = 60);
 
+// Lets the label's text be selected with the pointer and copied from its menu, without making it
+// a stop of Tab: the keyboard goes from control to control, and a label it reached would show its
+// whole text selected.
+void selectableText(Gtk::Label& label);
+
 // A text shown in at most `lines` lines, its paragraphs run together and an ellipsis where it is
 // cut, so a long failure never takes over the window. The whole text is one step away: in the
 // tooltip and, with `offerDetails`, under a "Details" expander shown only when the text was cut,

@@ -788,7 +788,20 @@ def text_contrast(counts):
 # The least contrast of text, and of the controls that may show only an icon (the accessible
 # tree does not tell a button's words from its icon's name): the contrast that graphics need.
 MINIMUM_CONTRAST = {"label": 4.5, "table cell": 4.5, "check box": 4.5, "radio button": 4.5,
-                    "page tab": 4.5, "push button": 3.0, "toggle button": 3.0}
+                    "page tab": 4.5, "push button": 3.0, "toggle button": 3.0, "icon cell": 3.0}
+
+
+def kind_of(node):
+    """The node's role; a list's cell that shows an icon (read by what it does) is an "icon
+    cell", judged as graphics."""
+    kind = role(node)
+    if kind == "table cell":
+        try:
+            node.queryImage()
+            return "icon cell"
+        except Exception:
+            pass
+    return kind
 SMALLEST_TEXT_BOX = 4
 
 
@@ -817,7 +830,7 @@ def judged_texts(desktop, frame, scheme):
                           % ("dialog" if open_dialogs else "page", surface, scheme))
     judged = []
     for node in walk(top):
-        if role(node) not in MINIMUM_CONTRAST or not name(node).strip():
+        if kind_of(node) not in MINIMUM_CONTRAST or not name(node).strip():
             continue
         if not showing(node) or not sensitive(node):
             continue
@@ -825,7 +838,7 @@ def judged_texts(desktop, frame, scheme):
         if box[2] < SMALLEST_TEXT_BOX or box[3] < SMALLEST_TEXT_BOX:
             continue
         ratio, ground = text_contrast(picture.colours(box))
-        judged.append((ratio, role(node), name(node), ground))
+        judged.append((ratio, kind_of(node), name(node), ground))
     return judged, surface
 
 

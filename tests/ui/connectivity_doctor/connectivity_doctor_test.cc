@@ -1,6 +1,7 @@
 // The connectivity doctor: a run at opening, the report by category, the checks' commands and
 // fixes (never twice at once), the newest run winning, and the Markdown export.
 #include <atk/atk.h>
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtkmm/adjustment.h>
 #include <gtkmm/scrolledwindow.h>
@@ -57,6 +58,19 @@ DoctorReport typicalReport() {
        check("ssh client", DoctorCheckCategory::localEnvironment, DoctorCheckStatus::skipped)});
 }
 
+// More checks than the dialog holds at once; the one with a fix last, "doctor-check-12".
+DoctorReport longReport() {
+  std::vector<DoctorCheckResult> checks;
+  for (int i = 0; i < 12; ++i) {
+    checks.push_back(check("check " + std::to_string(i), DoctorCheckCategory::authentication,
+                           DoctorCheckStatus::pass));
+  }
+  DoctorCheckResult stopped = typicalReport().checks->front();
+  stopped.category = DoctorCheckCategory::localEnvironment;
+  checks.push_back(stopped);
+  return report(checks);
+}
+
 class ConnectivityDoctorTest : public ToolScreenTest {
  protected:
   ConnectivityDoctorTest() { show(page_); }
@@ -64,6 +78,14 @@ class ConnectivityDoctorTest : public ToolScreenTest {
   void open(const std::string& instance = "web-1") {
     async::spawn(showConnectivityDoctor(context(), {"alpha-project", "zone-a", instance}));
     settle();
+  }
+
+  // Opens the dialog on longReport(); the last check's tile, in its scrolled list.
+  Gtk::Widget* openOnLongReport() {
+    core().replyValue(op("runDoctor"), longReport());
+    open();
+    Gtk::Widget* tile = byName("doctor-check-12");
+    return tile && tile->get_ancestor(GTK_TYPE_SCROLLED_WINDOW) ? tile : nullptr;
   }
 
   void expand(const std::string& tile) {
@@ -168,22 +190,10 @@ Gdk::Rectangle drawnPlace(Gtk::Widget& widget) {
 }
 
 TEST_F(ConnectivityDoctorTest, AnOpenedCheckShowsAssistiveTechnologyWhatItDrawsWhereItIsDrawn) {
-  // More checks than the dialog holds at once; the one with a fix last.
-  std::vector<DoctorCheckResult> checks;
-  for (int i = 0; i < 12; ++i) {
-    checks.push_back(check("check " + std::to_string(i), DoctorCheckCategory::authentication,
-                           DoctorCheckStatus::pass));
-  }
-  DoctorCheckResult stopped = typicalReport().checks->front();
-  stopped.category = DoctorCheckCategory::localEnvironment;
-  checks.push_back(stopped);
-  core().replyValue(op("runDoctor"), report(checks));
-  open();
   const std::string last = "doctor-check-12";
-  Gtk::Widget* tile = byName(last);
+  Gtk::Widget* tile = openOnLongReport();
   ASSERT_NE(tile, nullptr);
   auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(tile->get_ancestor(GTK_TYPE_SCROLLED_WINDOW));
-  ASSERT_NE(scroller, nullptr);
   ASSERT_FALSE(accessibleOf(*tile).showing) << "the last check starts below the dialog's end";
 
   // The user scrolls to the end of the list and opens the last check.
@@ -223,6 +233,35 @@ TEST_F(ConnectivityDoctorTest, AnOpenedCheckShowsAssistiveTechnologyWhatItDrawsW
   firstHeader->grab_focus();
   ASSERT_TRUE(ui::testing::drawFrames(*first));
   EXPECT_TRUE(accessibleOf(*first).showing);
+}
+
+TEST_F(ConnectivityDoctorTest, OpeningACheckBringsItsBodyIntoView) {
+  const std::string last = "doctor-check-12";
+  Gtk::Widget* tile = openOnLongReport();
+  ASSERT_NE(tile, nullptr);
+  auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(tile->get_ancestor(GTK_TYPE_SCROLLED_WINDOW));
+  // The keyboard reaches the last check's header, which scrolls it into view, and Space opens it.
+  Gtk::Widget* header = ui::findFirst(
+      *tile, [](Gtk::Widget& w) { return dynamic_cast<Gtk::ToggleButton*>(&w) != nullptr; });
+  ASSERT_NE(header, nullptr);
+  ui::testing::giveKeyboardFocus(*header);
+  header->grab_focus();
+  ASSERT_TRUE(ui::testing::drawFrames(*tile));
+  ui::testing::pressKey(*header, GDK_KEY_space);
+  ASSERT_TRUE(pumpUntil([&] { return isShown(last + "-fix"); }));
+  ASSERT_TRUE(ui::testing::drawFrames(*tile, 3));
+  for (const char* part : {"-copy", "-fix"}) {
+    SCOPED_TRACE(part);
+    Gtk::Widget* button = byName(last + part);
+    ASSERT_NE(button, nullptr);
+    int x = 0;
+    int y = 0;
+    ASSERT_TRUE(button->translate_coordinates(*scroller, 0, 0, x, y));
+    EXPECT_GE(y, 0);
+    EXPECT_LE(y + button->get_allocated_height(), scroller->get_allocated_height())
+        << "below the view";
+    EXPECT_TRUE(accessibleOf(*button).showing);
+  }
 }
 
 struct QuestionCase {

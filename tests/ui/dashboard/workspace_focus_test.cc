@@ -1,13 +1,18 @@
 // Where the keyboard goes when a tab opens from the dashboard: a user who has just signed in has
 // it on the title bar's Logout; once an SSH tab connects it is in that tab, so Enter cannot log
 // out.
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
 #include "app/src/state/workspace/workspace_provider.h"
+#include "platform/ui/widget_search.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/dashboard/dashboard_fixture.h"
+#include "tests/ui/workspace/fake_ssh.h"
+#include "tests/ui/workspace/terminal_text.h"
 
 namespace torvane::app::testing {
 namespace {
@@ -33,6 +38,50 @@ TEST_F(DashboardTest, AnSshTabThatConnectsTakesTheKeyboardFromLogout) {
   EXPECT_TRUE(focused() && focused()->is_ancestor(*workspace));
 
   core().releaseOne(op("startConnection"));
+  container().notifier(workspaceProvider).close(id);
+  settle();
+}
+
+}  // namespace
+}  // namespace torvane::app::testing
+
+namespace torvane::app::testing {
+namespace {
+
+// F6 takes the keyboard out of a running terminal to the tree, and Shift+F6 back into the
+// terminal, as in GNOME programs with panes; the shell never sees the key.
+TEST_F(DashboardTest, F6LeavesTheTerminalForTheTreeAndComesBack) {
+  FakeSsh ssh;
+  ssh.behave({{"chunks", {"242020"}}});  // "$  "
+  core().replyValue(op("getUsername"), std::string("jane"));
+  core().replyValue(op("startConnection"), uint16_t{40022});
+  core().replyValue(op("sftpListDir"), wire::makeList<RemoteFileEntry>());
+  core().replyValue(op("getPinnedHostKeys"), wire::makeList<HostKeyFingerprint>());
+  core().replyUnit(op("stopConnection"));
+  showSignedIn({"a@x.com"});
+  const std::string id = container().notifier(workspaceProvider).openSsh(instanceNamed("web-1"));
+  SshTerminalTab* tab = nullptr;
+  ASSERT_TRUE(pumpUntil([&] {
+    tab =
+        dynamic_cast<SshTerminalTab*>(ui::findFirst(*byName("workspace-panel"), [](Gtk::Widget& w) {
+          return dynamic_cast<SshTerminalTab*>(&w) != nullptr;
+        }));
+    return tab && tab->controller() &&
+           terminalText(tab->controller()->terminal()).find('$') != std::string::npos;
+  }));
+  GtkWidget* terminal = tab->controller()->terminal();
+  Gtk::Widget* tree = byName("resource-tree");
+  ASSERT_NE(tree, nullptr);
+  ui::testing::giveKeyboardFocus(*tree);
+  gtk_widget_grab_focus(terminal);
+  ASSERT_TRUE(gtk_widget_has_focus(terminal));
+
+  ui::testing::pressKey(*tree, GDK_KEY_F6);
+  ASSERT_TRUE(focused() && focused()->is_ancestor(*tree)) << focusedName();
+  ui::testing::pressKey(*tree, GDK_KEY_F6, GDK_SHIFT_MASK);
+  EXPECT_TRUE(gtk_widget_has_focus(terminal)) << "back in the terminal: " << focusedName();
+  settle();
+  EXPECT_EQ(terminalText(terminal).find("^["), std::string::npos) << terminalText(terminal);
   container().notifier(workspaceProvider).close(id);
   settle();
 }

@@ -3,6 +3,7 @@
 #include <gdk/gdkkeysyms.h>
 
 #include "app/src/state/instances/multi_project_selected_instance_provider.h"
+#include "app/src/state/projects/multi_project_notifier.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/resource_tree/tree_test_support.h"
 
@@ -41,6 +42,19 @@ class TreeKeyboard : public ResourceTreeTest {
       if (at && *at == path) key = row.key;
     }
     return {key, column == &view().starColumn()};
+  }
+
+  // The keys of the rows shown selected.
+  std::vector<std::string> highlighted() {
+    std::vector<std::string> keys;
+    for (const ShownRow& row : shownRows(view())) {
+      if (row.selected) keys.push_back(row.key);
+    }
+    return keys;
+  }
+  std::optional<std::string> selectedKey() {
+    const auto selected = container().read(multiProjectSelectedInstanceProvider);
+    return selected ? std::optional<std::string>(selected->uniqueKey()) : std::nullopt;
   }
 
   struct Menu {
@@ -89,6 +103,58 @@ TEST_F(TreeKeyboard, TheMenuKeyAndShiftF10OpenTheMenuOfTheRowTheKeyboardIsOn) {
     EXPECT_GE(menus[0].y, top);
     EXPECT_LE(menus[0].y, bottom);
   }
+}
+
+TEST_F(TreeKeyboard, ArrowKeysMoveTheSelectionAndTheMenuIsOfTheRowShownSelected) {
+  showWebAndDb();
+  pressRow(view(), kWeb, RowPart::body, GDK_BUTTON_PRIMARY);
+  settle();
+  pressKey(view(), GDK_KEY_Down);
+  settle();
+  EXPECT_EQ(cursor().first, kDb);
+  EXPECT_EQ(highlighted(), std::vector<std::string>{kDb}) << "the highlight went with the keyboard";
+  EXPECT_EQ(selectedKey(), kDb);
+  pressKey(view(), GDK_KEY_Menu);
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_EQ(menus[0].key, kDb);
+  // On a group row nothing is shown selected, and no instance is.
+  pressKey(view(), GDK_KEY_Up);
+  pressKey(view(), GDK_KEY_Up);
+  settle();
+  EXPECT_TRUE(highlighted().empty());
+  EXPECT_EQ(selectedKey(), std::nullopt);
+}
+
+TEST_F(TreeKeyboard, ASelectionMadeElsewhereTakesTheKeyboardAlong) {
+  showWebAndDb();
+  pressRow(view(), kWeb, RowPart::body, GDK_BUTTON_PRIMARY);
+  settle();
+  // As the history dialog or a menu choice does.
+  for (const ProjectAwareInstance& instance :
+       container().read(multiProjectProvider).allInstances()) {
+    if (instance.uniqueKey() == kDb) {
+      container().notifier(multiProjectSelectedInstanceProvider).select(instance);
+    }
+  }
+  settle();
+  EXPECT_EQ(cursor().first, kDb);
+  pressKey(view(), GDK_KEY_Menu);
+  ASSERT_EQ(menus.size(), 1u);
+  EXPECT_EQ(menus[0].key, kDb);
+}
+
+TEST_F(TreeKeyboard, ScreenReadersHearWhatEachStarDoes) {
+  showWebAndDb();
+  ASSERT_TRUE(pumpUntil([this] { return favorites().empty(); }));
+  pressRow(view(), kDb, RowPart::star, GDK_BUTTON_PRIMARY);
+  ASSERT_TRUE(pumpUntil([&] { return favorites() == std::vector<std::string>{kDb}; }));
+  settle();
+  ASSERT_TRUE(ui::testing::drawFrames(view()));
+  std::vector<std::string> stars;
+  for (const auto& cells : ui::testing::readCells(view())) stars.push_back(cells.back());
+  // The favourites' group, db; the project and its zone, web.
+  EXPECT_EQ(stars,
+            (std::vector<std::string>{"", "Remove from favorites", "", "", "Add to favorites"}));
 }
 
 TEST_F(TreeKeyboard, GroupRowsOpenNoMenu) {

@@ -225,6 +225,32 @@ TEST_F(BrowserScreenTest, RowsShowTheirKindAndTheirActions) {
   EXPECT_EQ(remote_->calls().back(), "listDir " + up.path) << "\"..\" opens where it points";
 }
 
+TEST_F(BrowserScreenTest, ScreenReadersHearWhatEachActionCellDoes) {
+  fs::create_directory(home_ / "docs");
+  fixtures::writeFile(home_ / "note.txt", std::string(34, 'n'));
+  std::vector<RemoteFileEntry> listed;
+  for (const char* name : {"docs", "note.txt"}) {
+    RemoteFileEntry entry;
+    entry.name = name;
+    entry.path = (home_ / name).string();
+    entry.isDir = std::string(name) == "docs";
+    entry.size = entry.isDir ? 0 : 34;
+    listed.push_back(entry);
+  }
+  remote_->listAs(home(), listed);
+  SftpBrowserBody& body = open(home());
+  ASSERT_TRUE(ui::testing::drawFrames(body));
+  auto* view = dynamic_cast<Gtk::TreeView*>(ui::findFirst(
+      body.list(), [](Gtk::Widget& w) { return dynamic_cast<Gtk::TreeView*>(&w) != nullptr; }));
+  ASSERT_NE(view, nullptr);
+  const auto rows = ui::testing::readCells(*view);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(std::vector<std::string>(rows[0].begin() + 1, rows[0].end()),
+            (std::vector<std::string>{"docs\nFolder", "", "", "Delete"}));
+  EXPECT_EQ(std::vector<std::string>(rows[1].begin() + 1, rows[1].end()),
+            (std::vector<std::string>{"note.txt\n34 B", "Preview", "Download", "Delete"}));
+}
+
 // A listing hides the rows and greys the toolbar while the folder is read; the keyboard comes
 // back to where it was, not out of the window (where the next Tab starts from the title bar).
 TEST_F(BrowserScreenTest, TheKeyboardStaysWhereItWasThroughAListing) {

@@ -203,6 +203,18 @@ TEST_F(TransferDrawerTest, TheButtonCancelsARunningItemAndRetriesAFinishedOne) {
   settle();
 }
 
+TEST_F(TransferDrawerTest, ScreenReadersHearWhatEachRowsButtonDoes) {
+  oneDoneOneRunning();
+  ASSERT_TRUE(ui::testing::drawFrames(rows()));
+  std::vector<std::string> buttons;
+  for (const auto& cells : ui::testing::readCells(rows())) buttons.push_back(cells.back());
+  std::vector<std::string> labels;
+  for (const TransferRowLook& look : drawer_->rowLooks()) labels.push_back(look.actionLabel);
+  ASSERT_EQ(labels.size(), 2u);
+  EXPECT_NE(labels[0], labels[1]) << "a finished row and a running one offer different things";
+  EXPECT_EQ(buttons, labels);
+}
+
 TEST_F(TransferDrawerTest, AFailedRowSaysWhyInPlaceOfItsBarAndACancelledOneDiffers) {
   queue().enqueue({realItem(1, "a.bin"), realItem(2, "b.bin"), realItem(3, "c.bin")});
   ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() == 1; }));

@@ -1,6 +1,7 @@
 // The SSH tab's body against the fake native core and a fake ssh client: the user name, the
 // tunnel and the key made ready before ssh starts, the screen of each phase, and nothing left
 // running or open once the tab is closed.
+#include <gdk/gdkkeysyms.h>
 #include <gtest/gtest.h>
 #include <gtkmm/clipboard.h>
 #include <gtkmm/scrollbar.h>
@@ -492,6 +493,72 @@ TEST_F(SshTerminalTabTest, TheTerminalMenuCopiesTheSelectionAndPastes) {
   choose(*menus[0], "terminal-menu-paste");
   EXPECT_TRUE(
       pumpUntil([&] { return terminalOf(id).find("typed-by-paste") != std::string::npos; }));
+  workspace().close(id);
+  settle();
+}
+
+}  // namespace
+}  // namespace torvane::app::testing
+
+namespace torvane::app::testing {
+namespace {
+
+// The tab keys from inside a running terminal: the workspace takes them before the shell does, so
+// a terminal tab is no trap, and the shell never sees them.
+TEST_F(SshTerminalTabTest, TheTabKeysWorkFromInsideTheTerminal) {
+  ssh_.behave({{"chunks", {hexOf("$ ")}}});
+  workspace().openOverview(vm("a"));
+  const std::string id = workspace().openSsh(vm("web-1"));
+  workspace().openOverview(vm("b"));
+  workspace().focus(id);
+  ASSERT_TRUE(pumpUntil([&] { return page(id) == "terminal"; }));
+  ASSERT_TRUE(pumpUntil([&] { return terminalOf(id).find("$") != std::string::npos; }));
+  GtkWidget* terminal = tab(id)->controller()->terminal();
+  const auto keyInTerminal = [&](guint key, guint modifiers) {
+    workspace().focus(id);
+    settle();
+    ui::testing::giveKeyboardFocus(panel());
+    gtk_widget_grab_focus(terminal);
+    ASSERT_TRUE(gtk_widget_has_focus(terminal));
+    ui::testing::pressKey(panel(), key, modifiers);
+    settle();
+  };
+  const auto activeName = [&] {
+    for (const auto& s : value().sessions) {
+      if (s.id == value().activeId) return s.instance.instance.name;
+    }
+    return std::string();
+  };
+  // What the terminal takes it shows: the pseudo-terminal echoes it.
+  keyInTerminal(GDK_KEY_x, 0);
+  ASSERT_TRUE(pumpUntil([&] { return terminalOf(id).find("$ x") != std::string::npos; }));
+
+  struct Case {
+    const char* what;
+    guint key;
+    guint modifiers;
+    const char* active;
+  };
+  const Case switches[] = {
+      {"Ctrl+Page Down", GDK_KEY_Page_Down, GDK_CONTROL_MASK, "b"},
+      {"Ctrl+Page Up", GDK_KEY_Page_Up, GDK_CONTROL_MASK, "a"},
+      {"Alt+1", GDK_KEY_1, GDK_MOD1_MASK, "a"},
+      {"Alt+3", GDK_KEY_3, GDK_MOD1_MASK, "b"},
+  };
+  for (const Case& test : switches) {
+    SCOPED_TRACE(test.what);
+    keyInTerminal(test.key, test.modifiers);
+    EXPECT_EQ(activeName(), test.active);
+  }
+  keyInTerminal(GDK_KEY_Page_Down, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+  EXPECT_EQ(order(), (std::vector<std::string>{"a", "b", "web-1"}));
+  keyInTerminal(GDK_KEY_Page_Up, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+  EXPECT_EQ(order(), (std::vector<std::string>{"a", "web-1", "b"}));
+  EXPECT_EQ(activeName(), "web-1") << "a moved tab stays the current one";
+  // The keyboard is back in the terminal once its tab is: the next key reaches the shell.
+  keyInTerminal(GDK_KEY_y, 0);
+  ASSERT_TRUE(pumpUntil([&] { return terminalOf(id).find("$ xy") != std::string::npos; }));
+  EXPECT_EQ(terminalOf(id).find("^["), std::string::npos) << terminalOf(id);
   workspace().close(id);
   settle();
 }

@@ -2,6 +2,8 @@
 // order, reordering, and the per-instance holds of the port-22 tunnel.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/workspace/workspace_provider.h"
 #include "platform/async/fake_clock.h"
@@ -245,6 +247,45 @@ TEST_F(Workspace, AGroupStaysTogetherWhenItsFirstMemberIsDraggedOut) {
   EXPECT_EQ(ids(), (std::vector<std::string>{b, a, c}));
   ws().ungroup(gid);
   EXPECT_TRUE(value().groups.empty());
+}
+
+// The strip p | a b | [g1 g2] | c, with p pinned and g1, g2 a group: what one step of a tab gives.
+TEST_F(Workspace, AStepMovesATabWithinItsPartOfTheStrip) {
+  struct Case {
+    const char* tab;
+    int step;
+    std::vector<std::string> after;
+  };
+  const Case cases[] = {
+      {"a", 1, {"p", "b", "a", "g1", "g2", "c"}},
+      {"b", 1, {"p", "a", "g1", "g2", "b", "c"}},   // past the whole group
+      {"c", -1, {"p", "a", "b", "c", "g1", "g2"}},  // past the whole group
+      {"g1", 1, {"p", "a", "b", "g2", "g1", "c"}},
+      {"g1", -1, {"p", "a", "b", "g1", "g2", "c"}},  // a grouped tab stays in its group
+      {"g2", 1, {"p", "a", "b", "g1", "g2", "c"}},
+      {"a", -1, {"p", "a", "b", "g1", "g2", "c"}},  // not among the pinned tabs
+      {"p", 1, {"p", "a", "b", "g1", "g2", "c"}},   // nor a pinned one out of them
+      {"c", 1, {"p", "a", "b", "g1", "g2", "c"}},   // the last stays last
+  };
+  for (const Case& test : cases) {
+    SCOPED_TRACE(std::string(test.tab) + " " + std::to_string(test.step));
+    for (const auto& id : ids()) ws().close(id);
+    std::map<std::string, std::string> idOf;
+    for (const char* name : {"p", "a", "b", "g1", "g2", "c"})
+      idOf[ws().openOverview(vm(name))] = name;
+    const auto named = [&](const std::string& name) {
+      for (const auto& [id, shown] : idOf) {
+        if (shown == name) return id;
+      }
+      return std::string();
+    };
+    ws().togglePin(named("p"));
+    ws().addToGroup(named("g2"), ws().newGroupFromSession(named("g1")));
+    ws().moveSession(named(test.tab), test.step);
+    std::vector<std::string> shown;
+    for (const auto& id : ids()) shown.push_back(idOf[id]);
+    EXPECT_EQ(shown, test.after);
+  }
 }
 
 TEST_F(Workspace, CountsTheLiveSessionsForTheCloseGuard) {

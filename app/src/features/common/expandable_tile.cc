@@ -1,5 +1,14 @@
 #include "app/src/features/common/expandable_tile.h"
 
+#include <glibmm/main.h>
+#include <gtkmm/adjustment.h>
+#include <gtkmm/scrolledwindow.h>
+#include <gtkmm/viewport.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/ui/alive_token.h"
 #include "platform/ui/style_classes.h"
 
 namespace torvane::app {
@@ -24,7 +33,41 @@ ExpandableTile::ExpandableTile() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
   toggle_.signal_toggled().connect([this] {
     arrow_.set_from_icon_name(expanded() ? kOpenArrow : kClosedArrow, Gtk::ICON_SIZE_MENU);
     body_.set_visible(expanded());
+    revealWhenLaidOut_ = expanded() && !settingFromCode_;
   });
+  // Only once laid out is the body's place known.
+  body_.signal_size_allocate().connect([this](Gtk::Allocation&) {
+    if (!std::exchange(revealWhenLaidOut_, false)) return;
+    // Scrolling moves the page's widgets; not while the toolkit is still placing them.
+    Glib::signal_idle().connect_once([alive = ui::aliveWhileExists(*this), this] {
+      if (ui::isAlive(alive)) bringIntoView();
+    });
+  });
+}
+
+void ExpandableTile::setExpanded(bool expanded) {
+  settingFromCode_ = true;
+  toggle_.set_active(expanded);
+  settingFromCode_ = false;
+}
+
+void ExpandableTile::bringIntoView() {
+  Gtk::ScrolledWindow* scroller = nullptr;
+  for (Gtk::Widget* up = get_parent(); up && !scroller; up = up->get_parent()) {
+    scroller = dynamic_cast<Gtk::ScrolledWindow*>(up);
+  }
+  Gtk::Widget* page = scroller ? scroller->get_child() : nullptr;
+  if (auto* viewport = dynamic_cast<Gtk::Viewport*>(page)) page = viewport->get_child();
+  int x = 0;
+  int top = 0;
+  if (!page || !translate_coordinates(*page, 0, 0, x, top)) return;
+  const Glib::RefPtr<Gtk::Adjustment> scroll = scroller->get_vadjustment();
+  const double bottom = top + get_allocated_height();
+  const double shownTop = scroll->get_value();
+  const double shownBottom = shownTop + scroll->get_page_size();
+  if (top >= shownTop && bottom <= shownBottom) return;
+  // As much of the tile as fits, never its header out of view.
+  scroll->set_value(std::min<double>(top, bottom - scroll->get_page_size()));
 }
 
 void ExpandableTile::setHeader(Gtk::Widget& header) {

@@ -1,5 +1,6 @@
 // A card that opens to show more: its header is a toggle button (an arrow, then the caller's
-// widgets, across the whole width), its body shows while it is open.
+// widgets, across the whole width), its body shows while it is open. Opened by the user in a
+// scrolled page, the page scrolls so that the opened body is in view.
 #pragma once
 
 #include <gtkmm/box.h>
@@ -17,11 +18,18 @@ class ExpandableTile : public Gtk::Box {
   void setBody(Gtk::Widget& body);
 
   bool expanded() const { return toggle_.get_active(); }
-  void setExpanded(bool expanded) { toggle_.set_active(expanded); }
+  // Opens or closes it where it stands, as a page shown anew does: the page does not scroll.
+  void setExpanded(bool expanded);
   Glib::SignalProxy<void> signalToggled() { return toggle_.signal_toggled(); }
 
  private:
+  // Scrolls the page around the tile so that the tile is in view, its top first.
+  void bringIntoView();
+
   Gtk::ToggleButton toggle_;
+  bool settingFromCode_ = false;
+  // Set from the user's opening until the opened body is laid out.
+  bool revealWhenLaidOut_ = false;
   Gtk::Box row_{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Image arrow_;
   // Shown and hidden, drawn in the tile's window. Not a Gtk::Revealer: that draws its child in a

@@ -19,7 +19,7 @@ void showFailureDetails(ui::RootLayer& root, const std::string& details,
                         const FailureDetailsLook& look) {
   // The raw text comes from outside: the CLI, the API or a server.
   Gtk::Label& label = ui::named(ui::wrappedLabel(ui::visibleLines(details)), look.name + "-text");
-  label.set_selectable(true);
+  ui::selectableText(label);
   ui::DialogSpec<bool> spec;
   spec.frame.name = look.name + "-details";
   spec.frame.title = look.title.empty() ? ui::tr("Details") : look.title;

@@ -7,6 +7,7 @@
 #include "platform/ui/accessible_name.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/style_classes.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
@@ -94,7 +95,7 @@ MessageBox::MessageBox(const std::string& iconName, ui::Argb hue, const std::str
   text_.set_xalign(0);
   text_.set_line_wrap(true);
   text_.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
-  text_.set_selectable(true);
+  ui::selectableText(text_);
   // A long failure shows its first lines; the whole text is in the tooltip and can be copied.
   text_.set_lines(6);
   text_.set_ellipsize(Pango::ELLIPSIZE_END);
@@ -105,7 +106,7 @@ MessageBox::MessageBox(const std::string& iconName, ui::Argb hue, const std::str
   detailsText_.set_xalign(0);
   detailsText_.set_line_wrap(true);
   detailsText_.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
-  detailsText_.set_selectable(true);
+  ui::selectableText(detailsText_);
   details_.add(detailsText_);
   pack_start(icon_, Gtk::PACK_SHRINK);
   column_.pack_start(text_, Gtk::PACK_SHRINK);

@@ -12,6 +12,7 @@
 
 #include "platform/ui/alive_token.h"
 #include "platform/ui/style_classes.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
@@ -50,7 +51,7 @@ Gtk::Box& infoRow(const std::string& label, const std::string& value, const std:
   addEachClass(shown, valueClasses);
   shown.set_line_wrap(true);
   shown.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
-  shown.set_selectable(true);
+  ui::selectableText(shown);
   line.pack_start(ui::named(shown, name), Gtk::PACK_EXPAND_WIDGET);
   return line;
 }

@@ -1,7 +1,7 @@
 #include "app/src/features/connection_dialogs/custom_tunnel_dialog.h"
 
 #include <gtkmm/entry.h>
-#include <gtkmm/flowbox.h>
+#include <gtkmm/grid.h>
 #include <gtkmm/separator.h>
 #include <gtkmm/togglebutton.h>
 
@@ -28,6 +28,8 @@ namespace {
 
 using Control = ui::DialogControl<int>;
 
+constexpr int kChipsPerLine = 4;
+
 class CustomTunnelContent : public Gtk::Box {
  public:
   explicit CustomTunnelContent(std::shared_ptr<Control> control)
@@ -39,11 +41,11 @@ class CustomTunnelContent : public Gtk::Box {
     ui::addStyleClasses(prompt_, "secondary");
     pack_start(prompt_, Gtk::PACK_SHRINK);
 
-    chips_.set_selection_mode(Gtk::SELECTION_NONE);
-    chips_.set_max_children_per_line(4);
+    // A grid, not a flow box: no "list item" stop before each chip.
     chips_.set_column_spacing(8);
     chips_.set_row_spacing(8);
-    chips_.set_homogeneous(true);
+    chips_.set_column_homogeneous(true);
+    int place = 0;
     for (const PortPreset& preset : portPresets()) {
       auto& chip =
           *Gtk::manage(new Gtk::ToggleButton(preset.name + "\n:" + std::to_string(preset.port)));
@@ -52,7 +54,8 @@ class CustomTunnelContent : public Gtk::Box {
       }
       ui::named(chip, "port-preset-" + std::to_string(preset.port));
       chip.signal_toggled().connect([this, &chip, preset] { onChipToggled(chip, preset); });
-      chips_.add(chip);
+      chips_.attach(chip, place % kChipsPerLine, place / kChipsPerLine);
+      ++place;
       chipOf_.push_back({&chip, preset});
     }
     pack_start(chips_, Gtk::PACK_SHRINK);
@@ -137,7 +140,7 @@ class CustomTunnelContent : public Gtk::Box {
   CustomPortChoice choice_;
   bool syncing_ = false;
   Gtk::Label prompt_;
-  Gtk::FlowBox chips_;
+  Gtk::Grid chips_;
   std::vector<Chip> chipOf_;
   Gtk::Label fieldCaption_;
   Gtk::Entry field_;

@@ -71,7 +71,7 @@ class RdpContent : public Gtk::Box {
     display_.onActivated([this] { connect(); });
     pack_start(display_, Gtk::PACK_SHRINK);
 
-    failure_.summary().set_selectable(true);
+    ui::selectableText(failure_.summary());
     ui::named(failure_.summary(), "rdp-store-failure");
     ui::addStyleClasses(failure_, "overview-box tinted hue-red");
     failure_.show_all_children();

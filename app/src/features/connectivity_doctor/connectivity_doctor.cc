@@ -146,7 +146,7 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
       ui::LimitedText& text = failureText(ui::compose(tr("Error: %1"), {*state.error}),
                                           kFailureLines, "doctor-error-text");
       ui::addStyleClasses(text.summary(), ui::hueClassOf(ui::palette::red));
-      text.summary().set_selectable(true);
+      ui::selectableText(text.summary());
       Gtk::Button& retry = labelledButton("view-refresh-symbolic", tr("Retry"), "doctor-retry");
       retry.signal_clicked().connect([this] { run(); });
       body_->pack_start(centredMessage("dialog-error-symbolic", ui::hueClassOf(ui::palette::red),

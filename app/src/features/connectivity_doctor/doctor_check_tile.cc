@@ -56,7 +56,7 @@ DoctorCheckTile::DoctorCheckTile(const DoctorCheckResult& check, const std::stri
     // What the CLI said in words; its own text under Details.
     ui::LimitedText& details = failureText(*check.details, kDetailLines, name + "-details");
     ui::addStyleClasses(details.summary(), "small");
-    details.summary().set_selectable(true);
+    ui::selectableText(details.summary());
     body.pack_start(details, Gtk::PACK_SHRINK);
   }
   if (check.suggestion) {
@@ -67,7 +67,7 @@ DoctorCheckTile::DoctorCheckTile(const DoctorCheckResult& check, const std::stri
     line.pack_start(bulb, Gtk::PACK_SHRINK);
     auto& suggestion = makeText(*check.suggestion, ui::hueClassOf(ui::palette::amber) + " small");
     suggestion.set_line_wrap(true);
-    suggestion.set_selectable(true);
+    ui::selectableText(suggestion);
     line.pack_start(ui::named(suggestion, name + "-suggestion"), Gtk::PACK_EXPAND_WIDGET);
     body.pack_start(line, Gtk::PACK_SHRINK);
   }

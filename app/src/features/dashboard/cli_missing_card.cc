@@ -10,6 +10,7 @@
 #include "app/src/state/accounts/gcloud_status_provider.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -46,7 +47,7 @@ Gtk::Widget& makeInstructions() {
                                 "install the Google Cloud SDK for your operating system:")),
                  Gtk::PACK_SHRINK);
   auto& address = ui::named(centredText(kCliInstallPage, "bold hue-blue"), "cli-install-address");
-  address.set_selectable(true);
+  ui::selectableText(address);
   box.pack_start(address, Gtk::PACK_SHRINK);
   frame.add(box);
   return frame;

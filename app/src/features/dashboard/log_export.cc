@@ -28,7 +28,7 @@ void showExportedPath(ui::RootLayer& root, const std::string& path) {
                      Gtk::PACK_SHRINK);
   // The path is shown whole and selectable, so it can be copied as it is.
   auto& pathLabel = ui::named(ui::wrappedLabel(path), "exported-log-path");
-  pathLabel.set_selectable(true);
+  ui::selectableText(pathLabel);
   pathLabel.set_line_wrap_mode(Pango::WRAP_CHAR);
   ui::addStyleClasses(pathLabel, "code-block");
   content.pack_start(pathLabel, Gtk::PACK_SHRINK);

@@ -1,11 +1,14 @@
 #include "app/src/features/dashboard/working_area.h"
 
+#include <gdk/gdkkeysyms.h>
+
 #include <chrono>
 #include <optional>
 
 #include "app/src/features/resource_tree/resource_tree.h"
 #include "app/src/features/workspace/workspace_panel.h"
 #include "app/src/state/common/app_state_services.h"
+#include "platform/ui/focus_keeper.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -14,15 +17,23 @@ namespace {
 // A drag moves the divider many times; the width is saved once it has rested this long.
 constexpr std::chrono::milliseconds kSaveAfter{500};
 
+bool isPaneKey(const GdkEventKey& event) {
+  const guint modifiers = ui::shortcutModifiers(event);
+  return event.keyval == GDK_KEY_F6 && (modifiers == 0 || modifiers == GDK_SHIFT_MASK);
+}
+
 }  // namespace
 
 WorkingArea::WorkingArea(ScreenContext context)
-    : Gtk::Paned(Gtk::ORIENTATION_HORIZONTAL), context_(context) {
+    : Gtk::Paned(Gtk::ORIENTATION_HORIZONTAL),
+      context_(context),
+      tree_(Gtk::manage(new ResourceTree(context))),
+      workspace_(Gtk::manage(new WorkspacePanel(context))),
+      windowKeys_(*this, [this](GdkEventKey* event) { return onWindowKey(event); }) {
   ui::named(*this, "working-area");
-  auto& tree = *Gtk::manage(new ResourceTree(context));
-  tree.set_size_request(kTreeWidth, -1);
-  pack1(tree, false, false);
-  pack2(*Gtk::manage(new WorkspacePanel(context)), true, false);
+  tree_->set_size_request(kTreeWidth, -1);
+  pack1(*tree_, false, false);
+  pack2(*workspace_, true, false);
   const std::optional<int> kept = appStateServices().storage().getResourceTreeWidth();
   set_position(kept && *kept >= kTreeWidth ? *kept : kTreeWidth);
   property_position().signal_changed().connect([this] {
@@ -36,6 +47,42 @@ void WorkingArea::keepWidth() {
   const int width = get_position();
   if (storage.getResourceTreeWidth() == width) return;
   async::spawn(storage.saveResourceTreeWidth(width), "keep the tree's width");
+}
+
+bool WorkingArea::onWindowKey(GdkEventKey* event) {
+  // Not from under a dialog, nor while the dashboard is not on show.
+  if (!isPaneKey(*event) || !get_mapped() || context_.root.openDialogCount() > 0) return false;
+  // With two sides, either way round goes to the other one.
+  if (ui::focusWithin(*tree_)) {
+    focusWorkspace();
+  } else {
+    focusTree();
+  }
+  return true;
+}
+
+void WorkingArea::focusTree() {
+  leftInWorkspace_ = ui::focusWithin(*workspace_);
+  leftAlive_ = leftInWorkspace_ ? ui::aliveWhileExists(*leftInWorkspace_) : nullptr;
+  leftName_ = ui::focusedNameWithin(*workspace_);
+  InstanceTreeView& rows = tree_->treeView();
+  if (rows.get_is_drawable()) {
+    rows.grab_focus();
+  } else {
+    // No rows shown (a message in their place): the panel's first control.
+    tree_->child_focus(Gtk::DIR_TAB_FORWARD);
+  }
+}
+
+void WorkingArea::focusWorkspace() {
+  if (ui::isAlive(leftAlive_) && leftInWorkspace_->get_is_drawable() &&
+      leftInWorkspace_->is_ancestor(*workspace_)) {
+    leftInWorkspace_->grab_focus();
+    return;
+  }
+  // A screen rebuilt meanwhile has the control anew, under its name.
+  if (ui::refocusByName(*workspace_, leftName_)) return;
+  workspace_->child_focus(Gtk::DIR_TAB_FORWARD);
 }
 
 }  // namespace torvane::app

@@ -163,7 +163,7 @@ Gtk::Widget& AuditLogsTab::contentView() {
     ui::named(title, "audit-error-title");
     ui::LimitedText& text = failureText(*fetched.error, kFailureLines, "audit-error-text");
     ui::addStyleClasses(text.summary(), "secondary");
-    text.summary().set_selectable(true);
+    ui::selectableText(text.summary());
     return centredMessage("dialog-error-symbolic", ui::hueClassOf(ui::palette::red),
                           {&title, &text}, "audit-error");
   }

@@ -251,7 +251,7 @@ Gtk::Widget& SerialConsoleTab::errorView(const std::string& error) {
   ui::named(text.details(), "serial-error-text-details");
   ui::addStyleClasses(text.summary(), "secondary");
   text.summary().set_justify(Gtk::JUSTIFY_CENTER);
-  text.summary().set_selectable(true);
+  ui::selectableText(text.summary());
   text.set_halign(Gtk::ALIGN_CENTER);
   showFailure(text, error);
   block.pack_start(text, Gtk::PACK_SHRINK);

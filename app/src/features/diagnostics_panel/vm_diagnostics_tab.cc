@@ -1,7 +1,6 @@
 #include "app/src/features/diagnostics_panel/vm_diagnostics_tab.h"
 
 #include <gtkmm/button.h>
-#include <gtkmm/flowbox.h>
 #include <gtkmm/image.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/separator.h>
@@ -21,6 +20,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
+#include "platform/ui/wrap_box.h"
 
 namespace torvane::app {
 namespace {
@@ -180,11 +180,7 @@ Gtk::Widget& labelsCard(const wire::List<wire::StringPair>& labels) {
   auto& card = *Gtk::manage(
       // TRANSLATORS: the VM's key-value labels in the cloud.
       new InfoCard("bookmark-new-symbolic", "accent-primary", tr("Labels"), "labels-card"));
-  auto& chips = *Gtk::manage(new Gtk::FlowBox());
-  chips.set_selection_mode(Gtk::SELECTION_NONE);
-  chips.set_column_spacing(8);
-  chips.set_row_spacing(8);
-  chips.set_homogeneous(false);
+  auto& chips = *Gtk::manage(new ui::WrapBox(8, 8));
   for (const wire::StringPair& label : *labels) {
     chips.add(makeText(label.first + ": " + label.second,
                        ui::tintedChipClasses(ui::hueClassOf(ui::palette::blue)) + " small"));
@@ -217,7 +213,7 @@ void VmDiagnosticsTab::render() {
     ui::LimitedText& text = failureText(ui::compose(tr("Error: %1"), {*state.error}), kFailureLines,
                                         "vm-diagnostics-error-text");
     ui::addStyleClasses(text.summary(), ui::hueClassOf(ui::palette::red));
-    text.summary().set_selectable(true);
+    ui::selectableText(text.summary());
     Gtk::Button& retry =
         labelledButton("view-refresh-symbolic", tr("Retry"), "vm-diagnostics-retry");
     retry.signal_clicked().connect([this] { fetch(); });

@@ -4,6 +4,7 @@
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/style_classes.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
@@ -52,7 +53,7 @@ HostKeyChangedPanel::HostKeyChangedPanel(ui::RootLayer& root, InstanceRef vm,
   for (Gtk::Label* keys : {&pinned_, &offered_}) {
     ui::styled(*keys, "monospace");
     keys->set_xalign(0);
-    keys->set_selectable(true);
+    ui::selectableText(*keys);
     // Selectable by the pointer only: focused, its whole text would show selected.
     keys->set_can_focus(false);
   }

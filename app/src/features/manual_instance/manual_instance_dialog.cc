@@ -192,7 +192,7 @@ class ManualInstanceDialog : public Gtk::Box {
     ui::addStyleClasses(caption, "medium");
     auto& value = *Gtk::manage(new Gtk::Label());
     value.set_xalign(0);
-    value.set_selectable(true);
+    ui::selectableText(value);
     ui::named(value, valueName);
     row.pack_start(caption, Gtk::PACK_SHRINK);
     row.pack_start(value, Gtk::PACK_EXPAND_WIDGET);

@@ -40,6 +40,13 @@ std::string themeHex(Gtk::Widget& widget, const std::string& name, ui::Argb fall
   return ui::hexColour(ui::themeColour(widget, name).value_or(fallback));
 }
 
+std::optional<std::string> selectedKeyOf(const std::vector<TreeRow>& rows) {
+  for (const TreeRow& row : rows) {
+    if (row.selected) return std::string(row.key);
+  }
+  return std::nullopt;
+}
+
 std::string rowMarkup(const TreeRow& row, const InstanceTreeView::TextColours& colours) {
   switch (row.kind) {
     case TreeRowKind::accountGroup:
@@ -123,6 +130,7 @@ void InstanceTreeView::display(TreeLayout layout) {
   const std::optional<Gtk::TreePath> top =
       scroll && scroll->get_value() > 0 ? topRow() : std::nullopt;
   const std::vector<std::string> onScreen = top ? keysOnScreen(*top) : std::vector<std::string>();
+  const std::optional<std::string> selected = selectedKeyOf(layout.rows);
   TreeMerge merge = model_.compare(std::move(layout.rows), sameInstances);
   // Telling the view of a change costs about what laying out three rows anew does: many changes
   // are quicker shown by a refill.
@@ -134,6 +142,14 @@ void InstanceTreeView::display(TreeLayout layout) {
   // The shown rows now view the new layout's texts alone.
   instances_ = std::move(layout.instances);
   texts_ = std::move(layout.texts);
+  followSelection(selected);
+}
+
+void InstanceTreeView::followSelection(const std::optional<std::string>& selected) {
+  if (selected == shownSelection_) return;
+  shownSelection_ = selected;
+  if (!selected || cursorRowKey() == selected) return;
+  if (const std::optional<Gtk::TreePath> path = pathOf(*selected)) set_cursor(*path);
 }
 
 void InstanceTreeView::tell(TreeMerge merge, const std::optional<std::string>& cursorKey,
@@ -320,6 +336,23 @@ bool InstanceTreeView::on_button_release_event(GdkEventButton* event) {
   return true;
 }
 
+bool InstanceTreeView::on_key_press_event(GdkEventKey* event) {
+  const std::optional<std::string> before = cursorRowKey();
+  const bool used = Gtk::TreeView::on_key_press_event(event);
+  Gtk::TreePath path;
+  Gtk::TreeViewColumn* column = nullptr;
+  get_cursor(path, column);
+  const TreeRow* row = path.empty() ? nullptr : model_.rowAt(path);
+  if (!row || std::optional<std::string>(row->key) == before) return used;
+  if (row->isGroup()) {
+    keyMoved_.emit(std::nullopt);
+  } else {
+    const ProjectAwareInstance moved = instanceOf(*row);
+    keyMoved_.emit(moved);
+  }
+  return used;
+}
+
 bool InstanceTreeView::onPopupMenu() {
   // The Menu key and Shift+F10: the menu of the row the keyboard is on, at that row.
   Gtk::TreePath path;
@@ -404,6 +437,8 @@ void InstanceTreeView::on_style_updated() {
 }
 
 void InstanceTreeView::readTextColours() {
+  // An icon that can be pressed stands out from the row as much as its subtitle does.
+  idleStar_ = ui::themeColour(*this, "on_surface_variant").value_or(0xFF5F6368);
   textColours_ = {themeHex(*this, "on_surface_variant", 0xFF5F6368),
                   themeHex(*this, "success_text", 0xFF2E7D32),
                   themeHex(*this, "success_fill", 0xFF2E7D32),
@@ -487,10 +522,11 @@ void InstanceTreeView::drawStar(Gtk::CellRenderer* cell, const Gtk::TreeModel::i
   if (!row) return;
   auto& pixbufCell = static_cast<Gtk::CellRendererPixbuf&>(*cell);
   pixbufCell.property_visible() = !row->isGroup();
+  starCell_.setAccessibleName(row->isGroup() ? "" : starTooltip(row->favourite));
   if (!row->isGroup()) {
     pixbufCell.property_pixbuf() = row->favourite
                                        ? pictures_.icon("starred-symbolic", ui::palette::amber)
-                                       : pictures_.icon("non-starred-symbolic", ui::palette::grey);
+                                       : pictures_.icon("non-starred-symbolic", idleStar_);
   }
   highlight(*cell, *row);
 }

@@ -20,6 +20,7 @@
 #include "app/src/features/resource_tree/loaded_instances.h"
 #include "app/src/features/resource_tree/row_pictures.h"
 #include "app/src/features/resource_tree/tree_layout.h"
+#include "platform/ui/named_icon_cell.h"
 
 namespace torvane::app {
 
@@ -54,10 +55,14 @@ class InstanceTreeView : public Gtk::TreeView {
   sigc::signal<void(ProjectAwareInstance, int, int)>& signalMenuRequested() {
     return menuRequested_;
   }
+  // A key moved the keyboard onto another row: the instance of an instance or favourite row,
+  // nothing for a group row. The selection goes with it, as in every list.
+  sigc::signal<void(std::optional<ProjectAwareInstance>)>& signalKeyMoved() { return keyMoved_; }
 
  protected:
   bool on_button_press_event(GdkEventButton* event) override;
   bool on_button_release_event(GdkEventButton* event) override;
+  bool on_key_press_event(GdkEventKey* event) override;
   void on_row_activated(const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn* column) override;
   void on_row_expanded(const Gtk::TreeModel::iterator& iter,
                        const Gtk::TreeModel::Path& path) override;
@@ -78,6 +83,9 @@ class InstanceTreeView : public Gtk::TreeView {
   std::optional<std::string> cursorRowKey();
   // Puts the cursor back on the row of that key when it left it.
   void keepCursorOn(const std::optional<std::string>& key);
+  // A selection made elsewhere (a click, the history, a menu) takes the keyboard along, so that
+  // the Menu key and Enter act on the row shown selected.
+  void followSelection(const std::optional<std::string>& selected);
   // Shows the merged rows by telling the view of each change.
   void tell(TreeMerge merge, const std::optional<std::string>& cursorKey,
             const std::vector<std::string>& onScreen);
@@ -118,19 +126,24 @@ class InstanceTreeView : public Gtk::TreeView {
   std::set<std::string, std::less<>> collapsed_;
   // Set while the view itself expands rows, so that is not taken for the user's doing.
   bool expandingFromCode_ = false;
+  // The key of the row last shown selected.
+  std::optional<std::string> shownSelection_;
 
   RowPictures pictures_;
   TextColours textColours_;
+  // The star of a row that is no favourite.
+  ui::Argb idleStar_ = 0;
   Gtk::TreeViewColumn mainColumn_;
   Gtk::TreeViewColumn starColumn_;
   Gtk::CellRendererPixbuf leadingCell_;
   Gtk::CellRendererPixbuf markCell_;
   Gtk::CellRendererText textCell_;
-  Gtk::CellRendererPixbuf starCell_;
+  ui::NamedIconCell starCell_;
 
   sigc::signal<void(ProjectAwareInstance)> instanceChosen_;
   sigc::signal<void(std::string)> starPressed_;
   sigc::signal<void(ProjectAwareInstance, int, int)> menuRequested_;
+  sigc::signal<void(std::optional<ProjectAwareInstance>)> keyMoved_;
 };
 
 }  // namespace torvane::app

@@ -79,6 +79,14 @@ ResourceTree::ResourceTree(ScreenContext context)
 
   view_.signalInstanceChosen().connect(
       [this](const ProjectAwareInstance& instance) { chooseInstance(instance); });
+  view_.signalKeyMoved().connect([this](const std::optional<ProjectAwareInstance>& instance) {
+    auto& selection = context_.container.notifier(multiProjectSelectedInstanceProvider);
+    if (instance) {
+      selection.select(*instance);
+    } else {
+      selection.clear();
+    }
+  });
   view_.signalStarPressed().connect([this](const std::string& key) { toggleFavourite(key); });
   view_.signalMenuRequested().connect([this](const ProjectAwareInstance& instance, int x, int y) {
     openMenu_(view_, x, y, instance);

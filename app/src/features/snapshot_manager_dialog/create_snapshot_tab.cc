@@ -153,7 +153,7 @@ void CreateSnapshotTab::render() {
         failureText(ui::compose(tr("Could not detect boot disk: %1"), {*diskError_}), kFailureLines,
                     "boot-disk-error");
     ui::addStyleClasses(text.summary(), ui::hueClassOf(ui::palette::orange) + " small");
-    text.summary().set_selectable(true);
+    ui::selectableText(text.summary());
     diskState_.pack_start(text, Gtk::PACK_EXPAND_WIDGET);
     Gtk::Button& retry = iconButton("view-refresh-symbolic", tr("Retry"), "boot-disk-retry");
     retry.signal_clicked().connect([this] { async::spawn(loadBootDisk(), "boot disk lookup"); });

@@ -1,7 +1,6 @@
 #include "app/src/features/snapshot_manager_dialog/snapshot_card.h"
 
 #include <gtkmm/button.h>
-#include <gtkmm/flowbox.h>
 #include <gtkmm/image.h>
 
 #include <string>
@@ -11,8 +10,10 @@
 #include "app/src/features/snapshot_manager_dialog/snapshot_formats.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/style_classes.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
+#include "platform/ui/wrap_box.h"
 
 namespace torvane::app {
 namespace {
@@ -46,19 +47,14 @@ SnapshotCard::SnapshotCard(const GcpSnapshot& snapshot, bool busy, std::function
   top.pack_start(camera, Gtk::PACK_SHRINK);
   auto& name = makeText(snapshot.name, "bold monospace");
   name.set_ellipsize(Pango::ELLIPSIZE_END);
-  name.set_selectable(true);
+  ui::selectableText(name);
   top.pack_start(ui::named(name, prefix + "-name"), Gtk::PACK_EXPAND_WIDGET);
   auto& chip = makeText(
       snapshot.status, ui::tintedChipClasses(snapshotStatusClass(snapshot.status)) + " small bold");
   top.pack_end(ui::named(chip, prefix + "-status"), Gtk::PACK_SHRINK);
   pack_start(top, Gtk::PACK_SHRINK);
 
-  auto& facts = *Gtk::manage(new Gtk::FlowBox());
-  facts.set_selection_mode(Gtk::SELECTION_NONE);
-  facts.set_column_spacing(16);
-  facts.set_row_spacing(4);
-  facts.set_homogeneous(false);
-  facts.set_max_children_per_line(4);
+  auto& facts = *Gtk::manage(new ui::WrapBox(16, 4));
   facts.add(
       metaItem("document-open-recent-symbolic",
                // TRANSLATORS: %1 is the date and time the snapshot was taken.

@@ -10,6 +10,7 @@
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/style_classes.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -86,7 +87,7 @@ class RestoreCommands : public Gtk::Box {
                Gtk::PACK_SHRINK);
     pack_start(makeText(tr("To restore the VM, run these commands:"), "bold"), Gtk::PACK_SHRINK);
     auto& commands = makeText(script_, "tool-script");
-    commands.set_selectable(true);
+    ui::selectableText(commands);
     ui::named(commands, "restore-script");
     pack_start(commands, Gtk::PACK_SHRINK);
     auto& copy = *Gtk::manage(new Gtk::Button(tr("Copy commands")));

@@ -3,7 +3,6 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
-#include <gtkmm/flowbox.h>
 #include <gtkmm/label.h>
 #include <gtkmm/switch.h>
 
@@ -22,6 +21,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
+#include "platform/ui/wrap_box.h"
 
 namespace torvane::app {
 namespace {
@@ -95,12 +95,7 @@ TunnelCard::TunnelCard(ScreenContext context, std::string tunnelKey, const Tunne
   titleRow.pack_end(badge, Gtk::PACK_SHRINK);
   column.pack_start(titleRow, Gtk::PACK_SHRINK);
 
-  auto& metrics = *Gtk::manage(new Gtk::FlowBox());
-  metrics.set_selection_mode(Gtk::SELECTION_NONE);
-  metrics.set_column_spacing(16);
-  metrics.set_row_spacing(4);
-  metrics.set_homogeneous(false);
-  metrics.set_max_children_per_line(8);
+  auto& metrics = *Gtk::manage(new ui::WrapBox(16, 4));
   if (state.latencyMs) {
     metrics.add(makeMiniMetric(
         "power-profile-performance-symbolic", std::to_string(*state.latencyMs) + "ms",

@@ -3,7 +3,6 @@
 
 #include <gtkmm/box.h>
 #include <gtkmm/button.h>
-#include <gtkmm/flowbox.h>
 #include <gtkmm/label.h>
 #include <gtkmm/scrolledwindow.h>
 #include <gtkmm/separator.h>
@@ -33,6 +32,7 @@
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
+#include "platform/ui/wrap_box.h"
 
 namespace torvane::app {
 namespace {
@@ -103,11 +103,7 @@ class TunnelManagerDialog : public Gtk::Box {
   }
 
   void buildSummary(Gtk::Box& page) {
-    auto& chips = *Gtk::manage(new Gtk::FlowBox());
-    chips.set_selection_mode(Gtk::SELECTION_NONE);
-    chips.set_column_spacing(8);
-    chips.set_row_spacing(8);
-    chips.set_homogeneous(false);
+    auto& chips = *Gtk::manage(new ui::WrapBox(8, 8));
     chips.add(makeSummaryChip(
         // TRANSLATORS: Counts of tunnels: %1 is the number of all tunnels.
         ui::compose(ui::trn("%1 Total", "%1 Total", stats_.total), {std::to_string(stats_.total)}),

@@ -1,13 +1,13 @@
 #include "app/src/features/workspace/workspace_panel.h"
 
-#include <gdk/gdkkeysyms.h>
 #include <glibmm/main.h>
-#include <gtkmm/window.h>
 
+#include <algorithm>
 #include <set>
 
 #include "app/src/features/workspace/bodies/tab_body_factory.h"
 #include "app/src/features/workspace/tab_closing.h"
+#include "app/src/features/workspace/tab_keys.h"
 #include "app/src/state/workspace/workspace_provider.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
@@ -19,7 +19,8 @@ WorkspacePanel::WorkspacePanel(ScreenContext context)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       context_(context),
       layout_(Gtk::ORIENTATION_VERTICAL),
-      divider_(Gtk::ORIENTATION_HORIZONTAL) {
+      divider_(Gtk::ORIENTATION_HORIZONTAL),
+      windowKeys_(*this, [this](GdkEventKey* event) { return onWindowKey(event); }) {
   ui::named(*this, "workspace-panel");
   set_hexpand(true);
   set_vexpand(true);
@@ -41,33 +42,53 @@ WorkspacePanel::WorkspacePanel(ScreenContext context)
 
 // The bodies go before the widgets they are shown in, and each stops its work as it goes.
 WorkspacePanel::~WorkspacePanel() {
-  windowKeys_.disconnect();
   alive_.markGone();
   for (auto& [id, body] : bodyOf_) bodies_.remove(*body);
   bodyOf_.clear();
 }
 
-void WorkspacePanel::on_hierarchy_changed(Gtk::Widget* previousToplevel) {
-  Gtk::Box::on_hierarchy_changed(previousToplevel);
-  windowKeys_.disconnect();
-  if (auto* window = dynamic_cast<Gtk::Window*>(get_toplevel())) {
-    windowKeys_ = window->signal_key_press_event().connect(
-        sigc::mem_fun(*this, &WorkspacePanel::onWindowKey), false);
-  }
-}
-
 bool WorkspacePanel::onWindowKey(GdkEventKey* event) {
-  const guint modifiers = event->state & gtk_accelerator_get_default_mod_mask();
-  if (modifiers != (GDK_CONTROL_MASK | GDK_SHIFT_MASK) ||
-      gdk_keyval_to_upper(event->keyval) != GDK_KEY_W) {
-    return false;
-  }
+  const std::optional<TabKey> key = tabKeyOf(*event);
+  if (!key) return false;
   // Not from under a dialog, nor while the workspace is not on show.
   if (!get_mapped() || context_.root.openDialogCount() > 0) return false;
-  const std::optional<std::string> active = context_.container.read(workspaceProvider).activeId;
-  if (!active) return false;
-  closeTabsAsking(context_, {*active});
+  const WorkspaceState workspace = context_.container.read(workspaceProvider);
+  if (!workspace.activeId) return false;
+  WorkspaceNotifier& tabs = context_.container.notifier(workspaceProvider);
+  switch (key->command) {
+    case TabCommand::previous:
+      focusBeside(workspace, -1);
+      break;
+    case TabCommand::next:
+      focusBeside(workspace, 1);
+      break;
+    case TabCommand::moveLeft:
+      tabs.moveSession(*workspace.activeId, -1);
+      break;
+    case TabCommand::moveRight:
+      tabs.moveSession(*workspace.activeId, 1);
+      break;
+    case TabCommand::choose:
+      if (key->position < static_cast<int>(workspace.sessions.size())) {
+        tabs.focus(workspace.sessions[key->position].id);
+      }
+      break;
+    case TabCommand::close:
+      closeTabsAsking(context_, {*workspace.activeId});
+      break;
+  }
   return true;
+}
+
+void WorkspacePanel::focusBeside(const WorkspaceState& workspace, int offset) {
+  const auto& sessions = workspace.sessions;
+  const auto active =
+      std::find_if(sessions.begin(), sessions.end(),
+                   [&](const WorkspaceSession& s) { return s.id == workspace.activeId; });
+  if (active == sessions.end()) return;
+  const int count = static_cast<int>(sessions.size());
+  const int place = (static_cast<int>(active - sessions.begin()) + offset + count) % count;
+  context_.container.notifier(workspaceProvider).focus(sessions[place].id);
 }
 
 TabBody* WorkspacePanel::bodyOf(const std::string& sessionId) {

@@ -18,12 +18,14 @@
 #include "app/src/state/workspace/workspace_state.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/alive_token.h"
+#include "platform/ui/window_keys.h"
 
 namespace torvane::app {
 
 // Named "workspace-panel": the hint "workspace-empty" without tabs, otherwise the strip
 // "workspace-tabs", a divider and the bodies in "workspace-body", one page "body-<id>" each.
-// Ctrl+Shift+W anywhere in its window closes the current tab as its close button does.
+// The tab keys (tab_keys.h) work anywhere in its window, a terminal included: Ctrl+Shift+W closes
+// the current tab as its close button does.
 class WorkspacePanel : public Gtk::Box {
  public:
   explicit WorkspacePanel(ScreenContext context);
@@ -33,12 +35,11 @@ class WorkspacePanel : public Gtk::Box {
   TabBody* bodyOf(const std::string& sessionId);
   TabStrip* strip() { return strip_.get(); }
 
- protected:
-  void on_hierarchy_changed(Gtk::Widget* previousToplevel) override;
-
  private:
   // Seen by the window before its focused widget, so that a terminal does not take the key.
   bool onWindowKey(GdkEventKey* event);
+  // The tab `offset` places from the active one, round the strip's ends.
+  void focusBeside(const WorkspaceState& workspace, int offset);
   void render(const WorkspaceState& workspace);
   void syncBodies(const WorkspaceState& workspace);
 
@@ -51,7 +52,7 @@ class WorkspacePanel : public Gtk::Box {
   std::map<std::string, std::unique_ptr<TabBody>> bodyOf_;
   ui::AliveFlag alive_;
   state::Subscription workspaceSubscription_;
-  sigc::connection windowKeys_;
+  ui::WindowKeys windowKeys_;
 };
 
 }  // namespace torvane::app

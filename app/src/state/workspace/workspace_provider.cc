@@ -284,6 +284,34 @@ void WorkspaceNotifier::reorderSession(const std::string& draggedId, const std::
   setState(current.copyWith(canonicalOrder(list), std::nullopt, std::nullopt));
 }
 
+void WorkspaceNotifier::moveSession(const std::string& id, int step) {
+  const WorkspaceState current = state();
+  Sessions list = current.sessions;
+  const auto found = findId(list, id);
+  if (found == list.end() || (step != 1 && step != -1)) return;
+  const long from = found - list.begin();
+  const long count = static_cast<long>(list.size());
+  const auto inStrip = [count](long at) {
+    return at >= 0 && at < count;
+  };
+  long to = from + step;
+  if (!inStrip(to) || list[to].pinned != list[from].pinned) return;
+  if (list[to].groupId != list[from].groupId) {
+    if (list[from].groupId) return;
+    // The strip shows a group's tabs side by side: an ungrouped tab goes past all of them.
+    while (inStrip(to + step) && list[to + step].groupId == list[to].groupId) to += step;
+  }
+  const auto at = [&list](long index) {
+    return list.begin() + index;
+  };
+  if (step > 0) {
+    std::rotate(at(from), at(from + 1), at(to + 1));
+  } else {
+    std::rotate(at(to), at(from), at(from + 1));
+  }
+  setState(current.copyWith(canonicalOrder(list), std::nullopt, std::nullopt));
+}
+
 bool WorkspaceNotifier::hasLiveSessions() const {
   return liveSessionCount() > 0;
 }

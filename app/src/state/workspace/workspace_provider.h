@@ -37,6 +37,10 @@ class WorkspaceNotifier : public state::Notifier<WorkspaceState> {
   void recolorGroup(const std::string& groupId, GroupColor color);
   void renameGroup(const std::string& groupId, const std::string& label);
   void reorderSession(const std::string& draggedId, const std::string& targetId);
+  // Moves the tab one place left (step -1) or right (+1) in the strip: a pinned tab among the
+  // pinned ones, a grouped one within its group, another one past its neighbour or the whole
+  // group beside it.
+  void moveSession(const std::string& id, int step);
 
   // True when any tab is a terminal or file tab.
   bool hasLiveSessions() const;

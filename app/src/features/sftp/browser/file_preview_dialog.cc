@@ -23,6 +23,7 @@
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
@@ -45,7 +46,7 @@ Gtk::Widget& failureView(const std::string& iconName, const std::string& text,
   auto& label = *Gtk::manage(new Gtk::Label(text));
   label.set_line_wrap(true);
   label.set_max_width_chars(80);
-  label.set_selectable(true);
+  ui::selectableText(label);
   label.set_justify(Gtk::JUSTIFY_CENTER);
   ui::styled(label, "sftp-preview-error");
   ui::named(label, name);

@@ -96,7 +96,7 @@ FileRowsView::FileRowsView(std::vector<ActionColumn> actions, std::string dragTa
   tree_.append_column(*textColumn);
 
   for (std::size_t i = 0; i < actions_.size(); ++i) {
-    auto cell = std::make_unique<Gtk::CellRendererPixbuf>();
+    auto cell = std::make_unique<ui::NamedIconCell>();
     auto* column = Gtk::manage(new Gtk::TreeViewColumn());
     column->set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
     column->set_fixed_width(32);
@@ -203,7 +203,7 @@ void FileRowsView::drawText(Gtk::CellRenderer* renderer,
 
 void FileRowsView::drawAction(Gtk::CellRenderer* renderer,
                               const Gtk::TreeModel::const_iterator& row, std::size_t column) {
-  auto* cell = static_cast<Gtk::CellRendererPixbuf*>(renderer);
+  auto* cell = static_cast<ui::NamedIconCell*>(renderer);
   const std::optional<std::size_t> index = rows_.entryAt(row.gobj());
   if (!index) return;
   const RowLook look = lookOf(*index);
@@ -211,6 +211,8 @@ void FileRowsView::drawAction(Gtk::CellRenderer* renderer,
   const bool shown =
       std::find(look.actions.begin(), look.actions.end(), action.action) != look.actions.end();
   cell->property_icon_name() = shown ? action.iconName : "";
+  // Screen readers hear the words the tooltip shows.
+  cell->setAccessibleName(shown ? action.label() : "");
 }
 
 bool FileRowsView::onPress(GdkEventButton* event) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/src/features/sftp/browser/file_rows_model.h"
+#include "platform/ui/named_icon_cell.h"
 
 namespace torvane::app {
 
@@ -132,7 +133,7 @@ class FileRowsView : public Gtk::ScrolledWindow {
   Gtk::TreeView tree_;
   Gtk::CellRendererPixbuf iconCell_;
   Gtk::CellRendererText textCell_;
-  std::vector<std::unique_ptr<Gtk::CellRendererPixbuf>> actionCells_;
+  std::vector<std::unique_ptr<ui::NamedIconCell>> actionCells_;
   std::vector<Gtk::TreeViewColumn*> actionViewColumns_;
   std::optional<std::size_t> pressedRow_;
   std::optional<std::size_t> draggedRow_;

@@ -20,6 +20,7 @@
 #include "platform/ui/language_change.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
@@ -101,7 +102,7 @@ void SftpBrowserBody::buildHeader() {
   ui::styled(pathLabel_, "sftp-path");
   pathLabel_.set_xalign(0);
   pathLabel_.set_ellipsize(Pango::ELLIPSIZE_START);
-  pathLabel_.set_selectable(true);
+  ui::selectableText(pathLabel_);
   buildPathEntry();
   texts.pack_start(titleLabel_, Gtk::PACK_SHRINK);
   texts.pack_start(pathRow_, Gtk::PACK_SHRINK);
@@ -280,7 +281,7 @@ void SftpBrowserBody::buildErrorBanner() {
   errorText_.set_xalign(0);
   errorText_.set_line_wrap(true);
   errorText_.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
-  errorText_.set_selectable(true);
+  ui::selectableText(errorText_);
   errorBanner_.pack_start(errorText_, Gtk::PACK_EXPAND_WIDGET);
   ui::named(errorMore_, "sftp-error-more");
   errorMore_.set_relief(Gtk::RELIEF_NONE);

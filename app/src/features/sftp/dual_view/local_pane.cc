@@ -11,6 +11,7 @@
 #include "platform/async/failure.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
@@ -115,7 +116,7 @@ LocalPane::LocalPane(DropCallback onDrop)
   errorText_.set_line_wrap(true);
   errorText_.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
   errorText_.set_justify(Gtk::JUSTIFY_CENTER);
-  errorText_.set_selectable(true);
+  ui::selectableText(errorText_);
   errorText_.set_valign(Gtk::ALIGN_CENTER);
   errorText_.set_vexpand(true);
   errorPage_.pack_start(errorUp_, Gtk::PACK_SHRINK);

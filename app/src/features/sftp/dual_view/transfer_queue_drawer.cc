@@ -11,6 +11,7 @@
 #include "platform/async/unhandled_error.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/style_classes.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
@@ -147,6 +148,10 @@ TransferQueueDrawer::TransferQueueDrawer(state::ProviderContainer& container,
   actionCell_.property_mode() = Gtk::CELL_RENDERER_MODE_ACTIVATABLE;
   actionColumn_ = addColumn(actionCell_, 28, false);
   actionColumn_->add_attribute(actionCell_.property_icon_name(), columns_.action);
+  actionColumn_->set_cell_data_func(
+      actionCell_, [this](Gtk::CellRenderer*, const Gtk::TreeModel::const_iterator& row) {
+        actionCell_.setAccessibleName(Glib::ustring((*row)[columns_.actionName]));
+      });
   tree_.signal_button_press_event().connect(sigc::mem_fun(*this, &TransferQueueDrawer::onPress),
                                             false);
   tree_.signal_key_press_event().connect(sigc::mem_fun(*this, &TransferQueueDrawer::onKey), false);
@@ -208,6 +213,7 @@ void TransferQueueDrawer::fill(const Gtk::TreeModel::Row& row, const TransferIte
   row[columns_.state] = look.stateText;
   row[columns_.stateColour] = colourOf(look.stateClass);
   row[columns_.action] = look.actionIcon;
+  row[columns_.actionName] = look.actionLabel;
 }
 
 void TransferQueueDrawer::render(const TransferQueueState& state) {
@@ -330,7 +336,7 @@ void TransferQueueDrawer::showFailure(std::size_t row, Gtk::TreeViewColumn& colu
     failureText_.set_line_wrap_mode(Pango::WRAP_WORD_CHAR);
     failureText_.set_max_width_chars(60);
     failureText_.set_xalign(0);
-    failureText_.set_selectable(true);
+    ui::selectableText(failureText_);
     failureText_.set_margin_start(8);
     failureText_.set_margin_end(8);
     failureText_.set_margin_top(8);

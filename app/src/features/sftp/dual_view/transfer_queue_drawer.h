@@ -25,6 +25,7 @@
 #include "app/src/features/sftp/transfers/transfer_queue_provider.h"
 #include "platform/state/provider_container.h"
 #include "platform/state/subscription.h"
+#include "platform/ui/named_icon_cell.h"
 
 namespace torvane::app {
 
@@ -78,6 +79,7 @@ class TransferQueueDrawer : public Gtk::Box {
       add(state);
       add(stateColour);
       add(action);
+      add(actionName);
     }
     Gtk::TreeModelColumn<unsigned> id;
     Gtk::TreeModelColumn<Glib::ustring> icon;
@@ -89,6 +91,8 @@ class TransferQueueDrawer : public Gtk::Box {
     Gtk::TreeModelColumn<Glib::ustring> state;
     Gtk::TreeModelColumn<Gdk::RGBA> stateColour;
     Gtk::TreeModelColumn<Glib::ustring> action;
+    // The button's words, read by screen readers.
+    Gtk::TreeModelColumn<Glib::ustring> actionName;
   };
 
   void render(const TransferQueueState& state);
@@ -118,7 +122,7 @@ class TransferQueueDrawer : public Gtk::Box {
   Gtk::CellRendererProgress progressCell_;
   Gtk::CellRendererText failureCell_;
   Gtk::CellRendererText stateCell_;
-  Gtk::CellRendererPixbuf actionCell_;
+  ui::NamedIconCell actionCell_;
   Gtk::TreeViewColumn* barColumn_ = nullptr;
   Gtk::TreeViewColumn* stateColumn_ = nullptr;
   Gtk::TreeViewColumn* actionColumn_ = nullptr;

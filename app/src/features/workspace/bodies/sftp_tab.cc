@@ -9,6 +9,7 @@
 #include "platform/async/failure.h"
 #include "platform/ui/focus_keeper.h"
 #include "platform/ui/language_change.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 #include "torvane/schema/host_key_change.h"
@@ -37,7 +38,7 @@ SftpTab::SftpTab(ScreenContext context, WorkspaceSession session)
   connecting_.set_valign(Gtk::ALIGN_CENTER);
   pages_.add(connecting_, "connecting");
   ui::named(failure_.summary(), "sftp-tab-error");
-  failure_.summary().set_selectable(true);
+  ui::selectableText(failure_.summary());
   failure_.summary().set_justify(Gtk::JUSTIFY_CENTER);
   failure_.set_halign(Gtk::ALIGN_CENTER);
   failure_.set_valign(Gtk::ALIGN_CENTER);

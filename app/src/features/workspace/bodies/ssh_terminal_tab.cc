@@ -18,6 +18,7 @@
 #include "platform/async/failure.h"
 #include "platform/ui/focus_keeper.h"
 #include "platform/ui/language_change.h"
+#include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -91,7 +92,7 @@ SshTerminalTab::SshTerminalTab(ScreenContext context, WorkspaceSession session)
   pages_.add(terminalPage_, "terminal");
 
   ui::named(failure_.summary(), "ssh-error-text");
-  failure_.summary().set_selectable(true);
+  ui::selectableText(failure_.summary());
   failure_.summary().set_justify(Gtk::JUSTIFY_CENTER);
   ui::named(retry_, "ssh-retry");
   retry_.set_halign(Gtk::ALIGN_CENTER);

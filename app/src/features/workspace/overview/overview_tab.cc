@@ -21,6 +21,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
+#include "platform/ui/wrap_box.h"
 
 namespace torvane::app {
 namespace {
@@ -68,7 +69,7 @@ Gtk::Widget& makeHeader(const ProjectAwareInstance& instance) {
   Gtk::Box& lines = makeColumn(4);
   Gtk::Label& name =
       makeText(ui::visibleText(instance.instance.name), "title-large semibold", "overview-name");
-  name.set_selectable(true);
+  ui::selectableText(name);
   lines.pack_start(name, Gtk::PACK_SHRINK);
   Gtk::Box& project = makeRow(6);
   Gtk::Widget& dot = ui::makeDot(10, projectColor(instance.projectId), false);
@@ -115,17 +116,12 @@ Gtk::Widget& makeLabels(const GcpInstance& instance) {
   ui::named(box, "overview-labels");
   // TRANSLATORS: the VM's key-value labels in the cloud.
   box.pack_start(makeBoxHeading("bookmark-new-symbolic", ui::tr("Labels")), Gtk::PACK_SHRINK);
-  auto& chips = *Gtk::manage(new Gtk::FlowBox());
-  chips.set_selection_mode(Gtk::SELECTION_NONE);
-  chips.set_column_spacing(6);
-  chips.set_row_spacing(6);
-  chips.set_max_children_per_line(30);
+  auto& chips = *Gtk::manage(new ui::WrapBox(6, 6));
   for (const auto& [key, value] : *instance.labels) {
     Gtk::Label& chip = makeText(ui::visibleText(key) + ": " + ui::visibleText(value),
                                 "overview-chip monospace resource-chip");
-    chip.set_selectable(true);
+    ui::selectableText(chip);
     chips.add(chip);
-    chip.get_parent()->set_halign(Gtk::ALIGN_START);
   }
   box.pack_start(chips, Gtk::PACK_SHRINK);
   return box;
@@ -196,6 +192,15 @@ void OverviewTab::buildPage() {
     page_->pack_start(gone, Gtk::PACK_SHRINK);
   }
   page_->pack_start(makeHeader(instance_), Gtk::PACK_SHRINK);
+  // The actions come right under the header, so that however many tunnels and labels follow they
+  // are on screen when the tab opens.
+  page_->pack_start(makeText(ui::tr("Actions"), "section-heading semibold"), Gtk::PACK_SHRINK);
+  actions_ = Gtk::manage(new ui::WrapBox(8, 8));
+  page_->pack_start(*actions_, Gtk::PACK_SHRINK);
+  progress_ = Gtk::manage(new Gtk::ProgressBar());
+  ui::named(*progress_, "overview-progress");
+  progress_->set_no_show_all(true);
+  page_->pack_start(*progress_, Gtk::PACK_SHRINK);
   page_->pack_start(makeResources(vm), Gtk::PACK_SHRINK);
   if (vm.osLogin || vm.isWindows) {
     Gtk::Box& flags = makeRow(8);
@@ -219,18 +224,6 @@ void OverviewTab::buildPage() {
   tunnels_->pack_start(*cards_, Gtk::PACK_SHRINK);
   tunnels_->set_no_show_all(true);
   page_->pack_start(*tunnels_, Gtk::PACK_SHRINK);
-
-  page_->pack_start(makeText(ui::tr("Actions"), "section-heading semibold"), Gtk::PACK_SHRINK);
-  actions_ = Gtk::manage(new Gtk::FlowBox());
-  actions_->set_selection_mode(Gtk::SELECTION_NONE);
-  actions_->set_column_spacing(8);
-  actions_->set_row_spacing(8);
-  actions_->set_max_children_per_line(6);
-  page_->pack_start(*actions_, Gtk::PACK_SHRINK);
-  progress_ = Gtk::manage(new Gtk::ProgressBar());
-  ui::named(*progress_, "overview-progress");
-  progress_->set_no_show_all(true);
-  page_->pack_start(*progress_, Gtk::PACK_SHRINK);
 
   scroller_.add(*page_);
   page_->show_all();

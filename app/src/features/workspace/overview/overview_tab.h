@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtkmm/box.h>
-#include <gtkmm/flowbox.h>
 #include <gtkmm/progressbar.h>
 #include <gtkmm/scrolledwindow.h>
 
@@ -22,16 +21,17 @@
 #include "platform/async/future.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/alive_token.h"
+#include "platform/ui/wrap_box.h"
 
 namespace torvane::app {
 
 class TunnelHealthCard;
 
 // Named "overview-body". "overview-gone" once its project's list no longer holds it. Header
-// "overview-name", "overview-project", "overview-machine-type", "overview-zone-status"; chips
-// "resource-cpu", "resource-ram", "resource-disk"; "flag-os-login", "flag-windows";
-// "overview-labels"; "overview-tunnels" with one card per tunnel; the action buttons
-// ("overview-<id>" of the instance actions) and "overview-progress" while a tunnel connects.
+// "overview-name", "overview-project", "overview-machine-type", "overview-zone-status"; the action
+// buttons ("overview-<id>" of the instance actions) and "overview-progress" while a tunnel
+// connects; chips "resource-cpu", "resource-ram", "resource-disk"; "flag-os-login",
+// "flag-windows"; "overview-labels"; "overview-tunnels" with one card per tunnel.
 class OverviewTab : public TabBody {
  public:
   OverviewTab(ScreenContext context, const WorkspaceSession& session);
@@ -63,7 +63,7 @@ class OverviewTab : public TabBody {
   Gtk::Box* page_ = nullptr;
   Gtk::Box* tunnels_ = nullptr;
   Gtk::Box* cards_ = nullptr;
-  Gtk::FlowBox* actions_ = nullptr;
+  ui::WrapBox* actions_ = nullptr;
   Gtk::ProgressBar* progress_ = nullptr;
   async::Timer pulsing_;
   std::vector<TunnelTable::Entry> shownTunnels_;
