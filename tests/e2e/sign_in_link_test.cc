@@ -19,9 +19,12 @@
 #include "app/src/bridge/api/bridge_generated.h"
 #include "app/src/features/accounts/account_management_dialog.h"
 #include "app/src/features/dashboard/login_view.h"
+#include "app/src/services/app_stylesheet.h"
 #include "platform/state/provider_container.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/root_layer.h"
+#include "platform/ui/texts.h"
+#include "platform/ui/theme_controller.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/fake_preference_store/test_app_services.h"
 #include "tests/fixtures/local_cloud/local_cloud.h"
@@ -29,6 +32,7 @@
 #include "tests/fixtures/support/child_process.h"
 #include "tests/fixtures/support/file_text.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
+#include "tests/ui/screenshots/window_capture.h"
 
 namespace torvane::e2e {
 namespace {
@@ -49,7 +53,11 @@ class SignInLinkEndToEnd : public ::testing::Test {
     environment_->setVariable("PATH", noBrowser.string() + ":" + std::getenv("PATH"));
     environment_->unsetVariable("BROWSER");
     environment_->setVariable("TORVANE_NATIVE_DIR", TORVANE_NATIVE_LIB_DIR);
+    // Once per process, whichever suite comes first.
+    static bool coreStarted = false;
+    if (coreStarted) return;
     ASSERT_NO_THROW(torvane::testing::awaitFuture(bridge::NativeCore::init()).value());
+    coreStarted = true;
   }
 
   static void TearDownTestSuite() {
@@ -105,6 +113,20 @@ class SignInLinkEndToEnd : public ::testing::Test {
     if (found == nullptr) throw std::runtime_error("no widget " + name);
     return *found;
   }
+  // A few frames painted, so that a picture shows what the screen shows now.
+  bool paintFrames() {
+    int painted = 0;
+    GdkFrameClock* frames = gdk_window_get_frame_clock(window_.get_window()->gobj());
+    const gulong painting = g_signal_connect_swapped(
+        frames, "after-paint", G_CALLBACK(+[](int* count) { ++*count; }), &painted);
+    const bool done = pumpUntil([&] {
+      window_.queue_draw();
+      return painted >= 3;
+    });
+    g_signal_handler_disconnect(frames, painting);
+    return done;
+  }
+
   // Presses Enter on the control, as a user who tabbed to it.
   void pressEnterOn(const std::string& name) {
     Gtk::Widget& control = widget(name);
@@ -113,13 +135,13 @@ class SignInLinkEndToEnd : public ::testing::Test {
   }
 
   ui::RootLayer root_;
+  Gtk::Window window_;
 
  private:
   static fixtures::IsolatedEnvironment* environment_;
   static fixtures::LocalCloud* cloud_;
   app::testing::FakePreferenceStore store_;
   std::unique_ptr<app::testing::TestAppServices> services_;
-  Gtk::Window window_;
   Gtk::Box content_;
   ui::AliveFlag alive_;
   std::unique_ptr<state::ProviderContainer> container_;
@@ -183,6 +205,29 @@ INSTANTIATE_TEST_SUITE_P(
                                   [](SignInLinkEndToEnd& t) { t.showAccountDialog(); },
                                   "add-account-button", "add-account-progress"}),
     [](const ::testing::TestParamInfo<SignInPlace>& info) { return info.param.name; });
+
+// Pictures for people to look at: the login screen with the link, in both themes and languages.
+TEST_F(SignInLinkEndToEnd, PicturesOfTheLinkOnTheLoginScreen) {
+  ui::setCatalogueDirectory(TORVANE_LOCALE_DIR);
+  for (const char* language : {"en", "es"}) {
+    for (const auto& [mode, look] :
+         {std::pair{ui::ThemeMode::light, "light"}, std::pair{ui::ThemeMode::dark, "dark"}}) {
+      ui::setActiveLanguage(std::string(language));
+      ui::ThemeController theme(app::appStylesheet(), ui::systemColourSchemeSource(), mode);
+      showLoginScreen();
+      pressEnterOn("login-button");
+      ASSERT_TRUE(pumpUntil([&] { return shown("login-progress-link") != nullptr; }));
+      ASSERT_TRUE(paintFrames());
+      const std::string file = std::string("sign-in-link-") + look + "-" + language + ".png";
+      EXPECT_TRUE(app::testing::writeWindowPng(
+          window_, std::filesystem::path(TORVANE_SCREENSHOT_DIR) / file))
+          << file;
+      pressKey(widget("login-progress"), GDK_KEY_Escape);
+      ASSERT_TRUE(pumpUntil([&] { return shown("login-progress") == nullptr; }));
+    }
+  }
+  ui::setActiveLanguage(ui::kSourceLanguage);
+}
 
 }  // namespace
 }  // namespace torvane::e2e
