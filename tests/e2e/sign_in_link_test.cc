@@ -113,20 +113,6 @@ class SignInLinkEndToEnd : public ::testing::Test {
     if (found == nullptr) throw std::runtime_error("no widget " + name);
     return *found;
   }
-  // A few frames painted, so that a picture shows what the screen shows now.
-  bool paintFrames() {
-    int painted = 0;
-    GdkFrameClock* frames = gdk_window_get_frame_clock(window_.get_window()->gobj());
-    const gulong painting = g_signal_connect_swapped(
-        frames, "after-paint", G_CALLBACK(+[](int* count) { ++*count; }), &painted);
-    const bool done = pumpUntil([&] {
-      window_.queue_draw();
-      return painted >= 3;
-    });
-    g_signal_handler_disconnect(frames, painting);
-    return done;
-  }
-
   // Presses Enter on the control, as a user who tabbed to it.
   void pressEnterOn(const std::string& name) {
     Gtk::Widget& control = widget(name);
@@ -217,7 +203,7 @@ TEST_F(SignInLinkEndToEnd, PicturesOfTheLinkOnTheLoginScreen) {
       showLoginScreen();
       pressEnterOn("login-button");
       ASSERT_TRUE(pumpUntil([&] { return shown("login-progress-link") != nullptr; }));
-      ASSERT_TRUE(paintFrames());
+      ASSERT_TRUE(ui::testing::drawFrames(window_, 3));
       const std::string file = std::string("sign-in-link-") + look + "-" + language + ".png";
       EXPECT_TRUE(app::testing::writeWindowPng(
           window_, std::filesystem::path(TORVANE_SCREENSHOT_DIR) / file))

@@ -76,12 +76,10 @@ class ChangedVm : public DashboardTest, public ::testing::WithParamInterface<Sta
   }
 };
 
-void startWithTheDoctorsFix(ChangedVm& t) {
-  t.core().replyValue(op("runDoctor"), stoppedVmReport());
-  t.core().replyValue(op("executeDoctorFix"), std::string("Started VM web"));
+// The user opens the doctor, its failed check, and runs the check's fix.
+void runTheDoctorsFix(ChangedVm& t) {
   t.press("overview-doctor");
   ASSERT_TRUE(t.pumpUntil([&] { return t.byName("doctor-check-0") != nullptr; }));
-  // The user opens the failed check and runs its fix.
   auto* header = dynamic_cast<Gtk::ToggleButton*>(ui::findFirst(
       *t.byName("doctor-check-0"),
       [](Gtk::Widget& w) { return dynamic_cast<Gtk::ToggleButton*>(&w) != nullptr; }));
@@ -90,6 +88,12 @@ void startWithTheDoctorsFix(ChangedVm& t) {
   ASSERT_TRUE(t.pumpUntil([&] { return t.byName("doctor-check-0-fix") != nullptr; }));
   t.press("doctor-check-0-fix");
   t.press("Execute");
+}
+
+void startWithTheDoctorsFix(ChangedVm& t) {
+  t.core().replyValue(op("runDoctor"), stoppedVmReport());
+  t.core().replyValue(op("executeDoctorFix"), std::string("Started VM web"));
+  ASSERT_NO_FATAL_FAILURE(runTheDoctorsFix(t));
   ASSERT_TRUE(t.pumpUntil([&] { return t.core().callCount(op("runDoctor")) == 2; }));
   t.press("doctor-close");
 }
@@ -99,16 +103,7 @@ void startWithTheDoctorsFixClosedBeforeItAnswered(ChangedVm& t) {
   t.core().replyValue(op("runDoctor"), stoppedVmReport());
   t.core().replyValue(op("executeDoctorFix"), std::string("Started VM web"));
   t.core().hold(op("executeDoctorFix"));
-  t.press("overview-doctor");
-  ASSERT_TRUE(t.pumpUntil([&] { return t.byName("doctor-check-0") != nullptr; }));
-  auto* header = dynamic_cast<Gtk::ToggleButton*>(ui::findFirst(
-      *t.byName("doctor-check-0"),
-      [](Gtk::Widget& w) { return dynamic_cast<Gtk::ToggleButton*>(&w) != nullptr; }));
-  ASSERT_NE(header, nullptr);
-  header->clicked();
-  ASSERT_TRUE(t.pumpUntil([&] { return t.byName("doctor-check-0-fix") != nullptr; }));
-  t.press("doctor-check-0-fix");
-  t.press("Execute");
+  ASSERT_NO_FATAL_FAILURE(runTheDoctorsFix(t));
   ASSERT_TRUE(t.pumpUntil([&] { return t.core().callCount(op("executeDoctorFix")) == 1; }));
   t.press("doctor-close");
   ASSERT_TRUE(t.pumpUntil([&] { return t.byName("doctor-close") == nullptr; }));
