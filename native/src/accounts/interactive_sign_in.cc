@@ -1,21 +1,24 @@
 #include "native/src/accounts/interactive_sign_in.h"
 
-#include <chrono>
+#include <optional>
+#include <string_view>
+#include <utility>
 
+#include "native/src/accounts/sign_in_link.h"
 #include "native/src/core/native_errors.h"
 #include "native/src/gcloud/gcloud_cli.h"
 
 namespace torvane::native {
 
-namespace {
-// The user signs in in a browser window, which can take a while; the time-out only ends a sign-in
-// that was abandoned.
-constexpr auto kSignInTimeout = std::chrono::minutes(10);
-}  // namespace
-
-bool signInInteractively(const StopRequest* stop) {
+bool signInInteractively(const StopRequest* stop, std::function<void(std::string)> onLink) {
   const std::vector<std::string> args{"auth", "login"};
-  const ProcessResult result = runGcloud(args, kSignInTimeout, stop);
+  SignInLinkReader reader;
+  const auto watch = [&reader, &onLink](std::string_view piece) {
+    if (std::optional<std::string> link = reader.read(piece); link && onLink) {
+      onLink(std::move(*link));
+    }
+  };
+  const ProcessResult result = runGcloud(args, kSignInTimeout, stop, watch);
   if (result.stoppedOnRequest) return false;
   if (!result.succeeded()) throw NativeErrorException(gcloudFailureText(args, result));
   return true;

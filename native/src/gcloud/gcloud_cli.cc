@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <set>
+#include <utility>
 
 #include <unistd.h>
 
@@ -109,13 +110,15 @@ ProcessResult runCliProcess(const std::vector<std::string>& argv, const ProcessO
 }
 
 ProcessResult runGcloud(std::vector<std::string> args, std::chrono::milliseconds timeout,
-                        const StopRequest* stop) {
+                        const StopRequest* stop,
+                        std::function<void(std::string_view)> onErrorOutput) {
   std::vector<std::string> argv{"gcloud"};
   argv.insert(argv.end(), args.begin(), args.end());
   argv.push_back("--quiet");
   ProcessOptions options;
   options.timeout = timeout;
   options.stop = stop;
+  options.onErrorOutput = std::move(onErrorOutput);
   options.environment = {{"CLOUDSDK_CORE_DISABLE_PROMPTS", "1"}};
   if (printsASecret(args))
     options.environment.emplace_back("CLOUDSDK_CORE_DISABLE_FILE_LOGGING", "1");

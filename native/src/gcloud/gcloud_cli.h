@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -16,10 +17,12 @@ namespace torvane::native {
 ProcessResult runCliProcess(const std::vector<std::string>& argv, const ProcessOptions& options);
 
 // Runs `gcloud ARGS... --quiet` with CLOUDSDK_CORE_DISABLE_PROMPTS=1, ended early once `stop`
-// (may be null) is raised; never throws.
+// (may be null) is raised, telling `onErrorOutput` (may be empty) what it prints on stderr as it
+// comes; never throws.
 ProcessResult runGcloud(std::vector<std::string> args,
                         std::chrono::milliseconds timeout = std::chrono::seconds(120),
-                        const StopRequest* stop = nullptr);
+                        const StopRequest* stop = nullptr,
+                        std::function<void(std::string_view)> onErrorOutput = nullptr);
 
 // Runs `gcloud ARGS... --format=json --quiet` and parses what it prints; printing nothing is a
 // format error like printing what is not JSON. A failure throws

@@ -123,7 +123,7 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
   // The call ends when the program ends, not when the last holder of its pipes closes them.
   const ChildExit child(pid);
   StreamExchange exchange(std::move(out.read), std::move(err.read), std::move(in.write),
-                          options.input, result);
+                          options.input, result, options.onErrorOutput);
   const auto end = exchange.untilExit(child, Clock::now() + options.timeout, options.stop);
   if (end != StreamExchange::End::exited) {
     result.timedOut = end == StreamExchange::End::deadline;

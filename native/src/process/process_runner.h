@@ -2,8 +2,10 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,6 +28,9 @@ struct ProcessOptions {
   std::optional<std::string> input;
   // Once raised, the program's whole group is ended (null: never stopped early).
   const StopRequest* stop = nullptr;
+  // Told each piece the program prints on stderr as it arrives, on the calling thread; e.g. a
+  // prompt the user must see while the program still runs.
+  std::function<void(std::string_view)> onErrorOutput;
 };
 
 struct ProcessResult {

@@ -26,12 +26,14 @@ int remainingMs(Clock::time_point deadline) {
 }  // namespace
 
 StreamExchange::StreamExchange(UniqueFd output, UniqueFd errors, UniqueFd inputPipe,
-                               const std::optional<std::string>& input, ProcessResult& result)
+                               const std::optional<std::string>& input, ProcessResult& result,
+                               std::function<void(std::string_view)> onErrorOutput)
     : out_(std::move(output)),
       err_(std::move(errors)),
       in_(std::move(inputPipe)),
       input_(input),
-      result_(result) {
+      result_(result),
+      onErrorOutput_(std::move(onErrorOutput)) {
   if (in_.valid()) ::fcntl(in_.get(), F_SETFL, O_NONBLOCK);
 }
 
@@ -111,6 +113,7 @@ void StreamExchange::keepOutput(const char* data, size_t size) {
 }
 
 void StreamExchange::keepErrorOutput(const char* data, size_t size) {
+  if (onErrorOutput_) onErrorOutput_(std::string_view(data, size));
   std::string& errors = result_.errorOutput;
   errors.append(data, size);
   // Cut in steps, so that a long stream of small writes is not copied on every one.

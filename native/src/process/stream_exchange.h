@@ -3,8 +3,10 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "native/src/process/child_exit.h"
 #include "native/src/process/process_runner.h"
@@ -21,7 +23,8 @@ class StreamExchange {
   // Takes the reading ends of the program's stdout and stderr and the writing end of its stdin
   // (invalid when it has none); writes `input` and fills `result`'s output fields.
   StreamExchange(UniqueFd output, UniqueFd errors, UniqueFd inputPipe,
-                 const std::optional<std::string>& input, ProcessResult& result);
+                 const std::optional<std::string>& input, ProcessResult& result,
+                 std::function<void(std::string_view)> onErrorOutput = nullptr);
 
   // Moves data both ways until the program has ended, the deadline came, it printed too much or
   // the native core is shutting down, or `stop` (may be null) was raised.
@@ -42,6 +45,7 @@ class StreamExchange {
   UniqueFd in_;
   const std::optional<std::string>& input_;
   ProcessResult& result_;
+  std::function<void(std::string_view)> onErrorOutput_;
   size_t inputSent_ = 0;
 };
 

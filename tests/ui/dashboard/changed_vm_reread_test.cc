@@ -1,5 +1,6 @@
 // A stopped VM started by an action of ours, as the user sees it afterwards: whichever action
-// started it (the doctor's fix, the overview's Start), its row in the tree and its overview tab
+// started it (the doctor's fix, also with the doctor closed before the fix answered, the
+// overview's Start), its row in the tree and its overview tab
 // show it running and no longer offer to start it.
 #include <gtest/gtest.h>
 #include <gtkmm/togglebutton.h>
@@ -75,12 +76,10 @@ class ChangedVm : public DashboardTest, public ::testing::WithParamInterface<Sta
   }
 };
 
-void startWithTheDoctorsFix(ChangedVm& t) {
-  t.core().replyValue(op("runDoctor"), stoppedVmReport());
-  t.core().replyValue(op("executeDoctorFix"), std::string("Started VM web"));
+// The user opens the doctor, its failed check, and runs the check's fix.
+void runTheDoctorsFix(ChangedVm& t) {
   t.press("overview-doctor");
   ASSERT_TRUE(t.pumpUntil([&] { return t.byName("doctor-check-0") != nullptr; }));
-  // The user opens the failed check and runs its fix.
   auto* header = dynamic_cast<Gtk::ToggleButton*>(ui::findFirst(
       *t.byName("doctor-check-0"),
       [](Gtk::Widget& w) { return dynamic_cast<Gtk::ToggleButton*>(&w) != nullptr; }));
@@ -89,8 +88,26 @@ void startWithTheDoctorsFix(ChangedVm& t) {
   ASSERT_TRUE(t.pumpUntil([&] { return t.byName("doctor-check-0-fix") != nullptr; }));
   t.press("doctor-check-0-fix");
   t.press("Execute");
+}
+
+void startWithTheDoctorsFix(ChangedVm& t) {
+  t.core().replyValue(op("runDoctor"), stoppedVmReport());
+  t.core().replyValue(op("executeDoctorFix"), std::string("Started VM web"));
+  ASSERT_NO_FATAL_FAILURE(runTheDoctorsFix(t));
   ASSERT_TRUE(t.pumpUntil([&] { return t.core().callCount(op("runDoctor")) == 2; }));
   t.press("doctor-close");
+}
+
+// The user closes the doctor before the fix has answered, while the cloud already says RUNNING.
+void startWithTheDoctorsFixClosedBeforeItAnswered(ChangedVm& t) {
+  t.core().replyValue(op("runDoctor"), stoppedVmReport());
+  t.core().replyValue(op("executeDoctorFix"), std::string("Started VM web"));
+  t.core().hold(op("executeDoctorFix"));
+  ASSERT_NO_FATAL_FAILURE(runTheDoctorsFix(t));
+  ASSERT_TRUE(t.pumpUntil([&] { return t.core().callCount(op("executeDoctorFix")) == 1; }));
+  t.press("doctor-close");
+  ASSERT_TRUE(t.pumpUntil([&] { return t.byName("doctor-close") == nullptr; }));
+  ASSERT_TRUE(t.core().releaseOne(op("executeDoctorFix")));
 }
 
 void startWithTheOverviewsStart(ChangedVm& t) {
@@ -125,6 +142,8 @@ TEST_P(ChangedVm, TheTreeAndTheOverviewShowTheStartedVm) {
 INSTANTIATE_TEST_SUITE_P(
     Actions, ChangedVm,
     ::testing::Values(Starting{"TheDoctorsFix", startWithTheDoctorsFix},
+                      Starting{"TheDoctorsFixClosedBeforeItAnswered",
+                               startWithTheDoctorsFixClosedBeforeItAnswered},
                       Starting{"TheOverviewsStart", startWithTheOverviewsStart}),
     [](const ::testing::TestParamInfo<Starting>& info) { return std::string(info.param.what); });
 

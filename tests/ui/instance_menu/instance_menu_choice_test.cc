@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/src/features/instance_menu/instance_menu_choice.h"
+#include "app/src/plugins/preference_store/preference_keys.h"
 #include "app/src/state/instances/multi_project_selected_instance_provider.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/tunnels/tunnel_key.h"
@@ -394,6 +395,30 @@ TEST_F(InstanceMenuChoiceTest, RdpAndVncGoThroughTheTunnelTableWithoutASnackbar)
     EXPECT_EQ(snackbar(), "");
   }
   EXPECT_EQ(core().callCount(op("startConnection")), 2);
+}
+
+// The first launch after start, before any screen has read the settings, uses the stored
+// client, not the default one.
+TEST_F(InstanceMenuChoiceTest, TheFirstLaunchAfterStartUsesTheStoredClient) {
+  store_.put(preference_keys::kRdpClient, std::string("freerdp"));
+  store_.put(preference_keys::kVncClient, std::string("tigervnc"));
+  core().replyValue(op("startConnection"), uint16_t{40389});
+  core().replyValue(op("launchRdp"), RdpLaunchResult{RdpClientType::freeRdp, false});
+  core().replyValue(op("launchVnc"), VncLaunchResult{VncClientType::tigerVnc, false});
+  choose(actionOf("rdp"));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("launchRdp")) == 1; }));
+  choose(actionOf("vnc"));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("launchVnc")) == 1; }));
+
+  const auto settingsSent = [&](const char* operation, auto tag) {
+    const torvane::testing::Bytes bytes = core().callArguments(op(operation));
+    wire::WireReader reader(bytes.data(), bytes.size());
+    wire::readValue(reader, wire::Tag<uint16_t>{});
+    wire::readValue(reader, wire::Tag<std::string>{});
+    return wire::readValue(reader, tag);
+  };
+  EXPECT_EQ(settingsSent("launchRdp", wire::Tag<RdpSettings>{}).client, RdpClientType::freeRdp);
+  EXPECT_EQ(settingsSent("launchVnc", wire::Tag<VncSettings>{}).client, VncClientType::tigerVnc);
 }
 
 TEST_F(InstanceMenuChoiceTest, SnackbarsFollowTheLanguage) {

@@ -12,20 +12,24 @@ namespace torvane::app {
 
 SignInWaiting::SignInWaiting(ScreenContext context, Gtk::Widget& starter, const std::string& name,
                              const std::string& cancelName, std::function<void()> changed)
-    : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8),
+    : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8),
       context_(context),
       starter_(starter),
-      changed_(std::move(changed)) {
+      changed_(std::move(changed)),
+      link_(context.root, name) {
   ui::named(*this, name);
   waiting_.set_text(ui::tr("Waiting for the sign-in in your browser…"));
   waiting_.set_line_wrap(true);
-  pack_start(spinner_, Gtk::PACK_SHRINK);
-  pack_start(waiting_, Gtk::PACK_SHRINK);
+  waitingLine_.pack_start(spinner_, Gtk::PACK_SHRINK);
+  waitingLine_.pack_start(waiting_, Gtk::PACK_SHRINK);
   ui::named(cancel_, cancelName);
   cancel_.set_label(ui::tr("Cancel"));
   cancel_.signal_clicked().connect(
       [context] { context.container.notifier(signInProvider).cancel(); });
-  pack_start(cancel_, Gtk::PACK_SHRINK);
+  waitingLine_.pack_start(cancel_, Gtk::PACK_SHRINK);
+  waitingLine_.set_halign(Gtk::ALIGN_CENTER);
+  pack_start(waitingLine_, Gtk::PACK_SHRINK);
+  pack_start(link_, Gtk::PACK_SHRINK);
   set_halign(Gtk::ALIGN_CENTER);
   show_all_children();
   set_no_show_all(true);
@@ -49,6 +53,7 @@ void SignInWaiting::render() {
   keyboardHere_ = keyboardHere_ || starter_.is_focus() || cancel_.is_focus();
   set_visible(state.underWay);
   cancel_.set_sensitive(!state.cancelling);
+  link_.setLink(state.link);
   if (state.underWay) {
     spinner_.start();
   } else {

@@ -1,5 +1,6 @@
 // The waiting state of the CLI's browser sign-in, wherever one is started (the login screen, Add
-// Account): a spinner, what it waits for, and Cancel, which ends the sign-in.
+// Account): a spinner, what it waits for, Cancel, which ends the sign-in, and the link the CLI
+// printed for the browser once it has.
 #pragma once
 
 #include <gtkmm/box.h>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <string>
 
+#include "app/src/features/accounts/sign_in_link_row.h"
 #include "app/src/features/screen_context.h"
 #include "platform/state/subscription.h"
 
@@ -20,7 +22,7 @@ struct SignInState;
 // Shown while the sign-in holder has a sign-in under way. The keyboard moves from `starter` (the
 // control that starts a sign-in) to Cancel while it waits, and back once it has ended, when it was
 // on one of them. `changed` runs after each change, for the owner to show the rest of its view.
-// The state is named `name`, its Cancel `cancelName`.
+// The state is named `name`, its Cancel `cancelName`, its link as SignInLinkRow names it.
 class SignInWaiting : public Gtk::Box {
  public:
   SignInWaiting(ScreenContext context, Gtk::Widget& starter, const std::string& name,
@@ -36,9 +38,11 @@ class SignInWaiting : public Gtk::Box {
   ScreenContext context_;
   Gtk::Widget& starter_;
   std::function<void()> changed_;
+  Gtk::Box waitingLine_{Gtk::ORIENTATION_HORIZONTAL, 8};
   Gtk::Spinner spinner_;
   Gtk::Label waiting_;
   Gtk::Button cancel_;
+  SignInLinkRow link_;
   // One of its controls had the keyboard when the sign-in started.
   bool keyboardHere_ = false;
   state::Subscription signIn_;

@@ -1,23 +1,19 @@
 #include "app/src/features/common/store_failure.h"
 
-#include <exception>
 #include <utility>
 
 #include "app/src/features/common/failure_snackbar.h"
-#include "platform/async/failure.h"
+#include "app/src/features/common/screen_action.h"
 
 namespace torvane::app {
 
 async::Future<void> tellStoreFailure(ui::RootLayer& root, ui::AliveToken screen, std::string prefix,
                                      async::Future<void> change) {
-  std::string failure;
-  try {
-    co_await change;
-  } catch (...) {
-    failure = async::printedForm(std::current_exception());
-  }
-  if (failure.empty() || !ui::isAlive(screen)) co_return;
-  showFailureSnackbar(root, prefix + failure);
+  return settleAction<void>(std::move(change), whileAlive(std::move(screen)), nullptr,
+                            [&root, prefix = std::move(prefix)](const ActionEnd<void>& end) {
+                              if (end.failure)
+                                showFailureSnackbar(root, prefix + end.printedFailure());
+                            });
 }
 
 }  // namespace torvane::app

@@ -18,6 +18,7 @@
 #include "app/src/features/common/failure_snackbar.h"
 #include "app/src/features/common/failure_text.h"
 #include "app/src/features/common/newest_fetch.h"
+#include "app/src/features/common/screen_action.h"
 #include "app/src/features/common/tool_dialog.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/connectivity_doctor/doctor_check_tile.h"
@@ -263,24 +264,27 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
       if (ui::isAlive(alive)) finishFix(fixId);
       co_return;
     }
-    std::string result;
-    std::exception_ptr failure;
-    try {
-      result = co_await bridge::executeDoctorFix(fixId, vm.projectId, vm.zone, vm.name);
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    if (!ui::isAlive(alive)) co_return;
-    finishFix(fixId);
-    if (failure) {
-      showFailureSnackbar(context.root,
-                          ui::compose(tr("Fix failed: %1"), {async::printedForm(failure)}));
-      co_return;
-    }
-    ui::showSnackbar(context.root, result, ui::Tone::success);
-    // A fix may have changed the VM (started it): the tree and its tab show it as it is now.
-    async::spawn(rereadChangedInstance(context.container, vm), "doctor fix re-read");
-    run();
+    // A fix may have changed the VM (started it): the tree and its tab show it as it is now, also
+    // when the dialog was closed before the fix answered.
+    const auto reread = [context, vm](const ActionEnd<std::string>& end) {
+      if (!end.failure)
+        async::spawn(rereadChangedInstance(context.container, vm), "doctor fix re-read");
+    };
+    const auto draw = [this, fixId, context](const ActionEnd<std::string>& end) {
+      finishFix(fixId);
+      if (end.failure) {
+        showFailureSnackbar(context.root,
+                            ui::compose(tr("Fix failed: %1"), {end.printedFailure()}));
+        return;
+      }
+      ui::showSnackbar(context.root, *end.value, ui::Tone::success);
+      run();
+    };
+    // Named: a temporary with a destructor inside an await is freed twice by this compiler.
+    const async::Future<void> settled =
+        settleAction<std::string>(bridge::executeDoctorFix(fixId, vm.projectId, vm.zone, vm.name),
+                                  whileAlive(alive), reread, draw);
+    co_await settled;
   }
 
   void finishFix(const std::string& fixId) {

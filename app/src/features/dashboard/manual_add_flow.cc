@@ -32,10 +32,12 @@ bool alreadyListed(state::ProviderContainer& container, const ManualInstance& wa
 
 async::Future<void> addInstanceManually(ScreenContext context, ui::AliveToken screen) {
   const std::optional<ManualInstanceResult> result = co_await showManualInstanceDialog(context);
-  if (!result || !ui::isAlive(screen)) co_return;
+  // The answer is the user's: the instance is added also when the screen has gone meanwhile.
+  if (!result) co_return;
   const ManualInstance wanted{result->projectId, result->instance};
   const std::string& name = result->instance.name;
   const auto announceListed = [&] {
+    if (!ui::isAlive(screen)) return;
     // TRANSLATORS: %1 is an instance name.
     ui::showSnackbar(context.root, ui::compose(ui::tr("%1 is already listed"), {name}));
   };

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "app/src/features/common/failure_snackbar.h"
+#include "app/src/features/common/screen_action.h"
 #include "app/src/features/common/store_failure.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/database_connection_panel/database_launch.h"
@@ -98,54 +99,57 @@ void ProfileCard::render() {
   connect_.set_sensitive(!connecting_);
 }
 
-bool ProfileCard::shown(const ui::AliveToken& alive) const {
-  return ui::isAlive(alive) && control_->isOpen();
-}
-
 async::Future<void> ProfileCard::quickConnect() {
   const ui::AliveToken alive = alive_.token();
   const std::string failedPrefix = tr("Connection failed: %1");
   const std::string noTunnel = tr("Failed to create tunnel");
   const std::string launched = tr("Launched %1");
+  const std::string opening = tr("Creating tunnel to port %1…");
   const DbConnectionProfile profile = profile_;
+  // Copied: the launch goes on when the card goes (re-sorted by its new last use, or the panel
+  // closed); only its drawing needs the card.
+  const ScreenContext context = context_;
+  const ScreenShown stillShown = [alive, control = control_] {
+    return ui::isAlive(alive) && control->isOpen();
+  };
   // A stored port outside the TCP range would reach another port once cut to 16 bits.
   if (!isTcpPort(profile.remotePort)) {
-    ui::showSnackbar(context_.root, tr("The port must be a number from 1 to 65535"),
+    ui::showSnackbar(context.root, tr("The port must be a number from 1 to 65535"),
                      ui::Tone::warning);
     co_return;
   }
   connecting_ = true;
   render();
+  DatabaseLaunch launch;
+  launch.vm = vm_;
+  launch.type = profile.databaseType;
+  launch.remotePort = profile.remotePort;
+  launch.databaseName = profile.databaseName;
+  launch.username = profile.username;
+  launch.client = profile.preferredClient;
   std::optional<DbLaunchResult> result;
   std::string failure;
   try {
-    co_await context_.container.notifier(dbProfilesProvider).markUsed(profile.id);
+    co_await context.container.notifier(dbProfilesProvider).markUsed(profile.id);
   } catch (...) {
     failure = async::printedForm(std::current_exception());
   }
-  if (!shown(alive)) co_return;
   if (failure.empty()) {
-    ui::showSnackbar(context_.root, ui::compose(tr("Creating tunnel to port %1…"),
-                                                {std::to_string(profile.remotePort)}));
+    if (stillShown()) {
+      ui::showSnackbar(context.root, ui::compose(opening, {std::to_string(profile.remotePort)}));
+    }
     try {
-      DatabaseLaunch launch;
-      launch.vm = vm_;
-      launch.type = profile.databaseType;
-      launch.remotePort = profile.remotePort;
-      launch.databaseName = profile.databaseName;
-      launch.username = profile.username;
-      launch.client = profile.preferredClient;
-      result = co_await launchDatabaseClient(context_.container, std::move(launch), noTunnel);
+      result = co_await launchDatabaseClient(context.container, std::move(launch), noTunnel);
     } catch (...) {
       failure = async::printedForm(std::current_exception());
     }
-    if (!shown(alive)) co_return;
   }
+  if (!stillShown()) co_return;
   if (result) {
-    ui::showSnackbar(context_.root, ui::compose(launched, {bridge::dbClientLabel(result->client)}),
+    ui::showSnackbar(context.root, ui::compose(launched, {bridge::dbClientLabel(result->client)}),
                      ui::Tone::success);
   } else {
-    showFailureSnackbar(context_.root, ui::compose(failedPrefix, {failure}));
+    showFailureSnackbar(context.root, ui::compose(failedPrefix, {failure}));
   }
   connecting_ = false;
   render();
@@ -154,13 +158,15 @@ async::Future<void> ProfileCard::quickConnect() {
 async::Future<void> ProfileCard::deleteProfile() {
   const ui::AliveToken alive = alive_.token();
   const std::string id = profile_.id;
+  const ScreenContext context = context_;
   const std::string question = ui::compose(
       ui::trc("database profile", "Are you sure you want to delete \"%1\"?"), {profile_.name});
   const bool confirmed = co_await ui::confirm(context_.root, tr("Delete Profile"), question,
                                               tr("Cancel"), tr("Delete"), ui::Accent::error);
-  if (!confirmed || !shown(alive)) co_return;
-  co_await tellStoreFailure(context_.root, alive, tr("Could not delete the profile: "),
-                            context_.container.notifier(dbProfilesProvider).removeProfile(id));
+  // The user's answer holds also when the panel has closed meanwhile.
+  if (!confirmed) co_return;
+  co_await tellStoreFailure(context.root, alive, tr("Could not delete the profile: "),
+                            context.container.notifier(dbProfilesProvider).removeProfile(id));
 }
 
 }  // namespace torvane::app

@@ -29,7 +29,6 @@ class ProfileCard : public Gtk::Box {
   void render();
   async::Future<void> quickConnect();
   async::Future<void> deleteProfile();
-  bool shown(const ui::AliveToken& alive) const;
 
   ScreenContext context_;
   DbConnectionProfile profile_;

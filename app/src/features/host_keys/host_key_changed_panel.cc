@@ -1,5 +1,6 @@
 #include "app/src/features/host_keys/host_key_changed_panel.h"
 
+#include "app/src/features/common/screen_action.h"
 #include "platform/async/failure.h"
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/language_change.h"
@@ -133,6 +134,8 @@ void HostKeyChangedPanel::relabel() {
 }
 
 async::Future<void> HostKeyChangedPanel::forget(ui::AliveToken alive) {
+  // Copied: the panel may be gone once the user has answered.
+  const InstanceRef vm = vm_;
   std::string question =
       ui::compose(ui::tr("The next connection to %1 pins whatever key it offers then. Do this only "
                          "if the VM was re-created or its key was replaced."),
@@ -142,19 +145,18 @@ async::Future<void> HostKeyChangedPanel::forget(ui::AliveToken alive) {
       ui::confirm(root_, ui::tr("Forget the old host key?"), std::move(question), ui::tr("Cancel"),
                   ui::tr("Forget the old key"), ui::Accent::error);
   const bool confirmed = co_await asked;
-  if (!confirmed || !ui::isAlive(alive)) co_return;
-  try {
-    const async::Future<void> forgetting = forgetPinnedHostKeys(vm_);
-    co_await forgetting;
-    if (!ui::isAlive(alive)) co_return;
-    forgotten_ = true;
+  if (!confirmed) co_return;
+  // The user's answer holds also when the tab has gone meanwhile: the old key is forgotten.
+  const auto draw = [this](const ActionEnd<void>& end) {
+    forgotten_ = !end.failure;
     forgetFailure_.reset();
-  } catch (...) {
-    if (!ui::isAlive(alive)) co_return;
-    forgetFailure_ = async::printedForm(std::current_exception());
-  }
-  relabel();
-  if (forgotten_) focusSafeChoice();
+    if (end.failure) forgetFailure_ = end.printedFailure();
+    relabel();
+    if (forgotten_) focusSafeChoice();
+  };
+  const async::Future<void> settled =
+      settleAction<void>(forgetPinnedHostKeys(vm), whileAlive(alive), nullptr, draw);
+  co_await settled;
 }
 
 }  // namespace torvane::app

@@ -116,9 +116,12 @@ async::Future<void> sftpFromMenu(InstanceActionRequest request) {
 
 async::Future<void> customTunnel(InstanceActionRequest request) {
   const std::optional<int> port = co_await showCustomTunnelDialog(request.context.root);
-  if (!port || !ui::isAlive(request.shown)) co_return;
-  ui::showSnackbar(request.context.root,
-                   ui::compose(ui::tr("Creating tunnel to port %1…"), {std::to_string(*port)}));
+  if (!port) co_return;
+  // The port is the user's answer: the tunnel opens also when the view has gone meanwhile.
+  if (ui::isAlive(request.shown)) {
+    ui::showSnackbar(request.context.root,
+                     ui::compose(ui::tr("Creating tunnel to port %1…"), {std::to_string(*port)}));
+  }
   // Success or failure shows as the tunnel's card.
   co_await tunnelTable(request).connect(request.instance.ref(), *port);
 }

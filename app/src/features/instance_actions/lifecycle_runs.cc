@@ -27,16 +27,16 @@ async::Future<bool> confirmAction(ui::RootLayer& root, std::string title, std::s
                      nullptr, std::move(look));
 }
 
-// The operation's confirmation; true when it may go on. Awaited only for one that has it, so that
-// the others announce themselves at once.
+// The operation's confirmation; true when it may go on, also when the view that asked has gone
+// meanwhile: the answer is the user's. Awaited only for one that has it, so that the others
+// announce themselves at once.
 async::Future<bool> confirmed(const Lifecycle& lifecycle, const InstanceActionRequest& request) {
   // Composed apart: a braced list inside an awaited expression trips the compiler.
   std::string message =
       ui::compose(ui::tr(lifecycle.confirmMessage), {request.instance.instance.name});
-  const bool yes = co_await confirmAction(request.context.root, ui::tr(lifecycle.confirmTitle),
-                                          std::move(message), ui::tr(lifecycle.confirmLabel),
-                                          lifecycle.destructive);
-  co_return yes&& ui::isAlive(request.shown);
+  co_return co_await confirmAction(request.context.root, ui::tr(lifecycle.confirmTitle),
+                                   std::move(message), ui::tr(lifecycle.confirmLabel),
+                                   lifecycle.destructive);
 }
 
 }  // namespace

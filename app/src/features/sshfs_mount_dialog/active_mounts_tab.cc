@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "app/src/features/common/expandable_tile.h"
+#include "app/src/features/common/screen_action.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/sshfs_mount_dialog/ssh_tunnel_for_mount.h"
 #include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
@@ -327,6 +328,7 @@ async::Future<void> ActiveMountsTab::runOnCard(std::string mountId, bool unmount
 async::Future<void> ActiveMountsTab::unmountAll() {
   const ui::AliveToken alive = alive_.token();
   const std::shared_ptr<SshfsDialogControl> control = control_;
+  SshfsMountNotifier& mounts = context_.container.notifier(sshfsMountProvider);
   const size_t own = ownMounts(shown_);
   // Offered only for two or more of them.
   std::string question = ui::compose(
@@ -337,10 +339,16 @@ async::Future<void> ActiveMountsTab::unmountAll() {
   }
   const bool confirmed = co_await ui::confirm(context_.root, tr("Unmount All"), question,
                                               tr("Cancel"), tr("Unmount All"), ui::Accent::error);
-  if (!confirmed || !stillOpen(alive, control)) co_return;
-  outcome_.actedOn(kUnmountAll);
-  co_await context_.container.notifier(sshfsMountProvider).unmountAll();
-  if (stillOpen(alive, control)) outcome_.actedOn(kUnmountAll);
+  // The user's answer holds also when the dialog has closed meanwhile.
+  if (!confirmed) co_return;
+  const ScreenShown shown = [alive, control] {
+    return stillOpen(alive, control);
+  };
+  if (shown()) outcome_.actedOn(kUnmountAll);
+  const async::Future<void> settled =
+      settleAction<void>(mounts.unmountAll(), shown, nullptr,
+                         [this](const ActionEnd<void>&) { outcome_.actedOn(kUnmountAll); });
+  co_await settled;
 }
 
 async::Future<void> ActiveMountsTab::mountAgain(SshfsMount stale) {

@@ -166,7 +166,7 @@ class TunnelManagerDialog : public Gtk::Box {
         makeFooterButton(ui::makeIcon("system-shutdown-symbolic", 16), tr("Disconnect All"),
                          "outlined tone-error destructive", "disconnect-all-button");
     disconnectAll.signal_clicked().connect([this] {
-      async::spawn(disconnectAllAfterConfirmation(context_, control_, stats_.total),
+      async::spawn(disconnectAllAfterConfirmation(context_, stats_.total),
                    "disconnect all tunnels");
     });
     footer.pack_start(disconnectAll, Gtk::PACK_SHRINK);
@@ -195,9 +195,7 @@ class TunnelManagerDialog : public Gtk::Box {
 
   // A free-standing coroutine: it holds only what it was given, so the dialog may go while it
   // waits.
-  static async::Future<void> disconnectAllAfterConfirmation(ScreenContext context,
-                                                            std::shared_ptr<Control> control,
-                                                            int total) {
+  static async::Future<void> disconnectAllAfterConfirmation(ScreenContext context, int total) {
     const std::string title = tr("Disconnect All Tunnels?");
     // TRANSLATORS: %1 is the number of open tunnels.
     const std::string text = ui::compose(ui::trn("This will close all %1 active tunnel(s).",
@@ -205,7 +203,8 @@ class TunnelManagerDialog : public Gtk::Box {
                                          {std::to_string(total)});
     const bool confirmed = co_await ui::confirm(context.root, title, text, tr("Cancel"),
                                                 tr("Disconnect All"), ui::Accent::error);
-    if (!confirmed || !control->isOpen()) co_return;
+    // The user's answer holds also when the dialog has closed meanwhile.
+    if (!confirmed) co_return;
     std::vector<std::string> keys;
     const TunnelTable table = context.container.read(activeConnectionsProvider);
     for (const auto& [key, entry] : table.entries()) keys.push_back(key);

@@ -123,6 +123,7 @@ Gtk::Widget& StoredCredentialsTab::makeTile(const WindowsCredential& credential,
 async::Future<void> StoredCredentialsTab::deleteCredential(WindowsCredential credential) {
   const ui::AliveToken alive = alive_.token();
   WindowsDialogShared& shared = shared_;
+  WindowsCredentialsNotifier& holder = context_.container.notifier(windowsCredentialsProvider);
   // Worded before the wait: a brace list cannot live across it.
   const std::string question =
       // TRANSLATORS: %1 is a Windows user name, %2 the VM's name.
@@ -130,16 +131,15 @@ async::Future<void> StoredCredentialsTab::deleteCredential(WindowsCredential cre
                   {ui::visibleText(credential.username), ui::visibleText(credential.instanceName)});
   const bool confirmed = co_await ui::confirm(context_.root, tr("Delete Credential"), question,
                                               tr("Cancel"), tr("Delete"), ui::Accent::error);
-  if (!confirmed || !stillOpen(alive, shared)) co_return;
-  OutcomePlace& outcome = outcome_;
+  // The user's answer holds also when the dialog has closed meanwhile.
+  if (!confirmed) co_return;
   const std::string place = tilePlace(credential);
-  outcome.actedOn(place);
+  if (stillOpen(alive, shared)) outcome_.actedOn(place);
   // Named, not a brace list: a coroutine argument made from one is destroyed twice (GCC 12).
   InstanceRef vm{credential.projectId, credential.zone, credential.instanceName};
-  co_await context_.container.notifier(windowsCredentialsProvider)
-      .deleteCredential(std::move(vm), credential.username);
+  co_await holder.deleteCredential(std::move(vm), credential.username);
   if (!stillOpen(alive, shared)) co_return;
-  outcome.actedOn(place);
+  outcome_.actedOn(place);
   // Also after a failed deletion: the dialog no longer vouches for it. Another account's
   // credential shown there stays.
   if (shared.isDialogVm(credential) && shared.current &&
@@ -152,17 +152,18 @@ async::Future<void> StoredCredentialsTab::deleteCredential(WindowsCredential cre
 async::Future<void> StoredCredentialsTab::clearAll() {
   const ui::AliveToken alive = alive_.token();
   WindowsDialogShared& shared = shared_;
+  WindowsCredentialsNotifier& holder = context_.container.notifier(windowsCredentialsProvider);
   const bool confirmed = co_await ui::confirm(
       context_.root, tr("Clear All Credentials"),
       tr("Are you sure you want to delete ALL stored Windows credentials? This action cannot be "
          "undone."),
       tr("Cancel"), tr("Clear All"), ui::Accent::error);
-  if (!confirmed || !stillOpen(alive, shared)) co_return;
-  OutcomePlace& outcome = outcome_;
-  outcome.actedOn(kClearAll);
-  co_await context_.container.notifier(windowsCredentialsProvider).clearAll();
+  // The user's answer holds also when the dialog has closed meanwhile.
+  if (!confirmed) co_return;
+  if (stillOpen(alive, shared)) outcome_.actedOn(kClearAll);
+  co_await holder.clearAll();
   if (!stillOpen(alive, shared)) co_return;
-  outcome.actedOn(kClearAll);
+  outcome_.actedOn(kClearAll);
   shared.current.reset();
   shared.changed();
 }

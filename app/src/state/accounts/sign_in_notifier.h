@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/async/future.h"
+#include "platform/async/stream.h"
 #include "platform/state/notifier.h"
 #include "platform/state/notifier_provider.h"
 
@@ -16,6 +18,9 @@ struct SignInState {
   bool underWay = false;
   // Cancel was pressed; the sign-in has not answered yet.
   bool cancelling = false;
+  // The link the CLI printed for the browser, as it printed it (outside text), once it has: the
+  // sign-in can be finished in any browser with it when none opened.
+  std::optional<std::string> link;
   bool operator==(const SignInState&) const = default;
 };
 
@@ -33,7 +38,10 @@ class SignInNotifier : public state::Notifier<SignInState>,
   void cancel();
 
  private:
+  void showLink(uint32_t id, const std::string& link);
+
   std::optional<uint32_t> running_;
+  async::StreamSubscription linkWatch_;
 };
 
 extern state::NotifierProvider<SignInNotifier> signInProvider;

@@ -1,5 +1,6 @@
-// A setting held in one key of the preference store: its default until the stored value has been
-// read in the background, then the stored value; every change is written back.
+// A setting held in one key of the preference store: the stored value from the first read on once
+// the store has been read (it is, before the first screen), else its default until the stored
+// value has been read in the background; every change is written back.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +22,12 @@ class StoredSettingNotifier : public state::Notifier<T>,
   T build() override {
     const std::uint64_t generation = ++buildGeneration_;
     changedSinceBuild_ = false;
+    // The store is read before the first screen: its value is there from the first read on, so
+    // that no reader acts on the default meanwhile.
+    const async::Future<std::shared_ptr<Preferences>> preferences =
+        appStateServices().preferences();
+    if (preferences.isReady() && !preferences.hasError())
+      return storedOrDefault(*preferences.value());
     async::spawn(load(generation), "setting load");
     return defaultValue();
   }
@@ -39,6 +46,14 @@ class StoredSettingNotifier : public state::Notifier<T>,
   }
 
  private:
+  T storedOrDefault(const Preferences& preferences) const {
+    try {
+      return readStored(preferences).value_or(defaultValue());
+    } catch (...) {
+      return defaultValue();
+    }
+  }
+
   async::Future<void> load(std::uint64_t generation) {
     const std::shared_ptr<StoredSettingNotifier> self = this->shared_from_this();
     const std::shared_ptr<Preferences> preferences = co_await appStateServices().preferences();

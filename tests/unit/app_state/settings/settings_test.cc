@@ -2,6 +2,7 @@
 // interval range, and failed writes.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,56 @@ TEST_F(SettingsTest, StoredTextsLoadExactlyOrFallBack) {
   EXPECT_EQ(loaded(vncClientProvider), VncClientType::tigerVnc);
   EXPECT_FALSE(loaded(notificationsEnabledProvider));
   EXPECT_EQ(loaded(autoRefreshIntervalProvider), RefreshInterval::custom);
+}
+
+// Read at once after start, as the screens and holders that use them do (a launch from the
+// menu, the theme and language at start): never the default while the store holds another value.
+TEST_F(SettingsTest, EverySettingReadsAsStoredFromTheFirstReadAfterStart) {
+  store_.put(keys::kThemeMode, std::string("dark"));
+  store_.put(keys::kAppLocale, std::string("es"));
+  store_.put(keys::kNotificationsEnabled, false);
+  store_.put(keys::kRdpClient, std::string("freerdp"));
+  store_.put(keys::kVncClient, std::string("tigervnc"));
+  store_.put(keys::kAutoRefreshEnabled, true);
+  store_.put(keys::kAutoRefreshInterval, std::int64_t{300});
+  const struct {
+    const char* setting;
+    std::function<bool(state::ProviderContainer&)> readsAsStored;
+  } cases[] = {
+      {"theme",
+       [](auto& c) {
+         return c.read(themeModeProvider) == AppThemeMode::dark;
+       }},
+      {"language",
+       [](auto& c) {
+         return c.read(localeProvider) == "es";
+       }},
+      {"notifications",
+       [](auto& c) {
+         return !c.read(notificationsEnabledProvider);
+       }},
+      {"RDP client",
+       [](auto& c) {
+         return c.read(rdpClientProvider) == RdpClientType::freeRdp;
+       }},
+      {"VNC client",
+       [](auto& c) {
+         return c.read(vncClientProvider) == VncClientType::tigerVnc;
+       }},
+      {"auto-refresh",
+       [](auto& c) {
+         return c.read(autoRefreshEnabledProvider);
+       }},
+      {"refresh interval",
+       [](auto& c) {
+         return c.read(autoRefreshIntervalProvider) == RefreshInterval::verySlow300s;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setting);
+    restart();
+    EXPECT_TRUE(c.readsAsStored(container()));
+  }
 }
 
 TEST_F(SettingsTest, ALocaleOfSystemLoadsAsNone) {
