@@ -105,7 +105,6 @@ bool ProfileCard::shown(const ui::AliveToken& alive) const {
 async::Future<void> ProfileCard::quickConnect() {
   const ui::AliveToken alive = alive_.token();
   const std::string failedPrefix = tr("Connection failed: %1");
-  const std::string noTunnel = tr("Failed to create tunnel");
   const std::string launched = tr("Launched %1");
   const DbConnectionProfile profile = profile_;
   // A stored port outside the TCP range would reach another port once cut to 16 bits.
@@ -116,7 +115,6 @@ async::Future<void> ProfileCard::quickConnect() {
   }
   connecting_ = true;
   render();
-  std::optional<DbLaunchResult> result;
   std::string failure;
   try {
     co_await context_.container.notifier(dbProfilesProvider).markUsed(profile.id);
@@ -127,23 +125,25 @@ async::Future<void> ProfileCard::quickConnect() {
   if (failure.empty()) {
     ui::showSnackbar(context_.root, ui::compose(tr("Creating tunnel to port %1…"),
                                                 {std::to_string(profile.remotePort)}));
-    try {
-      DatabaseLaunch launch;
-      launch.vm = vm_;
-      launch.type = profile.databaseType;
-      launch.remotePort = profile.remotePort;
-      launch.databaseName = profile.databaseName;
-      launch.username = profile.username;
-      launch.client = profile.preferredClient;
-      result = co_await launchDatabaseClient(context_.container, std::move(launch), noTunnel);
-    } catch (...) {
-      failure = async::printedForm(std::current_exception());
-    }
+    DatabaseLaunch launch;
+    launch.vm = vm_;
+    launch.type = profile.databaseType;
+    launch.remotePort = profile.remotePort;
+    launch.databaseName = profile.databaseName;
+    launch.username = profile.username;
+    launch.client = profile.preferredClient;
+    // A client that did not start is told whether or not the panel is still open.
+    const FailureTeller tell = failureTellerOn(context_.root);
+    const async::Future<DatabaseLaunchEnd> launching =
+        launchDatabaseClient(context_.container, std::move(launch));
+    const DatabaseLaunchEnd end = co_await launching;
+    if (!end.result) tell(ui::compose(failedPrefix, {end.failure}));
     if (!shown(alive)) co_return;
-  }
-  if (result) {
-    ui::showSnackbar(context_.root, ui::compose(launched, {bridge::dbClientLabel(result->client)}),
-                     ui::Tone::success);
+    if (end.result) {
+      ui::showSnackbar(context_.root,
+                       ui::compose(launched, {bridge::dbClientLabel(end.result->client)}),
+                       ui::Tone::success);
+    }
   } else {
     showFailureSnackbar(context_.root, ui::compose(failedPrefix, {failure}));
   }
