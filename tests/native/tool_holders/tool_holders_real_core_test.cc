@@ -321,10 +321,10 @@ TEST_F(DatabaseClientRealLaunch, TheClientGetsTheTunnelsLocalEndAndNoPassword) {
   launch.username = "app";
   launch.client = DbClientType::dBeaver;
 
-  const DbLaunchResult result =
-      await(launchDatabaseClient(container(), launch, "Failed to create tunnel"));
+  const DatabaseLaunchEnd end = await(launchDatabaseClient(container(), launch));
 
-  EXPECT_EQ(result, (DbLaunchResult{DbClientType::dBeaver, false}));
+  EXPECT_EQ(end.failure, "");
+  EXPECT_EQ(end.result, (DbLaunchResult{DbClientType::dBeaver, false}));
   const TunnelStatePtr tunnel = container()
                                     .read(activeConnectionsProvider)
                                     .find(makeTunnelKey({kProject, kZone, "web-frontend"}, 5432));

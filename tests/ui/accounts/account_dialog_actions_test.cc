@@ -194,7 +194,7 @@ TEST_F(AccountActionsTest, CancellingTheConfirmationChangesNothing) {
   EXPECT_EQ(snackbar(), "");
 }
 
-TEST_F(AccountActionsTest, RemovingTheActiveAccountDisconnectsEveryTunnelFirst) {
+TEST_F(AccountActionsTest, RemovingTheActiveAccountStopsEveryTunnelOnceItIsGone) {
   signInTwo({{"b@x.com", "inactive"}});
   openDialog();
   openTunnel("web-1", 22, 40001);
@@ -206,12 +206,27 @@ TEST_F(AccountActionsTest, RemovingTheActiveAccountDisconnectsEveryTunnelFirst) 
   press("dialog-confirm");
   EXPECT_EQ(byName("remove-account-dialog"), nullptr) << "the confirmation closes first";
   ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("removeGcloudAccount")) == 1; }));
-  EXPECT_EQ(core().callCount(op("stopConnection")), 2);
-  EXPECT_TRUE(tunnels().empty()) << "every tunnel is gone before the account";
+  settle();
+  EXPECT_EQ(core().callCount(op("stopConnection")), 0) << "stopped before the removal answered";
 
   ASSERT_TRUE(core().releaseOne(op("removeGcloudAccount")));
   ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Account a@x.com removed"; }));
+  EXPECT_EQ(core().callCount(op("stopConnection")), 2);
+  EXPECT_TRUE(tunnels().empty());
   EXPECT_EQ(byName("account-row-a@x.com"), nullptr);
+}
+
+TEST_F(AccountActionsTest, AFailedRemovalOfTheActiveAccountLeavesItsTunnelsOpen) {
+  signInTwo({{"b@x.com", "inactive"}});
+  openDialog();
+  openTunnel("web-1", 22, 40001);
+  core().replyNativeError(op("removeGcloudAccount"), "revoke failed");
+  press("remove-a@x.com");
+  press("dialog-confirm");
+  ASSERT_TRUE(pumpUntil([&] { return !errorText().empty(); }));
+  settle();
+  EXPECT_EQ(core().callCount(op("stopConnection")), 0);
+  EXPECT_EQ(tunnels().size(), 1u);
 }
 
 TEST_F(AccountActionsTest, RemovingAnotherAccountStopsNoTunnel) {

@@ -108,24 +108,22 @@ INSTANTIATE_TEST_SUITE_P(Ways, ClosingTheLogoutDialog,
                                            CloseCase{"SeveralFromCode", 2, CloseBy::code}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(LogoutTest, AFullLogoutStopsEveryTunnelBeforeSigningOut) {
+TEST_F(LogoutTest, AFullLogoutStopsEveryTunnelOnceSignedOut) {
   showSignedIn({"a@x.com"});
   openTunnels({{"web-1", 40001}, {"web-2", 40002}});
   core().replyUnit(op("stopConnection"));
-  core().hold(op("stopConnection"));
   core().replyUnit(op("gcloudLogout"));
+  core().hold(op("gcloudLogout"));
   storeLegacyProject("legacy-project");
   press("action-logout");
   press("dialog-confirm");
-  EXPECT_EQ(core().callCount(op("stopConnection")), 1);
-  EXPECT_EQ(core().callCount(op("gcloudLogout")), 0);
-  ASSERT_TRUE(core().releaseOne(op("stopConnection")));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("gcloudLogout")) == 1; }));
   settle();
-  EXPECT_EQ(core().callCount(op("gcloudLogout")), 0);
-  ASSERT_TRUE(core().releaseOne(op("stopConnection")));
+  EXPECT_EQ(core().callCount(op("stopConnection")), 0) << "stopped before the sign-out answered";
+  ASSERT_TRUE(core().releaseOne(op("gcloudLogout")));
   ASSERT_TRUE(
       pumpUntil([&] { return snackbar() == "Logged out successfully. All cached data cleared."; }));
-  EXPECT_EQ(core().callCount(op("gcloudLogout")), 1);
+  EXPECT_EQ(core().callCount(op("stopConnection")), 2);
   EXPECT_EQ(tunnelsInTable(), 0);
   EXPECT_FALSE(shown("tunnel-badge"));
   EXPECT_FALSE(storage().getLastProject());
@@ -155,23 +153,61 @@ TEST_F(LogoutTest, AFailedSignOutIsReportedInsteadOfSuccess) {
   EXPECT_TRUE(shown("working-area"));
 }
 
-TEST_F(LogoutTest, LoggingOutThisAccountStopsTheTunnelsThenRemovesIt) {
+TEST_F(LogoutTest, LoggingOutThisAccountRemovesItThenStopsTheTunnels) {
   showSignedIn({"a@x.com", "b@x.com"});
   openTunnels({{"web-1", 40001}});
   core().replyUnit(op("stopConnection"));
-  core().hold(op("stopConnection"));
   core().replyUnit(op("removeGcloudAccount"));
+  core().hold(op("removeGcloudAccount"));
   programAccounts({"b@x.com"});
   press("action-logout");
   press("logout-this");
-  EXPECT_EQ(core().callCount(op("removeGcloudAccount")), 0);
-  ASSERT_TRUE(core().releaseOne(op("stopConnection")));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("removeGcloudAccount")) == 1; }));
+  settle();
+  EXPECT_EQ(core().callCount(op("stopConnection")), 0) << "stopped before the removal answered";
+  ASSERT_TRUE(core().releaseOne(op("removeGcloudAccount")));
   ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Logged out a@x.com."; }));
-  ASSERT_EQ(core().callCount(op("removeGcloudAccount")), 1);
   EXPECT_EQ(firstTextArgument(core().callArguments(op("removeGcloudAccount"))), "a@x.com");
+  EXPECT_EQ(core().callCount(op("stopConnection")), 1);
   EXPECT_EQ(core().callCount(op("gcloudLogout")), 0);
   EXPECT_EQ(tunnelsInTable(), 0);
 }
+
+struct FailedLogoutCase {
+  const char* what;
+  std::vector<std::string> accounts;
+  const char* choice;
+  const char* operation;
+};
+
+void PrintTo(const FailedLogoutCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class FailedLogout : public LogoutTest, public ::testing::WithParamInterface<FailedLogoutCase> {};
+
+// Whatever a logout must end, it ends only once it has succeeded.
+TEST_P(FailedLogout, LeavesTheTunnelsAsTheyWere) {
+  const FailedLogoutCase& c = GetParam();
+  showSignedIn(c.accounts);
+  openTunnels({{"web-1", 40001}});
+  core().replyUnit(op("stopConnection"));
+  core().replyNativeError(op(c.operation), "revoke failed");
+  press("action-logout");
+  press(c.choice);
+  ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Logout Error: revoke failed"; })) << snackbar();
+  settle();
+  EXPECT_EQ(core().callCount(op("stopConnection")), 0);
+  EXPECT_EQ(tunnelsInTable(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, FailedLogout,
+    ::testing::Values(
+        FailedLogoutCase{
+            "this account of two", {"a@x.com", "b@x.com"}, "logout-this", "removeGcloudAccount"},
+        FailedLogoutCase{"the one account", {"a@x.com"}, "dialog-confirm", "gcloudLogout"},
+        FailedLogoutCase{"all accounts", {"a@x.com", "b@x.com"}, "logout-all", "gcloudLogout"}));
 
 TEST_F(LogoutTest, WithoutAnActiveAccountTheCurrentAccountIsRemoved) {
   showSignedIn({"a@x.com", "b@x.com"}, std::nullopt);

@@ -4,6 +4,9 @@
 #include <gtkmm/menubutton.h>
 #include <gtkmm/togglebutton.h>
 
+#include <ostream>
+#include <string>
+
 #include "tests/ui/diagnostics_panel/diagnostics_fixture.h"
 
 namespace torvane::app::testing {
@@ -73,6 +76,49 @@ TEST_F(DiagnosticsPanelTest, SpanishTexts) {
   EXPECT_EQ(textOf("diagnostics-tab-vm"), "Diagnóstico");
   EXPECT_EQ(textOf("diagnostics-tab-audit"), "Registros de auditoría");
 }
+
+struct HangingRead {
+  const char* what;
+  DiagnosticsTab tab;
+  const char* operation;
+  const char* refresh;
+  const char* error;
+};
+
+void PrintTo(const HangingRead& c, std::ostream* out) {
+  *out << c.what;
+}
+
+class HangingReads : public DiagnosticsPanelTest,
+                     public ::testing::WithParamInterface<HangingRead> {};
+
+// A read that hangs leaves its spinner, yet Refresh asks again, and a failure ends in words.
+TEST_P(HangingReads, CanBeAskedAgainAndEndInWordsWhenTheyFail) {
+  const HangingRead& c = GetParam();
+  core().replyValue(op("getSerialOutput"), serialOutput("boot"));
+  core().replyValue(op("getInstanceAuditLogs"), wire::makeList<AuditLogEntry>({}));
+  core().hold(op(c.operation));
+  open();
+  if (c.tab != kSerialTab) showTab(c.tab);
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op(c.operation)) >= 1; }));
+  const int asked = core().callCount(op(c.operation));
+  EXPECT_TRUE(isShown(std::string(c.refresh) + "-busy"));
+  ASSERT_TRUE(isSensitive(c.refresh)) << "a hanging read cannot be asked again";
+  core().clearReplies(op(c.operation));
+  core().replyNativeError(op(c.operation), "HTTP 500: backend error");
+  press(c.refresh);
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op(c.operation)) == asked + 1; }));
+  ASSERT_TRUE(core().releaseNewest(op(c.operation)));
+  ASSERT_TRUE(pumpUntil([&] { return isShown(c.error); }));
+  EXPECT_FALSE(isShown(std::string(c.refresh) + "-busy"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reads, HangingReads,
+    ::testing::Values(HangingRead{"serial console", kSerialTab, "getSerialOutput", "serial-refresh",
+                                  "serial-error"},
+                      HangingRead{"audit logs", kAuditTab, "getInstanceAuditLogs", "audit-refresh",
+                                  "audit-error"}));
 
 }  // namespace
 }  // namespace torvane::app::testing

@@ -112,13 +112,12 @@ TEST_F(SerialConsoleTest, WhileLoadingRefreshIsASpinnerAndNothingCanBeCopied) {
   open();
   EXPECT_TRUE(isShown("serial-loading"));
   EXPECT_TRUE(isShown("serial-refresh-busy"));
-  EXPECT_FALSE(isSensitive("serial-refresh"));
   EXPECT_FALSE(isSensitive("serial-export"));
   EXPECT_FALSE(isSensitive("serial-copy"));
   EXPECT_FALSE(isShown("serial-fetched-at"));
   ASSERT_TRUE(core().releaseOne(op("getSerialOutput")));
-  ASSERT_TRUE(pumpUntil([&] { return isSensitive("serial-refresh"); }));
-  EXPECT_FALSE(isShown("serial-refresh-busy"));
+  ASSERT_TRUE(pumpUntil([&] { return !isShown("serial-refresh-busy"); }));
+  EXPECT_TRUE(isSensitive("serial-copy"));
 }
 
 TEST_F(SerialConsoleTest, TheFilterKeepsMatchingLinesInAnyCaseAndMarksEachFirstMatch) {

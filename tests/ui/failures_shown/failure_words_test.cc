@@ -38,6 +38,17 @@ INSTANTIATE_TEST_SUITE_P(
                    "Resetting and retrieving password for [bars-ui] on [ssh-1]\nERROR: "
                    "(gcloud.compute.reset-windows-password) The instance ssh-1 does not run "
                    "Windows."}},
+        // A password reset the CLI gave up on without a reason brought no password back.
+        WordsCase{"Failed to generate password: NativeError(Resetting and retrieving password for "
+                  "[bars-ui] on [web-1])",
+                  {"Failed to generate password: No Windows password came back: the VM may not "
+                   "be a Windows VM.",
+                   "Resetting and retrieving password for [bars-ui] on [web-1]"}},
+        WordsCase{"Failed to reset password: NativeError(gcloud compute reset-windows-password "
+                  "returned no password)",
+                  {"Failed to reset password: No Windows password came back: the VM may not be a "
+                   "Windows VM.",
+                   "gcloud compute reset-windows-password returned no password"}},
         // A message ending in a colon takes its reason from the next line.
         WordsCase{"Error creating disk: NativeError(ERROR: (gcloud.compute.disks.create) Could not "
                   "fetch resource:\n - Method not allowed)",
@@ -55,6 +66,12 @@ INSTANTIATE_TEST_SUITE_P(
                   {"Network error. Check your connection.",
                    "ERROR: (gcloud.compute.start-iap-tunnel) Error while connecting [4003: "
                    "'failed to connect to backend']."}},
+        // The CLI's own text after a lead keeps the lead.
+        WordsCase{"Connection failed: ERROR: (gcloud.compute.start-iap-tunnel) Error while "
+                  "connecting [4033: 'not authorized'].",
+                  {"Connection failed: Access denied. Check your GCP permissions.",
+                   "ERROR: (gcloud.compute.start-iap-tunnel) Error while connecting [4033: 'not "
+                   "authorized']."}},
         // A crash report is not passed on as the cause.
         WordsCase{"Fix failed: NativeFault(ERROR: gcloud crashed (ValueError): bad value\n\nIf you "
                   "would like to report this issue, please run the following command:\n  gcloud "

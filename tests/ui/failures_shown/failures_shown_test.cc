@@ -211,6 +211,18 @@ const FailurePath kPaths[] = {
      },
      "Resetting and retrieving password for [bars-ui]",
      "Failed to generate password: The instance ssh-1 does not run Windows."},
+    {"windows password that never came back",
+     [](FailuresShownTest& t) {
+       openWindowsPassword(t);
+       t.core().replyNativeError(op("generateWindowsPassword"),
+                                 "Resetting and retrieving password for [bars-ui] on [web-1]");
+       t.typeInto("windows-username", "bars-ui");
+       t.press("windows-generate");
+       t.waitFor("windows-error");
+     },
+     "Resetting and retrieving password for [bars-ui]",
+     "Failed to generate password: No Windows password came back: the VM may not be a Windows "
+     "VM."},
     {"snapshot restore",
      [](FailuresShownTest& t) {
        openSnapshots(t);

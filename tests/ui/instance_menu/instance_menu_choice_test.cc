@@ -94,7 +94,7 @@ TEST_F(InstanceMenuChoiceTest, EveryChoiceSelectsTheInstanceAndLeavesTheOverview
   }
 }
 
-TEST_F(InstanceMenuChoiceTest, SshLaunchesWithoutWaitingAndReportsNothing) {
+TEST_F(InstanceMenuChoiceTest, SshLaunchesWithoutWaitingAndTellsAFailure) {
   core().hold(op("launchSsh"));
   auto choice = choose(actionOf("ssh"));
   settle();
@@ -105,7 +105,7 @@ TEST_F(InstanceMenuChoiceTest, SshLaunchesWithoutWaitingAndReportsNothing) {
   core().replyNativeError(op("launchSsh"), "ssh client missing");
   ASSERT_TRUE(core().releaseOne(op("launchSsh")));
   settle();
-  EXPECT_EQ(snackbar(), "");
+  EXPECT_EQ(snackbar(), "Could not open an SSH terminal: ssh client missing");
 }
 
 struct LifecycleCase {
@@ -140,11 +140,13 @@ struct ClosingCase {
   const InstanceAction& action;
   const char* snackbar;
   const char* restOperation;
+  std::string failure;
 };
 
 const std::vector<ClosingCase> kClosingCases = {
-    {actionOf("stop"), "Stopping instance…", "stopInstanceClientLib"},
-    {actionOf("reset"), "Resetting instance…", "resetInstanceClientLib"},
+    {actionOf("stop"), "Stopping instance…", "stopInstanceClientLib", "Failed to stop instance: "},
+    {actionOf("reset"), "Resetting instance…", "resetInstanceClientLib",
+     "Failed to reset instance: "},
 };
 
 struct AskingCase {
@@ -217,7 +219,7 @@ TEST_F(InstanceMenuChoiceTest, StopAndResetCloseEveryTunnelOfTheInstanceFirst) {
   }
 }
 
-TEST_F(InstanceMenuChoiceTest, AFailingTunnelCloseEndsStopAndReset) {
+TEST_F(InstanceMenuChoiceTest, AFailingTunnelCloseEndsStopAndResetAndSaysWhy) {
   core().replyUnit(op("stopInstanceClientLib"));
   core().replyUnit(op("resetInstanceClientLib"));
   const InstanceTunnelCloser failing = [](ScreenContext, InstanceRef) {
@@ -231,9 +233,8 @@ TEST_F(InstanceMenuChoiceTest, AFailingTunnelCloseEndsStopAndReset) {
     confirm();
     ASSERT_TRUE(pumpUntil([&] { return choice.isReady(); }));
     settle();
-    ASSERT_TRUE(choice.hasError());
-    EXPECT_EQ(async::printedForm(choice.error()), "Exception: tunnel table gone");
-    EXPECT_EQ(snackbar(), "");
+    EXPECT_FALSE(choice.hasError());
+    EXPECT_EQ(snackbar(), c.failure + "tunnel table gone");
     EXPECT_EQ(core().callCount(op(c.restOperation)), 0);
     EXPECT_TRUE(selected().has_value()) << "the instance is selected before anything else";
   }
@@ -378,12 +379,13 @@ TEST_F(InstanceMenuChoiceTest, WindowsPasswordOpensTheCredentialsDialogForTheIns
 struct LaunchCase {
   const InstanceAction& action;
   int remotePort;
+  const char* client;
 };
 
-TEST_F(InstanceMenuChoiceTest, RdpAndVncGoThroughTheTunnelTableWithoutASnackbar) {
+TEST_F(InstanceMenuChoiceTest, RdpAndVncGoThroughTheTunnelTableAndTellATunnelThatDidNotOpen) {
   core().replyTunnelFailure(op("startConnection"), "PERMISSION_DENIED", std::string("denied"));
   for (const LaunchCase& c :
-       {LaunchCase{actionOf("rdp"), 3389}, LaunchCase{actionOf("vnc"), 5900}}) {
+       {LaunchCase{actionOf("rdp"), 3389, "RDP"}, LaunchCase{actionOf("vnc"), 5900, "VNC"}}) {
     SCOPED_TRACE(c.action.id);
     auto choice = choose(c.action);
     ASSERT_TRUE(pumpUntil([&] {
@@ -392,7 +394,9 @@ TEST_F(InstanceMenuChoiceTest, RdpAndVncGoThroughTheTunnelTableWithoutASnackbar)
       return entry != nullptr && entry->status == TunnelStatus::error;
     }));
     EXPECT_TRUE(choice.isReady());
-    EXPECT_EQ(snackbar(), "");
+    EXPECT_TRUE(pumpUntil([&] {
+      return snackbar() == "Could not launch the " + std::string(c.client) + " client: denied";
+    })) << snackbar();
   }
   EXPECT_EQ(core().callCount(op("startConnection")), 2);
 }

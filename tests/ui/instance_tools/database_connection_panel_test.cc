@@ -13,6 +13,7 @@
 
 #include "app/src/plugins/preference_store/preference_keys.h"
 #include "app/src/state/database_profiles/db_profiles_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/instance_tools/tool_dialog_test.h"
@@ -168,6 +169,7 @@ struct PortCase {
 
 TEST_F(DatabaseConnectionPanelTest, TheTypedPortIsUsedWhenItIsATcpPortAndTheDefaultWhenNotANumber) {
   program();
+  core().replyUnit(op("stopConnection"));
   core().hold(op("startConnection"));
   open();
   tickCustomPort(true);
@@ -191,26 +193,69 @@ TEST_F(DatabaseConnectionPanelTest, TheTypedPortIsUsedWhenItIsATcpPortAndTheDefa
       core().releaseOne(op("startConnection"));
     }
     ASSERT_TRUE(pumpUntil([&] { return byName("database-connect")->is_sensitive(); }));
+    // Closed again, as in the tunnel manager: an open tunnel to the port would be used again.
+    if (c.expected != 0) {
+      auto closed = container()
+                        .notifier(activeConnectionsProvider)
+                        .disconnect({"proj-a", "us-central1-a", "db-vm"}, c.expected);
+      ASSERT_TRUE(pumpUntil([&] { return closed.isReady(); }));
+    }
   }
 }
 
-TEST_F(DatabaseConnectionPanelTest, WithoutClientsForTheTypeItWarnsAndStillLaunchesOnAutomatic) {
+TEST_F(DatabaseConnectionPanelTest, AnOpenTunnelToThePortIsUsedAgainAndStaysAfterAFailedLaunch) {
+  program();
+  open();
+  press("database-connect");
+  ASSERT_TRUE(pumpUntil([&] { return calls("launchDb") == 1; }));
+  core().clearReplies(op("launchDb"));
+  core().replyNativeError(op("launchDb"), "No client for MySQL databases is installed");
+  press("database-connect");
+  ASSERT_TRUE(pumpUntil([&] {
+    return snackbar() == "Connection failed: No client for MySQL databases is installed";
+  })) << snackbar();
+  EXPECT_EQ(calls("startConnection"), 1);
+  EXPECT_EQ(calls("stopConnection"), 0) << "the tunnel was there before this launch";
+  EXPECT_EQ(container().read(activeConnectionsProvider).size(), 1u);
+}
+
+// The native core launches only a client it finds installed: with none, a launch could only fail.
+TEST_F(DatabaseConnectionPanelTest, WithoutClientsForTheTypeItWarnsAndLaunchesNothing) {
   program({});
   open();
   choose("database-type-redis");
   EXPECT_EQ(textOf("database-no-clients-text"),
             "No compatible clients found for Redis.\nPlease install one of the supported clients.");
   EXPECT_EQ(byName("database-client-auto"), nullptr);
+  EXPECT_FALSE(byName("database-connect")->is_sensitive());
+  byName("database-connect")->activate();
+  settle();
+  EXPECT_EQ(calls("startConnection"), 0);
+  EXPECT_EQ(calls("launchDb"), 0);
+}
+
+TEST_F(DatabaseConnectionPanelTest, AClientThatDoesNotStartIsToldAndItsTunnelClosed) {
+  program();
+  core().replyUnit(op("stopConnection"));
+  core().clearReplies(op("launchDb"));
+  core().replyNativeError(op("launchDb"), "No client for MySQL databases is installed");
+  open();
   press("database-connect");
-  ASSERT_TRUE(pumpUntil([&] { return calls("launchDb") == 1; }));
-  EXPECT_EQ(launched().preferredClient, std::nullopt);
-  EXPECT_EQ(launched().dbType, DatabaseType::redis);
+  ASSERT_TRUE(pumpUntil([&] {
+    return snackbar() == "Connection failed: No client for MySQL databases is installed";
+  })) << snackbar();
+  EXPECT_TRUE(pumpUntil([&] { return calls("stopConnection") == 1; }))
+      << "the tunnel opened for the client is left open";
+  EXPECT_TRUE(container().read(activeConnectionsProvider).empty());
+  EXPECT_TRUE(byName("database-connect")->is_sensitive());
 }
 
 TEST_F(DatabaseConnectionPanelTest, AFailedTunnelIsReportedAndTheButtonComesBack) {
   program();
   core().clearReplies(op("startConnection"));
-  core().replyTunnelFailure(op("startConnection"), "permission_denied", std::nullopt);
+  core().replyTunnelFailure(
+      op("startConnection"), "permission_denied",
+      "ERROR: (gcloud.compute.start-iap-tunnel) Error while connecting [4033: 'not authorized'].");
   core().hold(op("startConnection"));
   open();
   press("database-connect");
@@ -218,8 +263,9 @@ TEST_F(DatabaseConnectionPanelTest, AFailedTunnelIsReportedAndTheButtonComesBack
   EXPECT_EQ(textOf("database-connect"), "Connecting…");
   EXPECT_FALSE(byName("database-connect")->is_sensitive());
   core().releaseOne(op("startConnection"));
-  ASSERT_TRUE(
-      pumpUntil([&] { return snackbar() == "Connection failed: Failed to create tunnel"; }));
+  ASSERT_TRUE(pumpUntil([&] {
+    return snackbar() == "Connection failed: Access denied. Check your GCP permissions.";
+  })) << snackbar();
   EXPECT_EQ(textOf("database-connect"), "Connect & Launch");
   EXPECT_TRUE(byName("database-connect")->is_sensitive());
   EXPECT_EQ(calls("launchDb"), 0);

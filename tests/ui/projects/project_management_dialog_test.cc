@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/src/features/projects/project_management_dialog.h"
+#include "app/src/state/projects/projects_provider.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/projects/projects_screen_test.h"
@@ -233,6 +234,43 @@ TEST_F(ProjectDialogTest, AFailedListShowsItsErrorAndTheRestStillWorks) {
   EXPECT_TRUE(selection().selectedProjectIds.empty());
   press("project-dialog-done");
   EXPECT_FALSE(isOpen());
+}
+
+// The list is tried again behind the words, but the user is not kept waiting on a spinner.
+TEST_F(ProjectDialogTest, AFailedListIsToldAtOnceAndAskedAgainByRefresh) {
+  signIn();
+  core().replyNativeError(op("listProjects"), "HTTP 500: backend error");
+  open();
+  ASSERT_TRUE(pumpUntil([&] { return byName("projects-load-error") != nullptr; }));
+  EXPECT_NE(byText("Error loading projects: HTTP 500: backend error"), nullptr);
+  EXPECT_EQ(byName("projects-loading"), nullptr);
+
+  core().clearReplies(op("listProjects"));
+  listProjects(kListed);
+  const int asked = core().callCount(op("listProjects"));
+  press("refresh-projects-button");
+  ASSERT_TRUE(pumpUntil([&] { return rowShown("alpha-project"); }));
+  EXPECT_GT(core().callCount(op("listProjects")), asked);
+  EXPECT_EQ(byName("projects-load-error"), nullptr);
+}
+
+TEST_F(ProjectDialogTest, AListThatFailedForGoodIsAskedAgainWhenTheDialogOpensAgain) {
+  signIn();
+  core().replyNativeError(op("listProjects"), "HTTP 500: backend error");
+  open();
+  for (int step = 0; step < 60 && container().read(projectsProvider).isLoading(); ++step) {
+    clock_.advance(2s);
+    settle();
+  }
+  ASSERT_FALSE(container().read(projectsProvider).isLoading()) << "the retries never ended";
+  press("project-dialog-done");
+  ASSERT_FALSE(isOpen());
+
+  core().clearReplies(op("listProjects"));
+  listProjects(kListed);
+  open();
+  ASSERT_TRUE(pumpUntil([&] { return rowShown("alpha-project"); }));
+  EXPECT_EQ(byName("projects-load-error"), nullptr);
 }
 
 TEST_F(ProjectDialogTest, ClearAllEmptiesTheSelectionAtOnceAndStaysOpen) {

@@ -86,7 +86,9 @@ TEST(ListAreaErrors, ListsTheFirstThreeFailedProjectsInStateOrder) {
                                  {"p4", ProjectLoadState::failed("403")}}),
                      0, 0);
   ASSERT_EQ(area.kind, ListAreaKind::projectErrors);
-  const std::vector<ProjectErrorLine> expected = {{"p1", true}, {"p2", true}, {"p3", false}};
+  const std::vector<ProjectErrorLine> expected = {{"p1", true, "HTTP 403: forbidden"},
+                                                  {"p2", true, "NativeError(403)"},
+                                                  {"p3", false, "timeout"}};
   EXPECT_EQ(area.errors, expected);
 }
 

@@ -1,3 +1,4 @@
+#include <gtkmm/expander.h>
 #include <gtkmm/label.h>
 
 #include "platform/ui/widget_search.h"
@@ -58,6 +59,26 @@ TEST_F(ResourceTreeStates, NamesOtherErrorsPlainly) {
   setProjects(projects);
   tree();
   EXPECT_NE(byText("(Error)"), nullptr);
+}
+
+TEST_F(ResourceTreeStates, TellsEachFailedProjectsCauseWithItsRawTextUnderDetails) {
+  const std::string raw =
+      "ERROR: (gcloud.compute.instances.list) Could not fetch resource:\n - Internal error. "
+      "Please try again.";
+  MultiProjectState projects;
+  projects.selectedProjectIds = {"alpha-prod-1234"};
+  projects.projectStates = projects.projectStates.with(
+      "alpha-prod-1234", ProjectLoadState::failed("NativeError(" + raw + ")"));
+  setProjects(projects);
+  tree();
+  Gtk::Widget* cause = byName("tree-error-alpha-prod-1234");
+  ASSERT_NE(cause, nullptr);
+  EXPECT_EQ(ui::textOf(*cause), "Could not fetch resource: Internal error. Please try again.");
+  auto* details = dynamic_cast<Gtk::Expander*>(byName("tree-error-alpha-prod-1234-details"));
+  ASSERT_NE(details, nullptr) << "no Details to open";
+  details->set_expanded(true);
+  settle();
+  EXPECT_NE(ui::findByText(*details, raw), nullptr);
 }
 
 TEST_F(ResourceTreeStates, SaysWhenTheProjectsHoldNoInstances) {

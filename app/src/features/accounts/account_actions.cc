@@ -46,10 +46,14 @@ async::Future<void> removeAfterConfirmation(ScreenContext context, ui::AliveToke
       ui::tr("Cancel"), ui::tr("Remove"), ui::Accent::error, std::move(control), std::move(look));
   if (!co_await answered) co_return;
   // The tunnel table is recomputed once the active account has gone; its tunnels would be left
-  // running with nobody able to stop them.
-  if (isActive) co_await context.container.notifier(activeConnectionsProvider).disconnectAll();
+  // running with nobody able to stop them. Taken first, stopped only once the account is gone: a
+  // failed removal leaves the sessions as they were.
+  ConnectionsNotifier& tunnels = context.container.notifier(activeConnectionsProvider);
+  const TunnelTable open = isActive ? tunnels.state() : TunnelTable{};
   co_await context.container.notifier(accountProvider).removeAccount(account);
-  if (!ui::isAlive(dialogShown) || lastOperationFailed(context)) co_return;
+  if (lastOperationFailed(context)) co_return;
+  co_await tunnels.disconnectEach(open);
+  if (!ui::isAlive(dialogShown)) co_return;
   // TRANSLATORS: %1 is the removed account's e-mail address.
   ui::showSnackbar(context.root,
                    ui::compose(ui::tr("Account %1 removed"), {ui::visibleText(account)}));

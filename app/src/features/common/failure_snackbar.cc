@@ -6,6 +6,7 @@
 
 #include "app/src/features/common/failure_words.h"
 #include "platform/async/future.h"
+#include "platform/ui/alive_token.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/text_widgets.h"
@@ -40,6 +41,12 @@ void showFailureSnackbar(ui::RootLayer& root, const std::string& shown, FailureD
         }};
   }
   ui::showSnackbar(root, std::move(spec));
+}
+
+FailureTeller failureTellerOn(ui::RootLayer& root) {
+  return [&root, window = ui::aliveWhileExists(root)](const std::string& shown) {
+    if (ui::isAlive(window)) showFailureSnackbar(root, shown);
+  };
 }
 
 }  // namespace torvane::app

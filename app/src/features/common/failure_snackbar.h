@@ -1,6 +1,7 @@
 // A failure told in a snackbar: the user's words, with the raw text one press away.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/ui/root_layer.h"
@@ -18,6 +19,11 @@ struct FailureDetailsLook {
 // them, a "Details" action that opens it.
 void showFailureSnackbar(ui::RootLayer& root, const std::string& shown,
                          FailureDetailsLook look = {});
+
+// Tells a failure of an action as showFailureSnackbar does, later, whatever became of the screen
+// that started the action: on `root` while it exists.
+using FailureTeller = std::function<void(const std::string& shown)>;
+FailureTeller failureTellerOn(ui::RootLayer& root);
 
 // The dialog that shows a failure's raw text, selectable, with a Close button.
 void showFailureDetails(ui::RootLayer& root, const std::string& details,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -33,10 +34,17 @@ std::string_view firstLine(std::string_view text) {
   return trimmed(text.substr(0, text.find('\n')));
 }
 
-// Where the printed failure starts in the text; npos when there is none.
+// Where the printed failure starts in the text; npos when there is none. The CLI's own text, given
+// without a printed form, starts at its first error mark when the words before it are on its line.
 size_t printedStart(std::string_view text) {
   size_t start = std::string_view::npos;
   for (const std::string_view mark : kPrintedStarts) start = std::min(start, text.find(mark));
+  if (start != std::string_view::npos) return start;
+  const size_t cli = text.find(kCliError);
+  if (cli != std::string_view::npos && cli > 0 &&
+      text.substr(0, cli).find('\n') == std::string_view::npos) {
+    return cli;
+  }
   return start;
 }
 
@@ -93,6 +101,31 @@ std::string unwrappedFailure(const std::string& printed) {
   return printed;
 }
 
+namespace {
+
+// What the CLI prints when it gave up without saying why, and what that means: a password reset
+// that brought no password back.
+struct UnsaidCause {
+  std::string_view mark;
+  const char* cause;
+};
+constexpr const char* kNoWindowsPassword =
+    ui::N_("No Windows password came back: the VM may not be a Windows VM.");
+constexpr std::array kUnsaidCauses{
+    UnsaidCause{"Resetting and retrieving password for [", kNoWindowsPassword},
+    UnsaidCause{"reset-windows-password returned no password", kNoWindowsPassword},
+};
+
+// Its cause when the text is one the CLI prints without one.
+std::optional<std::string> unsaidCause(const std::string& text) {
+  for (const UnsaidCause& unsaid : kUnsaidCauses) {
+    if (text.find(unsaid.mark) != std::string::npos) return ui::tr(unsaid.cause);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
 std::string failureCause(const std::string& printed) {
   const std::string text = unwrappedFailure(printed);
   const GcpErrorType type = classifyGcpError(text);
@@ -100,13 +133,15 @@ std::string failureCause(const std::string& printed) {
   if (std::string message = cliMessage(text); !message.empty()) return message;
   if (text.find(kCliCrash) != std::string::npos)
     return ui::tr("The gcloud CLI stopped unexpectedly.");
-  return std::string(firstLine(text));
+  return unsaidCause(text).value_or(std::string(firstLine(text)));
 }
 
 FailureWords failureWords(const std::string& shown) {
   const size_t start = printedStart(shown);
   if (start == std::string::npos && !saidByCli(shown)) return {shown, {}};
-  const std::string lead = start == std::string::npos ? std::string() : shown.substr(0, start);
+  // A lead a holder wrote in English is translated here, where it is shown.
+  const std::string lead =
+      start == std::string::npos ? std::string() : ui::tr(shown.substr(0, start));
   const std::string printed = start == std::string::npos ? shown : shown.substr(start);
   std::string words = lead + failureCause(printed);
   std::string details = unwrappedFailure(printed);

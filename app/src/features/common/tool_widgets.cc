@@ -145,10 +145,14 @@ Gtk::Widget& centredSpinner(const std::string& name) {
 
 void showBusy(Gtk::Button& button, bool busy, const std::string& iconName) {
   button.set_sensitive(!busy);
-  if (busy) {
-    button.set_image(spinner(20, button.get_name() + "-busy"));
+  showFetching(button, busy, iconName);
+}
+
+void showFetching(Gtk::Button& refresh, bool fetching, const std::string& iconName) {
+  if (fetching) {
+    refresh.set_image(spinner(20, refresh.get_name() + "-busy"));
   } else {
-    button.set_image_from_icon_name(iconName, Gtk::ICON_SIZE_BUTTON);
+    refresh.set_image_from_icon_name(iconName, Gtk::ICON_SIZE_BUTTON);
   }
 }
 

@@ -53,6 +53,9 @@ Gtk::Widget& centredSpinner(const std::string& name);
 // A button shows a small spinner in place of its icon while its action runs, and cannot be
 // pressed meanwhile.
 void showBusy(Gtk::Button& button, bool busy, const std::string& iconName);
+// A refresh button shows the spinner while its read runs, yet can still be pressed: a read that
+// hangs is asked again, and only the newest answer counts.
+void showFetching(Gtk::Button& refresh, bool fetching, const std::string& iconName);
 
 // Asks for `width` × `height`, less when the root leaves less room for a dialog.
 void fitToRoot(Gtk::Widget& content, ui::RootLayer& root, int width, int height);

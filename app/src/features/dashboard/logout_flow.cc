@@ -105,15 +105,18 @@ async::Future<void> showLogoutDialog(ScreenContext context, ui::AliveToken scree
 async::Future<void> performAccountLogout(ScreenContext context, ui::AliveToken screen,
                                          std::string account) {
   state::ProviderContainer& container = context.container;
+  ConnectionsNotifier& tunnels = container.notifier(activeConnectionsProvider);
+  // Taken first: the table is recomputed empty after an account change, which stops no native
+  // tunnel. They are stopped only once the account is gone; a failed removal leaves them open.
+  const TunnelTable open = tunnels.state();
   try {
-    // The table is recomputed empty after an account change, which stops no native tunnel.
-    co_await container.notifier(activeConnectionsProvider).disconnectAll();
     co_await container.notifier(accountProvider).removeAccount(account);
     // The holder keeps a failed removal in its state rather than raising it.
     if (const std::optional<std::string> error = container.read(accountProvider).error) {
       showLogoutError(context.root, screen, *error);
       co_return;
     }
+    co_await tunnels.disconnectEach(open);
     co_await appStateServices().storage().clearSessionData();
     container.invalidate(gcloudStatusProvider);
     container.invalidate(projectsProvider);
@@ -132,10 +135,13 @@ async::Future<void> performAccountLogout(ScreenContext context, ui::AliveToken s
 
 async::Future<void> performFullLogout(ScreenContext context, ui::AliveToken screen) {
   state::ProviderContainer& container = context.container;
+  ConnectionsNotifier& tunnels = container.notifier(activeConnectionsProvider);
+  // Signing out leaves the tunnel processes running unless they are stopped; only once it has
+  // succeeded, so that a failed sign-out leaves the sessions as they were.
+  const TunnelTable open = tunnels.state();
   try {
-    // Signing out leaves the tunnel processes running unless they are stopped first.
-    co_await container.notifier(activeConnectionsProvider).disconnectAll();
     co_await bridge::gcloudLogout();
+    co_await tunnels.disconnectEach(open);
     co_await appStateServices().storage().clearSessionData();
     container.invalidate(gcloudStatusProvider);
     container.invalidate(activeConnectionsProvider);

@@ -1,6 +1,7 @@
-// Opening a database client on a VM: a new tunnel to the database's port through the tunnel
-// manager, then the native core's launch against its local end. The tunnel stays open afterwards,
-// like any other, for the user to close.
+// Opening a database client on a VM: the VM's tunnel to the database's port through the tunnel
+// manager, opened when there is none, then the native core's launch against its local end. The
+// tunnel stays open afterwards, like any other, for the user to close; one opened for a client
+// that did not start is closed again.
 #pragma once
 
 #include <optional>
@@ -24,10 +25,13 @@ struct DatabaseLaunch {
   std::optional<DbClientType> client;
 };
 
-// Fails with a generic failure of message `noTunnel` when the tunnel does not open, and with the
-// native core's failure when the client does not start.
-async::Future<DbLaunchResult> launchDatabaseClient(state::ProviderContainer& container,
-                                                   DatabaseLaunch launch, std::string noTunnel);
+// The client that started, or the printed failure of the tunnel or the client. Never fails.
+struct DatabaseLaunchEnd {
+  std::optional<DbLaunchResult> result;
+  std::string failure;
+};
+async::Future<DatabaseLaunchEnd> launchDatabaseClient(state::ProviderContainer& container,
+                                                      DatabaseLaunch launch);
 
 // The typed text, or none when it is empty (a blank is sent as it is).
 std::optional<std::string> optionalEntry(const std::string& text);

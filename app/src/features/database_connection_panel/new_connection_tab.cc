@@ -161,7 +161,7 @@ void NewConnectionTab::relabel() {
 void NewConnectionTab::renderButton() {
   connect_.setText(connecting_ ? tr("Connecting…") : tr("Connect & Launch"));
   connect_.setBusy(connecting_);
-  connect_.set_sensitive(!connecting_);
+  connect_.set_sensitive(!connecting_ && !noClient_);
 }
 
 void NewConnectionTab::chooseType(DatabaseType type) {
@@ -191,6 +191,8 @@ void NewConnectionTab::watchClients() {
 }
 
 void NewConnectionTab::renderClients(const state::AsyncValue<std::vector<DbClientType>>& clients) {
+  noClient_ = clients.hasValue() && !clients.hasError() && clients.value().empty();
+  renderButton();
   for (Gtk::Widget* child : clients_.get_children()) delete child;
   if (clients.hasError()) {
     ui::LimitedText& failure = failureText(
@@ -255,7 +257,6 @@ bool NewConnectionTab::shown(const ui::AliveToken& alive) const {
 async::Future<void> NewConnectionTab::connect(DatabaseLaunch launch) {
   const ui::AliveToken alive = alive_.token();
   const std::string failedPrefix = tr("Connection failed: %1");
-  const std::string noTunnel = tr("Failed to create tunnel");
   // TRANSLATORS: %1 is the database client program that was started, e.g. "psql".
   const std::string launched = tr("Launched %1");
   // TRANSLATORS: %1 is a database client program; "fallback": not the chosen one, which is not
@@ -266,21 +267,18 @@ async::Future<void> NewConnectionTab::connect(DatabaseLaunch launch) {
   // TRANSLATORS: %1 is the VM's port number the tunnel leads to.
   ui::showSnackbar(context_.root, ui::compose(tr("Creating tunnel to port %1…"),
                                               {std::to_string(launch.remotePort)}));
-  std::optional<DbLaunchResult> result;
-  std::string failure;
-  try {
-    result = co_await launchDatabaseClient(context_.container, std::move(launch), noTunnel);
-  } catch (...) {
-    failure = async::printedForm(std::current_exception());
-  }
+  // Told whether or not the panel is still open.
+  const FailureTeller tell = failureTellerOn(context_.root);
+  const async::Future<DatabaseLaunchEnd> launching =
+      launchDatabaseClient(context_.container, std::move(launch));
+  const DatabaseLaunchEnd end = co_await launching;
+  if (!end.result) tell(ui::compose(failedPrefix, {end.failure}));
   if (!shown(alive)) co_return;
-  if (result) {
-    const std::string client = bridge::dbClientLabel(result->client);
+  if (end.result) {
+    const std::string client = bridge::dbClientLabel(end.result->client);
     ui::showSnackbar(context_.root,
-                     ui::compose(result->usedFallback ? launchedFallback : launched, {client}),
+                     ui::compose(end.result->usedFallback ? launchedFallback : launched, {client}),
                      ui::Tone::success);
-  } else {
-    showFailureSnackbar(context_.root, ui::compose(failedPrefix, {failure}));
   }
   connecting_ = false;
   renderButton();

@@ -50,6 +50,8 @@ class NewConnectionTab : public ToolPage {
   DatabaseType selectedType_ = DatabaseType::mySql;
   std::optional<DbClientType> selectedClient_;
   bool connecting_ = false;
+  // The selected type's clients are known and none is installed: nothing could be launched.
+  bool noClient_ = false;
 
   Gtk::Label typeHeading_;
   std::vector<Gtk::RadioButton*> typeChips_;

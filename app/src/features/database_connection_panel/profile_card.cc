@@ -102,7 +102,6 @@ void ProfileCard::render() {
 async::Future<void> ProfileCard::quickConnect() {
   const ui::AliveToken alive = alive_.token();
   const std::string failedPrefix = tr("Connection failed: %1");
-  const std::string noTunnel = tr("Failed to create tunnel");
   const std::string launched = tr("Launched %1");
   const std::string opening = tr("Creating tunnel to port %1…");
   const DbConnectionProfile profile = profile_;
@@ -127,7 +126,6 @@ async::Future<void> ProfileCard::quickConnect() {
   launch.databaseName = profile.databaseName;
   launch.username = profile.username;
   launch.client = profile.preferredClient;
-  std::optional<DbLaunchResult> result;
   std::string failure;
   try {
     co_await context.container.notifier(dbProfilesProvider).markUsed(profile.id);
@@ -138,17 +136,20 @@ async::Future<void> ProfileCard::quickConnect() {
     if (stillShown()) {
       ui::showSnackbar(context.root, ui::compose(opening, {std::to_string(profile.remotePort)}));
     }
-    try {
-      result = co_await launchDatabaseClient(context.container, std::move(launch), noTunnel);
-    } catch (...) {
-      failure = async::printedForm(std::current_exception());
+    // A client that did not start is told whether or not the panel is still open.
+    const FailureTeller tell = failureTellerOn(context.root);
+    const async::Future<DatabaseLaunchEnd> launching =
+        launchDatabaseClient(context.container, std::move(launch));
+    const DatabaseLaunchEnd end = co_await launching;
+    if (!end.result) tell(ui::compose(failedPrefix, {end.failure}));
+    if (!stillShown()) co_return;
+    if (end.result) {
+      ui::showSnackbar(context.root,
+                       ui::compose(launched, {bridge::dbClientLabel(end.result->client)}),
+                       ui::Tone::success);
     }
-  }
-  if (!stillShown()) co_return;
-  if (result) {
-    ui::showSnackbar(context.root, ui::compose(launched, {bridge::dbClientLabel(result->client)}),
-                     ui::Tone::success);
   } else {
+    if (!stillShown()) co_return;
     showFailureSnackbar(context.root, ui::compose(failedPrefix, {failure}));
   }
   connecting_ = false;

@@ -145,7 +145,7 @@ void AuditLogsTab::buildToolbar() {
 
 void AuditLogsTab::render() {
   const AuditLogsModel::Fetched& fetched = model_.fetched();
-  showBusy(refresh_, fetched.loading, "view-refresh-symbolic");
+  showFetching(refresh_, fetched.loading, "view-refresh-symbolic");
   if (content_) remove(*content_);
   content_ = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
   content_->pack_start(contentView(), Gtk::PACK_EXPAND_WIDGET);

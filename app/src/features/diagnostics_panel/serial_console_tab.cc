@@ -184,7 +184,7 @@ void SerialConsoleTab::render() {
   ui::setStyleClass(*autoRefresh_.get_image(), ui::hueClassOf(ui::palette::green), refreshing);
   setToolTip(autoRefresh_, refreshing ? tr("Stop auto-refresh") : tr("Auto-refresh (5s)"));
 
-  showBusy(refresh_, fetched.loading, "view-refresh-symbolic");
+  showFetching(refresh_, fetched.loading, "view-refresh-symbolic");
   export_.set_sensitive(hasOutput);
   copy_.set_sensitive(hasOutput);
 

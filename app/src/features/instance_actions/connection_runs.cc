@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "app/src/bridge/api/api.h"
+#include "app/src/features/common/failure_snackbar.h"
 #include "app/src/features/common/store_failure.h"
 #include "app/src/features/connection_dialogs/connection_dialogs.h"
 #include "app/src/features/connection_dialogs/custom_tunnel_dialog.h"
@@ -14,6 +15,7 @@
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/tunnels/tunnel_key.h"
 #include "app/src/state/workspace/workspace_provider.h"
+#include "platform/async/failure.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"
 
@@ -22,6 +24,7 @@ namespace {
 
 constexpr std::chrono::milliseconds kIapCheckNotice{2000};
 constexpr int kSshPort = 22;
+using ui::N_;
 
 ConnectionsNotifier& tunnelTable(const InstanceActionRequest& request) {
   return request.context.container.notifier(activeConnectionsProvider);
@@ -44,12 +47,60 @@ void remember(const InstanceActionRequest& request, bool success) {
                "connection history");
 }
 
+using LaunchOutcome = ConnectionsNotifier::LaunchOutcome;
+
+template <class Settings>
+using ClientLaunch = async::Future<LaunchOutcome> (ConnectionsNotifier::*)(
+    InstanceRef vm, std::optional<Settings> settings);
+
+// The client over the VM's tunnel; true once it started. One that did not start is told on the
+// window, whichever view started it and whether or not that view is still shown.
+template <class Settings>
+async::Future<bool> launchTold(InstanceActionRequest request, ClientLaunch<Settings> launch,
+                               std::optional<Settings> settings, const char* lead) {
+  const FailureTeller tell = failureTellerOn(request.context.root);
+  const LaunchOutcome outcome =
+      co_await (tunnelTable(request).*launch)(request.instance.ref(), std::move(settings));
+  if (!outcome.started) tell(ui::tr(lead) + outcome.failure);
+  co_return outcome.started;
+}
+
+constexpr const char* kRdpFailed = N_("Could not launch the RDP client: ");
+constexpr const char* kVncFailed = N_("Could not launch the VNC client: ");
+
+async::Future<bool> launchRdpTold(InstanceActionRequest request,
+                                  std::optional<RdpSettings> settings) {
+  return launchTold(std::move(request), &ConnectionsNotifier::launchRDP, std::move(settings),
+                    kRdpFailed);
+}
+
+async::Future<bool> launchVncTold(InstanceActionRequest request,
+                                  std::optional<VncSettings> settings) {
+  return launchTold(std::move(request), &ConnectionsNotifier::launchVNC, std::move(settings),
+                    kVncFailed);
+}
+
+// The terminal with the CLI's own SSH session.
+async::Future<void> launchSshTold(InstanceActionRequest request) {
+  const GcpInstance& vm = request.instance.instance;
+  const FailureTeller tell = failureTellerOn(request.context.root);
+  std::string failure;
+  try {
+    co_await bridge::launchSsh(request.instance.projectId, vm.zone, vm.name);
+  } catch (...) {
+    failure = async::printedForm(std::current_exception());
+  }
+  if (!failure.empty()) tell(ui::tr("Could not open an SSH terminal: ") + failure);
+}
+
 // The grid asks for the client's settings, then remembers whether the client started.
 async::Future<void> launchRdpWithSettings(InstanceActionRequest request) {
   const std::optional<RdpSettings> settings =
       co_await askRdpSettings(request.context, request.instance.ref(), request.shown);
   if (!settings) co_return;
-  const bool started = co_await tunnelTable(request).launchRDP(request.instance.ref(), *settings);
+  // Named, not a temporary in the co_await: g++ 12 destroys such aggregates twice.
+  const async::Future<bool> launched = launchRdpTold(request, settings);
+  const bool started = co_await launched;
   remember(request, started);
 }
 
@@ -57,7 +108,9 @@ async::Future<void> launchVncWithSettings(InstanceActionRequest request) {
   if (!ui::isAlive(request.shown)) co_return;
   const std::optional<VncSettings> settings = co_await showVncDialog(request.context);
   if (!settings) co_return;
-  const bool started = co_await tunnelTable(request).launchVNC(request.instance.ref(), *settings);
+  // Named, not a temporary in the co_await: g++ 12 destroys such aggregates twice.
+  const async::Future<bool> launched = launchVncTold(request, settings);
+  const bool started = co_await launched;
   remember(request, started);
 }
 
@@ -76,8 +129,7 @@ async::Future<void> ssh(InstanceActionRequest request) {
 }
 
 async::Future<void> sshFromMenu(InstanceActionRequest request) {
-  const GcpInstance& vm = request.instance.instance;
-  async::spawn(bridge::launchSsh(request.instance.projectId, vm.zone, vm.name), "SSH launch");
+  async::spawn(launchSshTold(std::move(request)), "SSH launch");
   return async::Future<void>::ready();
 }
 
@@ -88,7 +140,7 @@ async::Future<void> rdp(InstanceActionRequest request) {
 
 // The menu's launches apply only the preferred client of the settings.
 async::Future<void> rdpFromMenu(InstanceActionRequest request) {
-  async::spawn(tunnelTable(request).launchRDP(request.instance.ref()), "RDP launch");
+  async::spawn(launchRdpTold(std::move(request), std::nullopt), "RDP launch");
   return async::Future<void>::ready();
 }
 
@@ -98,7 +150,7 @@ async::Future<void> vnc(InstanceActionRequest request) {
 }
 
 async::Future<void> vncFromMenu(InstanceActionRequest request) {
-  async::spawn(tunnelTable(request).launchVNC(request.instance.ref()), "VNC launch");
+  async::spawn(launchVncTold(std::move(request), std::nullopt), "VNC launch");
   return async::Future<void>::ready();
 }
 

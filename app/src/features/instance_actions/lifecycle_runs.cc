@@ -39,43 +39,69 @@ async::Future<bool> confirmed(const Lifecycle& lifecycle, const InstanceActionRe
                                    lifecycle.destructive);
 }
 
-}  // namespace
+// A failure is told in words with its raw text under Details, on the window, whichever view
+// started the operation and whether or not it is still shown.
+void tellFailure(const Lifecycle& lifecycle, const FailureTeller& tell,
+                 const std::string& failure) {
+  tell(ui::tr(lifecycle.failure) + failure);
+}
 
-// Awaited: confirmation, the tunnels closed, the operation, and a snackbar saying how it ended.
-async::Future<void> runInOverview(const Lifecycle& lifecycle, InstanceActionRequest request) {
-  const ScreenContext context = request.context;
-  const InstanceRef vm = request.instance.ref();
-  ConnectionsNotifier& connections = context.container.notifier(activeConnectionsProvider);
-  if (lifecycle.confirmTitle != nullptr && !co_await confirmed(lifecycle, request)) co_return;
+// Confirmation, the tunnels closed, and `progress`; true when the operation may go on.
+async::Future<bool> prepared(const Lifecycle& lifecycle, InstanceActionRequest request,
+                             const char* progress) {
+  if (lifecycle.confirmTitle != nullptr && !co_await confirmed(lifecycle, request)) {
+    co_return false;
+  }
+  const FailureTeller tell = failureTellerOn(request.context.root);
   std::string failure;
   try {
-    if (lifecycle.disconnectFirst) co_await connections.disconnectAllForInstance(vm);
-    if (ui::isAlive(request.shown)) ui::showSnackbar(context.root, ui::tr(lifecycle.progress));
-    co_await (connections.*lifecycle.operation)(vm);
+    if (lifecycle.disconnectFirst) {
+      co_await request.closeTunnels(request.context, request.instance.ref());
+    }
   } catch (...) {
     failure = async::printedForm(std::current_exception());
   }
-  if (!ui::isAlive(request.shown)) co_return;
-  if (failure.empty()) {
-    ui::showSnackbar(context.root, ui::tr(lifecycle.success), ui::Tone::success);
-  } else {
-    showFailureSnackbar(context.root, ui::tr(lifecycle.failure) + failure);
+  if (!failure.empty()) {
+    tellFailure(lifecycle, tell, failure);
+    co_return false;
+  }
+  if (ui::isAlive(request.shown)) ui::showSnackbar(request.context.root, ui::tr(progress));
+  co_return true;
+}
+
+// The operation; success is told by `success` while the view is shown, or by the lifecycle
+// notification only.
+async::Future<void> operateAndTell(const Lifecycle& lifecycle, InstanceActionRequest request,
+                                   bool tellSuccess) {
+  ConnectionsNotifier& connections = request.context.container.notifier(activeConnectionsProvider);
+  const FailureTeller tell = failureTellerOn(request.context.root);
+  std::string failure;
+  try {
+    co_await (connections.*lifecycle.operation)(request.instance.ref());
+  } catch (...) {
+    failure = async::printedForm(std::current_exception());
+  }
+  if (!failure.empty()) {
+    tellFailure(lifecycle, tell, failure);
+  } else if (tellSuccess && ui::isAlive(request.shown)) {
+    ui::showSnackbar(request.context.root, ui::tr(lifecycle.success), ui::Tone::success);
   }
 }
 
-// Asked first as in the grid, then started, not awaited: success and failure reach the user
-// through the lifecycle notification. Closing the tunnels first is awaited, and a failure there
-// ends the action.
+}  // namespace
+
+async::Future<void> runInOverview(const Lifecycle& lifecycle, InstanceActionRequest request) {
+  const async::Future<bool> ready = prepared(lifecycle, request, lifecycle.progress);
+  if (!co_await ready) co_return;
+  const async::Future<void> done = operateAndTell(lifecycle, std::move(request), true);
+  co_await done;
+}
+
+// Completes once the operation has started, which the menu does not wait for.
 async::Future<void> runFromMenu(const Lifecycle& lifecycle, InstanceActionRequest request) {
-  if (lifecycle.confirmTitle != nullptr && !co_await confirmed(lifecycle, request)) co_return;
-  if (lifecycle.disconnectFirst) {
-    co_await request.closeTunnels(request.context, request.instance.ref());
-  }
-  if (!lifecycle.disconnectFirst || ui::isAlive(request.shown)) {
-    ui::showSnackbar(request.context.root, ui::tr(lifecycle.menuProgress));
-  }
-  ConnectionsNotifier& connections = request.context.container.notifier(activeConnectionsProvider);
-  async::spawn((connections.*lifecycle.operation)(request.instance.ref()), "instance lifecycle");
+  const async::Future<bool> ready = prepared(lifecycle, request, lifecycle.menuProgress);
+  if (!co_await ready) co_return;
+  async::spawn(operateAndTell(lifecycle, std::move(request), false), "instance lifecycle");
 }
 
 }  // namespace torvane::app::action_runs

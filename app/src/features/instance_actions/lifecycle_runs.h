@@ -1,5 +1,5 @@
 // What the lifecycle actions run. In the grid each is awaited and says how it ended; in the menu it
-// is started and its end reaches the user through the lifecycle notification.
+// is started, its success told by the lifecycle notification. A failure is told alike from both.
 #pragma once
 
 #include <utility>

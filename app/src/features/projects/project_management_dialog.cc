@@ -43,6 +43,9 @@ ProjectManagementDialog::ProjectManagementDialog(ScreenContext context,
   buildListArea();
   buildActionRow();
 
+  if (context_.container.read(projectsProvider).hasError()) {
+    context_.container.invalidate(projectsProvider);
+  }
   projectsSubscription_ = context_.container.watch(
       projectsProvider,
       [this](const state::AsyncValue<std::vector<GcpProject>>& value) { renderProjects(value); });
@@ -50,6 +53,27 @@ ProjectManagementDialog::ProjectManagementDialog(ScreenContext context,
       multiProjectProvider, [this](const MultiProjectState& state) { renderSelection(state); });
   renderProjects(context_.container.read(projectsProvider));
   renderSelection(context_.container.read(multiProjectProvider));
+  async::spawn(awaitAttempt(), "project list attempt");
+}
+
+void ProjectManagementDialog::askForProjects() {
+  attemptFailure_.reset();
+  context_.container.invalidate(projectsProvider);
+  renderProjects(context_.container.read(projectsProvider));
+  async::spawn(awaitAttempt(), "project list attempt");
+}
+
+async::Future<void> ProjectManagementDialog::awaitAttempt() {
+  const ui::AliveToken alive = alive_.token();
+  std::optional<std::string> failure;
+  try {
+    co_await context_.container.readNextOutcome(projectsProvider);
+  } catch (...) {
+    failure = async::printedForm(std::current_exception());
+  }
+  if (!ui::isAlive(alive) || !failure) co_return;
+  attemptFailure_ = std::move(failure);
+  renderProjects(context_.container.read(projectsProvider));
 }
 
 void ProjectManagementDialog::buildRefreshButton() {
@@ -65,8 +89,10 @@ void ProjectManagementDialog::buildRefreshButton() {
   refreshIcon_.set_no_show_all(true);
   refreshSpinner_.set_no_show_all(true);
   refresh_.add(face);
-  refresh_.signal_clicked().connect(
-      [this] { async::spawn(projects(context_).refreshAllProjects(), "project refresh"); });
+  refresh_.signal_clicked().connect([this] {
+    askForProjects();
+    async::spawn(projects(context_).refreshAllProjects(), "project refresh");
+  });
 }
 
 void ProjectManagementDialog::buildSummaryRow() {
@@ -134,11 +160,13 @@ void ProjectManagementDialog::buildActionRow() {
 void ProjectManagementDialog::renderProjects(
     const state::AsyncValue<std::vector<GcpProject>>& projects) {
   const std::vector<GcpProject>* listed = projects.valueOrNull();
-  loading_.set_visible(!listed && !projects.hasError());
-  loadError_.set_visible(!listed && projects.hasError());
-  if (!listed && projects.hasError()) {
-    showFailure(loadError_, ui::compose(ui::tr("Error loading projects: %1"),
-                                        {async::printedForm(projects.error())}));
+  if (listed) attemptFailure_.reset();
+  const std::optional<std::string> failure =
+      projects.hasError() ? async::printedForm(projects.error()) : attemptFailure_;
+  loading_.set_visible(!listed && !failure);
+  loadError_.set_visible(!listed && failure);
+  if (!listed && failure) {
+    showFailure(loadError_, ui::compose(ui::tr("Error loading projects: %1"), {*failure}));
   }
   if (!listed) {
     listed_.reset();

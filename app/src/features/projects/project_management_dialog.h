@@ -45,6 +45,10 @@ class ProjectManagementDialog : public Gtk::Box {
   void buildListArea();
   void buildActionRow();
 
+  // Asks for the project list again (a list that failed is never kept) and waits for its next
+  // attempt, whose failure is told at once, though the list is tried again behind it.
+  void askForProjects();
+  async::Future<void> awaitAttempt();
   void renderProjects(const state::AsyncValue<std::vector<GcpProject>>& projects);
   void renderSelection(const MultiProjectState& state);
   void rebuildRows(const std::vector<GcpProject>& projects);
@@ -71,6 +75,8 @@ class ProjectManagementDialog : public Gtk::Box {
   Gtk::Button clearAll_;
 
   std::optional<std::vector<GcpProject>> listed_;
+  // The printed failure of the list's last attempt while it is tried again.
+  std::optional<std::string> attemptFailure_;
   std::vector<ProjectRow*> rows_;
   state::Subscription projectsSubscription_;
   state::Subscription selectionSubscription_;

@@ -11,7 +11,7 @@ std::vector<ProjectErrorLine> firstErrors(const MultiProjectState& projects) {
   for (const auto& [projectId, state] : projects.projectStates.entries()) {
     if (!state.error) continue;
     if (lines.size() == kShownErrors) break;
-    lines.push_back({projectId, state.error->find("403") != std::string::npos});
+    lines.push_back({projectId, state.error->find("403") != std::string::npos, *state.error});
   }
   return lines;
 }

@@ -15,6 +15,8 @@ struct ProjectErrorLine {
   std::string projectId;
   // The error text mentions "403".
   bool permissionDenied = false;
+  // The listing's failure as the holder keeps it: told in words, its raw text under Details.
+  std::string error;
 
   bool operator==(const ProjectErrorLine&) const = default;
 };

@@ -3,6 +3,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/spinner.h>
 
+#include "app/src/features/common/failure_text.h"
 #include "app/src/state/colors/resource_colors.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
@@ -12,6 +13,8 @@
 namespace torvane::app {
 
 namespace {
+
+constexpr int kCauseLines = 2;
 
 Gtk::Label& wrappedLabel(const std::string& text) {
   auto& label = *Gtk::manage(new Gtk::Label(text));
@@ -90,6 +93,8 @@ void ListAreaMessage::addErrors(const std::vector<ProjectErrorLine>& errors) {
                    "secondary");
     row.pack_start(reason, Gtk::PACK_SHRINK);
     block.pack_start(row, Gtk::PACK_SHRINK);
+    block.pack_start(failureText(error.error, kCauseLines, "tree-error-" + error.projectId),
+                     Gtk::PACK_SHRINK);
   }
   pack_start(block, Gtk::PACK_SHRINK);
 }

@@ -192,9 +192,12 @@ async::Future<void> ConnectionsNotifier::disconnectAllForInstance(InstanceRef vm
 }
 
 async::Future<void> ConnectionsNotifier::disconnectAll() {
+  return disconnectEach(state());
+}
+
+async::Future<void> ConnectionsNotifier::disconnectEach(TunnelTable table) {
   const auto self = shared_from_this();
-  const TunnelTable snapshot = state();
-  for (const auto& [key, entry] : snapshot.entries()) {
+  for (const auto& [key, entry] : table.entries()) {
     if (const auto parts = parseTunnelKey(key)) co_await disconnect(parts->instance, parts->port);
   }
 }

@@ -51,6 +51,9 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
   async::Future<void> disconnect(InstanceRef vm, int remotePort);
   async::Future<void> disconnectAllForInstance(InstanceRef vm);
   async::Future<void> disconnectAll();
+  // Stops every tunnel of `table`, a copy taken before an action that ends them: the table may
+  // have been rebuilt since (an account change empties it and stops no native tunnel).
+  async::Future<void> disconnectEach(TunnelTable table);
   // One reconnection attempt now, for an entry whose project, zone and port are known.
   async::Future<void> retryConnection(std::string tunnelKey);
   // Only decides what the next failed health check does.
@@ -74,10 +77,22 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
   async::Future<void> resetInstanceWithMethod(InstanceRef vm);
   async::Future<void> refreshInstance(InstanceRef vm);
 
-  // Start the preferred client over the instance's tunnel, opening it when needed; true once the
-  // client started. Never fail: a failed client start is written on the tunnel's entry.
-  async::Future<bool> launchRDP(InstanceRef vm, std::optional<RdpSettings> settings = std::nullopt);
-  async::Future<bool> launchVNC(InstanceRef vm, std::optional<VncSettings> settings = std::nullopt);
+  // How a client launch over a tunnel ended: started, or the failure's printed form (the
+  // tunnel entry's own error when the tunnel did not open).
+  struct LaunchOutcome {
+    bool started = false;
+    std::string failure;
+  };
+  // Starts a client on the local port of a usable tunnel to the instance's `remotePort`, opening
+  // one when there is none. Never fails. A client that does not start closes the tunnel the launch
+  // opened for it; one it found open stays, its entry noting the failure.
+  using ClientStart = std::function<async::Future<void>(uint16_t localPort)>;
+  async::Future<LaunchOutcome> launchOverTunnel(InstanceRef vm, int remotePort, ClientStart start);
+  // The preferred client over the instance's RDP or VNC tunnel; a fallback client is announced.
+  async::Future<LaunchOutcome> launchRDP(InstanceRef vm,
+                                         std::optional<RdpSettings> settings = std::nullopt);
+  async::Future<LaunchOutcome> launchVNC(InstanceRef vm,
+                                         std::optional<VncSettings> settings = std::nullopt);
 
   struct LifecycleOperation;
 
@@ -115,17 +130,18 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
   async::Future<void> cleanupDeadConnections();
 
   async::Future<void> runLifecycle(const LifecycleOperation& operation, InstanceRef vm);
-  // The local port of a usable tunnel to the instance on `remotePort`, opening one when needed.
-  async::Future<std::optional<int>> tunnelForLaunch(InstanceRef vm, int remotePort);
+  // A usable tunnel to the instance on `remotePort`, opened when there was none.
+  struct LaunchTunnel {
+    std::optional<int> localPort;
+    bool opened = false;
+  };
+  async::Future<LaunchTunnel> tunnelForLaunch(InstanceRef vm, int remotePort);
   void recordLaunchFailure(const std::string& key, const Claim& claim, int remotePort,
                            const std::string& failure);
-  // Starts a client on the tunnel's local port; completes with the label of the client started
-  // in place of the preferred one, or none when the preferred one was.
-  using ClientLaunch = std::function<async::Future<std::optional<std::string>>(uint16_t localPort)>;
-  // `launch` over a usable tunnel to `remotePort`: a fallback client is announced under
-  // `fallbackTitle`, a failure is noted on the tunnel. True once the client started.
-  async::Future<bool> launchOverTunnel(InstanceRef vm, int remotePort, std::string fallbackTitle,
-                                       ClientLaunch launch);
+  // Awaits a client's start; the label of a client started in place of the preferred one is
+  // announced under `title`.
+  async::Future<void> announceFallback(async::Future<std::optional<std::string>> started,
+                                       std::string title);
 
   ConnectionsDependencies dependencies_;
   async::Clock* clock_ = nullptr;

@@ -6,6 +6,7 @@
 
 #include "app/src/bridge/api/api.h"
 #include "platform/async/failure.h"
+#include "platform/ui/texts.h"
 
 namespace torvane::app {
 
@@ -50,13 +51,13 @@ async::Future<void> WindowsCredentialsNotifier::loadCredentials() {
         state().copyWith({.credentials = stored ? *stored : std::vector<WindowsCredential>{}}));
   } catch (...) {
     if (!reads_.isNewest(read)) co_return;
-    setState(state().copyWith(
-        {.error = "Failed to load credentials: " + async::printedForm(std::current_exception())}));
+    setState(state().copyWith({.error = ui::N_("Failed to load credentials: ") +
+                                        async::printedForm(std::current_exception())}));
   }
 }
 
 async::Future<std::optional<WindowsCredential>> WindowsCredentialsNotifier::newPassword(
-    PasswordCall call, WindowsPasswordRequest request, std::string failurePrefix) {
+    PasswordCall call, WindowsPasswordRequest request, const char* failurePrefix) {
   const auto self = shared_from_this();
   beginAction();
   std::optional<WindowsCredential> credential;
@@ -78,13 +79,13 @@ async::Future<std::optional<WindowsCredential>> WindowsCredentialsNotifier::newP
 async::Future<std::optional<WindowsCredential>> WindowsCredentialsNotifier::generatePassword(
     WindowsPasswordRequest request) {
   return newPassword(bridge::generateWindowsPassword, std::move(request),
-                     "Failed to generate password: ");
+                     ui::N_("Failed to generate password: "));
 }
 
 async::Future<std::optional<WindowsCredential>> WindowsCredentialsNotifier::resetPassword(
     WindowsPasswordRequest request) {
   return newPassword(bridge::resetWindowsPassword, std::move(request),
-                     "Failed to reset password: ");
+                     ui::N_("Failed to reset password: "));
 }
 
 async::Future<void> WindowsCredentialsNotifier::deleteCredential(InstanceRef vm,
@@ -94,9 +95,9 @@ async::Future<void> WindowsCredentialsNotifier::deleteCredential(InstanceRef vm,
   try {
     co_await bridge::deleteWindowsCredential(vm.projectId, vm.zone, vm.name, std::move(username));
   } catch (...) {
-    setState(state().copyWith(
-        {.isLoading = actions_.end(),
-         .error = "Failed to delete credential: " + async::printedForm(std::current_exception())}));
+    setState(state().copyWith({.isLoading = actions_.end(),
+                               .error = ui::N_("Failed to delete credential: ") +
+                                        async::printedForm(std::current_exception())}));
     co_return;
   }
   co_await loadCredentials();
@@ -109,9 +110,9 @@ async::Future<void> WindowsCredentialsNotifier::clearAll() {
   try {
     co_await bridge::clearAllWindowsCredentials();
   } catch (...) {
-    setState(state().copyWith(
-        {.isLoading = actions_.end(),
-         .error = "Failed to clear credentials: " + async::printedForm(std::current_exception())}));
+    setState(state().copyWith({.isLoading = actions_.end(),
+                               .error = ui::N_("Failed to clear credentials: ") +
+                                        async::printedForm(std::current_exception())}));
     co_return;
   }
   // A list read before the clearing would bring the cleared credentials back.

@@ -51,7 +51,7 @@ class WindowsCredentialsNotifier : public state::Notifier<WindowsCredentialsStat
   async::Future<void> loadCredentials();
   async::Future<std::optional<WindowsCredential>> newPassword(PasswordCall call,
                                                               WindowsPasswordRequest request,
-                                                              std::string failurePrefix);
+                                                              const char* failurePrefix);
   // Actions may run side by side: the state is loading while any of them runs.
   void beginAction();
 

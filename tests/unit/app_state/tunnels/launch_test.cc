@@ -1,5 +1,5 @@
-// RDP and VNC launches: which tunnel they use, the settings they send, the fallback notice and
-// where a failure is recorded.
+// RDP and VNC launches: which tunnel they use, the settings they send, the fallback notice, what a
+// failure says and what becomes of the tunnel.
 #include <optional>
 
 #include "tests/fixtures/app_state/tunnels_fixture.h"
@@ -68,7 +68,7 @@ TEST_F(LaunchTest, RdpSendsTheGivenSettingsWithThePreferredClient) {
   preferredRdp = RdpClientType::freeRdp;
   launchesSucceed();
   RdpSettings given{"admin", "secret", "CORP", 1280, 720, true, true, RdpClientType::mstsc};
-  EXPECT_TRUE(result(tunnels().launchRDP({"proj-a", "zone-a", "win"}, given)))
+  EXPECT_TRUE(result(tunnels().launchRDP({"proj-a", "zone-a", "win"}, given)).started)
       << "the client started";
   RdpSettings sent = given;
   sent.extraFlag = false;
@@ -82,7 +82,7 @@ TEST_F(LaunchTest, VncWithoutSettingsSendsDefaultsAndThePreferredClient) {
   startsAnswer({40001});
   preferredVnc = VncClientType::tigerVnc;
   launchesSucceed();
-  EXPECT_TRUE(result(tunnels().launchVNC({"proj-a", "zone-a", "desk"})));
+  EXPECT_TRUE(result(tunnels().launchVNC({"proj-a", "zone-a", "desk"})).started);
   VncSettings sent;
   sent.quality = VncQuality::auto_;
   sent.client = VncClientType::tigerVnc;
@@ -106,13 +106,14 @@ TEST_F(LaunchTest, AFallbackClientIsAnnounced) {
             "Your preferred client was unavailable. Using Vinagre instead.");
 }
 
-TEST_F(LaunchTest, AFailedClientStartIsNotedOnTheTunnelWhichKeepsItsPlace) {
+TEST_F(LaunchTest, AFailedClientStartOnATunnelFoundOpenIsNotedThereAndTheTunnelStays) {
   startsAnswer({40001});
   open("win", 3389, 40001);
   tunnels().setAutoReconnect("proj-a:zone-a:win:3389", false);
   fakeCore().replyNativeError(op::kLaunchRdp, "no RDP client installed");
-  EXPECT_FALSE(result(tunnels().launchRDP({"proj-a", "zone-a", "win"})))
-      << "a launch that failed is not reported as started";
+  const auto outcome = result(tunnels().launchRDP({"proj-a", "zone-a", "win"}));
+  EXPECT_FALSE(outcome.started) << "a launch that failed is not reported as started";
+  EXPECT_EQ(outcome.failure, "NativeError(no RDP client installed)");
   const auto noted = entry("proj-a:zone-a:win:3389");
   EXPECT_EQ(noted->status, TunnelStatus::connected);
   EXPECT_EQ(noted->errorMessage, "Launch Failed: NativeError(no RDP client installed)");
@@ -120,11 +121,30 @@ TEST_F(LaunchTest, AFailedClientStartIsNotedOnTheTunnelWhichKeepsItsPlace) {
   EXPECT_EQ(noted->projectId, "proj-a");
   EXPECT_EQ(noted->zone, "zone-a");
   EXPECT_FALSE(noted->autoReconnect);
+  EXPECT_EQ(fakeCore().callCount(op::kStopConnection), 0);
 }
 
-TEST_F(LaunchTest, ATunnelThatDoesNotOpenEndsTheLaunchQuietly) {
-  fakeCore().replyTunnelFailure(op::kStartConnection, "iap_denied", std::nullopt);
-  EXPECT_FALSE(result(tunnels().launchRDP({"proj-a", "zone-a", "win"})));
+// A tunnel opened only for a client that never started serves nobody.
+TEST_F(LaunchTest, AFailedClientStartClosesTheTunnelTheLaunchOpened) {
+  startsAnswer({40001, 40002});
+  fakeCore().replyUnit(op::kStopConnection);
+  fakeCore().replyNativeError(op::kLaunchRdp, "no RDP client installed");
+  fakeCore().replyNativeError(op::kLaunchVnc, "no VNC client installed");
+  const auto rdp = result(tunnels().launchRDP({"proj-a", "zone-a", "win"}));
+  const auto vnc = result(tunnels().launchVNC({"proj-a", "zone-a", "desk"}));
+  EXPECT_FALSE(rdp.started);
+  EXPECT_EQ(rdp.failure, "NativeError(no RDP client installed)");
+  EXPECT_FALSE(vnc.started);
+  EXPECT_EQ(vnc.failure, "NativeError(no VNC client installed)");
+  EXPECT_EQ(fakeCore().callCount(op::kStopConnection), 2);
+  EXPECT_TRUE(tunnels().state().empty());
+}
+
+TEST_F(LaunchTest, ATunnelThatDoesNotOpenEndsTheLaunchWithTheTunnelsReason) {
+  fakeCore().replyTunnelFailure(op::kStartConnection, "iap_denied", "IAP refused the tunnel");
+  const auto outcome = result(tunnels().launchRDP({"proj-a", "zone-a", "win"}));
+  EXPECT_FALSE(outcome.started);
+  EXPECT_EQ(outcome.failure, "IAP refused the tunnel");
   EXPECT_EQ(fakeCore().callCount(op::kLaunchRdp), 0);
   EXPECT_EQ(entry("proj-a:zone-a:win:3389")->status, TunnelStatus::error);
   pumpPending();
