@@ -20,6 +20,7 @@
 #include "tests/fixtures/support/child_process.h"
 #include "tests/fixtures/support/temp_dir.h"
 #include "tests/fixtures/support/wait_until.h"
+#include "tests/fixtures/ui_support/hostile_texts.h"
 #include "tests/unit/services/app_log_capture.h"
 #include "tests/unit/services/preference_store_fixture.h"
 
@@ -420,6 +421,19 @@ TEST_F(NotificationServiceTest, OutsideTextReachesTheServerAsTextOnItsLine) {
       EXPECT_FALSE(holdsMarkup(shown.body)) << seen << ": " << shown.body;
       EXPECT_EQ(lineCount(shown.body), producer.bodyLines) << seen << ": " << shown.body;
     }
+  }
+}
+
+TEST_F(NotificationServiceTest, EachHiddenCharacterIsShownAsItsEscape) {
+  auto service = startedService();
+  for (const torvane::testing::HostileText& hostile : torvane::testing::hostileTexts()) {
+    server().reset();
+    const std::string value = "db" + hostile.raw + "1";
+    awaitFuture(service->notifyVmStateChange(value, "RUNNING", value, "p", "z")).value();
+    const auto calls = server().notifyCalls();
+    ASSERT_EQ(calls.size(), 1u) << hostile.what;
+    EXPECT_EQ(calls[0].summary, "VM State Changed: db" + hostile.shown + "1") << hostile.what;
+    EXPECT_EQ(calls[0].body, "db" + hostile.shown + "1 → RUNNING\np/z") << hostile.what;
   }
 }
 
