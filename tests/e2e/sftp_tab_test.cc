@@ -35,6 +35,7 @@
 #include "platform/ui/root_layer.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/fake_preference_store/test_app_services.h"
+#include "tests/fixtures/hostile_sftp/hostile_sftp_server.h"
 #include "tests/fixtures/local_cloud/local_cloud.h"
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/fixtures/support/file_text.h"
@@ -57,6 +58,8 @@ constexpr char kRebuiltVm[] = "rebuilt-vm";
 constexpr char kOtherProject[] = "beta-project";
 // In both projects, each in front of a server of its own.
 constexpr char kTwinVm[] = "twin-vm";
+// In front of a server whose listings hold names that no file of a folder can have.
+constexpr char kOddNamesVm[] = "odd-names-vm";
 
 std::string randomBytes(size_t size, unsigned seed) {
   std::mt19937 generator(seed);
@@ -118,6 +121,16 @@ class SftpTabEndToEnd : public ::testing::Test {
            {"machine_type", "e2-small"},
            {"ports", {{"22", "127.0.0.1:" + std::to_string(server->port())}}}});
     }
+    oddNames_ = new fixtures::HostileSftpServer();
+    std::ofstream(oddNames_->sshd().directory() / "authorized_keys", std::ios::app)
+        << fixtures::readFile(sshd_->userPublicKey());
+    world["instances"].push_back(
+        {{"project", kProject},
+         {"zone", kZone},
+         {"name", kOddNamesVm},
+         {"status", "RUNNING"},
+         {"machine_type", "e2-small"},
+         {"ports", {{"22", "127.0.0.1:" + std::to_string(oddNames_->sshd().port())}}}});
     // The user the VM is logged in to as is the server's.
     world = fixtures::LocalCloud::withActiveAccountUser(world, sshd_->userName());
     cloud_ = new fixtures::LocalCloud(*environment_, world);
@@ -130,6 +143,7 @@ class SftpTabEndToEnd : public ::testing::Test {
 
   static void TearDownTestSuite() {
     delete cloud_;
+    delete oddNames_;
     delete betaTwin_;
     delete alphaTwin_;
     delete sshd_;
@@ -303,6 +317,30 @@ class SftpTabEndToEnd : public ::testing::Test {
     return true;
   }
 
+  // Drags the remote pane's row `name` with the real pointer onto the local pane, open on a new
+  // folder `local`; true once the local pane takes the drop.
+  static bool dragFolderDown(app::SftpDualView& view, const std::string& name,
+                             const fs::path& local) {
+    fs::create_directory(local);
+    view.localPane()->enter({local.filename().string(), local.string(), true, 0});
+    Gtk::TreeView* remoteTree = app::testing::treeIn(view.browser().list());
+    Gtk::TreeView* localTree = app::testing::treeIn(*view.localPane());
+    if (!pumpUntil([&] {
+          return view.localPane()->currentFolder() == local.string() &&
+                 localTree->get_allocated_height() > 200 &&
+                 remoteTree->get_allocated_height() > 200;
+        })) {
+      return false;
+    }
+    const auto from = app::testing::rowOnScreen(
+        *remoteTree, static_cast<int>(shownRowOf(view.browser().list(), name)));
+    const auto to = app::testing::pointOnScreen(*localTree, localTree->get_allocated_width() / 2,
+                                                localTree->get_allocated_height() - 20);
+    return app::testing::dragWithPointer(from, to, [&] {
+      return view.localPane()->rows().get_style_context()->has_class("sftp-drop-target");
+    });
+  }
+
   static std::size_t shownRowOf(app::RemoteFileList& list, const std::string& name) {
     const std::vector<std::size_t> shown = list.shownRows();
     for (std::size_t position = 0; position < shown.size(); ++position) {
@@ -316,6 +354,7 @@ class SftpTabEndToEnd : public ::testing::Test {
   static fixtures::SshdServer* sshd_;
   static fixtures::SshdServer* alphaTwin_;
   static fixtures::SshdServer* betaTwin_;
+  static fixtures::HostileSftpServer* oddNames_;
   static fixtures::LocalCloud* cloud_;
   static TorvaneMessenger* messenger_;
   // The pid of the newest tunnel CLI run to `vm`'s port 22 (the wrapper execs the CLI).
@@ -347,6 +386,7 @@ fixtures::IsolatedEnvironment* SftpTabEndToEnd::environment_ = nullptr;
 fixtures::SshdServer* SftpTabEndToEnd::sshd_ = nullptr;
 fixtures::SshdServer* SftpTabEndToEnd::alphaTwin_ = nullptr;
 fixtures::SshdServer* SftpTabEndToEnd::betaTwin_ = nullptr;
+fixtures::HostileSftpServer* SftpTabEndToEnd::oddNames_ = nullptr;
 fixtures::LocalCloud* SftpTabEndToEnd::cloud_ = nullptr;
 TorvaneMessenger* SftpTabEndToEnd::messenger_ = nullptr;
 
@@ -413,6 +453,83 @@ TEST_F(SftpTabEndToEnd, AFolderTreeGoesUpAndComesBackByDragByteForByte) {
   ASSERT_TRUE(pumpUntil([&] { return allDone(view, sent.size() + 1); }));
   EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(work_ / "link.txt")));
   EXPECT_EQ(fixtures::readFile(work_ / "link.txt"), "spaced out\n");
+}
+
+// The names a server may hold that are not shown as they are: each file lands under the
+// server's own bytes, and one a local path cannot carry is left out and said.
+TEST_F(SftpTabEndToEnd, FilesComeAndGoUnderTheServersOwnNames) {
+  struct Name {
+    const char* bytes;
+    bool landsLocally;
+  };
+  const std::vector<Name> names = {
+      {"back\\slash.txt", true},  {"new\nline.txt", true}, {"tab\tbell\a.txt", true},
+      {"shown\\x41.txt", true},   {"plain.txt", true},     {"caf\xE9.txt", false},
+      {"rlo\u202Egpj.exe", true},
+  };
+  fs::create_directories(work_ / "names");
+  for (const Name& name : names) fixtures::writeFile(work_ / "names" / name.bytes, name.bytes);
+  app::SftpDualView& view = openTab();
+
+  // Down by dragging the remote folder onto the local pane.
+  const fs::path down = local_ / "down";
+  ASSERT_TRUE(dragFolderDown(view, "names", down));
+  std::vector<std::string> landing;
+  for (const Name& name : names) {
+    if (name.landsLocally) landing.push_back(name.bytes);
+  }
+  std::sort(landing.begin(), landing.end());
+  ASSERT_TRUE(pumpUntil([&] { return allDone(view, landing.size()); }));
+  EXPECT_EQ(namesIn(down / "names"), landing);
+  for (const std::string& name : landing) {
+    EXPECT_EQ(fixtures::readFile(down / "names" / name), name) << name;
+  }
+  const std::string said = view.browser().notifier().state().error.value_or("");
+  EXPECT_NE(said.find("caf\\xE9.txt (its name cannot be a local file name)"), std::string::npos)
+      << said;
+
+  // Back up under a folder of its own: the server gets the local names' bytes.
+  fs::create_directories(work_ / "up");
+  const size_t before = items(view).size();
+  const std::string folder = (down / "names").string();
+  view.uploadDrop(
+      [folder] {
+        return app::expandLocalEntry({"names", folder, true, 0});
+      },
+      (work_ / "up").string());
+  ASSERT_TRUE(pumpUntil([&] { return allDone(view, before + landing.size()); }));
+  EXPECT_EQ(namesIn(work_ / "up" / "names"), landing);
+}
+
+// Names a server lists that no file of a folder can have: nothing is written for them, and the
+// user is told, in the browser and after a folder download.
+TEST_F(SftpTabEndToEnd, NamesNoFileCanHaveAreLeftOutAndSaid) {
+  const fs::path odd = work_ / "odd";
+  fs::create_directories(odd / "folder");
+  fixtures::writeFile(odd / "folder" / "kept.txt", "kept");
+  oddNames_->configure(
+      {{"extra_names",
+        {{odd.string(), {"../../escape.txt", "a/b"}}, {(odd / "folder").string(), {"/etc/x"}}}}});
+  app::SftpTab& tab = openTabOf(kOddNamesVm);
+  ASSERT_TRUE(pumpUntil([&] { return tab.view() != nullptr; }, std::chrono::seconds(180)))
+      << ui::textOf(*ui::findByName(tab, "sftp-tab-error"));
+  app::SftpDualView& view = *tab.view();
+  ASSERT_TRUE(listed(tab));
+  typeFolder(view, odd);
+
+  EXPECT_EQ(shownNames(view), std::vector<std::string>{"folder"});
+  const std::string banner = ui::textOf(*ui::findByName(view, "sftp-error-text"));
+  EXPECT_NE(banner.find("\"../../escape.txt\", \"a/b\""), std::string::npos) << banner;
+  EXPECT_NE(banner.find(odd.string()), std::string::npos) << banner;
+
+  const fs::path down = local_ / "odd-down";
+  ASSERT_TRUE(dragFolderDown(view, "folder", down));
+  ASSERT_TRUE(pumpUntil([&] { return allDone(view, 1); }));
+  EXPECT_EQ(namesIn(down), std::vector<std::string>{"folder"});
+  EXPECT_EQ(namesIn(down / "folder"), std::vector<std::string>{"kept.txt"});
+  EXPECT_FALSE(fs::exists(down.parent_path() / "escape.txt"));
+  const std::string report = ui::textOf(*ui::findByName(view, "sftp-error-text"));
+  EXPECT_NE(report.find("\"/etc/x\""), std::string::npos) << report;
 }
 
 TEST_F(SftpTabEndToEnd, ATransferCancelledHalfWayLeavesNothingAndIsRetried) {

@@ -1,16 +1,71 @@
 #include "app/src/services/notification_texts.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "app/src/services/text_hash.h"
+#include "platform/ui/visible_text.h"
 
 namespace torvane::app {
+namespace {
+
+// Outside values (names, statuses, error texts) are drawn by the notification server: in the
+// title as plain text, in the body as its markup. Each is kept on its line and shown with what
+// would reorder it or hide escaped, as on screen; in the body its "&", "<" and ">" are escaped too.
+std::string inTitle(std::string_view value) {
+  return ui::visibleText(value);
+}
+
+std::string inBody(std::string_view value) {
+  std::string body;
+  for (const char c : ui::visibleText(value)) {
+    switch (c) {
+      case '&':
+        body += "&amp;";
+        break;
+      case '<':
+        body += "&lt;";
+        break;
+      case '>':
+        body += "&gt;";
+        break;
+      default:
+        body += c;
+    }
+  }
+  return body;
+}
+
+// What went wrong, in the words of whoever said it: the first line of the failure without its
+// printed wrapper and the CLI's "ERROR: (gcloud.…)" lead. The whole text is in the program's log.
+std::string causeOf(std::string_view printed) {
+  for (const std::string_view wrapper : {"NativeError(", "NativeFault("}) {
+    if (printed.starts_with(wrapper) && printed.ends_with(')')) {
+      printed = printed.substr(wrapper.size(), printed.size() - wrapper.size() - 1);
+    }
+  }
+  if (printed.starts_with("Exception: ")) printed.remove_prefix(11);
+  if (const size_t cliError = printed.find("ERROR: "); cliError != std::string_view::npos) {
+    printed.remove_prefix(cliError + 7);
+  }
+  printed = printed.substr(std::min(printed.size(), printed.find_first_not_of(" \t\r\n")));
+  std::string_view line = printed.substr(0, printed.find('\n'));
+  if (const size_t command = line.find(") ");
+      line.starts_with("(gcloud.") && command != std::string_view::npos) {
+    line = line.substr(command + 2);
+  }
+  return std::string(line);
+}
+
+}  // namespace
 
 NotificationText tunnelFailedText(const std::string& instanceName, const std::string& projectId,
                                   int remotePort, const std::string& zone) {
   const std::string port = std::to_string(remotePort);
   return {
       .id = textHash(instanceName + ":" + port),
-      .title = "IAP Tunnel Failed: " + instanceName,
-      .body = "Port " + port + " disconnected\n" + projectId + "/" + zone,
+      .title = "IAP Tunnel Failed: " + inTitle(instanceName),
+      .body = "Port " + port + " disconnected\n" + inBody(projectId) + "/" + inBody(zone),
       .payload = "tunnel_failed:" + projectId + ":" + zone + ":" + instanceName + ":" + port,
   };
 }
@@ -20,9 +75,9 @@ NotificationText tunnelReconnectingText(int attempt, const std::string& instance
   const std::string port = std::to_string(remotePort);
   return {
       .id = textHash("reconnect:" + instanceName + ":" + port),
-      .title = "Tunnel Reconnecting: " + instanceName,
+      .title = "Tunnel Reconnecting: " + inTitle(instanceName),
       .body = "Port " + port + " - Attempt " + std::to_string(attempt) + "/" +
-              std::to_string(kMaxReconnectAttempts) + "\n" + projectId,
+              std::to_string(kMaxReconnectAttempts) + "\n" + inBody(projectId),
       .payload = "tunnel_reconnecting:" + projectId + ":" + instanceName + ":" + port,
   };
 }
@@ -32,8 +87,8 @@ NotificationText tunnelReconnectedText(const std::string& instanceName,
   const std::string port = std::to_string(remotePort);
   return {
       .id = textHash("reconnect:" + instanceName + ":" + port),
-      .title = "Tunnel Reconnected: " + instanceName,
-      .body = "Port " + port + " successfully restored\n" + projectId,
+      .title = "Tunnel Reconnected: " + inTitle(instanceName),
+      .body = "Port " + port + " successfully restored\n" + inBody(projectId),
       .payload = "tunnel_reconnected:" + projectId + ":" + instanceName + ":" + port,
   };
 }
@@ -43,9 +98,9 @@ NotificationText tunnelGaveUpText(const std::string& instanceName, const std::st
   const std::string port = std::to_string(remotePort);
   return {
       .id = textHash("reconnect:" + instanceName + ":" + port),
-      .title = "Tunnel Failed: " + instanceName,
+      .title = "Tunnel Failed: " + inTitle(instanceName),
       .body = "Port " + port + " - Gave up after " + std::to_string(kMaxReconnectAttempts) +
-              " attempts\n" + projectId,
+              " attempts\n" + inBody(projectId),
       .payload = "tunnel_gave_up:" + projectId + ":" + instanceName + ":" + port,
   };
 }
@@ -55,8 +110,9 @@ NotificationText vmStateChangeText(const std::string& instanceName, const std::s
                                    const std::string& zone) {
   return {
       .id = textHash(instanceName),
-      .title = "VM State Changed: " + instanceName,
-      .body = oldStatus + " → " + newStatus + "\n" + projectId + "/" + zone,
+      .title = "VM State Changed: " + inTitle(instanceName),
+      .body = inBody(oldStatus) + " → " + inBody(newStatus) + "\n" + inBody(projectId) + "/" +
+              inBody(zone),
       .payload = "vm_state_change:" + projectId + ":" + zone + ":" + instanceName,
   };
 }
@@ -65,12 +121,12 @@ NotificationText lifecycleOperationText(const std::string& instanceName,
                                         const std::string& operation, const std::string& projectId,
                                         bool success, const std::string& zone,
                                         const std::optional<std::string>& error) {
-  const std::string where = projectId + "/" + zone;
+  const std::string where = inBody(projectId) + "/" + inBody(zone);
   return {
       .id = textHash(operation + ":" + instanceName),
-      .title = success ? "✓ " + operation + " completed: " + instanceName
-                       : "✗ " + operation + " failed: " + instanceName,
-      .body = success ? where : error.value_or("Unknown error") + "\n" + where,
+      .title = success ? "✓ " + inTitle(operation) + " completed: " + inTitle(instanceName)
+                       : "✗ " + inTitle(operation) + " failed: " + inTitle(instanceName),
+      .body = success ? where : (error ? inBody(causeOf(*error)) : "Unknown error") + "\n" + where,
       .payload = "lifecycle:" + projectId + ":" + zone + ":" + instanceName + ":" + operation,
   };
 }
@@ -79,8 +135,8 @@ NotificationText generalText(const std::string& body, const std::string& title,
                              std::chrono::system_clock::time_point now) {
   return {
       .id = std::chrono::floor<std::chrono::seconds>(now.time_since_epoch()).count(),
-      .title = title,
-      .body = body,
+      .title = inTitle(title),
+      .body = inBody(body),
       .payload = std::nullopt,
   };
 }

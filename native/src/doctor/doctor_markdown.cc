@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "native/src/text/file_text.h"
+
 namespace torvane::native {
 namespace {
 
@@ -47,14 +49,17 @@ std::string fenceFor(const std::string& text) {
   return std::string(std::max<size_t>(3, longest + 1), '`');
 }
 
+// Every value but the counts comes from outside (the cloud's names, statuses and error texts):
+// each is escaped to stay text on its own line.
 void writeCheck(std::ostringstream& out, const DoctorCheckResult& check) {
-  out << "### " << statusLabel(check.status) << ": " << check.name << "\n\n";
-  out << check.message << "\n\n";
-  if (check.details) out << "**Details:** " << *check.details << "\n\n";
-  if (check.suggestion) out << "**Suggestion:** " << *check.suggestion << "\n\n";
+  out << "### " << statusLabel(check.status) << ": " << markdownText(check.name) << "\n\n";
+  out << markdownText(check.message) << "\n\n";
+  if (check.details) out << "**Details:** " << markdownText(*check.details) << "\n\n";
+  if (check.suggestion) out << "**Suggestion:** " << markdownText(*check.suggestion) << "\n\n";
   if (check.command) {
-    const auto fence = fenceFor(*check.command);
-    out << "**Command:**\n\n" << fence << "sh\n" << *check.command << "\n" << fence << "\n\n";
+    const std::string command = fileLines(*check.command);
+    const auto fence = fenceFor(command);
+    out << "**Command:**\n\n" << fence << "sh\n" << command << "\n" << fence << "\n\n";
   }
   out << "*Duration: " << check.durationMs << " ms*\n\n";
 }
@@ -64,10 +69,10 @@ void writeCheck(std::ostringstream& out, const DoctorCheckResult& check) {
 std::string doctorReportMarkdown(const DoctorReport& report) {
   std::ostringstream out;
   out << "# Connectivity Doctor Report\n\n";
-  out << "- **VM:** " << report.instanceName() << " (project " << report.projectId() << ", zone "
-      << report.zone() << ")\n";
-  out << "- **Date:** " << report.timestamp << "\n";
-  if (report.account()) out << "- **Account:** " << *report.account() << "\n";
+  out << "- **VM:** " << markdownText(report.instanceName()) << " (project "
+      << markdownText(report.projectId()) << ", zone " << markdownText(report.zone()) << ")\n";
+  out << "- **Date:** " << markdownText(report.timestamp) << "\n";
+  if (report.account()) out << "- **Account:** " << markdownText(*report.account()) << "\n";
   out << "- **Total duration:** " << report.totalDurationMs << " ms\n\n";
   out << "## Summary\n\n";
   out << "| Passed | Warnings | Failed | Skipped |\n|---|---|---|---|\n";

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "native/src/core/native_errors.h"
+#include "native/src/text/file_text.h"
 #include "native/src/text/local_time.h"
 
 namespace torvane::native {
@@ -20,9 +21,20 @@ namespace {
 std::mutex logMutex;
 int logFd = -1;
 
+// A log line often quotes outside text (a server's names, a program's output): escaped, and its
+// further lines indented, so that no entry can pass for another or move the terminal that shows it.
+std::string entryText(std::string_view line) {
+  std::string text;
+  for (const char c : fileLines(line)) {
+    text += c;
+    if (c == '\n') text += "  ";
+  }
+  return text;
+}
+
 void writeLine(std::string_view level, std::string_view line) {
   std::string entry =
-      localTimeNow("%Y-%m-%dT%H:%M:%S") + " " + std::string(level) + " " + std::string(line) + "\n";
+      localTimeNow("%Y-%m-%dT%H:%M:%S") + " " + std::string(level) + " " + entryText(line) + "\n";
   std::lock_guard lock(logMutex);
   if (logFd < 0) {
     std::fputs(entry.c_str(), stderr);

@@ -26,20 +26,22 @@ constexpr size_t kAnswerRoom = 256 << 10;
 }  // namespace
 
 void appendChildEntries(std::string_view body, const std::string& shown,
-                        std::vector<ServerEntry>& entries) {
+                        std::vector<ServerEntry>& entries, std::vector<std::string>* leftOut) {
   for (auto& entry : parseNameReply(body)) {
     if (acceptableRemoteName(entry.name)) {
       entries.push_back(std::move(entry));
     } else if (entry.name != "." && entry.name != "..") {
       logWarning("Left a name that cannot be a child out of the listing of " + shown + ": " +
                  displayName(entry.name));
+      if (leftOut) leftOut->push_back(std::move(entry.name));
     }
   }
 }
 
 // Directory reads go through the pipeline, which keeps names whole (libssh cuts them at a NUL).
 std::vector<ServerEntry> readServerEntries(SftpSession& session, const std::string& raw,
-                                           const std::string& shown) {
+                                           const std::string& shown,
+                                           std::vector<std::string>* leftOut) {
   OpenDirectory dir(sftp_opendir(session.sftp(), raw.c_str()), &sftp_closedir);
   if (!dir)
     throw NativeErrorException(session.failure("Cannot open the remote directory " + shown));
@@ -50,7 +52,7 @@ std::vector<ServerEntry> readServerEntries(SftpSession& session, const std::stri
     const auto reply = pipeline.nextReply();
     if (reply.id != id) throw NativeErrorException("The SFTP server answered out of turn");
     if (reply.isName()) {
-      appendChildEntries(reply.body, shown, entries);
+      appendChildEntries(reply.body, shown, entries, leftOut);
     } else if (reply.status == SSH_FX_EOF) {
       return entries;
     } else {
@@ -88,7 +90,8 @@ void requireDeletablePath(const std::string& raw, const std::string& shown) {
 std::vector<RemoteFileEntry> listRemoteDirectory(SftpSession& session, const std::string& path) {
   const std::string raw = serverPath(path);
   const auto waiting = session.waitForServer();
-  const auto serverEntries = readServerEntries(session, raw, path);
+  std::vector<std::string> leftOut;
+  const auto serverEntries = readServerEntries(session, raw, path, &leftOut);
   std::vector<std::string> links;
   for (const auto& found : serverEntries) {
     if (found.isLink()) links.push_back(joinRemotePath(raw, found.name));
@@ -113,6 +116,12 @@ std::vector<RemoteFileEntry> listRemoteDirectory(SftpSession& session, const std
     if (a.isDir != b.isDir) return a.isDir;
     return lowered(a.name) < lowered(b.name);
   });
+  for (const std::string& raw : leftOut) {
+    RemoteFileEntry entry;
+    entry.name = displayName(raw);
+    entry.leftOut = true;
+    listing.push_back(std::move(entry));
+  }
   return listing;
 }
 

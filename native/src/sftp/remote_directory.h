@@ -13,21 +13,24 @@ namespace torvane::native {
 
 // Remote paths here are as the application has them (see remote_names.h).
 
-// The entries of a directory, directories first, then by name. Names that cannot be a child's
-// ("." and "..", names with "/" or NUL) are left out; each entry's path is the listed folder's
-// path and the displayable name. A link to a directory is listed as a directory. The part files
+// The entries of a directory, directories first, then by name; each entry's path is the listed
+// folder's path and the displayable name. Names that cannot be a child's (names with "/" or NUL,
+// an empty one) follow as entries that are only to be said (leftOut, no path); "." and ".." are
+// left out. A link to a directory is listed as a directory. The part files
 // of unfinished uploads (see part_files.h) are left out.
 std::vector<RemoteFileEntry> listRemoteDirectory(SftpSession& session, const std::string& path);
 
 // The entries of directory `raw` (the server's bytes; `shown` in messages) as the server sent
-// them, without the names that cannot be a child's.
+// them, without the names that cannot be a child's; those but "." and ".." go to `leftOut`.
 std::vector<ServerEntry> readServerEntries(SftpSession& session, const std::string& raw,
-                                           const std::string& shown);
+                                           const std::string& shown,
+                                           std::vector<std::string>* leftOut = nullptr);
 
 // Adds the entries of a directory read's NAME answer `body` to `entries`, without the names that
-// cannot be a child's.
+// cannot be a child's; those but "." and ".." go to `leftOut`.
 void appendChildEntries(std::string_view body, const std::string& shown,
-                        std::vector<ServerEntry>& entries);
+                        std::vector<ServerEntry>& entries,
+                        std::vector<std::string>* leftOut = nullptr);
 
 void makeRemoteDirectory(SftpSession& session, const std::string& path);
 

@@ -2,36 +2,10 @@
 
 #include <cstdint>
 
+#include "native/src/text/utf8.h"
+
 namespace torvane::native {
 namespace {
-
-// The length of the valid UTF-8 sequence at `at`, or 0 when the bytes there are not one.
-size_t sequenceLength(std::string_view text, size_t at) {
-  const auto byte = [&](size_t i) {
-    return static_cast<uint8_t>(text[i]);
-  };
-  const uint8_t first = byte(at);
-  if (first < 0x80) return 1;
-  size_t length = 0;
-  uint32_t lowest = 0;
-  uint32_t code = 0;
-  if ((first & 0xE0) == 0xC0) {
-    length = 2, lowest = 0x80, code = first & 0x1F;
-  } else if ((first & 0xF0) == 0xE0) {
-    length = 3, lowest = 0x800, code = first & 0x0F;
-  } else if ((first & 0xF8) == 0xF0) {
-    length = 4, lowest = 0x10000, code = first & 0x07;
-  } else {
-    return 0;
-  }
-  if (text.size() - at < length) return 0;
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (byte(at + i) & 0x3F);
-  }
-  const bool surrogate = code >= 0xD800 && code <= 0xDFFF;
-  return code < lowest || code > 0x10FFFF || surrogate ? 0 : length;
-}
 
 bool isControl(std::string_view text, size_t at, size_t length) {
   const auto first = static_cast<uint8_t>(text[at]);
@@ -57,7 +31,7 @@ int hexValue(char c) {
 // Whether the name can be shown as it is.
 bool plain(std::string_view raw) {
   for (size_t at = 0; at < raw.size();) {
-    const size_t length = sequenceLength(raw, at);
+    const size_t length = utf8SequenceLength(raw, at);
     if (length == 0 || raw[at] == '\\' || isControl(raw, at, length)) return false;
     at += length;
   }
@@ -68,7 +42,7 @@ bool plain(std::string_view raw) {
 
 bool isValidUtf8(std::string_view text) {
   for (size_t at = 0; at < text.size();) {
-    const size_t length = sequenceLength(text, at);
+    const size_t length = utf8SequenceLength(text, at);
     if (length == 0) return false;
     at += length;
   }
@@ -79,7 +53,7 @@ std::string displayName(std::string_view raw) {
   if (plain(raw)) return std::string(raw);
   std::string out;
   for (size_t at = 0; at < raw.size();) {
-    const size_t length = sequenceLength(raw, at);
+    const size_t length = utf8SequenceLength(raw, at);
     if (length == 0 || isControl(raw, at, length)) {
       const size_t count = length == 0 ? 1 : length;
       for (size_t i = 0; i < count; ++i) appendEscaped(out, static_cast<uint8_t>(raw[at + i]));
@@ -117,7 +91,7 @@ std::string displayableText(std::string_view text) {
   if (isValidUtf8(text)) return std::string(text);
   std::string out;
   for (size_t at = 0; at < text.size();) {
-    const size_t length = sequenceLength(text, at);
+    const size_t length = utf8SequenceLength(text, at);
     if (length == 0) {
       appendEscaped(out, static_cast<uint8_t>(text[at++]));
     } else {

@@ -6,9 +6,10 @@
 namespace torvane::native {
 namespace {
 
+// A local file may have any name a server's file has, line breaks too: a download keeps the
+// server's name. Only NUL cannot stand in a path.
 void requireAbsolute(const std::string& what, const std::string& path) {
-  if (path.empty() || path.front() != '/' ||
-      path.find_first_of(std::string("\0\n\r", 3)) != std::string::npos) {
+  if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos) {
     throw NativeErrorException("Invalid " + what + " '" + displayName(path) +
                                "': an absolute path is needed");
   }

@@ -82,18 +82,27 @@ std::string growingFileBytes(size_t count) {
   return bytes;
 }
 
-TEST_F(SftpHostileServerTest, NamesThatCannotBeAChildAreLeftOut) {
+TEST_F(SftpHostileServerTest, NamesThatCannotBeAChildAreLeftOutAndSaid) {
   writeFile(remoteRoot / "plain.txt", "plain");
 
   const auto entries = listing();
 
   std::vector<std::string> names;
+  std::vector<std::string> leftOut;
   for (const auto& entry : entries) {
+    if (entry.leftOut) {
+      leftOut.push_back(entry.name);
+      EXPECT_EQ(entry.path, "") << "nothing can act on " << entry.name;
+      EXPECT_FALSE(entry.isDir) << "a walk never descends into " << entry.name;
+      continue;
+    }
     names.push_back(entry.name);
     EXPECT_EQ(entry.path, root() + "/" + entry.name);
   }
   std::sort(names.begin(), names.end());
+  std::sort(leftOut.begin(), leftOut.end());
   EXPECT_EQ(names, (std::vector<std::string>{"loop", "plain.txt"}));
+  EXPECT_EQ(leftOut, (std::vector<std::string>{"../../escape.txt", "/", "/etc/passwd", "a/b"}));
 }
 
 TEST_F(SftpHostileServerTest, AnOddNameIsShownEscapedAndItsPathReachesTheServersFile) {

@@ -6,8 +6,11 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 #include "app/src/plugins/channel_names.h"
 #include "app/src/plugins/desktop_notifications/desktop_notifications_channel.h"
@@ -17,6 +20,7 @@
 #include "tests/fixtures/support/child_process.h"
 #include "tests/fixtures/support/temp_dir.h"
 #include "tests/fixtures/support/wait_until.h"
+#include "tests/fixtures/ui_support/hostile_texts.h"
 #include "tests/unit/services/app_log_capture.h"
 #include "tests/unit/services/preference_store_fixture.h"
 
@@ -321,6 +325,131 @@ TEST_F(NotificationServiceTest, AFailureToShowIsLoggedAndNeverRaised) {
       "[NotificationService] Failed to show notification: ChannelError(unavailable, "))
       << log_.lines().back();
   server().startMock();
+}
+
+// Texts from outside as the cloud, a server or a program may give them.
+const std::vector<std::string> kHostileTexts = {
+    "snap\u202Egpj.exe",
+    "\x1b[2J\x1b[31mred",
+    "zero\u200Bwidth\uFEFF",
+    "two\nlines\r\nthree",
+    "<b>B</b> & <span foreground='red'>x</span>",
+    "[Grant access](http://evil.example/grant) **bold** # heading",
+    "$(id) `id`; rm -rf ~",
+};
+
+// What a user could be misled by in a drawn text: characters that reorder it or show nothing,
+// terminal sequences, and line breaks of its own.
+bool holdsHiddenCharacters(const std::string& text) {
+  for (const char* raw : {"\u202E", "\x1b", "\u200B", "\uFEFF", "\r"}) {
+    if (text.find(raw) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Markup the server would take as its own: a tag, or an "&" that starts no entity.
+bool holdsMarkup(const std::string& body) {
+  if (body.find_first_of("<>") != std::string::npos) return true;
+  for (size_t at = body.find('&'); at != std::string::npos; at = body.find('&', at + 1)) {
+    const std::string_view rest = std::string_view(body).substr(at);
+    if (!rest.starts_with("&amp;") && !rest.starts_with("&lt;") && !rest.starts_with("&gt;"))
+      return true;
+  }
+  return false;
+}
+
+size_t lineCount(const std::string& text) {
+  return static_cast<size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+}
+
+struct Producer {
+  const char* name;
+  // The notification with `value` in every text that comes from outside.
+  std::function<async::Future<void>(NotificationService&, const std::string&)> notify;
+  size_t bodyLines;
+};
+
+const std::vector<Producer> kProducers = {
+    {"tunnel failed",
+     [](NotificationService& n, const std::string& v) { return n.notifyTunnelFailed(v, v, 22, v); },
+     2},
+    {"reconnecting",
+     [](NotificationService& n, const std::string& v) {
+       return n.notifyTunnelReconnecting(2, v, v, 22);
+     },
+     2},
+    {"reconnected",
+     [](NotificationService& n, const std::string& v) {
+       return n.notifyTunnelReconnected(v, v, 22);
+     },
+     2},
+    {"gave up",
+     [](NotificationService& n, const std::string& v) { return n.notifyTunnelGaveUp(v, v, 22); },
+     2},
+    {"state change",
+     [](NotificationService& n, const std::string& v) {
+       return n.notifyVmStateChange(v, v, v, v, v);
+     },
+     2},
+    {"lifecycle success",
+     [](NotificationService& n, const std::string& v) {
+       return n.notifyLifecycleOperation(v, "Start", v, true, v);
+     },
+     1},
+    {"lifecycle failure",
+     [](NotificationService& n, const std::string& v) {
+       return n.notifyLifecycleOperation(v, "Resume", v, false, v, "NativeError(ERROR: " + v + ")");
+     },
+     2},
+    {"general", [](NotificationService& n, const std::string& v) { return n.notifyGeneral(v, v); },
+     1},
+};
+
+TEST_F(NotificationServiceTest, OutsideTextReachesTheServerAsTextOnItsLine) {
+  auto service = startedService();
+  for (const Producer& producer : kProducers) {
+    for (const std::string& hostile : kHostileTexts) {
+      server().reset();
+      awaitFuture(producer.notify(*service, hostile)).value();
+      const auto calls = server().notifyCalls();
+      ASSERT_EQ(calls.size(), 1u) << producer.name;
+      const NotifyCall& shown = calls[0];
+      const std::string seen = std::string(producer.name) + " with " + hostile;
+      EXPECT_FALSE(holdsHiddenCharacters(shown.summary)) << seen << ": " << shown.summary;
+      EXPECT_EQ(shown.summary.find('\n'), std::string::npos) << seen << ": " << shown.summary;
+      EXPECT_FALSE(holdsHiddenCharacters(shown.body)) << seen << ": " << shown.body;
+      EXPECT_FALSE(holdsMarkup(shown.body)) << seen << ": " << shown.body;
+      EXPECT_EQ(lineCount(shown.body), producer.bodyLines) << seen << ": " << shown.body;
+    }
+  }
+}
+
+TEST_F(NotificationServiceTest, EachHiddenCharacterIsShownAsItsEscape) {
+  auto service = startedService();
+  for (const torvane::testing::HostileText& hostile : torvane::testing::hostileTexts()) {
+    server().reset();
+    const std::string value = "db" + hostile.raw + "1";
+    awaitFuture(service->notifyVmStateChange(value, "RUNNING", value, "p", "z")).value();
+    const auto calls = server().notifyCalls();
+    ASSERT_EQ(calls.size(), 1u) << hostile.what;
+    EXPECT_EQ(calls[0].summary, "VM State Changed: db" + hostile.shown + "1") << hostile.what;
+    EXPECT_EQ(calls[0].body, "db" + hostile.shown + "1 → RUNNING\np/z") << hostile.what;
+  }
+}
+
+TEST_F(NotificationServiceTest, AFailedOperationSaysItsCauseAndLeavesTheRestToTheLog) {
+  auto service = startedService();
+  awaitFuture(service->notifyLifecycleOperation(
+                  "db", "Resume", "proj-a", false, "z1",
+                  "NativeError(ERROR: (gcloud.compute.instances.resume) INTERNAL: Backend "
+                  "\u202Ekcats<b>B</b>\x1b[2J failure\nTraceback (most recent call last):\n"
+                  "  File \"x.py\", line 1)"))
+      .value();
+  const auto calls = server().notifyCalls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].summary, "✗ Resume failed: db");
+  EXPECT_EQ(calls[0].body,
+            "INTERNAL: Backend \\u202Ekcats&lt;b&gt;B&lt;/b&gt;\\x1B[2J failure\nproj-a/z1");
 }
 
 }  // namespace

@@ -62,10 +62,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {textHash("Stop:db"), "✗ Stop failed: db", "Unknown error\nproj-a/z1",
                   "lifecycle:proj-a:z1:db:Stop"}},
         TextCase{"General",
-                 generalText("Body <b>as is</b>", "Title",
+                 generalText("Body <b>as text</b>", "Title",
                              std::chrono::system_clock::time_point(
                                  std::chrono::milliseconds(1767225600999))),
-                 {1767225600, "Title", "Body <b>as is</b>", std::nullopt}}),
+                 {1767225600, "Title", "Body &lt;b&gt;as text&lt;/b&gt;", std::nullopt}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NotificationIdTest, ReconnectionKindsShareOneKey) {

@@ -65,7 +65,8 @@ TEST_P(Lifecycle, WhenBothFailTheCommandLineFailureIsAnnouncedAndRaised) {
   ASSERT_EQ(notifications.titles(),
             std::vector<std::string>{std::string("✗ ") + GetParam().name + " failed: vm-1"});
   EXPECT_EQ(notifications.shown()[0].title, std::string("✗ ") + GetParam().name + " failed: vm-1");
-  EXPECT_EQ(notifications.shown()[0].body, "NativeError(CLI said no)\nproj-a/zone-a");
+  // The cause in words; the whole failure is in the log above.
+  EXPECT_EQ(notifications.shown()[0].body, "CLI said no\nproj-a/zone-a");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -10,6 +10,7 @@
 #include "app/src/features/sftp/browser/file_names.h"
 #include "app/src/features/sftp/browser/sftp_browser_notifier.h"
 #include "app/src/features/sftp/transfers/posix_paths.h"
+#include "app/src/features/sftp/transfers/remote_name_forms.h"
 #include "app/src/features/sftp/transfers/transfer_id.h"
 #include "platform/async/failure.h"
 #include "platform/ui/texts.h"
@@ -69,7 +70,8 @@ int64_t sizeOf(const std::string& file) {
 }
 
 std::string remotePathOf(const SftpBrowserNotifier::FolderRun& run, const std::string& local) {
-  return posixJoin(run.remoteRoot, relativeTo(local, run.localFolder).value_or(lastSegment(local)));
+  return posixJoin(run.remoteRoot,
+                   remoteNameFor(relativeTo(local, run.localFolder).value_or(lastSegment(local))));
 }
 
 }  // namespace

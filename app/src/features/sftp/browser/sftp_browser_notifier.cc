@@ -6,7 +6,9 @@
 #include <utility>
 
 #include "app/src/features/sftp/browser/file_names.h"
+#include "app/src/features/sftp/transfers/listed_children.h"
 #include "app/src/features/sftp/transfers/posix_paths.h"
+#include "app/src/features/sftp/transfers/remote_name_forms.h"
 #include "app/src/features/sftp/transfers/transfer_id.h"
 #include "platform/async/failure.h"
 #include "platform/ui/texts.h"
@@ -31,16 +33,6 @@ std::string failureLine(const std::string& prefix, const std::exception_ptr& fai
 bool exists(const std::string& path) {
   std::error_code ec;
   return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
-}
-
-// The local name of a downloaded file: the remote name's last segment, which must be a name.
-std::string localNameOf(const RemoteFileEntry& entry) {
-  const std::string name = lastSegment(entry.name);
-  if (!isPlainFileName(name)) {
-    throw async::GenericFailure(
-        ui::compose(ui::tr("\"%1\" cannot be used as a local file name."), {entry.name}));
-  }
-  return name;
 }
 
 }  // namespace
@@ -82,9 +74,14 @@ async::Future<void> SftpBrowserNotifier::loadDirectory(std::string remotePath) {
   const uint64_t request = ++listingRequest_;
   change({.isLoading = true});
   try {
-    wire::List<RemoteFileEntry> files = co_await services_.remote->listDir(remotePath);
+    const wire::List<RemoteFileEntry> files = co_await services_.remote->listDir(remotePath);
     if (request != listingRequest_) co_return;
-    change({.currentPath = remotePath, .files = std::move(files), .isLoading = false});
+    ListedChildren listed = listedChildren(files);
+    std::string notice = leftOutNotice(remotePath, listed.leftOut);
+    change({.currentPath = remotePath,
+            .files = std::move(listed.children),
+            .isLoading = false,
+            .error = notice.empty() ? std::nullopt : std::optional(std::move(notice))});
   } catch (...) {
     const std::exception_ptr failure = std::current_exception();
     logSftpError({"Directory Listing", "List directory", {"Remote Path: " + remotePath}, 37},
@@ -176,7 +173,7 @@ async::Future<void> SftpBrowserNotifier::downloadFile(RemoteFileEntry entry) {
   try {
     const std::optional<std::string> folder = co_await services_.picker->pickDirectory();
     if (!folder) co_return;
-    localPath = posixJoin(*folder, localNameOf(entry));
+    localPath = posixJoin(*folder, requireLocalName(lastSegment(entry.name)));
     targetExisted = exists(localPath);
     const std::string text = ui::compose(ui::tr("Downloading %1…"), {entry.name});
     change({.operationInProgress = text, .progress = 0.0});
@@ -291,7 +288,7 @@ async::Future<std::shared_ptr<PreviewCopy>> SftpBrowserNotifier::downloadForPrev
                  "previewed."),
           {entry.name}));
     }
-    const std::string name = localNameOf(entry);
+    const std::string name = requireLocalName(lastSegment(entry.name));
     const std::optional<std::string> folder = PreviewCopy::makeFolder();
     if (!folder) throw async::GenericFailure(ui::tr("Cannot create a temporary folder."));
     copy = std::make_shared<PreviewCopy>(*folder, posixJoin(*folder, name));

@@ -6,6 +6,7 @@
 
 #include "app/src/features/common/lower_cased.h"
 #include "app/src/features/sftp/transfers/posix_paths.h"
+#include "app/src/features/sftp/transfers/remote_name_forms.h"
 #include "platform/async/failure.h"
 
 namespace torvane::app {
@@ -68,7 +69,7 @@ std::vector<SourceFile> expand(const LocalEntry& entry) {
   std::vector<SourceFile> sources;
   if (!entry.isDir) {
     if (const auto size = regularFileSize(entry.path)) {
-      sources.push_back({entry.path, entry.name, *size});
+      sources.push_back({entry.path, remoteNameFor(entry.name), *size});
     }
     return sources;
   }
@@ -80,7 +81,7 @@ std::vector<SourceFile> expand(const LocalEntry& entry) {
     if (!size) continue;
     const std::optional<std::string> relative = relativeTo(found.path().string(), base);
     if (!relative) continue;
-    sources.push_back({found.path().string(), *relative, *size});
+    sources.push_back({found.path().string(), remoteNameFor(*relative), *size});
   }
   return sources;
 }

@@ -2,15 +2,19 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <deque>
 #include <exception>
 #include <map>
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 
+#include "app/src/features/sftp/transfers/listed_children.h"
 #include "app/src/features/sftp/transfers/posix_paths.h"
+#include "app/src/features/sftp/transfers/remote_name_forms.h"
 #include "platform/async/failure.h"
 #include "platform/ui/texts.h"
 
@@ -19,6 +23,7 @@ namespace {
 
 struct Listing {
   wire::List<RemoteFileEntry> entries;
+  std::vector<std::string> leftOut;
   std::exception_ptr unreadable;
 };
 
@@ -103,7 +108,9 @@ class FolderListings {
       listing.unreadable = arrival.listing.error();
       return;
     }
-    listing.entries = arrival.listing.value();
+    ListedChildren listed = listedChildren(arrival.listing.value());
+    listing.entries = std::move(listed.children);
+    listing.leftOut = std::move(listed.leftOut);
     entries_ += listing.entries->size();
     if (entries_ > kMostRemoteWalkEntries) {
       waiting_.clear();
@@ -124,6 +131,19 @@ class FolderListings {
   std::size_t entries_ = 0;
   std::shared_ptr<Inbox> inbox_ = std::make_shared<Inbox>();
 };
+// The local names of a relative path's shown segments; none when one cannot be held locally.
+std::optional<std::string> localRelativePath(std::string_view shown) {
+  std::string local;
+  for (size_t at = 0; at <= shown.size();) {
+    const size_t slash = std::min(shown.find('/', at), shown.size());
+    const std::optional<std::string> name = localNameFor(shown.substr(at, slash - at));
+    if (!name) return std::nullopt;
+    local = posixJoin(local, *name);
+    at = slash + 1;
+  }
+  return local;
+}
+
 // Goes through the listings depth first, in their order, as a walk listing one folder after
 // another would.
 void walk(Walk& state, const std::string& folder, int depth) {
@@ -142,6 +162,7 @@ void walk(Walk& state, const std::string& folder, int depth) {
                                            {folder, async::printedForm(listing.unreadable)}));
     return;
   }
+  if (!listing.leftOut.empty()) state.passedOver.push_back(leftOutNotice(folder, listing.leftOut));
   for (const RemoteFileEntry& entry : *listing.entries) {
     if (++state.entries > kMostRemoteWalkEntries) throw tooManyEntries(state);
     if (!liesInside(entry.path, folder)) continue;
@@ -151,11 +172,18 @@ void walk(Walk& state, const std::string& folder, int depth) {
           ui::compose(ui::tr("%1 (a symbolic link, not followed)"), {entry.path}));
       continue;
     }
+    if (!localNameFor(entry.name)) {
+      state.passedOver.push_back(
+          // TRANSLATORS: %1 is the remote path of a file or folder left out of a download.
+          ui::compose(ui::tr("%1 (its name cannot be a local file name)"), {entry.path}));
+      continue;
+    }
     if (entry.isDir) {
       walk(state, entry.path, depth + 1);
       continue;
     }
-    const std::optional<std::string> relative = relativeTo(entry.path, state.base);
+    const std::optional<std::string> shown = relativeTo(entry.path, state.base);
+    const std::optional<std::string> relative = shown ? localRelativePath(*shown) : std::nullopt;
     if (!relative) continue;
     state.found.push_back({entry.path, *relative, signedCount(entry.size)});
   }
@@ -170,6 +198,7 @@ std::string joinedLines(const std::vector<std::string>& lines) {
 async::Future<std::vector<SourceFile>> expandFolder(std::shared_ptr<RemoteFiles> remote,
                                                     RemoteFileEntry folder,
                                                     PassedOverReport report) {
+  requireLocalName(lastSegment(folder.path));
   auto state = std::make_shared<Walk>();
   state->remote = std::move(remote);
   state->base = posixParent(folder.path);
@@ -191,8 +220,12 @@ async::Future<std::vector<SourceFile>> expandRemoteEntry(std::shared_ptr<RemoteF
                                                          RemoteFileEntry entry,
                                                          PassedOverReport report) {
   if (!entry.isDir) {
-    return async::Future<std::vector<SourceFile>>::ready(
-        {{entry.path, lastSegment(entry.name), signedCount(entry.size)}});
+    try {
+      return async::Future<std::vector<SourceFile>>::ready(
+          {{entry.path, requireLocalName(lastSegment(entry.name)), signedCount(entry.size)}});
+    } catch (...) {
+      return async::Future<std::vector<SourceFile>>::failed(std::current_exception());
+    }
   }
   return expandFolder(std::move(remote), std::move(entry), std::move(report));
 }

@@ -27,9 +27,11 @@ using PassedOverReport = std::function<void(std::string)>;
 // the listings' order, relative to the folder's parent, with several folders listed at once.
 // Entries that do not lie inside the folder listed, or that were met before, are passed over. So
 // are, and told to `report`, the symbolic links inside the folder (followed, they could lead out of
-// it, as a server's own copy does not follow them either) and the folders below it that cannot be
-// listed: what can be read is transferred. A failed listing of the folder itself fails the whole
-// walk.
+// it, as a server's own copy does not follow them either), the folders below it that cannot be
+// listed, the entries whose names a local file cannot take and the names a listing held that no
+// file of a folder can have: what can be read is transferred. Relative paths are of the server's
+// own names (see remote_name_forms.h). A failed listing of the folder itself, or a folder or file
+// whose own name a local file cannot take, fails the whole walk.
 async::Future<std::vector<SourceFile>> expandRemoteEntry(std::shared_ptr<RemoteFiles> remote,
                                                          RemoteFileEntry entry,
                                                          PassedOverReport report = {});

@@ -4,6 +4,7 @@
 #include <set>
 #include <utility>
 
+#include "app/src/features/sftp/transfers/listed_children.h"
 #include "app/src/features/sftp/transfers/posix_paths.h"
 #include "platform/async/failure.h"
 #include "platform/ui/texts.h"
@@ -44,7 +45,7 @@ async::Future<std::set<std::string>> existingNames(std::shared_ptr<RemoteFiles> 
   if (direction == TransferDirection::download) co_return localNames(destination);
   const wire::List<RemoteFileEntry> listing = co_await remote->listDir(destination);
   std::set<std::string> names;
-  for (const RemoteFileEntry& entry : *listing) names.insert(entry.name);
+  for (const RemoteFileEntry& entry : *listedChildren(listing).children) names.insert(entry.name);
   co_return names;
 }
 

@@ -16,7 +16,9 @@ struct SourceFile {
   // Where the file is now: a local path from the local pane, a remote one from the browser.
   std::string sourcePath;
   // Relative to the folder holding the dragged entry, "/"-separated: it begins with the dragged
-  // entry's own name, and is just the file's name for a dragged file.
+  // entry's own name, and is just the file's name for a dragged file. Its names are as the
+  // destination takes them (remote_name_forms.h): a server's own for a download, the native
+  // core's form of the local ones for an upload.
   std::string relativePath;
   int64_t size = 0;
 
