@@ -27,8 +27,7 @@ struct Include {
 std::vector<Include> includesOfTheSources() {
   const fs::path root = TORVANE_SOURCE_DIR;
   static const std::regex include(R"re(^\s*#\s*include\s+"([^"]+/[^"]+)")re");
-      std::vector<Include>
-          found;
+  std::vector<Include> found;
   for (const char* top : {"app", "engine", "native", "platform", "plugins", "runner", "schema"}) {
     for (const auto& entry : fs::recursive_directory_iterator(root / top)) {
       const std::string extension = entry.path().extension().string();
@@ -169,6 +168,8 @@ const std::map<std::string, std::string_view>& screensThatCallTheNativeCore() {
        "the SFTP view's own file operations through its tunnel"},
       {"app/src/features/snapshot_manager_dialog/create_snapshot_tab.cc",
        "a snapshot tab's boot disk"},
+      {"app/src/features/snapshot_manager_dialog/snapshot_actions.cc",
+       "whether a restored snapshot's disk is the boot disk"},
       {"app/src/features/tunnel_manager/tunnel_manager_dialog.cc", "the tunnel manager's clean-up"},
       {"app/src/features/windows_credentials_dialog/generate_password_tab.cc",
        "the Windows password tab's user name"},

@@ -186,7 +186,7 @@ Gtk::Widget& labelsCard(const wire::List<wire::StringPair>& labels) {
   chips.set_row_spacing(8);
   chips.set_homogeneous(false);
   for (const wire::StringPair& label : *labels) {
-    chips.add(makeText(label.first + ": " + label.second,
+    chips.add(makeText(ui::visibleText(label.first) + ": " + ui::visibleText(label.second),
                        ui::tintedChipClasses(ui::hueClassOf(ui::palette::blue)) + " small"));
   }
   card.pack_start(chips, Gtk::PACK_SHRINK);
