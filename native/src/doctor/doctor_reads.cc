@@ -4,6 +4,7 @@
 
 #include "native/src/core/native_errors.h"
 #include "native/src/gcloud/gcloud_cli.h"
+#include "torvane/schema/shell_words.h"
 
 namespace torvane::native {
 
@@ -13,9 +14,9 @@ const nlohmann::json& DoctorRead::json() const {
 }
 
 std::string gcloudCommandLine(const std::vector<std::string>& args) {
-  std::string line = "gcloud";
-  for (const auto& arg : args) line += " " + arg;
-  return line;
+  std::vector<std::string> words{"gcloud"};
+  words.insert(words.end(), args.begin(), args.end());
+  return schema::shellLine(words);
 }
 
 DoctorRead readGcloud(const DoctorReadRequest& request) {

@@ -20,7 +20,7 @@ struct DoctorReadRequest {
 
 struct DoctorRead {
   bool made = false;        // false: the checks it serves are skipped, so it never ran
-  std::string commandLine;  // as the user would type it
+  std::string commandLine;  // as the user would paste it
   std::chrono::milliseconds bound{0};
   bool unanswered = false;             // stopped at its bound
   std::optional<std::string> failure;  // the CLI's error text when it ran and failed
@@ -31,7 +31,7 @@ struct DoctorRead {
   const nlohmann::json& json() const;
 };
 
-// `gcloud ARGS...` as one line.
+// `gcloud ARGS...` as one line to paste into a shell, each argument one word of it.
 std::string gcloudCommandLine(const std::vector<std::string>& args);
 
 // Runs `gcloud ARGS... [--format=json] --quiet` within the request's bound; never throws.

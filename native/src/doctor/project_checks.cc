@@ -62,7 +62,8 @@ DoctorCheckResult iapApi(const DoctorTarget& target, const DoctorRead& read,
                             "The IAP API is not enabled in the project");
   result.details = "IAP TCP forwarding needs iap.googleapis.com.";
   result.suggestion = "Enable the IAP API";
-  result.command = "gcloud services enable iap.googleapis.com --project=" + target.projectId;
+  result.command = gcloudCommandLine(
+      {"services", "enable", "iap.googleapis.com", "--project=" + target.projectId});
   result.fixAction = kFixEnableIapApi;
   return result;
 }

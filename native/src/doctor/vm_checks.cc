@@ -7,10 +7,6 @@ namespace {
 
 constexpr auto kCategory = DoctorCheckCategory::vmStatus;
 
-std::string instanceFlags(const DoctorTarget& target) {
-  return target.instanceName + " --zone=" + target.zone + " --project=" + target.projectId;
-}
-
 DoctorCheckResult vmExists(const DoctorTarget& target, const DoctorRead& read,
                            DoctorFindings& findings) {
   const char* name = "VM found";
@@ -54,8 +50,9 @@ DoctorCheckResult vmRunning(const DoctorTarget& target, const DoctorFindings& fi
                             "The VM is " + status + ": tunnels need a running VM");
   const bool suspended = status == "SUSPENDED";
   result.suggestion = suspended ? "Resume the VM" : "Start the VM";
-  result.command = std::string("gcloud compute instances ") + (suspended ? "resume " : "start ") +
-                   instanceFlags(target);
+  result.command = gcloudCommandLine({"compute", "instances", suspended ? "resume" : "start",
+                                      target.instanceName, "--zone=" + target.zone,
+                                      "--project=" + target.projectId});
   result.fixAction = kFixStartVm;
   return result;
 }

@@ -311,8 +311,7 @@ INSTANTIATE_TEST_SUITE_P(
                        ::testing::ValuesIn(torvane::testing::hostileTexts())),
     [](const ::testing::TestParamInfo<std::tuple<AccountScreen, HostileText>>& info) {
       return std::string(std::get<0>(info.param).screen) + "_" +
-             torvane::testing::HostileTextName()(
-                 ::testing::TestParamInfo<HostileText>(std::get<1>(info.param), info.index));
+             torvane::testing::hostileTextName(std::get<1>(info.param));
     });
 
 }  // namespace

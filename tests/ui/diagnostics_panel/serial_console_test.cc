@@ -228,7 +228,7 @@ TEST_F(SerialConsoleTest, CopyingPutsTheWholeOutputOrTheEnableCommandOnTheClipbo
   ASSERT_TRUE(pumpUntil([&] { return isShown("serial-copy-enable"); }));
   press("serial-copy-enable");
   EXPECT_EQ(clipboardSeenByAnotherClient(),
-            "gcloud compute instances add-metadata INSTANCE --zone=ZONE "
+            "gcloud compute instances add-metadata web-1 --zone=zone-a --project=alpha-project "
             "--metadata=serial-port-logging-enable=TRUE");
   EXPECT_EQ(snackbar(), "Command copied to clipboard");
 }

@@ -308,14 +308,15 @@ TEST_F(SshfsMountDialogTest, MountChecksTheTunnelAgainAndOpensOneForThisVmWhenNe
   }
 }
 
-TEST_F(SshfsMountDialogTest, AFailedMountStaysOnTheMountTabWithItsReason) {
+TEST_F(SshfsMountDialogTest, AFailedMountStaysOnTheMountTabSaidInWordsWithSshfsOwnTextInDetails) {
   program();
   openTunnel("proj-a", 40022);
   open();
   answer("sshfsMount", MountResult{false, std::nullopt, std::string("Permission denied"), "/m"});
   press("sshfs-mount");
   ASSERT_TRUE(pumpUntil([&] { return byName("sshfs-error") != nullptr; }));
-  EXPECT_EQ(textOf("sshfs-error-text"), "Permission denied");
+  EXPECT_EQ(textOf("sshfs-error-text"), "sshfs could not mount /home.");
+  EXPECT_EQ(textOf("sshfs-error-details-text"), "Permission denied");
   EXPECT_EQ(shownTab(), 0);
   EXPECT_EQ(textOf("sshfs-mount"), "Mount");
 }
@@ -510,7 +511,7 @@ TEST_F(SshfsMountDialogTest, AnOlderFailureIsNotTakenForTheOutcomeOfOpen) {
   showTab(0);
   press("sshfs-mount");
   ASSERT_TRUE(pumpUntil([&] { return byName("sshfs-error") != nullptr; }));
-  EXPECT_EQ(textOf("sshfs-error-text"), "Permission denied");
+  EXPECT_EQ(textOf("sshfs-error-text"), "sshfs could not mount /home.");
 }
 
 TEST_F(SshfsMountDialogTest, AStaleMountIsMarkedShownOpenAndUnmountedWithOneClick) {

@@ -20,6 +20,8 @@ class SnapshotActionsTest : public SnapshotManagerTest {
     listing({snapshot("web-1-a")});
     // What a listing after a deletion finds.
     listing({});
+    // The snapshots are of the boot disk.
+    core().replyValue(op("getBootDiskName"), std::string("web-1"));
     open();
   }
 
@@ -118,14 +120,38 @@ TEST_F(SnapshotActionsTest, ARestoredDiskComesWithTheCommandsThatStopTheVmFirst)
   EXPECT_EQ(sent.text(), "web-1-restored");
   EXPECT_TRUE(byText("Disk \"web-1-restored\" created in zone-a."));
   const std::string script = textOf("restore-script");
-  EXPECT_EQ(script.rfind(
-                "# 1. Stop the instance\ngcloud compute instances stop web-1 --zone=zone-a\n", 0),
-            0u);
-  EXPECT_NE(script.find("  --disk=web-1-restored --zone=zone-a --boot"), std::string::npos);
-  EXPECT_NE(script.find("\n# gcloud compute disks delete web-1 --zone=zone-a --quiet"),
+  EXPECT_EQ(
+      script.rfind("# 1. Stop the instance\n"
+                   "gcloud compute instances stop web-1 --zone=zone-a --project=alpha-project\n",
+                   0),
+      0u);
+  EXPECT_NE(script.find("  --disk=web-1-restored --zone=zone-a --project=alpha-project --boot"),
             std::string::npos);
+  EXPECT_NE(
+      script.find(
+          "\n# gcloud compute disks delete web-1 --zone=zone-a --project=alpha-project --quiet"),
+      std::string::npos);
   EXPECT_EQ(core().callCount(op("listSnapshots")), 1) << "a restore lists nothing again";
   EXPECT_TRUE(isSensitive("snapshot-web-1-a-restore"));
+}
+
+TEST_F(SnapshotActionsTest, ADiskWhoseRoleCannotBeReadIsTakenForTheBootDiskAndTheScriptSaysSo) {
+  core().clearReplies(op("getBootDiskName"));
+  core().replyNativeError(op("getBootDiskName"), "NOT_FOUND");
+  core().replyUnit(op("createDiskFromSnapshot"));
+  press("snapshot-web-1-a-restore");
+  press("restore-create");
+  ASSERT_TRUE(pumpUntil([&] { return isShown("restore-commands-dialog"); }));
+  const std::string script = textOf("restore-script");
+  EXPECT_EQ(script.rfind("# The VM's boot disk could not be read: these commands take the "
+                         "snapshot's disk for it.\n",
+                         0),
+            0u);
+  EXPECT_NE(script.find("# 2. Detach the current boot disk"), std::string::npos);
+  SentArguments sent(op("getBootDiskName"), 0);
+  EXPECT_EQ(sent.text(), "alpha-project");
+  EXPECT_EQ(sent.text(), "zone-a");
+  EXPECT_EQ(sent.text(), "web-1");
 }
 
 TEST_F(SnapshotActionsTest, CopyCommandsPutsTheWholeScriptOnTheClipboardAndStaysOpen) {

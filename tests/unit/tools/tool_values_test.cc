@@ -20,6 +20,7 @@
 #include "app/src/services/date_time_fields.h"
 #include "app/src/state/snapshots/resource_name_rule.h"
 #include "tests/fixtures/support/temp_dir.h"
+#include "tests/fixtures/ui_support/hostile_texts.h"
 
 namespace torvane::app {
 namespace {
@@ -69,6 +70,22 @@ TEST(DefaultNamesTest, NameThenDateThenTime) {
   EXPECT_EQ(defaultRestoreDiskName(thirty + "y", time), thirty + "-restore-20260102-030405");
   EXPECT_EQ(defaultRestoreDiskName(thirty, time).size(), 54u);
   EXPECT_EQ(resourceNameProblem(defaultSnapshotName(thirty + "yz", time)), std::nullopt);
+}
+
+TEST(DefaultNamesTest, OfAnOutsideNameOnlyWhatANameMayHoldIsOffered) {
+  const DateTimeFields time = at(2026, 1, 2, 3, 4, 5);
+  for (const torvane::testing::HostileText& hostile : torvane::testing::everyOutsideText()) {
+    SCOPED_TRACE(hostile.what);
+    const std::string name = "web" + hostile.raw + "-1";
+    for (const std::string& offered :
+         {defaultSnapshotName(name, time), defaultRestoreDiskName(name, time)}) {
+      EXPECT_EQ(resourceNameProblem(offered), std::nullopt) << offered;
+      EXPECT_EQ(offered.rfind("web", 0), 0u) << offered;
+    }
+  }
+  // Counted after what is left out.
+  EXPECT_EQ(defaultRestoreDiskName("WEB_" + std::string(40, 'x'), time),
+            std::string(30, 'x') + "-restore-20260102-030405");
 }
 
 TEST(SnapshotFormatsTest, CreationTimeUsesTheStampsOwnFields) {
@@ -142,35 +159,67 @@ std::vector<std::string> linesOf(const std::string& text) {
   }
 }
 
-TEST(RestoreScriptTest, StopsTheVmFirstAndNeverDeletesTheOldDisk) {
-  const std::string script =
-      restoreScript({"web-1", "web-1-boot", "web-1-boot-restore-1", "zone-a"});
-  const std::vector<std::string> lines = linesOf(script);
-  const std::vector<std::string> expected = {
-      "# 1. Stop the instance",
-      "gcloud compute instances stop web-1 --zone=zone-a",
-      "",
+struct RestoreScriptCase {
+  const char* what;
+  SnapshottedDisk sourceIs;
+  std::vector<std::string> lines;
+};
+
+// The lines every script ends with.
+std::vector<std::string> startingAndKeepingTheOldDisk() {
+  return {"",
+          "# 4. Start the instance",
+          "gcloud compute instances start web-1 --zone=zone-a --project=alpha",
+          "",
+          "# 5. (Optional) Delete the old disk once the restored VM works.",
+          "#    Left commented out so that running this script never deletes data:",
+          "# gcloud compute disks delete web-1-disk --zone=zone-a --project=alpha --quiet"};
+}
+
+TEST(RestoreScriptTest, StopsTheVmSwapsTheDiskInItsRoleAndNeverDeletesTheOldDisk) {
+  const std::vector<std::string> stopping{
+      "# 1. Stop the instance", "gcloud compute instances stop web-1 --zone=zone-a --project=alpha",
+      ""};
+  const std::vector<std::string> bootSwap{
       "# 2. Detach the current boot disk",
       "gcloud compute instances detach-disk web-1 \\",
-      "  --disk=web-1-boot --zone=zone-a",
+      "  --disk=web-1-disk --zone=zone-a --project=alpha",
       "",
-      "# 3. Attach the restored disk",
+      "# 3. Attach the restored disk as the boot disk",
       "gcloud compute instances attach-disk web-1 \\",
-      "  --disk=web-1-boot-restore-1 --zone=zone-a --boot",
+      "  --disk=web-1-disk-restore-1 --zone=zone-a --project=alpha --boot"};
+  const std::vector<std::string> dataSwap{
+      "# 2. Detach the data disk",
+      "gcloud compute instances detach-disk web-1 \\",
+      "  --disk=web-1-disk --zone=zone-a --project=alpha",
       "",
-      "# 4. Start the instance",
-      "gcloud compute instances start web-1 --zone=zone-a",
-      "",
-      "# 5. (Optional) Delete the old disk once the restored VM works.",
-      "#    Left commented out so that running this script never deletes data:",
-      "# gcloud compute disks delete web-1-boot --zone=zone-a --quiet",
+      "# 3. Attach the restored disk in its place",
+      "gcloud compute instances attach-disk web-1 \\",
+      "  --disk=web-1-disk-restore-1 --zone=zone-a --project=alpha"};
+  const auto joined = [](std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> all;
+    for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
   };
-  EXPECT_EQ(lines, expected);
-  EXPECT_NE(script.back(), '\n');
-  for (const std::string& line : lines) {
-    if (line.find("disks delete") != std::string::npos) {
-      EXPECT_EQ(line.rfind("# ", 0), 0u);
-    }
+  const std::vector<RestoreScriptCase> cases{
+      {"the boot disk", SnapshottedDisk::boot,
+       joined({stopping, bootSwap, startingAndKeepingTheOldDisk()})},
+      {"a data disk", SnapshottedDisk::data,
+       joined({stopping, dataSwap, startingAndKeepingTheOldDisk()})},
+      {"a disk whose role could not be read", SnapshottedDisk::unknown,
+       joined({{"# The VM's boot disk could not be read: these commands take the snapshot's disk "
+                "for it.",
+                ""},
+               stopping,
+               bootSwap,
+               startingAndKeepingTheOldDisk()})},
+  };
+  for (const RestoreScriptCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string script = restoreScript(
+        {"alpha", "web-1", "zone-a", "web-1-disk", "web-1-disk-restore-1", c.sourceIs});
+    EXPECT_EQ(linesOf(script), c.lines);
+    EXPECT_NE(script.back(), '\n');
   }
 }
 

@@ -127,11 +127,13 @@ void MessageBox::setFailure(const std::string& shown) {
 }
 
 void MessageBox::setText(const std::string& text, const std::string& details) {
-  text_.set_text(text);
-  text_.set_tooltip_text(text);
+  const std::string shown = ui::visibleLines(text);
+  const std::string shownDetails = ui::visibleLines(details);
+  text_.set_text(shown);
+  text_.set_tooltip_text(shown);
   // Told again as it was, opened details stay open.
-  if (detailsText_.get_text() != details) details_.set_expanded(false);
-  detailsText_.set_text(details);
+  if (detailsText_.get_text() != shownDetails) details_.set_expanded(false);
+  detailsText_.set_text(shownDetails);
   details_.set_visible(!details.empty());
 }
 

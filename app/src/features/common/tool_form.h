@@ -78,14 +78,15 @@ class MessageBox : public Gtk::Box {
  public:
   MessageBox(const std::string& iconName, ui::Argb hue, const std::string& name);
 
+  // Texts that may carry outside text, drawn as ui::visibleLines shows them.
   void setText(const std::string& text);
+  // Words, and the raw text behind them under "Details" (none when it is empty).
+  void setText(const std::string& text, const std::string& details);
   // `shown` as failureWords tells it.
   void setFailure(const std::string& shown);
   const Gtk::Label& text() const { return text_; }
 
  private:
-  void setText(const std::string& text, const std::string& details);
-
   Gtk::Image icon_;
   Gtk::Box column_{Gtk::ORIENTATION_VERTICAL, 4};
   Gtk::Label text_;

@@ -31,7 +31,7 @@ void addEachClass(Gtk::Widget& widget, std::initializer_list<std::string_view> c
 }  // namespace
 
 Gtk::Label& makeText(const std::string& text, std::string_view classes, const std::string& name) {
-  auto& label = *Gtk::manage(new Gtk::Label(text));
+  auto& label = *Gtk::manage(new Gtk::Label(ui::visibleLines(text)));
   label.set_xalign(0);
   ui::addStyleClasses(label, classes);
   if (!name.empty()) ui::named(label, name);

@@ -17,7 +17,8 @@
 namespace torvane::app {
 
 // A start-aligned label in the style classes (space-separated), named when `name` is not empty;
-// managed.
+// managed. Whatever outside text it holds is drawn as ui::visibleLines shows it; a one-line value
+// in it is given as ui::visibleText shows it, so that a line break in it shows too.
 Gtk::Label& makeText(const std::string& text, std::string_view classes = {},
                      const std::string& name = {});
 

@@ -13,6 +13,7 @@
 #include "platform/ui/style_classes.h"
 #include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -36,12 +37,15 @@ DoctorCheckTile::DoctorCheckTile(const DoctorCheckResult& check, const std::stri
   ui::named(icon, name + "-status");
   header.pack_start(icon, Gtk::PACK_SHRINK);
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-  titles.pack_start(ui::named(makeText(check.name, "medium"), name + "-name"), Gtk::PACK_SHRINK);
-  auto& message = makeText(check.message, "secondary small");
+  titles.pack_start(ui::named(makeText(ui::visibleText(check.name), "medium"), name + "-name"),
+                    Gtk::PACK_SHRINK);
+  // The message carries the cloud's values (a VM's status): one line, as it came to the eye.
+  const std::string shownMessage = ui::visibleText(check.message);
+  auto& message = makeText(shownMessage, "secondary small");
   message.set_ellipsize(Pango::ELLIPSIZE_END);
   message.set_lines(1);
   // The whole message is one step away: on the pointer, and in full once opened.
-  message.set_tooltip_text(check.message);
+  message.set_tooltip_text(shownMessage);
   titles.pack_start(ui::named(message, name + "-message"), Gtk::PACK_SHRINK);
   header.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
   header.pack_end(ui::named(makeText(std::to_string(check.durationMs) + "ms", "secondary small"),
@@ -65,7 +69,8 @@ DoctorCheckTile::DoctorCheckTile(const DoctorCheckResult& check, const std::stri
     bulb.set_from_icon_name("dialog-information-symbolic", Gtk::ICON_SIZE_MENU);
     ui::addStyleClasses(bulb, ui::hueClassOf(ui::palette::amber));
     line.pack_start(bulb, Gtk::PACK_SHRINK);
-    auto& suggestion = makeText(*check.suggestion, ui::hueClassOf(ui::palette::amber) + " small");
+    auto& suggestion = makeText(ui::visibleLines(*check.suggestion),
+                                ui::hueClassOf(ui::palette::amber) + " small");
     suggestion.set_line_wrap(true);
     ui::selectableText(suggestion);
     line.pack_start(ui::named(suggestion, name + "-suggestion"), Gtk::PACK_EXPAND_WIDGET);

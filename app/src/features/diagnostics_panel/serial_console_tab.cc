@@ -23,6 +23,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
+#include "torvane/schema/shell_words.h"
 
 namespace torvane::app {
 namespace {
@@ -31,14 +32,17 @@ using ui::tr;
 
 // A failure's words in a few lines; its raw text is under "Details".
 constexpr int kFailureLines = 4;
-// The command that turns serial port logging on; the user fills in the instance and its zone.
-constexpr char kEnableCommand[] =
-    "gcloud compute instances add-metadata INSTANCE --zone=ZONE "
-    "--metadata=serial-port-logging-enable=TRUE";
 constexpr char kDisabledMarker[] = "SERIAL_PORT_DISABLED";
 constexpr std::size_t kFetchedAtCharacters = 19;
 // "Stays until dismissed": a new snackbar replaces it, or its action ends it.
 constexpr std::chrono::hours kExportSnackbarDuration{24};
+
+// The command that turns serial port logging on for the VM, ready to paste.
+std::string enableCommand(const InstanceRef& vm) {
+  return schema::shellLine({"gcloud", "compute", "instances", "add-metadata", vm.name,
+                            "--zone=" + vm.zone, "--project=" + vm.projectId,
+                            "--metadata=serial-port-logging-enable=TRUE"});
+}
 
 std::string portLabel(int port) {
   return "COM" + std::to_string(port);
@@ -260,7 +264,7 @@ Gtk::Widget& SerialConsoleTab::errorView(const std::string& error) {
         labelledButton("edit-copy-symbolic", tr("Copy Enable Command"), "serial-copy-enable");
     enable.set_halign(Gtk::ALIGN_CENTER);
     enable.signal_clicked().connect([this] {
-      copyToClipboard(kEnableCommand);
+      copyToClipboard(enableCommand(vm_));
       ui::showSnackbar(context_.root, tr("Command copied to clipboard"), ui::Tone::success);
     });
     block.pack_start(enable, Gtk::PACK_SHRINK);

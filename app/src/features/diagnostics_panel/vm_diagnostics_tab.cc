@@ -182,7 +182,7 @@ Gtk::Widget& labelsCard(const wire::List<wire::StringPair>& labels) {
       new InfoCard("bookmark-new-symbolic", "accent-primary", tr("Labels"), "labels-card"));
   auto& chips = *Gtk::manage(new ui::WrapBox(8, 8));
   for (const wire::StringPair& label : *labels) {
-    chips.add(makeText(label.first + ": " + label.second,
+    chips.add(makeText(ui::visibleText(label.first) + ": " + ui::visibleText(label.second),
                        ui::tintedChipClasses(ui::hueClassOf(ui::palette::blue)) + " small"));
   }
   card.pack_start(chips, Gtk::PACK_SHRINK);

@@ -8,6 +8,7 @@
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -84,7 +85,7 @@ void ListAreaMessage::addErrors(const std::vector<ProjectErrorLine>& errors) {
     auto& row =
         ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6)), "tree-error-row");
     row.pack_start(ui::makeDot(8, projectColor(error.projectId)), Gtk::PACK_SHRINK);
-    auto& id = *Gtk::manage(new Gtk::Label(error.projectId));
+    auto& id = *Gtk::manage(new Gtk::Label(ui::visibleText(error.projectId)));
     id.set_ellipsize(Pango::ELLIPSIZE_END);
     row.pack_start(id, Gtk::PACK_SHRINK);
     auto& reason =

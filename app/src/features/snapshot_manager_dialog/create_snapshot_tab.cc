@@ -21,6 +21,7 @@
 #include "platform/ui/style_classes.h"
 #include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -162,7 +163,8 @@ void CreateSnapshotTab::render() {
     auto& column = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
     column.pack_start(makeText(tr("Boot disk:"), "secondary small"), Gtk::PACK_SHRINK);
     column.pack_start(
-        ui::named(makeText(bootDiskName_.value_or(""), "bold monospace"), "boot-disk-name"),
+        ui::named(makeText(ui::visibleText(bootDiskName_.value_or("")), "bold monospace"),
+                  "boot-disk-name"),
         Gtk::PACK_SHRINK);
     diskState_.pack_start(column, Gtk::PACK_EXPAND_WIDGET);
   }

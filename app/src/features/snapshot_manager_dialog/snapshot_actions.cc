@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/src/bridge/api/api.h"
 #include "app/src/features/common/failure_snackbar.h"
 #include "app/src/features/snapshot_manager_dialog/restore_script.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_dialogs.h"
@@ -12,6 +13,7 @@
 #include "platform/async/failure.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 
 namespace torvane::app {
 
@@ -63,7 +65,8 @@ async::Future<void> SnapshotActions::runRemoval(GcpSnapshot snapshot) {
     showFailureSnackbar(context_.root,
                         ui::compose(tr("Error deleting: %1"), {async::printedForm(failure)}));
   } else {
-    ui::showSnackbar(context_.root, ui::compose(tr("Snapshot \"%1\" deleted."), {snapshot.name}),
+    ui::showSnackbar(context_.root,
+                     ui::compose(tr("Snapshot \"%1\" deleted."), {ui::visibleText(snapshot.name)}),
                      ui::Tone::success);
   }
 }
@@ -86,6 +89,8 @@ async::Future<void> SnapshotActions::runRestore(GcpSnapshot snapshot) {
   } catch (...) {
     failure = std::current_exception();
   }
+  SnapshottedDisk sourceIs = SnapshottedDisk::unknown;
+  if (!failure) sourceIs = co_await snapshottedDisk(snapshot.sourceDisk);
   progress->cancel();
   release(snapshot.name);
   if (!shown()) co_return;
@@ -94,8 +99,20 @@ async::Future<void> SnapshotActions::runRestore(GcpSnapshot snapshot) {
                         ui::compose(tr("Error creating disk: %1"), {async::printedForm(failure)}));
     co_return;
   }
-  showRestoreCommands(context_.root, *diskName, vm_.zone,
-                      restoreScript({vm_.name, snapshot.sourceDisk, *diskName, vm_.zone}));
+  showRestoreCommands(
+      context_.root, *diskName, vm_.zone,
+      restoreScript({vm_.projectId, vm_.name, vm_.zone, snapshot.sourceDisk, *diskName, sourceIs}));
+}
+
+async::Future<SnapshottedDisk> SnapshotActions::snapshottedDisk(std::string sourceDisk) {
+  const std::shared_ptr<SnapshotActions> self = shared_from_this();
+  try {
+    const std::string boot = co_await bridge::getBootDiskName(vm_.projectId, vm_.zone, vm_.name);
+    co_return boot == sourceDisk ? SnapshottedDisk::boot : SnapshottedDisk::data;
+  } catch (...) {
+    // The script then says that it could not tell.
+    co_return SnapshottedDisk::unknown;
+  }
 }
 
 }  // namespace torvane::app

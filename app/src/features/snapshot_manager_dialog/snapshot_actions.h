@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/src/features/screen_context.h"
+#include "app/src/features/snapshot_manager_dialog/restore_script.h"
 #include "app/src/state/snapshots/snapshot_notifier.h"
 #include "platform/async/future.h"
 
@@ -29,6 +30,8 @@ class SnapshotActions : public std::enable_shared_from_this<SnapshotActions> {
  private:
   async::Future<void> runRemoval(GcpSnapshot snapshot);
   async::Future<void> runRestore(GcpSnapshot snapshot);
+  // Whether the snapshot's disk boots the VM, which decides the commands that swap it.
+  async::Future<SnapshottedDisk> snapshottedDisk(std::string sourceDisk);
   bool shown() const { return changed_ != nullptr; }
   // False when that snapshot is busy already.
   bool claim(const std::string& snapshotName);

@@ -12,6 +12,7 @@
 #include "platform/ui/style_classes.h"
 #include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 #include "platform/ui/wrap_box.h"
 
@@ -45,12 +46,13 @@ SnapshotCard::SnapshotCard(const GcpSnapshot& snapshot, bool busy, std::function
   camera.set_from_icon_name("camera-photo-symbolic", Gtk::ICON_SIZE_BUTTON);
   ui::addStyleClasses(camera, ui::hueClassOf(ui::palette::indigo));
   top.pack_start(camera, Gtk::PACK_SHRINK);
-  auto& name = makeText(snapshot.name, "bold monospace");
+  auto& name = makeText(ui::visibleText(snapshot.name), "bold monospace");
   name.set_ellipsize(Pango::ELLIPSIZE_END);
   ui::selectableText(name);
   top.pack_start(ui::named(name, prefix + "-name"), Gtk::PACK_EXPAND_WIDGET);
-  auto& chip = makeText(
-      snapshot.status, ui::tintedChipClasses(snapshotStatusClass(snapshot.status)) + " small bold");
+  auto& chip =
+      makeText(ui::visibleText(snapshot.status),
+               ui::tintedChipClasses(snapshotStatusClass(snapshot.status)) + " small bold");
   top.pack_end(ui::named(chip, prefix + "-status"), Gtk::PACK_SHRINK);
   pack_start(top, Gtk::PACK_SHRINK);
 
@@ -72,11 +74,12 @@ SnapshotCard::SnapshotCard(const GcpSnapshot& snapshot, bool busy, std::function
   }
   facts.add(metaItem("drive-multidisk-symbolic",
                      // TRANSLATORS: %1 is the name of the disk the snapshot was taken of.
-                     ui::compose(tr("Source: %1"), {snapshot.sourceDisk}), prefix + "-source"));
+                     ui::compose(tr("Source: %1"), {ui::visibleText(snapshot.sourceDisk)}),
+                     prefix + "-source"));
   pack_start(facts, Gtk::PACK_SHRINK);
 
   if (!snapshot.description.empty()) {
-    auto& description = makeText(snapshot.description, "secondary small");
+    auto& description = makeText(ui::visibleLines(snapshot.description), "secondary small");
     description.set_line_wrap(true);
     pack_start(ui::named(description, prefix + "-description"), Gtk::PACK_SHRINK);
   }

@@ -12,6 +12,7 @@
 #include "platform/ui/style_classes.h"
 #include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -47,7 +48,7 @@ class RestoreNameForm : public Gtk::Box {
         field_(tr("New disk name"), defaultName, "restore-disk-name") {
     set_size_request(kRestoreWidth, -1);
     pack_start(wrapped(makeText(ui::compose(tr("A new disk will be created from snapshot \"%1\"."),
-                                            {snapshot.name}))),
+                                            {ui::visibleText(snapshot.name)}))),
                Gtk::PACK_SHRINK);
     pack_start(wrapped(makeText(tr("The VM is not modified automatically — you will get the "
                                    "gcloud commands to do the swap."),
@@ -83,7 +84,8 @@ class RestoreCommands : public Gtk::Box {
                   std::string script, std::shared_ptr<ui::DialogControl<bool>> control)
       : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12), script_(std::move(script)) {
     set_size_request(kCommandsWidth, -1);
-    pack_start(wrapped(makeText(ui::compose(tr("Disk \"%1\" created in %2."), {diskName, zone}))),
+    pack_start(wrapped(makeText(ui::compose(tr("Disk \"%1\" created in %2."),
+                                            {ui::visibleText(diskName), ui::visibleText(zone)}))),
                Gtk::PACK_SHRINK);
     pack_start(makeText(tr("To restore the VM, run these commands:"), "bold"), Gtk::PACK_SHRINK);
     auto& commands = makeText(script_, "tool-script");
@@ -113,7 +115,8 @@ class RestoreCommands : public Gtk::Box {
 async::Future<bool> confirmSnapshotDeletion(ui::RootLayer& root, const std::string& snapshotName) {
   ui::ConfirmLook look;
   look.cardName = "delete-snapshot-dialog";
-  look.detail = &ui::named(makeText(snapshotName, "bold monospace"), "delete-snapshot-name");
+  look.detail =
+      &ui::named(makeText(ui::visibleText(snapshotName), "bold monospace"), "delete-snapshot-name");
   return ui::confirm(root, tr("Delete snapshot"), tr("Permanently delete this snapshot?"),
                      tr("Cancel"), tr("Delete"), ui::Accent::error, nullptr, std::move(look));
 }

@@ -1,11 +1,21 @@
 #include "app/src/features/snapshot_manager_dialog/snapshot_names.h"
 
-#include "app/src/features/common/utf8_text.h"
-
 namespace torvane::app {
 namespace {
 
 constexpr std::size_t kPrefixCharacters = 30;
+
+// A cloud name as the start of a name offered in an editable field: at most its first 30 of the
+// characters a resource name may hold. The field then holds nothing that is drawn as nothing or
+// reorders the text, and what it shows is the name that is sent.
+std::string namePrefix(std::string_view cloudName) {
+  std::string kept;
+  for (const char c : cloudName) {
+    const bool allowed = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
+    if (allowed && kept.size() < kPrefixCharacters) kept += c;
+  }
+  return kept;
+}
 
 std::string dateAndTime(const DateTimeFields& t) {
   return std::to_string(t.year) + twoDigits(t.month) + twoDigits(t.day) + "-" + twoDigits(t.hour) +
@@ -15,11 +25,11 @@ std::string dateAndTime(const DateTimeFields& t) {
 }  // namespace
 
 std::string defaultSnapshotName(std::string_view instanceName, const DateTimeFields& localTime) {
-  return firstCharacters(instanceName, kPrefixCharacters) + "-" + dateAndTime(localTime);
+  return namePrefix(instanceName) + "-" + dateAndTime(localTime);
 }
 
 std::string defaultRestoreDiskName(std::string_view sourceDisk, const DateTimeFields& localTime) {
-  return firstCharacters(sourceDisk, kPrefixCharacters) + "-restore-" + dateAndTime(localTime);
+  return namePrefix(sourceDisk) + "-restore-" + dateAndTime(localTime);
 }
 
 }  // namespace torvane::app

@@ -8,11 +8,14 @@
 
 namespace torvane::app {
 
-// The instance name (at most its first 30 characters), "-", the date as year, month and day, "-",
+// Of a cloud name only the characters a resource name may hold are taken (lower-case letters,
+// digits and hyphens), at most 30 of them.
+
+// The instance name's, "-", the date as year, month and day, "-",
 // and the time as hour, minute and second: "web-1-20260102-030405".
 std::string defaultSnapshotName(std::string_view instanceName, const DateTimeFields& localTime);
 
-// The source disk (at most its first 30 characters), "-restore-", then the date and time as in
+// The source disk's, "-restore-", then the date and time as in
 // a snapshot name: "web-1-restore-20260102-030405".
 std::string defaultRestoreDiskName(std::string_view sourceDisk, const DateTimeFields& localTime);
 

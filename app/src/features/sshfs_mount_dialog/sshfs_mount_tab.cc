@@ -12,6 +12,7 @@
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
@@ -137,7 +138,12 @@ void SshfsMountTab::render(const SshfsMountState& state, bool available) {
   renderTexts();
   // An action of the other page tells its outcome there.
   error_.set_visible(state.error.has_value() && outcome_.isFirstPage());
-  error_.setFailure(state.error.value_or(""));
+  if (refused_ && state.error == refused_->raw) {
+    // What sshfs said is its own text: told in words, with that text under "Details".
+    error_.setText(refused_->words, refused_->raw);
+  } else {
+    error_.setFailure(state.error.value_or(""));
+  }
   success_.set_visible(state.successMessage.has_value() && outcome_.isFirstPage());
   success_.setText(state.successMessage.value_or(""));
 }
@@ -228,7 +234,14 @@ async::Future<void> SshfsMountTab::mount(std::string username, std::string remot
       co_await context_.container.notifier(sshfsMountProvider).mount(std::move(request));
   if (!stillOpen(alive, control)) co_return;
   outcome_.actedOn("");
-  if (result.success) mounted_();
+  if (result.success) {
+    mounted_();
+  } else if (result.error) {
+    // TRANSLATORS: %1 is the folder of the VM that was to be mounted.
+    refused_ = RefusedMount{
+        *result.error, ui::compose(tr("sshfs could not mount %1."), {ui::visibleText(remotePath)})};
+    renderNow();
+  }
 }
 
 }  // namespace torvane::app

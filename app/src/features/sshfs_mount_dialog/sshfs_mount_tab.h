@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/src/features/common/outcome_place.h"
@@ -63,6 +64,14 @@ class SshfsMountTab : public ToolPage {
   BusyButton mountButton_{"media-playback-start-symbolic", "sshfs-mount"};
   MessageBox error_;
   MessageBox success_;
+
+  // A mount that sshfs refused: its raw text, which the holder shows as the error, and the words
+  // the tab tells it in.
+  struct RefusedMount {
+    std::string raw;
+    std::string words;
+  };
+  std::optional<RefusedMount> refused_;
 
   // Suggestions may come back out of order: only the newest is applied.
   LatestRequest suggestions_;

@@ -72,7 +72,7 @@ TunnelCard::TunnelCard(ScreenContext context, std::string tunnelKey, const Tunne
   auto& nameRow = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   nameRow.pack_start(title, Gtk::PACK_SHRINK);
   if (parts) {
-    auto& project = *Gtk::manage(new Gtk::Label(parts->instance.projectId));
+    auto& project = *Gtk::manage(new Gtk::Label(ui::visibleText(parts->instance.projectId)));
     ui::named(project, "tunnel-project-" + key);
     project.set_ellipsize(Pango::ELLIPSIZE_END);
     project.set_valign(Gtk::ALIGN_BASELINE);

@@ -1,0 +1,226 @@
+// The cloud's names and fields, and outside programs' texts, on the instance tools' screens: each
+// screen is walked as the user goes, and what it draws (the label, its tooltip, what screen
+// readers hear, an offered field) shows escaped what the text would hide or reorder, one line
+// where it is one line, while markup and Markdown are drawn as the characters they are.
+#include <atkmm/object.h>
+#include <gtest/gtest.h>
+#include <gtkmm/entry.h>
+#include <gtkmm/label.h>
+#include <gtkmm/notebook.h>
+
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/src/features/snapshot_manager_dialog/snapshot_manager_dialog.h"
+#include "app/src/features/sshfs_mount_dialog/sshfs_mount_dialog.h"
+#include "app/src/state/snapshots/resource_name_rule.h"
+#include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
+#include "tests/ui/outside_text/outside_text_table.h"
+
+namespace torvane::app::testing {
+namespace {
+
+using torvane::testing::HostileText;
+using torvane::testing::unseenIn;
+
+// What one place of a screen draws, and what it should draw; `lines` for a text of lines.
+struct Drawn {
+  std::string where;
+  std::string text;
+  std::string expected;
+  bool lines = false;
+};
+
+class ToolScreensOutsideText;
+
+struct ToolScreen {
+  const char* what;
+  std::function<std::vector<Drawn>(ToolScreensOutsideText&, const HostileText&)> walk;
+};
+
+void PrintTo(const ToolScreen& screen, std::ostream* out) {
+  *out << screen.what;
+}
+
+class ToolScreensOutsideText : public OutsideTextTable<ToolScreen> {
+ public:
+  // The label's text and what screen readers hear of it.
+  std::vector<Drawn> label(const std::string& where, const std::string& name,
+                           const std::string& expected, bool lines = false) {
+    Gtk::Widget* widget = byName(name);
+    const std::string heard =
+        widget ? std::string(widget->get_accessible()->get_name()) : "<absent " + name + ">";
+    return {{where, textOf(name), expected, lines}, {where + ", heard", heard, expected, lines}};
+  }
+
+  // Opens the snapshot manager of web-1, whose one snapshot is `snapshot`.
+  void openSnapshots(const GcpSnapshot& snapshot) {
+    core().replyValue(op("listSnapshots"), wire::makeList<GcpSnapshot>({snapshot}));
+    core().replyValue(op("getBootDiskName"), std::string("web-1"));
+    async::spawn(showSnapshotManager(context(), {"alpha-project", "zone-a", "web-1"}));
+    EXPECT_TRUE(pumpUntil([&] { return isShown("snapshot-" + snapshot.name); }));
+  }
+};
+
+void append(std::vector<Drawn>& to, std::vector<Drawn> more) {
+  to.insert(to.end(), more.begin(), more.end());
+}
+
+GcpSnapshot snapshotWith(const HostileText& hostile) {
+  GcpSnapshot snapshot;
+  snapshot.name = "snap" + hostile.raw + "gpj.exe";
+  snapshot.status = "READY";
+  snapshot.creationTimestamp = "2024-03-05T07:08:09Z";
+  snapshot.sourceDisk = "data" + hostile.raw + "disk";
+  snapshot.diskSizeGb = 10;
+  snapshot.description = "nightly " + hostile.raw + " copy";
+  return snapshot;
+}
+
+std::vector<Drawn> snapshotCard(ToolScreensOutsideText& t, const HostileText& hostile) {
+  GcpSnapshot snapshot = snapshotWith(hostile);
+  snapshot.status = "READY" + hostile.raw;
+  t.openSnapshots(snapshot);
+  const std::string card = "snapshot-" + snapshot.name;
+  std::vector<Drawn> drawn =
+      t.label("the name", card + "-name", "snap" + hostile.shown + "gpj.exe");
+  append(drawn, t.label("the status", card + "-status", "READY" + hostile.shown));
+  append(drawn, t.label("the source", card + "-source", "Source: data" + hostile.shown + "disk"));
+  append(drawn, t.label("the description", card + "-description",
+                        "nightly " + hostile.shownInLines() + " copy", true));
+  return drawn;
+}
+
+std::vector<Drawn> deletingASnapshot(ToolScreensOutsideText& t, const HostileText& hostile) {
+  const GcpSnapshot snapshot = snapshotWith(hostile);
+  t.openSnapshots(snapshot);
+  t.press("snapshot-" + snapshot.name + "-delete");
+  EXPECT_TRUE(t.pumpUntil([&] { return t.isShown("delete-snapshot-dialog"); }));
+  const std::string shown = "snap" + hostile.shown + "gpj.exe";
+  std::vector<Drawn> drawn = t.label("the confirmation", "delete-snapshot-name", shown);
+  t.core().replyUnit(op("deleteSnapshot"));
+  t.core().replyValue(op("listSnapshots"), wire::makeList<GcpSnapshot>({}));
+  t.press("dialog-confirm");
+  EXPECT_TRUE(t.pumpUntil([&] { return !t.snackbar().empty(); }));
+  drawn.push_back({"the snackbar", t.snackbar(), "Snapshot \"" + shown + "\" deleted."});
+  return drawn;
+}
+
+std::vector<Drawn> restoringASnapshot(ToolScreensOutsideText& t, const HostileText& hostile) {
+  const GcpSnapshot snapshot = snapshotWith(hostile);
+  t.openSnapshots(snapshot);
+  t.press("snapshot-" + snapshot.name + "-restore");
+  EXPECT_TRUE(t.pumpUntil([&] { return t.isShown("restore-disk-name"); }));
+  const std::string intro =
+      "A new disk will be created from snapshot \"snap" + hostile.shown + "gpj.exe\".";
+  const std::string offered = t.textOf("restore-disk-name");
+  // The offered name is the one sent: a name the cloud takes, with nothing hidden in it.
+  const std::string problem =
+      resourceNameProblem(offered) ? "breaks the naming rule" : "follows the naming rule";
+  return {{"the form's text", t.byText(intro) ? intro : "<no text " + intro + ">", intro},
+          {"the offered disk name", offered, offered},
+          {"the offered disk name's rule", problem, "follows the naming rule"}};
+}
+
+std::vector<Drawn> creatingASnapshot(ToolScreensOutsideText& t, const HostileText& hostile) {
+  t.core().replyValue(op("listSnapshots"), wire::makeList<GcpSnapshot>({}));
+  t.core().replyValue(op("getBootDiskName"), "boot" + hostile.raw + "disk");
+  async::spawn(showSnapshotManager(t.context(), {"alpha-project", "zone-a", "web-1"}));
+  EXPECT_TRUE(t.pumpUntil([&] { return t.isShown("snapshot-tabs"); }));
+  // The user opens the tab "Create".
+  dynamic_cast<Gtk::Notebook*>(t.byName("snapshot-tabs"))->set_current_page(1);
+  EXPECT_TRUE(t.pumpUntil([&] { return t.isShown("boot-disk-name"); }));
+  return t.label("the boot disk", "boot-disk-name", "boot" + hostile.shown + "disk");
+}
+
+std::vector<Drawn> doctorCheck(ToolScreensOutsideText& t, const HostileText& hostile) {
+  DoctorCheckResult check;
+  check.id = "vm_running";
+  check.name = "VM running";
+  check.category = DoctorCheckCategory::vmStatus;
+  check.status = DoctorCheckStatus::warning;
+  check.message = "The VM is TERMINATED" + hostile.raw + "STOPPED";
+  check.suggestion = "Wait for " + hostile.raw + " to end";
+  check.details = "The instance said " + hostile.raw + " and no more";
+  t.openDoctorWith(check);
+  const std::string message = "The VM is TERMINATED" + hostile.shown + "STOPPED";
+  std::vector<Drawn> drawn = t.label("the message", "doctor-check-0-message", message);
+  Gtk::Widget* shown = t.byName("doctor-check-0-message");
+  drawn.push_back({"the message's tooltip",
+                   shown ? std::string(shown->get_tooltip_text()) : "<no message>", message});
+  append(drawn, t.label("the suggestion", "doctor-check-0-suggestion",
+                        "Wait for " + hostile.shownInLines() + " to end", true));
+  append(drawn, t.label("the details", "doctor-check-0-details",
+                        // A text limited to a few lines runs its lines together.
+                        "The instance said " +
+                            (hostile.raw == "\n" ? std::string() : hostile.shownInLines()) +
+                            " and no more",
+                        true));
+  return drawn;
+}
+
+std::vector<Drawn> sshfsRefusedMount(ToolScreensOutsideText& t, const HostileText& hostile) {
+  SshfsStatus sshfs;
+  sshfs.available = true;
+  sshfs.extraFlag = true;
+  t.core().replyValue(op("getSshfsStatus"), sshfs);
+  t.core().replyValue(op("refreshSshfsMountStatus"), wire::makeList<SshfsMount>({}));
+  t.core().replyValue(op("getUsername"), std::string("ada"));
+  t.core().replyValue(op("getDefaultSshfsMountPoint"), std::string("/home/tester/m"));
+  t.core().replyValue(op("startConnection"), uint16_t{40022});
+  torvane::testing::awaitFuture(t.container()
+                                    .notifier(activeConnectionsProvider)
+                                    .connect({"alpha-project", "zone-a", "web-1"}, 22));
+  const std::string said = "read: Connection reset by peer " + hostile.raw + " (kex)";
+  t.core().replyValue(op("sshfsMount"),
+                      MountResult{false, std::nullopt, "sshfs could not mount /home/ada: " + said,
+                                  "/home/tester/m"});
+  // The holder reads the status and the mounts before the dialog opens, as the dashboard does.
+  t.container().read(sshfsMountProvider);
+  t.settle();
+  async::spawn(showSshfsMountDialog(t.context(), {"alpha-project", "zone-a", "web-1"}, 40022));
+  EXPECT_TRUE(t.pumpUntil([&] {
+    return t.textOf("sshfs-username") == "ada" && t.textOf("sshfs-mount-point") == "/home/tester/m";
+  }));
+  const std::string remotePath = t.textOf("sshfs-remote-path");
+  t.press("sshfs-mount");
+  EXPECT_TRUE(t.pumpUntil([&] { return t.isShown("sshfs-error-details"); }));
+  std::vector<Drawn> drawn =
+      t.label("the words", "sshfs-error-text", "sshfs could not mount " + remotePath + ".");
+  append(drawn, t.label("the details", "sshfs-error-details-text",
+                        "sshfs could not mount /home/ada: read: Connection reset by peer " +
+                            hostile.shownInLines() + " (kex)",
+                        true));
+  return drawn;
+}
+
+const std::vector<ToolScreen>& toolScreens() {
+  static const std::vector<ToolScreen> table{
+      {"SnapshotCard", snapshotCard},
+      {"DeletingASnapshot", deletingASnapshot},
+      {"RestoringASnapshot", restoringASnapshot},
+      {"CreatingASnapshot", creatingASnapshot},
+      {"DoctorCheck", doctorCheck},
+      {"SshfsRefusedMount", sshfsRefusedMount},
+  };
+  return table;
+}
+
+TEST_P(ToolScreensOutsideText, IsDrawnEscapedAndAsTheCharactersItHolds) {
+  const auto& [screen, hostile] = GetParam();
+  for (const Drawn& drawn : screen.walk(*this, hostile)) {
+    EXPECT_EQ(drawn.text, drawn.expected) << drawn.where;
+    EXPECT_EQ(unseenIn(drawn.text, drawn.lines), std::vector<std::string>{}) << drawn.where;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(HostileSet, ToolScreensOutsideText,
+                         ToolScreensOutsideText::cases(toolScreens()), RowAndHostileName());
+
+}  // namespace
+}  // namespace torvane::app::testing
