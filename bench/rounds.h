@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -27,6 +28,22 @@ inline double secondsOf(const std::function<void()>& run) {
   const auto start = std::chrono::steady_clock::now();
   run();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Whether the display and the session bus a whole-program or accessibility benchmark needs are
+// there; says that `bench` is skipped when not.
+inline bool displayAndBusPresent(const char* bench) {
+  if (std::getenv("DISPLAY") && std::getenv("DBUS_SESSION_BUS_ADDRESS")) return true;
+  std::fprintf(stderr, "%s: needs a display and a session bus; skipped\n", bench);
+  return false;
+}
+
+// Registers `run`, one round per iteration, roundCount() of them, timed by hand in milliseconds.
+inline void registerRounds(const char* name, void (*run)(benchmark::State&)) {
+  benchmark::RegisterBenchmark(name, run)
+      ->Iterations(roundCount())
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
 }
 
 class Rounds {

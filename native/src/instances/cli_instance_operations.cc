@@ -25,9 +25,11 @@ void changePowerState(const char* verb, const std::string& projectId, const std:
       kLifecycleTimeout);
 }
 
+// The rows are shown as soon as the listing answers: sizes come with it only when an earlier
+// lookup knows them, the rest through machineTypeSizes afterwards.
 std::vector<GcpInstance> listedInstances(const std::string& projectId) {
-  // A project listed for the first time has machine types to look up, which takes a token: it is
-  // read while the list runs.
+  // A project listed for the first time has machine types to look up next, which takes a token:
+  // it is read while the list runs.
   if (!anyMachineTypeKnownFor(projectId)) readAccessTokenAhead();
   const auto listed = gcloudJson({"compute", "instances", "list", "--project=" + projectId});
   if (!listed.is_array()) {
@@ -39,7 +41,7 @@ std::vector<GcpInstance> listedInstances(const std::string& projectId) {
     requireInstanceResource(resource, "gcloud compute instances list");
     resources.push_back(resource);
   }
-  return instancesFromJson(projectId, resources, fetchMachineTypesApiFirst);
+  return instancesFromJson(projectId, resources, nullptr);
 }
 
 }  // namespace
@@ -50,6 +52,24 @@ wire::List<GcpInstance> listInstances(const std::string& projectId) {
   // The listing's documents are gone by now.
   returnFreedMemory();
   return wire::makeList(std::move(instances));
+}
+
+wire::List<MachineTypeSize> machineTypeSizes(const std::string& projectId,
+                                             const wire::List<wire::StringPair>& machineTypes) {
+  requireProjectId(projectId);
+  std::vector<MachineTypeKey> keys;
+  if (machineTypes) {
+    for (const auto& [zone, type] : *machineTypes) {
+      requireZone(zone);
+      requireResourceName("machine type", type);
+      keys.emplace_back(zone, type);
+    }
+  }
+  std::vector<MachineTypeSize> sizes;
+  for (const auto& [key, spec] : machineTypeSpecs(projectId, keys, fetchMachineTypesApiFirst)) {
+    if (spec) sizes.push_back({key.first, key.second, spec->cpuCount, spec->memoryMb});
+  }
+  return wire::makeList(std::move(sizes));
 }
 
 GcpInstance getInstanceGcloud(const std::string& projectId, const std::string& zone,

@@ -52,7 +52,7 @@ std::map<MachineTypeKey, std::optional<MachineTypeSpec>> machineTypeSpecs(
       }
     }
   }
-  if (missing.empty()) return specs;
+  if (missing.empty() || !fetch) return specs;
   std::map<MachineTypeKey, MachineTypeSpec> fetched;
   try {
     fetched = fetch(projectId, {missing.begin(), missing.end()});

@@ -32,7 +32,7 @@ using MachineTypeFetcher = std::function<std::map<MachineTypeKey, MachineTypeSpe
 // The sizes of `keys`, from the names of custom types, from what earlier lookups of this run
 // found for the project, and from one call of `fetch` for the rest. A failed lookup leaves its
 // sizes unknown and is tried again next time; a type the lookup did not find stays unknown for
-// the run.
+// the run. Without a `fetch` only what is known already is given, and the rest left out.
 std::map<MachineTypeKey, std::optional<MachineTypeSpec>> machineTypeSpecs(
     const std::string& projectId, const std::vector<MachineTypeKey>& keys,
     const MachineTypeFetcher& fetch);

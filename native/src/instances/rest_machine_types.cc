@@ -1,7 +1,7 @@
 #include "native/src/instances/rest_machine_types.h"
 
-#include <algorithm>
 #include <future>
+#include <set>
 
 #include "native/src/core/native_errors.h"
 #include "native/src/gcloud/cloud_names.h"
@@ -10,47 +10,74 @@
 namespace torvane::native {
 namespace {
 
-// Requests at once: a project's instances use a handful of types, each an answer of ~100 ms.
-constexpr size_t kLookupsAtOnce = 8;
+// A zone offers hundreds of types; the filter keeps the answer to the ones asked for.
+constexpr int kMaxPages = 20;
+// Zones listed side by side: a project's instances are in a handful.
+constexpr size_t kZonesAtOnce = 8;
 
-std::optional<MachineTypeSpec> lookUp(const ComputeClient& client, const std::string& projectId,
-                                      const MachineTypeKey& key) {
-  nlohmann::json type;
-  try {
-    type =
-        client.get("projects/" + projectId + "/zones/" + key.first + "/machineTypes/" + key.second);
-  } catch (const NativeErrorException& e) {
-    if (std::string(e.what()).starts_with("404")) return std::nullopt;
-    throw;
+// The Compute API's filter for names equal to one of `types`, which are validated names: the
+// value is an RE2 expression that must match the whole name.
+std::string namedOneOf(const std::set<std::string>& types) {
+  std::string alternatives;
+  for (const auto& type : types) {
+    if (!alternatives.empty()) alternatives += '|';
+    alternatives += type;
   }
-  const auto cpus = optionalUnsigned32(type, "guestCpus");
-  const auto memory = optionalUnsigned32(type, "memoryMb");
-  if (!cpus || !memory) return std::nullopt;
-  return MachineTypeSpec{*cpus, *memory};
+  return "name eq '(" + alternatives + ")'";
+}
+
+// One `machineTypes.list` of the zone for all its types; a zone the API does not know has none.
+std::map<MachineTypeKey, MachineTypeSpec> listZone(const ComputeClient& client,
+                                                   const std::string& projectId,
+                                                   const std::string& zone,
+                                                   const std::set<std::string>& types) {
+  std::map<MachineTypeKey, MachineTypeSpec> specs;
+  std::string pageToken;
+  for (int page = 0; page < kMaxPages; ++page) {
+    QueryParameters query{{"filter", namedOneOf(types)}};
+    if (!pageToken.empty()) query.emplace_back("pageToken", pageToken);
+    nlohmann::json answer;
+    try {
+      answer = client.get("projects/" + projectId + "/zones/" + zone + "/machineTypes", query);
+    } catch (const NativeErrorException& e) {
+      if (std::string(e.what()).starts_with("404")) return specs;
+      throw;
+    }
+    for (const auto& type : arrayAt(answer, "items")) {
+      const std::string name = textOr(type, "name");
+      const auto cpus = optionalUnsigned32(type, "guestCpus");
+      const auto memory = optionalUnsigned32(type, "memoryMb");
+      if (types.contains(name) && cpus && memory) specs[{zone, name}] = {*cpus, *memory};
+    }
+    pageToken = textOr(answer, "nextPageToken");
+    if (pageToken.empty()) break;
+  }
+  return specs;
 }
 
 }  // namespace
 
 MachineTypeFetcher machineTypesWithApi(const ComputeClient& client) {
   return [&client](const std::string& projectId, const std::vector<MachineTypeKey>& keys) {
-    // The names come from the cloud's own answer, but they become part of a URL.
+    // The names come from the cloud's own answer, but they become part of a URL and a filter.
+    std::map<std::string, std::set<std::string>> typesByZone;
     for (const auto& [zone, type] : keys) {
       requireZone(zone);
       requireResourceName("machine type", type);
+      typesByZone[zone].insert(type);
     }
     std::map<MachineTypeKey, MachineTypeSpec> specs;
-    for (size_t first = 0; first < keys.size(); first += kLookupsAtOnce) {
-      const size_t end = std::min(keys.size(), first + kLookupsAtOnce);
-      std::vector<std::future<std::optional<MachineTypeSpec>>> lookups;
-      for (size_t i = first; i < end; ++i) {
-        lookups.push_back(std::async(std::launch::async, lookUp, std::cref(client),
-                                     std::cref(projectId), std::cref(keys[i])));
+    auto next = typesByZone.begin();
+    while (next != typesByZone.end()) {
+      std::vector<std::future<std::map<MachineTypeKey, MachineTypeSpec>>> lists;
+      for (; next != typesByZone.end() && lists.size() < kZonesAtOnce; ++next) {
+        lists.push_back(std::async(std::launch::async, listZone, std::cref(client),
+                                   std::cref(projectId), std::cref(next->first),
+                                   std::cref(next->second)));
       }
       // Every request ends before the first failure leaves, so none outlives the client.
-      for (auto& lookup : lookups) lookup.wait();
-      for (size_t i = first; i < end; ++i) {
-        if (auto spec = lookups[i - first].get()) specs[keys[i]] = *spec;
-      }
+      for (auto& list : lists) list.wait();
+      for (auto& list : lists) specs.merge(list.get());
     }
     return specs;
   };

@@ -6,8 +6,9 @@
 
 namespace torvane::native {
 
-// Looks each size up with a `machineTypes.get` of the Compute API through `client`, a few side
-// by side. A type the API does not know is left out; any other failure ends the lookup.
+// Looks the sizes up with one `machineTypes.list` of the Compute API per zone through `client`,
+// filtered to the zone's types, a few zones side by side. A type or zone the API does not know
+// is left out; any other failure ends the lookup.
 MachineTypeFetcher machineTypesWithApi(const ComputeClient& client);
 
 }  // namespace torvane::native

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <tuple>
 
 #include "native/generated/handlers.h"
 #include "native/src/core/native_errors.h"
@@ -38,7 +39,25 @@ nlohmann::json vm(const std::string& name, const std::string& zone, const std::s
   return {{"zone", zone}, {"name", name}, {"machine_type", type}, {"status", status}};
 }
 
-TEST(CliInstances, ListMapsTheCloudsInstancesAndTheirSizes) {
+std::vector<std::string> machineTypeRequests(const LocalCloud& cloud) {
+  std::vector<std::string> lines;
+  for (const auto& line : cloud.requestLines()) {
+    if (line.find("/machineTypes") != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+using Sizes = std::vector<std::tuple<std::string, std::string, uint32_t, uint32_t>>;
+
+Sizes sizesOf(const wire::List<MachineTypeSize>& sizes) {
+  Sizes plain;
+  for (const auto& size : *sizes) {
+    plain.emplace_back(size.zone, size.machineType, size.cpuCount, size.memoryMb);
+  }
+  return plain;
+}
+
+TEST(CliInstances, ListMapsTheCloudsInstancesWithoutWaitingForTheirSizes) {
   IsolatedEnvironment env;
   auto windows = vm("win-1", "europe-west1-c", "e2-standard-4", "TERMINATED");
   windows["windows"] = true;
@@ -55,20 +74,27 @@ TEST(CliInstances, ListMapsTheCloudsInstancesAndTheirSizes) {
   EXPECT_EQ(first.status, "RUNNING");
   EXPECT_EQ(first.zone, kZone);
   EXPECT_EQ(first.machineType, "e2-medium");
-  EXPECT_EQ(first.cpuCount, 2u);
-  EXPECT_EQ(first.memoryMb, 4096u);
   EXPECT_EQ(first.diskGb, 10u);
   EXPECT_TRUE(first.osLogin);
   EXPECT_FALSE(first.isWindows);
   EXPECT_EQ(*first.labels,
             (std::vector<std::pair<std::string, std::string>>{{"env", "dev"}, {"team", "core"}}));
+  // A custom type's name carries its size; the others are looked up after the rows are shown.
+  EXPECT_FALSE(first.cpuCount);
+  EXPECT_FALSE(first.memoryMb);
   EXPECT_EQ((*instances)[1].cpuCount, 4u);
   EXPECT_EQ((*instances)[1].memoryMb, 16384u);
-  EXPECT_EQ((*instances)[2].cpuCount, 4u);
+  EXPECT_FALSE((*instances)[2].cpuCount);
   EXPECT_EQ((*instances)[2].diskGb, 50u);
   EXPECT_TRUE((*instances)[2].isWindows);
   EXPECT_EQ((*instances)[2].status, "TERMINATED");
+  EXPECT_TRUE(machineTypeRequests(cloud).empty());
 
+  const auto sizes = ops::machineTypeSizes(
+      "my-project", wire::makeList<wire::StringPair>(
+                        {{kZone, "e2-medium"}, {"europe-west1-c", "e2-standard-4"}}));
+  EXPECT_EQ(sizesOf(sizes),
+            (Sizes{{kZone, "e2-medium", 2, 4096}, {"europe-west1-c", "e2-standard-4", 4, 16384}}));
   // The sizes come from the Compute API with a token read while the list ran.
   EXPECT_THAT(
       cloud.cliCalls(),
@@ -77,25 +103,36 @@ TEST(CliInstances, ListMapsTheCloudsInstancesAndTheirSizes) {
           {"auth", "print-access-token", "--quiet"}}));
 }
 
-TEST(CliInstances, AThousandInstancesCostOneList) {
+// Each zone's types are one list; what was found once is not asked for again, by a later
+// listing (a refresh) nor by a later lookup.
+TEST(CliInstances, SizesAreAskedOncePerZoneAndNotAgainOnARefresh) {
   IsolatedEnvironment env;
   auto many = nlohmann::json::array();
-  for (int i = 0; i < 1000; ++i) {
-    many.push_back(vm("vm-" + std::to_string(i), "us-east1-b", "n1-standard-1"));
+  const char* const types[] = {"e2-micro", "e2-medium", "n1-standard-1", "e2-standard-4"};
+  const char* const zones[] = {"us-east1-b", "asia-east1-a"};
+  for (int i = 0; i < 200; ++i) {
+    many.push_back(vm("vm-" + std::to_string(i), zones[i % 2], types[i % 4]));
   }
   LocalCloud cloud(env, worldWith(many));
-  const auto instances = ops::listInstances("my-project");
-  ASSERT_EQ(instances->size(), 1000u);
-  EXPECT_EQ(instances->back().name, "vm-999");
-  EXPECT_EQ(instances->back().memoryMb, 3840u);
-  // One list and no lookup per instance; a slow machine may read the token a second time.
-  for (const auto& call : cloud.cliCalls()) {
-    EXPECT_TRUE(call[0] == "compute" ? call[1] == "instances" : call[1] == "print-access-token")
-        << testing::PrintToString(call);
-  }
+  const auto listed = ops::listInstances("my-project");
+  ASSERT_EQ(listed->size(), 200u);
+  std::vector<wire::StringPair> keys;
+  for (const auto& instance : *listed) keys.emplace_back(instance.zone, instance.machineType);
+  const auto sizes = ops::machineTypeSizes("my-project", wire::makeList(keys));
+  EXPECT_EQ(sizes->size(), 4u);  // e2-micro and n1-standard-1 in one zone, the others in the other
+  EXPECT_THAT(machineTypeRequests(cloud),
+              ::testing::UnorderedElementsAre(
+                  "GET /compute/v1/projects/my-project/zones/us-east1-b/machineTypes",
+                  "GET /compute/v1/projects/my-project/zones/asia-east1-a/machineTypes"));
+
+  const auto again = ops::listInstances("my-project");
+  EXPECT_EQ(again->back().memoryMb, 16384u);  // vm-199: e2-standard-4
+  EXPECT_EQ(sizesOf(ops::machineTypeSizes("my-project", wire::makeList(keys))), sizesOf(sizes));
+  EXPECT_EQ(machineTypeRequests(cloud).size(), 2u);
+  // One list per listing, and no lookup per instance.
   EXPECT_EQ(std::ranges::count_if(cloud.cliCalls(),
                                   [](const Args& call) { return call[0] == "compute"; }),
-            1);
+            2);
 }
 
 struct SizeLookup {
@@ -115,11 +152,10 @@ TEST_P(CliInstanceSizes, ComeFromTheApiElseFromTheCli) {
   const auto& c = GetParam();
   IsolatedEnvironment env;
   LocalCloud cloud(env, worldWith({vm("vm", "asia-east1-a", "e2-micro")}, c.denied));
-  const auto instances = ops::listInstances("my-project");
-  ASSERT_EQ(instances->size(), 1u);
-  EXPECT_EQ((*instances)[0].name, "vm");
-  EXPECT_EQ((*instances)[0].cpuCount, c.sizesKnown ? std::optional(2u) : std::nullopt);
-  EXPECT_EQ((*instances)[0].memoryMb, c.sizesKnown ? std::optional(1024u) : std::nullopt);
+  const auto sizes = ops::machineTypeSizes(
+      "my-project", wire::makeList<wire::StringPair>({{"asia-east1-a", "e2-micro"}}));
+  const Sizes known{{"asia-east1-a", "e2-micro", 2, 1024}};
+  EXPECT_EQ(sizesOf(sizes), c.sizesKnown ? known : Sizes());
   const auto calls = cloud.cliCalls();
   EXPECT_EQ(
       std::ranges::any_of(
@@ -127,16 +163,27 @@ TEST_P(CliInstanceSizes, ComeFromTheApiElseFromTheCli) {
       c.cliLookedThemUp);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lookups, CliInstanceSizes,
-    ::testing::Values(
-        SizeLookup{"ThroughTheApi", nlohmann::json::array(), true, false},
-        SizeLookup{"ThroughTheCliWhenTheApiRefuses", {"compute.machineTypes.get"}, true, true},
-        SizeLookup{"AbsentWhenBothFail",
-                   {"compute.machineTypes.get", "compute.machineTypes.list"},
-                   false,
-                   true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lookups, CliInstanceSizes,
+                         ::testing::Values(SizeLookup{"ThroughTheApi", nlohmann::json::array(),
+                                                      true, false},
+                                           SizeLookup{"AbsentWhenTheApiAndTheCliAreRefused",
+                                                      {"compute.machineTypes.list"},
+                                                      false,
+                                                      true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CliInstances, SizesOfBadNamesAreRefusedBeforeAnyRequest) {
+  IsolatedEnvironment env;
+  LocalCloud cloud(env, worldWith(nlohmann::json::array()));
+  for (const wire::StringPair& bad : std::vector<wire::StringPair>{
+           {"us-east1-b", "e2-micro') OR (name eq '.*"}, {"../zones", "e2-micro"}}) {
+    SCOPED_TRACE(bad.first + " " + bad.second);
+    EXPECT_THROW(ops::machineTypeSizes("my-project", wire::makeList<wire::StringPair>({bad})),
+                 NativeErrorException);
+  }
+  EXPECT_TRUE(machineTypeRequests(cloud).empty());
+  EXPECT_TRUE(cloud.cliCalls().empty());
+}
 
 TEST(CliInstances, AListRightAfterTheSignInCheckRunsOnlyTheList) {
   IsolatedEnvironment env;
@@ -144,7 +191,6 @@ TEST(CliInstances, AListRightAfterTheSignInCheckRunsOnlyTheList) {
   ASSERT_TRUE(ops::checkGcloudAuth());
   const auto instances = ops::listInstances("my-project");
   ASSERT_EQ(instances->size(), 1u);
-  EXPECT_EQ((*instances)[0].memoryMb, 16384u);
   // The sign-in check reads the accounts and the token side by side; the list comes after both.
   const auto calls = cloud.cliCalls();
   ASSERT_GE(calls.size(), 3u);

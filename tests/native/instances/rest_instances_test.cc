@@ -77,8 +77,8 @@ TEST_F(RestInstances, ListFollowsEveryPageAndZoneWithTheBearerToken) {
                       instanceResource("web-2", "europe-west1-b", "e2-medium")}}}},
                   {"zones/asia-east1-a", {{"warning", {{"code", "NO_RESULTS_ON_PAGE"}}}}}}},
                 {"nextPageToken", "page-2"}}),
-         route("GET", kProject + "zones/europe-west1-b/machineTypes/e2-medium",
-               {{"name", "e2-medium"}, {"guestCpus", 2}, {"memoryMb", 4096}})}}});
+         route("GET", kProject + "zones/europe-west1-b/machineTypes",
+               {{"items", {{{"name", "e2-medium"}, {"guestCpus", 2}, {"memoryMb", 4096}}}}})}}});
 
   const auto instances = ops::listInstancesClientLib("my-project");
   ASSERT_EQ(instances->size(), 3u);
@@ -89,15 +89,16 @@ TEST_F(RestInstances, ListFollowsEveryPageAndZoneWithTheBearerToken) {
   EXPECT_EQ((*instances)[2].zone, "us-east1-b");
   EXPECT_EQ((*instances)[2].memoryMb, 4096u);
 
-  EXPECT_EQ(
-      requestLines(),
-      (std::vector<std::string>{
-          "GET /compute/v1/projects/my-project/aggregated/instances",
-          "GET /compute/v1/projects/my-project/aggregated/instances",
-          "GET /compute/v1/projects/my-project/zones/europe-west1-b/machineTypes/e2-medium"}));
+  EXPECT_EQ(requestLines(),
+            (std::vector<std::string>{
+                "GET /compute/v1/projects/my-project/aggregated/instances",
+                "GET /compute/v1/projects/my-project/aggregated/instances",
+                "GET /compute/v1/projects/my-project/zones/europe-west1-b/machineTypes"}));
   const auto requests = fake.requests();
   EXPECT_EQ(requests[0]["query"], (nlohmann::json{{"maxResults", "500"}}));
   EXPECT_EQ(requests[1]["query"], (nlohmann::json{{"maxResults", "500"}, {"pageToken", "page-2"}}));
+  // One list of the zone's types, not one request per type.
+  EXPECT_EQ(requests[2]["query"], (nlohmann::json{{"filter", "name eq '(e2-medium)'"}}));
   for (const auto& request : requests) {
     EXPECT_EQ(request["authorization"], std::string("Bearer ") + kToken);
   }

@@ -14,7 +14,6 @@ namespace torvane::app {
 
 namespace {
 
-constexpr int kMarkCellWidth = 16;
 // Up to this many changes are always told to the view one by one.
 constexpr std::size_t kTellingLimit = 256;
 
@@ -85,17 +84,9 @@ InstanceTreeView::InstanceTreeView() {
   signal_popup_menu().connect(sigc::mem_fun(*this, &InstanceTreeView::onPopupMenu), false);
   get_selection()->set_mode(Gtk::SELECTION_NONE);
 
-  mainColumn_.pack_start(leadingCell_, false);
-  mainColumn_.pack_start(markCell_, false);
-  mainColumn_.pack_start(textCell_, true);
-  mainColumn_.set_cell_data_func(leadingCell_,
-                                 sigc::mem_fun(*this, &InstanceTreeView::drawLeading));
-  mainColumn_.set_cell_data_func(markCell_, sigc::mem_fun(*this, &InstanceTreeView::drawMark));
-  mainColumn_.set_cell_data_func(textCell_, sigc::mem_fun(*this, &InstanceTreeView::drawText));
-  textCell_.property_ellipsize() = Pango::ELLIPSIZE_END;
-  // The view measures one row only and gives every row that row's cell widths, so the mark cell
-  // keeps one width and stays shown on every row, drawing nothing where a row has no mark.
-  markCell_.set_fixed_size(kMarkCellWidth, -1);
+  mainColumn_.pack_start(rowCell_, true);
+  mainColumn_.set_cell_data_func(rowCell_, sigc::mem_fun(*this, &InstanceTreeView::drawRow));
+  rowCell_.property_ellipsize() = Pango::ELLIPSIZE_END;
   // Every column has a fixed size so the view never measures all rows: it stays quick with
   // thousands of them.
   mainColumn_.set_sizing(Gtk::TREE_VIEW_COLUMN_FIXED);
@@ -452,7 +443,7 @@ void InstanceTreeView::measureRowHeight() {
   int width = 0;
   int height = 0;
   sample->get_pixel_size(width, height);
-  textCell_.set_fixed_size(-1, height + kRowPadding);
+  rowCell_.set_fixed_size(-1, height + kRowPadding);
 }
 
 void InstanceTreeView::highlight(Gtk::CellRenderer& cell, const TreeRow& row) const {
@@ -464,56 +455,42 @@ void InstanceTreeView::highlight(Gtk::CellRenderer& cell, const TreeRow& row) co
   }
 }
 
-void InstanceTreeView::drawLeading(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter) {
-  const TreeRow* row = rowOf(iter);
-  if (!row) return;
-  auto& pixbufCell = static_cast<Gtk::CellRendererPixbuf&>(*cell);
-  Glib::RefPtr<Gdk::Pixbuf> picture;
-  switch (row->kind) {
+Glib::RefPtr<Gdk::Pixbuf> InstanceTreeView::leadingPicture(const TreeRow& row) {
+  switch (row.kind) {
     case TreeRowKind::favoritesGroup:
-      picture = pictures_.icon("starred-symbolic", ui::palette::amber);
-      break;
+      return pictures_.icon("starred-symbolic", ui::palette::amber);
     case TreeRowKind::accountGroup:
-      picture = pictures_.icon("avatar-default-symbolic", row->colour);
-      break;
+      return pictures_.icon("avatar-default-symbolic", row.colour);
     case TreeRowKind::projectGroup:
-      picture = pictures_.dot(12, row->colour, false);
-      break;
+      return pictures_.dot(12, row.colour, false);
     case TreeRowKind::zoneGroup:
-      picture = pictures_.icon("mark-location-symbolic", kSecondaryIcon);
-      break;
+      return pictures_.icon("mark-location-symbolic", kSecondaryIcon);
     case TreeRowKind::instance:
     case TreeRowKind::favorite:
-      picture = pictures_.computer(row->tone);
-      break;
+      return pictures_.computer(row.tone);
   }
-  pixbufCell.property_pixbuf() = picture;
-  highlight(*cell, *row);
+  return {};
 }
 
-void InstanceTreeView::drawMark(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter) {
-  const TreeRow* row = rowOf(iter);
-  if (!row) return;
-  auto& pixbufCell = static_cast<Gtk::CellRendererPixbuf&>(*cell);
-  Glib::RefPtr<Gdk::Pixbuf> picture;
-  if (row->kind == TreeRowKind::projectGroup) {
-    picture = pictures_.icon("folder-symbolic", kSecondaryIcon);
-  } else if (row->kind == TreeRowKind::instance) {
-    picture = pictures_.dot(6, ui::withOpacity(row->colour, 0.7), true);
-  } else if (row->kind == TreeRowKind::favorite) {
-    picture = pictures_.dot(8, row->colour, false);
+Glib::RefPtr<Gdk::Pixbuf> InstanceTreeView::markPicture(const TreeRow& row) {
+  if (row.kind == TreeRowKind::projectGroup)
+    return pictures_.icon("folder-symbolic", kSecondaryIcon);
+  if (row.kind == TreeRowKind::instance) {
+    return pictures_.dot(6, ui::withOpacity(row.colour, 0.7), true);
   }
-  pixbufCell.property_pixbuf() = picture;
-  highlight(*cell, *row);
+  if (row.kind == TreeRowKind::favorite) return pictures_.dot(8, row.colour, false);
+  return {};
 }
 
-void InstanceTreeView::drawText(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter) {
+void InstanceTreeView::drawRow(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter) {
   const TreeRow* row = rowOf(iter);
   if (!row) return;
-  auto& text = static_cast<Gtk::CellRendererText&>(*cell);
-  text.property_markup() = rowMarkup(*row, textColours_);
+  auto& rowCell = static_cast<RowCellRenderer&>(*cell);
+  rowCell.setPictures(leadingPicture(*row), markPicture(*row));
+  rowCell.property_markup() = rowMarkup(*row, textColours_);
   // A long account text gives way in its middle, so the pill at its end stays readable.
-  text.property_ellipsize() = row->activeAccount ? Pango::ELLIPSIZE_MIDDLE : Pango::ELLIPSIZE_END;
+  rowCell.property_ellipsize() =
+      row->activeAccount ? Pango::ELLIPSIZE_MIDDLE : Pango::ELLIPSIZE_END;
   highlight(*cell, *row);
 }
 

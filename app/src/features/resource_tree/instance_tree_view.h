@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtkmm/cellrendererpixbuf.h>
-#include <gtkmm/cellrenderertext.h>
 #include <gtkmm/treeview.h>
 #include <gtkmm/treeviewcolumn.h>
 
@@ -18,6 +17,7 @@
 
 #include "app/src/features/resource_tree/instance_tree_model.h"
 #include "app/src/features/resource_tree/loaded_instances.h"
+#include "app/src/features/resource_tree/row_cell_renderer.h"
 #include "app/src/features/resource_tree/row_pictures.h"
 #include "app/src/features/resource_tree/tree_layout.h"
 #include "platform/ui/named_icon_cell.h"
@@ -112,9 +112,9 @@ class InstanceTreeView : public Gtk::TreeView {
   void measureRowHeight();
   void readTextColours();
 
-  void drawLeading(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter);
-  void drawMark(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter);
-  void drawText(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter);
+  Glib::RefPtr<Gdk::Pixbuf> leadingPicture(const TreeRow& row);
+  Glib::RefPtr<Gdk::Pixbuf> markPicture(const TreeRow& row);
+  void drawRow(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter);
   void drawStar(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter);
   void highlight(Gtk::CellRenderer& cell, const TreeRow& row) const;
 
@@ -135,9 +135,7 @@ class InstanceTreeView : public Gtk::TreeView {
   ui::Argb idleStar_ = 0;
   Gtk::TreeViewColumn mainColumn_;
   Gtk::TreeViewColumn starColumn_;
-  Gtk::CellRendererPixbuf leadingCell_;
-  Gtk::CellRendererPixbuf markCell_;
-  Gtk::CellRendererText textCell_;
+  RowCellRenderer rowCell_;
   ui::NamedIconCell starCell_;
 
   sigc::signal<void(ProjectAwareInstance)> instanceChosen_;

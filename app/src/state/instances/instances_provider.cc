@@ -7,6 +7,7 @@
 #include "app/src/bridge/api/gcp_rest_client.h"
 #include "app/src/state/accounts/account_notifier.h"
 #include "app/src/state/common/cache_expiry.h"
+#include "app/src/state/instances/machine_type_sizes.h"
 #include "app/src/state/projects/selected_project_provider.h"
 #include "platform/async/failure.h"
 #include "platform/async/fallback.h"
@@ -18,7 +19,9 @@ namespace {
 
 async::Future<std::vector<GcpInstance>> listThroughCli(std::string project) {
   const wire::List<GcpInstance> listed = co_await bridge::listInstances(project);
-  co_return listed ? *listed : std::vector<GcpInstance>{};
+  std::vector<GcpInstance> instances = listed ? *listed : std::vector<GcpInstance>{};
+  const std::vector<MachineTypeSize> sizes = co_await missingMachineTypeSizes(project, instances);
+  co_return withMachineTypeSizes(std::move(instances), sizes);
 }
 
 async::Future<std::vector<GcpInstance>> listThroughRest(std::string project) {

@@ -9,6 +9,7 @@
 #include "app/src/services/project_id.h"
 #include "app/src/state/accounts/account_notifier.h"
 #include "app/src/state/common/app_state_services.h"
+#include "app/src/state/instances/machine_type_sizes.h"
 #include "platform/async/failure.h"
 #include "platform/sys/debug_log.h"
 
@@ -55,23 +56,26 @@ async::Future<void> MultiProjectNotifier::loadSelectedProjects() {
   // empty.
   loaded.isRefreshing = true;
   setState(std::move(loaded));
+  // The listings start beside the check, which takes CLI runs of its own; a failed check
+  // withdraws them.
+  sys::debugLog("🔄 Refreshing " + std::to_string(stored.size()) + " projects in parallel...");
+  async::Future<void> listings = loadAll(stored);
   bool authenticated = false;
   try {
     authenticated = co_await bridge::checkGcloudAuth();
   } catch (...) {
     sys::debugLog("Error checking authentication during project load: " +
                   async::printedForm(std::current_exception()));
-    if (generation == buildGeneration_) setRefreshing(false);
-    co_return;
   }
-  if (generation != buildGeneration_) co_return;
-  if (authenticated) {
-    co_await refreshAllProjects();
-  } else {
-    setRefreshing(false);
+  if (generation == buildGeneration_ && !authenticated) {
+    withdrawListings(stored);
     sys::debugLog("User not authenticated - skipping instance refresh. Projects loaded: " +
                   std::to_string(stored.size()));
   }
+  co_await listings;
+  if (generation != buildGeneration_ || !authenticated) co_return;
+  setRefreshing(false);
+  sys::debugLog("✓ All projects refreshed");
 }
 
 async::Future<void> MultiProjectNotifier::refreshAllProjects() {
@@ -166,6 +170,24 @@ async::Future<void> MultiProjectNotifier::loadInstancesForProject(std::string pr
   if (!stillWanted()) co_return;
   MultiProjectState next = state();
   next.projectStates = next.projectStates.with(projectId, std::move(*outcome));
+  setState(std::move(next));
+  co_await fillMachineTypeSizes(projectId, stillWanted);
+}
+
+async::Future<void> MultiProjectNotifier::fillMachineTypeSizes(std::string projectId,
+                                                               std::function<bool()> stillWanted) {
+  const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
+  const ProjectLoadState* listed = state().projectStates.find(projectId);
+  if (!listed || listed->isLoading || listed->error) co_return;
+  const std::vector<MachineTypeSize> sizes =
+      co_await missingMachineTypeSizes(projectId, listed->instances);
+  if (sizes.empty() || !stillWanted()) co_return;
+  // The sizes go into whatever list is shown by now: a type's size does not change.
+  const ProjectLoadState* shown = state().projectStates.find(projectId);
+  if (!shown || shown->isLoading || shown->error) co_return;
+  MultiProjectState next = state();
+  next.projectStates = next.projectStates.with(
+      projectId, ProjectLoadState::loaded(withMachineTypeSizes(shown->instances, sizes)));
   setState(std::move(next));
 }
 
@@ -283,6 +305,14 @@ async::Future<void> MultiProjectNotifier::restoreStoredSelection() {
   next.selectedProjectIds = stored;
   setState(std::move(next));
   co_await loadAll(std::move(returning));
+}
+
+void MultiProjectNotifier::withdrawListings(const std::vector<std::string>& projectIds) {
+  dropFromSelection(projectIds);
+  MultiProjectState next = state();
+  for (const std::string& id : projectIds) next.projectStates = next.projectStates.without(id);
+  next.isRefreshing = false;
+  setState(std::move(next));
 }
 
 void MultiProjectNotifier::dropFromSelection(const std::vector<std::string>& projectIds) {

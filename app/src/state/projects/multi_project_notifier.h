@@ -52,6 +52,11 @@ class MultiProjectNotifier : public state::Notifier<MultiProjectState>,
                                               Shown shown = Shown::emptiedWhileLoading);
   async::Future<void> loadAll(std::vector<std::string> projectIds,
                               Shown shown = Shown::emptiedWhileLoading);
+  // Puts in the sizes of the machine types the project's shown list lacks, once they come.
+  async::Future<void> fillMachineTypeSizes(std::string projectId,
+                                           std::function<bool()> stillWanted);
+  // Loads of the projects begun so far write nothing, and what they wrote is gone.
+  void withdrawListings(const std::vector<std::string>& projectIds);
   // Whether a load of the project begun now may still write when it ends.
   std::function<bool()> loadStillWanted(const std::string& projectId);
   async::Future<void> syncProjectsToActiveAccount(std::vector<std::string> selection);

@@ -173,42 +173,65 @@ TEST_F(StoredSelectionTest, TwentyThousandStoredIdsMakeASelectionOfTen) {
   EXPECT_EQ(storage().projectIdsOverLimit(), 19990u);
 }
 
-TEST_F(StoredSelectionTest, WithoutAnAuthenticatedAccountTheSelectionShowsWithoutLoads) {
-  store_.put(preference_keys::kSelectedProjectIds,
-             std::vector<std::string>{"alpha-project", "beta-project", "alpha-project"});
-  restart();
-  core().replyValue(op::checkGcloudAuth, false);
-  auto subscription = container().listen(multiProjectProvider,
-                                         [](const MultiProjectState&, const MultiProjectState&) {});
-  pumpUntil([&] { return core().callCount(op::checkGcloudAuth) == 1; });
-  settle();
-  const MultiProjectState state = container().read(multiProjectProvider);
-  EXPECT_EQ(state.selectedProjectIds, (std::vector<std::string>{"alpha-project", "beta-project"}));
-  EXPECT_TRUE(state.projectStates.entries().empty());
-  EXPECT_FALSE(state.isRefreshing) << "nothing is on its way";
-  EXPECT_EQ(core().callCount(op::listInstances), 0);
+// The listings start beside the sign-in check; when it fails, what they brought is withdrawn,
+// whether they answered before it or answer after.
+TEST_F(StoredSelectionTest, AFailedSignInCheckWithdrawsTheListingsThatStarted) {
+  for (const bool listedFirst : {true, false}) {
+    SCOPED_TRACE(listedFirst ? "listed before the check failed" : "listed after");
+    store_.put(preference_keys::kSelectedProjectIds,
+               std::vector<std::string>{"alpha-project", "beta-project", "alpha-project"});
+    restart();
+    core().reset();
+    core().hold(op::checkGcloudAuth);
+    core().replyValue(op::checkGcloudAuth, false);
+    core().hold(op::listInstances);
+    core().replyValue(op::listInstances, wire::makeList<GcpInstance>({instance("web-1")}));
+    auto subscription = container().listen(
+        multiProjectProvider, [](const MultiProjectState&, const MultiProjectState&) {});
+    pumpUntil([&] {
+      return core().callCount(op::checkGcloudAuth) == 1 && core().callCount(op::listInstances) == 2;
+    });
+    EXPECT_EQ(container().read(multiProjectProvider).loadingProjects(),
+              (std::vector<std::string>{"alpha-project", "beta-project"}));
+    if (listedFirst) {
+      while (core().releaseOne(op::listInstances)) {
+      }
+      pumpUntil([&] { return container().read(multiProjectProvider).totalInstances() == 2; });
+    }
+    ASSERT_TRUE(core().releaseOne(op::checkGcloudAuth));
+    while (core().releaseOne(op::listInstances)) {
+    }
+    pumpUntil([&] { return !container().read(multiProjectProvider).isRefreshing; });
+    settle();
+
+    const MultiProjectState state = container().read(multiProjectProvider);
+    EXPECT_EQ(state.selectedProjectIds,
+              (std::vector<std::string>{"alpha-project", "beta-project"}));
+    EXPECT_TRUE(state.projectStates.entries().empty());
+    EXPECT_FALSE(state.isRefreshing) << "nothing is on its way";
+  }
 }
 
-TEST_F(StoredSelectionTest, TheSelectionIsRefreshingFromTheMomentItShowsUntilItsListsAreBack) {
+TEST_F(StoredSelectionTest, TheListingsStartWhileTheAccountIsChecked) {
   store_.put(preference_keys::kSelectedProjectIds, std::vector<std::string>{"alpha-project"});
   restart();
   core().hold(op::checkGcloudAuth);
   core().replyValue(op::checkGcloudAuth, true);
+  core().replyValue(op::listInstances, wire::makeList<GcpInstance>({instance("web-1")}));
   auto subscription = container().listen(multiProjectProvider,
                                          [](const MultiProjectState&, const MultiProjectState&) {});
-  pumpUntil([&] { return core().callCount(op::checkGcloudAuth) == 1; });
-  settle();
-  // The account is still being checked: no listing has started, yet the projects are coming.
+  pumpUntil([&] { return container().read(multiProjectProvider).totalInstances() == 1; });
+  // The account is still being checked, yet the rows are shown; the selection is refreshing
+  // until the check is through.
   MultiProjectState state = container().read(multiProjectProvider);
   EXPECT_EQ(state.selectedProjectIds, std::vector<std::string>{"alpha-project"});
-  EXPECT_TRUE(state.projectStates.entries().empty());
   EXPECT_TRUE(state.isRefreshing);
 
   ASSERT_TRUE(core().releaseOne(op::checkGcloudAuth));
   pumpUntil([&] { return !container().read(multiProjectProvider).isRefreshing; });
   state = container().read(multiProjectProvider);
-  EXPECT_FALSE(state.isRefreshing);
   EXPECT_EQ(core().callCount(op::listInstances), 1);
+  EXPECT_EQ(state.totalInstances(), 1u);
   ASSERT_NE(state.projectStates.find("alpha-project"), nullptr);
   EXPECT_FALSE(state.projectStates.find("alpha-project")->isLoading);
 }

@@ -1,0 +1,22 @@
+// The sizes of machine types that a listing of instances did not know yet: the rows are shown
+// first, and the sizes put in when they come.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/async/future.h"
+#include "torvane/schema/records.h"
+
+namespace torvane::app {
+
+// Looks up, in one call for the project, the sizes of the machine types of `instances` that have
+// none. Never fails: a failed lookup is logged and gives no sizes.
+async::Future<std::vector<MachineTypeSize>> missingMachineTypeSizes(
+    const std::string& projectId, const std::vector<GcpInstance>& instances);
+
+// `instances` with the sizes of `sizes` put in where they had none.
+std::vector<GcpInstance> withMachineTypeSizes(std::vector<GcpInstance> instances,
+                                              const std::vector<MachineTypeSize>& sizes);
+
+}  // namespace torvane::app

@@ -1,0 +1,107 @@
+// The rows of a listing are shown at once; the sizes of machine types the listing did not know
+// are put in when their lookup answers, and a failed or late lookup changes nothing else.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/src/state/projects/multi_project_notifier.h"
+#include "tests/fixtures/app_state/state_fixture.h"
+
+namespace torvane::app::testing {
+namespace {
+
+GcpInstance instance(std::string name, std::string machineType) {
+  GcpInstance record;
+  record.name = std::move(name);
+  record.zone = "us-central1-a";
+  record.status = "RUNNING";
+  record.machineType = std::move(machineType);
+  return record;
+}
+
+GcpInstance sized(GcpInstance record, uint32_t cpus, uint32_t memoryMb) {
+  record.cpuCount = cpus;
+  record.memoryMb = memoryMb;
+  return record;
+}
+
+class MachineTypeSizesTest : public StateFixture {
+ protected:
+  void SetUp() override {
+    core().replyValue(op::listInstances, wire::makeList<GcpInstance>(
+                                             {instance("web-1", "e2-small"),
+                                              sized(instance("db-1", "custom-2-4096"), 2, 4096),
+                                              instance("web-2", "e2-small")}));
+    core().replyValue(op::machineTypeSizes,
+                      wire::makeList<MachineTypeSize>({{"us-central1-a", "e2-small", 2, 2048}}));
+    subscription_ = container().listen(multiProjectProvider,
+                                       [](const MultiProjectState&, const MultiProjectState&) {});
+    settle();
+  }
+
+  MultiProjectNotifier& projects() { return container().notifier(multiProjectProvider); }
+
+  // "name cpus/memory" of each row of the project, "name ?" for a row without its size.
+  std::vector<std::string> rows() {
+    std::vector<std::string> shown;
+    const MultiProjectState state = container().read(multiProjectProvider);
+    const ProjectLoadState* project = state.projectStates.find("alpha-project");
+    if (!project) return shown;
+    for (const GcpInstance& record : project->instances) {
+      shown.push_back(record.name + " " +
+                      (record.cpuCount ? std::to_string(*record.cpuCount) + "/" +
+                                             std::to_string(record.memoryMb.value_or(0))
+                                       : "?"));
+    }
+    return shown;
+  }
+
+  state::Subscription subscription_;
+};
+
+TEST_F(MachineTypeSizesTest, RowsShowBeforeTheirSizesAndTheSizesFillInWhenTheyCome) {
+  core().hold(op::machineTypeSizes);
+  async::Future<void> adding = projects().addProject("alpha-project");
+  pumpUntil([&] { return core().callCount(op::machineTypeSizes) == 1; });
+  EXPECT_EQ(rows(), (std::vector<std::string>{"web-1 ?", "db-1 2/4096", "web-2 ?"}));
+
+  ASSERT_TRUE(core().releaseOne(op::machineTypeSizes));
+  await(adding);
+  EXPECT_EQ(rows(), (std::vector<std::string>{"web-1 2/2048", "db-1 2/4096", "web-2 2/2048"}));
+  EXPECT_EQ(core().callCount(op::machineTypeSizes), 1) << "one lookup for the project";
+}
+
+TEST_F(MachineTypeSizesTest, AListingThatKnowsEverySizeAsksForNone) {
+  core().clearReplies(op::listInstances);
+  core().replyValue(op::listInstances,
+                    wire::makeList<GcpInstance>({sized(instance("web-1", "e2-small"), 2, 2048)}));
+  await(projects().addProject("alpha-project"));
+  await(projects().refreshAllProjects());
+  EXPECT_EQ(rows(), std::vector<std::string>{"web-1 2/2048"});
+  EXPECT_EQ(core().callCount(op::machineTypeSizes), 0);
+}
+
+TEST_F(MachineTypeSizesTest, AFailedLookupLeavesTheRowsAsListed) {
+  core().clearReplies(op::machineTypeSizes);
+  core().replyNativeError(op::machineTypeSizes, "403 forbidden");
+  await(projects().addProject("alpha-project"));
+  EXPECT_EQ(rows(), (std::vector<std::string>{"web-1 ?", "db-1 2/4096", "web-2 ?"}));
+  const MultiProjectState state = container().read(multiProjectProvider);
+  const ProjectLoadState* project = state.projectStates.find("alpha-project");
+  ASSERT_NE(project, nullptr);
+  EXPECT_FALSE(project->error);
+}
+
+TEST_F(MachineTypeSizesTest, SizesThatAnswerAfterTheProjectLeftBringNothingBack) {
+  core().hold(op::machineTypeSizes);
+  async::Future<void> adding = projects().addProject("alpha-project");
+  pumpUntil([&] { return core().callCount(op::machineTypeSizes) == 1; });
+  await(projects().removeProject("alpha-project"));
+  ASSERT_TRUE(core().releaseOne(op::machineTypeSizes));
+  await(adding);
+  EXPECT_TRUE(container().read(multiProjectProvider).projectStates.entries().empty());
+}
+
+}  // namespace
+}  // namespace torvane::app::testing
