@@ -24,11 +24,16 @@ void readSignInAhead() {
   readAccessTokenAhead();
 }
 
+namespace {
+
+// After a command that changes the CLI's accounts: the next reads ask the CLI anew.
 void forgetSignIn() {
   forgetConfiguredAccount();
   accountsRead().forget();
   forgetAccessToken();
 }
+
+}  // namespace
 
 void changeSignIn(const std::function<void()>& change) {
   try {

@@ -15,8 +15,6 @@ std::vector<GcloudAccount> sharedCredentialedAccounts();
 // Starts reading the accounts and an access token in the background, side by side, for the
 // sign-in check that follows.
 void readSignInAhead();
-// After a command that changes the CLI's accounts: the next reads ask the CLI anew.
-void forgetSignIn();
 
 // Runs `change` (a sign-in, sign-out, switch or removal) and forgets what was read before it,
 // whether it succeeds or fails.

@@ -16,8 +16,8 @@ uint32_t requireWithin(const char* what, const std::optional<uint32_t>& value, u
   return chosen;
 }
 
-}  // namespace
-
+// The Cloud Logging filter: the audit logs of Compute Engine instances, of one instance when
+// `instanceName` is given. Throws NativeErrorException for an invalid name.
 std::string auditLogFilter(const std::optional<std::string>& instanceName) {
   std::string filter = "logName:\"cloudaudit.googleapis.com\" AND resource.type=\"gce_instance\"";
   if (instanceName) {
@@ -27,6 +27,8 @@ std::string auditLogFilter(const std::optional<std::string>& instanceName) {
   }
   return filter;
 }
+
+}  // namespace
 
 std::vector<std::string> auditLogReadArguments(const std::string& projectId,
                                                const std::optional<std::string>& instanceName,

@@ -14,10 +14,6 @@ inline constexpr uint32_t kDefaultAuditHours = 24;
 // The audit logs are kept for 400 days; a longer span would ask for nothing more.
 inline constexpr uint32_t kMaxAuditHours = 400 * 24;
 
-// The Cloud Logging filter: the audit logs of Compute Engine instances, of one instance when
-// `instanceName` is given. Throws NativeErrorException for an invalid name.
-std::string auditLogFilter(const std::optional<std::string>& instanceName);
-
 // The arguments of `gcloud logging read`, after checking every value.
 std::vector<std::string> auditLogReadArguments(const std::string& projectId,
                                                const std::optional<std::string>& instanceName,

@@ -28,8 +28,7 @@ std::string joined(const std::set<std::string>& values, char separator) {
   return text;
 }
 
-}  // namespace
-
+// Looks the sizes up with one `gcloud compute machine-types list` for all keys.
 std::map<MachineTypeKey, MachineTypeSpec> fetchMachineTypesWithCli(
     const std::string& projectId, const std::vector<MachineTypeKey>& keys) {
   std::set<std::string> zones;
@@ -54,6 +53,8 @@ std::map<MachineTypeKey, MachineTypeSpec> fetchMachineTypesWithCli(
   }
   return specs;
 }
+
+}  // namespace
 
 std::map<MachineTypeKey, MachineTypeSpec> fetchMachineTypesApiFirst(
     const std::string& projectId, const std::vector<MachineTypeKey>& keys) {

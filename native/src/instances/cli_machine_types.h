@@ -5,13 +5,9 @@
 
 namespace torvane::native {
 
-// Looks the sizes up with one `gcloud compute machine-types list` for all keys.
-std::map<MachineTypeKey, MachineTypeSpec> fetchMachineTypesWithCli(
-    const std::string& projectId, const std::vector<MachineTypeKey>& keys);
-
 // The sizes for the CLI variant's records: through the Compute API with the CLI's access token,
-// which costs no CLI run when a token was read moments ago; with fetchMachineTypesWithCli when
-// the API cannot be reached that way.
+// which costs no CLI run when a token was read moments ago; with one `gcloud compute
+// machine-types list` for all keys when the API cannot be reached that way.
 std::map<MachineTypeKey, MachineTypeSpec> fetchMachineTypesApiFirst(
     const std::string& projectId, const std::vector<MachineTypeKey>& keys);
 

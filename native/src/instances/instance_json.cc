@@ -49,6 +49,12 @@ std::optional<uint32_t> bootDiskSizeGb(const nlohmann::json& instance) {
   return std::nullopt;
 }
 
+// The (zone, machine type) of an instance resource, both as short names.
+MachineTypeKey machineTypeKeyOf(const nlohmann::json& instance) {
+  return {lastPathSegment(textOr(instance, "zone")),
+          lastPathSegment(textOr(instance, "machineType"))};
+}
+
 // Whether the resource's name and zone follow the naming rules, as a name sent to a command must.
 bool followsNamingRules(const std::string& projectId, const nlohmann::json& resource) {
   try {
@@ -69,11 +75,6 @@ void requireInstanceResource(const nlohmann::json& resource, const std::string& 
   if (shown.size() > kShown) shown = resource.is_object() ? "an object" : resource.type_name();
   throw NativeErrorException(source + " printed " + shown +
                              ", which is not an instance (an object with a name)");
-}
-
-MachineTypeKey machineTypeKeyOf(const nlohmann::json& instance) {
-  return {lastPathSegment(textOr(instance, "zone")),
-          lastPathSegment(textOr(instance, "machineType"))};
 }
 
 GcpInstance instanceFromJson(const nlohmann::json& instance,

@@ -12,9 +12,6 @@
 
 namespace torvane::native {
 
-// The (zone, machine type) of an instance resource, both as short names.
-MachineTypeKey machineTypeKeyOf(const nlohmann::json& instance);
-
 // Throws NativeErrorException, a format error naming `source`, unless `resource` is an instance
 // resource: an object with a name.
 void requireInstanceResource(const nlohmann::json& resource, const std::string& source);

@@ -33,16 +33,7 @@ bool liveMemberOf(const std::filesystem::path& stat, pid_t group) {
   return pgrp == group && state != 'Z' && state != 'X';
 }
 
-bool waitForNone(pid_t group, Clock::time_point until) {
-  while (groupHasLiveMembers(group)) {
-    if (Clock::now() >= until) return false;
-    std::this_thread::sleep_for(kLookAgain);
-  }
-  return true;
-}
-
-}  // namespace
-
+// Whether a process of the group is still running (one that ended but is not reaped is not).
 bool groupHasLiveMembers(pid_t group) {
   if (::kill(-group, 0) != 0) return false;
   std::error_code error;
@@ -53,6 +44,16 @@ bool groupHasLiveMembers(pid_t group) {
   }
   return false;
 }
+
+bool waitForNone(pid_t group, Clock::time_point until) {
+  while (groupHasLiveMembers(group)) {
+    if (Clock::now() >= until) return false;
+    std::this_thread::sleep_for(kLookAgain);
+  }
+  return true;
+}
+
+}  // namespace
 
 bool awaitGroupEnd(pid_t group, std::chrono::milliseconds grace) {
   if (waitForNone(group, Clock::now() + grace)) return true;

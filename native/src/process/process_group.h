@@ -8,9 +8,6 @@
 
 namespace torvane::native {
 
-// Whether a process of the group is still running (one that ended but is not reaped is not).
-bool groupHasLiveMembers(pid_t group);
-
 // After the group was sent SIGTERM: waits up to `grace` for every process of it to end, then
 // kills what is left and waits as long again. Returns whether none is left.
 bool awaitGroupEnd(pid_t group, std::chrono::milliseconds grace);

@@ -76,11 +76,12 @@ std::string escaped(std::string_view text, bool keepLines) {
   return out;
 }
 
-}  // namespace
-
+// A value that stays on its line: line breaks are escaped too.
 std::string fileLine(std::string_view text) {
   return escaped(text, false);
 }
+
+}  // namespace
 
 std::string fileLines(std::string_view text) {
   return escaped(text, true);

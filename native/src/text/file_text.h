@@ -11,15 +11,12 @@
 
 namespace torvane::native {
 
-// A value that stays on its line: line breaks are escaped too.
-std::string fileLine(std::string_view text);
-
 // A text of lines (a log entry, a command): line breaks and tabs stay, "\r\n" ends a line as "\n".
 std::string fileLines(std::string_view text);
 
-// fileLine with every character Markdown would read as markup where the value stands (at the start
-// of a line or after other text) backslash-escaped: no heading, list, link, emphasis, code or HTML
-// of its own.
+// A value that stays on its line (line breaks escaped too), with every character Markdown would
+// read as markup where the value stands (at the start of a line or after other text)
+// backslash-escaped: no heading, list, link, emphasis, code or HTML of its own.
 std::string markdownText(std::string_view text);
 
 }  // namespace torvane::native
