@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <sstream>
 
+#include "platform/ui/colour.h"
+
 namespace torvane::ui {
 namespace {
 
@@ -97,6 +99,18 @@ Palette paletteFor(ColourScheme scheme, std::uint32_t seed) {
                  .inversePrimary = primary(35)};
 }
 
+namespace {
+
+// The shades of one hue in one scheme. Text is readable on the page, cards, dialogs and the
+// hue's container; `onFill` is readable on `fill`.
+struct HueShades {
+  Argb colour;
+  Argb text;
+  Argb container;
+  Argb fill;
+  Argb onFill;
+};
+
 HueShades hueShadesFor(ColourScheme scheme, Argb hue, std::uint32_t seed) {
   const Palette surfaces = paletteFor(scheme, seed);
   const Argb page = parsed(surfaces.page);
@@ -128,6 +142,8 @@ HueShades hueShadesFor(ColourScheme scheme, Argb hue, std::uint32_t seed) {
   }
   return shades;
 }
+
+}  // namespace
 
 std::vector<NamedColour> themeColours(ColourScheme scheme, std::uint32_t seed) {
   const Palette p = paletteFor(scheme, seed);

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/colour.h"
 #include "platform/ui/colour_scheme.h"
 
 namespace torvane::ui {
@@ -41,17 +40,6 @@ struct Palette {
 std::string toneOf(std::uint32_t seed, double tone, double saturationScale = 1.0);
 
 Palette paletteFor(ColourScheme scheme, std::uint32_t seed = kSeedBlue);
-
-// The shades of one hue in one scheme. Text is readable on the page, cards, dialogs and the
-// hue's container; `onFill` is readable on `fill`.
-struct HueShades {
-  Argb colour;
-  Argb text;
-  Argb container;
-  Argb fill;
-  Argb onFill;
-};
-HueShades hueShadesFor(ColourScheme scheme, Argb hue, std::uint32_t seed = kSeedBlue);
 
 // What the style sheet names, e.g. {"primary", "#0a6ebd"} for @torvane_primary. Each hue and
 // outcome X gives X, X_text, X_container, X_fill and X_on_fill; the outcomes are success, warning

@@ -32,6 +32,14 @@ constexpr Range kHidden[] = {
     {0xE0000, 0xE007F},  // tags
 };
 
+// Whether the character reorders the text around it or is drawn as nothing.
+bool isHiddenCharacter(char32_t c) {
+  for (const Range& range : kHidden) {
+    if (c >= range.first && c <= range.last) return true;
+  }
+  return false;
+}
+
 bool isControl(char32_t c) {
   return c < 0x20 || (c >= 0x7F && c <= 0x9F);
 }
@@ -87,13 +95,6 @@ std::string visible(std::string_view text, bool keepLines) {
 }
 
 }  // namespace
-
-bool isHiddenCharacter(char32_t c) {
-  for (const Range& range : kHidden) {
-    if (c >= range.first && c <= range.last) return true;
-  }
-  return false;
-}
 
 std::string visibleText(std::string_view text) {
   return visible(text, false);

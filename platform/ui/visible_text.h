@@ -10,9 +10,6 @@
 
 namespace torvane::ui {
 
-// Whether the character reorders the text around it or is drawn as nothing.
-bool isHiddenCharacter(char32_t c);
-
 // A one-line text (a name, a field, a status line): every control is escaped, line breaks too.
 std::string visibleText(std::string_view text);
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/colour.h"
 #include "platform/ui/gsettings_colour_scheme_source.h"
 #include "platform/ui/portal_colour_scheme_source.h"
 #include "platform/ui/theme_controller.h"
