@@ -16,10 +16,6 @@ void setAssetsDirectory(std::string directory) {
   directoryValue() = std::move(directory);
 }
 
-const std::string& assetsDirectory() {
-  return directoryValue();
-}
-
 std::string installedAssetPath(const std::string& directory, std::string_view asset) {
   constexpr std::string_view kAssetsPrefix = "assets/";
   if (asset.starts_with(kAssetsPrefix)) asset.remove_prefix(kAssetsPrefix.size());
@@ -28,7 +24,7 @@ std::string installedAssetPath(const std::string& directory, std::string_view as
 }
 
 std::string installedAssetPath(std::string_view asset) {
-  return installedAssetPath(assetsDirectory(), asset);
+  return installedAssetPath(directoryValue(), asset);
 }
 
 }  // namespace torvane::app

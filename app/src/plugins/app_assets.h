@@ -8,7 +8,6 @@ namespace torvane::app {
 
 // Set once at start from the host; empty until then.
 void setAssetsDirectory(std::string directory);
-const std::string& assetsDirectory();
 
 // The installed file of an asset named as in the sources, e.g. "assets/app_icon_transparent.png":
 // asset names are relative to the application's root, which holds the assets directory.

@@ -69,20 +69,8 @@ std::string hexBytes(const uint8_t* bytes, size_t length) {
   return text;
 }
 
-}  // namespace
-
-namespace ports {
-
-int64_t open(PortHandler handler) {
-  const int64_t port = nextPort++;
-  openPorts().emplace(port, std::move(handler));
-  return port;
-}
-
-void close(int64_t port) { openPorts().erase(port); }
-
-bool isOpen(int64_t port) { return openPorts().count(port) > 0; }
-
+// The host's post function handed to the native core: any thread; queues the message for the UI
+// thread.
 bool postFromNative(int64_t port, void* message) {
   if (!message) return false;
   bool wake;
@@ -93,6 +81,20 @@ bool postFromNative(int64_t port, void* message) {
   }
   if (wake) async::postToMainThread(deliverInbox);
   return true;
+}
+
+}  // namespace
+
+namespace ports {
+
+int64_t open(PortHandler handler) {
+  const int64_t port = nextPort++;
+  openPorts().emplace(port, std::move(handler));
+  return port;
+}
+
+void close(int64_t port) {
+  openPorts().erase(port);
 }
 
 }  // namespace ports
@@ -120,10 +122,12 @@ ArgumentBuffer::ArgumentBuffer(NativeCoreWire& wire)
       writer_(wire.nc_buffer_new(8), 8,
               [&wire](uint8_t* buffer, int32_t oldCapacity, int32_t newCapacity) {
                 uint8_t* grown = wire.nc_buffer_resize(buffer, oldCapacity, newCapacity);
-                if (!grown) throw async::GenericFailure("The native core could not grow an argument buffer");
+                if (!grown)
+                  throw async::GenericFailure("The native core could not grow an argument buffer");
                 return grown;
               }) {
-  if (!writer_.buffer()) throw async::GenericFailure("The native core could not allocate an argument buffer");
+  if (!writer_.buffer())
+    throw async::GenericFailure("The native core could not allocate an argument buffer");
 }
 
 void ArgumentBuffer::dispatch(int32_t operation, int64_t replyPort) {
@@ -183,7 +187,7 @@ void NativeCore::initialise() {
         ". The two sides were built from different sources and must be rebuilt together.");
   }
   auto binding = std::make_unique<Binding>(std::move(wire));
-  binding->wire.nc_store_post_function(&ports::postFromNative);
+  binding->wire.nc_store_post_function(&postFromNative);
   binding->wire.nc_init_host_api(&hostApiTable);
   static bool shutdownHookCreated = false;
   if (!shutdownHookCreated) {

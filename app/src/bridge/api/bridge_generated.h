@@ -1,7 +1,7 @@
-// The binding to the native core: its failures, the reply ports and the call transport, and NativeCore,
-// the entry class that loads and checks the library.
-// Written by hand, like the rest of this folder; what the schema generates is the operation
-// functions and codecs it includes (app/generated/ in the build tree).
+// The binding to the native core: its failures, the reply ports and the call transport, and
+// NativeCore, the entry class that loads and checks the library. Written by hand, like the rest of
+// this folder; what the schema generates is the operation functions and codecs it includes
+// (app/generated/ in the build tree).
 #pragma once
 
 #include <cstdint>
@@ -44,7 +44,8 @@ class NativeFault : public async::Failure {
   std::string text_;
 };
 
-// The failure of startConnection: the record, raised as an error. Printed, it shows only its type name.
+// The failure of startConnection: the record, raised as an error. Printed, it shows only its type
+// name.
 class TunnelFailureError : public async::Failure {
  public:
   explicit TunnelFailureError(TunnelFailure failure) : failure_(std::move(failure)) {}
@@ -76,9 +77,6 @@ using PortHandler = std::function<bool(const uint8_t* bytes, size_t length)>;
 
 int64_t open(PortHandler handler);
 void close(int64_t port);
-bool isOpen(int64_t port);
-// The host's post function handed to the native core: any thread; queues the message for the UI thread.
-bool postFromNative(int64_t port, void* message);
 
 }  // namespace ports
 
@@ -87,8 +85,8 @@ std::exception_ptr failureForAction(uint8_t action, wire::WireReader& payload, E
                                     const uint8_t* message, size_t length);
 
 template <class T>
-void completeFromReply(const async::Completer<T>& completer, Decoder<T> success,
-                       ErrorDecoder error, const uint8_t* bytes, size_t length) {
+void completeFromReply(const async::Completer<T>& completer, Decoder<T> success, ErrorDecoder error,
+                       const uint8_t* bytes, size_t length) {
   try {
     wire::WireReader reader(bytes, length);
     const uint8_t action = reader.readU8();
@@ -209,7 +207,8 @@ class ReplyHandler {
 
 namespace torvane::bridge {
 
-// The binding's entry class: one object, whose binding state is set once by init() and never cleared.
+// The binding's entry class: one object, whose binding state is set once by init() and never
+// cleared.
 class NativeCore {
  public:
   static NativeCore& instance();

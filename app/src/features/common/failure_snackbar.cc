@@ -15,7 +15,9 @@
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app {
+namespace {
 
+// The dialog that shows a failure's raw text, selectable, with a Close button.
 void showFailureDetails(ui::RootLayer& root, const std::string& details,
                         const FailureDetailsLook& look) {
   // The raw text comes from outside: the CLI, the API or a server.
@@ -28,6 +30,8 @@ void showFailureDetails(ui::RootLayer& root, const std::string& details,
   spec.buttons.push_back({ui::tr("Close"), true, ui::Accent::none, look.name + "-close"});
   async::spawn(ui::showDialog(root, std::move(spec)), "failure details");
 }
+
+}  // namespace
 
 void showFailureSnackbar(ui::RootLayer& root, const std::string& shown, FailureDetailsLook look) {
   FailureWords told = failureWords(shown);

@@ -25,8 +25,4 @@ void showFailureSnackbar(ui::RootLayer& root, const std::string& shown,
 using FailureTeller = std::function<void(const std::string& shown)>;
 FailureTeller failureTellerOn(ui::RootLayer& root);
 
-// The dialog that shows a failure's raw text, selectable, with a Close button.
-void showFailureDetails(ui::RootLayer& root, const std::string& details,
-                        const FailureDetailsLook& look);
-
 }  // namespace torvane::app

@@ -15,6 +15,10 @@ namespace torvane::app {
 
 using ui::tr;
 
+namespace {
+
+// Runs the CLI's browser sign-in unless one is under way; the status is found again afterwards.
+// A failure is shown only while `screen` is alive; a cancelled one shows nothing.
 async::Future<void> loginToGoogleCloud(ScreenContext context, ui::AliveToken screen) {
   SignInNotifier& signIn = context.container.notifier(signInProvider);
   if (signIn.state().underWay) co_return;
@@ -42,6 +46,8 @@ async::Future<void> loginToGoogleCloud(ScreenContext context, ui::AliveToken scr
   context.container.invalidate(gcloudStatusProvider);
   context.container.invalidate(multiProjectProvider);
 }
+
+}  // namespace
 
 LoginView::LoginView(ScreenContext context, ui::AliveToken screen)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),

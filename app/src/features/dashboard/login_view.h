@@ -11,10 +11,6 @@
 
 namespace torvane::app {
 
-// Runs the CLI's browser sign-in unless one is under way; the status is found again afterwards.
-// A failure is shown only while `screen` is alive; a cancelled one shows nothing.
-async::Future<void> loginToGoogleCloud(ScreenContext context, ui::AliveToken screen);
-
 // The centred "login-button"; its messages belong to `screen`. While a sign-in is under way the
 // button cannot be pressed and shows "login-progress", and "login-cancel" ends the sign-in.
 class LoginView : public Gtk::Box {

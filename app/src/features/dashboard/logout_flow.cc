@@ -85,23 +85,7 @@ void showLogoutError(ui::RootLayer& root, const ui::AliveToken& screen,
                       {tr("Logout Error"), "logout-error"});
 }
 
-}  // namespace
-
-async::Future<void> showLogoutDialog(ScreenContext context, ui::AliveToken screen) {
-  const AccountState accounts = context.container.read(accountProvider);
-  const std::string account = accounts.activeAccount.value_or("current account");
-  if (accounts.isMultiAccount()) {
-    const std::optional<std::string> choice =
-        co_await askWhichLogout(context.root, accounts.accountCount(), account);
-    if (!ui::isAlive(screen)) co_return;
-    if (choice == kThisAccount) co_await performAccountLogout(context, screen, account);
-    if (choice == kAllAccounts) co_await performFullLogout(context, screen);
-    co_return;
-  }
-  const bool confirmed = co_await confirmLogout(context.root);
-  if (ui::isAlive(screen) && confirmed) co_await performFullLogout(context, screen);
-}
-
+// Stops every tunnel and removes the active account (`account`) from the CLI.
 async::Future<void> performAccountLogout(ScreenContext context, ui::AliveToken screen,
                                          std::string account) {
   state::ProviderContainer& container = context.container;
@@ -133,6 +117,7 @@ async::Future<void> performAccountLogout(ScreenContext context, ui::AliveToken s
   ui::showSnackbar(context.root, ui::compose(tr("Logged out %1."), {ui::visibleText(account)}));
 }
 
+// Stops every tunnel, signs the CLI out and recomputes what depended on the sign-in.
 async::Future<void> performFullLogout(ScreenContext context, ui::AliveToken screen) {
   state::ProviderContainer& container = context.container;
   ConnectionsNotifier& tunnels = container.notifier(activeConnectionsProvider);
@@ -157,6 +142,23 @@ async::Future<void> performFullLogout(ScreenContext context, ui::AliveToken scre
   }
   if (!ui::isAlive(screen)) co_return;
   ui::showSnackbar(context.root, tr("Logged out successfully. All cached data cleared."));
+}
+
+}  // namespace
+
+async::Future<void> showLogoutDialog(ScreenContext context, ui::AliveToken screen) {
+  const AccountState accounts = context.container.read(accountProvider);
+  const std::string account = accounts.activeAccount.value_or("current account");
+  if (accounts.isMultiAccount()) {
+    const std::optional<std::string> choice =
+        co_await askWhichLogout(context.root, accounts.accountCount(), account);
+    if (!ui::isAlive(screen)) co_return;
+    if (choice == kThisAccount) co_await performAccountLogout(context, screen, account);
+    if (choice == kAllAccounts) co_await performFullLogout(context, screen);
+    co_return;
+  }
+  const bool confirmed = co_await confirmLogout(context.root);
+  if (ui::isAlive(screen) && confirmed) co_await performFullLogout(context, screen);
 }
 
 }  // namespace torvane::app

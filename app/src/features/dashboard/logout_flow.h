@@ -1,8 +1,6 @@
 // Signing out from the title bar: the active account alone, or every account of the CLI.
 #pragma once
 
-#include <string>
-
 #include "app/src/features/screen_context.h"
 #include "platform/async/future.h"
 #include "platform/ui/alive_token.h"
@@ -12,12 +10,5 @@ namespace torvane::app {
 // Asks which log-out to run (card "logout-dialog") and runs it. Messages are shown only while
 // `screen` is alive.
 async::Future<void> showLogoutDialog(ScreenContext context, ui::AliveToken screen);
-
-// Stops every tunnel, signs the CLI out and recomputes what depended on the sign-in.
-async::Future<void> performFullLogout(ScreenContext context, ui::AliveToken screen);
-
-// Stops every tunnel and removes the active account (`account`) from the CLI.
-async::Future<void> performAccountLogout(ScreenContext context, ui::AliveToken screen,
-                                         std::string account);
 
 }  // namespace torvane::app

@@ -8,10 +8,14 @@
 #include "app/src/state/tunnels/connections_notifier.h"
 
 namespace torvane::app {
+namespace {
 
+// "instance.<id>".
 std::string instanceActionName(const InstanceAction& action) {
   return std::string(kInstanceActionPrefix) + "." + std::string(action.id);
 }
+
+}  // namespace
 
 void actOn(Gtk::Widget& actionable, const InstanceAction& action) {
   // gtkmm 3 wraps no GtkActionable.

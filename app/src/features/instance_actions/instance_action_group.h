@@ -21,9 +21,6 @@ namespace torvane::app {
 
 inline constexpr char kInstanceActionPrefix[] = "instance";
 
-// "instance.<id>".
-std::string instanceActionName(const InstanceAction& action);
-
 // Makes the actionable widget (a button, a menu item) activate "instance.<id>" and follow its
 // enabled state.
 void actOn(Gtk::Widget& actionable, const InstanceAction& action);

@@ -1,7 +1,12 @@
 #include "app/src/features/settings/dependency_status_block.h"
 
+#include <gtkmm/box.h>
 #include <gtkmm/label.h>
 #include <gtkmm/separator.h>
+
+#include <cstddef>
+#include <optional>
+#include <string>
 
 #include "app/src/features/settings/settings_rows.h"
 #include "platform/async/failure.h"
@@ -23,10 +28,10 @@ std::string statusText(bool installed, std::optional<std::size_t> count) {
   return ui::compose(ui::trn("%1 Installed", "%1 Installed", *count), {std::to_string(*count)});
 }
 
-}  // namespace
-
+// One tool's row, named "settings-dependency-" + `key`: its mark, label, "Required" pill and
+// status pill. Managed.
 Gtk::Box& depRow(const std::string& key, const std::string& label, bool installed,
-                 std::optional<std::size_t> count, bool required) {
+                 std::optional<std::size_t> count = std::nullopt, bool required = false) {
   const std::string name = "settings-dependency-" + key;
   auto& row = ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10)), name);
   row.set_margin_top(2);
@@ -51,6 +56,8 @@ Gtk::Box& depRow(const std::string& key, const std::string& label, bool installe
   row.pack_end(ui::named(status, name + "-status"), Gtk::PACK_SHRINK);
   return row;
 }
+
+}  // namespace
 
 Gtk::Widget& buildDependencyStatus(const state::AsyncValue<DependencyStatus>& status) {
   const DependencyStatus* value = status.valueOrNull();

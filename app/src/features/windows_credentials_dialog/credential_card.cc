@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/src/features/common/tool_widgets.h"
+#include "platform/async/future.h"
 #include "platform/ui/secret_clipboard.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/style_classes.h"
@@ -36,6 +37,26 @@ struct CopyRow {
   bool sensitive;
   std::string name;
 };
+
+// Copies the text and says so for 2 s. A sensitive text goes to the clipboard as a secret that is
+// wiped 30 s later unless something else was copied meanwhile, also when the dialog is closed.
+async::Future<void> copyCredentialText(ScreenContext context, ui::AliveToken shown,
+                                       std::string text, std::string label, bool isSensitive) {
+  const std::string notice = ui::compose(
+      // TRANSLATORS: %1 is what was copied: "Username" or "Password".
+      isSensitive ? tr("%1 copied to clipboard (clears in 30s)") : tr("%1 copied to clipboard"),
+      {label});
+  if (isSensitive) {
+    ui::copySecretToClipboard(context.container.clock(), std::move(text), kPasswordWipe);
+  } else {
+    copyToClipboard(text);
+  }
+  if (!ui::isAlive(shown)) co_return;
+  ui::SnackbarSpec spec;
+  spec.text = notice;
+  spec.duration = kCopiedNotice;
+  ui::showSnackbar(context.root, std::move(spec));
+}
 
 // An icon, the caption, the value and a button that copies it.
 Gtk::Box& copyRow(ScreenContext context, const ui::AliveToken& shown, CopyRow row) {
@@ -86,24 +107,6 @@ Gtk::Box& credentialCard(ScreenContext context, WindowsDialogShared& shared,
   card.pack_start(passwordRow, Gtk::PACK_SHRINK);
   card.show_all();
   return card;
-}
-
-async::Future<void> copyCredentialText(ScreenContext context, ui::AliveToken shown,
-                                       std::string text, std::string label, bool isSensitive) {
-  const std::string notice = ui::compose(
-      // TRANSLATORS: %1 is what was copied: "Username" or "Password".
-      isSensitive ? tr("%1 copied to clipboard (clears in 30s)") : tr("%1 copied to clipboard"),
-      {label});
-  if (isSensitive) {
-    ui::copySecretToClipboard(context.container.clock(), std::move(text), kPasswordWipe);
-  } else {
-    copyToClipboard(text);
-  }
-  if (!ui::isAlive(shown)) co_return;
-  ui::SnackbarSpec spec;
-  spec.text = notice;
-  spec.duration = kCopiedNotice;
-  ui::showSnackbar(context.root, std::move(spec));
 }
 
 }  // namespace torvane::app

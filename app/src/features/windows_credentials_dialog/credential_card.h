@@ -8,17 +8,11 @@
 
 #include "app/src/features/screen_context.h"
 #include "app/src/features/windows_credentials_dialog/windows_dialog_shared.h"
-#include "platform/async/future.h"
 
 namespace torvane::app {
 
 // Managed. Widget names start with `name`.
 Gtk::Box& credentialCard(ScreenContext context, WindowsDialogShared& shared,
                          const WindowsCredential& credential, const std::string& name);
-
-// Copies the text and says so for 2 s. A sensitive text goes to the clipboard as a secret that is
-// wiped 30 s later unless something else was copied meanwhile, also when the dialog is closed.
-async::Future<void> copyCredentialText(ScreenContext context, ui::AliveToken shown,
-                                       std::string text, std::string label, bool isSensitive);
 
 }  // namespace torvane::app

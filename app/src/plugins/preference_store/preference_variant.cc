@@ -44,12 +44,17 @@ std::optional<PreferenceValue> preferenceValueFromVariant(GVariant* value) {
   return std::nullopt;
 }
 
+namespace {
+
+// `s`, `as`, `x` or `b`; the result is floating.
 GVariant* preferenceToVariant(const nlohmann::json& value) {
   if (value.is_string()) return preferenceValueToVariant(value.get<std::string>());
   if (value.is_boolean()) return preferenceValueToVariant(value.get<bool>());
   if (value.is_number_integer()) return preferenceValueToVariant(value.get<std::int64_t>());
   return preferenceValueToVariant(value.get<std::vector<std::string>>());
 }
+
+}  // namespace
 
 std::optional<nlohmann::json> preferenceFromVariant(GVariant* value) {
   const std::optional<PreferenceValue> read = preferenceValueFromVariant(value);

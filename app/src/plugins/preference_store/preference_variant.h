@@ -22,9 +22,6 @@ GVariant* preferenceValueToVariant(const PreferenceValue& value);
 // From `s`, `as`, `x`, `i` or `b`; none for any other type.
 std::optional<PreferenceValue> preferenceValueFromVariant(GVariant* value);
 
-// `s`, `as`, `x` or `b`; the result is floating.
-GVariant* preferenceToVariant(const nlohmann::json& value);
-
 // From `s`, `as`, `x`, `i` or `b`; none for any other type.
 std::optional<nlohmann::json> preferenceFromVariant(GVariant* value);
 

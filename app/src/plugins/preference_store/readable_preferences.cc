@@ -60,6 +60,16 @@ bool fitsItsKey(const std::string& key, const nlohmann::json& value) {
   return true;
 }
 
+// True for the kinds of value the store keeps.
+bool isPreferenceValue(const nlohmann::json& value) {
+  if (value.is_string() || value.is_boolean() || value.is_number_integer()) return true;
+  if (!value.is_array()) return false;
+  for (const auto& element : value) {
+    if (!element.is_string()) return false;
+  }
+  return true;
+}
+
 struct Verdict {
   bool kept;
   // What was lost; empty when nothing was.
@@ -88,15 +98,6 @@ Verdict judge(const std::string& key, nlohmann::json& value) {
 }
 
 }  // namespace
-
-bool isPreferenceValue(const nlohmann::json& value) {
-  if (value.is_string() || value.is_boolean() || value.is_number_integer()) return true;
-  if (!value.is_array()) return false;
-  for (const auto& element : value) {
-    if (!element.is_string()) return false;
-  }
-  return true;
-}
 
 std::optional<ReadablePreferences> readablePreferences(const std::string& text) {
   nlohmann::json parsed = nlohmann::json::parse(withBrokenBytesMarked(text), nullptr, false);

@@ -20,7 +20,4 @@ struct ReadablePreferences {
 // left out too.
 std::optional<ReadablePreferences> readablePreferences(const std::string& text);
 
-// True for the kinds of value the store keeps.
-bool isPreferenceValue(const nlohmann::json& value);
-
 }  // namespace torvane::app

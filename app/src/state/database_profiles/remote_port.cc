@@ -6,7 +6,10 @@
 #include "app/src/services/trimmed_text.h"
 
 namespace torvane::app {
+namespace {
 
+// The text as a whole decimal number (blanks around it and a sign allowed), or none when it is
+// not one; a number too large for an int reads as none too.
 std::optional<long> parsedPort(const std::string& text) {
   const std::string typed = trimmedText(text);
   std::size_t at = 0;
@@ -22,6 +25,8 @@ std::optional<long> parsedPort(const std::string& text) {
   }
   return negative ? -value : value;
 }
+
+}  // namespace
 
 long remotePortOf(const std::string& text, DatabaseType type) {
   return parsedPort(text).value_or(bridge::defaultRemotePort(type));

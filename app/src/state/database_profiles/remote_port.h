@@ -8,9 +8,6 @@
 
 namespace torvane::app {
 
-// The text as a whole decimal number (blanks around it and a sign allowed), or none when it is
-// not one; a number too large for an int reads as none too.
-std::optional<long> parsedPort(const std::string& text);
 // The typed port, or the type's default port when the text is not a number.
 long remotePortOf(const std::string& text, DatabaseType type);
 // TCP ports are 1 to 65535; anything else would reach another port once cut to 16 bits.

@@ -1,6 +1,8 @@
 #include "app/src/state/settings/client_preference_providers.h"
 
 #include <array>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/src/plugins/preference_store/preference_keys.h"
@@ -40,20 +42,23 @@ Client clientOf(const std::array<std::pair<Client, const char*>, N>& texts, std:
   return texts.front().first;
 }
 
-}  // namespace
-
+// "remmina", "freerdp", "krdc", "gnome_connections", "mstsc".
 std::string storedText(RdpClientType client) {
   return textOf(kRdpTexts, client);
 }
+// "remmina", "tigervnc", "krdc", "vinagre".
 std::string storedText(VncClientType client) {
   return textOf(kVncTexts, client);
 }
+// Exact texts only; any other text is Remmina.
 RdpClientType rdpClientFromText(std::string_view text) {
   return clientOf(kRdpTexts, text);
 }
 VncClientType vncClientFromText(std::string_view text) {
   return clientOf(kVncTexts, text);
 }
+
+}  // namespace
 
 state::NotifierProvider<RdpClientNotifier> rdpClientProvider("rdpClientProvider");
 state::NotifierProvider<VncClientNotifier> vncClientProvider("vncClientProvider");

@@ -2,8 +2,6 @@
 #pragma once
 
 #include <optional>
-#include <string>
-#include <string_view>
 
 #include "app/src/state/settings/stored_setting_notifier.h"
 #include "platform/state/notifier_provider.h"
@@ -11,14 +9,6 @@
 #include "torvane/schema/records_vnc_client.h"
 
 namespace torvane::app {
-
-// "remmina", "freerdp", "krdc", "gnome_connections", "mstsc".
-std::string storedText(RdpClientType client);
-// "remmina", "tigervnc", "krdc", "vinagre".
-std::string storedText(VncClientType client);
-// Exact texts only; any other text is Remmina.
-RdpClientType rdpClientFromText(std::string_view text);
-VncClientType vncClientFromText(std::string_view text);
 
 // Remmina by default.
 class RdpClientNotifier : public StoredSettingNotifier<RdpClientType> {

@@ -20,8 +20,7 @@ Sessions::const_iterator findId(const Sessions& sessions, const std::string& id)
                       [&](const WorkspaceSession& s) { return s.id == id; });
 }
 
-}  // namespace
-
+// Pinned tabs first, then the others in order with each group gathered at its first member.
 std::vector<WorkspaceSession> canonicalOrder(const Sessions& sessions) {
   Sessions out;
   for (const auto& s : sessions) {
@@ -41,6 +40,7 @@ std::vector<WorkspaceSession> canonicalOrder(const Sessions& sessions) {
   return out;
 }
 
+// The groups that at least one of the sessions names, in their order.
 std::vector<WorkspaceGroup> prunedGroups(const Sessions& sessions,
                                          const std::vector<WorkspaceGroup>& groups) {
   std::vector<WorkspaceGroup> kept;
@@ -51,6 +51,8 @@ std::vector<WorkspaceGroup> prunedGroups(const Sessions& sessions,
   }
   return kept;
 }
+
+}  // namespace
 
 std::string WorkspaceNotifier::add(WorkspaceSession session, bool holdsTunnel) {
   if (holdsTunnel) ++tunnelHolds_[session.vmKey()];

@@ -68,12 +68,6 @@ class WorkspaceNotifier : public state::Notifier<WorkspaceState> {
   std::set<std::string> runningShells_;
 };
 
-// Pinned tabs first, then the others in order with each group gathered at its first member.
-std::vector<WorkspaceSession> canonicalOrder(const std::vector<WorkspaceSession>& sessions);
-// The groups that at least one of the sessions names, in their order.
-std::vector<WorkspaceGroup> prunedGroups(const std::vector<WorkspaceSession>& sessions,
-                                         const std::vector<WorkspaceGroup>& groups);
-
 extern const state::NotifierProvider<WorkspaceNotifier> workspaceProvider;
 
 }  // namespace torvane::app

@@ -104,6 +104,9 @@ std::optional<std::string> folderNameProblem(std::string_view name) {
   return std::nullopt;
 }
 
+namespace {
+
+// The part from the last "." on, lower-cased; empty for a name that only begins with a dot.
 std::string extensionOf(std::string_view name) {
   const std::string_view::size_type dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return "";
@@ -113,6 +116,8 @@ std::string extensionOf(std::string_view name) {
   }
   return extension;
 }
+
+}  // namespace
 
 PreviewKind previewKindOf(const RemoteFileEntry& entry) {
   if (entry.isDir || entry.name == "..") return PreviewKind::none;

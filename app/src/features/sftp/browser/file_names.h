@@ -22,9 +22,6 @@ std::optional<std::string> folderNameProblem(std::string_view trimmedName);
 // Without white space at either end.
 std::string trimmedName(std::string_view name);
 
-// The part from the last "." on, lower-cased; empty for a name that only begins with a dot.
-std::string extensionOf(std::string_view name);
-
 enum class PreviewKind { none, text, image };
 // Text and images by extension; folders and ".." never.
 PreviewKind previewKindOf(const RemoteFileEntry& entry);

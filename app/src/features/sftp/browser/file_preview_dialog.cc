@@ -4,6 +4,7 @@
 #include <gdk/gdkkeysyms.h>
 #include <glibmm/fileutils.h>
 #include <glibmm/main.h>
+#include <gtkmm/box.h>
 #include <gtkmm/button.h>
 #include <gtkmm/image.h>
 #include <gtkmm/label.h>
@@ -209,8 +210,8 @@ class ImagePreview : public Gtk::Stack {
   ui::AliveFlag alive_;
 };
 
-}  // namespace
-
+// The views inside the dialog, "sftp-preview-text" and "sftp-preview-image"; each reads its file
+// once it is shown.
 Gtk::Widget* makeTextPreview(std::string path) {
   return Gtk::manage(new TextPreview(std::move(path)));
 }
@@ -218,6 +219,8 @@ Gtk::Widget* makeTextPreview(std::string path) {
 Gtk::Widget* makeImagePreview(std::string path) {
   return Gtk::manage(new ImagePreview(std::move(path)));
 }
+
+}  // namespace
 
 async::Future<void> showFilePreview(ui::RootLayer& root, RemoteFileEntry entry, PreviewKind kind,
                                     std::shared_ptr<PreviewCopy> copy) {

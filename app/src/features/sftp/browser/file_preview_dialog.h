@@ -3,8 +3,6 @@
 // the dialog closes, however it is closed.
 #pragma once
 
-#include <gtkmm/box.h>
-
 #include <cstdint>
 #include <memory>
 
@@ -24,10 +22,5 @@ inline constexpr int64_t kMostPreviewPixels = 64LL * 1024 * 1024;
 // Shown; completes when the dialog has closed.
 async::Future<void> showFilePreview(ui::RootLayer& root, RemoteFileEntry entry, PreviewKind kind,
                                     std::shared_ptr<PreviewCopy> copy);
-
-// The views inside the dialog, "sftp-preview-text" and "sftp-preview-image"; each reads its file
-// once it is shown.
-Gtk::Widget* makeTextPreview(std::string path);
-Gtk::Widget* makeImagePreview(std::string path);
 
 }  // namespace torvane::app
