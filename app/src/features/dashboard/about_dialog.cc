@@ -5,6 +5,7 @@
 #include <gtkmm/scrolledwindow.h>
 
 #include "app/src/features/common/app_logo.h"
+#include "app/src/features/common/edition_chip.h"
 #include "app/src/features/common/edition_texts.h"
 #include "platform/async/future.h"
 #include "platform/ui/dialog_host.h"
@@ -31,7 +32,7 @@ Gtk::Widget& makeHeader() {
   titles.pack_start(ui::named(ui::wrappedLabel("Torvane", "title-large"), "about-product-name"),
                     Gtk::PACK_SHRINK);
   auto& versions = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-  versions.pack_start(editionChip(editionText()), Gtk::PACK_SHRINK);
+  versions.pack_start(editionChip("edition-chip"), Gtk::PACK_SHRINK);
   auto& build = ui::wrappedLabel(buildText(), "monospace caption secondary");
   build.set_line_wrap(false);
   versions.pack_start(ui::named(build, "about-build"), Gtk::PACK_SHRINK);
@@ -74,13 +75,6 @@ Gtk::Widget& makeNews() {
 }
 
 }  // namespace
-
-Gtk::Label& editionChip(const std::string& text) {
-  auto& chip = ui::styled(*Gtk::manage(new Gtk::Label(text)), "edition-chip");
-  ui::named(chip, "edition-chip");
-  chip.set_valign(Gtk::ALIGN_CENTER);
-  return chip;
-}
 
 void showAboutDialog(ScreenContext context) {
   auto& column = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16));

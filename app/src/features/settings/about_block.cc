@@ -3,6 +3,7 @@
 #include <gtkmm/box.h>
 
 #include "app/src/features/common/app_logo.h"
+#include "app/src/features/common/edition_chip.h"
 #include "app/src/features/common/edition_texts.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
@@ -11,12 +12,6 @@
 namespace torvane::app {
 
 using ui::tr;
-
-Gtk::Label& buildEditionChip(const std::string& text) {
-  auto& chip = ui::styled(*Gtk::manage(new Gtk::Label(text)), "edition-chip wide");
-  chip.set_valign(Gtk::ALIGN_CENTER);
-  return chip;
-}
 
 Gtk::Widget& buildAboutBlock() {
   auto& block =
@@ -31,8 +26,7 @@ Gtk::Widget& buildAboutBlock() {
   column.pack_start(product, Gtk::PACK_SHRINK);
 
   auto& versions = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-  versions.pack_start(ui::named(buildEditionChip(editionText()), "settings-edition"),
-                      Gtk::PACK_SHRINK);
+  versions.pack_start(ui::styled(editionChip("settings-edition"), "wide"), Gtk::PACK_SHRINK);
   auto& build =
       ui::styled(*Gtk::manage(new Gtk::Label(buildText())), "secondary monospace caption");
   versions.pack_start(build, Gtk::PACK_SHRINK);
