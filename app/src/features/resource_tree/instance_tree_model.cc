@@ -68,88 +68,61 @@ class KeySearch {
   std::size_t bestRank_ = SIZE_MAX;
 };
 
-GtkTreeModelFlags getFlags(GtkTreeModel*) {
-  return GTK_TREE_MODEL_ITERS_PERSIST;
-}
+// The rows as GtkTreeModel walks them: a tree of TreeNodes under the root the model owns.
+struct NodeRows {
+  static constexpr GtkTreeModelFlags kFlags = GTK_TREE_MODEL_ITERS_PERSIST;
 
-// The rows carry no columns: the view draws them from their TreeRow.
-gint getNColumns(GtkTreeModel*) {
-  return 0;
-}
-
-GType getColumnType(GtkTreeModel*, gint) {
-  return G_TYPE_INVALID;
-}
-
-gboolean getIter(GtkTreeModel* model, GtkTreeIter* iter, GtkTreePath* path) {
-  gint depth = 0;
-  const gint* indices = gtk_tree_path_get_indices_with_depth(path, &depth);
-  TreeNode* node = depth > 0 ? self(model)->data : nullptr;
-  for (gint level = 0; node && level < depth; ++level) {
-    node = indices[level] < 0 ? nullptr : node->child(static_cast<std::size_t>(indices[level]));
+  static gboolean getIter(GtkTreeModel* model, GtkTreeIter* iter, GtkTreePath* path) {
+    gint depth = 0;
+    const gint* indices = gtk_tree_path_get_indices_with_depth(path, &depth);
+    TreeNode* node = depth > 0 ? self(model)->data : nullptr;
+    for (gint level = 0; node && level < depth; ++level) {
+      node = indices[level] < 0 ? nullptr : node->child(static_cast<std::size_t>(indices[level]));
+    }
+    return point(model, iter, node);
   }
-  return point(model, iter, node);
-}
 
-GtkTreePath* getPath(GtkTreeModel*, GtkTreeIter* iter) {
-  return newTreePath(*nodeOf(iter));
-}
+  static GtkTreePath* getPath(GtkTreeModel*, GtkTreeIter* iter) {
+    return newTreePath(*nodeOf(iter));
+  }
 
-gboolean iterNext(GtkTreeModel* model, GtkTreeIter* iter) {
-  const TreeNode* node = nodeOf(iter);
-  return point(model, iter, node->parent->child(node->position() + 1));
-}
+  static gboolean iterNext(GtkTreeModel* model, GtkTreeIter* iter) {
+    const TreeNode* node = nodeOf(iter);
+    return point(model, iter, node->parent->child(node->position() + 1));
+  }
 
-gboolean iterPrevious(GtkTreeModel* model, GtkTreeIter* iter) {
-  const TreeNode* node = nodeOf(iter);
-  const std::size_t position = node->position();
-  return point(model, iter, position == 0 ? nullptr : node->parent->child(position - 1));
-}
+  static gboolean iterPrevious(GtkTreeModel* model, GtkTreeIter* iter) {
+    const TreeNode* node = nodeOf(iter);
+    const std::size_t position = node->position();
+    return point(model, iter, position == 0 ? nullptr : node->parent->child(position - 1));
+  }
 
-gboolean iterChildren(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter* parent) {
-  return point(model, iter, parentOrRoot(model, parent)->child(0));
-}
+  static gboolean iterChildren(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter* parent) {
+    return point(model, iter, parentOrRoot(model, parent)->child(0));
+  }
 
-gboolean iterHasChild(GtkTreeModel*, GtkTreeIter* iter) {
-  return nodeOf(iter)->childCount() > 0;
-}
+  static gboolean iterHasChild(GtkTreeModel*, GtkTreeIter* iter) {
+    return nodeOf(iter)->childCount() > 0;
+  }
 
-gint iterNChildren(GtkTreeModel* model, GtkTreeIter* iter) {
-  return static_cast<gint>(parentOrRoot(model, iter)->childCount());
-}
+  static gint iterNChildren(GtkTreeModel* model, GtkTreeIter* iter) {
+    return static_cast<gint>(parentOrRoot(model, iter)->childCount());
+  }
 
-gboolean iterNthChild(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter* parent, gint n) {
-  return point(model, iter,
-               n < 0 ? nullptr : parentOrRoot(model, parent)->child(static_cast<std::size_t>(n)));
-}
+  static gboolean iterNthChild(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter* parent,
+                               gint n) {
+    return point(model, iter,
+                 n < 0 ? nullptr : parentOrRoot(model, parent)->child(static_cast<std::size_t>(n)));
+  }
 
-gboolean iterParent(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter* child) {
-  TreeNode* parent = nodeOf(child)->parent;
-  return point(model, iter, parent->parent ? parent : nullptr);
-}
-
-void initModelInterface(gpointer interface, gpointer) {
-  auto* iface = static_cast<GtkTreeModelIface*>(interface);
-  // What every row holds.
-  iface->get_flags = getFlags;
-  iface->get_n_columns = getNColumns;
-  iface->get_column_type = getColumnType;
-  // Between paths and rows.
-  iface->get_iter = getIter;
-  iface->get_path = getPath;
-  // Along the siblings.
-  iface->iter_next = iterNext;
-  iface->iter_previous = iterPrevious;
-  // Down to the children and up to the parent.
-  iface->iter_children = iterChildren;
-  iface->iter_has_child = iterHasChild;
-  iface->iter_n_children = iterNChildren;
-  iface->iter_nth_child = iterNthChild;
-  iface->iter_parent = iterParent;
-}
+  static gboolean iterParent(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter* child) {
+    TreeNode* parent = nodeOf(child)->parent;
+    return point(model, iter, parent->parent ? parent : nullptr);
+  }
+};
 
 GType modelType() {
-  return ui::treeModelType<TreeNode>("TorvaneInstanceTreeModel", initModelInterface);
+  return ui::treeModelType<TreeNode, NodeRows>("TorvaneInstanceTreeModel");
 }
 
 }  // namespace
@@ -177,7 +150,8 @@ const TreeRow* InstanceTreeModel::rowAt(const GtkTreeIter* iter) const {
 
 const TreeRow* InstanceTreeModel::rowAt(const Gtk::TreePath& path) const {
   GtkTreeIter iter;
-  if (!getIter(model_->gobj(), &iter, const_cast<GtkTreePath*>(path.gobj()))) return nullptr;
+  if (!NodeRows::getIter(model_->gobj(), &iter, const_cast<GtkTreePath*>(path.gobj())))
+    return nullptr;
   return rowAt(&iter);
 }
 

@@ -46,77 +46,49 @@ gboolean point(GtkTreeModel* model, GtkTreeIter* iter, std::size_t position) {
   return TRUE;
 }
 
-GtkTreeModelFlags getFlags(GtkTreeModel*) {
-  return GTK_TREE_MODEL_LIST_ONLY;
-}
+// The rows as GtkTreeModel walks them: a list, none with children.
+struct ListRows {
+  static constexpr GtkTreeModelFlags kFlags = GTK_TREE_MODEL_LIST_ONLY;
 
-// The rows carry no columns: the view draws them from their entry.
-gint getNColumns(GtkTreeModel*) {
-  return 0;
-}
+  static gboolean getIter(GtkTreeModel* model, GtkTreeIter* iter, GtkTreePath* path) {
+    gint depth = 0;
+    const gint* indices = gtk_tree_path_get_indices_with_depth(path, &depth);
+    if (depth != 1 || indices[0] < 0) return point(model, iter, SIZE_MAX);
+    return point(model, iter, static_cast<std::size_t>(indices[0]));
+  }
 
-GType getColumnType(GtkTreeModel*, gint) {
-  return G_TYPE_INVALID;
-}
+  static GtkTreePath* getPath(GtkTreeModel*, GtkTreeIter* iter) {
+    return gtk_tree_path_new_from_indices(static_cast<gint>(positionOf(iter)), -1);
+  }
 
-gboolean getIter(GtkTreeModel* model, GtkTreeIter* iter, GtkTreePath* path) {
-  gint depth = 0;
-  const gint* indices = gtk_tree_path_get_indices_with_depth(path, &depth);
-  if (depth != 1 || indices[0] < 0) return point(model, iter, SIZE_MAX);
-  return point(model, iter, static_cast<std::size_t>(indices[0]));
-}
+  static gboolean iterNext(GtkTreeModel* model, GtkTreeIter* iter) {
+    return point(model, iter, positionOf(iter) + 1);
+  }
 
-GtkTreePath* getPath(GtkTreeModel*, GtkTreeIter* iter) {
-  return gtk_tree_path_new_from_indices(static_cast<gint>(positionOf(iter)), -1);
-}
+  static gboolean iterPrevious(GtkTreeModel* model, GtkTreeIter* iter) {
+    const std::size_t position = positionOf(iter);
+    return point(model, iter, position == 0 ? SIZE_MAX : position - 1);
+  }
 
-gboolean iterNext(GtkTreeModel* model, GtkTreeIter* iter) {
-  return point(model, iter, positionOf(iter) + 1);
-}
+  static gboolean iterChildren(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter* parent) {
+    return point(model, iter, parent ? SIZE_MAX : 0);
+  }
 
-gboolean iterPrevious(GtkTreeModel* model, GtkTreeIter* iter) {
-  const std::size_t position = positionOf(iter);
-  return point(model, iter, position == 0 ? SIZE_MAX : position - 1);
-}
+  static gboolean iterHasChild(GtkTreeModel*, GtkTreeIter*) { return FALSE; }
 
-gboolean iterChildren(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter* parent) {
-  return point(model, iter, parent ? SIZE_MAX : 0);
-}
+  static gint iterNChildren(GtkTreeModel* model, GtkTreeIter* iter) {
+    return iter ? 0 : static_cast<gint>(self(model)->data->count());
+  }
 
-gboolean iterHasChild(GtkTreeModel*, GtkTreeIter*) {
-  return FALSE;
-}
+  static gboolean iterNthChild(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter* parent,
+                               gint n) {
+    return point(model, iter, parent || n < 0 ? SIZE_MAX : static_cast<std::size_t>(n));
+  }
 
-gint iterNChildren(GtkTreeModel* model, GtkTreeIter* iter) {
-  return iter ? 0 : static_cast<gint>(self(model)->data->count());
-}
-
-gboolean iterNthChild(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter* parent, gint n) {
-  return point(model, iter, parent || n < 0 ? SIZE_MAX : static_cast<std::size_t>(n));
-}
-
-gboolean iterParent(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter*) {
-  return point(model, iter, SIZE_MAX);
-}
-
-void initModelInterface(gpointer interface, gpointer) {
-  auto* iface = static_cast<GtkTreeModelIface*>(interface);
-  // What every row holds.
-  iface->get_flags = getFlags;
-  iface->get_n_columns = getNColumns;
-  iface->get_column_type = getColumnType;
-  // Between paths and rows.
-  iface->get_iter = getIter;
-  iface->get_path = getPath;
-  // Along the rows; none has children.
-  iface->iter_next = iterNext;
-  iface->iter_previous = iterPrevious;
-  iface->iter_children = iterChildren;
-  iface->iter_has_child = iterHasChild;
-  iface->iter_n_children = iterNChildren;
-  iface->iter_nth_child = iterNthChild;
-  iface->iter_parent = iterParent;
-}
+  static gboolean iterParent(GtkTreeModel* model, GtkTreeIter* iter, GtkTreeIter*) {
+    return point(model, iter, SIZE_MAX);
+  }
+};
 
 // Every row may start a drag; the view decides which do and supplies their data itself.
 gboolean rowDraggable(GtkTreeDragSource*, GtkTreePath*) {
@@ -143,8 +115,8 @@ bool holds(const std::string& key, const std::string& foldedQuery) {
 }
 
 GType modelType() {
-  return ui::treeModelType<ShownRows>("TorvaneFileRowsModel", initModelInterface,
-                                      {{GTK_TYPE_TREE_DRAG_SOURCE, initDragSourceInterface}});
+  return ui::treeModelType<ShownRows, ListRows>(
+      "TorvaneFileRowsModel", {{GTK_TYPE_TREE_DRAG_SOURCE, initDragSourceInterface}});
 }
 
 }  // namespace
@@ -220,7 +192,8 @@ std::optional<std::size_t> FileRowsModel::entryAt(const GtkTreeIter* iter) const
 
 std::optional<std::size_t> FileRowsModel::entryAt(const Gtk::TreePath& path) const {
   GtkTreeIter iter;
-  if (!getIter(model_->gobj(), &iter, const_cast<GtkTreePath*>(path.gobj()))) return std::nullopt;
+  if (!ListRows::getIter(model_->gobj(), &iter, const_cast<GtkTreePath*>(path.gobj())))
+    return std::nullopt;
   return entryAt(&iter);
 }
 
