@@ -159,13 +159,8 @@ class RangeCopy {
   };
   Answer next() {
     auto reply = pipeline_.nextReply();
-    const auto it = pending_.find(reply.id);
-    if (it == pending_.end()) {
-      throw NativeErrorException("The SFTP server answered a request that was not made");
-    }
-    const Answer answer{std::move(reply), it->second.offset, it->second.length};
-    pending_.erase(it);
-    return answer;
+    const Piece piece = takeAnswered(pending_, reply.id);
+    return Answer{std::move(reply), piece.offset, piece.length};
   }
   // Throws what ended the copy, if anything did, once nothing is in flight.
   void finish() {

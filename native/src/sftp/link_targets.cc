@@ -35,16 +35,12 @@ std::vector<bool> directoriesBehindLinks(SftpSession& session,
   askMore();
   while (!asked.empty()) {
     const auto reply = pipeline.nextReply();
-    const auto it = asked.find(reply.id);
-    if (it == asked.end()) {
-      throw NativeErrorException("The SFTP server answered a request that was not made");
-    }
+    const size_t link = takeAnswered(asked, reply.id);
     if (reply.isAttributes()) {
-      directory[it->second] = parseAttributesReply(reply.body).isDirectory();
+      directory[link] = parseAttributesReply(reply.body).isDirectory();
     } else if (reply.isName() || reply.isHandle() || reply.isData) {
       throw NativeErrorException("The SFTP server sent a malformed answer");
     }
-    asked.erase(it);
     if (next < links.size() && asked.size() <= kStatsInFlight / 2) askMore();
   }
   return directory;

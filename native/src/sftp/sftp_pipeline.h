@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "native/src/core/native_errors.h"
 #include "native/src/sftp/sftp_session.h"
 
 namespace torvane::native {
@@ -93,5 +95,18 @@ class SftpPipeline {
 
 // "what: the reason" of a STATUS answer: the server's words, or its status code without them.
 std::string statusFailure(const std::string& what, const SftpPipeline::Reply& reply);
+
+// What the request `id` was sent for, taken out of `asked` (a map from the ids of the requests in
+// flight). Throws NativeErrorException for an answer to a request that was not made.
+template <class Asked>
+typename Asked::mapped_type takeAnswered(Asked& asked, uint32_t id) {
+  const auto it = asked.find(id);
+  if (it == asked.end()) {
+    throw NativeErrorException("The SFTP server answered a request that was not made");
+  }
+  typename Asked::mapped_type request = std::move(it->second);
+  asked.erase(it);
+  return request;
+}
 
 }  // namespace torvane::native

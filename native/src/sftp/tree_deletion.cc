@@ -42,12 +42,7 @@ class TreeDeletion {
     askMore();
     while (!asked_.empty()) {
       const auto reply = pipeline_.nextReply();
-      const auto it = asked_.find(reply.id);
-      if (it == asked_.end()) {
-        throw NativeErrorException("The SFTP server answered a request that was not made");
-      }
-      const Request request = std::move(it->second);
-      asked_.erase(it);
+      const Request request = takeAnswered(asked_, reply.id);
       bytesInFlight_ -= request.bytes;
       take(request, reply);
       askMore();
