@@ -6,6 +6,7 @@
 #include <gtkmm/entrycompletion.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -118,6 +119,83 @@ TEST_F(ManualInstanceDialogTest, StartsEmptyWithTheFormAndNoWayToAdd) {
   ASSERT_TRUE(zone->get_completion());
   EXPECT_EQ(zone->get_completion()->get_model()->children().size(), 25u)
       << "the zone field offers the suggested zones";
+}
+
+// The zones the zone field's completion lists for what the field holds, in list order: the rows
+// of the list its popup shows.
+std::vector<std::string> offeredZones(Gtk::Entry& zone) {
+  Glib::RefPtr<Gtk::EntryCompletion> completion = zone.get_completion();
+  completion->complete();
+  GtkTreeModel* suggested = completion->get_model()->gobj();
+  GtkTreeModel* shown = nullptr;
+  std::function<void(GtkWidget*)> look = [&](GtkWidget* widget) {
+    if (GTK_IS_TREE_VIEW(widget)) {
+      GtkTreeModel* model = gtk_tree_view_get_model(GTK_TREE_VIEW(widget));
+      if (GTK_IS_TREE_MODEL_FILTER(model) &&
+          gtk_tree_model_filter_get_model(GTK_TREE_MODEL_FILTER(model)) == suggested) {
+        shown = model;
+      }
+    }
+    if (GTK_IS_CONTAINER(widget)) {
+      GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+      for (GList* child = children; child; child = child->next) {
+        look(GTK_WIDGET(child->data));
+      }
+      g_list_free(children);
+    }
+  };
+  for (Gtk::Window* window : Gtk::Window::list_toplevels()) look(GTK_WIDGET(window->gobj()));
+  if (!shown) return {"<no list of suggestions>"};
+  std::vector<std::string> zones;
+  GtkTreeIter row;
+  for (gboolean more = gtk_tree_model_get_iter_first(shown, &row); more;
+       more = gtk_tree_model_iter_next(shown, &row)) {
+    gchar* text = nullptr;
+    gtk_tree_model_get(shown, &row, 0, &text, -1);
+    zones.emplace_back(text ? text : "");
+    g_free(text);
+  }
+  return zones;
+}
+
+struct TypedZone {
+  std::string typed;
+  std::size_t offered;
+  std::string first;
+  std::string last;
+};
+
+void PrintTo(const TypedZone& c, std::ostream* os) {
+  *os << (c.typed.empty() ? "empty" : c.typed);
+}
+
+class ZoneSuggestions : public ManualInstanceDialogTest,
+                        public ::testing::WithParamInterface<TypedZone> {};
+
+TEST_P(ZoneSuggestions, OffersTheZonesContainingTheTextInListOrder) {
+  open();
+  type("manual-instance-zone", GetParam().typed);
+  auto* zone = dynamic_cast<Gtk::Entry*>(byName("manual-instance-zone"));
+  ASSERT_NE(zone, nullptr);
+  const std::vector<std::string> offered = offeredZones(*zone);
+  ASSERT_EQ(offered.size(), GetParam().offered);
+  EXPECT_EQ(offered.front(), GetParam().first);
+  EXPECT_EQ(offered.back(), GetParam().last);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Typed, ZoneSuggestions,
+    ::testing::Values(TypedZone{"", 25, "us-central1-a", "southamerica-west1-c"},
+                      TypedZone{"west", 12, "us-west1-a", "southamerica-west1-c"},
+                      TypedZone{"EUROPE", 6, "europe-west1-b", "europe-west2-c"},
+                      TypedZone{"Asia-East1-B", 1, "asia-east1-b", "asia-east1-b"}));
+
+TEST_F(ManualInstanceDialogTest, AZoneOutsideTheListIsNotOffered) {
+  open();
+  type("manual-instance-zone", "me-central2-a");
+  auto* zone = dynamic_cast<Gtk::Entry*>(byName("manual-instance-zone"));
+  ASSERT_NE(zone, nullptr);
+  EXPECT_TRUE(offeredZones(*zone).empty());
 }
 
 struct BlankFields {

@@ -2,9 +2,7 @@
 #pragma once
 
 #include <array>
-#include <string>
 #include <string_view>
-#include <vector>
 
 namespace torvane::app {
 
@@ -21,8 +19,5 @@ inline constexpr std::array<std::string_view, 25> kSuggestedZones = {
 // Whether `zone` is offered for the typed text: every zone for an empty text, otherwise those
 // containing it, letter case ignored.
 bool zoneMatches(std::string_view zone, std::string_view typed);
-
-// The offered zones for the typed text, in list order.
-std::vector<std::string> zoneSuggestions(std::string_view typed);
 
 }  // namespace torvane::app
