@@ -3,7 +3,6 @@
 #include "app/src/features/resource_tree/account_grouping.h"
 #include "app/src/features/resource_tree/loaded_instances.h"
 #include "app/src/features/resource_tree/project_filter_label.h"
-#include "app/src/features/resource_tree/tunnel_activity.h"
 #include "tests/ui/resource_tree/tree_test_support.h"
 
 namespace torvane::app::testing {
@@ -108,23 +107,6 @@ TEST(LoadedInstances, GiveTheMatchesInTheirOrder) {
   filter.searchText = "web";
   EXPECT_THAT(all.matching(filter), ::testing::ElementsAre(0u, 1u, 3u));
   EXPECT_EQ(all[3].instance.name, "web-1");
-}
-
-TEST(ActiveTunnel, NeedsAConnectedTunnelOfExactlyThatVm) {
-  TunnelState reconnecting;
-  reconnecting.status = TunnelStatus::reconnecting;
-  TunnelState connected;
-  connected.status = TunnelStatus::connected;
-  const TunnelTable table =
-      TunnelTable().with("p:z:web:22", reconnecting).with("p:z:web-1:22", connected);
-  const InstanceRef web{"p", "z", "web"};
-  EXPECT_FALSE(hasAnyActiveTunnel(table, web));
-  EXPECT_TRUE(hasAnyActiveTunnel(table, {"p", "z", "web-1"}));
-  EXPECT_FALSE(hasAnyActiveTunnel(table, {"p", "z", "web-"}));
-  EXPECT_TRUE(hasAnyActiveTunnel(table.with("p:z:web:3389", connected), web));
-  EXPECT_FALSE(hasAnyActiveTunnel(table, {"q", "z", "web-1"})) << "a namesake in another project";
-  EXPECT_FALSE(hasAnyActiveTunnel(table, {"p", "y", "web-1"})) << "a namesake in another zone";
-  EXPECT_FALSE(hasAnyActiveTunnel(TunnelTable(), web));
 }
 
 TEST(ProjectFilterLabel, CutsIdsLongerThanTwentyCharacters) {

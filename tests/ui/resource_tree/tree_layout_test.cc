@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <numeric>
 
 #include "app/src/features/resource_tree/tree_layout.h"
@@ -126,6 +127,37 @@ TEST_F(TreeLayoutTest, ShowsNoAccountTileWhenTheShownProjectsShareOneAccount) {
   EXPECT_EQ(shape({{"a-proj", makeInstance("a1", "RUNNING", "z")},
                    {"c-proj", makeInstance("c1", "RUNNING", "z")}}),
             expected);
+}
+
+TEST_F(TreeLayoutTest, AnInstanceIsTunnelledOnlyByAConnectedTunnelOfExactlyThatVm) {
+  TunnelState reconnecting;
+  reconnecting.status = TunnelStatus::reconnecting;
+  TunnelState connected;
+  connected.status = TunnelStatus::connected;
+  const std::vector<ProjectAwareInstance> vms = {{"p", makeInstance("web", "RUNNING", "z")},
+                                                 {"p", makeInstance("web-1", "RUNNING", "z")},
+                                                 {"p", makeInstance("web-", "RUNNING", "z")},
+                                                 {"q", makeInstance("web-1", "RUNNING", "z")},
+                                                 {"p", makeInstance("web-1", "RUNNING", "y")}};
+  // Each instance row's key and whether it shows as tunnelled.
+  const auto tunnelled = [&] {
+    std::map<std::string, bool> marks;
+    for (const TreeRow& row : layout(vms)) {
+      if (row.kind == TreeRowKind::instance) marks[std::string(row.key)] = row.tunnelled;
+    }
+    return marks;
+  };
+  tunnels = TunnelTable().with("p:z:web:22", reconnecting).with("p:z:web-1:22", connected);
+  const std::map<std::string, bool> marks = tunnelled();
+  EXPECT_FALSE(marks.at("p:z:web"));
+  EXPECT_TRUE(marks.at("p:z:web-1"));
+  EXPECT_FALSE(marks.at("p:z:web-"));
+  EXPECT_FALSE(marks.at("q:z:web-1")) << "a namesake in another project";
+  EXPECT_FALSE(marks.at("p:y:web-1")) << "a namesake in another zone";
+  tunnels = tunnels.with("p:z:web:3389", connected);
+  EXPECT_TRUE(tunnelled().at("p:z:web"));
+  tunnels = TunnelTable();
+  EXPECT_FALSE(tunnelled().at("p:z:web"));
 }
 
 TEST_F(TreeLayoutTest, DescribesEachInstanceByItsTunnelAndStatus) {

@@ -11,8 +11,4 @@ ConnectedTunnelInstances::ConnectedTunnelInstances(const TunnelTable& tunnels) {
   }
 }
 
-bool hasAnyActiveTunnel(const TunnelTable& tunnels, const InstanceRef& instance) {
-  return ConnectedTunnelInstances(tunnels).contains(instance);
-}
-
 }  // namespace torvane::app

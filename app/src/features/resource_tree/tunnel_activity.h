@@ -9,10 +9,8 @@
 
 namespace torvane::app {
 
-// True when a "connected" tunnel's key is the instance's key followed by ":" and a port.
-bool hasAnyActiveTunnel(const TunnelTable& tunnels, const InstanceRef& instance);
-
-// The same test for many instances against one table, without scanning it per instance.
+// The instances that have a "connected" tunnel, one whose key is the instance's key followed by
+// ":" and a port: many instances are tested against one table without scanning it per instance.
 class ConnectedTunnelInstances {
  public:
   explicit ConnectedTunnelInstances(const TunnelTable& tunnels);
