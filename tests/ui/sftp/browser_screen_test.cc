@@ -305,6 +305,18 @@ TEST_F(BrowserScreenTest, SearchFiltersMarksAndClearsWhileTheFieldKeepsItsText) 
   EXPECT_EQ(byName("sftp-search-clear"), nullptr);
 }
 
+// Lower-casing may change a name's length ("İ"): the rows kept are still those the marks show.
+TEST_F(BrowserScreenTest, TheFilterFindsWhatTheMarksShow) {
+  for (const char* name : {"İstanbul.log", "Ankara.log", "notes", "ISTANBUL.md"}) {
+    fixtures::writeFile(home_ / name, "");
+  }
+  SftpBrowserBody& body = open(home());
+  type("istanbul");
+  EXPECT_EQ(rowTitles(body.list()), (std::vector<std::string>{"ISTANBUL.md", "İstanbul.log"}));
+  type("");
+  EXPECT_EQ(body.list().shownCount(), 4u);
+}
+
 TEST_F(BrowserScreenTest, AnEmptyFolderSaysSoAndTheToolbarWaitsForAListing) {
   remote_->holdListings(true);
   open();

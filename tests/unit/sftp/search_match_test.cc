@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/sftp/browser/sftp_browser_state.h"
-
 namespace torvane::app {
 namespace {
 
@@ -50,23 +48,6 @@ TEST(SearchMatchTest, NeverCutsACharacter) {
   for (const MarkedRun& run : runs) {
     EXPECT_TRUE(g_utf8_validate(run.text.data(), static_cast<gssize>(run.text.size()), nullptr));
   }
-}
-
-TEST(SearchMatchTest, TheFilterFindsWhatTheMarksShow) {
-  SftpBrowserState state;
-  std::vector<RemoteFileEntry> files;
-  for (const char* name : {"İstanbul.log", "Ankara.log", "notes", "ISTANBUL.md"}) {
-    RemoteFileEntry entry;
-    entry.name = name;
-    files.push_back(entry);
-  }
-  state.files = wire::makeList(files);
-  state.searchQuery = "istanbul";
-  std::vector<std::string> names;
-  for (const RemoteFileEntry& entry : state.filteredFiles()) names.push_back(entry.name);
-  EXPECT_EQ(names, (std::vector<std::string>{"İstanbul.log", "ISTANBUL.md"}));
-  state.searchQuery = "";
-  EXPECT_EQ(state.filteredFiles().size(), 4u);
 }
 
 }  // namespace

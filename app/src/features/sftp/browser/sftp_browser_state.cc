@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "app/src/features/sftp/browser/search_match.h"
-
 namespace torvane::app {
 
 SftpBrowserState SftpBrowserState::copyWith(SftpBrowserChange change) const {
@@ -16,16 +14,6 @@ SftpBrowserState SftpBrowserState::copyWith(SftpBrowserChange change) const {
   next.operationInProgress = std::move(change.operationInProgress);
   next.progress = change.progress;
   return next;
-}
-
-std::vector<RemoteFileEntry> SftpBrowserState::filteredFiles() const {
-  if (searchQuery.empty()) return *files;
-  const std::string query = foldedForSearch(searchQuery);
-  std::vector<RemoteFileEntry> matching;
-  for (const RemoteFileEntry& entry : *files) {
-    if (foldedForSearch(entry.name).find(query) != std::string::npos) matching.push_back(entry);
-  }
-  return matching;
 }
 
 }  // namespace torvane::app

@@ -4,7 +4,6 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "torvane/schema/records_sftp.h"
 #include "torvane/schema/wire.h"
@@ -37,9 +36,6 @@ struct SftpBrowserState {
   std::string searchQuery;
 
   SftpBrowserState copyWith(SftpBrowserChange change) const;
-  // The files whose lower-cased name holds the lower-cased search text, in listing order; all of
-  // them for an empty search.
-  std::vector<RemoteFileEntry> filteredFiles() const;
 
   bool operator==(const SftpBrowserState&) const = default;
 };
