@@ -83,10 +83,6 @@ std::optional<PreferenceLoadProblem> Preferences::takeLoadProblem() {
   return std::exchange(loadProblem_, std::nullopt);
 }
 
-bool Preferences::containsKey(const std::string& key) const {
-  return values_.contains(key);
-}
-
 std::optional<std::string> Preferences::getString(const std::string& key) const {
   return typed<std::string>(values_, key, "a text");
 }

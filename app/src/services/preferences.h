@@ -35,7 +35,6 @@ class Preferences : public std::enable_shared_from_this<Preferences> {
   // call hands it over, later ones give none.
   std::optional<PreferenceLoadProblem> takeLoadProblem();
 
-  bool containsKey(const std::string& key) const;
   // None when the key is missing; a value of another kind counts as missing (and is logged).
   std::optional<std::string> getString(const std::string& key) const;
   std::optional<std::vector<std::string>> getStringList(const std::string& key) const;

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <iterator>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
 #include <sstream>
 
@@ -42,9 +43,40 @@ std::vector<std::string> filesIn(const std::filesystem::path& directory) {
 
 using PreferenceStoreTest = PreferenceStoreFixture;
 
+// The kind the application keeps under the key; none for a key it does not know.
+std::optional<preference_keys::Kind> kindOf(const std::string& key) {
+  const auto known =
+      std::find_if(std::begin(preference_keys::kKinds), std::end(preference_keys::kKinds),
+                   [&](const auto& entry) { return key == entry.key; });
+  if (known == std::end(preference_keys::kKinds)) return std::nullopt;
+  return known->kind;
+}
+
+// Whether the application reads a value of any kind under the key.
+bool readsAnyValue(const Preferences& preferences, const std::string& key) {
+  return preferences.getString(key) || preferences.getStringList(key) || preferences.getInt(key) ||
+         preferences.getBool(key);
+}
+
+// Whether the application reads a value under the key through the getter of the kind it keeps
+// there.
+bool readsItsValue(const Preferences& preferences, const std::string& key) {
+  switch (kindOf(key).value()) {
+    case preference_keys::Kind::text:
+      return preferences.getString(key).has_value();
+    case preference_keys::Kind::textList:
+      return preferences.getStringList(key).has_value();
+    case preference_keys::Kind::integer:
+      return preferences.getInt(key).has_value();
+    case preference_keys::Kind::boolean:
+      return preferences.getBool(key).has_value();
+  }
+  return false;
+}
+
 TEST_F(PreferenceStoreTest, MissingFileGivesNoPreferences) {
   auto preferences = loadPreferences();
-  EXPECT_FALSE(preferences->containsKey("theme_mode"));
+  EXPECT_FALSE(readsAnyValue(*preferences, "theme_mode"));
   EXPECT_EQ(preferences->getString("theme_mode"), std::nullopt);
   EXPECT_FALSE(std::filesystem::exists(file_));
 }
@@ -79,7 +111,7 @@ TEST_F(PreferenceStoreTest, ChangesAreSeenAtOnceBeforeTheyAreSaved) {
   EXPECT_EQ(preferences->getString("rdp_client"), "krdc");
   awaitFuture(saving).value();
   auto removing = preferences->remove("rdp_client");
-  EXPECT_FALSE(preferences->containsKey("rdp_client"));
+  EXPECT_FALSE(readsAnyValue(*preferences, "rdp_client"));
   awaitFuture(removing).value();
   EXPECT_EQ(readJson(file_), nlohmann::json::object());
 }
@@ -127,7 +159,7 @@ TEST_P(BrokenPreferenceFileTest, IsKeptAsideAndTheDefaultsAreUsed) {
   writeText(file_, GetParam());
   AppLogCapture log;
   auto preferences = loadPreferences();
-  EXPECT_FALSE(preferences->containsKey("theme_mode"));
+  EXPECT_FALSE(readsAnyValue(*preferences, "theme_mode"));
 
   const auto aside = file_.parent_path() / kAside;
   ASSERT_TRUE(std::filesystem::exists(aside));
@@ -159,7 +191,7 @@ TEST_P(UnknownValueKindTest, DropsOnlyThatValueAndKeepsTheFileAside) {
   EXPECT_EQ(preferences->getString("theme_mode"), "dark");
   EXPECT_EQ(preferences->getStringList("favorite_vms"), std::vector<std::string>{"p:z:a"});
   EXPECT_EQ(preferences->getInt("auto_refresh_interval"), 60);
-  EXPECT_FALSE(preferences->containsKey("broken"));
+  EXPECT_FALSE(readsAnyValue(*preferences, "broken"));
   const auto aside = file_.parent_path() / kAside;
   EXPECT_EQ(textOf(aside), original);
   EXPECT_EQ(readJson(file_), nlohmann::json::parse(R"({"theme_mode": "dark",
@@ -213,7 +245,8 @@ TEST_F(PreferenceStoreTest, OnlyWhatCannotBeReadIsDroppedTheFileKeptAsideAndTheU
     restart();
     auto preferences = loadPreferences();
     const nlohmann::json kept = nlohmann::json::parse(c.kept);
-    for (const auto& [key, value] : kept.items()) EXPECT_TRUE(preferences->containsKey(key)) << key;
+    for (const auto& [key, value] : kept.items())
+      EXPECT_TRUE(readsItsValue(*preferences, key)) << key;
     EXPECT_EQ(readJson(file_), kept);
     const auto aside = file_.parent_path() / kAside;
     EXPECT_EQ(textOf(aside), c.original) << "nothing of the file is lost";
@@ -256,16 +289,14 @@ TEST_F(PreferenceStoreTest, EveryKeyHoldingAValueOfAnotherKindIsDroppedAndTheUse
   ASSERT_GE(keys.size(), 10u) << "the declarations were not found";
   for (const std::string& key : keys) {
     SCOPED_TRACE(key);
-    const auto known =
-        std::find_if(std::begin(preference_keys::kKinds), std::end(preference_keys::kKinds),
-                     [&](const auto& entry) { return key == entry.key; });
-    ASSERT_NE(known, std::end(preference_keys::kKinds)) << "the key has no kind";
+    const std::optional<preference_keys::Kind> kind = kindOf(key);
+    ASSERT_TRUE(kind.has_value()) << "the key has no kind";
     std::filesystem::remove_all(file_.parent_path());
-    writeText(file_, nlohmann::json{{key, valueOfAnotherKind(known->kind)}}.dump());
+    writeText(file_, nlohmann::json{{key, valueOfAnotherKind(*kind)}}.dump());
     restart();
     auto preferences = loadPreferences();
 
-    EXPECT_FALSE(preferences->containsKey(key));
+    EXPECT_FALSE(readsAnyValue(*preferences, key));
     const auto problem = preferences->takeLoadProblem();
     ASSERT_TRUE(problem.has_value());
     EXPECT_EQ(problem->kind, PreferenceLoadProblem::Kind::valuesDropped);
@@ -330,7 +361,7 @@ TEST_F(PreferenceStoreTest, AFolderThatCannotBeReadIsReportedAndItsFileNeverRepl
     AppLogCapture log;
     preferences = loadPreferences();
     problem = preferences->takeLoadProblem();
-    EXPECT_FALSE(preferences->containsKey("theme_mode"));
+    EXPECT_FALSE(readsAnyValue(*preferences, "theme_mode"));
     EXPECT_TRUE(awaitFuture(preferences->setString("theme_mode", "light")).hasError());
   }
   std::filesystem::permissions(file_.parent_path(), std::filesystem::perms::owner_all);
