@@ -6,7 +6,9 @@
 #include <gtkmm/box.h>
 
 #include <ostream>
+#include <string>
 #include <tuple>
+#include <utility>
 
 #include "app/src/features/common/expandable_tile.h"
 #include "app/src/features/connectivity_doctor/connectivity_doctor.h"
@@ -14,6 +16,19 @@
 #include "tests/ui/tools_support/tool_screen_test.h"
 
 namespace torvane::app::testing {
+
+// A check of the doctor's report, as the native core words it.
+inline DoctorCheckResult reportedCheck(std::string id, std::string name,
+                                       DoctorCheckCategory category, DoctorCheckStatus status,
+                                       std::string message) {
+  DoctorCheckResult check;
+  check.id = std::move(id);
+  check.name = std::move(name);
+  check.category = category;
+  check.status = status;
+  check.message = std::move(message);
+  return check;
+}
 
 template <class Row>
 class OutsideTextTable

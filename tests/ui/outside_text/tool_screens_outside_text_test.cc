@@ -140,12 +140,9 @@ std::vector<Drawn> creatingASnapshot(ToolScreensOutsideText& t, const HostileTex
 }
 
 std::vector<Drawn> doctorCheck(ToolScreensOutsideText& t, const HostileText& hostile) {
-  DoctorCheckResult check;
-  check.id = "vm_running";
-  check.name = "VM running";
-  check.category = DoctorCheckCategory::vmStatus;
-  check.status = DoctorCheckStatus::warning;
-  check.message = "The VM is TERMINATED" + hostile.raw + "STOPPED";
+  DoctorCheckResult check =
+      reportedCheck("vm_running", "VM running", DoctorCheckCategory::vmStatus,
+                    DoctorCheckStatus::warning, "The VM is TERMINATED" + hostile.raw + "STOPPED");
   check.suggestion = "Wait for " + hostile.raw + " to end";
   check.details = "The instance said " + hostile.raw + " and no more";
   t.openDoctorWith(check);
@@ -201,12 +198,8 @@ std::vector<Drawn> sshfsRefusedMount(ToolScreensOutsideText& t, const HostileTex
 }
 
 std::vector<Drawn> doctorFixQuestion(ToolScreensOutsideText& t, const HostileText& hostile) {
-  DoctorCheckResult check;
-  check.id = "vm_running";
-  check.name = "VM running";
-  check.category = DoctorCheckCategory::vmStatus;
-  check.status = DoctorCheckStatus::fail;
-  check.message = "The VM is TERMINATED";
+  DoctorCheckResult check = reportedCheck("vm_running", "VM running", DoctorCheckCategory::vmStatus,
+                                          DoctorCheckStatus::fail, "The VM is TERMINATED");
   check.fixAction = "start_vm";
   t.openDoctorWith(check, "web" + hostile.raw + "-1");
   t.press("doctor-check-0-fix");
