@@ -3,6 +3,7 @@
 // each picture was written and that the dialog shows its data; how they look is for people to
 // judge.
 #include <gtest/gtest.h>
+#include <gtkmm/button.h>
 #include <gtkmm/treeview.h>
 #include <gtkmm/window.h>
 
@@ -57,7 +58,7 @@ WindowsCredential credentialOf(const std::string& instance, const std::string& u
   return c;
 }
 
-enum class Tool { sshfs, windows, database, accounts };
+enum class Tool { sshfs, sshfsRefused, windows, database, accounts };
 
 struct Picture {
   const char* file;
@@ -66,6 +67,8 @@ struct Picture {
   // A text the dialog shows once its data is in.
   const char* shown;
   const char* locale = "en";
+  // For a mount that sshfs refuses: what the dialog says once Mount was pressed.
+  const char* refused = nullptr;
 };
 
 void PrintTo(const Picture& picture, std::ostream* out) {
@@ -141,6 +144,7 @@ class ToolDialogScreenshots : public ScreenTest, public ::testing::WithParamInte
     const ScreenContext onTop{app_->root(), container()};
     switch (GetParam().tool) {
       case Tool::sshfs:
+      case Tool::sshfsRefused:
         async::spawn(showSshfsMountDialog(onTop, {"alpha-project", kZone, "web-frontend"}, 40022));
         break;
       case Tool::windows:
@@ -183,6 +187,18 @@ TEST_P(ToolDialogScreenshots, TheDialogShowsItsDataAndIsWrittenAsPicture) {
   openTool();
   ASSERT_TRUE(pumpUntil([&] { return shows(GetParam().shown); }))
       << "the dialog never showed " << GetParam().shown;
+  if (GetParam().refused != nullptr) {
+    core().replyValue(op("startConnection"), uint16_t{40022});
+    core().replyValue(op("sshfsMount"),
+                      MountResult{false, std::nullopt,
+                                  "sshfs could not mount /home: read: Connection reset by peer",
+                                  "/home/ada/gcp-mounts/web-frontend-home"});
+    auto* mount = dynamic_cast<Gtk::Button*>(ui::findByName(app_->root(), "sshfs-mount"));
+    ASSERT_NE(mount, nullptr);
+    mount->clicked();
+    ASSERT_TRUE(pumpUntil([&] { return shows(GetParam().refused); }))
+        << "the dialog never said " << GetParam().refused;
+  }
   bool drawn = false;
   sigc::connection frames = toplevel_.signal_draw().connect(
       [&drawn](const Cairo::RefPtr<Cairo::Context>&) {
@@ -208,6 +224,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "/home/ada/gcp-mounts/web-frontend-home"},
         Picture{"sshfs-mount-dialog-dark.png", "dark", Tool::sshfs,
                 "/home/ada/gcp-mounts/web-frontend-home"},
+        Picture{"sshfs-refused-mount-light-en.png", "light", Tool::sshfsRefused,
+                "/home/ada/gcp-mounts/web-frontend-home", "en", "sshfs could not mount /home."},
+        Picture{"sshfs-refused-mount-dark-es.png", "dark", Tool::sshfsRefused,
+                "/home/ada/gcp-mounts/web-frontend-home", "es", "sshfs no pudo montar /home."},
         Picture{"windows-password-dialog-light.png", "light", Tool::windows,
                 "Generated Credential"},
         Picture{"windows-password-dialog-dark.png", "dark", Tool::windows, "Generated Credential"},
