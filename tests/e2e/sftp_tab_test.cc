@@ -12,6 +12,7 @@
 #include <gtkmm/window.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -318,6 +319,15 @@ class SftpTabEndToEnd : public ::testing::Test {
   static fixtures::SshdServer* betaTwin_;
   static fixtures::LocalCloud* cloud_;
   static TorvaneMessenger* messenger_;
+  // Gone, or a zombie: a killed process's signal has done its work.
+  static bool hasEnded(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const size_t name = line.rfind(')');
+    return name == std::string::npos || line.compare(name + 2, 1, "Z") == 0;
+  }
+
   // The pid of the newest tunnel CLI run to `vm`'s port 22 (the wrapper execs the CLI).
   static int tunnelPidOf(const std::string& vm) {
     int pid = -1;
@@ -462,7 +472,12 @@ TEST_F(SftpTabEndToEnd, ATabFollowsItsTunnelReconnectedOnANewPortWithNoButtonPre
   const int oldPort = *tunnel()->localPort;
   const int pid = tunnelPidOf(kVm);
   ASSERT_GT(pid, 0);
-  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  // The CLI and what it started, as a fault of the network ends them.
+  const pid_t group = ::getpgid(pid);
+  ASSERT_GT(group, 0);
+  ASSERT_EQ(::kill(-group, SIGKILL), 0);
+  // Once the kernel has ended it, as a health check then sees it.
+  ASSERT_TRUE(pumpUntil([&] { return hasEnded(pid); }));
 
   // The first tick finds it dead; the one after opens it again.
   ticks_.advance(app::ConnectionsNotifier::kHealthCheckPeriod);
