@@ -479,10 +479,17 @@ TEST_F(SftpTabEndToEnd, ATabFollowsItsTunnelReconnectedOnANewPortWithNoButtonPre
   // Once the kernel has ended it, as a health check then sees it.
   ASSERT_TRUE(pumpUntil([&] { return hasEnded(pid); }));
 
-  // The first tick finds it dead; the one after opens it again.
-  ticks_.advance(app::ConnectionsNotifier::kHealthCheckPeriod);
-  ASSERT_TRUE(pumpUntil([&] { return tunnel()->status == app::TunnelStatus::reconnecting; },
-                        std::chrono::seconds(120)));
+  // A tick finds it dead (the next one, once the one before has been checked: the CLI's end may
+  // reach the native core a moment after the kernel's); the one after opens it again.
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        const app::TunnelStatePtr entry = tunnel();
+        if (entry->status == app::TunnelStatus::reconnecting) return true;
+        if (entry->lastHealthCheck == ticks_.now())
+          ticks_.advance(app::ConnectionsNotifier::kHealthCheckPeriod);
+        return false;
+      },
+      std::chrono::seconds(120)));
   ticks_.advance(app::ConnectionsNotifier::kHealthCheckPeriod);
   ASSERT_TRUE(pumpUntil([&] { return tunnel()->status == app::TunnelStatus::connected; },
                         std::chrono::seconds(180)))
