@@ -64,7 +64,7 @@ struct InstanceAction {
   const char* menuLabel = nullptr;
   const char* iconName = nullptr;
   // The button's tint and the menu icon's colour; none: the theme's own.
-  std::optional<ui::Argb> hue;
+  std::optional<ui::Argb> hue = std::nullopt;
   // The grid holds the action while `inOverview` holds; the grid and the menu enable it while
   // `enabled` holds.
   FactsTest inOverview = alwaysApplies;
