@@ -280,7 +280,8 @@ void SerialConsoleTab::exportLogs() {
   try {
     folder = serialExportFolder();
     path = folder / serialExportFileName(vm_.name, localDateTime(context_.container.clock().now()));
-    writeTextFile(path, output->contents);
+    // As shown and copied: the VM's own escape sequences would run in a terminal that shows it.
+    writeTextFile(path, ui::visibleLines(output->contents));
   } catch (...) {
     showFailureSnackbar(context_.root, ui::compose(tr("Export failed: %1"),
                                                    {async::printedForm(std::current_exception())}));
