@@ -109,6 +109,7 @@ void HostKeyChangedPanel::focusSafeChoice() {
 }
 
 void HostKeyChangedPanel::relabel() {
+  // TRANSLATORS: %1 is the VM's name.
   title_.set_text(ui::compose(ui::tr("The host key of %1 has changed"), {vm_.name}));
   explanation_.set_text(
       ui::tr("The VM offered another host key than the one pinned at the first connection, so "
@@ -137,6 +138,7 @@ async::Future<void> HostKeyChangedPanel::forget(ui::AliveToken alive) {
   // Copied: the panel may be gone once the user has answered.
   const InstanceRef vm = vm_;
   std::string question =
+      // TRANSLATORS: %1 is the VM's name.
       ui::compose(ui::tr("The next connection to %1 pins whatever key it offers then. Do this only "
                          "if the VM was re-created or its key was replaced."),
                   {vm_.name});
