@@ -258,7 +258,7 @@ bool NewConnectionTab::shown(const ui::AliveToken& alive) const {
 
 async::Future<void> NewConnectionTab::connect(DatabaseLaunch launch) {
   const ui::AliveToken alive = alive_.token();
-  // TRANSLATORS: %1 is the error message of why the database client could not be started.
+  // TRANSLATORS: %1 is the error message of why the database connection could not be opened.
   const std::string failedPrefix = tr("Connection failed: %1");
   // TRANSLATORS: %1 is the database client program that was started, e.g. "psql".
   const std::string launched = tr("Launched %1");

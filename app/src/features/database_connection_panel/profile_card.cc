@@ -101,7 +101,7 @@ void ProfileCard::render() {
 
 async::Future<void> ProfileCard::quickConnect() {
   const ui::AliveToken alive = alive_.token();
-  // TRANSLATORS: %1 is the error message of why the database client could not be started.
+  // TRANSLATORS: %1 is the error message of why the database connection could not be opened.
   const std::string failedPrefix = tr("Connection failed: %1");
   const std::string launched = tr("Launched %1");
   const std::string opening = tr("Creating tunnel to port %1…");
