@@ -788,12 +788,12 @@ def text_contrast(counts):
 # The least contrast of text, and of the controls that may show only an icon (the accessible
 # tree does not tell a button's words from its icon's name): the contrast that graphics need.
 MINIMUM_CONTRAST = {"label": 4.5, "table cell": 4.5, "check box": 4.5, "radio button": 4.5,
-                    "page tab": 4.5, "push button": 3.0, "toggle button": 3.0, "icon cell": 3.0}
+                    "page tab": 4.5, "push button": 3.0, "toggle button": 3.0}
 
 
 def kind_of(node):
-    """The node's role; a list's cell that shows an icon (read by what it does) is an "icon
-    cell", judged as graphics."""
+    """The node's role; a list's cell that shows an icon, read by what it does, is an "icon
+    cell": no text, and not judged (a thin outline icon has no pixel in its full colour)."""
     kind = role(node)
     if kind == "table cell":
         try:

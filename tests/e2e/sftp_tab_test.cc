@@ -12,6 +12,7 @@
 #include <gtkmm/window.h>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -357,6 +358,15 @@ class SftpTabEndToEnd : public ::testing::Test {
   static fixtures::HostileSftpServer* oddNames_;
   static fixtures::LocalCloud* cloud_;
   static TorvaneMessenger* messenger_;
+  // Gone, or a zombie: a killed process's signal has done its work.
+  static bool hasEnded(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const size_t name = line.rfind(')');
+    return name == std::string::npos || line.compare(name + 2, 1, "Z") == 0;
+  }
+
   // The pid of the newest tunnel CLI run to `vm`'s port 22 (the wrapper execs the CLI).
   static int tunnelPidOf(const std::string& vm) {
     int pid = -1;
@@ -579,12 +589,24 @@ TEST_F(SftpTabEndToEnd, ATabFollowsItsTunnelReconnectedOnANewPortWithNoButtonPre
   const int oldPort = *tunnel()->localPort;
   const int pid = tunnelPidOf(kVm);
   ASSERT_GT(pid, 0);
-  ASSERT_EQ(::kill(pid, SIGKILL), 0);
+  // The CLI and what it started, as a fault of the network ends them.
+  const pid_t group = ::getpgid(pid);
+  ASSERT_GT(group, 0);
+  ASSERT_EQ(::kill(-group, SIGKILL), 0);
+  // Once the kernel has ended it, as a health check then sees it.
+  ASSERT_TRUE(pumpUntil([&] { return hasEnded(pid); }));
 
-  // The first tick finds it dead; the one after opens it again.
-  ticks_.advance(app::ConnectionsNotifier::kHealthCheckPeriod);
-  ASSERT_TRUE(pumpUntil([&] { return tunnel()->status == app::TunnelStatus::reconnecting; },
-                        std::chrono::seconds(120)));
+  // A tick finds it dead (the next one, once the one before has been checked: the CLI's end may
+  // reach the native core a moment after the kernel's); the one after opens it again.
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        const app::TunnelStatePtr entry = tunnel();
+        if (entry->status == app::TunnelStatus::reconnecting) return true;
+        if (entry->lastHealthCheck == ticks_.now())
+          ticks_.advance(app::ConnectionsNotifier::kHealthCheckPeriod);
+        return false;
+      },
+      std::chrono::seconds(120)));
   ticks_.advance(app::ConnectionsNotifier::kHealthCheckPeriod);
   ASSERT_TRUE(pumpUntil([&] { return tunnel()->status == app::TunnelStatus::connected; },
                         std::chrono::seconds(180)))

@@ -440,8 +440,9 @@ TEST_F(SerialConsoleTest, SpanishTexts) {
 class SerialOutsideText : public SerialSelectionTest,
                           public ::testing::WithParamInterface<torvane::testing::HostileText> {};
 
-TEST_P(SerialOutsideText, TheLinesAndEveryCopyShowWhatTheOutputHides) {
+TEST_P(SerialOutsideText, TheLinesEveryCopyAndTheExportShowWhatTheOutputHides) {
   const torvane::testing::HostileText& hostile = GetParam();
+  const std::filesystem::path downloads = useDownloadsFolder();
   openWith("boot " + hostile.raw + "ok\r\nlogin: ");
   const std::string shown = "boot " + hostile.shownInLines() + "ok\nlogin: ";
   EXPECT_EQ(consoleText(), shown + "\n");
@@ -451,6 +452,13 @@ TEST_P(SerialOutsideText, TheLinesAndEveryCopyShowWhatTheOutputHides) {
   EXPECT_EQ(clipboardSeenByAnotherClient(), shown);
   key(GDK_KEY_a, GDK_CONTROL_MASK);
   EXPECT_EQ(copied(), shown);
+
+  press("serial-export");
+  std::vector<std::filesystem::path> written;
+  for (const auto& entry : std::filesystem::directory_iterator(downloads))
+    written.push_back(entry.path());
+  ASSERT_EQ(written.size(), 1u) << snackbar();
+  EXPECT_EQ(torvane::fixtures::readFile(written[0]), shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(HostileSet, SerialOutsideText,

@@ -123,12 +123,9 @@ HandedCommand copyingADoctorCommand(CommandsOutsideText& t, const std::string& n
   // The native core words its commands with the same shell words; the screen hands them on.
   const Words meant = gcloud({"compute", "firewall-rules", "create", "allow-iap",
                               "--network=net" + name, "--project=alpha-project"});
-  DoctorCheckResult check;
-  check.id = "iap_firewall";
-  check.name = "IAP firewall rule";
-  check.category = DoctorCheckCategory::iapNetwork;
-  check.status = DoctorCheckStatus::fail;
-  check.message = "No firewall rule admits IAP";
+  DoctorCheckResult check =
+      reportedCheck("iap_firewall", "IAP firewall rule", DoctorCheckCategory::iapNetwork,
+                    DoctorCheckStatus::fail, "No firewall rule admits IAP");
   check.command = schema::shellLine(meant);
   t.openDoctorWith(check);
   t.press("doctor-check-0-copy");

@@ -6,7 +6,9 @@
 #include <gtkmm/box.h>
 
 #include <ostream>
+#include <string>
 #include <tuple>
+#include <utility>
 
 #include "app/src/features/common/expandable_tile.h"
 #include "app/src/features/connectivity_doctor/connectivity_doctor.h"
@@ -14,6 +16,19 @@
 #include "tests/ui/tools_support/tool_screen_test.h"
 
 namespace torvane::app::testing {
+
+// A check of the doctor's report, as the native core words it.
+inline DoctorCheckResult reportedCheck(std::string id, std::string name,
+                                       DoctorCheckCategory category, DoctorCheckStatus status,
+                                       std::string message) {
+  DoctorCheckResult check;
+  check.id = std::move(id);
+  check.name = std::move(name);
+  check.category = category;
+  check.status = status;
+  check.message = std::move(message);
+  return check;
+}
 
 template <class Row>
 class OutsideTextTable
@@ -35,14 +50,14 @@ class OutsideTextTable
   using ToolScreenTest::snackbar;
   using ToolScreenTest::textOf;
 
-  // Opens the doctor on web-1 with a report of that one check, and opens its tile
+  // Opens the doctor on the VM with a report of that one check, and opens its tile
   // ("doctor-check-0") as the user does.
-  void openDoctorWith(const DoctorCheckResult& check) {
+  void openDoctorWith(const DoctorCheckResult& check, const std::string& vm = "web-1") {
     DoctorReport report;
     report.checks = wire::makeList<DoctorCheckResult>({check});
     report.timestamp = "2024-05-01T12:00:00Z";
     core().replyValue(op("runDoctor"), report);
-    async::spawn(showConnectivityDoctor(context(), {"alpha-project", "zone-a", "web-1"}));
+    async::spawn(showConnectivityDoctor(context(), {"alpha-project", "zone-a", vm}));
     EXPECT_TRUE(pumpUntil([&] { return isShown("doctor-check-0"); }));
     auto* tile = dynamic_cast<ExpandableTile*>(byName("doctor-check-0"));
     ASSERT_NE(tile, nullptr);

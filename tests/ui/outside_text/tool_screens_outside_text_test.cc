@@ -15,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/src/features/diagnostics_panel/diagnostics_panel.h"
 #include "app/src/features/snapshot_manager_dialog/snapshot_manager_dialog.h"
 #include "app/src/features/sshfs_mount_dialog/sshfs_mount_dialog.h"
 #include "app/src/state/snapshots/resource_name_rule.h"
@@ -139,12 +140,9 @@ std::vector<Drawn> creatingASnapshot(ToolScreensOutsideText& t, const HostileTex
 }
 
 std::vector<Drawn> doctorCheck(ToolScreensOutsideText& t, const HostileText& hostile) {
-  DoctorCheckResult check;
-  check.id = "vm_running";
-  check.name = "VM running";
-  check.category = DoctorCheckCategory::vmStatus;
-  check.status = DoctorCheckStatus::warning;
-  check.message = "The VM is TERMINATED" + hostile.raw + "STOPPED";
+  DoctorCheckResult check =
+      reportedCheck("vm_running", "VM running", DoctorCheckCategory::vmStatus,
+                    DoctorCheckStatus::warning, "The VM is TERMINATED" + hostile.raw + "STOPPED");
   check.suggestion = "Wait for " + hostile.raw + " to end";
   check.details = "The instance said " + hostile.raw + " and no more";
   t.openDoctorWith(check);
@@ -199,6 +197,33 @@ std::vector<Drawn> sshfsRefusedMount(ToolScreensOutsideText& t, const HostileTex
   return drawn;
 }
 
+std::vector<Drawn> doctorFixQuestion(ToolScreensOutsideText& t, const HostileText& hostile) {
+  DoctorCheckResult check = reportedCheck("vm_running", "VM running", DoctorCheckCategory::vmStatus,
+                                          DoctorCheckStatus::fail, "The VM is TERMINATED");
+  check.fixAction = "start_vm";
+  t.openDoctorWith(check, "web" + hostile.raw + "-1");
+  t.press("doctor-check-0-fix");
+  EXPECT_TRUE(t.pumpUntil([&] { return t.isShown("dialog-text"); }));
+  return {{"the confirmation", t.textOf("dialog-text"),
+           "Start the VM instance \"web" + hostile.shown + "-1\"?"}};
+}
+
+std::vector<Drawn> vmLabels(ToolScreensOutsideText& t, const HostileText& hostile) {
+  VmDiagnostics record;
+  record.zone = "zone-a";
+  record.status = "RUNNING";
+  record.labels = wire::makeList<wire::StringPair>({{"team" + hostile.raw, "red" + hostile.raw}});
+  t.core().replyNativeError(op("getSerialOutput"), "SERIAL_PORT_DISABLED");
+  t.core().replyValue(op("getInstanceDiagnostics"), record);
+  async::spawn(showDiagnosticsPanel(t.context(), {"alpha-project", "zone-a", "web-1"}));
+  EXPECT_TRUE(t.pumpUntil([&] { return t.isShown("diagnostics-tabs"); }));
+  // The user opens the tab of the VM's facts.
+  dynamic_cast<Gtk::Notebook*>(t.byName("diagnostics-tabs"))->set_current_page(1);
+  EXPECT_TRUE(t.pumpUntil([&] { return t.isShown("labels-card"); }));
+  const std::string chip = "team" + hostile.shown + ": red" + hostile.shown;
+  return {{"the label's chip", t.byText(chip) ? chip : "<no chip " + chip + ">", chip}};
+}
+
 const std::vector<ToolScreen>& toolScreens() {
   static const std::vector<ToolScreen> table{
       {"SnapshotCard", snapshotCard},
@@ -207,6 +232,8 @@ const std::vector<ToolScreen>& toolScreens() {
       {"CreatingASnapshot", creatingASnapshot},
       {"DoctorCheck", doctorCheck},
       {"SshfsRefusedMount", sshfsRefusedMount},
+      {"DoctorFixQuestion", doctorFixQuestion},
+      {"VmLabels", vmLabels},
   };
   return table;
 }

@@ -3,6 +3,7 @@
 // in the light and the dark theme. The test checks that each picture was written and that the
 // dialog shows its data; how they look is for people to judge.
 #include <gtest/gtest.h>
+#include <gtkmm/button.h>
 #include <gtkmm/notebook.h>
 #include <gtkmm/treeview.h>
 #include <gtkmm/window.h>
@@ -66,8 +67,9 @@ WindowsCredential credentialOf(const std::string& instance, const std::string& u
   return c;
 }
 
-// `sshfsMounts`: the SSHFS dialog on its page of active mounts.
-enum class Tool { sshfs, sshfsMounts, windows, database, accounts };
+// `sshfsMounts`: the SSHFS dialog on its page of active mounts; `sshfsRefused`: after a mount
+// that sshfs refused.
+enum class Tool { sshfs, sshfsMounts, sshfsRefused, windows, database, accounts };
 
 struct Picture {
   const char* file;
@@ -76,6 +78,8 @@ struct Picture {
   // A text the dialog shows once its data is in.
   const char* shown;
   const char* locale = "en";
+  // For a mount that sshfs refuses: what the dialog says once Mount was pressed.
+  const char* refused = nullptr;
 };
 
 void PrintTo(const Picture& picture, std::ostream* out) {
@@ -156,6 +160,7 @@ class ToolDialogScreenshots : public ScreenTest, public ::testing::WithParamInte
     switch (GetParam().tool) {
       case Tool::sshfs:
       case Tool::sshfsMounts:
+      case Tool::sshfsRefused:
         async::spawn(showSshfsMountDialog(onTop, {"alpha-project", kZone, "web-frontend"}, 40022));
         if (GetParam().tool == Tool::sshfsMounts) {
           settle();
@@ -203,6 +208,18 @@ TEST_P(ToolDialogScreenshots, TheDialogShowsItsDataAndIsWrittenAsPicture) {
   openTool();
   ASSERT_TRUE(pumpUntil([&] { return shows(GetParam().shown); }))
       << "the dialog never showed " << GetParam().shown;
+  if (GetParam().refused != nullptr) {
+    core().replyValue(op("startConnection"), uint16_t{40022});
+    core().replyValue(op("sshfsMount"),
+                      MountResult{false, std::nullopt,
+                                  "sshfs could not mount /home: read: Connection reset by peer",
+                                  "/home/ada/gcp-mounts/web-frontend-home"});
+    auto* mount = dynamic_cast<Gtk::Button*>(ui::findByName(app_->root(), "sshfs-mount"));
+    ASSERT_NE(mount, nullptr);
+    mount->clicked();
+    ASSERT_TRUE(pumpUntil([&] { return shows(GetParam().refused); }))
+        << "the dialog never said " << GetParam().refused;
+  }
   bool drawn = false;
   sigc::connection frames = toplevel_.signal_draw().connect(
       [&drawn](const Cairo::RefPtr<Cairo::Context>&) {
@@ -236,6 +253,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "Otra instancia (web-frontend)", "es"},
         Picture{"sshfs-active-mounts-dark-es.png", "dark", Tool::sshfsMounts,
                 "Otra instancia (web-frontend)", "es"},
+        Picture{"sshfs-refused-mount-light-en.png", "light", Tool::sshfsRefused,
+                "/home/ada/gcp-mounts/web-frontend-home", "en", "sshfs could not mount /home."},
+        Picture{"sshfs-refused-mount-dark-es.png", "dark", Tool::sshfsRefused,
+                "/home/ada/gcp-mounts/web-frontend-home", "es", "sshfs no pudo montar /home."},
         Picture{"windows-password-dialog-light.png", "light", Tool::windows,
                 "Generated Credential"},
         Picture{"windows-password-dialog-dark.png", "dark", Tool::windows, "Generated Credential"},

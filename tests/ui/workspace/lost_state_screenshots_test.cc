@@ -112,8 +112,8 @@ TEST_F(LostStateScreenshots, ADisconnectThatWouldLeaveAMountOnADeadTunnel) {
     core().replyValue(op("refreshSshfsMountStatus"), wire::makeList<SshfsMount>({mount}));
     container().invalidate(sshfsMountProvider);
     container().read(sshfsMountProvider);
-    ASSERT_TRUE(pumpUntil(
-        [&] { return container().read(sshfsMountProvider).activeMounts.size() == 1; }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return container().read(sshfsMountProvider).activeMounts.size() == 1; }));
     openOverview();
     setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::connected)}});
     press("health-close-proj-a:zone-a:web:22");

@@ -38,8 +38,8 @@ TEST(RemoteNameForms, ALocalFileTakesTheServersOwnNameOrNone) {
 }
 
 TEST(RemoteNameForms, ALocalNameGoesToTheServerInTheShownForm) {
-  for (const std::string local :
-       {"plain.txt", "back\\slash.txt", "new\nline.txt", "shown\\x41.txt", "ñandú ✓", "nel\u0085"}) {
+  for (const std::string local : {"plain.txt", "back\\slash.txt", "new\nline.txt", "shown\\x41.txt",
+                                  "ñandú ✓", "nel\u0085"}) {
     EXPECT_EQ(localNameFor(remoteNameFor(local)), local) << local;
   }
   EXPECT_EQ(remoteNameFor("dir/new\nline\\x41"), "dir/new\\x0Aline\\\\x41");

@@ -2,6 +2,7 @@
 
 #include "platform/ui/colour.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 
 namespace torvane::app {
 
@@ -54,8 +55,10 @@ StatusMark statusMark(DoctorCheckStatus status) {
 }
 
 std::string fixQuestion(const std::string& fixId, const std::string& instanceName) {
-  // TRANSLATORS: %1 is the VM's name.
-  if (fixId == "start_vm") return ui::compose(tr("Start the VM instance \"%1\"?"), {instanceName});
+  if (fixId == "start_vm") {
+    // TRANSLATORS: %1 is the VM's name.
+    return ui::compose(tr("Start the VM instance \"%1\"?"), {ui::visibleText(instanceName)});
+  }
   if (fixId == "re_authenticate") {
     return tr("Re-authenticate with gcloud? This will open a browser window.");
   }

@@ -281,7 +281,8 @@ void SerialConsoleTab::exportLogs() {
   try {
     folder = serialExportFolder();
     path = folder / serialExportFileName(vm_.name, localDateTime(context_.container.clock().now()));
-    writeTextFile(path, output->contents);
+    // As shown and copied: the VM's own escape sequences would run in a terminal that shows it.
+    writeTextFile(path, ui::visibleLines(output->contents));
   } catch (...) {
     // TRANSLATORS: %1 is the error message of why the console output could not be saved.
     showFailureSnackbar(context_.root, ui::compose(tr("Export failed: %1"),

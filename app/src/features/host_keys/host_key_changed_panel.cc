@@ -109,8 +109,9 @@ void HostKeyChangedPanel::focusSafeChoice() {
 }
 
 void HostKeyChangedPanel::relabel() {
-  // TRANSLATORS: %1 is the VM's name.
-  title_.set_text(ui::compose(ui::tr("The host key of %1 has changed"), {vm_.name}));
+  title_.set_text(
+      // TRANSLATORS: %1 is the VM's name.
+      ui::compose(ui::tr("The host key of %1 has changed"), {ui::visibleText(vm_.name)}));
   explanation_.set_text(
       ui::tr("The VM offered another host key than the one pinned at the first connection, so "
              "the connection was refused. A VM that was re-created has a new key; otherwise "

@@ -8,6 +8,7 @@
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 
 namespace torvane::app::action_runs {
 namespace {
@@ -32,8 +33,8 @@ async::Future<bool> confirmAction(ui::RootLayer& root, std::string title, std::s
 // announce themselves at once.
 async::Future<bool> confirmed(const Lifecycle& lifecycle, const InstanceActionRequest& request) {
   // Composed apart: a braced list inside an awaited expression trips the compiler.
-  std::string message =
-      ui::compose(ui::tr(lifecycle.confirmMessage), {request.instance.instance.name});
+  std::string message = ui::compose(ui::tr(lifecycle.confirmMessage),
+                                    {ui::visibleText(request.instance.instance.name)});
   co_return co_await confirmAction(request.context.root, ui::tr(lifecycle.confirmTitle),
                                    std::move(message), ui::tr(lifecycle.confirmLabel),
                                    lifecycle.destructive);

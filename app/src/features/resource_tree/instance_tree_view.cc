@@ -428,8 +428,6 @@ void InstanceTreeView::on_style_updated() {
 }
 
 void InstanceTreeView::readTextColours() {
-  // An icon that can be pressed stands out from the row as much as its subtitle does.
-  idleStar_ = ui::themeColour(*this, "on_surface_variant").value_or(0xFF5F6368);
   textColours_ = {themeHex(*this, "on_surface_variant", 0xFF5F6368),
                   themeHex(*this, "success_text", 0xFF2E7D32),
                   themeHex(*this, "success_fill", 0xFF2E7D32),
@@ -503,7 +501,7 @@ void InstanceTreeView::drawStar(Gtk::CellRenderer* cell, const Gtk::TreeModel::i
   if (!row->isGroup()) {
     pixbufCell.property_pixbuf() = row->favourite
                                        ? pictures_.icon("starred-symbolic", ui::palette::amber)
-                                       : pictures_.icon("non-starred-symbolic", idleStar_);
+                                       : pictures_.icon("non-starred-symbolic", ui::palette::grey);
   }
   highlight(*cell, *row);
 }

@@ -131,8 +131,6 @@ class InstanceTreeView : public Gtk::TreeView {
 
   RowPictures pictures_;
   TextColours textColours_;
-  // The star of a row that is no favourite.
-  ui::Argb idleStar_ = 0;
   Gtk::TreeViewColumn mainColumn_;
   Gtk::TreeViewColumn starColumn_;
   RowCellRenderer rowCell_;

@@ -11,6 +11,7 @@
 #include "platform/ui/language_change.h"
 #include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 #include "torvane/schema/host_key_change.h"
 
@@ -74,7 +75,7 @@ void SftpTab::relabel() {
   if (failureReason_)
     app::showFailure(failure_, ui::tr("Could not open the SSH session: ") + *failureReason_);
   reconnect_.set_label(ui::tr("Reconnect"));
-  const std::string& name = session_.instance.instance.name;
+  const std::string name = ui::visibleText(session_.instance.instance.name);
   if (reconnecting_) {
     closedBar_.setText(ui::tr("Reconnecting…"));
   } else if (reconnectFailed_) {
