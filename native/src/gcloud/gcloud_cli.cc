@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstring>
 #include <set>
+#include <thread>
 #include <utility>
 
 #include <unistd.h>
@@ -84,6 +85,18 @@ bool printsASecret(const std::vector<std::string>& args) {
   });
 }
 
+// Runs at once share the CLI's own credential and configuration databases; a run that finds one
+// locked by another crashes ("gcloud crashed (OperationalError): database is locked") having
+// printed nothing. Such a run is made again after a short wait, a few times.
+bool crashedOnALockedDatabase(const ProcessResult& result) {
+  return result.started && !result.timedOut && !result.stoppedOnRequest &&
+         !result.stoppedAtShutdown && result.exitCode > 0 && result.output.empty() &&
+         result.errorOutput.find("(OperationalError): database is locked") != std::string::npos;
+}
+constexpr std::chrono::milliseconds kLockedDatabaseWaits[] = {
+    std::chrono::milliseconds(100), std::chrono::milliseconds(300), std::chrono::milliseconds(700),
+    std::chrono::milliseconds(1500)};
+
 // Each CLI process is a Python interpreter of tens of megabytes: a burst of calls queues here
 // instead of starting hundreds of them.
 constexpr size_t kMostCliProcesses = 12;
@@ -124,7 +137,15 @@ ProcessResult runGcloud(std::vector<std::string> args, std::chrono::milliseconds
     options.environment.emplace_back("CLOUDSDK_CORE_DISABLE_FILE_LOGGING", "1");
   // Only the command's name is logged: values may be user data.
   logInfo("Running " + commandName(args));
-  return runCliProcess(argv, options);
+  ProcessResult result = runCliProcess(argv, options);
+  for (const std::chrono::milliseconds wait : kLockedDatabaseWaits) {
+    if (!crashedOnALockedDatabase(result) || (stop != nullptr && stop->raised())) break;
+    logWarning(commandName(args) + " found the CLI's database locked by another run: running it " +
+               "again in " + std::to_string(wait.count()) + " ms");
+    std::this_thread::sleep_for(wait);
+    result = runCliProcess(argv, options);
+  }
+  return result;
 }
 
 std::string gcloudFailureText(const std::vector<std::string>& args, const ProcessResult& result) {

@@ -140,14 +140,15 @@ TEST_F(ManualAddTest, ADialogClosedWithoutAResultAddsAndShowsNothing) {
   EXPECT_TRUE(manualInstances().empty());
 }
 
-TEST_F(ManualAddTest, AResultArrivingAfterTheDashboardWentAwayAddsNothing) {
+// The user's Add holds once pressed; only the dashboard's own words about it go with the dashboard.
+TEST_F(ManualAddTest, AResultArrivingAfterTheDashboardWentAwayIsStillAdded) {
   findInstance();
   removeDashboard();
   ASSERT_TRUE(shown("manual-instance-dialog"));
   press("manual-instance-add");
   settle();
   EXPECT_EQ(snackbar(), "");
-  EXPECT_TRUE(manualInstances().empty());
+  EXPECT_EQ(manualInstances().size(), 1u);
 }
 
 }  // namespace

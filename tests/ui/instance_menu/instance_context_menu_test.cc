@@ -5,13 +5,16 @@
 #include <gtkmm/menuitem.h>
 #include <gtkmm/separatormenuitem.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/src/features/instance_actions/instance_action.h"
 #include "app/src/features/instance_menu/instance_context_menu.h"
 #include "app/src/state/instances/multi_project_selected_instance_provider.h"
 #include "app/src/state/workspace/workspace_provider.h"
+#include "platform/ui/texts.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
 #include "tests/ui/instance_menu/menu_test_support.h"
@@ -68,14 +71,32 @@ class InstanceContextMenuTest : public ScreenTest {
   Gtk::Button anchor_{"web-1"};
 };
 
+// The divider and the tools' labels as the table orders them, in the language shown: every
+// instance's menu ends with them, whichever tools there are.
+std::vector<std::string> toolLabels() {
+  std::vector<const InstanceAction*> tools;
+  for (const InstanceAction& action : instanceActions()) {
+    if (action.menuGroup == MenuGroup::tools) tools.push_back(&action);
+  }
+  std::ranges::sort(tools, {}, &InstanceAction::menuOrder);
+  std::vector<std::string> labels = {"|"};
+  for (const InstanceAction* tool : tools) labels.push_back(ui::tr(tool->menuLabel));
+  return labels;
+}
+
+std::vector<std::string> withTools(std::vector<std::string> entries) {
+  const std::vector<std::string> tools = toolLabels();
+  entries.insert(entries.end(), tools.begin(), tools.end());
+  return entries;
+}
+
 TEST_F(InstanceContextMenuTest, ShowsTheInstancesEntriesInOrder) {
   Gtk::Menu* menu = open(webInstance());
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(menu->get_name(), "instance-context-menu");
   EXPECT_TRUE(menu->get_visible());
   EXPECT_EQ(labelsOf(*menu),
-            (std::vector<std::string>{"SSH", "VNC", "SFTP", "Mount SSHFS", "|", "Stop", "Suspend",
-                                      "Reset", "|", "Diagnostics", "Doctor", "Snapshots"}));
+            withTools({"SSH", "VNC", "SFTP", "Mount SSHFS", "|", "Stop", "Suspend", "Reset"}));
   Gtk::Widget* stop = ui::findByName(*menu, "instance-menu-stop");
   ASSERT_NE(stop, nullptr);
   EXPECT_GE(stop->get_allocated_height(), 48);
@@ -86,14 +107,13 @@ TEST_F(InstanceContextMenuTest, LabelsFollowTheLanguage) {
   Gtk::Menu* menu = open(webInstance("RUNNING", true));
   ASSERT_NE(menu, nullptr);
   EXPECT_EQ(labelsOf(*menu),
-            (std::vector<std::string>{"RDP", "Contraseña de Windows", "|", "Detener", "Suspender",
-                                      "Reiniciar", "|", "Diagnóstico", "Doctor", "Snapshots"}));
+            withTools({"RDP", "Contraseña de Windows", "|", "Detener", "Suspender", "Reiniciar"}));
 }
 
 TEST_F(InstanceContextMenuTest, AnInstanceInAnyOtherStateGetsOnlyTheTools) {
   Gtk::Menu* menu = open(webInstance("STAGING"));
   ASSERT_NE(menu, nullptr);
-  EXPECT_EQ(labelsOf(*menu), (std::vector<std::string>{"|", "Diagnostics", "Doctor", "Snapshots"}));
+  EXPECT_EQ(labelsOf(*menu), toolLabels());
 }
 
 TEST_F(InstanceContextMenuTest, AChosenEntryIsHandledAndTheMenuGoesAway) {

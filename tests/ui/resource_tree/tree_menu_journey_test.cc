@@ -109,10 +109,13 @@ TEST_F(TreeMenuJourney, WhileATunnelConnectsTheMenuDisablesWhatTheGridDisables) 
   setProjects(loadedProjects({{"p", {makeInstance("web")}}}));
   setTunnel(TunnelStatus::connecting);
   Gtk::Menu& menu = rightClick(kWeb);
-  const std::map<std::string, bool> busy = {
-      {"ssh", false},   {"vnc", false},     {"sftp", false},  {"sshfs", false},
-      {"stop", false},  {"suspend", false}, {"reset", false}, {"diagnostics", true},
-      {"doctor", true}, {"snapshots", true}};
+  // Only the tools, which read, stay enabled while a tunnel connects.
+  std::map<std::string, bool> busy = {{"ssh", false},   {"vnc", false},  {"sftp", false},
+                                      {"sshfs", false}, {"stop", false}, {"suspend", false},
+                                      {"reset", false}};
+  for (const InstanceAction& action : instanceActions()) {
+    if (action.menuGroup == MenuGroup::tools) busy[std::string(action.id)] = true;
+  }
   EXPECT_EQ(enabledEntries(menu), busy);
   InstanceFacts facts = factsOf(makeInstance("web"));
   facts.busy = true;

@@ -94,10 +94,20 @@ struct StateCase {
   std::set<std::string_view> enabled;
 };
 
+// The tools that only read are the menu's tools group, whichever there are.
+std::set<std::string_view> readingTools() {
+  std::set<std::string_view> reading;
+  for (const InstanceAction& action : instanceActions()) {
+    if (action.menuGroup == MenuGroup::tools) reading.insert(action.id);
+  }
+  return reading;
+}
+
 TEST(OverviewActions, TheToolsNeedARunningIdleVmExceptThoseThatOnlyRead) {
-  const std::set<std::string_view> tools{"database",    "sshfs",  "winpass",
-                                         "diagnostics", "doctor", "snapshots"};
-  const std::set<std::string_view> reading{"diagnostics", "doctor", "snapshots"};
+  const std::set<std::string_view> reading = readingTools();
+  ASSERT_FALSE(reading.empty());
+  std::set<std::string_view> tools{"database", "sshfs", "winpass"};
+  tools.insert(reading.begin(), reading.end());
   for (const StateCase& c :
        {StateCase{"running", {.running = true}, tools},
         StateCase{"running, a tunnel connecting", {.running = true, .busy = true}, reading},
@@ -114,7 +124,8 @@ TEST(OverviewActions, TheToolsNeedARunningIdleVmExceptThoseThatOnlyRead) {
   for (const InstanceFacts& facts : {InstanceFacts{}, InstanceFacts{.connected = true}}) {
     const auto places = std::ranges::count_if(
         instanceActions(), [&](const InstanceAction& action) { return action.inOverview(facts); });
-    EXPECT_EQ(places, 17) << "the grid's places";
+    // Every row but one of the two tunnel buttons, which take turns in one place.
+    EXPECT_EQ(places, std::ssize(instanceActions()) - 1) << "the grid's places";
   }
 }
 

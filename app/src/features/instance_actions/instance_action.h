@@ -46,29 +46,38 @@ using FactsTest = bool (*)(const InstanceFacts& facts);
 // lifecycle, and before the tools.
 enum class MenuGroup { none, connections, lifecycle, tools };
 
+// The facts tests a row leaves out: the grid holds a row always, the menu offers it never.
+inline bool alwaysApplies(const InstanceFacts&) {
+  return true;
+}
+inline bool neverApplies(const InstanceFacts&) {
+  return false;
+}
+
+// A row names what it has; what it leaves out takes the default beside it.
 struct InstanceAction {
   // Names the action ("instance.<id>"), its widgets ("overview-<id>", "instance-menu-<id>") and
   // its run in logs.
   std::string_view id;
   // The English message ids, translated where shown: the grid's button and the menu's entry.
-  const char* label;
-  const char* menuLabel;
-  const char* iconName;
+  const char* label = nullptr;
+  const char* menuLabel = nullptr;
+  const char* iconName = nullptr;
   // The button's tint and the menu icon's colour; none: the theme's own.
-  std::optional<ui::Argb> hue;
+  std::optional<ui::Argb> hue = std::nullopt;
   // The grid holds the action while `inOverview` holds; the grid and the menu enable it while
   // `enabled` holds.
-  FactsTest inOverview;
-  FactsTest enabled;
+  FactsTest inOverview = alwaysApplies;
+  FactsTest enabled = nullptr;
   // The menu offers it, in its group, while `inMenu` holds.
-  MenuGroup menuGroup;
-  int menuOrder;
-  FactsTest inMenu;
+  MenuGroup menuGroup = MenuGroup::none;
+  int menuOrder = 0;
+  FactsTest inMenu = neverApplies;
   // Starts the action from the grid, and from the menu (none when the menu never offers it);
   // completes once it has started (the grid's lifecycle operations once they are done).
   // Launches, tools and the menu's lifecycle operations are not waited for.
-  async::Future<void> (*run)(InstanceActionRequest request);
-  async::Future<void> (*menuRun)(InstanceActionRequest request);
+  async::Future<void> (*run)(InstanceActionRequest request) = nullptr;
+  async::Future<void> (*menuRun)(InstanceActionRequest request) = nullptr;
 };
 
 // Every action, in the grid's order.
