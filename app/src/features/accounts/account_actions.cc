@@ -54,8 +54,8 @@ async::Future<void> removeAfterConfirmation(ScreenContext context, ui::AliveToke
   if (lastOperationFailed(context)) co_return;
   co_await tunnels.disconnectEach(open);
   if (!ui::isAlive(dialogShown)) co_return;
-  // TRANSLATORS: %1 is the removed account's e-mail address.
   ui::showSnackbar(context.root,
+                   // TRANSLATORS: %1 is the removed account's e-mail address.
                    ui::compose(ui::tr("Account %1 removed"), {ui::visibleText(account)}));
 }
 

@@ -40,8 +40,8 @@ std::string preferenceProblemText(const PreferenceLoadProblem& problem) {
 
 std::string projectLimitText(std::size_t dropped) {
   return ui::compose(
-      // TRANSLATORS: %1 is the most projects that can be selected, %2 how many were dropped.
       ui::trn(
+          // TRANSLATORS: %1 is the most projects that can be selected, %2 how many were dropped.
           "More projects were stored than the %1 that can be selected; %2 project was dropped",
           "More projects were stored than the %1 that can be selected; %2 projects were dropped",
           dropped),

@@ -44,6 +44,7 @@ DisplayOptions::DisplayOptions(const std::string& prefix)
   fields_.pack_start(heightColumn_, Gtk::PACK_EXPAND_WIDGET);
   sizeRow_.pack_start(fields_, Gtk::PACK_SHRINK);
   refused_.set_xalign(0);
+  // TRANSLATORS: %1 is the largest width or height taken, in pixels.
   refused_.set_text(ui::compose(ui::tr("Width and height are whole numbers from 1 to %1."),
                                 {std::to_string(kLargestDimension)}));
   ui::addStyleClasses(refused_, "caption hue-red");

@@ -144,6 +144,7 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
       body_->pack_start(centredMessage("", "", {&running, &text}, "doctor-running"),
                         Gtk::PACK_EXPAND_WIDGET);
     } else if (state.error) {
+      // TRANSLATORS: %1 is the error message of why the connectivity checks could not run.
       ui::LimitedText& text = failureText(ui::compose(tr("Error: %1"), {*state.error}),
                                           kFailureLines, "doctor-error-text");
       ui::addStyleClasses(text.summary(), ui::hueClassOf(ui::palette::red));
@@ -232,6 +233,7 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
     const std::int64_t total = shown->totalDurationMs > static_cast<std::uint64_t>(INT64_MAX)
                                    ? INT64_MAX
                                    : static_cast<std::int64_t>(shown->totalDurationMs);
+    // TRANSLATORS: %1 is how long all the checks took together, in milliseconds.
     footer_.pack_start(ui::named(makeText(ui::compose(tr("Total: %1ms"), {std::to_string(total)}),
                                           "secondary small"),
                                  "doctor-total"),
@@ -274,6 +276,7 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
       finishFix(fixId);
       if (end.failure) {
         showFailureSnackbar(context.root,
+                            // TRANSLATORS: %1 is the error message of the failed fix.
                             ui::compose(tr("Fix failed: %1"), {end.printedFailure()}));
         return;
       }
@@ -311,11 +314,13 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
     }
     if (!ui::isAlive(alive)) co_return;
     if (failure) {
+      // TRANSLATORS: %1 is the error message of why the report could not be saved.
       showFailureSnackbar(context.root, ui::compose(tr("Failed to export report: %1"),
                                                     {async::printedForm(failure)}));
       co_return;
     }
     ui::SnackbarSpec done;
+    // TRANSLATORS: %1 is the path of the saved report file.
     done.text = ui::compose(tr("Report exported to: %1"), {path.string()});
     done.tone = ui::Tone::success;
     done.duration = kExportedDuration;

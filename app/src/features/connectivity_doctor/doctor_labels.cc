@@ -55,11 +55,14 @@ StatusMark statusMark(DoctorCheckStatus status) {
 }
 
 std::string fixQuestion(const std::string& fixId, const std::string& instanceName) {
-  if (fixId == "start_vm")
+  if (fixId == "start_vm") {
+    // TRANSLATORS: %1 is the VM's name.
     return ui::compose(tr("Start the VM instance \"%1\"?"), {ui::visibleText(instanceName)});
+  }
   if (fixId == "re_authenticate") {
     return tr("Re-authenticate with gcloud? This will open a browser window.");
   }
+  // TRANSLATORS: %1 is the fix's identifier as the checks name it, not a translated text.
   return ui::compose(tr("Execute fix action \"%1\"?"), {fixId});
 }
 

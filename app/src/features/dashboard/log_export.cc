@@ -61,9 +61,11 @@ async::Future<void> exportLogs(ScreenContext context, ui::AliveToken screen) {
     path = co_await bridge::exportLogsToFile();
   } catch (...) {
     if (ui::isAlive(screen)) {
-      showFailureSnackbar(context.root,
-                          ui::compose(tr("Failed to export logs: %1"),
-                                      {async::printedForm(std::current_exception())}));
+      showFailureSnackbar(
+          context.root,
+          // TRANSLATORS: %1 is the error message of why the logs could not be saved.
+          ui::compose(tr("Failed to export logs: %1"),
+                      {async::printedForm(std::current_exception())}));
     }
     co_return;
   }

@@ -31,6 +31,7 @@ async::Future<void> loginToGoogleCloud(ScreenContext context, ui::AliveToken scr
     if (ui::isAlive(screen)) {
       showFailureSnackbar(
           context.root,
+          // TRANSLATORS: %1 is the error message of the failed sign-in.
           ui::compose(tr("Login Failed: %1"), {async::printedForm(std::current_exception())}));
     }
     co_return;

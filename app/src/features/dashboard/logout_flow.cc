@@ -81,6 +81,7 @@ async::Future<bool> confirmLogout(ui::RootLayer& root) {
 void showLogoutError(ui::RootLayer& root, const ui::AliveToken& screen,
                      const std::string& printed) {
   if (!ui::isAlive(screen)) return;
+  // TRANSLATORS: %1 is the error message the gcloud CLI gave for the failed logout.
   showFailureSnackbar(root, ui::compose(tr("Logout Error: %1"), {printed}),
                       {tr("Logout Error"), "logout-error"});
 }

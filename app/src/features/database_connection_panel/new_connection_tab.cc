@@ -196,6 +196,8 @@ void NewConnectionTab::renderClients(const state::AsyncValue<std::vector<DbClien
   for (Gtk::Widget* child : clients_.get_children()) delete child;
   if (clients.hasError()) {
     ui::LimitedText& failure = failureText(
+        // TRANSLATORS: %1 is the error message of why the installed database clients could not be
+        // found.
         ui::compose(tr("Error loading clients: %1"), {async::printedForm(clients.error())}),
         kFailureLines, "database-clients-error");
     ui::addStyleClasses(failure.summary(), ui::hueClassOf(ui::palette::red));
@@ -256,6 +258,7 @@ bool NewConnectionTab::shown(const ui::AliveToken& alive) const {
 
 async::Future<void> NewConnectionTab::connect(DatabaseLaunch launch) {
   const ui::AliveToken alive = alive_.token();
+  // TRANSLATORS: %1 is the error message of why the database connection could not be opened.
   const std::string failedPrefix = tr("Connection failed: %1");
   // TRANSLATORS: %1 is the database client program that was started, e.g. "psql".
   const std::string launched = tr("Launched %1");
@@ -288,6 +291,7 @@ async::Future<void> NewConnectionTab::saveProfile(DatabaseLaunch launch, std::st
   const ui::AliveToken alive = alive_.token();
   // TRANSLATORS: %1 is the name the user gave the saved connection.
   const std::string saved = ui::compose(tr("Profile \"%1\" saved"), {name});
+  // TRANSLATORS: %1 is the name the user gave the connection; the reason it was not saved follows.
   const std::string notSaved = ui::compose(tr("Could not save profile \"%1\": "), {name});
   DbProfilesNotifier& profiles = context_.container.notifier(dbProfilesProvider);
   const DbConnectionProfile::Time now = profileTime(context_.container.clock().now());

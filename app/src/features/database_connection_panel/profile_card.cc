@@ -101,6 +101,7 @@ void ProfileCard::render() {
 
 async::Future<void> ProfileCard::quickConnect() {
   const ui::AliveToken alive = alive_.token();
+  // TRANSLATORS: %1 is the error message of why the database connection could not be opened.
   const std::string failedPrefix = tr("Connection failed: %1");
   const std::string launched = tr("Launched %1");
   const std::string opening = tr("Creating tunnel to port %1…");
@@ -161,6 +162,7 @@ async::Future<void> ProfileCard::deleteProfile() {
   const std::string id = profile_.id;
   const ScreenContext context = context_;
   const std::string question = ui::compose(
+      // TRANSLATORS: %1 is the name of the saved database connection.
       ui::trc("database profile", "Are you sure you want to delete \"%1\"?"), {profile_.name});
   const bool confirmed = co_await ui::confirm(context_.root, tr("Delete Profile"), question,
                                               tr("Cancel"), tr("Delete"), ui::Accent::error);

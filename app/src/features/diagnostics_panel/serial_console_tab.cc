@@ -233,6 +233,7 @@ void SerialConsoleTab::renderConsole() {
       filter_.empty()
           // TRANSLATORS: %1 is the number of console lines shown.
           ? ui::compose(ui::trn("%1 line", "%1 lines", shown), {count})
+          // TRANSLATORS: %1 is the number of console lines that match the filter.
           : ui::compose(ui::trn("%1 line (filtered)", "%1 lines (filtered)", shown), {count}));
 }
 
@@ -283,6 +284,7 @@ void SerialConsoleTab::exportLogs() {
     // As shown and copied: the VM's own escape sequences would run in a terminal that shows it.
     writeTextFile(path, ui::visibleLines(output->contents));
   } catch (...) {
+    // TRANSLATORS: %1 is the error message of why the console output could not be saved.
     showFailureSnackbar(context_.root, ui::compose(tr("Export failed: %1"),
                                                    {async::printedForm(std::current_exception())}));
     return;

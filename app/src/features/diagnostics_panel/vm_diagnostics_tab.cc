@@ -165,9 +165,9 @@ Gtk::Widget& disksCard(const wire::List<DiskStatus>& disks) {
     // TRANSLATORS: a disk's type (standard, balanced, SSD).
     card.optionalRow(tr("Type"), disk.type, name + "-type");
     if (disk.sizeGb) {
-      // TRANSLATORS: %1 is a disk's size in gigabytes.
-      card.row(tr("Size"), ui::compose(tr("%1 GB"), {std::to_string(*disk.sizeGb)}),
-               name + "-size");
+      card.row(tr("Size"),
+               // TRANSLATORS: %1 is a disk's size in gigabytes.
+               ui::compose(tr("%1 GB"), {std::to_string(*disk.sizeGb)}), name + "-size");
     }
     // TRANSLATORS: a disk's access mode (read-write or read-only).
     card.row(tr("Mode"), disk.mode, name + "-mode");
@@ -210,6 +210,7 @@ void VmDiagnosticsTab::render() {
   if (state.loading) {
     view = &centredSpinner("vm-diagnostics-loading");
   } else if (state.error) {
+    // TRANSLATORS: %1 is the error message of why the VM's diagnostics could not be loaded.
     ui::LimitedText& text = failureText(ui::compose(tr("Error: %1"), {*state.error}), kFailureLines,
                                         "vm-diagnostics-error-text");
     ui::addStyleClasses(text.summary(), ui::hueClassOf(ui::palette::red));

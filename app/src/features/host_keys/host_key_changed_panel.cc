@@ -110,6 +110,7 @@ void HostKeyChangedPanel::focusSafeChoice() {
 
 void HostKeyChangedPanel::relabel() {
   title_.set_text(
+      // TRANSLATORS: %1 is the VM's name.
       ui::compose(ui::tr("The host key of %1 has changed"), {ui::visibleText(vm_.name)}));
   explanation_.set_text(
       ui::tr("The VM offered another host key than the one pinned at the first connection, so "
@@ -138,6 +139,7 @@ async::Future<void> HostKeyChangedPanel::forget(ui::AliveToken alive) {
   // Copied: the panel may be gone once the user has answered.
   const InstanceRef vm = vm_;
   std::string question =
+      // TRANSLATORS: %1 is the VM's name.
       ui::compose(ui::tr("The next connection to %1 pins whatever key it offers then. Do this only "
                          "if the VM was re-created or its key was replaced."),
                   {vm_.name});

@@ -211,6 +211,7 @@ async::Future<void> testIap(InstanceActionRequest request) {
     if (ui::isAlive(request.shown)) {
       ui::showSnackbar(
           context.root,
+          // TRANSLATORS: An IAP tunnel reaches a port of the VM: %1 is its number.
           ui::compose(ui::tr("IAP check failed: no tunnel to port %1 could be opened."),
                       {std::to_string(port)}),
           ui::Tone::error);
@@ -231,6 +232,7 @@ async::Future<void> testIap(InstanceActionRequest request) {
   }
   if (ui::isAlive(request.shown)) {
     ui::showSnackbar(context.root,
+                     // TRANSLATORS: An IAP tunnel reaches a port of the VM: %1 is its number.
                      ui::compose(ui::tr("IAP connection works: a tunnel to port %1 opened."),
                                  {std::to_string(port)}),
                      ui::Tone::success);

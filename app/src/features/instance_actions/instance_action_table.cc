@@ -79,6 +79,7 @@ constexpr runs::Lifecycle kStart{.menuProgress = N_("Starting instance…"),
                                  .operation = &ConnectionsNotifier::startInstanceWithMethod};
 constexpr runs::Lifecycle kStop{
     .confirmTitle = N_("Stop Instance"),
+    // TRANSLATORS: %1 is the VM's name.
     .confirmMessage = N_("Are you sure you want to stop %1?\n\nThis will disconnect all active "
                          "tunnels and shut down the instance."),
     .confirmLabel = N_("Stop"),
@@ -91,6 +92,7 @@ constexpr runs::Lifecycle kStop{
     .operation = &ConnectionsNotifier::stopInstanceWithMethod};
 constexpr runs::Lifecycle kReset{
     .confirmTitle = N_("Reset Instance"),
+    // TRANSLATORS: %1 is the VM's name.
     .confirmMessage = N_("Are you sure you want to reset %1?\n\nThis will forcefully restart the "
                          "instance and disconnect all active tunnels."),
     .confirmLabel = N_("Reset"),
@@ -104,9 +106,9 @@ constexpr runs::Lifecycle kReset{
 // The tunnel manager's suspend closes the VM's tunnels itself.
 constexpr runs::Lifecycle kSuspend{
     .confirmTitle = N_("Suspend Instance"),
-    .confirmMessage =
-        N_("Are you sure you want to suspend %1?\n\nThis will save the VM state to disk and "
-           "disconnect all active tunnels. You can resume it later."),
+    // TRANSLATORS: %1 is the VM's name.
+    .confirmMessage = N_("Are you sure you want to suspend %1?\n\nThis will save the VM state to "
+                         "disk and disconnect all active tunnels. You can resume it later."),
     .confirmLabel = N_("Suspend"),
     .menuProgress = N_("Suspending instance…"),
     .progress = N_("Suspending instance… This may take a few minutes."),

@@ -83,6 +83,7 @@ void MultiProjectSelectorButton::render(const MultiProjectState& state) {
   ui::setStyleClass(*this, kErrorsClass, errors > 0);
   warning_.set_visible(errors > 0);
   warning_.set_tooltip_text(
+      // TRANSLATORS: %1 is the number of selected projects whose VMs could not be loaded.
       errors > 0 ? ui::compose(ui::trn("%1 project with errors", "%1 projects with errors", errors),
                                {std::to_string(errors)})
                  : "");

@@ -166,6 +166,7 @@ void ProjectManagementDialog::renderProjects(
   loading_.set_visible(!listed && !failure);
   loadError_.set_visible(!listed && failure);
   if (!listed && failure) {
+    // TRANSLATORS: %1 is the error message of why the project list could not be loaded.
     showFailure(loadError_, ui::compose(ui::tr("Error loading projects: %1"), {*failure}));
   }
   if (!listed) {

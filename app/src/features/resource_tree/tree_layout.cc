@@ -43,6 +43,7 @@ class LayoutWriter {
     TreeRow group;
     group.kind = TreeRowKind::favoritesGroup;
     group.key = "favorites";
+    // TRANSLATORS: %1 is the number of VMs marked as favorites.
     group.title = keep(ui::compose(ui::tr("Favorites (%1)"), {std::to_string(favourites.size())}));
     layout_.rows.push_back(group);
     for (std::size_t index : favourites) {

@@ -64,6 +64,7 @@ Gtk::Widget& buildDependencyStatus(const state::AsyncValue<DependencyStatus>& st
   if (value == nullptr && status.hasError()) {
     return makeFailureText(
         "settings-dependencies-error",
+        // TRANSLATORS: %1 is the error message of why the needed programs could not be looked for.
         ui::compose(tr("Error checking dependencies: %1"), {async::printedForm(status.error())}));
   }
   if (value == nullptr) return makeCentredSpinner("settings-dependencies-loading");

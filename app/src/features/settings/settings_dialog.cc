@@ -524,6 +524,7 @@ void SettingsDialog::applyCustomInterval() {
         "refresh interval setting");
   const auto n = static_cast<unsigned long>(*parsed);
   showSnackbar(ui::compose(
+      // TRANSLATORS: %1 is the new interval of the automatic refresh, in seconds.
       ui::trn("Refresh interval set to %1 seconds", "Refresh interval set to %1 seconds", n),
       {std::to_string(n)}));
 }

@@ -151,6 +151,7 @@ void CreateSnapshotTab::render() {
     diskState_.pack_start(makeText(tr("Detecting boot disk…")), Gtk::PACK_SHRINK);
   } else if (diskError_) {
     ui::LimitedText& text =
+        // TRANSLATORS: %1 is the error message of why the VM's boot disk could not be found.
         failureText(ui::compose(tr("Could not detect boot disk: %1"), {*diskError_}), kFailureLines,
                     "boot-disk-error");
     ui::addStyleClasses(text.summary(), ui::hueClassOf(ui::palette::orange) + " small");
@@ -214,12 +215,15 @@ async::Future<void> CreateSnapshotTab::submit() {
   creating_ = false;
   render();
   if (failure) {
+    // TRANSLATORS: %1 is the error message of the failed snapshot creation.
     showFailureSnackbar(context.root, ui::compose(tr("Error creating snapshot: %1"),
                                                   {async::printedForm(failure)}));
     co_return;
   }
   ui::showSnackbar(
       context.root,
+      // TRANSLATORS: %1 is the name given to the new snapshot; READY is the state the cloud
+      // reports, not translated.
       ui::compose(tr("Snapshot \"%1\" created. It may take a few minutes to appear as READY."),
                   {name}),
       ui::Tone::success);

@@ -62,10 +62,13 @@ async::Future<void> SnapshotActions::runRemoval(GcpSnapshot snapshot) {
   release(snapshot.name);
   if (!shown()) co_return;
   if (failure) {
-    showFailureSnackbar(context_.root,
-                        ui::compose(tr("Error deleting: %1"), {async::printedForm(failure)}));
+    showFailureSnackbar(
+        context_.root,
+        // TRANSLATORS: %1 is the error message of why the snapshot could not be deleted.
+        ui::compose(tr("Error deleting: %1"), {async::printedForm(failure)}));
   } else {
     ui::showSnackbar(context_.root,
+                     // TRANSLATORS: %1 is the snapshot's name.
                      ui::compose(tr("Snapshot \"%1\" deleted."), {ui::visibleText(snapshot.name)}),
                      ui::Tone::success);
   }
@@ -95,8 +98,10 @@ async::Future<void> SnapshotActions::runRestore(GcpSnapshot snapshot) {
   release(snapshot.name);
   if (!shown()) co_return;
   if (failure) {
-    showFailureSnackbar(context_.root,
-                        ui::compose(tr("Error creating disk: %1"), {async::printedForm(failure)}));
+    showFailureSnackbar(
+        context_.root,
+        // TRANSLATORS: %1 is the error message of why no disk could be made from the snapshot.
+        ui::compose(tr("Error creating disk: %1"), {async::printedForm(failure)}));
     co_return;
   }
   showRestoreCommands(

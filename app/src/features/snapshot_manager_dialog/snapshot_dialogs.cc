@@ -47,6 +47,7 @@ class RestoreNameForm : public Gtk::Box {
         control_(std::move(control)),
         field_(tr("New disk name"), defaultName, "restore-disk-name") {
     set_size_request(kRestoreWidth, -1);
+    // TRANSLATORS: %1 is the snapshot's name.
     pack_start(wrapped(makeText(ui::compose(tr("A new disk will be created from snapshot \"%1\"."),
                                             {ui::visibleText(snapshot.name)}))),
                Gtk::PACK_SHRINK);
@@ -84,6 +85,7 @@ class RestoreCommands : public Gtk::Box {
                   std::string script, std::shared_ptr<ui::DialogControl<bool>> control)
       : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12), script_(std::move(script)) {
     set_size_request(kCommandsWidth, -1);
+    // TRANSLATORS: %1 is the new disk's name, %2 the zone it is in.
     pack_start(wrapped(makeText(ui::compose(tr("Disk \"%1\" created in %2."),
                                             {ui::visibleText(diskName), ui::visibleText(zone)}))),
                Gtk::PACK_SHRINK);

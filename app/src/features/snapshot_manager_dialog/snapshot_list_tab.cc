@@ -65,6 +65,7 @@ Gtk::Widget& SnapshotListTab::loadingView() {
 }
 
 Gtk::Widget& SnapshotListTab::failureView(const std::string& failureText) {
+  // TRANSLATORS: %1 is the error message of why the VM's snapshots could not be listed.
   ui::LimitedText& text = app::failureText(ui::compose(tr("Error: %1"), {failureText}),
                                            kFailureLines, "snapshot-list-error-text");
   ui::addStyleClasses(text.summary(), ui::hueClassOf(ui::palette::red));

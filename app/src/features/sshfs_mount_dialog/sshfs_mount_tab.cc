@@ -118,6 +118,7 @@ void SshfsMountTab::relabel() {
 }
 
 void SshfsMountTab::renderTexts() {
+  // TRANSLATORS: %1 is the VM's name, %2 the local port number of its SSH tunnel.
   info_.setText(ui::compose(tr("Mount a remote directory from %1 to your local filesystem. The "
                                "tunnel on port %2 will be used for the connection."),
                             {vm_.vm.name, std::to_string(vm_.tunnelPort)}));
@@ -237,8 +238,8 @@ async::Future<void> SshfsMountTab::mount(std::string username, std::string remot
   if (result.success) {
     mounted_();
   } else if (result.error) {
-    // TRANSLATORS: %1 is the folder of the VM that was to be mounted.
     refused_ = RefusedMount{
+        // TRANSLATORS: %1 is the folder of the VM that was to be mounted.
         *result.error, ui::compose(tr("sshfs could not mount %1."), {ui::visibleText(remotePath)})};
     renderNow();
   }

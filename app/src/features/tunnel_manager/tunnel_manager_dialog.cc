@@ -113,6 +113,7 @@ class TunnelManagerDialog : public Gtk::Box {
                                           {std::to_string(stats_.connected)}),
                               "tone-success", "object-select-symbolic", "summary-healthy"));
     if (stats_.errors > 0) {
+      // TRANSLATORS: %1 is the number of tunnels in an error state.
       chips.add(makeSummaryChip(ui::compose(ui::trn("%1 Error", "%1 Error", stats_.errors),
                                             {std::to_string(stats_.errors)}),
                                 "tone-error", "dialog-error-symbolic", "summary-errors"));
@@ -236,6 +237,7 @@ class TunnelManagerDialog : public Gtk::Box {
       }
     } catch (...) {
       message =
+          // TRANSLATORS: %1 is the error message of the failed cleanup.
           ui::compose(tr("Cleanup failed: %1"), {async::printedForm(std::current_exception())});
       tone = ui::Tone::error;
     }

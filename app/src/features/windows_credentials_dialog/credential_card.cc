@@ -44,7 +44,9 @@ async::Future<void> copyCredentialText(ScreenContext context, ui::AliveToken sho
                                        std::string text, std::string label, bool isSensitive) {
   const std::string notice = ui::compose(
       // TRANSLATORS: %1 is what was copied: "Username" or "Password".
-      isSensitive ? tr("%1 copied to clipboard (clears in 30s)") : tr("%1 copied to clipboard"),
+      isSensitive ? tr("%1 copied to clipboard (clears in 30s)")
+                  // TRANSLATORS: %1 is what was copied: "Username" or "Password".
+                  : tr("%1 copied to clipboard"),
       {label});
   if (isSensitive) {
     ui::copySecretToClipboard(context.container.clock(), std::move(text), kPasswordWipe);

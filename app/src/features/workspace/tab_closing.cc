@@ -14,11 +14,12 @@ void closeAll(ScreenContext context, const std::vector<std::string>& ids) {
 }
 
 async::Future<void> askThenClose(ScreenContext context, std::vector<std::string> ids, int shells) {
-  const std::string title = shells == 1
-                                ? ui::tr("Close this terminal?")
-                                : ui::compose(ui::trn("Close %1 terminal?", "Close %1 terminals?",
-                                                      static_cast<unsigned long>(shells)),
-                                              {std::to_string(shells)});
+  const std::string title =
+      shells == 1 ? ui::tr("Close this terminal?")
+                  // TRANSLATORS: %1 is the number of terminals with a running shell, two or more.
+                  : ui::compose(ui::trn("Close %1 terminal?", "Close %1 terminals?",
+                                        static_cast<unsigned long>(shells)),
+                                {std::to_string(shells)});
   const std::string text = ui::trn("A shell is still running in it. Closing ends it.",
                                    "Shells are still running in them. Closing ends them.",
                                    static_cast<unsigned long>(shells));

@@ -104,6 +104,7 @@ async::Future<void> SftpBrowserNotifier::runFolderUpload(std::string localFolder
   LocalTree tree = listTree(run->localFolder);
   run->files = std::move(tree.files);
 
+  // TRANSLATORS: An upload to the VM: %1 is the name of the local folder.
   change({.operationInProgress = ui::compose(ui::tr("Uploading folder %1…"), {folderName})});
   co_await services_.remote->makeDir(run->remoteRoot);
   for (const std::string& folder : tree.folders) {
@@ -162,6 +163,8 @@ void SftpBrowserNotifier::emitFolderProgress(const FolderRun& run) {
     percent = done * 100 / run.totalBytes;
   }
   const std::string text =
+      // TRANSLATORS: A folder upload's progress: %1 is the percentage done (followed by the percent
+      // sign), %2 the megabytes sent, %3 all the megabytes, %4 the files sent, %5 all the files.
       ui::compose(ui::tr("%1% — %2/%3 MB, %4/%5 files"),
                   {std::to_string(percent), std::to_string(done / 1'000'000),
                    std::to_string(run.totalBytes / 1'000'000), std::to_string(run.filesDone),

@@ -44,6 +44,7 @@ void labelIconOnly(Gtk::Button& button, const std::string& text) {
 
 // Built outside the coroutine: the compiler cannot keep a braced list alive across an await.
 std::string deleteQuestion(const std::string& name) {
+  // TRANSLATORS: %1 is the name of a file or folder on the VM.
   return ui::compose(ui::trc("remote file", "Are you sure you want to delete \"%1\"?"), {name});
 }
 
@@ -166,6 +167,7 @@ void SftpBrowserBody::goToTypedPath() {
           typed.front() == '/'
               ? std::nullopt
               : std::optional(ui::compose(
+                    // TRANSLATORS: A folder of the VM to go to: %1 is the path the user typed.
                     ui::tr("\"%1\" is not a full path: type one that starts with \"/\"."),
                     {typed})))) {
     return;

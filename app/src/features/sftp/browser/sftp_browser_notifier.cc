@@ -111,6 +111,7 @@ void SftpBrowserNotifier::showError(std::string text) {
 
 async::Future<void> SftpBrowserNotifier::deleteEntry(RemoteFileEntry entry) {
   const Operation operation = begin();
+  // TRANSLATORS: A deletion on the VM: %1 is the name of the file or folder.
   change({.operationInProgress = ui::compose(ui::tr("Deleting %1…"), {entry.name})});
   try {
     co_await services_.remote->remove(entry.path, entry.isDir);
@@ -175,6 +176,7 @@ async::Future<void> SftpBrowserNotifier::downloadFile(RemoteFileEntry entry) {
     if (!folder) co_return;
     localPath = posixJoin(*folder, requireLocalName(lastSegment(entry.name)));
     targetExisted = exists(localPath);
+    // TRANSLATORS: A download from the VM: %1 is the name of the file.
     const std::string text = ui::compose(ui::tr("Downloading %1…"), {entry.name});
     change({.operationInProgress = text, .progress = 0.0});
     const uint32_t id = nextTransferId();
@@ -215,11 +217,14 @@ async::Future<void> SftpBrowserNotifier::uploadFile() {
     const std::string sanitized = sanitizeFilename(lastSegment(localPath));
     if (sanitized.empty()) {
       throw async::GenericFailure(
+          // TRANSLATORS: %1 is the name of a local file to upload, none of whose characters a file
+          // name on the VM takes.
           ui::compose(ui::tr("\"%1\" has no characters left to name the upload with."),
                       {lastSegment(localPath)}));
     }
     name = sanitized;
     remotePath = posixJoin(state().currentPath, name);
+    // TRANSLATORS: An upload to the VM: %1 is the name the file gets there.
     const std::string text = ui::compose(ui::tr("Uploading %1…"), {name});
     change({.operationInProgress = text, .progress = 0.0});
     const uint32_t id = nextTransferId();
@@ -255,12 +260,16 @@ async::Future<void> SftpBrowserNotifier::uploadFiles(std::vector<std::string> lo
       const std::string name = sanitizeFilename(lastSegment(localPath));
       if (name.empty()) {
         throw async::GenericFailure(
+            // TRANSLATORS: %1 is the name of a local file to upload, none of whose characters a
+            // file name on the VM takes.
             ui::compose(ui::tr("\"%1\" has no characters left to name the upload with."),
                         {lastSegment(localPath)}));
       }
-      change({.operationInProgress =
-                  ui::compose(ui::tr("Uploading %1/%2: %3…"),
-                              {std::to_string(position), std::to_string(count), name})});
+      // TRANSLATORS: Dropped files uploaded one after another: %1 is the position of the file
+      // in the upload, %2 the number of files, %3 the name of the file.
+      const std::string text = ui::compose(ui::tr("Uploading %1/%2: %3…"),
+                                           {std::to_string(position), std::to_string(count), name});
+      change({.operationInProgress = text});
       co_await services_.remote->upload(localPath, posixJoin(destination, name));
     }
   } catch (...) {
@@ -284,6 +293,7 @@ async::Future<std::shared_ptr<PreviewCopy>> SftpBrowserNotifier::downloadForPrev
     const PreviewKind kind = previewKindOf(entry);
     if (signedCount(entry.size) > previewSizeLimit(kind)) {
       throw async::GenericFailure(ui::compose(
+          // TRANSLATORS: A preview of a file on the VM: %1 is the name of the file.
           ui::tr("%1 is too large to preview: text files up to 5 MB and images up to 50 MB can be "
                  "previewed."),
           {entry.name}));

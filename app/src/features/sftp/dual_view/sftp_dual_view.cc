@@ -22,6 +22,8 @@ namespace {
 
 std::string conflictText(std::size_t clashing) {
   return ui::compose(
+      // TRANSLATORS: %1 is the number of transferred files whose names the destination folder
+      // already holds.
       ui::trn("%1 file already exists in the destination. What do you want to do?",
               "%1 files already exist in the destination. What do you want to do?", clashing),
       {std::to_string(clashing)});

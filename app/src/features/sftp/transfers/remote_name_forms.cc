@@ -57,6 +57,7 @@ std::optional<std::string> localNameFor(std::string_view shownName) {
 std::string requireLocalName(std::string_view shownName) {
   std::optional<std::string> name = localNameFor(shownName);
   if (!name) {
+    // TRANSLATORS: %1 is the name of a file or folder on the VM.
     throw async::GenericFailure(ui::compose(ui::tr("\"%1\" cannot be used as a local file name."),
                                             {std::string(shownName)}));
   }

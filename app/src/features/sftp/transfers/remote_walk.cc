@@ -46,6 +46,8 @@ bool isSymbolicLink(const RemoteFileEntry& entry) {
 }
 
 async::GenericFailure tooManyEntries(const Walk& state) {
+  // TRANSLATORS: %1 is the path of the folder on the VM being transferred, %2 the most files and
+  // folders a transfer takes.
   return async::GenericFailure(ui::compose(ui::tr("%1 holds more than %2 entries."),
                                            {state.top, std::to_string(kMostRemoteWalkEntries)}));
 }
@@ -149,6 +151,8 @@ std::optional<std::string> localRelativePath(std::string_view shown) {
 void walk(Walk& state, const std::string& folder, int depth) {
   if (depth > kDeepestRemoteWalk) {
     throw async::GenericFailure(ui::compose(
+        // TRANSLATORS: %1 is the path of the folder on the VM being transferred, %2 the most levels
+        // of folders a transfer goes down.
         ui::tr("%1 goes deeper than %2 folders; a link inside it may lead back to a folder above "
                "it."),
         {state.top, std::to_string(kDeepestRemoteWalk)}));
@@ -158,6 +162,8 @@ void walk(Walk& state, const std::string& folder, int depth) {
   if (listed == state.listings.end()) throw tooManyEntries(state);
   const Listing& listing = listed->second;
   if (listing.unreadable) {
+    // TRANSLATORS: One line of the list of what a transfer left out: %1 is the path of a folder on
+    // the VM, %2 the error message of why it could not be listed.
     state.passedOver.push_back(ui::compose(ui::tr("%1 (could not be read: %2)"),
                                            {folder, async::printedForm(listing.unreadable)}));
     return;
@@ -169,6 +175,8 @@ void walk(Walk& state, const std::string& folder, int depth) {
     if (!state.visited.insert(normalizedPath(entry.path)).second) continue;
     if (isSymbolicLink(entry)) {
       state.passedOver.push_back(
+          // TRANSLATORS: One line of the list of what a transfer left out: %1 is the path of a
+          // symbolic link on the VM.
           ui::compose(ui::tr("%1 (a symbolic link, not followed)"), {entry.path}));
       continue;
     }
@@ -208,6 +216,8 @@ async::Future<std::vector<SourceFile>> expandFolder(std::shared_ptr<RemoteFiles>
   co_await listings.listFrom(folder.path);
   walk(*state, folder.path, 0);
   if (!state->passedOver.empty() && report) {
+    // TRANSLATORS: %1 is the path of the folder on the VM being transferred, %2 the list of what
+    // was left out, one line each.
     report(ui::compose(ui::tr("Left out of the transfer of %1:\n%2"),
                        {folder.path, joinedLines(state->passedOver)}));
   }

@@ -18,6 +18,8 @@ void requireContained(const std::vector<SourceFile>& sources) {
   for (const SourceFile& source : sources) {
     if (!isContainedRelativePath(source.relativePath)) {
       throw async::GenericFailure(ui::compose(
+          // TRANSLATORS: %1 is the path of a dragged file, relative to the folder it was dragged
+          // from.
           ui::tr("Refusing to transfer \"%1\": its path would lead outside the destination "
                  "folder."),
           {source.relativePath}));
@@ -54,6 +56,8 @@ void makeLocalFolder(const std::string& path) {
   fs::create_directories(path, ec);
   if (ec) {
     throw async::GenericFailure(
+        // TRANSLATORS: %1 is the path of a local folder, %2 the system's reason it could not be
+        // made.
         ui::compose(ui::tr("Cannot create the folder %1: %2"), {path, ec.message()}));
   }
 }

@@ -83,6 +83,7 @@ class TunnelSftp : public TunnelRemoteFiles {
       return nullptr;
     }
     return std::make_exception_ptr(async::GenericFailure(ui::compose(
+        // TRANSLATORS: %1 is the local port number the VM's SSH tunnel listened on.
         ui::tr("Tunnel is no longer open on port %1"), {std::to_string(endpoint_.port)})));
   }
 

@@ -79,9 +79,11 @@ void SftpTab::relabel() {
   if (reconnecting_) {
     closedBar_.setText(ui::tr("Reconnecting…"));
   } else if (reconnectFailed_) {
+    // TRANSLATORS: %1 is the VM's name.
     closedBar_.setText(ui::compose(ui::tr("The tunnel to %1 could not be opened again."), {name}));
   } else {
     closedBar_.setText(ui::compose(
+        // TRANSLATORS: %1 is the VM's name.
         ui::tr("The tunnel to %1 is no longer open: files cannot be listed or transferred."),
         {name}));
   }

@@ -187,6 +187,7 @@ void OverviewTab::buildPage() {
   if (gone_) {
     auto& gone = *Gtk::manage(new ui::Banner(ui::Tone::warning));
     ui::named(gone, "overview-gone");
+    // TRANSLATORS: %1 is the VM's name, %2 the id of its project.
     gone.setText(ui::compose(ui::tr("%1 no longer exists in %2. This page shows it as last seen."),
                              {ui::visibleText(vm.name), ui::visibleText(instance_.projectId)}));
     page_->pack_start(gone, Gtk::PACK_SHRINK);

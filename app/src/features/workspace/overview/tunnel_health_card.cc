@@ -143,6 +143,8 @@ void TunnelHealthCard::buildReconnecting() {
   spinner.start();
   box.pack_start(spinner, Gtk::PACK_SHRINK);
   const std::string attempt =
+      // TRANSLATORS: A tunnel reconnecting: %1 is the number of this attempt, %2 the most attempts
+      // made.
       ui::compose(ui::tr("Attempt %1/%2"), {std::to_string(tunnel_->reconnectAttempts + 1),
                                             std::to_string(tunnel_->maxReconnectAttempts)});
   box.pack_start(makeText(attempt, "small", "health-attempt-" + key_), Gtk::PACK_EXPAND_WIDGET);
