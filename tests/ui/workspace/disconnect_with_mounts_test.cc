@@ -10,6 +10,7 @@
 #include "app/src/features/tunnel_manager/tunnel_manager_dialog.h"
 #include "app/src/state/sshfs_mounts/sshfs_mount_notifier.h"
 #include "tests/ui/workspace/overview_test_support.h"
+#include "tests/ui/workspace/workspace_test_support.h"
 
 namespace torvane::app::testing {
 namespace {
@@ -22,20 +23,7 @@ class DisconnectWithMounts : public OverviewTest {
   void prepare() {
     core().reset();
     core().replyUnit(op("stopConnection"));
-    SshfsStatus status;
-    status.available = true;
-    status.extraFlag = true;
-    core().replyValue(op("getSshfsStatus"), status);
-    SshfsMount mount;
-    mount.id = "1";
-    mount.projectId = "proj-a";
-    mount.zone = "zone-a";
-    mount.instanceName = "web";
-    mount.remotePath = "/var/log";
-    mount.localPath = "/mnt/web";
-    mount.username = "ada";
-    mount.tunnelPort = 40022;
-    core().replyValue(op("refreshSshfsMountStatus"), wire::makeList<SshfsMount>({mount}));
+    programMountOfWeb(core(), "/mnt/web", "ada");
     core().replyValue(op("sshfsUnmount"), UnmountResult{true, std::nullopt, "/mnt/web"});
     container().invalidate(sshfsMountProvider);
     container().read(sshfsMountProvider);

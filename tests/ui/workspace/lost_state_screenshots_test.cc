@@ -14,6 +14,7 @@
 #include "platform/ui/theme_controller.h"
 #include "tests/ui/screenshots/window_capture.h"
 #include "tests/ui/workspace/overview_test_support.h"
+#include "tests/ui/workspace/workspace_test_support.h"
 
 namespace torvane::app::testing {
 namespace {
@@ -96,20 +97,7 @@ TEST_F(LostStateScreenshots, ADisconnectThatWouldLeaveAMountOnADeadTunnel) {
                               look.mode);
     useSpanish(look.spanish);
     core().reset();
-    SshfsStatus status;
-    status.available = true;
-    status.extraFlag = true;
-    core().replyValue(op("getSshfsStatus"), status);
-    SshfsMount mount;
-    mount.id = "1";
-    mount.projectId = "proj-a";
-    mount.zone = "zone-a";
-    mount.instanceName = "web";
-    mount.remotePath = "/var/log";
-    mount.localPath = "/home/jane/gcp-mounts/web-log";
-    mount.username = "jane";
-    mount.tunnelPort = 40022;
-    core().replyValue(op("refreshSshfsMountStatus"), wire::makeList<SshfsMount>({mount}));
+    programMountOfWeb(core(), "/home/jane/gcp-mounts/web-log", "jane");
     container().invalidate(sshfsMountProvider);
     container().read(sshfsMountProvider);
     ASSERT_TRUE(

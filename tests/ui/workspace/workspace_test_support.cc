@@ -4,6 +4,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/separatormenuitem.h>
 
+#include "app/src/bridge/api/sshfs_mount.h"
 #include "platform/ui/widget_search.h"
 
 namespace torvane::app::testing {
@@ -15,6 +16,24 @@ ProjectAwareInstance vm(const std::string& name, const std::string& project) {
   instance.zone = "zone-a";
   instance.labels = wire::makeList<wire::StringPair>();
   return {project, instance};
+}
+
+void programMountOfWeb(torvane::testing::FakeNativeCore& core, const std::string& localPath,
+                       const std::string& user) {
+  SshfsStatus status;
+  status.available = true;
+  status.extraFlag = true;
+  core.replyValue(op("getSshfsStatus"), status);
+  SshfsMount mount;
+  mount.id = "1";
+  mount.projectId = "proj-a";
+  mount.zone = "zone-a";
+  mount.instanceName = "web";
+  mount.remotePath = "/var/log";
+  mount.localPath = localPath;
+  mount.username = user;
+  mount.tunnelPort = 40022;
+  core.replyValue(op("refreshSshfsMountStatus"), wire::makeList<SshfsMount>({mount}));
 }
 
 WorkspacePanelTest::WorkspacePanelTest() {

@@ -15,6 +15,11 @@ namespace torvane::app::testing {
 // A running instance "name" in "zone-a" of `project`.
 ProjectAwareInstance vm(const std::string& name, const std::string& project = "proj-a");
 
+// SSHFS available, and the native core listing one live mount of web's /var/log (proj-a, zone-a)
+// on `localPath`, made by `user` through the tunnel on port 40022.
+void programMountOfWeb(torvane::testing::FakeNativeCore& core, const std::string& localPath,
+                       const std::string& user);
+
 class WorkspacePanelTest : public ScreenTest {
  protected:
   WorkspacePanelTest();
