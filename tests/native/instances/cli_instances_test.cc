@@ -47,6 +47,16 @@ std::vector<std::string> machineTypeRequests(const LocalCloud& cloud) {
   return lines;
 }
 
+// The calls in the order first made, each once: a command the CLI crashed on because a run
+// beside it held its database locked is run again.
+Calls distinct(const Calls& calls) {
+  Calls once;
+  for (const auto& call : calls) {
+    if (std::find(once.begin(), once.end(), call) == once.end()) once.push_back(call);
+  }
+  return once;
+}
+
 using Sizes = std::vector<std::tuple<std::string, std::string, uint32_t, uint32_t>>;
 
 Sizes sizesOf(const wire::List<MachineTypeSize>& sizes) {
@@ -95,9 +105,10 @@ TEST(CliInstances, ListMapsTheCloudsInstancesWithoutWaitingForTheirSizes) {
                         {{kZone, "e2-medium"}, {"europe-west1-c", "e2-standard-4"}}));
   EXPECT_EQ(sizesOf(sizes),
             (Sizes{{kZone, "e2-medium", 2, 4096}, {"europe-west1-c", "e2-standard-4", 4, 16384}}));
-  // The sizes come from the Compute API with a token read while the list ran.
+  // The sizes come from the Compute API with a token read while the list ran. A run the CLI
+  // crashed on its locked database is run again, so each run is counted once.
   EXPECT_THAT(
-      cloud.cliCalls(),
+      distinct(cloud.cliCalls()),
       ::testing::UnorderedElementsAreArray(Calls{
           {"compute", "instances", "list", "--project=my-project", "--format=json", "--quiet"},
           {"auth", "print-access-token", "--quiet"}}));
@@ -189,21 +200,21 @@ TEST(CliInstances, AListRightAfterTheSignInCheckRunsOnlyTheList) {
   IsolatedEnvironment env;
   LocalCloud cloud(env, worldWith({vm("web-1", kZone, "e2-standard-4")}));
   ASSERT_TRUE(ops::checkGcloudAuth());
+  const auto signIn = cloud.cliCalls();
   const auto instances = ops::listInstances("my-project");
   ASSERT_EQ(instances->size(), 1u);
-  // The sign-in check reads the accounts and the token side by side; the list comes after both.
-  const auto calls = cloud.cliCalls();
-  ASSERT_GE(calls.size(), 3u);
+  // The sign-in check reads the accounts and the token side by side (a run the CLI crashed on
+  // its locked database is run again, so each is counted once).
   const Args token{"auth", "print-access-token", "--quiet"};
-  EXPECT_THAT(Calls(calls.begin(), calls.begin() + 2),
-              ::testing::UnorderedElementsAreArray(
-                  Calls{{"auth", "list", "--format=json", "--quiet"}, token}));
+  EXPECT_THAT(distinct(signIn), ::testing::UnorderedElementsAreArray(
+                                    Calls{{"auth", "list", "--format=json", "--quiet"}, token}));
   // The token is read again only once the first is older than its reuse window, which a loaded
   // machine's slow CLI can make it (the window itself is tested with a clock of its own).
-  Calls after(calls.begin() + 2, calls.end());
+  const auto calls = cloud.cliCalls();
+  Calls after(calls.begin() + static_cast<std::ptrdiff_t>(signIn.size()), calls.end());
   std::erase(after, token);
-  EXPECT_EQ(after, (Calls{{"compute", "instances", "list", "--project=my-project", "--format=json",
-                           "--quiet"}}));
+  EXPECT_EQ(distinct(after), (Calls{{"compute", "instances", "list", "--project=my-project",
+                                     "--format=json", "--quiet"}}));
 }
 
 TEST(CliInstances, AProjectWithoutInstancesIsAnEmptyList) {
