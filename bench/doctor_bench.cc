@@ -17,7 +17,7 @@
 #include "native/src/doctor/doctor_reads.h"
 #include "tests/fixtures/support/isolated_environment.h"
 
-namespace torvane::native {
+namespace torvane::native::doctor {
 namespace {
 
 using Seconds = std::chrono::duration<double>;
@@ -85,6 +85,6 @@ const bool registered = [] {
 }();
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::doctor
 
 BENCHMARK_MAIN();

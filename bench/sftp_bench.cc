@@ -14,7 +14,7 @@
 #include "tests/native/sftp/progress_recorder.h"
 #include "tests/native/sftp/sftp_test_environment.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 namespace {
 
 namespace fs = std::filesystem;
@@ -154,10 +154,10 @@ void registerAll() {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp
 
 int main(int argc, char** argv) {
-  torvane::native::registerAll();
+  torvane::native::sftp::registerAll();
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -27,7 +27,7 @@
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/native/sftp/sftp_test_environment.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 namespace {
 
 namespace fs = std::filesystem;
@@ -215,6 +215,6 @@ const bool registered =
      true);
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp
 
 BENCHMARK_MAIN();

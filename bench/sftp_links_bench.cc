@@ -20,7 +20,7 @@
 #include "native/generated/handlers.h"
 #include "tests/native/sftp/sftp_test_environment.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 namespace {
 
 namespace fs = std::filesystem;
@@ -98,6 +98,6 @@ const bool registered = (benchmark::RegisterBenchmark("LinksListing/400/rtt_50ms
                          true);
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp
 
 BENCHMARK_MAIN();

@@ -395,7 +395,8 @@ def gen_native_handlers(schema):
            "// NativeErrorException / TunnelFailureException; anything else becomes a native fault.",
            "namespace torvane::native::ops {\n"]
     for op in schema.operations:
-        params = ", ".join(native_param(a) for a in op.args)
+        # The handlers live in the families; the sink they are given is the core's.
+        params = ", ".join(native_param(a) for a in op.args).replace("ProgressSink<", "core::ProgressSink<")
         out.append(f"{native_result(op)} {op.name}({params});  // {op.number}")
     out.append("\n}  // namespace torvane::native::ops\n")
     return "\n".join(out)
@@ -403,7 +404,7 @@ def gen_native_handlers(schema):
 
 def gen_native_dispatch(schema):
     out = [HEADER, '#include "native/src/core/operation_table.h"\n', '#include "torvane/schema/codec.h"',
-           '#include "native/generated/handlers.h"\n', "namespace torvane::native {\n", "namespace {\n"]
+           '#include "native/generated/handlers.h"\n', "namespace torvane::native::core {\n", "namespace {\n"]
     for op in schema.operations:
         plain = [a for a in op.args if a.type.kind != "sink"]
         out.append(f"struct Args{op.number} {{")
@@ -459,7 +460,7 @@ def gen_native_dispatch(schema):
         out.append("      return;\n    }")
     out.append("  }")
     out.append("  throw UnknownOperation(operation);\n}\n")
-    out.append("}  // namespace torvane::native\n")
+    out.append("}  // namespace torvane::native::core\n")
     return "\n".join(out)
 
 

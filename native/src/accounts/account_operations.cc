@@ -8,23 +8,23 @@
 namespace torvane::native::ops {
 
 wire::List<GcloudAccount> listGcloudAccounts() {
-  return wire::makeList(sharedCredentialedAccounts());
+  return wire::makeList(accounts::sharedCredentialedAccounts());
 }
 
 // The address goes on exactly as listed: the CLI matches accounts by their exact text.
 void switchGcloudAccount(const std::string& account) {
-  requireAccount(account);
-  changeSignIn([&] { gcloudText({"config", "set", "account", account}); });
+  gcloud::requireAccount(account);
+  accounts::changeSignIn([&] { gcloud::gcloudText({"config", "set", "account", account}); });
 }
 
 void removeGcloudAccount(const std::string& account) {
-  requireAccount(account);
-  changeSignIn([&] { revokeCredentials({account}); });
+  gcloud::requireAccount(account);
+  accounts::changeSignIn([&] { accounts::revokeCredentials({account}); });
 }
 
 std::string getGcloudAccountEmail() {
-  auto account = requireConfiguredAccount();
-  requireAccount(account);
+  auto account = accounts::requireConfiguredAccount();
+  gcloud::requireAccount(account);
   return account;
 }
 

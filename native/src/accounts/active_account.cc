@@ -11,19 +11,19 @@
 #include "native/src/gcloud/gcloud_cli.h"
 #include "native/src/gcloud/json_fields.h"
 
-namespace torvane::native {
+namespace torvane::native::accounts {
 
 std::vector<GcloudAccount> credentialedAccounts() {
-  return accountsListed(gcloudJson({"auth", "list"}));
+  return accountsListed(gcloud::gcloudJson({"auth", "list"}));
 }
 
 std::vector<GcloudAccount> accountsListed(const nlohmann::json& listed) {
   std::vector<GcloudAccount> accounts;
   if (!listed.is_array()) return accounts;
   for (const auto& entry : listed) {
-    auto account = textOr(entry, "account");
+    auto account = gcloud::textOr(entry, "account");
     if (account.empty()) continue;
-    const bool active = textOr(entry, "status") == "ACTIVE";
+    const bool active = gcloud::textOr(entry, "status") == "ACTIVE";
     accounts.push_back(GcloudAccount{std::move(account), active ? "ACTIVE" : ""});
   }
   return accounts;
@@ -51,7 +51,7 @@ void addFileState(const fs::path& path, std::string& print) {
 // is active, and each configuration's properties); while none of them changed, neither did its
 // answer.
 std::string accountSourcesState() {
-  std::string print = cliSetup();
+  std::string print = gcloud::cliSetup();
   const fs::path directory = cliConfigDirectory();
   addFileState(directory / "active_config", print);
   std::vector<fs::path> configurations;
@@ -83,7 +83,7 @@ std::optional<std::string> configuredAccount() {
     if (known && known->sourcesState == state) return known->account;
   }
   // An unset property prints "[]" (and "(unset)" on stderr), a set one a JSON string.
-  const auto value = gcloudJson({"config", "get-value", "account"});
+  const auto value = gcloud::gcloudJson({"config", "get-value", "account"});
   std::optional<std::string> account;
   if (value.is_string() && !value.get<std::string>().empty()) account = value.get<std::string>();
   std::lock_guard lock(knownMutex);
@@ -99,10 +99,10 @@ void forgetConfiguredAccount() {
 std::string requireConfiguredAccount() {
   auto account = configuredAccount();
   if (!account) {
-    throw NativeErrorException(
+    throw core::NativeErrorException(
         "UNAUTHENTICATED: no active account in the Google Cloud CLI; sign in first");
   }
   return *account;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::accounts

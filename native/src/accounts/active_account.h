@@ -8,7 +8,7 @@
 
 #include "torvane/schema/records.h"
 
-namespace torvane::native {
+namespace torvane::native::accounts {
 
 // Every credentialed account (`gcloud auth list`), the active one with status "ACTIVE".
 std::vector<GcloudAccount> credentialedAccounts();
@@ -26,4 +26,4 @@ void forgetConfiguredAccount();
 // configuredAccount(), or a NativeError saying that nobody is signed in.
 std::string requireConfiguredAccount();
 
-}  // namespace torvane::native
+}  // namespace torvane::native::accounts

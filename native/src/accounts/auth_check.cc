@@ -13,20 +13,21 @@ namespace torvane::native::ops {
 // installed check before and the account list after, which ask moments apart.
 bool checkGcloudAuth() {
   // The token is read while the accounts are listed: one CLI run's time, not two.
-  readSignInAhead();
+  accounts::readSignInAhead();
   try {
-    const auto accounts = sharedCredentialedAccounts();
+    const auto accounts = accounts::sharedCredentialedAccounts();
     const bool anyActive = std::ranges::any_of(
         accounts, [](const GcloudAccount& account) { return account.status == "ACTIVE"; });
     if (!anyActive) return false;
-  } catch (const NativeErrorException& e) {
-    logWarning(std::string("Listing the CLI's accounts failed: ") + e.what());
+  } catch (const core::NativeErrorException& e) {
+    logging::logWarning(std::string("Listing the CLI's accounts failed: ") + e.what());
     return false;
   }
   try {
-    cliAccessToken();
-  } catch (const NativeErrorException& e) {
-    logWarning(std::string("The active account could not obtain an access token: ") + e.what());
+    rest::cliAccessToken();
+  } catch (const core::NativeErrorException& e) {
+    logging::logWarning(std::string("The active account could not obtain an access token: ") +
+                        e.what());
     return false;
   }
   return true;

@@ -8,15 +8,15 @@
 #include "native/src/gcloud/gcloud_cli.h"
 #include "native/src/logging/native_log.h"
 
-namespace torvane::native {
+namespace torvane::native::accounts {
 namespace {
 
 std::optional<std::string> activeBefore() {
   try {
     return configuredAccount();
   } catch (const std::exception& e) {
-    logWarning(std::string("accounts: the active account could not be read before revoking: ") +
-               e.what());
+    logging::logWarning(
+        std::string("accounts: the active account could not be read before revoking: ") + e.what());
     return std::nullopt;
   }
 }
@@ -31,10 +31,11 @@ void makeActiveAgain(const std::string& account) {
                      [&](const GcloudAccount& each) { return each.account == account; })) {
       return;
     }
-    gcloudText({"config", "set", "account", account});
+    gcloud::gcloudText({"config", "set", "account", account});
   } catch (const std::exception& e) {
     // The revoke's own failure is the one the caller hears of.
-    logWarning(std::string("accounts: the account could not be made active again: ") + e.what());
+    logging::logWarning(std::string("accounts: the account could not be made active again: ") +
+                        e.what());
   }
 }
 
@@ -45,7 +46,7 @@ void revokeCredentials(const std::vector<std::string>& args) {
   std::vector<std::string> command{"auth", "revoke"};
   command.insert(command.end(), args.begin(), args.end());
   try {
-    gcloudText(command);
+    gcloud::gcloudText(command);
   } catch (...) {
     // The CLI may have unset the account before it failed.
     forgetConfiguredAccount();
@@ -54,4 +55,4 @@ void revokeCredentials(const std::vector<std::string>& args) {
   }
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::accounts

@@ -8,9 +8,10 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/gcloud/gcloud_cli.h"
 
-namespace torvane::native {
+namespace torvane::native::accounts {
 
-bool signInInteractively(const StopRequest* stop, std::function<void(std::string)> onLink) {
+bool signInInteractively(const process::StopRequest* stop,
+                         std::function<void(std::string)> onLink) {
   const std::vector<std::string> args{"auth", "login"};
   SignInLinkReader reader;
   const auto watch = [&reader, &onLink](std::string_view piece) {
@@ -18,10 +19,11 @@ bool signInInteractively(const StopRequest* stop, std::function<void(std::string
       onLink(std::move(*link));
     }
   };
-  const ProcessResult result = runGcloud(args, kSignInTimeout, stop, watch);
+  const process::ProcessResult result = gcloud::runGcloud(args, kSignInTimeout, stop, watch);
   if (result.stoppedOnRequest) return false;
-  if (!result.succeeded()) throw NativeErrorException(gcloudFailureText(args, result));
+  if (!result.succeeded())
+    throw core::NativeErrorException(gcloud::gcloudFailureText(args, result));
   return true;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::accounts

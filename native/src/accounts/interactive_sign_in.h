@@ -7,7 +7,7 @@
 
 #include "native/src/process/stop_request.h"
 
-namespace torvane::native {
+namespace torvane::native::accounts {
 
 // The user signs in in a browser window, which can take a while; the time-out only ends a sign-in
 // that was abandoned.
@@ -18,7 +18,7 @@ inline constexpr std::chrono::minutes kSignInTimeout{10};
 // prints for the browser, as soon as it does. Returns false when `stop` (may be null) ended it
 // first: the CLI and all it started are gone then. Throws NativeErrorException with the CLI's
 // text.
-bool signInInteractively(const StopRequest* stop = nullptr,
+bool signInInteractively(const process::StopRequest* stop = nullptr,
                          std::function<void(std::string)> onLink = nullptr);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::accounts

@@ -21,34 +21,36 @@ namespace fs = std::filesystem;
 
 // A fresh file only: O_EXCL never follows a link someone placed under the chosen name.
 int createPrivateFile(const fs::path& dir, fs::path& chosen) {
-  const std::string stem = "torvane-logs-" + localTimeNow("%Y%m%d-%H%M%S");
+  const std::string stem = "torvane-logs-" + text::localTimeNow("%Y%m%d-%H%M%S");
   for (int attempt = 0; attempt < 100; ++attempt) {
     chosen = dir / (stem + (attempt == 0 ? "" : "-" + std::to_string(attempt)) + ".log");
     const int fd = ::open(chosen.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd >= 0) return fd;
     if (errno != EEXIST) break;
   }
-  throw NativeErrorException("Cannot create a log export file in " + dir.string());
+  throw core::NativeErrorException("Cannot create a log export file in " + dir.string());
 }
 
 }  // namespace
 
 std::string exportLogsToFile() {
-  const auto files = logFiles();
+  const auto files = logging::logFiles();
   fs::path target;
-  const int fd = createPrivateFile(logExportDirectory(), target);
+  const int fd = createPrivateFile(logging::logExportDirectory(), target);
   try {
-    writeWhole(fd,
-               "Torvane native core logs, exported " + localTimeNow("%Y-%m-%dT%H:%M:%S%z") + "\n",
-               target.string());
+    files::writeWhole(
+        fd,
+        "Torvane native core logs, exported " + text::localTimeNow("%Y-%m-%dT%H:%M:%S%z") + "\n",
+        target.string());
     if (files.empty())
-      writeWhole(fd, "(no log files in " + logDirectory().string() + ")\n", target.string());
+      files::writeWhole(fd, "(no log files in " + logging::logDirectory().string() + ")\n",
+                        target.string());
     for (const auto& file : files) {
       std::ifstream in(file, std::ios::binary);
       std::ostringstream content;
       content << in.rdbuf();
-      writeWhole(fd, "\n===== " + file.filename().string() + " =====\n" + content.str(),
-                 target.string());
+      files::writeWhole(fd, "\n===== " + file.filename().string() + " =====\n" + content.str(),
+                        target.string());
     }
   } catch (...) {
     ::close(fd);
@@ -56,8 +58,9 @@ std::string exportLogsToFile() {
     fs::remove(target, ec);
     throw;
   }
-  if (::close(fd) != 0) throw NativeErrorException(writeFailure(target.string(), errno));
-  logInfo("Logs exported to " + target.string());
+  if (::close(fd) != 0)
+    throw core::NativeErrorException(files::writeFailure(target.string(), errno));
+  logging::logInfo("Logs exported to " + target.string());
   return target.string();
 }
 

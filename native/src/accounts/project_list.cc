@@ -5,13 +5,13 @@
 namespace torvane::native::ops {
 
 wire::List<GcpProject> listProjects() {
-  const auto listed = gcloudJson({"projects", "list"});
+  const auto listed = gcloud::gcloudJson({"projects", "list"});
   std::vector<GcpProject> projects;
   if (listed.is_array()) {
     for (const auto& entry : listed) {
-      auto id = textOr(entry, "projectId");
+      auto id = gcloud::textOr(entry, "projectId");
       if (id.empty()) continue;
-      auto name = optionalText(entry, "name");
+      auto name = gcloud::optionalText(entry, "name");
       if (name && name->empty()) name.reset();
       projects.push_back(GcpProject{std::move(id), std::move(name)});
     }

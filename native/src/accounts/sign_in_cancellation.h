@@ -6,9 +6,9 @@
 #include "native/src/core/cancellations_by_id.h"
 #include "native/src/process/stop_request.h"
 
-namespace torvane::native {
+namespace torvane::native::accounts {
 
-class SignInCancellation : public CancellationsById<StopRequest> {
+class SignInCancellation : public core::CancellationsById<process::StopRequest> {
  public:
   static SignInCancellation& shared();
 
@@ -21,10 +21,10 @@ class RunningSignIn {
  public:
   explicit RunningSignIn(uint32_t signInId) : running_(SignInCancellation::shared(), signInId) {}
 
-  const StopRequest& stop() const { return running_.flag(); }
+  const process::StopRequest& stop() const { return running_.flag(); }
 
  private:
-  RunningUnderId<StopRequest> running_;
+  core::RunningUnderId<process::StopRequest> running_;
 };
 
-}  // namespace torvane::native
+}  // namespace torvane::native::accounts

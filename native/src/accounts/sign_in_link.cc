@@ -5,7 +5,7 @@
 
 #include "native/src/text/trimmed.h"
 
-namespace torvane::native {
+namespace torvane::native::accounts {
 namespace {
 
 constexpr size_t kLongestLine = 16 << 10;
@@ -31,7 +31,7 @@ std::optional<std::string> SignInLinkReader::read(std::string_view piece) {
       }
       continue;
     }
-    std::string line = trimmed(line_);
+    std::string line = text::trimmed(line_);
     const bool overlong = std::exchange(overlong_, false);
     line_.clear();
     if (!overlong && isLinkLine(line)) {
@@ -42,4 +42,4 @@ std::optional<std::string> SignInLinkReader::read(std::string_view piece) {
   return std::nullopt;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::accounts

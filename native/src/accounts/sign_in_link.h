@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace torvane::native {
+namespace torvane::native::accounts {
 
 // Collects what the CLI prints on stderr, piece by piece, until a whole line holds nothing but an
 // https address.
@@ -21,4 +21,4 @@ class SignInLinkReader {
   bool found_ = false;
 };
 
-}  // namespace torvane::native
+}  // namespace torvane::native::accounts

@@ -4,7 +4,7 @@
 
 #include "native/src/core/shutdown.h"
 
-namespace torvane::native {
+namespace torvane::native::accounts {
 namespace {
 
 // How often a wait looks whether the native core is shutting down.
@@ -38,7 +38,7 @@ void SignInLinks::ended(uint32_t id) {
 std::optional<std::string> SignInLinks::await(uint32_t id, std::chrono::milliseconds limit) {
   const auto until = std::chrono::steady_clock::now() + limit;
   std::unique_lock lock(mutex_);
-  while (!shutdownRequested() && std::chrono::steady_clock::now() < until) {
+  while (!core::shutdownRequested() && std::chrono::steady_clock::now() < until) {
     if (const auto it = links_.find(id); it != links_.end()) return it->second;
     if (ended_.contains(id)) return std::nullopt;
     changed_.wait_for(lock, kShutdownCheck);
@@ -46,4 +46,4 @@ std::optional<std::string> SignInLinks::await(uint32_t id, std::chrono::millisec
   return std::nullopt;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::accounts

@@ -11,7 +11,7 @@
 #include <set>
 #include <string>
 
-namespace torvane::native {
+namespace torvane::native::accounts {
 
 class SignInLinks {
  public:
@@ -48,4 +48,4 @@ class PublishedSignIn {
   uint32_t id_;
 };
 
-}  // namespace torvane::native
+}  // namespace torvane::native::accounts

@@ -8,32 +8,33 @@
 namespace torvane::native::ops {
 
 bool gcloudLogin(uint32_t signInId) {
-  const PublishedSignIn published(signInId);
-  const RunningSignIn running(signInId);
+  const accounts::PublishedSignIn published(signInId);
+  const accounts::RunningSignIn running(signInId);
   bool signedIn = false;
-  changeSignIn([&] {
-    signedIn = signInInteractively(
+  accounts::changeSignIn([&] {
+    signedIn = accounts::signInInteractively(
         &running.stop(), [&published](std::string link) { published.found(std::move(link)); });
   });
   return signedIn;
 }
 
-void signInLink(uint32_t signInId, ProgressSink<std::string>& link) {
-  if (std::optional<std::string> found = SignInLinks::shared().await(signInId, kSignInTimeout)) {
+void signInLink(uint32_t signInId, core::ProgressSink<std::string>& link) {
+  if (std::optional<std::string> found =
+          accounts::SignInLinks::shared().await(signInId, accounts::kSignInTimeout)) {
     link.add(*found);
   }
 }
 
 void cancelGcloudLogin(uint32_t signInId) {
-  SignInCancellation::shared().cancel(signInId);
+  accounts::SignInCancellation::shared().cancel(signInId);
 }
 
 void addGcloudAccount() {
-  changeSignIn([] { signInInteractively(); });
+  accounts::changeSignIn([] { accounts::signInInteractively(); });
 }
 
 void gcloudLogout() {
-  changeSignIn([] { revokeCredentials({"--all"}); });
+  accounts::changeSignIn([] { accounts::revokeCredentials({"--all"}); });
 }
 
 }  // namespace torvane::native::ops

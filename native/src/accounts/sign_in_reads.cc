@@ -4,12 +4,12 @@
 #include "native/src/gcloud/shared_cli_read.h"
 #include "native/src/rest/access_token.h"
 
-namespace torvane::native {
+namespace torvane::native::accounts {
 namespace {
 
 // Never destroyed: a read may still run in the background while the process exits.
-SharedCliRead<std::vector<GcloudAccount>>& accountsRead() {
-  static auto* read = new SharedCliRead<std::vector<GcloudAccount>>(credentialedAccounts);
+gcloud::SharedCliRead<std::vector<GcloudAccount>>& accountsRead() {
+  static auto* read = new gcloud::SharedCliRead<std::vector<GcloudAccount>>(credentialedAccounts);
   return *read;
 }
 
@@ -21,7 +21,7 @@ std::vector<GcloudAccount> sharedCredentialedAccounts() {
 
 void readSignInAhead() {
   accountsRead().readAhead();
-  readAccessTokenAhead();
+  rest::readAccessTokenAhead();
 }
 
 namespace {
@@ -30,7 +30,7 @@ namespace {
 void forgetSignIn() {
   forgetConfiguredAccount();
   accountsRead().forget();
-  forgetAccessToken();
+  rest::forgetAccessToken();
 }
 
 }  // namespace
@@ -45,4 +45,4 @@ void changeSignIn(const std::function<void()>& change) {
   forgetSignIn();
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::accounts

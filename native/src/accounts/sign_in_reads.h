@@ -8,7 +8,7 @@
 
 #include "torvane/schema/records.h"
 
-namespace torvane::native {
+namespace torvane::native::accounts {
 
 // credentialedAccounts(), shared with the calls moments apart.
 std::vector<GcloudAccount> sharedCredentialedAccounts();
@@ -20,4 +20,4 @@ void readSignInAhead();
 // whether it succeeds or fails.
 void changeSignIn(const std::function<void()>& change);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::accounts

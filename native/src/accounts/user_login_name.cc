@@ -6,7 +6,7 @@
 #include "native/src/logging/native_log.h"
 #include "native/src/ssh_keys/login_name.h"
 
-namespace torvane::native {
+namespace torvane::native::accounts {
 namespace {
 
 // The profile answers within a second or two when the service is reachable; past this it is taken
@@ -22,17 +22,18 @@ constexpr auto kFailureRetention = std::chrono::minutes(1);
 ProfileLoginName profileLoginName(const std::string& account) {
   nlohmann::json profile;
   try {
-    profile = gcloudJson({"compute", "os-login", "describe-profile", "--account=" + account},
-                         kLookupTimeout);
-  } catch (const NativeErrorException& e) {
-    logWarning(std::string("No OS Login user name, using the address's local part: ") + e.what());
+    profile = gcloud::gcloudJson(
+        {"compute", "os-login", "describe-profile", "--account=" + account}, kLookupTimeout);
+  } catch (const core::NativeErrorException& e) {
+    logging::logWarning(std::string("No OS Login user name, using the address's local part: ") +
+                        e.what());
     return {std::nullopt, true};
   }
-  std::optional<std::string> chosen = posixLoginName(profile);
+  std::optional<std::string> chosen = ssh_keys::posixLoginName(profile);
   try {
-    if (chosen) requireLoginName(*chosen);
-  } catch (const NativeErrorException& e) {
-    logWarning(std::string("The OS Login user name is not usable: ") + e.what());
+    if (chosen) ssh_keys::requireLoginName(*chosen);
+  } catch (const core::NativeErrorException& e) {
+    logging::logWarning(std::string("The OS Login user name is not usable: ") + e.what());
     chosen.reset();
   }
   return {chosen, false};
@@ -68,7 +69,7 @@ std::string LoginNameCache::nameFor(const std::string& account) {
   } catch (...) {
     found.failed = true;
   }
-  const std::string name = found.name.value_or(loginNameForAccount(account));
+  const std::string name = found.name.value_or(ssh_keys::loginNameForAccount(account));
   {
     std::lock_guard lock(mutex_);
     Entry& entry = entries_.at(account);
@@ -99,14 +100,14 @@ LoginNameCache& loginNames() {
 }  // namespace
 
 std::string userLoginName(const std::string& account) {
-  requireAccount(account);
+  gcloud::requireAccount(account);
   return loginNames().nameFor(account);
 }
 
 void learnUserLoginName(const std::string& account, const std::string& name) {
-  requireAccount(account);
-  requireLoginName(name);
+  gcloud::requireAccount(account);
+  ssh_keys::requireLoginName(name);
   loginNames().learn(account, name);
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::accounts

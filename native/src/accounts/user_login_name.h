@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-namespace torvane::native {
+namespace torvane::native::accounts {
 
 // The OS Login POSIX user name of `account` when its profile has one (the name OS Login
 // instances accept), otherwise loginNameForAccount(account). What the profile says is kept for
@@ -61,4 +61,4 @@ class LoginNameCache {
   std::map<std::string, Entry> entries_;
 };
 
-}  // namespace torvane::native
+}  // namespace torvane::native::accounts

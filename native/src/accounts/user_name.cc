@@ -5,7 +5,7 @@
 namespace torvane::native::ops {
 
 std::string getUsername() {
-  return userLoginName(requireConfiguredAccount());
+  return accounts::userLoginName(accounts::requireConfiguredAccount());
 }
 
 }  // namespace torvane::native::ops

@@ -11,7 +11,7 @@
 #include "torvane/schema/codec.h"
 #include "torvane/schema/operations.h"
 
-namespace torvane::native {
+namespace torvane::native::core {
 
 void runCall(int32_t operation, int64_t replyPort, const uint8_t* arguments, size_t length) {
   Reply reply(replyPort);
@@ -34,8 +34,8 @@ void runCall(int32_t operation, int64_t replyPort, const uint8_t* arguments, siz
       reply.error([&](wire::WireWriter& w) { w.writeString(text); });
     }
   } catch (const std::exception& e) {
-    logError(std::string("Operation ") + (info ? info->name : std::to_string(operation)) +
-             " failed inside the native core: " + e.what());
+    logging::logError(std::string("Operation ") + (info ? info->name : std::to_string(operation)) +
+                      " failed inside the native core: " + e.what());
     reply.fault(e.what());
   } catch (...) {
     reply.fault("Unknown failure inside the native core");
@@ -65,4 +65,4 @@ void dispatchCall(int32_t operation, int64_t replyPort, uint8_t* buffer, int32_t
   }
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::core

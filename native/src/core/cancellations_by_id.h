@@ -8,7 +8,7 @@
 #include <mutex>
 #include <set>
 
-namespace torvane::native {
+namespace torvane::native::core {
 
 // `Flag` is default-constructible and has raise(), which the running work watches.
 template <class Flag>
@@ -65,4 +65,4 @@ class RunningUnderId {
   std::shared_ptr<const Flag> flag_;
 };
 
-}  // namespace torvane::native
+}  // namespace torvane::native::core

@@ -23,12 +23,12 @@ constexpr auto kCallsEndLimit = std::chrono::seconds(5);
 void shutdownHook(void*) {
   using namespace torvane::native;
   try {
-    WorkerPool::shared().close();
-    stopPosting();
-    runShutdown();
-    requestShutdownOfRunningWork();
-    if (!WorkerPool::shared().join(kCallsEndLimit)) {
-      logWarning("Calls were still running when the native core shut down");
+    core::WorkerPool::shared().close();
+    core::stopPosting();
+    core::runShutdown();
+    core::requestShutdownOfRunningWork();
+    if (!core::WorkerPool::shared().join(kCallsEndLimit)) {
+      logging::logWarning("Calls were still running when the native core shut down");
     }
   } catch (...) {
     // Nothing may cross into the host.
@@ -45,14 +45,14 @@ __attribute__((visibility("default"))) int32_t nc_build_identity(void) {
 
 __attribute__((visibility("default"))) void nc_store_post_function(bool (*post)(int64_t port,
                                                                                 void* message)) {
-  torvane::native::storePostFunction(post);
+  torvane::native::core::storePostFunction(post);
 }
 
 // The table is reserved for later host functions: nothing is read from it, and NULL is accepted.
 // The host makes this call once, when it initialises the native core: its start-up work begins.
 __attribute__((visibility("default"))) intptr_t nc_init_host_api(void*) {
   try {
-    torvane::native::beginStartUpWork();
+    torvane::native::core::beginStartUpWork();
   } catch (...) {
     // Nothing may cross into the host.
   }
@@ -78,7 +78,7 @@ __attribute__((visibility("default"))) uint8_t* nc_buffer_resize(uint8_t* buffer
 __attribute__((visibility("default"))) void nc_dispatch(int32_t operation, int64_t replyPort,
                                                         uint8_t* buffer, int32_t capacity,
                                                         int32_t length) {
-  torvane::native::dispatchCall(operation, replyPort, buffer, capacity, length);
+  torvane::native::core::dispatchCall(operation, replyPort, buffer, capacity, length);
 }
 
 }  // extern "C"

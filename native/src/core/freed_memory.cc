@@ -2,10 +2,10 @@
 
 #include <malloc.h>
 
-namespace torvane::native {
+namespace torvane::native::core {
 
 void returnFreedMemory() {
   malloc_trim(0);
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::core

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-namespace torvane::native {
+namespace torvane::native::core {
 namespace {
 
 std::atomic<PostFunction> storedPost{nullptr};
@@ -67,4 +67,4 @@ bool postMessage(int64_t port, Action action,
   return true;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::core

@@ -6,7 +6,7 @@
 
 #include "torvane/schema/wire.h"
 
-namespace torvane::native {
+namespace torvane::native::core {
 
 using PostFunction = bool (*)(int64_t port, void* message);
 
@@ -20,4 +20,4 @@ void stopPosting();
 // Returns false when the host refused it or is gone.
 bool postMessage(int64_t port, Action action, const std::function<void(wire::WireWriter&)>& encode);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::core

@@ -6,7 +6,7 @@
 
 #include "torvane/schema/records.h"
 
-namespace torvane::native {
+namespace torvane::native::core {
 
 // Becomes an error reply carrying the text (the application's NativeError).
 class NativeErrorException : public std::runtime_error {
@@ -32,4 +32,4 @@ class UnknownOperation : public std::runtime_error {
       : std::runtime_error("Unknown operation " + std::to_string(number)) {}
 };
 
-}  // namespace torvane::native
+}  // namespace torvane::native::core

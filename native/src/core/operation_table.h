@@ -7,7 +7,7 @@
 #include "native/src/core/reply.h"
 #include "torvane/schema/wire.h"
 
-namespace torvane::native {
+namespace torvane::native::core {
 
 // Decodes the operation's arguments and runs its handler; the handler's result becomes the success
 // reply. Failures are thrown to the caller, which turns them into the error or fault reply.
@@ -17,4 +17,4 @@ void runOperation(int32_t operation, wire::WireReader& arguments, Reply& reply);
 // alone.
 void decodeArguments(int32_t operation, wire::WireReader& arguments);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::core

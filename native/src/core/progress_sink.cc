@@ -4,7 +4,7 @@
 
 #include "native/src/core/native_errors.h"
 
-namespace torvane::native {
+namespace torvane::native::core {
 
 int64_t parseSinkPort(const std::string& text) {
   int64_t port = 0;
@@ -30,4 +30,4 @@ void postStreamFailure(int64_t port, std::exception_ptr failure) {
   }
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::core

@@ -10,7 +10,7 @@
 #include "native/src/core/message_post.h"
 #include "torvane/schema/codec.h"
 
-namespace torvane::native {
+namespace torvane::native::core {
 
 // Parses the sink's port number as the application sent it (decimal digits).
 int64_t parseSinkPort(const std::string& text);
@@ -49,4 +49,4 @@ class ProgressSink {
   bool closed_ = false;
 };
 
-}  // namespace torvane::native
+}  // namespace torvane::native::core

@@ -2,7 +2,7 @@
 
 #include "native/src/core/message_post.h"
 
-namespace torvane::native {
+namespace torvane::native::core {
 
 void Reply::success(const std::function<void(wire::WireWriter&)>& encode) {
   sent_ = true;
@@ -19,4 +19,4 @@ void Reply::fault(const std::string& text) {
   postMessage(port_, Action::fault, [&](wire::WireWriter& w) { w.writeString(text); });
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::core

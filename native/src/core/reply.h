@@ -8,7 +8,7 @@
 
 #include "torvane/schema/wire.h"
 
-namespace torvane::native {
+namespace torvane::native::core {
 
 class Reply {
  public:
@@ -24,4 +24,4 @@ class Reply {
   bool sent_ = false;
 };
 
-}  // namespace torvane::native
+}  // namespace torvane::native::core

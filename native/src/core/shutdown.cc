@@ -8,7 +8,7 @@
 #include <mutex>
 #include <vector>
 
-namespace torvane::native {
+namespace torvane::native::core {
 namespace {
 
 // Never destroyed: the host's exit handler runs the shutdown after static destructors of work
@@ -68,4 +68,4 @@ int shutdownSignalFd() {
   return signalFd();
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::core

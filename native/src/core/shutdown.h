@@ -4,7 +4,7 @@
 
 #include <functional>
 
-namespace torvane::native {
+namespace torvane::native::core {
 
 // Registers work to run once at shutdown, in reverse order of registration.
 void onShutdown(std::function<void()> work);
@@ -18,4 +18,4 @@ bool shutdownRequested();
 // A descriptor (never closed) for waits that poll: readable once shutdown was requested.
 int shutdownSignalFd();
 
-}  // namespace torvane::native
+}  // namespace torvane::native::core

@@ -3,10 +3,10 @@
 #include "native/src/core/worker_pool.h"
 #include "native/src/sftp/unfinished_downloads.h"
 
-namespace torvane::native {
+namespace torvane::native::core {
 
 void beginStartUpWork() {
-  WorkerPool::shared().submit([] { removeUnfinishedDownloadsOfEndedRuns(); });
+  WorkerPool::shared().submit([] { sftp::removeUnfinishedDownloadsOfEndedRuns(); });
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::core

@@ -1,6 +1,6 @@
 #include "native/src/core/worker_pool.h"
 
-namespace torvane::native {
+namespace torvane::native::core {
 
 WorkerPool& WorkerPool::shared() {
   // Never destroyed: a worker left running at shutdown may still use it while the process exits.
@@ -69,4 +69,4 @@ bool WorkerPool::join(std::chrono::milliseconds limit) {
   return allEnded;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::core

@@ -10,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-namespace torvane::native {
+namespace torvane::native::core {
 
 class WorkerPool {
  public:
@@ -41,4 +41,4 @@ class WorkerPool {
   std::vector<std::thread> threads_;
 };
 
-}  // namespace torvane::native
+}  // namespace torvane::native::core

@@ -3,15 +3,15 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/gcloud/cloud_names.h"
 
-namespace torvane::native {
+namespace torvane::native::diagnostics {
 namespace {
 
 uint32_t requireWithin(const char* what, const std::optional<uint32_t>& value, uint32_t fallback,
                        uint32_t maximum) {
   const uint32_t chosen = value.value_or(fallback);
   if (chosen < 1 || chosen > maximum) {
-    throw NativeErrorException(std::string("Invalid ") + what + " " + std::to_string(chosen) +
-                               ": 1 to " + std::to_string(maximum));
+    throw core::NativeErrorException(std::string("Invalid ") + what + " " + std::to_string(chosen) +
+                                     ": 1 to " + std::to_string(maximum));
   }
   return chosen;
 }
@@ -21,7 +21,7 @@ uint32_t requireWithin(const char* what, const std::optional<uint32_t>& value, u
 std::string auditLogFilter(const std::optional<std::string>& instanceName) {
   std::string filter = "logName:\"cloudaudit.googleapis.com\" AND resource.type=\"gce_instance\"";
   if (instanceName) {
-    requireResourceName("instance name", *instanceName);
+    gcloud::requireResourceName("instance name", *instanceName);
     // Anchored, so that "vm1" does not also match "vm10"; the name holds only [a-z0-9-].
     filter += " AND protoPayload.resourceName=~\"/instances/" + *instanceName + "$\"";
   }
@@ -34,7 +34,7 @@ std::vector<std::string> auditLogReadArguments(const std::string& projectId,
                                                const std::optional<std::string>& instanceName,
                                                const std::optional<uint32_t>& maxResults,
                                                const std::optional<uint32_t>& hours) {
-  requireProjectId(projectId);
+  gcloud::requireProjectId(projectId);
   const auto limit =
       requireWithin("number of entries", maxResults, kDefaultAuditEntries, kMaxAuditEntries);
   const auto span = requireWithin("number of hours", hours, kDefaultAuditHours, kMaxAuditHours);
@@ -46,4 +46,4 @@ std::vector<std::string> auditLogReadArguments(const std::string& projectId,
           "--freshness=" + std::to_string(span) + "h"};
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::diagnostics

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace torvane::native {
+namespace torvane::native::diagnostics {
 
 inline constexpr uint32_t kDefaultAuditEntries = 100;
 inline constexpr uint32_t kMaxAuditEntries = 1000;
@@ -20,4 +20,4 @@ std::vector<std::string> auditLogReadArguments(const std::string& projectId,
                                                const std::optional<uint32_t>& maxResults,
                                                const std::optional<uint32_t>& hours);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::diagnostics

@@ -26,18 +26,19 @@ AuditLogEntry entryFrom(const nlohmann::json& entry) {
   const auto& payload = objectAt(entry, "protoPayload");
   const auto& status = objectAt(payload, "status");
   AuditLogEntry result;
-  result.insertId() = textOr(entry, "insertId");
-  result.timestamp = textOr(entry, "timestamp");
-  result.severity = textOr(entry, "severity", "DEFAULT");
-  result.logName = textOr(entry, "logName");
-  result.resourceType = textOr(objectAt(entry, "resource"), "type");
-  result.methodName = optionalText(payload, "methodName");
-  result.principal = optionalText(objectAt(payload, "authenticationInfo"), "principalEmail");
+  result.insertId() = gcloud::textOr(entry, "insertId");
+  result.timestamp = gcloud::textOr(entry, "timestamp");
+  result.severity = gcloud::textOr(entry, "severity", "DEFAULT");
+  result.logName = gcloud::textOr(entry, "logName");
+  result.resourceType = gcloud::textOr(objectAt(entry, "resource"), "type");
+  result.methodName = gcloud::optionalText(payload, "methodName");
+  result.principal =
+      gcloud::optionalText(objectAt(payload, "authenticationInfo"), "principalEmail");
   result.statusCode = statusCodeOf(status);
-  result.statusMessage = optionalText(status, "message");
-  result.resourceName = optionalText(payload, "resourceName");
+  result.statusMessage = gcloud::optionalText(status, "message");
+  result.resourceName = gcloud::optionalText(payload, "resourceName");
   if (const auto request = payload.find("request"); request != payload.end()) {
-    result.request = shownJson(*request);
+    result.request = gcloud::shownJson(*request);
   }
   return result;
 }
@@ -48,12 +49,13 @@ wire::List<AuditLogEntry> getInstanceAuditLogs(const std::string& projectId,
                                                const std::optional<std::string>& instanceName,
                                                const std::optional<uint32_t>& maxResults,
                                                const std::optional<uint32_t>& hours) {
-  const auto arguments = auditLogReadArguments(projectId, instanceName, maxResults, hours);
+  const auto arguments =
+      diagnostics::auditLogReadArguments(projectId, instanceName, maxResults, hours);
   nlohmann::json entries;
   try {
-    entries = gcloudJson(arguments);
-  } catch (const NativeErrorException& e) {
-    throw NativeErrorException(withPermissionMarker(e.what()));
+    entries = gcloud::gcloudJson(arguments);
+  } catch (const core::NativeErrorException& e) {
+    throw core::NativeErrorException(diagnostics::withPermissionMarker(e.what()));
   }
   std::vector<AuditLogEntry> result;
   if (entries.is_array()) {

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <regex>
 
-namespace torvane::native {
+namespace torvane::native::diagnostics {
 namespace {
 
 std::string lower(std::string text) {
@@ -36,4 +36,4 @@ std::string withPermissionMarker(const std::string& text) {
   return refused ? std::string(kPermissionDenied) + ": " + text : text;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::diagnostics

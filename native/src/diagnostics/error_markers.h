@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace torvane::native {
+namespace torvane::native::diagnostics {
 
 inline constexpr const char* kSerialPortDisabled = "SERIAL_PORT_DISABLED";
 inline constexpr const char* kPermissionDenied = "PERMISSION_DENIED";
@@ -16,4 +16,4 @@ std::string withSerialPortMarker(const std::string& text);
 // without the marker; the text as it is otherwise.
 std::string withPermissionMarker(const std::string& text);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::diagnostics

@@ -7,25 +7,25 @@
 #include "native/src/gcloud/json_fields.h"
 #include "native/src/logging/native_log.h"
 
-namespace torvane::native {
+namespace torvane::native::diagnostics {
 
 GuestAgentStatus guestAgentStatus(const std::string& projectId, const std::string& zone,
                                   const std::string& instanceName) {
   GuestAgentStatus status;
   nlohmann::json attributes;
   try {
-    attributes =
-        gcloudJson({"compute", "instances", "get-guest-attributes", instanceName, "--zone=" + zone,
-                    "--project=" + projectId, "--query-path=guestInventory/"},
-                   std::chrono::seconds(30));
-  } catch (const NativeErrorException& e) {
-    logInfo(std::string("No guest inventory for the diagnostics: ") + e.what());
+    attributes = gcloud::gcloudJson(
+        {"compute", "instances", "get-guest-attributes", instanceName, "--zone=" + zone,
+         "--project=" + projectId, "--query-path=guestInventory/"},
+        std::chrono::seconds(30));
+  } catch (const core::NativeErrorException& e) {
+    logging::logInfo(std::string("No guest inventory for the diagnostics: ") + e.what());
     return status;
   }
   if (!attributes.is_array()) return status;
   for (const auto& attribute : attributes) {
-    const auto key = textOr(attribute, "key");
-    auto value = optionalText(attribute, "value");
+    const auto key = gcloud::textOr(attribute, "key");
+    auto value = gcloud::optionalText(attribute, "value");
     if (!value) continue;
     status.reporting = true;
     if (key == "ShortName")
@@ -38,4 +38,4 @@ GuestAgentStatus guestAgentStatus(const std::string& projectId, const std::strin
   return status;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::diagnostics

@@ -9,7 +9,7 @@ namespace torvane::native::ops {
 namespace {
 
 int64_t offsetOf(const nlohmann::json& output, const char* key, int64_t fallback) {
-  const auto value = optionalUnsigned(output, key);
+  const auto value = gcloud::optionalUnsigned(output, key);
   return value && *value <= static_cast<uint64_t>(INT64_MAX) ? static_cast<int64_t>(*value)
                                                              : fallback;
 }
@@ -22,33 +22,33 @@ int64_t offsetOf(const nlohmann::json& output, const char* key, int64_t fallback
 SerialPortOutput getSerialOutput(const std::string& projectId, const std::string& zone,
                                  const std::string& instanceName, uint8_t port,
                                  const std::optional<int64_t>& start) {
-  requireInstance(projectId, zone, instanceName);
+  gcloud::requireInstance(projectId, zone, instanceName);
   if (port < 1 || port > 4) {
-    throw NativeErrorException("Invalid serial port " + std::to_string(port) + ": 1 to 4");
+    throw core::NativeErrorException("Invalid serial port " + std::to_string(port) + ": 1 to 4");
   }
   if (start && *start < 0) {
-    throw NativeErrorException("Invalid serial output start " + std::to_string(*start) +
-                               ": it cannot be negative");
+    throw core::NativeErrorException("Invalid serial output start " + std::to_string(*start) +
+                                     ": it cannot be negative");
   }
   const int64_t requestedStart = start.value_or(0);
   nlohmann::json output;
   try {
-    output =
-        gcloudJson({"compute", "instances", "get-serial-port-output", instanceName,
-                    "--zone=" + zone, "--project=" + projectId, "--port=" + std::to_string(port),
-                    "--start=" + std::to_string(requestedStart)});
-  } catch (const NativeErrorException& e) {
-    throw NativeErrorException(withSerialPortMarker(e.what()));
+    output = gcloud::gcloudJson({"compute", "instances", "get-serial-port-output", instanceName,
+                                 "--zone=" + zone, "--project=" + projectId,
+                                 "--port=" + std::to_string(port),
+                                 "--start=" + std::to_string(requestedStart)});
+  } catch (const core::NativeErrorException& e) {
+    throw core::NativeErrorException(diagnostics::withSerialPortMarker(e.what()));
   }
   SerialPortOutput result;
-  result.contents = textOr(output, "contents");
+  result.contents = gcloud::textOr(output, "contents");
   result.windowStart() = offsetOf(output, "start", requestedStart);
   result.nextStart() =
       offsetOf(output, "next", result.windowStart() + static_cast<int64_t>(result.contents.size()));
   result.instanceName() = instanceName;
   result.zone() = zone;
   result.portName() = "port " + std::to_string(port);
-  result.fetchedAt = utcNowIso8601();
+  result.fetchedAt = gcloud::utcNowIso8601();
   return result;
 }
 

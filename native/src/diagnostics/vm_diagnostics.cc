@@ -11,20 +11,20 @@ namespace torvane::native::ops {
 namespace {
 
 std::optional<std::string> lastSegmentOf(const nlohmann::json& object, const char* key) {
-  auto value = optionalText(object, key);
+  auto value = gcloud::optionalText(object, key);
   if (!value || value->empty()) return std::nullopt;
-  return lastPathSegment(*value);
+  return gcloud::lastPathSegment(*value);
 }
 
 NetworkInterface networkInterfaceFrom(const nlohmann::json& nic) {
   NetworkInterface result;
   result.network = lastSegmentOf(nic, "network").value_or("");
   result.subnetwork = lastSegmentOf(nic, "subnetwork");
-  result.internalIp = optionalText(nic, "networkIP");
-  for (const auto& access : arrayAt(nic, "accessConfigs")) {
-    if (auto ip = optionalText(access, "natIP")) {
+  result.internalIp = gcloud::optionalText(nic, "networkIP");
+  for (const auto& access : gcloud::arrayAt(nic, "accessConfigs")) {
+    if (auto ip = gcloud::optionalText(access, "natIP")) {
       result.externalIp = std::move(ip);
-      result.tier = optionalText(access, "networkTier");
+      result.tier = gcloud::optionalText(access, "networkTier");
       break;
     }
   }
@@ -33,12 +33,12 @@ NetworkInterface networkInterfaceFrom(const nlohmann::json& nic) {
 
 DiskStatus diskFrom(const nlohmann::json& disk) {
   DiskStatus result;
-  result.name = lastSegmentOf(disk, "source").value_or(textOr(disk, "deviceName"));
-  result.type = optionalText(disk, "type");
-  result.sizeGb = optionalUnsigned32(disk, "diskSizeGb");
-  result.boot = flag(disk, "boot");
-  result.autoDelete = flag(disk, "autoDelete");
-  result.mode = textOr(disk, "mode");
+  result.name = lastSegmentOf(disk, "source").value_or(gcloud::textOr(disk, "deviceName"));
+  result.type = gcloud::optionalText(disk, "type");
+  result.sizeGb = gcloud::optionalUnsigned32(disk, "diskSizeGb");
+  result.boot = gcloud::flag(disk, "boot");
+  result.autoDelete = gcloud::flag(disk, "autoDelete");
+  result.mode = gcloud::textOr(disk, "mode");
   return result;
 }
 
@@ -46,31 +46,31 @@ DiskStatus diskFrom(const nlohmann::json& disk) {
 
 VmDiagnostics getInstanceDiagnostics(const std::string& projectId, const std::string& zone,
                                      const std::string& instanceName) {
-  requireInstance(projectId, zone, instanceName);
-  const auto instance = gcloudJson({"compute", "instances", "describe", instanceName,
-                                    "--zone=" + zone, "--project=" + projectId});
-  requireInstanceResource(instance, "gcloud compute instances describe");
+  gcloud::requireInstance(projectId, zone, instanceName);
+  const auto instance = gcloud::gcloudJson({"compute", "instances", "describe", instanceName,
+                                            "--zone=" + zone, "--project=" + projectId});
+  instances::requireInstanceResource(instance, "gcloud compute instances describe");
   VmDiagnostics result;
-  result.instanceId() = textOr(instance, "id");
+  result.instanceId() = gcloud::textOr(instance, "id");
   result.projectId = projectId;
   result.zone = zone;
-  result.status = textOr(instance, "status");
-  result.lastStartTimestamp = optionalText(instance, "lastStartTimestamp");
-  result.lastStopTimestamp = optionalText(instance, "lastStopTimestamp");
+  result.status = gcloud::textOr(instance, "status");
+  result.lastStartTimestamp = gcloud::optionalText(instance, "lastStartTimestamp");
+  result.lastStopTimestamp = gcloud::optionalText(instance, "lastStopTimestamp");
   // Only a running guest can report; asking a stopped VM costs a slow, certain failure.
   if (result.status == "RUNNING")
-    result.guestAgent = guestAgentStatus(projectId, zone, instanceName);
+    result.guestAgent = diagnostics::guestAgentStatus(projectId, zone, instanceName);
   std::vector<NetworkInterface> interfaces;
-  for (const auto& nic : arrayAt(instance, "networkInterfaces")) {
+  for (const auto& nic : gcloud::arrayAt(instance, "networkInterfaces")) {
     interfaces.push_back(networkInterfaceFrom(nic));
   }
   result.networkInterfaces = wire::makeList(std::move(interfaces));
   std::vector<DiskStatus> disks;
-  for (const auto& disk : arrayAt(instance, "disks")) disks.push_back(diskFrom(disk));
+  for (const auto& disk : gcloud::arrayAt(instance, "disks")) disks.push_back(diskFrom(disk));
   result.disks = wire::makeList(std::move(disks));
-  result.machineType = lastPathSegment(textOr(instance, "machineType"));
-  result.labels = sortedLabels(instance);
-  result.creationTimestamp = optionalText(instance, "creationTimestamp");
+  result.machineType = gcloud::lastPathSegment(gcloud::textOr(instance, "machineType"));
+  result.labels = gcloud::sortedLabels(instance);
+  result.creationTimestamp = gcloud::optionalText(instance, "creationTimestamp");
   return result;
 }
 

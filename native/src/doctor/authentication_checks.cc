@@ -1,7 +1,7 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/doctor/doctor_checks.h"
 
-namespace torvane::native {
+namespace torvane::native::doctor {
 namespace {
 
 constexpr auto kCategory = DoctorCheckCategory::authentication;
@@ -23,7 +23,7 @@ DoctorCheckResult activeAccount(const DoctorRead& accounts, DoctorFindings& find
   if (accounts.unanswered) return unansweredCheck(accounts, "active_account", name, kCategory);
   try {
     accounts.json();
-  } catch (const NativeErrorException& e) {
+  } catch (const core::NativeErrorException& e) {
     return needsSignIn(checkResult("active_account", name, kCategory, DoctorCheckStatus::fail,
                                    "The CLI's accounts could not be listed"),
                        e.what());
@@ -64,4 +64,4 @@ void runAuthenticationChecks(const DoctorReads& reads, DoctorFindings& findings,
   results.push_back(timedByRead(accessToken(reads.token, findings), reads.token));
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::doctor

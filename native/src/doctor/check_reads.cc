@@ -4,16 +4,16 @@
 #include "native/src/gcloud/json_fields.h"
 #include "native/src/process/process_runner.h"
 
-namespace torvane::native {
+namespace torvane::native::doctor {
 
 std::optional<std::string> cliVersionIn(const DoctorRead& version) {
   if (!version.made || version.unanswered || version.failure) return std::nullopt;
-  return textOr(version.answer, "Google Cloud SDK", "unknown version");
+  return gcloud::textOr(version.answer, "Google Cloud SDK", "unknown version");
 }
 
 std::optional<std::string> activeAccountIn(const DoctorRead& accounts) {
   if (!accounts.made || accounts.unanswered || accounts.failure) return std::nullopt;
-  for (const auto& account : accountsListed(accounts.answer)) {
+  for (const auto& account : accounts::accountsListed(accounts.answer)) {
     if (account.status == "ACTIVE") return account.account;
   }
   return std::nullopt;
@@ -21,7 +21,7 @@ std::optional<std::string> activeAccountIn(const DoctorRead& accounts) {
 
 DoctorReads readForChecks(const DoctorTarget& target, const DoctorCheckBounds& boundOf) {
   DoctorReads reads;
-  if (!findOnPath("gcloud")) return reads;
+  if (!process::findOnPath("gcloud")) return reads;
   const auto local = readSideBySide(
       {{{"version"}, boundOf("gcloud_installed")}, {{"auth", "list"}, boundOf("active_account")}});
   reads.version = local[0];
@@ -46,4 +46,4 @@ DoctorReads readForChecks(const DoctorTarget& target, const DoctorCheckBounds& b
   return reads;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::doctor

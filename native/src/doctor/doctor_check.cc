@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-namespace torvane::native {
+namespace torvane::native::doctor {
 
 DoctorCheckResult checkResult(std::string id, std::string name, DoctorCheckCategory category,
                               DoctorCheckStatus status, std::string message) {
@@ -55,4 +55,4 @@ DoctorCheckResult timedCheck(const std::function<DoctorCheckResult()>& check) {
   return result;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::doctor

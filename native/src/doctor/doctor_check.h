@@ -10,7 +10,7 @@
 #include "native/src/doctor/doctor_reads.h"
 #include "torvane/schema/records.h"
 
-namespace torvane::native {
+namespace torvane::native::doctor {
 
 struct DoctorTarget {
   std::string projectId;
@@ -54,4 +54,4 @@ inline constexpr const char* kFixReAuthenticate = "re_authenticate";
 inline constexpr const char* kFixEnableIapApi = "enable_iap_api";
 inline constexpr const char* kFixCreateIapFirewallRule = "create_iap_firewall_rule";
 
-}  // namespace torvane::native
+}  // namespace torvane::native::doctor

@@ -8,7 +8,7 @@
 #include "native/src/doctor/doctor_check.h"
 #include "native/src/doctor/doctor_reads.h"
 
-namespace torvane::native {
+namespace torvane::native::doctor {
 
 using DoctorResults = std::vector<DoctorCheckResult>;
 
@@ -44,4 +44,4 @@ void runVmChecks(const DoctorTarget& target, const DoctorReads& reads, DoctorFin
 void runNetworkChecks(const DoctorTarget& target, const DoctorReads& reads,
                       const DoctorFindings& findings, DoctorResults& results);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::doctor

@@ -5,7 +5,7 @@
 
 #include "native/src/text/file_text.h"
 
-namespace torvane::native {
+namespace torvane::native::doctor {
 namespace {
 
 const char* categoryHeading(DoctorCheckCategory category) {
@@ -52,12 +52,13 @@ std::string fenceFor(const std::string& text) {
 // Every value but the counts comes from outside (the cloud's names, statuses and error texts):
 // each is escaped to stay text on its own line.
 void writeCheck(std::ostringstream& out, const DoctorCheckResult& check) {
-  out << "### " << statusLabel(check.status) << ": " << markdownText(check.name) << "\n\n";
-  out << markdownText(check.message) << "\n\n";
-  if (check.details) out << "**Details:** " << markdownText(*check.details) << "\n\n";
-  if (check.suggestion) out << "**Suggestion:** " << markdownText(*check.suggestion) << "\n\n";
+  out << "### " << statusLabel(check.status) << ": " << text::markdownText(check.name) << "\n\n";
+  out << text::markdownText(check.message) << "\n\n";
+  if (check.details) out << "**Details:** " << text::markdownText(*check.details) << "\n\n";
+  if (check.suggestion)
+    out << "**Suggestion:** " << text::markdownText(*check.suggestion) << "\n\n";
   if (check.command) {
-    const std::string command = fileLines(*check.command);
+    const std::string command = text::fileLines(*check.command);
     const auto fence = fenceFor(command);
     out << "**Command:**\n\n" << fence << "sh\n" << command << "\n" << fence << "\n\n";
   }
@@ -69,10 +70,11 @@ void writeCheck(std::ostringstream& out, const DoctorCheckResult& check) {
 std::string doctorReportMarkdown(const DoctorReport& report) {
   std::ostringstream out;
   out << "# Connectivity Doctor Report\n\n";
-  out << "- **VM:** " << markdownText(report.instanceName()) << " (project "
-      << markdownText(report.projectId()) << ", zone " << markdownText(report.zone()) << ")\n";
-  out << "- **Date:** " << markdownText(report.timestamp) << "\n";
-  if (report.account()) out << "- **Account:** " << markdownText(*report.account()) << "\n";
+  out << "- **VM:** " << text::markdownText(report.instanceName()) << " (project "
+      << text::markdownText(report.projectId()) << ", zone " << text::markdownText(report.zone())
+      << ")\n";
+  out << "- **Date:** " << text::markdownText(report.timestamp) << "\n";
+  if (report.account()) out << "- **Account:** " << text::markdownText(*report.account()) << "\n";
   out << "- **Total duration:** " << report.totalDurationMs << " ms\n\n";
   out << "## Summary\n\n";
   out << "| Passed | Warnings | Failed | Skipped |\n|---|---|---|---|\n";
@@ -91,4 +93,4 @@ std::string doctorReportMarkdown(const DoctorReport& report) {
   return out.str();
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::doctor

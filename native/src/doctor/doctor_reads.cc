@@ -6,10 +6,10 @@
 #include "native/src/gcloud/gcloud_cli.h"
 #include "torvane/schema/shell_words.h"
 
-namespace torvane::native {
+namespace torvane::native::doctor {
 
 const nlohmann::json& DoctorRead::json() const {
-  if (failure) throw NativeErrorException(*failure);
+  if (failure) throw core::NativeErrorException(*failure);
   return answer;
 }
 
@@ -27,17 +27,17 @@ DoctorRead readGcloud(const DoctorReadRequest& request) {
   std::vector<std::string> args = request.args;
   if (!request.outputDropped) args.push_back("--format=json");
   const auto started = std::chrono::steady_clock::now();
-  const ProcessResult result = runGcloud(args, request.bound);
+  const process::ProcessResult result = gcloud::runGcloud(args, request.bound);
   read.took = std::chrono::duration_cast<std::chrono::milliseconds>(
       std::chrono::steady_clock::now() - started);
   if (result.timedOut) {
     read.unanswered = true;
   } else if (request.outputDropped) {
-    if (!result.succeeded()) read.failure = gcloudFailureText(args, result);
+    if (!result.succeeded()) read.failure = gcloud::gcloudFailureText(args, result);
   } else {
     try {
-      read.answer = jsonAnswerOf(args, result);
-    } catch (const NativeErrorException& e) {
+      read.answer = gcloud::jsonAnswerOf(args, result);
+    } catch (const core::NativeErrorException& e) {
       read.failure = e.what();
     }
   }
@@ -58,4 +58,4 @@ std::vector<DoctorRead> readSideBySide(const std::vector<DoctorReadRequest>& req
   return reads;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::doctor

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace torvane::native {
+namespace torvane::native::doctor {
 
 struct DoctorReadRequest {
   std::vector<std::string> args;  // after "gcloud"
@@ -40,4 +40,4 @@ DoctorRead readGcloud(const DoctorReadRequest& request);
 // Every request at once; the reads in the requests' order, once the last has ended.
 std::vector<DoctorRead> readSideBySide(const std::vector<DoctorReadRequest>& requests);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::doctor

@@ -4,7 +4,7 @@
 namespace torvane::native::ops {
 
 std::string generateDoctorReport(const DoctorReport& report) {
-  return doctorReportMarkdown(report);
+  return doctor::doctorReportMarkdown(report);
 }
 
 }  // namespace torvane::native::ops

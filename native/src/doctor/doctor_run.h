@@ -3,8 +3,8 @@
 
 #include "native/src/doctor/doctor_check.h"
 
-namespace torvane::native {
+namespace torvane::native::doctor {
 
 DoctorReport runDoctorChecks(const DoctorTarget& target, const DoctorCheckBounds& boundOf);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::doctor

@@ -9,7 +9,7 @@
 
 #include "native/src/gcloud/json_fields.h"
 
-namespace torvane::native {
+namespace torvane::native::doctor {
 namespace {
 
 struct Ipv4Range {
@@ -40,7 +40,7 @@ bool covers(const Ipv4Range& outer, const Ipv4Range& inner) {
 
 bool admitsIapRange(const nlohmann::json& rule) {
   const auto iap = parseRange(kIapSourceRange);
-  for (const auto& range : arrayAt(rule, "sourceRanges")) {
+  for (const auto& range : gcloud::arrayAt(rule, "sourceRanges")) {
     if (!range.is_string()) continue;
     const auto parsed = parseRange(range.get<std::string>());
     if (parsed && covers(*parsed, *iap)) return true;
@@ -66,10 +66,10 @@ bool portListed(const std::string& entry, uint16_t port) {
 }
 
 bool allowsTcpPort(const nlohmann::json& rule, uint16_t port) {
-  for (const auto& allowed : arrayAt(rule, "allowed")) {
-    const auto protocol = textOr(allowed, "IPProtocol");
+  for (const auto& allowed : gcloud::arrayAt(rule, "allowed")) {
+    const auto protocol = gcloud::textOr(allowed, "IPProtocol");
     if (protocol != "tcp" && protocol != "all" && protocol != "6") continue;
-    const auto& ports = arrayAt(allowed, "ports");
+    const auto& ports = gcloud::arrayAt(allowed, "ports");
     if (ports.empty()) return true;
     for (const auto& entry : ports) {
       if (entry.is_string() && portListed(entry.get<std::string>(), port)) return true;
@@ -87,24 +87,24 @@ std::set<std::string> textsAt(const nlohmann::json& array) {
 }
 
 bool targetsInstance(const nlohmann::json& rule, const nlohmann::json& instance) {
-  const auto ruleTags = textsAt(arrayAt(rule, "targetTags"));
-  const auto ruleAccounts = textsAt(arrayAt(rule, "targetServiceAccounts"));
+  const auto ruleTags = textsAt(gcloud::arrayAt(rule, "targetTags"));
+  const auto ruleAccounts = textsAt(gcloud::arrayAt(rule, "targetServiceAccounts"));
   if (ruleTags.empty() && ruleAccounts.empty()) return true;
-  const auto tags = instance.contains("tags") ? textsAt(arrayAt(instance["tags"], "items"))
+  const auto tags = instance.contains("tags") ? textsAt(gcloud::arrayAt(instance["tags"], "items"))
                                               : std::set<std::string>{};
   if (std::ranges::any_of(ruleTags, [&](const auto& tag) { return tags.contains(tag); })) {
     return true;
   }
-  for (const auto& account : arrayAt(instance, "serviceAccounts")) {
-    if (ruleAccounts.contains(textOr(account, "email"))) return true;
+  for (const auto& account : gcloud::arrayAt(instance, "serviceAccounts")) {
+    if (ruleAccounts.contains(gcloud::textOr(account, "email"))) return true;
   }
   return false;
 }
 
 std::set<std::string> instanceNetworks(const nlohmann::json& instance) {
   std::set<std::string> networks;
-  for (const auto& nic : arrayAt(instance, "networkInterfaces")) {
-    networks.insert(resourcePath(textOr(nic, "network")));
+  for (const auto& nic : gcloud::arrayAt(instance, "networkInterfaces")) {
+    networks.insert(gcloud::resourcePath(gcloud::textOr(nic, "network")));
   }
   return networks;
 }
@@ -115,8 +115,9 @@ bool firewallAdmitsIap(const nlohmann::json& rules, const nlohmann::json& instan
   if (!rules.is_array()) return false;
   const auto networks = instanceNetworks(instance);
   for (const auto& rule : rules) {
-    if (textOr(rule, "direction", "INGRESS") != "INGRESS" || flag(rule, "disabled")) continue;
-    if (!networks.contains(resourcePath(textOr(rule, "network")))) continue;
+    if (gcloud::textOr(rule, "direction", "INGRESS") != "INGRESS" || gcloud::flag(rule, "disabled"))
+      continue;
+    if (!networks.contains(gcloud::resourcePath(gcloud::textOr(rule, "network")))) continue;
     if (admitsIapRange(rule) && allowsTcpPort(rule, port) && targetsInstance(rule, instance)) {
       return true;
     }
@@ -125,8 +126,8 @@ bool firewallAdmitsIap(const nlohmann::json& rules, const nlohmann::json& instan
 }
 
 std::string primaryNetworkName(const nlohmann::json& instance) {
-  for (const auto& nic : arrayAt(instance, "networkInterfaces")) {
-    const auto network = lastPathSegment(textOr(nic, "network"));
+  for (const auto& nic : gcloud::arrayAt(instance, "networkInterfaces")) {
+    const auto network = gcloud::lastPathSegment(gcloud::textOr(nic, "network"));
     if (!network.empty()) return network;
   }
   return "default";
@@ -146,4 +147,4 @@ std::vector<std::string> iapFirewallRuleArguments(const std::string& projectId,
           std::string("--source-ranges=") + kIapSourceRange};
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::doctor

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace torvane::native {
+namespace torvane::native::doctor {
 
 // The addresses IAP's TCP forwarding connects from.
 inline constexpr const char* kIapSourceRange = "35.235.240.0/20";
@@ -24,4 +24,4 @@ std::string primaryNetworkName(const nlohmann::json& instance);
 std::vector<std::string> iapFirewallRuleArguments(const std::string& projectId,
                                                   const std::string& network);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::doctor

@@ -6,7 +6,7 @@
 #include "native/src/doctor/doctor_checks.h"
 #include "native/src/process/process_runner.h"
 
-namespace torvane::native {
+namespace torvane::native::doctor {
 namespace {
 
 constexpr auto kCategory = DoctorCheckCategory::localEnvironment;
@@ -22,7 +22,7 @@ DoctorCheckResult cliInstalled(const DoctorRead& version, DoctorFindings& findin
   if (version.unanswered) return unansweredCheck(version, "gcloud_installed", name, kCategory);
   try {
     version.json();
-  } catch (const NativeErrorException& e) {
+  } catch (const core::NativeErrorException& e) {
     auto result = checkResult("gcloud_installed", name, kCategory, DoctorCheckStatus::fail,
                               "gcloud is on PATH but does not run");
     result.details = e.what();
@@ -35,7 +35,7 @@ DoctorCheckResult cliInstalled(const DoctorRead& version, DoctorFindings& findin
 }
 
 DoctorCheckResult sshClient() {
-  if (findOnPath("ssh")) {
+  if (process::findOnPath("ssh")) {
     return checkResult("ssh_client", "OpenSSH client", kCategory, DoctorCheckStatus::pass,
                        "ssh is installed");
   }
@@ -76,4 +76,4 @@ void runLocalEnvironmentChecks(const DoctorReads& reads, DoctorFindings& finding
   results.push_back(timedCheck(loopbackPort));
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::doctor

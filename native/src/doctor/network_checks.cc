@@ -3,7 +3,7 @@
 #include "native/src/doctor/iap_firewall.h"
 #include "native/src/instances/instance_json.h"
 
-namespace torvane::native {
+namespace torvane::native::doctor {
 namespace {
 
 constexpr auto kCategory = DoctorCheckCategory::iapNetwork;
@@ -15,14 +15,14 @@ DoctorCheckResult iapFirewall(const DoctorTarget& target, const DoctorRead& read
     return checkResult("iap_firewall", name, kCategory, DoctorCheckStatus::skipped,
                        "Skipped: the VM cannot be read");
   }
-  const bool windows = instanceFromJson(*findings.instance, std::nullopt).isWindows;
+  const bool windows = instances::instanceFromJson(*findings.instance, std::nullopt).isWindows;
   const uint16_t port = windows ? 3389 : 22;
   const std::string portText = "TCP port " + std::to_string(port);
   if (read.unanswered) return unansweredCheck(read, "iap_firewall", name, kCategory);
   nlohmann::json rules;
   try {
     rules = read.json();
-  } catch (const NativeErrorException& e) {
+  } catch (const core::NativeErrorException& e) {
     auto result = checkResult("iap_firewall", name, kCategory, DoctorCheckStatus::warning,
                               "The firewall rules could not be read");
     result.details = e.what();
@@ -53,4 +53,4 @@ void runNetworkChecks(const DoctorTarget& target, const DoctorReads& reads,
       timedByRead(iapFirewall(target, reads.firewallRules, findings), reads.firewallRules));
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::doctor

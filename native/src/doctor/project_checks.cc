@@ -2,7 +2,7 @@
 #include "native/src/doctor/doctor_checks.h"
 #include "native/src/gcloud/json_fields.h"
 
-namespace torvane::native {
+namespace torvane::native::doctor {
 namespace {
 
 constexpr auto kCategory = DoctorCheckCategory::projectPermissions;
@@ -18,7 +18,7 @@ DoctorCheckResult projectAccess(const DoctorTarget& target, const DoctorRead& re
   nlohmann::json project;
   try {
     project = read.json();
-  } catch (const NativeErrorException& e) {
+  } catch (const core::NativeErrorException& e) {
     auto result = checkResult("project_access", name, kCategory, DoctorCheckStatus::fail,
                               "Project " + target.projectId + " cannot be read");
     result.details = e.what();
@@ -28,7 +28,7 @@ DoctorCheckResult projectAccess(const DoctorTarget& target, const DoctorRead& re
     return result;
   }
   findings.projectReachable = true;
-  const auto state = textOr(project, "lifecycleState", "ACTIVE");
+  const auto state = gcloud::textOr(project, "lifecycleState", "ACTIVE");
   if (state != "ACTIVE") {
     return checkResult("project_access", name, kCategory, DoctorCheckStatus::warning,
                        "Project " + target.projectId + " is " + state);
@@ -48,7 +48,7 @@ DoctorCheckResult iapApi(const DoctorTarget& target, const DoctorRead& read,
   nlohmann::json enabled;
   try {
     enabled = read.json();
-  } catch (const NativeErrorException& e) {
+  } catch (const core::NativeErrorException& e) {
     auto result = checkResult("iap_api", name, kCategory, DoctorCheckStatus::warning,
                               "Whether the IAP API is enabled could not be checked");
     result.details = e.what();
@@ -76,4 +76,4 @@ void runProjectChecks(const DoctorTarget& target, const DoctorReads& reads,
   results.push_back(timedByRead(iapApi(target, reads.iapService, findings), reads.iapService));
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::doctor

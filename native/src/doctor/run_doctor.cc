@@ -7,14 +7,14 @@
 #include "native/src/gcloud/cloud_names.h"
 #include "native/src/gcloud/json_fields.h"
 
-namespace torvane::native {
+namespace torvane::native::doctor {
 
 // The reads are made first, side by side; the verdicts then follow in the order their findings
 // are needed and are reported in category order.
 DoctorReport runDoctorChecks(const DoctorTarget& target, const DoctorCheckBounds& boundOf) {
   const auto started = std::chrono::steady_clock::now();
   DoctorReport report;
-  report.timestamp = utcNowIso8601();
+  report.timestamp = gcloud::utcNowIso8601();
 
   const DoctorReads reads = readForChecks(target, boundOf);
   DoctorFindings findings;
@@ -56,14 +56,15 @@ DoctorReport runDoctorChecks(const DoctorTarget& target, const DoctorCheckBounds
   return report;
 }
 
-namespace ops {
+}  // namespace torvane::native::doctor
+
+namespace torvane::native::ops {
 
 DoctorReport runDoctor(const std::string& projectId, const std::string& zone,
                        const std::string& instanceName) {
-  requireInstance(projectId, zone, instanceName);
-  return runDoctorChecks({projectId, zone, instanceName},
-                         [](const std::string&) { return kDoctorCheckBound; });
+  gcloud::requireInstance(projectId, zone, instanceName);
+  return doctor::runDoctorChecks({projectId, zone, instanceName},
+                                 [](const std::string&) { return doctor::kDoctorCheckBound; });
 }
 
-}  // namespace ops
-}  // namespace torvane::native
+}  // namespace torvane::native::ops

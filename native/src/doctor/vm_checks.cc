@@ -2,7 +2,7 @@
 #include "native/src/doctor/doctor_checks.h"
 #include "native/src/gcloud/json_fields.h"
 
-namespace torvane::native {
+namespace torvane::native::doctor {
 namespace {
 
 constexpr auto kCategory = DoctorCheckCategory::vmStatus;
@@ -17,7 +17,7 @@ DoctorCheckResult vmExists(const DoctorTarget& target, const DoctorRead& read,
   if (read.unanswered) return unansweredCheck(read, "vm_exists", name, kCategory);
   try {
     findings.instance = read.json();
-  } catch (const NativeErrorException& e) {
+  } catch (const core::NativeErrorException& e) {
     auto result =
         checkResult("vm_exists", name, kCategory, DoctorCheckStatus::fail,
                     "VM " + target.instanceName + " cannot be read in zone " + target.zone);
@@ -35,7 +35,7 @@ DoctorCheckResult vmRunning(const DoctorTarget& target, const DoctorFindings& fi
     return checkResult("vm_running", name, kCategory, DoctorCheckStatus::skipped,
                        "Skipped: the VM cannot be read");
   }
-  const auto status = textOr(*findings.instance, "status", "UNKNOWN");
+  const auto status = gcloud::textOr(*findings.instance, "status", "UNKNOWN");
   if (status == "RUNNING") {
     return checkResult("vm_running", name, kCategory, DoctorCheckStatus::pass, "The VM is RUNNING");
   }
@@ -65,4 +65,4 @@ void runVmChecks(const DoctorTarget& target, const DoctorReads& reads, DoctorFin
   results.push_back(timedCheck([&] { return vmRunning(target, findings); }));
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::doctor

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace torvane::native {
+namespace torvane::native::files {
 
 // "Cannot write <shown>: <the system's words for error>", such as "No space left on device".
 std::string writeFailure(const std::string& shown, int error);
@@ -14,4 +14,4 @@ std::string writeFailure(const std::string& shown, int error);
 // writeFailure(shown, errno).
 void writeWhole(int fd, std::string_view data, const std::string& shown);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::files

@@ -1,6 +1,6 @@
 #include "native/src/gcloud/bounded_json.h"
 
-namespace torvane::native {
+namespace torvane::native::gcloud {
 namespace {
 
 std::string cutAtLimit(std::string text) {
@@ -36,4 +36,4 @@ std::string shownJson(const nlohmann::json& value) {
   return cutAtLimit(value.dump(2));
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::gcloud

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace torvane::native {
+namespace torvane::native::gcloud {
 
 inline constexpr int kDeepestJson = 128;
 // A nested value shown as text (an audit entry's request, say) is cut after this many bytes.
@@ -27,4 +27,4 @@ nlohmann::json parseBoundedJson(const std::string& text);
 // says so.
 std::string shownJson(const nlohmann::json& value);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::gcloud

@@ -6,7 +6,7 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/text/shown_value.h"
 
-namespace torvane::native {
+namespace torvane::native::gcloud {
 namespace {
 
 // Checked by hand, one pass each, after the length: a regular expression engine that recurses
@@ -82,7 +82,8 @@ bool isAccount(std::string_view account) {
 
 void require(bool ok, const std::string& what, const std::string& value, const std::string& rule) {
   if (ok) return;
-  throw NativeErrorException("Invalid " + what + " '" + shownValue(value) + "': " + rule);
+  throw core::NativeErrorException("Invalid " + what + " '" + text::shownValue(value) +
+                                   "': " + rule);
 }
 
 }  // namespace
@@ -113,4 +114,4 @@ void requireAccount(const std::string& account) {
   require(isAccount(account), "account", account, "an e-mail address");
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::gcloud

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace torvane::native {
+namespace torvane::native::gcloud {
 
 // ^[a-z][a-z0-9-]{4,28}[a-z0-9]$, also the older "domain.com:project" form.
 void requireProjectId(const std::string& projectId);
@@ -18,4 +18,4 @@ void requireInstance(const std::string& projectId, const std::string& zone,
 // An account's e-mail address (no white space, no leading dash, one "@").
 void requireAccount(const std::string& account);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::gcloud

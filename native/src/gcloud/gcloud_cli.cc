@@ -15,7 +15,7 @@
 #include "native/src/process/process_slots.h"
 #include "native/src/text/trimmed.h"
 
-namespace torvane::native {
+namespace torvane::native::gcloud {
 namespace {
 
 std::string commandName(const std::vector<std::string>& args) {
@@ -46,7 +46,8 @@ std::string codeOfPartialFailure(const std::string& lines) {
 // A list command whose requests partly failed still exits 0 and prints what it got, with the
 // failures as a warning on stderr: "WARNING: Some requests did not succeed." and one " - "
 // line per failed request. That is a failure, not a short list.
-void throwOnPartialFailure(const std::vector<std::string>& args, const ProcessResult& result) {
+void throwOnPartialFailure(const std::vector<std::string>& args,
+                           const process::ProcessResult& result) {
   const std::string marker = "Some requests did not succeed";
   const auto at = result.errorOutput.find(marker);
   if (at == std::string::npos) return;
@@ -54,14 +55,14 @@ void throwOnPartialFailure(const std::vector<std::string>& args, const ProcessRe
   size_t lineStart = result.errorOutput.find('\n', at);
   while (lineStart != std::string::npos && lineStart + 1 < result.errorOutput.size()) {
     const size_t lineEnd = result.errorOutput.find('\n', lineStart + 1);
-    const std::string line = trimmed(result.errorOutput.substr(
+    const std::string line = text::trimmed(result.errorOutput.substr(
         lineStart + 1, lineEnd == std::string::npos ? std::string::npos : lineEnd - lineStart - 1));
     if (line.rfind("- ", 0) == 0) reasons += (reasons.empty() ? "" : "; ") + line.substr(2);
     lineStart = lineEnd;
   }
-  if (reasons.empty()) reasons = trimmed(result.errorOutput.substr(at));
-  throw NativeErrorException(codeOfPartialFailure(reasons) + commandName(args) + ": " + marker +
-                             ": " + reasons);
+  if (reasons.empty()) reasons = text::trimmed(result.errorOutput.substr(at));
+  throw core::NativeErrorException(codeOfPartialFailure(reasons) + commandName(args) + ": " +
+                                   marker + ": " + reasons);
 }
 
 // The CLI copies what a command prints into its own log file under $CLOUDSDK_CONFIG/logs (mode
@@ -88,7 +89,7 @@ bool printsASecret(const std::vector<std::string>& args) {
 // Runs at once share the CLI's own credential and configuration databases; a run that finds one
 // locked by another crashes ("gcloud crashed (OperationalError): database is locked") having
 // printed nothing. Such a run is made again after a short wait, a few times.
-bool crashedOnALockedDatabase(const ProcessResult& result) {
+bool crashedOnALockedDatabase(const process::ProcessResult& result) {
   return result.started && !result.timedOut && !result.stoppedOnRequest &&
          !result.stoppedAtShutdown && result.exitCode > 0 && result.output.empty() &&
          result.errorOutput.find("(OperationalError): database is locked") != std::string::npos;
@@ -116,19 +117,20 @@ std::string cliSetup() {
   return setup;
 }
 
-ProcessResult runCliProcess(const std::vector<std::string>& argv, const ProcessOptions& options) {
+process::ProcessResult runCliProcess(const std::vector<std::string>& argv,
+                                     const process::ProcessOptions& options) {
   // Never destroyed: a call may still run while the process exits.
-  static auto* slots = new ProcessSlots(kMostCliProcesses);
+  static auto* slots = new process::ProcessSlots(kMostCliProcesses);
   return slots->run(argv, options);
 }
 
-ProcessResult runGcloud(std::vector<std::string> args, std::chrono::milliseconds timeout,
-                        const StopRequest* stop,
-                        std::function<void(std::string_view)> onErrorOutput) {
+process::ProcessResult runGcloud(std::vector<std::string> args, std::chrono::milliseconds timeout,
+                                 const process::StopRequest* stop,
+                                 std::function<void(std::string_view)> onErrorOutput) {
   std::vector<std::string> argv{"gcloud"};
   argv.insert(argv.end(), args.begin(), args.end());
   argv.push_back("--quiet");
-  ProcessOptions options;
+  process::ProcessOptions options;
   options.timeout = timeout;
   options.stop = stop;
   options.onErrorOutput = std::move(onErrorOutput);
@@ -136,28 +138,30 @@ ProcessResult runGcloud(std::vector<std::string> args, std::chrono::milliseconds
   if (printsASecret(args))
     options.environment.emplace_back("CLOUDSDK_CORE_DISABLE_FILE_LOGGING", "1");
   // Only the command's name is logged: values may be user data.
-  logInfo("Running " + commandName(args));
-  ProcessResult result = runCliProcess(argv, options);
+  logging::logInfo("Running " + commandName(args));
+  process::ProcessResult result = runCliProcess(argv, options);
   for (const std::chrono::milliseconds wait : kLockedDatabaseWaits) {
     if (!crashedOnALockedDatabase(result) || (stop != nullptr && stop->raised())) break;
-    logWarning(commandName(args) + " found the CLI's database locked by another run: running it " +
-               "again in " + std::to_string(wait.count()) + " ms");
+    logging::logWarning(commandName(args) +
+                        " found the CLI's database locked by another run: running it " +
+                        "again in " + std::to_string(wait.count()) + " ms");
     std::this_thread::sleep_for(wait);
     result = runCliProcess(argv, options);
   }
   return result;
 }
 
-std::string gcloudFailureText(const std::vector<std::string>& args, const ProcessResult& result) {
+std::string gcloudFailureText(const std::vector<std::string>& args,
+                              const process::ProcessResult& result) {
   if (!result.started)
     return "The Google Cloud CLI (gcloud) could not be started: " + result.errorOutput;
   if (result.timedOut) return commandName(args) + " timed out";
-  std::string text = trimmed(result.errorOutput);
-  if (text.empty()) text = trimmed(result.output);
+  std::string text = text::trimmed(result.errorOutput);
+  if (text.empty()) text = text::trimmed(result.output);
   const std::string end = commandName(args) + " " + result.endDescription();
   if (result.outputTooLong || text.empty()) return end;
   if (result.errorOutputCut) {
-    text = "(only the last " + std::to_string(kErrorOutputKept >> 10) +
+    text = "(only the last " + std::to_string(process::kErrorOutputKept >> 10) +
            " KiB of the CLI's error output are kept)\n" + text;
   }
   // Only a plain failing exit goes without saying.
@@ -169,30 +173,32 @@ nlohmann::json gcloudJson(std::vector<std::string> args, std::chrono::millisecon
   return jsonAnswerOf(args, runGcloud(args, timeout));
 }
 
-nlohmann::json jsonAnswerOf(const std::vector<std::string>& args, const ProcessResult& result) {
-  if (!result.succeeded()) throw NativeErrorException(gcloudFailureText(args, result));
+nlohmann::json jsonAnswerOf(const std::vector<std::string>& args,
+                            const process::ProcessResult& result) {
+  if (!result.succeeded()) throw core::NativeErrorException(gcloudFailureText(args, result));
   throwOnPartialFailure(args, result);
-  const std::string out = trimmed(result.output);
+  const std::string out = text::trimmed(result.output);
   // With --format=json the CLI prints a value even for nothing found ("[]"): an empty answer is
   // a broken one, not an empty list.
   if (out.empty()) {
-    throw NativeErrorException(commandName(args) +
-                               " printed nothing, where JSON output was expected");
+    throw core::NativeErrorException(commandName(args) +
+                                     " printed nothing, where JSON output was expected");
   }
   try {
     return parseBoundedJson(out);
   } catch (const JsonTooDeep& e) {
-    throw NativeErrorException(commandName(args) + " printed " + e.what());
+    throw core::NativeErrorException(commandName(args) + " printed " + e.what());
   } catch (const nlohmann::json::exception& e) {
-    throw NativeErrorException(commandName(args) + " printed output that is not JSON: " + e.what());
+    throw core::NativeErrorException(commandName(args) +
+                                     " printed output that is not JSON: " + e.what());
   }
 }
 
 std::string gcloudText(std::vector<std::string> args, std::chrono::milliseconds timeout) {
   const auto result = runGcloud(args, timeout);
-  if (!result.succeeded()) throw NativeErrorException(gcloudFailureText(args, result));
+  if (!result.succeeded()) throw core::NativeErrorException(gcloudFailureText(args, result));
   throwOnPartialFailure(args, result);
-  return trimmed(result.output);
+  return text::trimmed(result.output);
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::gcloud

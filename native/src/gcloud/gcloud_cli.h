@@ -10,19 +10,20 @@
 
 #include "native/src/process/process_runner.h"
 
-namespace torvane::native {
+namespace torvane::native::gcloud {
 
 // Runs a gcloud command line as it is (argv[0] "gcloud"). At most a few CLI processes run at
 // once; further calls wait for their turn. Never throws.
-ProcessResult runCliProcess(const std::vector<std::string>& argv, const ProcessOptions& options);
+process::ProcessResult runCliProcess(const std::vector<std::string>& argv,
+                                     const process::ProcessOptions& options);
 
 // Runs `gcloud ARGS... --quiet` with CLOUDSDK_CORE_DISABLE_PROMPTS=1, ended early once `stop`
 // (may be null) is raised, telling `onErrorOutput` (may be empty) what it prints on stderr as it
 // comes; never throws.
-ProcessResult runGcloud(std::vector<std::string> args,
-                        std::chrono::milliseconds timeout = std::chrono::seconds(120),
-                        const StopRequest* stop = nullptr,
-                        std::function<void(std::string_view)> onErrorOutput = nullptr);
+process::ProcessResult runGcloud(std::vector<std::string> args,
+                                 std::chrono::milliseconds timeout = std::chrono::seconds(120),
+                                 const process::StopRequest* stop = nullptr,
+                                 std::function<void(std::string_view)> onErrorOutput = nullptr);
 
 // Runs `gcloud ARGS... --format=json --quiet` and parses what it prints; printing nothing is a
 // format error like printing what is not JSON. A failure throws
@@ -35,7 +36,8 @@ nlohmann::json gcloudJson(std::vector<std::string> args,
 
 // What gcloudJson makes of a finished run of ARGS (which hold --format=json): the parsed answer,
 // or the NativeErrorException gcloudJson throws.
-nlohmann::json jsonAnswerOf(const std::vector<std::string>& args, const ProcessResult& result);
+nlohmann::json jsonAnswerOf(const std::vector<std::string>& args,
+                            const process::ProcessResult& result);
 
 // Like gcloudJson for commands that print plain text; returns it with surrounding white space
 // removed.
@@ -47,6 +49,7 @@ std::string gcloudText(std::vector<std::string> args,
 std::string cliSetup();
 
 // The error text of a failed run, as the user should read it.
-std::string gcloudFailureText(const std::vector<std::string>& args, const ProcessResult& result);
+std::string gcloudFailureText(const std::vector<std::string>& args,
+                              const process::ProcessResult& result);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::gcloud

@@ -8,15 +8,15 @@ namespace torvane::native::ops {
 
 // A gcloud on PATH counts only when it runs: a broken installation is reported as missing.
 bool checkGcloudInstalled() {
-  if (!findOnPath("gcloud")) return false;
+  if (!process::findOnPath("gcloud")) return false;
   // The sign-in check comes next and the account list after it: their reads run meanwhile.
-  readSignInAhead();
-  ProcessOptions options;
+  accounts::readSignInAhead();
+  process::ProcessOptions options;
   options.timeout = std::chrono::seconds(60);
   options.environment = {{"CLOUDSDK_CORE_DISABLE_PROMPTS", "1"}};
-  const auto result = runCliProcess({"gcloud", "--version"}, options);
+  const auto result = gcloud::runCliProcess({"gcloud", "--version"}, options);
   if (!result.succeeded()) {
-    logWarning("gcloud is on PATH but 'gcloud --version' " + result.endDescription());
+    logging::logWarning("gcloud is on PATH but 'gcloud --version' " + result.endDescription());
   }
   return result.succeeded();
 }

@@ -5,7 +5,7 @@
 #include <chrono>
 #include <ctime>
 
-namespace torvane::native {
+namespace torvane::native::gcloud {
 
 std::string lastPathSegment(const std::string& urlOrName) {
   const auto slash = urlOrName.find_last_of('/');
@@ -84,4 +84,4 @@ std::string utcNowIso8601() {
   return text;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::gcloud

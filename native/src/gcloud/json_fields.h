@@ -9,7 +9,7 @@
 
 #include "torvane/schema/wire.h"
 
-namespace torvane::native {
+namespace torvane::native::gcloud {
 
 // "https://.../zones/europe-west1-b" -> "europe-west1-b"; a text without "/" is returned as it is.
 std::string lastPathSegment(const std::string& urlOrName);
@@ -41,4 +41,4 @@ wire::List<wire::StringPair> sortedLabels(const nlohmann::json& resource);
 // An ISO 8601 UTC time of now, to the second: "2026-07-15T10:20:30Z".
 std::string utcNowIso8601();
 
-}  // namespace torvane::native
+}  // namespace torvane::native::gcloud

@@ -20,7 +20,7 @@
 #include "native/src/core/worker_pool.h"
 #include "native/src/gcloud/gcloud_cli.h"
 
-namespace torvane::native {
+namespace torvane::native::gcloud {
 
 template <class T>
 class SharedCliRead {
@@ -76,11 +76,11 @@ class SharedCliRead {
       entry_->unclaimedAhead = true;
       generation = entry_->generation;
     }
-    const bool started =
-        WorkerPool::shared().submit([this, reading, generation] { run(*reading, generation); });
+    const bool started = core::WorkerPool::shared().submit(
+        [this, reading, generation] { run(*reading, generation); });
     if (!started) {
       reading->set_exception(
-          std::make_exception_ptr(NativeErrorException("The native core is shutting down")));
+          std::make_exception_ptr(core::NativeErrorException("The native core is shutting down")));
       forget();
     }
   }
@@ -130,4 +130,4 @@ class SharedCliRead {
   std::uint64_t generations_ = 0;
 };
 
-}  // namespace torvane::native
+}  // namespace torvane::native::gcloud

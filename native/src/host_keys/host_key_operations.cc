@@ -10,14 +10,14 @@
 namespace torvane::native::ops {
 namespace {
 
-HostKeyFingerprint fingerprintOf(const PublicKey& key) {
-  return HostKeyFingerprint{keyKindName(key.type), sha256Fingerprint(key)};
+HostKeyFingerprint fingerprintOf(const ssh_keys::PublicKey& key) {
+  return HostKeyFingerprint{host_keys::keyKindName(key.type), host_keys::sha256Fingerprint(key)};
 }
 
 std::string aliasOf(const std::string& projectId, const std::string& zone,
                     const std::string& instanceName) {
-  requireInstance(projectId, zone, instanceName);
-  return hostKeyAlias(projectId, zone, instanceName);
+  gcloud::requireInstance(projectId, zone, instanceName);
+  return host_keys::hostKeyAlias(projectId, zone, instanceName);
 }
 
 }  // namespace
@@ -26,7 +26,8 @@ wire::List<HostKeyFingerprint> getPinnedHostKeys(const std::string& projectId,
                                                  const std::string& zone,
                                                  const std::string& instanceName) {
   std::vector<HostKeyFingerprint> fingerprints;
-  for (const PublicKey& key : pinnedHostKeys(aliasOf(projectId, zone, instanceName))) {
+  for (const ssh_keys::PublicKey& key :
+       host_keys::pinnedHostKeys(aliasOf(projectId, zone, instanceName))) {
     fingerprints.push_back(fingerprintOf(key));
   }
   return wire::makeList(std::move(fingerprints));
@@ -35,13 +36,14 @@ wire::List<HostKeyFingerprint> getPinnedHostKeys(const std::string& projectId,
 HostKeyFingerprint getOfferedHostKey(const std::string& projectId, const std::string& zone,
                                      const std::string& instanceName, uint16_t localPort) {
   const std::string alias = aliasOf(projectId, zone, instanceName);
-  const TunnelOwner tunnel = sshTunnelOf(projectId, zone, instanceName, localPort);
-  return fingerprintOf(offeredHostKey(tunnel, pinnedHostKeys(alias)));
+  const tunnels::TunnelOwner tunnel =
+      tunnels::sshTunnelOf(projectId, zone, instanceName, localPort);
+  return fingerprintOf(host_keys::offeredHostKey(tunnel, host_keys::pinnedHostKeys(alias)));
 }
 
 uint32_t forgetHostKeys(const std::string& projectId, const std::string& zone,
                         const std::string& instanceName) {
-  return static_cast<uint32_t>(native::forgetHostKeys(aliasOf(projectId, zone, instanceName)));
+  return static_cast<uint32_t>(host_keys::forgetHostKeys(aliasOf(projectId, zone, instanceName)));
 }
 
 }  // namespace torvane::native::ops

@@ -23,7 +23,7 @@
 
 namespace fs = std::filesystem;
 
-namespace torvane::native {
+namespace torvane::native::host_keys {
 namespace {
 
 std::mutex pinsMutex;
@@ -34,7 +34,7 @@ std::optional<std::string> readStore(const fs::path& file) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
-    throw NativeErrorException("Cannot read " + file.string() + ": " + std::strerror(errno));
+    throw core::NativeErrorException("Cannot read " + file.string() + ": " + std::strerror(errno));
   }
   std::string text;
   char buffer[8192];
@@ -45,7 +45,8 @@ std::optional<std::string> readStore(const fs::path& file) {
     if (got < 0) {
       const int error = errno;
       ::close(fd);
-      throw NativeErrorException("Cannot read " + file.string() + ": " + std::strerror(error));
+      throw core::NativeErrorException("Cannot read " + file.string() + ": " +
+                                       std::strerror(error));
     }
     text.append(buffer, static_cast<size_t>(got));
   }
@@ -65,8 +66,8 @@ std::string withLine(std::string text, const std::string& line) {
   return text + line + "\n";
 }
 
-std::vector<PublicKey> keysIn(const std::string& text, const std::string& alias) {
-  std::vector<PublicKey> keys;
+std::vector<ssh_keys::PublicKey> keysIn(const std::string& text, const std::string& alias) {
+  std::vector<ssh_keys::PublicKey> keys;
   for (const std::string& line : linesOf(text)) {
     if (pinsHost(line, alias)) keys.push_back(*pinnedKeyOf(line));
   }
@@ -81,12 +82,13 @@ class PinsFileLock {
   explicit PinsFileLock(const fs::path& file) {
     const std::string path = file.string() + ".lock";
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd_ < 0) throw NativeErrorException("Cannot open " + path + ": " + std::strerror(errno));
+    if (fd_ < 0)
+      throw core::NativeErrorException("Cannot open " + path + ": " + std::strerror(errno));
     while (::flock(fd_, LOCK_EX) != 0) {
       if (errno != EINTR) {
         const int error = errno;
         ::close(fd_);
-        throw NativeErrorException("Cannot lock " + path + ": " + std::strerror(error));
+        throw core::NativeErrorException("Cannot lock " + path + ": " + std::strerror(error));
       }
     }
   }
@@ -102,7 +104,8 @@ void makePinsDirectory() {
   const fs::path directory = pinnedHostKeysFile().parent_path();
   std::error_code ec;
   fs::create_directories(directory, ec);
-  if (ec) throw NativeErrorException("Cannot create " + directory.string() + ": " + ec.message());
+  if (ec)
+    throw core::NativeErrorException("Cannot create " + directory.string() + ": " + ec.message());
   ::chmod(directory.c_str(), 0700);
 }
 
@@ -112,11 +115,15 @@ void replaceStore(const std::string& content) {
   const fs::path file = pinnedHostKeysFile();
   std::string temporary = file.string() + ".XXXXXX";
   const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-  if (fd < 0) throw NativeErrorException(writeFailure("in " + file.parent_path().string(), errno));
+  if (fd < 0)
+    throw core::NativeErrorException(
+        files::writeFailure("in " + file.parent_path().string(), errno));
   try {
-    if (::fchmod(fd, 0600) != 0) throw NativeErrorException(writeFailure(file.string(), errno));
-    writeWhole(fd, content, file.string());
-    if (::fsync(fd) != 0) throw NativeErrorException(writeFailure(file.string(), errno));
+    if (::fchmod(fd, 0600) != 0)
+      throw core::NativeErrorException(files::writeFailure(file.string(), errno));
+    files::writeWhole(fd, content, file.string());
+    if (::fsync(fd) != 0)
+      throw core::NativeErrorException(files::writeFailure(file.string(), errno));
   } catch (...) {
     ::close(fd);
     ::unlink(temporary.c_str());
@@ -126,7 +133,7 @@ void replaceStore(const std::string& content) {
   if (::rename(temporary.c_str(), file.c_str()) != 0) {
     const int error = errno;
     ::unlink(temporary.c_str());
-    throw NativeErrorException(writeFailure(file.string(), error));
+    throw core::NativeErrorException(files::writeFailure(file.string(), error));
   }
 }
 
@@ -146,17 +153,17 @@ void takeInFormerPins() {
     const auto known = keysIn(merged, alias);
     if (std::find(known.begin(), known.end(), *key) != known.end()) continue;
     if (!known.empty()) {
-      logWarning("Two different host keys are pinned for " + alias + "; both are kept");
+      logging::logWarning("Two different host keys are pinned for " + alias + "; both are kept");
     }
     merged = withLine(merged, pinLine(alias, *key));
   }
   if (merged != current) replaceStore(merged);
   const fs::path setAside = former.string() + ".old";
   if (::rename(former.c_str(), setAside.c_str()) != 0) {
-    logWarning("Cannot rename " + former.string() + ": " + std::strerror(errno));
+    logging::logWarning("Cannot rename " + former.string() + ": " + std::strerror(errno));
     return;
   }
-  logInfo("Moved the SFTP host key pins into " + pinnedHostKeysFile().string());
+  logging::logInfo("Moved the SFTP host key pins into " + pinnedHostKeysFile().string());
 }
 
 // Runs `work` on the store's text with both locks held, once the former pins are in.
@@ -169,14 +176,15 @@ auto withStore(Work work) {
   return work(readStore(pinnedHostKeysFile()).value_or(""));
 }
 
-std::string describedKey(const PublicKey& key) {
+std::string describedKey(const ssh_keys::PublicKey& key) {
   return keyKindName(key.type) + " key " + sha256Fingerprint(key);
 }
 
-std::string changeText(const std::string& alias, const std::vector<PublicKey>& pinned,
-                       const PublicKey& offered) {
+std::string changeText(const std::string& alias, const std::vector<ssh_keys::PublicKey>& pinned,
+                       const ssh_keys::PublicKey& offered) {
   std::string pins;
-  for (const PublicKey& key : pinned) pins += (pins.empty() ? "" : " or the ") + describedKey(key);
+  for (const ssh_keys::PublicKey& key : pinned)
+    pins += (pins.empty() ? "" : " or the ") + describedKey(key);
   return std::string(schema::kHostKeyChangedPrefix) + alias + " offered the " +
          describedKey(offered) + ", not the pinned " + pins +
          ". A VM that was re-created has a new key; otherwise someone may be intercepting the "
@@ -187,7 +195,8 @@ std::string changeText(const std::string& alias, const std::vector<PublicKey>& p
 
 fs::path pinnedHostKeysFile() {
   const char* data = std::getenv("XDG_DATA_HOME");
-  const fs::path base = data && *data == '/' ? fs::path(data) : userHome() / ".local" / "share";
+  const fs::path base =
+      data && *data == '/' ? fs::path(data) : ssh_keys::userHome() / ".local" / "share";
   return base / "com.torvane" / "ssh_known_hosts";
 }
 
@@ -200,20 +209,20 @@ std::string hostKeyAlias(const std::string& projectId, const std::string& zone,
   return projectId + "/" + zone + "/" + instanceName;
 }
 
-std::vector<PublicKey> pinnedHostKeys(const std::string& alias) {
+std::vector<ssh_keys::PublicKey> pinnedHostKeys(const std::string& alias) {
   return withStore([&](const std::string& text) { return keysIn(text, alias); });
 }
 
-void verifyHostKey(const std::string& alias, const PublicKey& offered) {
+void verifyHostKey(const std::string& alias, const ssh_keys::PublicKey& offered) {
   withStore([&](const std::string& text) {
     const auto pinned = keysIn(text, alias);
     if (pinned.empty()) {
       replaceStore(withLine(text, pinLine(alias, offered)));
-      logInfo("Pinned the " + offered.type + " host key of " + alias);
+      logging::logInfo("Pinned the " + offered.type + " host key of " + alias);
       return;
     }
     if (std::find(pinned.begin(), pinned.end(), offered) == pinned.end()) {
-      throw NativeErrorException(changeText(alias, pinned, offered));
+      throw core::NativeErrorException(changeText(alias, pinned, offered));
     }
   });
 }
@@ -229,10 +238,10 @@ std::size_t forgetHostKeys(const std::string& alias) {
     }
     if (forgotten > 0) {
       replaceStore(kept);
-      logInfo("Forgot the pinned host keys of " + alias);
+      logging::logInfo("Forgot the pinned host keys of " + alias);
     }
     return forgotten;
   });
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::host_keys

@@ -12,7 +12,7 @@
 
 #include "native/src/ssh_keys/public_key.h"
 
-namespace torvane::native {
+namespace torvane::native::host_keys {
 
 // $XDG_DATA_HOME/com.torvane/ssh_known_hosts (XDG_DATA_HOME defaulting to ~/.local/share).
 std::filesystem::path pinnedHostKeysFile();
@@ -24,14 +24,14 @@ std::string hostKeyAlias(const std::string& projectId, const std::string& zone,
                          const std::string& instanceName);
 
 // In the order of the store; a store that exists but cannot be read throws NativeErrorException.
-std::vector<PublicKey> pinnedHostKeys(const std::string& alias);
+std::vector<ssh_keys::PublicKey> pinnedHostKeys(const std::string& alias);
 
 // Pins the key on first use. A VM with pins must offer one of them: else it throws
 // NativeErrorException with a text that schema::reportsHostKeyChange() recognises.
-void verifyHostKey(const std::string& alias, const PublicKey& offered);
+void verifyHostKey(const std::string& alias, const ssh_keys::PublicKey& offered);
 
 // Removes every pin of the VM, so that the next connection pins the key it offers; returns how
 // many pins went. Throws NativeErrorException, and then changes nothing.
 std::size_t forgetHostKeys(const std::string& alias);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::host_keys

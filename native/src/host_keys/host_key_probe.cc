@@ -5,7 +5,7 @@
 
 #include "native/src/core/native_errors.h"
 
-namespace torvane::native {
+namespace torvane::native::host_keys {
 namespace {
 
 // Bounds the connection and the key exchange.
@@ -25,7 +25,7 @@ std::string reasonOf(ssh_session session) {
 
 }  // namespace
 
-std::string hostKeyPreference(const std::vector<PublicKey>& pinned) {
+std::string hostKeyPreference(const std::vector<ssh_keys::PublicKey>& pinned) {
   const std::vector<std::string> defaults{"ssh-ed25519",         "ecdsa-sha2-nistp521",
                                           "ecdsa-sha2-nistp384", "ecdsa-sha2-nistp256",
                                           "rsa-sha2-512",        "rsa-sha2-256"};
@@ -33,7 +33,7 @@ std::string hostKeyPreference(const std::vector<PublicKey>& pinned) {
   const auto add = [&](const std::string& name) {
     if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
   };
-  for (const PublicKey& key : pinned) {
+  for (const ssh_keys::PublicKey& key : pinned) {
     if (key.type == "ssh-rsa") {
       add("rsa-sha2-512");
       add("rsa-sha2-256");
@@ -47,13 +47,13 @@ std::string hostKeyPreference(const std::vector<PublicKey>& pinned) {
   return joined;
 }
 
-PublicKey serverHostKey(ssh_session session) {
+ssh_keys::PublicKey serverHostKey(ssh_session session) {
   ssh_key key = nullptr;
   if (ssh_get_server_publickey(session, &key) != SSH_OK || !key) {
-    throw NativeErrorException("The server did not show a host key" + reasonOf(session));
+    throw core::NativeErrorException("The server did not show a host key" + reasonOf(session));
   }
   char* blob = nullptr;
-  PublicKey offered;
+  ssh_keys::PublicKey offered;
   const char* type = ssh_key_type_to_char(ssh_key_type(key));
   offered.type = type ? type : "";
   const bool exported = ssh_pki_export_pubkey_base64(key, &blob) == SSH_OK && blob;
@@ -61,14 +61,15 @@ PublicKey serverHostKey(ssh_session session) {
   ssh_string_free_char(blob);
   ssh_key_free(key);
   if (!exported || offered.type.empty()) {
-    throw NativeErrorException("The server's host key could not be read");
+    throw core::NativeErrorException("The server's host key could not be read");
   }
   return offered;
 }
 
-PublicKey offeredHostKey(const TunnelOwner& tunnel, const std::vector<PublicKey>& pinned) {
+ssh_keys::PublicKey offeredHostKey(const tunnels::TunnelOwner& tunnel,
+                                   const std::vector<ssh_keys::PublicKey>& pinned) {
   const std::unique_ptr<ssh_session_struct, SessionFree> session(ssh_new());
-  if (!session) throw NativeErrorException("Could not create an SSH session");
+  if (!session) throw core::NativeErrorException("Could not create an SSH session");
   const std::string hostKeys = hostKeyPreference(pinned);
   const unsigned int port = tunnel.localPort;
   const long timeout = kTimeoutSeconds;
@@ -83,14 +84,14 @@ PublicKey offeredHostKey(const TunnelOwner& tunnel, const std::vector<PublicKey>
       ssh_options_set(s, SSH_OPTIONS_HOSTKEYS, hostKeys.c_str()) == SSH_OK &&
       ssh_options_set(s, SSH_OPTIONS_TIMEOUT, &timeout) == SSH_OK;
   if (!configured) {
-    throw NativeErrorException("Could not configure the SSH session" + reasonOf(s));
+    throw core::NativeErrorException("Could not configure the SSH session" + reasonOf(s));
   }
   if (ssh_connect(s) != SSH_OK) {
-    throw NativeErrorException("Could not connect to " + tunnel.instanceName +
-                               " through the tunnel on local port " +
-                               std::to_string(tunnel.localPort) + reasonOf(s));
+    throw core::NativeErrorException("Could not connect to " + tunnel.instanceName +
+                                     " through the tunnel on local port " +
+                                     std::to_string(tunnel.localPort) + reasonOf(s));
   }
   return serverHostKey(s);
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::host_keys

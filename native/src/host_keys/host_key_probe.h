@@ -10,16 +10,17 @@
 #include "native/src/ssh_keys/public_key.h"
 #include "native/src/tunnels/tunnel_owner.h"
 
-namespace torvane::native {
+namespace torvane::native::host_keys {
 
 // The host key algorithms in order of preference, the pinned keys' kinds first.
-std::string hostKeyPreference(const std::vector<PublicKey>& pinned);
+std::string hostKeyPreference(const std::vector<ssh_keys::PublicKey>& pinned);
 
 // The host key of a connected session. Throws NativeErrorException.
-PublicKey serverHostKey(ssh_session session);
+ssh_keys::PublicKey serverHostKey(ssh_session session);
 
 // Connects through the tunnel, preferring the pinned kinds of key, and reads the key the server
 // offers. Throws NativeErrorException.
-PublicKey offeredHostKey(const TunnelOwner& tunnel, const std::vector<PublicKey>& pinned);
+ssh_keys::PublicKey offeredHostKey(const tunnels::TunnelOwner& tunnel,
+                                   const std::vector<ssh_keys::PublicKey>& pinned);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::host_keys

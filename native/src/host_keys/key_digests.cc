@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-namespace torvane::native {
+namespace torvane::native::host_keys {
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -37,7 +37,7 @@ std::string base64Encoded(const unsigned char* data, size_t size, bool padded) {
 
 }  // namespace
 
-std::string sha256Fingerprint(const PublicKey& key) {
+std::string sha256Fingerprint(const ssh_keys::PublicKey& key) {
   const auto data = base64Decoded(key.blob);
   if (!data) return {};
   unsigned char digest[EVP_MAX_MD_SIZE];
@@ -77,4 +77,4 @@ bool hashedNameMatches(std::string_view field, std::string_view host) {
   return size == hash->size() && std::equal(mac, mac + size, hash->begin());
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::host_keys

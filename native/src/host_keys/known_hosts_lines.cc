@@ -4,7 +4,7 @@
 
 #include "native/src/host_keys/key_digests.h"
 
-namespace torvane::native {
+namespace torvane::native::host_keys {
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r";
@@ -70,10 +70,10 @@ bool pinsHost(std::string_view line, std::string_view host) {
   return fields && namesHost(fields->names, host) && pinnedKeyOf(line).has_value();
 }
 
-std::optional<PublicKey> pinnedKeyOf(std::string_view line) {
+std::optional<ssh_keys::PublicKey> pinnedKeyOf(std::string_view line) {
   const auto fields = fieldsOf(line);
   if (!fields) return std::nullopt;
-  return parsePublicKeyLine(fields->key);
+  return ssh_keys::parsePublicKeyLine(fields->key);
 }
 
 std::optional<std::string> withoutHost(std::string_view line, std::string_view host) {
@@ -93,8 +93,8 @@ std::optional<std::string> withoutHost(std::string_view line, std::string_view h
   return names + std::string(fields->key);
 }
 
-std::string pinLine(std::string_view host, const PublicKey& key) {
+std::string pinLine(std::string_view host, const ssh_keys::PublicKey& key) {
   return std::string(host) + " " + key.type + " " + key.blob;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::host_keys

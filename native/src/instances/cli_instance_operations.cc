@@ -19,8 +19,8 @@ constexpr auto kLifecycleTimeout = std::chrono::minutes(10);
 
 void changePowerState(const char* verb, const std::string& projectId, const std::string& zone,
                       const std::string& instanceName) {
-  requireInstance(projectId, zone, instanceName);
-  gcloudText(
+  gcloud::requireInstance(projectId, zone, instanceName);
+  gcloud::gcloudText(
       {"compute", "instances", verb, instanceName, "--zone=" + zone, "--project=" + projectId},
       kLifecycleTimeout);
 }
@@ -30,43 +30,45 @@ void changePowerState(const char* verb, const std::string& projectId, const std:
 std::vector<GcpInstance> listedInstances(const std::string& projectId) {
   // A project listed for the first time has machine types to look up next, which takes a token:
   // it is read while the list runs.
-  if (!anyMachineTypeKnownFor(projectId)) readAccessTokenAhead();
-  const auto listed = gcloudJson({"compute", "instances", "list", "--project=" + projectId});
+  if (!instances::anyMachineTypeKnownFor(projectId)) rest::readAccessTokenAhead();
+  const auto listed =
+      gcloud::gcloudJson({"compute", "instances", "list", "--project=" + projectId});
   if (!listed.is_array()) {
-    throw NativeErrorException("gcloud compute instances list printed " +
-                               std::string(listed.type_name()) + ", not a list of instances");
+    throw core::NativeErrorException("gcloud compute instances list printed " +
+                                     std::string(listed.type_name()) + ", not a list of instances");
   }
   std::vector<nlohmann::json> resources;
   for (const auto& resource : listed) {
-    requireInstanceResource(resource, "gcloud compute instances list");
+    instances::requireInstanceResource(resource, "gcloud compute instances list");
     resources.push_back(resource);
   }
-  return instancesFromJson(projectId, resources, nullptr);
+  return instances::instancesFromJson(projectId, resources, nullptr);
 }
 
 }  // namespace
 
 wire::List<GcpInstance> listInstances(const std::string& projectId) {
-  requireProjectId(projectId);
+  gcloud::requireProjectId(projectId);
   auto instances = listedInstances(projectId);
   // The listing's documents are gone by now.
-  returnFreedMemory();
+  core::returnFreedMemory();
   return wire::makeList(std::move(instances));
 }
 
 wire::List<MachineTypeSize> machineTypeSizes(const std::string& projectId,
                                              const wire::List<wire::StringPair>& machineTypes) {
-  requireProjectId(projectId);
-  std::vector<MachineTypeKey> keys;
+  gcloud::requireProjectId(projectId);
+  std::vector<instances::MachineTypeKey> keys;
   if (machineTypes) {
     for (const auto& [zone, type] : *machineTypes) {
-      requireZone(zone);
-      requireResourceName("machine type", type);
+      gcloud::requireZone(zone);
+      gcloud::requireResourceName("machine type", type);
       keys.emplace_back(zone, type);
     }
   }
   std::vector<MachineTypeSize> sizes;
-  for (const auto& [key, spec] : machineTypeSpecs(projectId, keys, fetchMachineTypesApiFirst)) {
+  for (const auto& [key, spec] :
+       instances::machineTypeSpecs(projectId, keys, instances::fetchMachineTypesApiFirst)) {
     if (spec) sizes.push_back({key.first, key.second, spec->cpuCount, spec->memoryMb});
   }
   return wire::makeList(std::move(sizes));
@@ -74,12 +76,13 @@ wire::List<MachineTypeSize> machineTypeSizes(const std::string& projectId,
 
 GcpInstance getInstanceGcloud(const std::string& projectId, const std::string& zone,
                               const std::string& instanceName) {
-  requireInstance(projectId, zone, instanceName);
-  const auto resource = gcloudJson({"compute", "instances", "describe", instanceName,
-                                    "--zone=" + zone, "--project=" + projectId});
-  requireInstanceResource(resource, "gcloud compute instances describe");
-  return describedInstanceFromJson(projectId, resource, fetchMachineTypesApiFirst,
-                                   "gcloud compute instances describe");
+  gcloud::requireInstance(projectId, zone, instanceName);
+  const auto resource = gcloud::gcloudJson({"compute", "instances", "describe", instanceName,
+                                            "--zone=" + zone, "--project=" + projectId});
+  instances::requireInstanceResource(resource, "gcloud compute instances describe");
+  return instances::describedInstanceFromJson(projectId, resource,
+                                              instances::fetchMachineTypesApiFirst,
+                                              "gcloud compute instances describe");
 }
 
 void startInstance(const std::string& projectId, const std::string& zone,

@@ -10,7 +10,7 @@
 #include "native/src/logging/native_log.h"
 #include "native/src/rest/compute_client.h"
 
-namespace torvane::native {
+namespace torvane::native::instances {
 namespace {
 
 // The names come from the cloud, but they are put into a filter expression: only plain names go.
@@ -40,15 +40,15 @@ std::map<MachineTypeKey, MachineTypeSpec> fetchMachineTypesWithCli(
   }
   std::map<MachineTypeKey, MachineTypeSpec> specs;
   if (zones.empty()) return specs;
-  const auto listed =
-      gcloudJson({"compute", "machine-types", "list", "--project=" + projectId,
-                  "--zones=" + joined(zones, ','), "--filter=name=(" + joined(types, ' ') + ")"});
+  const auto listed = gcloud::gcloudJson({"compute", "machine-types", "list",
+                                          "--project=" + projectId, "--zones=" + joined(zones, ','),
+                                          "--filter=name=(" + joined(types, ' ') + ")"});
   if (!listed.is_array()) return specs;
   for (const auto& entry : listed) {
-    const auto cpus = optionalUnsigned32(entry, "guestCpus");
-    const auto memory = optionalUnsigned32(entry, "memoryMb");
+    const auto cpus = gcloud::optionalUnsigned32(entry, "guestCpus");
+    const auto memory = gcloud::optionalUnsigned32(entry, "memoryMb");
     if (!cpus || !memory) continue;
-    specs[{lastPathSegment(textOr(entry, "zone")), textOr(entry, "name")}] =
+    specs[{gcloud::lastPathSegment(gcloud::textOr(entry, "zone")), gcloud::textOr(entry, "name")}] =
         MachineTypeSpec{*cpus, *memory};
   }
   return specs;
@@ -59,13 +59,14 @@ std::map<MachineTypeKey, MachineTypeSpec> fetchMachineTypesWithCli(
 std::map<MachineTypeKey, MachineTypeSpec> fetchMachineTypesApiFirst(
     const std::string& projectId, const std::vector<MachineTypeKey>& keys) {
   try {
-    const ComputeClient client;
+    const rest::ComputeClient client;
     return machineTypesWithApi(client)(projectId, keys);
-  } catch (const NativeErrorException& e) {
-    logInfo(std::string("Machine type sizes through the Compute API failed, asking the CLI: ") +
-            e.what());
+  } catch (const core::NativeErrorException& e) {
+    logging::logInfo(
+        std::string("Machine type sizes through the Compute API failed, asking the CLI: ") +
+        e.what());
   }
   return fetchMachineTypesWithCli(projectId, keys);
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::instances

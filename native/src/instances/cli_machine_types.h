@@ -3,7 +3,7 @@
 
 #include "native/src/instances/machine_type_spec.h"
 
-namespace torvane::native {
+namespace torvane::native::instances {
 
 // The sizes for the CLI variant's records: through the Compute API with the CLI's access token,
 // which costs no CLI run when a token was read moments ago; with one `gcloud compute
@@ -11,4 +11,4 @@ namespace torvane::native {
 std::map<MachineTypeKey, MachineTypeSpec> fetchMachineTypesApiFirst(
     const std::string& projectId, const std::vector<MachineTypeKey>& keys);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::instances

@@ -8,7 +8,7 @@
 #include "native/src/gcloud/json_fields.h"
 #include "native/src/logging/native_log.h"
 
-namespace torvane::native {
+namespace torvane::native::instances {
 namespace {
 
 std::string upper(std::string text) {
@@ -19,48 +19,50 @@ std::string upper(std::string text) {
 bool usesOsLogin(const nlohmann::json& instance) {
   const auto metadata = instance.find("metadata");
   if (metadata == instance.end()) return false;
-  for (const auto& item : arrayAt(*metadata, "items")) {
-    if (textOr(item, "key") == "enable-oslogin") return upper(textOr(item, "value")) == "TRUE";
+  for (const auto& item : gcloud::arrayAt(*metadata, "items")) {
+    if (gcloud::textOr(item, "key") == "enable-oslogin")
+      return upper(gcloud::textOr(item, "value")) == "TRUE";
   }
   return false;
 }
 
 bool isWindowsLicense(const std::string& license) {
   return license.find("/windows-cloud/") != std::string::npos ||
-         lastPathSegment(license).starts_with("windows-");
+         gcloud::lastPathSegment(license).starts_with("windows-");
 }
 
 bool runsWindows(const nlohmann::json& instance) {
-  for (const auto& disk : arrayAt(instance, "disks")) {
-    for (const auto& license : arrayAt(disk, "licenses")) {
+  for (const auto& disk : gcloud::arrayAt(instance, "disks")) {
+    for (const auto& license : gcloud::arrayAt(disk, "licenses")) {
       if (license.is_string() && isWindowsLicense(license.get<std::string>())) return true;
     }
-    for (const auto& feature : arrayAt(disk, "guestOsFeatures")) {
-      if (textOr(feature, "type") == "WINDOWS") return true;
+    for (const auto& feature : gcloud::arrayAt(disk, "guestOsFeatures")) {
+      if (gcloud::textOr(feature, "type") == "WINDOWS") return true;
     }
   }
   return false;
 }
 
 std::optional<uint32_t> bootDiskSizeGb(const nlohmann::json& instance) {
-  for (const auto& disk : arrayAt(instance, "disks")) {
-    if (flag(disk, "boot")) return optionalUnsigned32(disk, "diskSizeGb");
+  for (const auto& disk : gcloud::arrayAt(instance, "disks")) {
+    if (gcloud::flag(disk, "boot")) return gcloud::optionalUnsigned32(disk, "diskSizeGb");
   }
   return std::nullopt;
 }
 
 // The (zone, machine type) of an instance resource, both as short names.
 MachineTypeKey machineTypeKeyOf(const nlohmann::json& instance) {
-  return {lastPathSegment(textOr(instance, "zone")),
-          lastPathSegment(textOr(instance, "machineType"))};
+  return {gcloud::lastPathSegment(gcloud::textOr(instance, "zone")),
+          gcloud::lastPathSegment(gcloud::textOr(instance, "machineType"))};
 }
 
 // Whether the resource's name and zone follow the naming rules, as a name sent to a command must.
 bool followsNamingRules(const std::string& projectId, const nlohmann::json& resource) {
   try {
-    requireInstance(projectId, machineTypeKeyOf(resource).first, textOr(resource, "name"));
+    gcloud::requireInstance(projectId, machineTypeKeyOf(resource).first,
+                            gcloud::textOr(resource, "name"));
     return true;
-  } catch (const NativeErrorException&) {
+  } catch (const core::NativeErrorException&) {
     return false;
   }
 }
@@ -68,21 +70,21 @@ bool followsNamingRules(const std::string& projectId, const nlohmann::json& reso
 }  // namespace
 
 void requireInstanceResource(const nlohmann::json& resource, const std::string& source) {
-  if (!textOr(resource, "name").empty()) return;
+  if (!gcloud::textOr(resource, "name").empty()) return;
   // Enough of what came to tell what it was.
   constexpr size_t kShown = 60;
   std::string shown = resource.is_null() ? "nothing" : resource.dump();
   if (shown.size() > kShown) shown = resource.is_object() ? "an object" : resource.type_name();
-  throw NativeErrorException(source + " printed " + shown +
-                             ", which is not an instance (an object with a name)");
+  throw core::NativeErrorException(source + " printed " + shown +
+                                   ", which is not an instance (an object with a name)");
 }
 
 GcpInstance instanceFromJson(const nlohmann::json& instance,
                              const std::optional<MachineTypeSpec>& spec) {
   const auto [zone, machineType] = machineTypeKeyOf(instance);
   GcpInstance record;
-  record.name = textOr(instance, "name");
-  record.status = textOr(instance, "status");
+  record.name = gcloud::textOr(instance, "name");
+  record.status = gcloud::textOr(instance, "status");
   record.zone = zone;
   record.machineType = machineType;
   if (spec) {
@@ -90,7 +92,7 @@ GcpInstance instanceFromJson(const nlohmann::json& instance,
     record.memoryMb = spec->memoryMb;
   }
   record.diskGb = bootDiskSizeGb(instance);
-  record.labels = sortedLabels(instance);
+  record.labels = gcloud::sortedLabels(instance);
   record.osLogin = usesOsLogin(instance);
   record.isWindows = runsWindows(instance);
   return record;
@@ -107,8 +109,8 @@ std::vector<GcpInstance> instancesFromJson(const std::string& projectId,
       continue;
     }
     // Not the name itself: its bytes are what is wrong with it.
-    logWarning("Left out an instance of " + projectId +
-               " whose name or zone breaks the naming rules");
+    logging::logWarning("Left out an instance of " + projectId +
+                        " whose name or zone breaks the naming rules");
   }
   std::vector<MachineTypeKey> keys;
   for (const nlohmann::json* resource : kept) {
@@ -129,10 +131,10 @@ std::vector<GcpInstance> instancesFromJson(const std::string& projectId,
 GcpInstance describedInstanceFromJson(const std::string& projectId, const nlohmann::json& resource,
                                       const MachineTypeFetcher& fetch, const std::string& source) {
   if (!followsNamingRules(projectId, resource)) {
-    throw NativeErrorException(source +
-                               " printed an instance whose name or zone breaks the naming rules");
+    throw core::NativeErrorException(
+        source + " printed an instance whose name or zone breaks the naming rules");
   }
   return instancesFromJson(projectId, {resource}, fetch).front();
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::instances

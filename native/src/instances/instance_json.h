@@ -10,7 +10,7 @@
 #include "native/src/instances/machine_type_spec.h"
 #include "torvane/schema/records.h"
 
-namespace torvane::native {
+namespace torvane::native::instances {
 
 // Throws NativeErrorException, a format error naming `source`, unless `resource` is an instance
 // resource: an object with a name.
@@ -32,4 +32,4 @@ std::vector<GcpInstance> instancesFromJson(const std::string& projectId,
 GcpInstance describedInstanceFromJson(const std::string& projectId, const nlohmann::json& resource,
                                       const MachineTypeFetcher& fetch, const std::string& source);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::instances

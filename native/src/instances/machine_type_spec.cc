@@ -7,7 +7,7 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/logging/native_log.h"
 
-namespace torvane::native {
+namespace torvane::native::instances {
 namespace {
 
 // (project, (zone, type)): the sizes of a machine type never change, so what a lookup found
@@ -56,8 +56,8 @@ std::map<MachineTypeKey, std::optional<MachineTypeSpec>> machineTypeSpecs(
   std::map<MachineTypeKey, MachineTypeSpec> fetched;
   try {
     fetched = fetch(projectId, {missing.begin(), missing.end()});
-  } catch (const NativeErrorException& e) {
-    logWarning(std::string("Machine type sizes unavailable: ") + e.what());
+  } catch (const core::NativeErrorException& e) {
+    logging::logWarning(std::string("Machine type sizes unavailable: ") + e.what());
     for (const auto& key : missing) specs[key] = std::nullopt;
     return specs;
   }
@@ -71,4 +71,4 @@ std::map<MachineTypeKey, std::optional<MachineTypeSpec>> machineTypeSpecs(
   return specs;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::instances

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace torvane::native {
+namespace torvane::native::instances {
 
 struct MachineTypeSpec {
   uint32_t cpuCount = 0;
@@ -40,4 +40,4 @@ std::map<MachineTypeKey, std::optional<MachineTypeSpec>> machineTypeSpecs(
 // Whether a lookup of this run has already found (or not found) a machine type of the project.
 bool anyMachineTypeKnownFor(const std::string& projectId);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::instances

@@ -22,32 +22,33 @@ std::string instancePath(const std::string& projectId, const std::string& zone,
 
 void changePowerState(const char* verb, const std::string& projectId, const std::string& zone,
                       const std::string& instanceName) {
-  requireInstance(projectId, zone, instanceName);
-  const ComputeClient client;
+  gcloud::requireInstance(projectId, zone, instanceName);
+  const rest::ComputeClient client;
   const auto operation = client.post(instancePath(projectId, zone, instanceName) + "/" + verb);
-  waitForZoneOperation(client, projectId, zone, operation,
-                       std::string(verb) + " of instance " + instanceName);
+  rest::waitForZoneOperation(client, projectId, zone, operation,
+                             std::string(verb) + " of instance " + instanceName);
 }
 
 std::vector<GcpInstanceClientLib> listedInstances(const std::string& projectId) {
-  const ComputeClient client;
+  const rest::ComputeClient client;
   std::vector<nlohmann::json> resources;
   std::string pageToken;
   for (int page = 0; page < kMaxPages; ++page) {
-    QueryParameters query{{"maxResults", "500"}};
+    rest::QueryParameters query{{"maxResults", "500"}};
     if (!pageToken.empty()) query.emplace_back("pageToken", pageToken);
     const auto answer = client.get("projects/" + projectId + "/aggregated/instances", query);
     if (const auto items = answer.find("items"); items != answer.end() && items->is_object()) {
       for (const auto& [scope, scoped] : items->items()) {
-        for (const auto& instance : arrayAt(scoped, "instances")) resources.push_back(instance);
+        for (const auto& instance : gcloud::arrayAt(scoped, "instances"))
+          resources.push_back(instance);
       }
     }
-    pageToken = textOr(answer, "nextPageToken");
+    pageToken = gcloud::textOr(answer, "nextPageToken");
     if (pageToken.empty()) break;
   }
   std::vector<GcpInstanceClientLib> instances;
   for (const auto& instance :
-       instancesFromJson(projectId, resources, machineTypesWithApi(client))) {
+       instances::instancesFromJson(projectId, resources, instances::machineTypesWithApi(client))) {
     instances.push_back(toGcpInstanceClientLib(instance));
   }
   return instances;
@@ -56,20 +57,20 @@ std::vector<GcpInstanceClientLib> listedInstances(const std::string& projectId) 
 }  // namespace
 
 wire::List<GcpInstanceClientLib> listInstancesClientLib(const std::string& projectId) {
-  requireProjectId(projectId);
+  gcloud::requireProjectId(projectId);
   auto instances = listedInstances(projectId);
   // The listing's documents are gone by now.
-  returnFreedMemory();
+  core::returnFreedMemory();
   return wire::makeList(std::move(instances));
 }
 
 GcpInstanceClientLib getInstanceClientLib(const std::string& projectId, const std::string& zone,
                                           const std::string& instanceName) {
-  requireInstance(projectId, zone, instanceName);
-  const ComputeClient client;
+  gcloud::requireInstance(projectId, zone, instanceName);
+  const rest::ComputeClient client;
   const auto resource = client.get(instancePath(projectId, zone, instanceName));
-  return toGcpInstanceClientLib(describedInstanceFromJson(
-      projectId, resource, machineTypesWithApi(client), "the Compute Engine API"));
+  return toGcpInstanceClientLib(instances::describedInstanceFromJson(
+      projectId, resource, instances::machineTypesWithApi(client), "the Compute Engine API"));
 }
 
 void startInstanceClientLib(const std::string& projectId, const std::string& zone,

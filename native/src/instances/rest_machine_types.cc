@@ -7,7 +7,7 @@
 #include "native/src/gcloud/cloud_names.h"
 #include "native/src/gcloud/json_fields.h"
 
-namespace torvane::native {
+namespace torvane::native::instances {
 namespace {
 
 // A zone offers hundreds of types; the filter keeps the answer to the ones asked for.
@@ -27,29 +27,29 @@ std::string namedOneOf(const std::set<std::string>& types) {
 }
 
 // One `machineTypes.list` of the zone for all its types; a zone the API does not know has none.
-std::map<MachineTypeKey, MachineTypeSpec> listZone(const ComputeClient& client,
+std::map<MachineTypeKey, MachineTypeSpec> listZone(const rest::ComputeClient& client,
                                                    const std::string& projectId,
                                                    const std::string& zone,
                                                    const std::set<std::string>& types) {
   std::map<MachineTypeKey, MachineTypeSpec> specs;
   std::string pageToken;
   for (int page = 0; page < kMaxPages; ++page) {
-    QueryParameters query{{"filter", namedOneOf(types)}};
+    rest::QueryParameters query{{"filter", namedOneOf(types)}};
     if (!pageToken.empty()) query.emplace_back("pageToken", pageToken);
     nlohmann::json answer;
     try {
       answer = client.get("projects/" + projectId + "/zones/" + zone + "/machineTypes", query);
-    } catch (const NativeErrorException& e) {
+    } catch (const core::NativeErrorException& e) {
       if (std::string(e.what()).starts_with("404")) return specs;
       throw;
     }
-    for (const auto& type : arrayAt(answer, "items")) {
-      const std::string name = textOr(type, "name");
-      const auto cpus = optionalUnsigned32(type, "guestCpus");
-      const auto memory = optionalUnsigned32(type, "memoryMb");
+    for (const auto& type : gcloud::arrayAt(answer, "items")) {
+      const std::string name = gcloud::textOr(type, "name");
+      const auto cpus = gcloud::optionalUnsigned32(type, "guestCpus");
+      const auto memory = gcloud::optionalUnsigned32(type, "memoryMb");
       if (types.contains(name) && cpus && memory) specs[{zone, name}] = {*cpus, *memory};
     }
-    pageToken = textOr(answer, "nextPageToken");
+    pageToken = gcloud::textOr(answer, "nextPageToken");
     if (pageToken.empty()) break;
   }
   return specs;
@@ -57,13 +57,13 @@ std::map<MachineTypeKey, MachineTypeSpec> listZone(const ComputeClient& client,
 
 }  // namespace
 
-MachineTypeFetcher machineTypesWithApi(const ComputeClient& client) {
+MachineTypeFetcher machineTypesWithApi(const rest::ComputeClient& client) {
   return [&client](const std::string& projectId, const std::vector<MachineTypeKey>& keys) {
     // The names come from the cloud's own answer, but they become part of a URL and a filter.
     std::map<std::string, std::set<std::string>> typesByZone;
     for (const auto& [zone, type] : keys) {
-      requireZone(zone);
-      requireResourceName("machine type", type);
+      gcloud::requireZone(zone);
+      gcloud::requireResourceName("machine type", type);
       typesByZone[zone].insert(type);
     }
     std::map<MachineTypeKey, MachineTypeSpec> specs;
@@ -83,4 +83,4 @@ MachineTypeFetcher machineTypesWithApi(const ComputeClient& client) {
   };
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::instances

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace torvane::native {
+namespace torvane::native::launches {
 
 const std::vector<ClientPrograms<RdpClientType>>& rdpClients() {
   // The Windows client never exists here; it is left out rather than looked for.
@@ -65,4 +65,4 @@ std::vector<ClientPrograms<DbClientType>> dbClientsFor(DatabaseType type) {
   return clients;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::launches

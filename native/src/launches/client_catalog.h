@@ -8,7 +8,7 @@
 #include "native/src/process/process_runner.h"
 #include "torvane/schema/records.h"
 
-namespace torvane::native {
+namespace torvane::native::launches {
 
 template <class Client>
 struct ClientPrograms {
@@ -32,7 +32,7 @@ std::vector<ClientPrograms<DbClientType>> dbClientsFor(DatabaseType type);
 template <class Client>
 std::optional<std::string> installedProgram(const ClientPrograms<Client>& client) {
   for (const auto& name : client.programs) {
-    if (auto path = findOnPath(name)) return path;
+    if (auto path = process::findOnPath(name)) return path;
   }
   return std::nullopt;
 }
@@ -66,4 +66,4 @@ std::optional<ClientChoice<Client>> chooseClient(const std::vector<ClientProgram
   return std::nullopt;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::launches

@@ -6,23 +6,23 @@
 namespace torvane::native::ops {
 
 wire::List<RdpClientType> getAvailableRdpClients() {
-  return wire::makeList(installedClients(rdpClients()));
+  return wire::makeList(launches::installedClients(launches::rdpClients()));
 }
 
 wire::List<VncClientType> getAvailableVncClients() {
-  return wire::makeList(installedClients(vncClients()));
+  return wire::makeList(launches::installedClients(launches::vncClients()));
 }
 
 wire::List<DbClientType> getAvailableDbClients() {
-  return wire::makeList(installedClients(dbClients()));
+  return wire::makeList(launches::installedClients(launches::dbClients()));
 }
 
 wire::List<DbClientType> getAvailableClientsForDbType(DatabaseType dbType) {
-  return wire::makeList(installedClients(dbClientsFor(dbType)));
+  return wire::makeList(launches::installedClients(launches::dbClientsFor(dbType)));
 }
 
 uint32_t cleanupRdpConfigFiles() {
-  return removeEarlierConnectionFiles();
+  return launches::removeEarlierConnectionFiles();
 }
 
 }  // namespace torvane::native::ops

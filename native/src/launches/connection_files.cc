@@ -19,7 +19,7 @@
 
 namespace fs = std::filesystem;
 
-namespace torvane::native {
+namespace torvane::native::launches {
 namespace {
 
 // A client that has not read its secret by then never will; the file goes anyway.
@@ -38,9 +38,9 @@ std::string randomName() {
 // Creates `path` with exactly `content`, readable by the user only, failing if it exists.
 void writePrivateFile(const fs::path& path, const std::string& content) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd < 0) throw NativeErrorException(writeFailure(path.string(), errno));
+  if (fd < 0) throw core::NativeErrorException(files::writeFailure(path.string(), errno));
   try {
-    writeWhole(fd, content, path.string());
+    files::writeWhole(fd, content, path.string());
   } catch (...) {
     ::close(fd);
     ::unlink(path.c_str());
@@ -52,12 +52,12 @@ void writePrivateFile(const fs::path& path, const std::string& content) {
 // Every file name begins with the tag of the run that wrote it, so that the cleanup of another
 // window's run can tell the files still in use from those of runs that ended.
 std::string ownedName(const std::string& rest) {
-  return thisRunTag() + "-" + rest;
+  return ownership::thisRunTag() + "-" + rest;
 }
 
 bool inUseByALiveRun(const std::string& name) {
-  const std::string_view owner = leadingRunTag(name, '-');
-  return !owner.empty() && (owner == thisRunTag() || runIsAlive(owner));
+  const std::string_view owner = ownership::leadingRunTag(name, '-');
+  return !owner.empty() && (owner == ownership::thisRunTag() || ownership::runIsAlive(owner));
 }
 
 std::string sanitizedStem(const std::string& stem) {
@@ -73,7 +73,7 @@ std::string sanitizedStem(const std::string& stem) {
 }  // namespace
 
 fs::path connectionFileDirectory() {
-  return privateCacheDirectory("rdp", "connection files");
+  return ownership::privateCacheDirectory("rdp", "connection files");
 }
 
 fs::path writeConnectionFile(const std::string& stem, const std::string& suffix,
@@ -136,9 +136,9 @@ void SecretFile::removeAfterRead() {
       ::close(watch);
     }
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-      logWarning("Could not remove the secret file " + path.string());
+      logging::logWarning("Could not remove the secret file " + path.string());
     }
   }).detach();
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::launches

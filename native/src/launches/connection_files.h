@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-namespace torvane::native {
+namespace torvane::native::launches {
 
 // $XDG_CACHE_HOME/torvane/rdp (XDG_CACHE_HOME defaulting to ~/.cache), created 0700.
 // Throws NativeErrorException when it cannot be made private.
@@ -40,4 +40,4 @@ class SecretFile {
   int watch_ = -1;  // inotify descriptor watching the file, set up before any client starts
 };
 
-}  // namespace torvane::native
+}  // namespace torvane::native::launches

@@ -7,7 +7,7 @@
 #include "native/src/launches/launch_values.h"
 #include "native/src/logging/native_log.h"
 
-namespace torvane::native {
+namespace torvane::native::launches {
 namespace {
 
 // The database tools always connect to the tunnel on this address.
@@ -52,7 +52,7 @@ std::vector<std::string> clientArguments(DbClientType client, const std::string&
       // DBeaver's connection text separates its fields with "|": values with one are refused.
       for (const auto* value : {&settings.databaseName, &settings.username}) {
         if (*value && (*value)->find('|') != std::string::npos) {
-          throw NativeErrorException("DBeaver cannot take a value with '|'");
+          throw core::NativeErrorException("DBeaver cannot take a value with '|'");
         }
       }
       std::string spec = "driver=" + dbeaverDriver(settings.dbType) + "|host=" + kHost +
@@ -91,28 +91,30 @@ std::vector<std::string> clientArguments(DbClientType client, const std::string&
 void requireNotOption(const std::string& what, const std::optional<std::string>& value) {
   requirePlainValue(what, value);
   if (value && value->front() == '-')
-    throw NativeErrorException("Invalid " + what + ": it starts with '-'");
+    throw core::NativeErrorException("Invalid " + what + ": it starts with '-'");
 }
 
 }  // namespace
 
-namespace ops {
+}  // namespace torvane::native::launches
+
+namespace torvane::native::ops {
 
 DbLaunchResult launchDb(const DbConnectionSettings& settings) {
-  requireResourceName("instance name", settings.instanceName);
-  if (settings.port == 0) throw NativeErrorException("Invalid local port 0");
-  requireNotOption("database name", settings.databaseName);
-  requireNotOption("database user", settings.username);
-  const auto choice = chooseClient(dbClientsFor(settings.dbType), settings.preferredClient);
+  gcloud::requireResourceName("instance name", settings.instanceName);
+  if (settings.port == 0) throw core::NativeErrorException("Invalid local port 0");
+  launches::requireNotOption("database name", settings.databaseName);
+  launches::requireNotOption("database user", settings.username);
+  const auto choice =
+      launches::chooseClient(launches::dbClientsFor(settings.dbType), settings.preferredClient);
   if (!choice) {
-    throw NativeErrorException("No client for " + label(settings.dbType) +
-                               " databases is installed");
+    throw core::NativeErrorException("No client for " + launches::label(settings.dbType) +
+                                     " databases is installed");
   }
-  launchDetached(clientArguments(choice->client, choice->program, settings));
-  logInfo("Started the database client " + toString(choice->client) + " for " +
-          settings.instanceName + (choice->usedFallback ? " (fallback)" : ""));
+  launches::launchDetached(launches::clientArguments(choice->client, choice->program, settings));
+  logging::logInfo("Started the database client " + toString(choice->client) + " for " +
+                   settings.instanceName + (choice->usedFallback ? " (fallback)" : ""));
   return DbLaunchResult{choice->client, choice->usedFallback};
 }
 
-}  // namespace ops
-}  // namespace torvane::native
+}  // namespace torvane::native::ops

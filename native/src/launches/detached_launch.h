@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace torvane::native {
+namespace torvane::native::launches {
 
 // Returns once the program runs. `input`, when given, is its whole standard input (at most
 // 64 KiB, so that it fits the pipe); else stdin is /dev/null. Its output goes to /dev/null.
@@ -14,4 +14,4 @@ namespace torvane::native {
 void launchDetached(const std::vector<std::string>& argv,
                     const std::optional<std::string>& input = std::nullopt);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::launches

@@ -4,14 +4,15 @@
 
 #include "native/src/core/native_errors.h"
 
-namespace torvane::native {
+namespace torvane::native::launches {
 
 void requirePlainValue(const std::string& what, const std::optional<std::string>& value) {
   if (!value) return;
   bool plain = !value->empty();
   for (unsigned char c : *value) plain = plain && c >= 0x20 && c != 0x7f;
   if (!plain)
-    throw NativeErrorException("Invalid " + what + ": it is empty or holds control characters");
+    throw core::NativeErrorException("Invalid " + what +
+                                     ": it is empty or holds control characters");
 }
 
 std::string uriEncoded(const std::string& text) {
@@ -30,4 +31,4 @@ std::string uriEncoded(const std::string& text) {
   return encoded;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::launches

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace torvane::native {
+namespace torvane::native::launches {
 
 // Throws NativeErrorException when the value holds a control character (a line break could add
 // a line to a connection file) or is empty.
@@ -13,4 +13,4 @@ void requirePlainValue(const std::string& what, const std::optional<std::string>
 // For a URI's user or path part: everything but unreserved characters percent-encoded.
 std::string uriEncoded(const std::string& text);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::launches

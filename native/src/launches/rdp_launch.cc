@@ -7,7 +7,7 @@
 #include "native/src/launches/launch_values.h"
 #include "native/src/launches/remote_desktop_launch.h"
 
-namespace torvane::native {
+namespace torvane::native::launches {
 namespace {
 
 // FreeRDP reads the password into a buffer of 512 bytes, its end included.
@@ -46,8 +46,9 @@ void launchFreeRdp(const std::string& program, uint16_t port, const std::string&
     // newline, and asks for nothing else once it has a user and a password: the input is that one
     // line. FreeRDP keeps the first kFreeRdpPasswordBytes of it.
     if (settings.password->size() > kFreeRdpPasswordBytes) {
-      throw NativeErrorException("The password is too long for FreeRDP, which takes at most " +
-                                 std::to_string(kFreeRdpPasswordBytes) + " bytes");
+      throw core::NativeErrorException(
+          "The password is too long for FreeRDP, which takes at most " +
+          std::to_string(kFreeRdpPasswordBytes) + " bytes");
     }
     argv.push_back("/from-stdin:force");
     input = *settings.password + "\n";
@@ -73,30 +74,32 @@ void startClient(const ClientChoice<RdpClientType>& choice, uint16_t port,
     }
   }
   if (settings.password && choice.client != RdpClientType::freeRdp) {
-    logInfo("The RDP client asks for the password itself: it takes none from another program");
+    logging::logInfo(
+        "The RDP client asks for the password itself: it takes none from another program");
   }
 }
 
 }  // namespace
 
-namespace ops {
+}  // namespace torvane::native::launches
+
+namespace torvane::native::ops {
 
 RdpLaunchResult launchRdp(uint16_t localPort, const std::string& instanceName,
                           const RdpSettings& settings) {
-  requirePlainValue("user name", settings.username);
-  requirePlainValue("password", settings.password);
-  requirePlainValue("domain", settings.domain);
-  const auto choice = launchRemoteDesktop(
+  launches::requirePlainValue("user name", settings.username);
+  launches::requirePlainValue("password", settings.password);
+  launches::requirePlainValue("domain", settings.domain);
+  const auto choice = launches::launchRemoteDesktop(
       localPort, instanceName, settings.client,
-      RemoteDesktopProtocol<RdpClientType>{
-          "RDP client", rdpClients(),
+      launches::RemoteDesktopProtocol<RdpClientType>{
+          "RDP client", launches::rdpClients(),
           "No RDP client is installed: install Remmina, FreeRDP (xfreerdp), KRDC or GNOME "
           "Connections",
           [&](const auto& chosen) {
-            startClient(chosen, localPort, instanceName, settings);
+            launches::startClient(chosen, localPort, instanceName, settings);
           }});
   return RdpLaunchResult{choice.client, choice.usedFallback};
 }
 
-}  // namespace ops
-}  // namespace torvane::native
+}  // namespace torvane::native::ops

@@ -3,7 +3,7 @@
 #include "native/src/launches/connection_files.h"
 #include "native/src/launches/detached_launch.h"
 
-namespace torvane::native {
+namespace torvane::native::launches {
 
 std::string loopbackEndpoint(uint16_t port) {
   return "127.0.0.1:" + std::to_string(port);
@@ -16,4 +16,4 @@ void launchRemmina(const std::string& program, const std::string& instanceName,
   launchDetached({program, "-c", writeConnectionFile(instanceName, ".remmina", content).string()});
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::launches

@@ -12,7 +12,7 @@
 #include "native/src/launches/client_catalog.h"
 #include "native/src/logging/native_log.h"
 
-namespace torvane::native {
+namespace torvane::native::launches {
 
 template <class Client>
 struct RemoteDesktopProtocol {
@@ -31,13 +31,13 @@ template <class Client>
 ClientChoice<Client> launchRemoteDesktop(uint16_t localPort, const std::string& instanceName,
                                          const Client& preferred,
                                          const RemoteDesktopProtocol<Client>& protocol) {
-  requireResourceName("instance name", instanceName);
-  if (localPort == 0) throw NativeErrorException("Invalid local port 0");
+  gcloud::requireResourceName("instance name", instanceName);
+  if (localPort == 0) throw core::NativeErrorException("Invalid local port 0");
   const auto choice = chooseClient(protocol.clients, std::optional(preferred));
-  if (!choice) throw NativeErrorException(protocol.noClientText);
+  if (!choice) throw core::NativeErrorException(protocol.noClientText);
   protocol.start(*choice);
-  logInfo("Started the " + protocol.clientKind + " " + toString(choice->client) + " for " +
-          instanceName + (choice->usedFallback ? " (fallback)" : ""));
+  logging::logInfo("Started the " + protocol.clientKind + " " + toString(choice->client) + " for " +
+                   instanceName + (choice->usedFallback ? " (fallback)" : ""));
   return *choice;
 }
 
@@ -49,4 +49,4 @@ std::string loopbackEndpoint(uint16_t port);
 void launchRemmina(const std::string& program, const std::string& instanceName,
                    const std::string& protocol, uint16_t port, const std::string& settings);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::launches

@@ -6,7 +6,7 @@
 #include "native/src/logging/native_log.h"
 #include "native/src/process/process_runner.h"
 
-namespace torvane::native {
+namespace torvane::native::launches {
 namespace {
 
 struct Terminal {
@@ -26,31 +26,33 @@ const std::vector<Terminal>& terminals() {
 
 }  // namespace
 
-namespace ops {
+}  // namespace torvane::native::launches
+
+namespace torvane::native::ops {
 
 void launchSsh(const std::string& projectId, const std::string& zone,
                const std::string& instanceName) {
-  requireProjectId(projectId);
-  requireZone(zone);
-  requireResourceName("instance name", instanceName);
-  const auto gcloud = findOnPath("gcloud");
-  if (!gcloud) throw NativeErrorException("The Google Cloud CLI (gcloud) was not found on PATH");
-  for (const auto& terminal : terminals()) {
-    const auto program = findOnPath(terminal.program);
+  gcloud::requireProjectId(projectId);
+  gcloud::requireZone(zone);
+  gcloud::requireResourceName("instance name", instanceName);
+  const auto gcloud = process::findOnPath("gcloud");
+  if (!gcloud)
+    throw core::NativeErrorException("The Google Cloud CLI (gcloud) was not found on PATH");
+  for (const auto& terminal : launches::terminals()) {
+    const auto program = process::findOnPath(terminal.program);
     if (!program) continue;
     std::vector<std::string> argv{*program};
     argv.insert(argv.end(), terminal.commandFlag.begin(), terminal.commandFlag.end());
     argv.insert(argv.end(), {*gcloud, "compute", "ssh", instanceName, "--zone=" + zone,
                              "--project=" + projectId, "--tunnel-through-iap"});
-    launchDetached(argv);
-    logInfo("Opened an SSH session to " + instanceName + " in " + terminal.program);
+    launches::launchDetached(argv);
+    logging::logInfo("Opened an SSH session to " + instanceName + " in " + terminal.program);
     return;
   }
-  throw NativeErrorException(
+  throw core::NativeErrorException(
       "No terminal emulator was found (x-terminal-emulator, gnome-terminal, konsole, "
       "xfce4-terminal, "
       "mate-terminal, kitty, alacritty or xterm)");
 }
 
-}  // namespace ops
-}  // namespace torvane::native
+}  // namespace torvane::native::ops

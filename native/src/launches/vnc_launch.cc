@@ -9,7 +9,7 @@
 #include "native/src/logging/native_log.h"
 #include "native/src/process/process_runner.h"
 
-namespace torvane::native {
+namespace torvane::native::launches {
 namespace {
 
 std::vector<std::string> tigerVncQuality(VncQuality quality) {
@@ -44,17 +44,17 @@ int remminaQuality(VncQuality quality) {
 // The password in the VNC password file format, made by TigerVNC's own tool; none (and a log
 // line saying why) when the tool is missing or fails.
 std::optional<std::string> vncPasswordFileContent(const std::string& password) {
-  if (!findOnPath("vncpasswd")) {
-    logWarning("vncpasswd is missing: the VNC viewer will ask for the password");
+  if (!process::findOnPath("vncpasswd")) {
+    logging::logWarning("vncpasswd is missing: the VNC viewer will ask for the password");
     return std::nullopt;
   }
-  ProcessOptions options;
+  process::ProcessOptions options;
   options.input = password + "\n";
   options.timeout = std::chrono::seconds(10);
-  const auto result = runProcess({"vncpasswd", "-f"}, options);
+  const auto result = process::runProcess({"vncpasswd", "-f"}, options);
   if (!result.succeeded() || result.output.empty()) {
-    logWarning("vncpasswd " + result.endDescription() +
-               " without a password file: the VNC viewer will ask for the password");
+    logging::logWarning("vncpasswd " + result.endDescription() +
+                        " without a password file: the VNC viewer will ask for the password");
     return std::nullopt;
   }
   return result.output;
@@ -114,21 +114,22 @@ void startClient(const ClientChoice<VncClientType>& choice, uint16_t port,
 
 }  // namespace
 
-namespace ops {
+}  // namespace torvane::native::launches
+
+namespace torvane::native::ops {
 
 VncLaunchResult launchVnc(uint16_t localPort, const std::string& instanceName,
                           const VncSettings& settings) {
-  requirePlainValue("password", settings.password);
-  const auto choice = launchRemoteDesktop(
+  launches::requirePlainValue("password", settings.password);
+  const auto choice = launches::launchRemoteDesktop(
       localPort, instanceName, settings.client,
-      RemoteDesktopProtocol<VncClientType>{
-          "VNC viewer", vncClients(),
+      launches::RemoteDesktopProtocol<VncClientType>{
+          "VNC viewer", launches::vncClients(),
           "No VNC viewer is installed: install Remmina, TigerVNC, KRDC or Vinagre",
           [&](const auto& chosen) {
-            startClient(chosen, localPort, instanceName, settings);
+            launches::startClient(chosen, localPort, instanceName, settings);
           }});
   return VncLaunchResult{choice.client, choice.usedFallback};
 }
 
-}  // namespace ops
-}  // namespace torvane::native
+}  // namespace torvane::native::ops

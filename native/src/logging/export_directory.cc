@@ -11,7 +11,7 @@
 
 namespace fs = std::filesystem;
 
-namespace torvane::native {
+namespace torvane::native::logging {
 namespace {
 
 std::optional<fs::path> environmentPath(const char* name) {
@@ -61,9 +61,9 @@ fs::path logExportDirectory() {
     }
     if (usable(*home)) return *home;
   }
-  throw NativeErrorException(
+  throw core::NativeErrorException(
       "No directory to export the logs to: neither a download directory "
       "nor the home directory can be used");
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::logging

@@ -3,11 +3,11 @@
 
 #include <filesystem>
 
-namespace torvane::native {
+namespace torvane::native::logging {
 
 // The user's download directory: $XDG_DOWNLOAD_DIR, else the one user-dirs.dirs names (a
 // desktop in another language calls it otherwise), else ~/Downloads when it exists; without
 // one, the home directory. Throws NativeErrorException when none of them is usable.
 std::filesystem::path logExportDirectory();
 
-}  // namespace torvane::native
+}  // namespace torvane::native::logging

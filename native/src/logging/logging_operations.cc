@@ -3,6 +3,8 @@
 
 namespace torvane::native::ops {
 
-void initLoggingSystem() { initLogging(); }
+void initLoggingSystem() {
+  logging::initLogging();
+}
 
 }  // namespace torvane::native::ops

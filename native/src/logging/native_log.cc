@@ -15,7 +15,7 @@
 #include "native/src/text/file_text.h"
 #include "native/src/text/local_time.h"
 
-namespace torvane::native {
+namespace torvane::native::logging {
 namespace {
 
 std::mutex logMutex;
@@ -25,7 +25,7 @@ int logFd = -1;
 // further lines indented, so that no entry can pass for another or move the terminal that shows it.
 std::string entryText(std::string_view line) {
   std::string text;
-  for (const char c : fileLines(line)) {
+  for (const char c : text::fileLines(line)) {
     text += c;
     if (c == '\n') text += "  ";
   }
@@ -33,8 +33,8 @@ std::string entryText(std::string_view line) {
 }
 
 void writeLine(std::string_view level, std::string_view line) {
-  std::string entry =
-      localTimeNow("%Y-%m-%dT%H:%M:%S") + " " + std::string(level) + " " + entryText(line) + "\n";
+  std::string entry = text::localTimeNow("%Y-%m-%dT%H:%M:%S") + " " + std::string(level) + " " +
+                      entryText(line) + "\n";
   std::lock_guard lock(logMutex);
   if (logFd < 0) {
     std::fputs(entry.c_str(), stderr);
@@ -80,12 +80,12 @@ void initLogging() {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec)
-    throw NativeErrorException("Cannot create the log directory " + dir.string() + ": " +
-                               ec.message());
+    throw core::NativeErrorException("Cannot create the log directory " + dir.string() + ": " +
+                                     ec.message());
   ::chmod(dir.c_str(), 0700);
-  const auto file = dir / ("native-" + localTimeNow("%Y%m%d") + ".log");
+  const auto file = dir / ("native-" + text::localTimeNow("%Y%m%d") + ".log");
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) throw NativeErrorException("Cannot open the log file " + file.string());
+  if (fd < 0) throw core::NativeErrorException("Cannot open the log file " + file.string());
   ::fchmod(fd, 0600);
   {
     std::lock_guard lock(logMutex);
@@ -119,4 +119,4 @@ void logError(std::string_view line) {
   writeLine("ERROR", line);
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::logging

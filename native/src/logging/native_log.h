@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace torvane::native {
+namespace torvane::native::logging {
 
 // Opens today's log file, creating the directory (0700) and the file (0600). Throws
 // NativeErrorException.
@@ -19,4 +19,4 @@ void logInfo(std::string_view line);
 void logWarning(std::string_view line);
 void logError(std::string_view line);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::logging

@@ -6,7 +6,7 @@
 #include <optional>
 #include <sstream>
 
-namespace torvane::native {
+namespace torvane::native::ownership {
 namespace {
 
 bool allDigits(std::string_view text) {
@@ -63,4 +63,4 @@ std::string_view leadingRunTag(std::string_view text, char separator) {
   return text.substr(0, end);
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::ownership

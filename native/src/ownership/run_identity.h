@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace torvane::native {
+namespace torvane::native::ownership {
 
 // This process's tag: "<pid>.<start time>", digits only around the point.
 const std::string& thisRunTag();
@@ -17,4 +17,4 @@ bool runIsAlive(std::string_view tag);
 // The tag at the start of `text` when it begins with one followed by `separator`, else empty.
 std::string_view leadingRunTag(std::string_view text, char separator);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::ownership

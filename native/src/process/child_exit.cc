@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 
-namespace torvane::native {
+namespace torvane::native::process {
 namespace {
 
 // Without a pidfd the child's end is noticed by looking this often.
@@ -64,4 +64,4 @@ int ChildExit::reap() const {
   return done == pid_ ? status : -1;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::process

@@ -8,7 +8,7 @@
 
 #include "native/src/process/unique_fd.h"
 
-namespace torvane::native {
+namespace torvane::native::process {
 
 class ChildExit {
  public:
@@ -33,4 +33,4 @@ class ChildExit {
   UniqueFd pidFd_;
 };
 
-}  // namespace torvane::native
+}  // namespace torvane::native::process

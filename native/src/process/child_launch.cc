@@ -12,7 +12,7 @@
 
 #include "native/src/process/unique_fd.h"
 
-namespace torvane::native {
+namespace torvane::native::process {
 namespace {
 
 std::vector<char*> pointers(const std::vector<std::string>& strings) {
@@ -154,4 +154,4 @@ pid_t launchChild(const std::string& program, const std::vector<std::string>& ar
   return ties == ChildTies::detached ? 0 : pid;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::process

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace torvane::native {
+namespace torvane::native::process {
 
 // How the started program is tied to this process.
 enum class ChildTies {
@@ -41,4 +41,4 @@ pid_t launchChild(const std::string& program, const std::vector<std::string>& ar
                   const std::vector<std::string>& environment, ChildStreams streams,
                   ChildTies ties);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::process

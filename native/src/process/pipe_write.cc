@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <ctime>
 
-namespace torvane::native {
+namespace torvane::native::process {
 
 ssize_t writeToPipe(int fd, const char* data, size_t size) {
   sigset_t pipeSignal;
@@ -30,4 +30,4 @@ ssize_t writeToPipe(int fd, const char* data, size_t size) {
   return written;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::process

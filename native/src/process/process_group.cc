@@ -9,7 +9,7 @@
 #include <string>
 #include <thread>
 
-namespace torvane::native {
+namespace torvane::native::process {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -61,4 +61,4 @@ bool awaitGroupEnd(pid_t group, std::chrono::milliseconds grace) {
   return waitForNone(group, Clock::now() + grace);
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::process

@@ -6,10 +6,10 @@
 
 #include <chrono>
 
-namespace torvane::native {
+namespace torvane::native::process {
 
 // After the group was sent SIGTERM: waits up to `grace` for every process of it to end, then
 // kills what is left and waits as long again. Returns whether none is left.
 bool awaitGroupEnd(pid_t group, std::chrono::milliseconds grace);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::process

@@ -21,7 +21,7 @@
 
 extern char** environ;
 
-namespace torvane::native {
+namespace torvane::native::process {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -86,7 +86,7 @@ ProcessResult runProcess(const std::vector<std::string>& argv, const ProcessOpti
     return result;
   }
 
-  if (shutdownRequested()) {
+  if (core::shutdownRequested()) {
     result.started = false;
     result.stoppedAtShutdown = true;
     result.errorOutput = argv[0] + ": not started, the native core is shutting down";
@@ -171,4 +171,4 @@ std::string ProcessResult::endDescription() const {
   return "exited with status " + std::to_string(exitCode);
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::process

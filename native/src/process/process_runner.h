@@ -11,7 +11,7 @@
 
 #include "native/src/process/stop_request.h"
 
-namespace torvane::native {
+namespace torvane::native::process {
 
 // A program that prints more than this on stdout is stopped: no answer of ours is that large,
 // and keeping it would cost the memory of the whole application.
@@ -70,4 +70,4 @@ std::optional<std::string> findOnPath(const std::string& program);
 std::vector<std::string> environmentWith(
     const std::vector<std::pair<std::string, std::string>>& overrides);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::process

@@ -1,6 +1,6 @@
 #include "native/src/process/process_slots.h"
 
-namespace torvane::native {
+namespace torvane::native::process {
 
 ProcessResult ProcessSlots::run(const std::vector<std::string>& argv,
                                 const ProcessOptions& options) {
@@ -26,4 +26,4 @@ ProcessResult ProcessSlots::run(const std::vector<std::string>& argv,
   return runProcess(argv, options);
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::process

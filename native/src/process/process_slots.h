@@ -10,7 +10,7 @@
 
 #include "native/src/process/process_runner.h"
 
-namespace torvane::native {
+namespace torvane::native::process {
 
 class ProcessSlots {
  public:
@@ -29,4 +29,4 @@ class ProcessSlots {
   uint64_t nextServed_ = 0;
 };
 
-}  // namespace torvane::native
+}  // namespace torvane::native::process

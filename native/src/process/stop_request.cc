@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace torvane::native {
+namespace torvane::native::process {
 
 StopRequest::StopRequest() : signal_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
@@ -17,4 +17,4 @@ void StopRequest::raise() {
   }
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::process

@@ -6,7 +6,7 @@
 
 #include "native/src/process/unique_fd.h"
 
-namespace torvane::native {
+namespace torvane::native::process {
 
 class StopRequest {
  public:
@@ -25,4 +25,4 @@ class StopRequest {
   UniqueFd signal_;
 };
 
-}  // namespace torvane::native
+}  // namespace torvane::native::process

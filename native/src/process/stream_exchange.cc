@@ -10,7 +10,7 @@
 #include "native/src/core/shutdown.h"
 #include "native/src/process/pipe_write.h"
 
-namespace torvane::native {
+namespace torvane::native::process {
 namespace {
 
 using Clock = StreamExchange::Clock;
@@ -47,7 +47,7 @@ StreamExchange::End StreamExchange::untilExit(const ChildExit& child, Clock::tim
     if (in_.valid()) fds[count++] = {in_.get(), POLLOUT, 0};
     const nfds_t streams = count;
     if (child.pollFd() >= 0) fds[count++] = {child.pollFd(), POLLIN, 0};
-    if (shutdownSignalFd() >= 0) fds[count++] = {shutdownSignalFd(), POLLIN, 0};
+    if (core::shutdownSignalFd() >= 0) fds[count++] = {core::shutdownSignalFd(), POLLIN, 0};
     if (stop && stop->pollFd() >= 0) fds[count++] = {stop->pollFd(), POLLIN, 0};
     if (::poll(fds, count, child.pollLimitMs(remainingMs(deadline))) < 0 && errno != EINTR) {
       return child.waitUntil(deadline) ? End::exited : End::deadline;
@@ -57,7 +57,7 @@ StreamExchange::End StreamExchange::untilExit(const ChildExit& child, Clock::tim
     }
     if (result_.outputTooLong) return End::tooMuchOutput;
     if (child.ended()) return End::exited;
-    if (shutdownRequested()) return End::shutdown;
+    if (core::shutdownRequested()) return End::shutdown;
     if (stop && stop->raised()) return End::stopped;
   }
   return End::deadline;
@@ -136,4 +136,4 @@ void StreamExchange::writeInput() {
   if (n < 0 || inputSent_ == data.size()) in_.reset();
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::process

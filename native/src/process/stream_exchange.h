@@ -13,7 +13,7 @@
 #include "native/src/process/stop_request.h"
 #include "native/src/process/unique_fd.h"
 
-namespace torvane::native {
+namespace torvane::native::process {
 
 class StreamExchange {
  public:
@@ -49,4 +49,4 @@ class StreamExchange {
   size_t inputSent_ = 0;
 };
 
-}  // namespace torvane::native
+}  // namespace torvane::native::process

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace torvane::native {
+namespace torvane::native::process {
 
 class UniqueFd {
  public:
@@ -34,4 +34,4 @@ class UniqueFd {
   int fd_ = -1;
 };
 
-}  // namespace torvane::native
+}  // namespace torvane::native::process

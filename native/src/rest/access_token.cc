@@ -8,7 +8,7 @@
 #include "native/src/gcloud/shared_cli_read.h"
 #include "native/src/text/trimmed.h"
 
-namespace torvane::native {
+namespace torvane::native::rest {
 namespace {
 
 // It goes into a request header: printable ASCII without spaces, nothing that ends the line.
@@ -19,22 +19,22 @@ bool usableInHeader(const std::string& token) {
 
 std::string readAccessToken() {
   const std::vector<std::string> args{"auth", "print-access-token"};
-  const auto result = runGcloud(args, std::chrono::seconds(60));
+  const auto result = gcloud::runGcloud(args, std::chrono::seconds(60));
   if (!result.succeeded()) {
-    throw NativeErrorException("Cannot get an access token from the Google Cloud CLI: " +
-                               gcloudFailureText(args, result));
+    throw core::NativeErrorException("Cannot get an access token from the Google Cloud CLI: " +
+                                     gcloud::gcloudFailureText(args, result));
   }
-  auto token = trimmed(result.output);
+  auto token = text::trimmed(result.output);
   if (!usableInHeader(token)) {
-    throw NativeErrorException(
+    throw core::NativeErrorException(
         "UNAUTHENTICATED: the Google Cloud CLI printed no usable access token");
   }
   return token;
 }
 
 // Never destroyed: a read may still run in the background while the process exits.
-SharedCliRead<std::string>& tokenRead() {
-  static auto* read = new SharedCliRead<std::string>(readAccessToken);
+gcloud::SharedCliRead<std::string>& tokenRead() {
+  static auto* read = new gcloud::SharedCliRead<std::string>(readAccessToken);
   return *read;
 }
 
@@ -52,4 +52,4 @@ void forgetAccessToken() {
   tokenRead().forget();
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::rest

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace torvane::native {
+namespace torvane::native::rest {
 
 // An OAuth access token of the CLI's active account (`gcloud auth print-access-token`), shared
 // with the calls that ask for one moments apart (SharedCliRead). The token is a secret: it is
@@ -14,4 +14,4 @@ void readAccessTokenAhead();
 // The next cliAccessToken() asks the CLI anew: the active account has changed.
 void forgetAccessToken();
 
-}  // namespace torvane::native
+}  // namespace torvane::native::rest

@@ -4,14 +4,14 @@
 
 #include "native/src/gcloud/json_fields.h"
 
-namespace torvane::native {
+namespace torvane::native::rest {
 namespace {
 
 constexpr size_t kMaxQuotedBody = 300;
 
 std::string reasonOf(const nlohmann::json& error) {
-  for (const auto& detail : arrayAt(error, "errors")) {
-    if (auto reason = optionalText(detail, "reason")) return *reason;
+  for (const auto& detail : gcloud::arrayAt(error, "errors")) {
+    if (auto reason = gcloud::optionalText(detail, "reason")) return *reason;
   }
   return {};
 }
@@ -23,10 +23,10 @@ std::string apiErrorText(long httpStatus, const std::string& responseBody) {
   const auto body = nlohmann::json::parse(responseBody, nullptr, false);
   if (body.is_object() && body.contains("error") && body["error"].is_object()) {
     const auto& error = body["error"];
-    auto code = textOr(error, "status");
+    auto code = gcloud::textOr(error, "status");
     if (code.empty()) code = reasonOf(error);
     if (!code.empty()) text += " " + code;
-    const auto message = textOr(error, "message");
+    const auto message = gcloud::textOr(error, "message");
     return message.empty() ? text : text + ": " + message;
   }
   std::string quoted = responseBody.substr(0, kMaxQuotedBody);
@@ -39,4 +39,4 @@ std::string apiErrorText(long httpStatus, const std::string& responseBody) {
   return quoted.empty() ? text + " (empty response)" : text + ": " + quoted;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::rest

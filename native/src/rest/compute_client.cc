@@ -8,7 +8,7 @@
 #include "native/src/rest/compute_endpoint.h"
 #include "native/src/rest/http_client.h"
 
-namespace torvane::native {
+namespace torvane::native::rest {
 namespace {
 
 std::string percentEncoded(const std::string& value) {
@@ -54,18 +54,18 @@ nlohmann::json ComputeClient::send(const std::string& method, const std::string&
   request.bearerToken = token_;
   request.timeout = timeout;
   if (!body.is_null()) request.jsonBody = body.dump();
-  logInfo("Compute API " + method + " " + path);
+  logging::logInfo("Compute API " + method + " " + path);
   const auto response = performHttpRequest(request);
   if (response.status < 200 || response.status > 299) {
-    throw NativeErrorException(apiErrorText(response.status, response.body));
+    throw core::NativeErrorException(apiErrorText(response.status, response.body));
   }
   if (response.body.empty()) return nlohmann::json::object();
   try {
-    return parseBoundedJson(response.body);
+    return gcloud::parseBoundedJson(response.body);
   } catch (const std::exception& e) {
-    throw NativeErrorException("The Compute API answered " + method + " " + path +
-                               " with a body that is not JSON we take: " + e.what());
+    throw core::NativeErrorException("The Compute API answered " + method + " " + path +
+                                     " with a body that is not JSON we take: " + e.what());
   }
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::rest

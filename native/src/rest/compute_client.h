@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace torvane::native {
+namespace torvane::native::rest {
 
 using QueryParameters = std::vector<std::pair<std::string, std::string>>;
 
@@ -34,4 +34,4 @@ class ComputeClient {
   std::string token_;
 };
 
-}  // namespace torvane::native
+}  // namespace torvane::native::rest

@@ -5,7 +5,7 @@
 
 #include "native/src/core/native_errors.h"
 
-namespace torvane::native {
+namespace torvane::native::rest {
 namespace {
 
 constexpr const char* kDefaultBaseUrl = "https://compute.googleapis.com/compute/v1/";
@@ -25,12 +25,12 @@ void requireSafeEndpoint(const std::string& url) {
   constexpr size_t kLongestUrl = 2048;
   std::smatch match;
   if (url.size() > kLongestUrl || !std::regex_match(url, match, rule)) {
-    throw NativeErrorException("Invalid Compute API endpoint '" + url +
-                               "': expected https://host[:port]/path");
+    throw core::NativeErrorException("Invalid Compute API endpoint '" + url +
+                                     "': expected https://host[:port]/path");
   }
   if (match[1] == "http" && !isLoopbackHost(match[2])) {
-    throw NativeErrorException("Invalid Compute API endpoint '" + url +
-                               "': plain http is allowed only to a loopback address");
+    throw core::NativeErrorException("Invalid Compute API endpoint '" + url +
+                                     "': plain http is allowed only to a loopback address");
   }
 }
 
@@ -43,4 +43,4 @@ std::string computeBaseUrl() {
   return url;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::rest

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace torvane::native {
+namespace torvane::native::rest {
 
 // "https://compute.googleapis.com/compute/v1/", or CLOUDSDK_API_ENDPOINT_OVERRIDES_COMPUTE as
 // the CLI reads it, always ending in "/". Throws NativeErrorException for an override that is
@@ -13,4 +13,4 @@ std::string computeBaseUrl();
 // The rule computeBaseUrl applies to an override.
 void requireSafeEndpoint(const std::string& url);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::rest

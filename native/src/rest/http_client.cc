@@ -10,7 +10,7 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/core/shutdown.h"
 
-namespace torvane::native {
+namespace torvane::native::rest {
 namespace {
 
 // A page of an aggregated list is a few megabytes; anything far larger is not a Compute answer.
@@ -23,7 +23,7 @@ void initialiseCurlOnce() {
 
 // A request under way ends when the native core shuts down.
 int abortAtShutdown(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return shutdownRequested() ? 1 : 0;
+  return core::shutdownRequested() ? 1 : 0;
 }
 
 // libcurl's own sockets would be inherited by programs the application starts.
@@ -92,7 +92,7 @@ struct HeaderListDeleter {
 HttpResponse performHttpRequest(const HttpRequest& request) {
   initialiseCurlOnce();
   std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
-  if (!curl) throw NativeErrorException("network error: libcurl could not start a request");
+  if (!curl) throw core::NativeErrorException("network error: libcurl could not start a request");
   CURL* handle = curl.get();
 
   curl_slist* headers = nullptr;
@@ -135,10 +135,10 @@ HttpResponse performHttpRequest(const HttpRequest& request) {
     const std::string reason = errorBuffer[0] != '\0' ? errorBuffer : curl_easy_strerror(result);
     const std::string text = "network error reaching " + withoutQuery(request.url) + ": " + reason;
     if (result == CURLE_OPERATION_TIMEDOUT) throw HttpTimeoutException(text);
-    throw NativeErrorException(text);
+    throw core::NativeErrorException(text);
   }
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &response.status);
   return response;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::rest

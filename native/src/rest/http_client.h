@@ -7,7 +7,7 @@
 
 #include "native/src/core/native_errors.h"
 
-namespace torvane::native {
+namespace torvane::native::rest {
 
 struct HttpResponse {
   long status = 0;
@@ -25,9 +25,9 @@ struct HttpRequest {
 };
 
 // A request that got no whole answer within its time-out.
-class HttpTimeoutException : public NativeErrorException {
+class HttpTimeoutException : public core::NativeErrorException {
  public:
-  using NativeErrorException::NativeErrorException;
+  using core::NativeErrorException::NativeErrorException;
 };
 
 // Performs the request. Any HTTP status is a response; only a transport failure (no connection,
@@ -35,4 +35,4 @@ class HttpTimeoutException : public NativeErrorException {
 // HttpTimeoutException.
 HttpResponse performHttpRequest(const HttpRequest& request);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::rest

@@ -7,7 +7,7 @@
 #include "native/src/gcloud/json_fields.h"
 #include "native/src/rest/http_client.h"
 
-namespace torvane::native {
+namespace torvane::native::rest {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -19,7 +19,7 @@ constexpr auto kPauseBetweenQuestions = std::chrono::milliseconds(500);
 void requireOperationName(const std::string& name) {
   static const std::regex rule("^[A-Za-z0-9][A-Za-z0-9_-]{0,127}$");
   if (!std::regex_match(name, rule)) {
-    throw NativeErrorException("The Compute API returned an operation without a usable name");
+    throw core::NativeErrorException("The Compute API returned an operation without a usable name");
   }
 }
 
@@ -28,13 +28,13 @@ void requireOperationName(const std::string& name) {
 std::string operationErrorText(const nlohmann::json& operation) {
   if (!operation.is_object() || !operation.contains("error")) return {};
   std::string text;
-  const auto status = optionalUnsigned(operation, "httpErrorStatusCode");
-  for (const auto& error : arrayAt(operation["error"], "errors")) {
+  const auto status = gcloud::optionalUnsigned(operation, "httpErrorStatusCode");
+  for (const auto& error : gcloud::arrayAt(operation["error"], "errors")) {
     if (!text.empty()) text += "; ";
     if (status) text += std::to_string(*status) + " ";
-    text += textOr(error, "code", "ERROR") + ": " + textOr(error, "message");
+    text += gcloud::textOr(error, "code", "ERROR") + ": " + gcloud::textOr(error, "message");
   }
-  if (text.empty()) text = textOr(operation, "httpErrorMessage", "the operation failed");
+  if (text.empty()) text = gcloud::textOr(operation, "httpErrorMessage", "the operation failed");
   return text;
 }
 
@@ -43,12 +43,12 @@ void waitForZoneOperation(const ComputeClient& client, const std::string& projec
                           const std::string& what, std::chrono::seconds limit,
                           std::chrono::seconds requestTimeout) {
   const auto deadline = Clock::now() + limit;
-  while (textOr(operation, "status") != "DONE") {
+  while (gcloud::textOr(operation, "status") != "DONE") {
     if (Clock::now() >= deadline) {
-      throw NativeErrorException(what + " did not finish within " + std::to_string(limit.count()) +
-                                 " s (timeout)");
+      throw core::NativeErrorException(what + " did not finish within " +
+                                       std::to_string(limit.count()) + " s (timeout)");
     }
-    const auto name = textOr(operation, "name");
+    const auto name = gcloud::textOr(operation, "name");
     requireOperationName(name);
     const auto asked = Clock::now();
     try {
@@ -59,13 +59,14 @@ void waitForZoneOperation(const ComputeClient& client, const std::string& projec
       // No answer yet is no failure: the operation still runs, so it is asked about again.
       continue;
     }
-    if (textOr(operation, "status") != "DONE" && Clock::now() - asked < kPauseBetweenQuestions) {
+    if (gcloud::textOr(operation, "status") != "DONE" &&
+        Clock::now() - asked < kPauseBetweenQuestions) {
       std::this_thread::sleep_for(kPauseBetweenQuestions);
     }
   }
   if (const auto error = operationErrorText(operation); !error.empty()) {
-    throw NativeErrorException(what + " failed: " + error);
+    throw core::NativeErrorException(what + " failed: " + error);
   }
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::rest

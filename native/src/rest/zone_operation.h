@@ -7,7 +7,7 @@
 
 #include "native/src/rest/compute_client.h"
 
-namespace torvane::native {
+namespace torvane::native::rest {
 
 // The API holds a wait request for up to about two minutes while the operation runs; a request
 // is given longer than that.
@@ -27,4 +27,4 @@ void waitForZoneOperation(const ComputeClient& client, const std::string& projec
 // when it succeeded.
 std::string operationErrorText(const nlohmann::json& operation);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::rest

@@ -7,7 +7,7 @@
 
 #include "native/src/core/native_errors.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 
 inline uint32_t bigEndianU32(const char* data) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(data);
@@ -33,7 +33,7 @@ class AnswerReader {
  private:
   const char* take(size_t count) {
     if (data_.size() - at_ < count) {
-      throw NativeErrorException("The SFTP server sent a malformed answer");
+      throw core::NativeErrorException("The SFTP server sent a malformed answer");
     }
     const char* here = data_.data() + at_;
     at_ += count;
@@ -43,4 +43,4 @@ class AnswerReader {
   size_t at_ = 0;
 };
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

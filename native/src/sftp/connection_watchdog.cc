@@ -14,7 +14,7 @@
 
 #include "native/src/logging/native_log.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 
 using Clock = std::chrono::steady_clock;
 
@@ -120,7 +120,7 @@ class ConnectionWatchdog {
 
   static void cut(WatchedSocket& socket, const std::string& reason) {
     socket.breakReason_ = reason;
-    logWarning("Breaking an SFTP connection: " + reason);
+    logging::logWarning("Breaking an SFTP connection: " + reason);
     ::shutdown(socket.fd_, SHUT_RDWR);
   }
 
@@ -168,4 +168,4 @@ std::string WatchedSocket::breakReason() const {
   return breakReason_;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 
 // How long a waiting call may see nothing arrive before its connection counts as stalled.
 std::chrono::milliseconds sftpNoProgressLimit();
@@ -59,4 +59,4 @@ class WatchedSocket {
   std::string breakReason_;
 };
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

@@ -23,7 +23,7 @@
 #include "native/src/sftp/transfer_progress.h"
 #include "native/src/sftp/transfer_ranges.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 namespace {
 
 // Requests in flight per stream: the round trip through the tunnel is paid once per window, so
@@ -61,9 +61,9 @@ class TransferControl {
   }
   // Throws what ended the transfer, if anything did.
   void throwIfStopped() const {
-    if (cancelled()) throw NativeErrorException(kCancelledText);
+    if (cancelled()) throw core::NativeErrorException(kCancelledText);
     std::lock_guard lock(mutex_);
-    if (failed_.load()) throw NativeErrorException(firstFailure_);
+    if (failed_.load()) throw core::NativeErrorException(firstFailure_);
   }
 
  private:
@@ -77,7 +77,7 @@ class RemoteFile {
  public:
   RemoteFile(SftpSession& session, const std::string& path, int flags) {
     file_ = sftp_open(session.sftp(), path.c_str(), flags, 0);
-    if (!file_) throw NativeErrorException(session.failure("Cannot open " + path));
+    if (!file_) throw core::NativeErrorException(session.failure("Cannot open " + path));
   }
   ~RemoteFile() { sftp_close(file_); }
   RemoteFile(const RemoteFile&) = delete;
@@ -91,7 +91,8 @@ class RemoteFile {
 class LocalFile {
  public:
   explicit LocalFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (fd_ < 0) throw NativeErrorException("Cannot read " + path + ": " + std::strerror(errno));
+    if (fd_ < 0)
+      throw core::NativeErrorException("Cannot read " + path + ": " + std::strerror(errno));
   }
   ~LocalFile() { ::close(fd_); }
   LocalFile(const LocalFile&) = delete;
@@ -106,7 +107,8 @@ void writeAllAt(int fd, const char* data, size_t length, uint64_t offset, const 
   while (length > 0) {
     const ssize_t n = ::pwrite(fd, data, length, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw NativeErrorException("Cannot write " + path + ": " + std::strerror(errno));
+    if (n <= 0)
+      throw core::NativeErrorException("Cannot write " + path + ": " + std::strerror(errno));
     data += n;
     length -= static_cast<size_t>(n);
     offset += static_cast<uint64_t>(n);
@@ -164,7 +166,7 @@ class RangeCopy {
   }
   // Throws what ended the copy, if anything did, once nothing is in flight.
   void finish() {
-    if (failure_) throw NativeErrorException(*failure_);
+    if (failure_) throw core::NativeErrorException(*failure_);
     control_.checkpoint();
   }
 
@@ -233,7 +235,7 @@ uint64_t downloadRange(SftpSession& session, const std::string& remotePath, cons
     if (endOfFile && answer.offset >= *endOfFile) continue;
     try {
       writeAllAt(localFd, answer.reply.data.data(), got, answer.offset, localPath);
-    } catch (const NativeErrorException& e) {
+    } catch (const core::NativeErrorException& e) {
       copy.fail(e.what());
       continue;
     }
@@ -253,7 +255,7 @@ uint64_t downloadRange(SftpSession& session, const std::string& remotePath, cons
   // The reads past `end` go on while data comes: without a failure they end only at the server's
   // "end of file". Answers out of order may have written past the end found.
   if (::ftruncate(localFd, static_cast<off_t>(*endOfFile)) != 0) {
-    throw NativeErrorException("Cannot write " + localPath + ": " + std::strerror(errno));
+    throw core::NativeErrorException("Cannot write " + localPath + ": " + std::strerror(errno));
   }
   return *endOfFile;
 }
@@ -328,13 +330,13 @@ void uploadWhole(SftpLease& lease, const std::string& destination, int localFd,
     });
   } catch (const StreamStopped&) {
     // One stream stops only by a cancel.
-    throw NativeErrorException(kCancelledText);
+    throw core::NativeErrorException(kCancelledText);
   }
   part.replaceTarget();
 }
 
 // Runs `copy` for every range: the first with `session`, the others with sessions of their own.
-void copyRanges(const TransferRequest& request, const TunnelOwner& tunnel,
+void copyRanges(const TransferRequest& request, const tunnels::TunnelOwner& tunnel,
                 const std::vector<ByteRange>& ranges, SftpSession& session,
                 TransferControl& control,
                 const std::function<void(SftpSession&, const ByteRange&)>& copy) {
@@ -368,14 +370,15 @@ uint64_t downloadFile(const TransferRequest& request) {
     attributes = sftp_stat(lease.sftp(), source.c_str());
   }
   if (!attributes)
-    throw NativeErrorException(lease.session().failure("Cannot read " + request.source));
+    throw core::NativeErrorException(lease.session().failure("Cannot read " + request.source));
   const bool regular = attributes->type == SSH_FILEXFER_TYPE_REGULAR;
   const uint64_t size = attributes->size;
   const mode_t mode =
       (attributes->flags & SSH_FILEXFER_ATTR_PERMISSIONS) ? attributes->permissions : 0644;
   sftp_attributes_free(attributes);
   if (!regular)
-    throw NativeErrorException("Cannot download " + request.source + ": it is not a regular file");
+    throw core::NativeErrorException("Cannot download " + request.source +
+                                     ": it is not a regular file");
 
   LocalPartFile part(request.destination);
   TransferProgress progress(request.progress, size);
@@ -403,7 +406,8 @@ uint64_t uploadFile(const TransferRequest& request) {
   const LocalFile source(request.source);
   struct stat st {};
   if (::fstat(source.fd(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    throw NativeErrorException("Cannot upload " + request.source + ": it is not a regular file");
+    throw core::NativeErrorException("Cannot upload " + request.source +
+                                     ": it is not a regular file");
   }
   const auto size = static_cast<uint64_t>(st.st_size);
   SftpLease lease = SftpConnectionPool::shared().acquire(request.host, request.port, request.user,
@@ -429,4 +433,4 @@ uint64_t uploadFile(const TransferRequest& request) {
   return size;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

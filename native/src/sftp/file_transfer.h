@@ -9,7 +9,7 @@
 #include "native/src/core/progress_sink.h"
 #include "torvane/schema/records.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 
 struct TransferRequest {
   std::string host;
@@ -18,8 +18,8 @@ struct TransferRequest {
   std::string source;       // remote for a download, local for an upload
   std::string destination;  // local for a download, remote for an upload
   unsigned streams = 1;
-  ProgressSink<SftpProgress>* progress = nullptr;  // none: nothing is posted
-  const std::atomic<bool>* cancelled = nullptr;    // none: not cancellable
+  core::ProgressSink<SftpProgress>* progress = nullptr;  // none: nothing is posted
+  const std::atomic<bool>* cancelled = nullptr;          // none: not cancellable
 };
 
 // Both return the bytes copied. A download reads on to the file's end, also when the file grew
@@ -28,4 +28,4 @@ struct TransferRequest {
 uint64_t downloadFile(const TransferRequest& request);
 uint64_t uploadFile(const TransferRequest& request);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

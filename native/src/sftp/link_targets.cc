@@ -6,7 +6,7 @@
 #include "native/src/sftp/name_reply.h"
 #include "native/src/sftp/sftp_pipeline.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 namespace {
 
 // At most about 100 KiB of requests and less of answers: within the channel windows of both
@@ -39,11 +39,11 @@ std::vector<bool> directoriesBehindLinks(SftpSession& session,
     if (reply.isAttributes()) {
       directory[link] = parseAttributesReply(reply.body).isDirectory();
     } else if (reply.isName() || reply.isHandle() || reply.isData) {
-      throw NativeErrorException("The SFTP server sent a malformed answer");
+      throw core::NativeErrorException("The SFTP server sent a malformed answer");
     }
     if (next < links.size() && asked.size() <= kStatsInFlight / 2) askMore();
   }
   return directory;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

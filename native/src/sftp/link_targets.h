@@ -6,7 +6,7 @@
 
 #include "native/src/sftp/sftp_session.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 
 // For each of `links` (server paths), whether it leads to a directory. A link whose stat fails
 // (dangling, a loop, no permission) leads to none. One round trip for a whole folder rather than
@@ -14,4 +14,4 @@ namespace torvane::native {
 std::vector<bool> directoriesBehindLinks(SftpSession& session,
                                          const std::vector<std::string>& links);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

@@ -4,7 +4,7 @@
 
 #include "native/src/sftp/answer_reader.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 namespace {
 
 constexpr uint32_t kSize = 0x1;
@@ -50,7 +50,7 @@ std::vector<ServerEntry> parseNameReply(std::string_view body) {
   std::vector<ServerEntry> entries;
   // Each entry takes at least 12 bytes: a claimed count beyond that is a lie.
   if (count > body.size() / 12)
-    throw NativeErrorException("The SFTP server sent a malformed answer");
+    throw core::NativeErrorException("The SFTP server sent a malformed answer");
   entries.reserve(count);
   for (uint32_t i = 0; i < count; ++i) {
     ServerEntry entry;
@@ -69,4 +69,4 @@ ServerAttributes parseAttributesReply(std::string_view body) {
   return attributes;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

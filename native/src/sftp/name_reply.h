@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 
 struct ServerAttributes {
   std::optional<uint64_t> size;
@@ -27,4 +27,4 @@ struct ServerEntry : ServerAttributes {
 std::vector<ServerEntry> parseNameReply(std::string_view body);
 ServerAttributes parseAttributesReply(std::string_view body);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

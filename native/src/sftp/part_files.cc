@@ -26,7 +26,7 @@
 #include "native/src/sftp/transfer_paths.h"
 #include "native/src/sftp/unfinished_downloads.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 namespace {
 
 std::string randomSuffix() {
@@ -77,7 +77,7 @@ void removeStaleLocalPartFiles(const std::string& directory, const std::string& 
         now - st.st_mtime < kStalePartFileSeconds) {
       continue;
     }
-    if (::unlink(path.c_str()) == 0) logInfo("Removed the unfinished download " + path);
+    if (::unlink(path.c_str()) == 0) logging::logInfo("Removed the unfinished download " + path);
   }
 }
 
@@ -129,7 +129,7 @@ bool isPartFileName(std::string_view name) {
 LocalPartFile::LocalPartFile(std::string target) : target_(std::move(target)) {
   struct stat st {};
   if (::stat(target_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    throw NativeErrorException("Cannot write " + target_ + ": it is a directory");
+    throw core::NativeErrorException("Cannot write " + target_ + ": it is a directory");
   }
   const std::string directory = localDirectoryOf(target_);
   const std::string name = target_.substr(target_.rfind('/') + 1);
@@ -139,7 +139,7 @@ LocalPartFile::LocalPartFile(std::string target) : target_(std::move(target)) {
     if (fd_ < 0 && errno != EEXIST) break;
   }
   if (fd_ < 0) {
-    throw NativeErrorException("Cannot write in " + directory + ": " + std::strerror(errno));
+    throw core::NativeErrorException("Cannot write in " + directory + ": " + std::strerror(errno));
   }
   noteUnfinishedDownload(path_);
   removeStaleLocalPartFiles(directory, path_.substr(path_.rfind('/') + 1));
@@ -155,7 +155,7 @@ void LocalPartFile::commit(mode_t mode) {
       ::fsync(fd_) == 0 && ::fchmod(fd_, mode & 0777 & ~currentUmask()) == 0 && ::close(fd_) == 0;
   fd_ = -1;
   if (!ok || ::rename(path_.c_str(), target_.c_str()) != 0) {
-    throw NativeErrorException("Cannot write " + target_ + ": " + std::strerror(errno));
+    throw core::NativeErrorException("Cannot write " + target_ + ": " + std::strerror(errno));
   }
   committed_ = true;
 }
@@ -176,7 +176,7 @@ RemotePartFile::RemotePartFile(SftpLease& lease, std::string target,
     path_ = partFileName(directory, name);
     made = make(path_);
   }
-  if (!made) throw NativeErrorException(session_.failure("Cannot write in " + directory));
+  if (!made) throw core::NativeErrorException(session_.failure("Cannot write in " + directory));
   if (dueForClearing(directory)) removeStaleNeighbours();
 }
 
@@ -190,7 +190,7 @@ RemotePartFile::RemotePartFile(SftpLease& lease, std::string target,
         }
         const int error = sftp_get_error(sftp);
         if (error == SSH_FX_FILE_ALREADY_EXISTS || error == SSH_FX_FAILURE) return false;
-        throw NativeErrorException(
+        throw core::NativeErrorException(
             lease.session().failure("Cannot write in " + remoteDirectoryOf(path)));
       }) {}
 
@@ -200,19 +200,20 @@ RemotePartFile::RemotePartFile(SftpLease& lease, std::string target,
         const uint32_t id =
             pipeline.sendOpenForWriting(path, SSH_FXF_WRITE | SSH_FXF_CREAT | SSH_FXF_EXCL, 0600);
         const auto reply = pipeline.nextReply();
-        if (reply.id != id) throw NativeErrorException("The SFTP server answered out of turn");
+        if (reply.id != id)
+          throw core::NativeErrorException("The SFTP server answered out of turn");
         if (reply.isHandle()) {
           pipeline.useHandle(reply.handle);
           return true;
         }
         if (reply.isData || reply.isName()) {
-          throw NativeErrorException("The SFTP server sent a malformed answer");
+          throw core::NativeErrorException("The SFTP server sent a malformed answer");
         }
         if (reply.status == SSH_FX_FILE_ALREADY_EXISTS || reply.status == SSH_FX_FAILURE) {
           return false;
         }
-        throw NativeErrorException("Cannot write in " + remoteDirectoryOf(path) +
-                                   (reply.message.empty() ? "" : ": " + reply.message));
+        throw core::NativeErrorException("Cannot write in " + remoteDirectoryOf(path) +
+                                         (reply.message.empty() ? "" : ": " + reply.message));
       }) {}
 
 // Stale by the server's clock: the part file just made tells what time it is there.
@@ -232,12 +233,12 @@ void RemotePartFile::removeStaleNeighbours() {
       }
       const std::string stale = joinRemotePath(directory, entry.name);
       if (sftp_unlink(session_.sftp(), stale.c_str()) == SSH_OK) {
-        logInfo("Removed the unfinished upload " + displayName(stale));
+        logging::logInfo("Removed the unfinished upload " + displayName(stale));
       }
     }
-  } catch (const NativeErrorException& e) {
-    logWarning("Could not look for unfinished uploads in " + displayName(directory) + ": " +
-               e.what());
+  } catch (const core::NativeErrorException& e) {
+    logging::logWarning("Could not look for unfinished uploads in " + displayName(directory) +
+                        ": " + e.what());
   }
 }
 
@@ -258,13 +259,14 @@ RemotePartFile::~RemotePartFile() {
   } catch (const std::exception& e) {
     reason = e.what();
   }
-  logWarning("Could not remove the unfinished upload " + displayName(path_) + ": " + reason);
+  logging::logWarning("Could not remove the unfinished upload " + displayName(path_) + ": " +
+                      reason);
 }
 
 void RemotePartFile::commit(mode_t mode) {
   const auto waiting = session_.waitForServer();
   if (sftp_chmod(session_.sftp(), path_.c_str(), mode & 0777) != SSH_OK) {
-    throw NativeErrorException(session_.failure("Cannot set the mode of " + target_));
+    throw core::NativeErrorException(session_.failure("Cannot set the mode of " + target_));
   }
   replaceTarget();
 }
@@ -275,10 +277,10 @@ void RemotePartFile::replaceTarget() {
     SftpPipeline pipeline(session_, 4096);
     const uint32_t id = pipeline.sendPosixRename(path_, target_);
     const auto reply = pipeline.nextReply();
-    if (reply.id != id) throw NativeErrorException("The SFTP server answered out of turn");
+    if (reply.id != id) throw core::NativeErrorException("The SFTP server answered out of turn");
     if (reply.isData || reply.isName() || reply.status != SSH_FX_OK) {
-      throw NativeErrorException("Cannot replace " + target_ +
-                                 (reply.message.empty() ? "" : ": " + reply.message));
+      throw core::NativeErrorException("Cannot replace " + target_ +
+                                       (reply.message.empty() ? "" : ": " + reply.message));
     }
     committed_ = true;
     return;
@@ -288,24 +290,25 @@ void RemotePartFile::replaceTarget() {
     return;
   }
   sftp_attributes existing = sftp_lstat(session_.sftp(), target_.c_str());
-  if (!existing) throw NativeErrorException(session_.failure("Cannot write " + target_));
+  if (!existing) throw core::NativeErrorException(session_.failure("Cannot write " + target_));
   const bool isDirectory = existing->type == SSH_FILEXFER_TYPE_DIRECTORY;
   sftp_attributes_free(existing);
-  if (isDirectory) throw NativeErrorException("Cannot write " + target_ + ": it is a directory");
+  if (isDirectory)
+    throw core::NativeErrorException("Cannot write " + target_ + ": it is a directory");
   const std::string aside =
       hiddenName(remoteDirectoryOf(target_), remoteNameOf(target_), kAsideMarker);
   if (sftp_rename(session_.sftp(), target_.c_str(), aside.c_str()) != SSH_OK) {
-    throw NativeErrorException(session_.failure("Cannot replace " + target_));
+    throw core::NativeErrorException(session_.failure("Cannot replace " + target_));
   }
   if (sftp_rename(session_.sftp(), path_.c_str(), target_.c_str()) != SSH_OK) {
     const std::string failure = session_.failure("Cannot replace " + target_);
     sftp_rename(session_.sftp(), aside.c_str(), target_.c_str());
-    throw NativeErrorException(failure);
+    throw core::NativeErrorException(failure);
   }
   committed_ = true;
   if (sftp_unlink(session_.sftp(), aside.c_str()) != SSH_OK) {
-    logWarning("Could not remove the replaced file " + displayName(aside));
+    logging::logWarning("Could not remove the replaced file " + displayName(aside));
   }
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

@@ -16,7 +16,7 @@
 #include "native/src/sftp/sftp_pipeline.h"
 #include "native/src/sftp/sftp_session.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 
 // A hidden name in the same directory: ".<name>.torvane-<16 hex digits>", with the name cut so
 // that the whole stays within the 255 bytes a file name may have.
@@ -85,7 +85,7 @@ class RemotePartFile {
   bool removedThrough(SftpSession& session) const;
 
   SftpSession& session_;
-  TunnelOwner tunnel_;
+  tunnels::TunnelOwner tunnel_;
   std::string user_;
   const std::atomic<bool>* cancelled_;
   std::string target_;
@@ -93,4 +93,4 @@ class RemotePartFile {
   bool committed_ = false;
 };
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

@@ -14,7 +14,7 @@
 #include "native/src/sftp/transfer_paths.h"
 #include "native/src/sftp/tree_deletion.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 namespace {
 
 using Attributes = std::unique_ptr<sftp_attributes_struct, decltype(&sftp_attributes_free)>;
@@ -31,8 +31,8 @@ void appendChildEntries(std::string_view body, const std::string& shown,
     if (acceptableRemoteName(entry.name)) {
       entries.push_back(std::move(entry));
     } else if (entry.name != "." && entry.name != "..") {
-      logWarning("Left a name that cannot be a child out of the listing of " + shown + ": " +
-                 displayName(entry.name));
+      logging::logWarning("Left a name that cannot be a child out of the listing of " + shown +
+                          ": " + displayName(entry.name));
       if (leftOut) leftOut->push_back(std::move(entry.name));
     }
   }
@@ -44,19 +44,20 @@ std::vector<ServerEntry> readServerEntries(SftpSession& session, const std::stri
                                            std::vector<std::string>* leftOut) {
   OpenDirectory dir(sftp_opendir(session.sftp(), raw.c_str()), &sftp_closedir);
   if (!dir)
-    throw NativeErrorException(session.failure("Cannot open the remote directory " + shown));
+    throw core::NativeErrorException(session.failure("Cannot open the remote directory " + shown));
   SftpPipeline pipeline(session, dir.get(), kAnswerRoom);
   std::vector<ServerEntry> entries;
   while (true) {
     const uint32_t id = pipeline.sendReaddir();
     const auto reply = pipeline.nextReply();
-    if (reply.id != id) throw NativeErrorException("The SFTP server answered out of turn");
+    if (reply.id != id) throw core::NativeErrorException("The SFTP server answered out of turn");
     if (reply.isName()) {
       appendChildEntries(reply.body, shown, entries, leftOut);
     } else if (reply.status == SSH_FX_EOF) {
       return entries;
     } else {
-      throw NativeErrorException(statusFailure("Cannot read the remote directory " + shown, reply));
+      throw core::NativeErrorException(
+          statusFailure("Cannot read the remote directory " + shown, reply));
     }
   }
 }
@@ -76,13 +77,14 @@ void requireDeletablePath(const std::string& raw, const std::string& shown) {
     const size_t slash = std::min(raw.find('/', at), raw.size());
     const std::string segment = raw.substr(at, slash - at);
     if (segment == "." || segment == "..") {
-      throw NativeErrorException("Refusing to delete " + shown +
-                                 ": a path with \".\" or \"..\" in it may name another folder");
+      throw core::NativeErrorException(
+          "Refusing to delete " + shown +
+          ": a path with \".\" or \"..\" in it may name another folder");
     }
     anySegment = anySegment || !segment.empty();
     at = slash + 1;
   }
-  if (!anySegment) throw NativeErrorException("Refusing to delete the root directory");
+  if (!anySegment) throw core::NativeErrorException("Refusing to delete the root directory");
 }
 
 }  // namespace
@@ -129,7 +131,7 @@ void makeRemoteDirectory(SftpSession& session, const std::string& path) {
   const std::string raw = serverPath(path);
   const auto waiting = session.waitForServer();
   if (sftp_mkdir(session.sftp(), raw.c_str(), 0755) != SSH_OK) {
-    throw NativeErrorException(session.failure("Cannot create the remote directory " + path));
+    throw core::NativeErrorException(session.failure("Cannot create the remote directory " + path));
   }
 }
 
@@ -138,18 +140,18 @@ void deleteRemote(SftpSession& session, const std::string& path, bool isDir) {
   requireDeletablePath(raw, path);
   const auto waiting = session.waitForServer();
   Attributes attributes(sftp_lstat(session.sftp(), raw.c_str()), &sftp_attributes_free);
-  if (!attributes) throw NativeErrorException(session.failure("Cannot delete " + path));
+  if (!attributes) throw core::NativeErrorException(session.failure("Cannot delete " + path));
   const bool directory = attributes->type == SSH_FILEXFER_TYPE_DIRECTORY;
   if (directory && isDir) {
     removeRemoteTree(session, raw, path);
     return;
   }
   if (directory) {
-    throw NativeErrorException("Cannot delete " + path + ": it is a directory");
+    throw core::NativeErrorException("Cannot delete " + path + ": it is a directory");
   }
   if (sftp_unlink(session.sftp(), raw.c_str()) != SSH_OK) {
-    throw NativeErrorException(session.failure("Cannot delete " + path));
+    throw core::NativeErrorException(session.failure("Cannot delete " + path));
   }
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

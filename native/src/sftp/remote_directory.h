@@ -9,7 +9,7 @@
 #include "native/src/sftp/sftp_session.h"
 #include "torvane/schema/records.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 
 // Remote paths here are as the application has them (see remote_names.h).
 
@@ -39,4 +39,4 @@ void makeRemoteDirectory(SftpSession& session, const std::string& path);
 // is a tree that is too deep or contains itself.
 void deleteRemote(SftpSession& session, const std::string& path, bool isDir);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

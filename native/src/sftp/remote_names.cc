@@ -4,7 +4,7 @@
 
 #include "native/src/text/utf8.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 namespace {
 
 bool isControl(std::string_view text, size_t at, size_t length) {
@@ -31,7 +31,7 @@ int hexValue(char c) {
 // Whether the name can be shown as it is.
 bool plain(std::string_view raw) {
   for (size_t at = 0; at < raw.size();) {
-    const size_t length = utf8SequenceLength(raw, at);
+    const size_t length = text::utf8SequenceLength(raw, at);
     if (length == 0 || raw[at] == '\\' || isControl(raw, at, length)) return false;
     at += length;
   }
@@ -42,7 +42,7 @@ bool plain(std::string_view raw) {
 
 bool isValidUtf8(std::string_view text) {
   for (size_t at = 0; at < text.size();) {
-    const size_t length = utf8SequenceLength(text, at);
+    const size_t length = text::utf8SequenceLength(text, at);
     if (length == 0) return false;
     at += length;
   }
@@ -53,7 +53,7 @@ std::string displayName(std::string_view raw) {
   if (plain(raw)) return std::string(raw);
   std::string out;
   for (size_t at = 0; at < raw.size();) {
-    const size_t length = utf8SequenceLength(raw, at);
+    const size_t length = text::utf8SequenceLength(raw, at);
     if (length == 0 || isControl(raw, at, length)) {
       const size_t count = length == 0 ? 1 : length;
       for (size_t i = 0; i < count; ++i) appendEscaped(out, static_cast<uint8_t>(raw[at + i]));
@@ -91,7 +91,7 @@ std::string displayableText(std::string_view text) {
   if (isValidUtf8(text)) return std::string(text);
   std::string out;
   for (size_t at = 0; at < text.size();) {
-    const size_t length = utf8SequenceLength(text, at);
+    const size_t length = text::utf8SequenceLength(text, at);
     if (length == 0) {
       appendEscaped(out, static_cast<uint8_t>(text[at++]));
     } else {
@@ -107,4 +107,4 @@ bool acceptableRemoteName(std::string_view raw) {
          raw.find('\0') == std::string_view::npos;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 
 bool isValidUtf8(std::string_view text);
 
@@ -25,4 +25,4 @@ std::string displayableText(std::string_view text);
 // without "/" or NUL (which would make a path other than the listed folder's child).
 bool acceptableRemoteName(std::string_view raw);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

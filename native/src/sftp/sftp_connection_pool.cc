@@ -7,7 +7,7 @@
 #include "native/src/ssh_keys/key_authorization.h"
 #include "native/src/ssh_keys/login_name.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 namespace {
 
 // An idle session older than this may have been dropped by a proxy on the way: not reused.
@@ -16,7 +16,7 @@ constexpr size_t kIdlePerKey = 8;
 
 }  // namespace
 
-SftpLease::SftpLease(SftpConnectionPool& pool, TunnelOwner tunnel, std::string user,
+SftpLease::SftpLease(SftpConnectionPool& pool, tunnels::TunnelOwner tunnel, std::string user,
                      std::unique_ptr<SftpSession> session, const std::atomic<bool>* cancelled)
     : pool_(&pool),
       tunnel_(std::move(tunnel)),
@@ -41,21 +41,21 @@ SftpConnectionPool& SftpConnectionPool::shared() {
 SftpLease SftpConnectionPool::acquire(const std::string& host, uint16_t port,
                                       const std::string& user, const std::atomic<bool>* cancelled) {
   if (host != "localhost" && host != "127.0.0.1" && host != "::1") {
-    throw NativeErrorException(
+    throw core::NativeErrorException(
         "SFTP goes only through this application's tunnels: the host must be "
         "localhost, not '" +
         host + "'");
   }
-  requireLoginName(user);
-  const auto tunnel = tunnelOwnerOfLocalPort(port);
+  ssh_keys::requireLoginName(user);
+  const auto tunnel = tunnels::tunnelOwnerOfLocalPort(port);
   if (!tunnel) {
-    throw NativeErrorException("No tunnel of this application listens on local port " +
-                               std::to_string(port));
+    throw core::NativeErrorException("No tunnel of this application listens on local port " +
+                                     std::to_string(port));
   }
   return acquire(*tunnel, user, cancelled);
 }
 
-SftpLease SftpConnectionPool::acquire(const TunnelOwner& tunnel, const std::string& user,
+SftpLease SftpConnectionPool::acquire(const tunnels::TunnelOwner& tunnel, const std::string& user,
                                       const std::atomic<bool>* cancelled) {
   const auto [login, problem] = authorize(tunnel, user);
   const Key key{tunnel.generation, login};
@@ -76,7 +76,7 @@ SftpLease SftpConnectionPool::acquire(const TunnelOwner& tunnel, const std::stri
                    cancelled);
 }
 
-SftpConnectionPool::Authorization SftpConnectionPool::authorize(const TunnelOwner& tunnel,
+SftpConnectionPool::Authorization SftpConnectionPool::authorize(const tunnels::TunnelOwner& tunnel,
                                                                 const std::string& user) {
   const Key key{tunnel.generation, user};
   {
@@ -86,12 +86,12 @@ SftpConnectionPool::Authorization SftpConnectionPool::authorize(const TunnelOwne
   Authorization authorization{user, ""};
   try {
     authorization.login =
-        ensureKeyAuthorized(tunnel.projectId, tunnel.zone, tunnel.instanceName, user);
-  } catch (const NativeErrorException& e) {
+        ssh_keys::ensureKeyAuthorized(tunnel.projectId, tunnel.zone, tunnel.instanceName, user);
+  } catch (const core::NativeErrorException& e) {
     // The key may be authorised in another way (the project's keys, an earlier run): try it.
     authorization.problem = e.what();
-    logWarning("Could not authorise the SSH key on " + tunnel.instanceName + ": " +
-               authorization.problem);
+    logging::logWarning("Could not authorise the SSH key on " + tunnel.instanceName + ": " +
+                        authorization.problem);
   }
   std::lock_guard lock(mutex_);
   authorizations_[key] = authorization;
@@ -105,7 +105,7 @@ void SftpConnectionPool::dropExpired(std::chrono::steady_clock::time_point now) 
   }
 }
 
-void SftpConnectionPool::giveBack(const TunnelOwner& tunnel, const std::string& user,
+void SftpConnectionPool::giveBack(const tunnels::TunnelOwner& tunnel, const std::string& user,
                                   std::unique_ptr<SftpSession> session) {
   std::lock_guard lock(mutex_);
   auto& sessions = idle_[Key{tunnel.generation, user}];
@@ -114,4 +114,4 @@ void SftpConnectionPool::giveBack(const TunnelOwner& tunnel, const std::string& 
   }
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

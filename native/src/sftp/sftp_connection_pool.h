@@ -16,7 +16,7 @@
 #include "native/src/sftp/sftp_session.h"
 #include "native/src/tunnels/tunnel_owner.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 
 class SftpConnectionPool;
 
@@ -25,7 +25,7 @@ class SftpConnectionPool;
 // lease's transfer (if any) ends the session's waits.
 class SftpLease {
  public:
-  SftpLease(SftpConnectionPool& pool, TunnelOwner tunnel, std::string user,
+  SftpLease(SftpConnectionPool& pool, tunnels::TunnelOwner tunnel, std::string user,
             std::unique_ptr<SftpSession> session, const std::atomic<bool>* cancelled);
   ~SftpLease();
   SftpLease(SftpLease&&) = default;
@@ -34,12 +34,12 @@ class SftpLease {
 
   SftpSession& session() const { return *session_; }
   sftp_session sftp() const { return session_->sftp(); }
-  const TunnelOwner& tunnel() const { return tunnel_; }
+  const tunnels::TunnelOwner& tunnel() const { return tunnel_; }
   const std::string& user() const { return user_; }
 
  private:
   SftpConnectionPool* pool_;
-  TunnelOwner tunnel_;
+  tunnels::TunnelOwner tunnel_;
   std::string user_;
   std::unique_ptr<SftpSession> session_;
   int exceptionsAtStart_;
@@ -56,7 +56,7 @@ class SftpConnectionPool {
   SftpLease acquire(const std::string& host, uint16_t port, const std::string& user,
                     const std::atomic<bool>* cancelled = nullptr);
   // As above, for a tunnel already looked up.
-  SftpLease acquire(const TunnelOwner& tunnel, const std::string& user,
+  SftpLease acquire(const tunnels::TunnelOwner& tunnel, const std::string& user,
                     const std::atomic<bool>* cancelled = nullptr);
 
  private:
@@ -68,7 +68,7 @@ class SftpConnectionPool {
   };
 
   SftpConnectionPool() = default;
-  void giveBack(const TunnelOwner& tunnel, const std::string& user,
+  void giveBack(const tunnels::TunnelOwner& tunnel, const std::string& user,
                 std::unique_ptr<SftpSession> session);
   // Closes the sessions idle for too long, those of ended tunnels among them. Under mutex_.
   void dropExpired(std::chrono::steady_clock::time_point now);
@@ -77,11 +77,11 @@ class SftpConnectionPool {
     std::string problem;  // why the user key could not be authorised, "" when it was
   };
   // Checked once per tunnel and user.
-  Authorization authorize(const TunnelOwner& tunnel, const std::string& user);
+  Authorization authorize(const tunnels::TunnelOwner& tunnel, const std::string& user);
 
   std::mutex mutex_;
   std::map<Key, std::vector<Idle>> idle_;
   std::map<Key, Authorization> authorizations_;
 };
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

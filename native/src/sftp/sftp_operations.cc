@@ -30,8 +30,8 @@ template <class Call>
 auto displayableFailures(const Call& call) -> decltype(call()) {
   try {
     return call();
-  } catch (const NativeErrorException& e) {
-    throw NativeErrorException(displayableText(e.what()));
+  } catch (const core::NativeErrorException& e) {
+    throw core::NativeErrorException(sftp::displayableText(e.what()));
   }
 }
 
@@ -41,69 +41,70 @@ wire::List<RemoteFileEntry> sftpListDir(const std::string& host, uint16_t port,
                                         const std::string& username,
                                         const std::string& remotePath) {
   return displayableFailures([&] {
-    serverPath(remotePath);
-    SftpLease lease = SftpConnectionPool::shared().acquire(host, port, username);
-    return wire::makeList(listRemoteDirectory(lease.session(), remotePath));
+    sftp::serverPath(remotePath);
+    sftp::SftpLease lease = sftp::SftpConnectionPool::shared().acquire(host, port, username);
+    return wire::makeList(sftp::listRemoteDirectory(lease.session(), remotePath));
   });
 }
 
 void sftpMkdir(const std::string& host, uint16_t port, const std::string& username,
                const std::string& remotePath) {
   displayableFailures([&] {
-    serverPath(remotePath);
-    SftpLease lease = SftpConnectionPool::shared().acquire(host, port, username);
-    makeRemoteDirectory(lease.session(), remotePath);
+    sftp::serverPath(remotePath);
+    sftp::SftpLease lease = sftp::SftpConnectionPool::shared().acquire(host, port, username);
+    sftp::makeRemoteDirectory(lease.session(), remotePath);
   });
 }
 
 void sftpDelete(const std::string& host, uint16_t port, const std::string& username,
                 const std::string& remotePath, bool isDir) {
   displayableFailures([&] {
-    serverPath(remotePath);
-    SftpLease lease = SftpConnectionPool::shared().acquire(host, port, username);
-    deleteRemote(lease.session(), remotePath, isDir);
+    sftp::serverPath(remotePath);
+    sftp::SftpLease lease = sftp::SftpConnectionPool::shared().acquire(host, port, username);
+    sftp::deleteRemote(lease.session(), remotePath, isDir);
   });
 }
 
 uint64_t sftpDownload(const std::string& host, uint16_t port, const std::string& username,
                       const std::string& remotePath, const std::string& localPath) {
   return displayableFailures([&] {
-    return downloadFile({host, port, username, remotePath, localPath, 1, nullptr, nullptr});
+    return sftp::downloadFile({host, port, username, remotePath, localPath, 1, nullptr, nullptr});
   });
 }
 
 uint64_t sftpUpload(const std::string& host, uint16_t port, const std::string& username,
                     const std::string& localPath, const std::string& remotePath) {
   return displayableFailures([&] {
-    return uploadFile({host, port, username, localPath, remotePath, 1, nullptr, nullptr});
+    return sftp::uploadFile({host, port, username, localPath, remotePath, 1, nullptr, nullptr});
   });
 }
 
 void sftpDownloadParallel(const std::string& host, uint16_t port, const std::string& username,
                           const std::string& remotePath, const std::string& localPath,
                           const std::optional<uint8_t>& concurrency, uint32_t transferId,
-                          ProgressSink<SftpProgress>& progress) {
-  const RunningTransfer running(transferId);
+                          core::ProgressSink<SftpProgress>& progress) {
+  const sftp::RunningTransfer running(transferId);
   displayableFailures([&] {
-    downloadFile({host, port, username, remotePath, localPath,
-                  streamCount(concurrency, kDefaultDownloadStreams), &progress,
-                  &running.cancelled()});
+    sftp::downloadFile({host, port, username, remotePath, localPath,
+                        streamCount(concurrency, kDefaultDownloadStreams), &progress,
+                        &running.cancelled()});
   });
 }
 
 void sftpUploadParallel(const std::string& host, uint16_t port, const std::string& username,
                         const std::string& localPath, const std::string& remotePath,
                         const std::optional<uint8_t>& concurrency, uint32_t transferId,
-                        ProgressSink<SftpProgress>& progress) {
-  const RunningTransfer running(transferId);
+                        core::ProgressSink<SftpProgress>& progress) {
+  const sftp::RunningTransfer running(transferId);
   displayableFailures([&] {
-    uploadFile({host, port, username, localPath, remotePath,
-                streamCount(concurrency, kDefaultUploadStreams), &progress, &running.cancelled()});
+    sftp::uploadFile({host, port, username, localPath, remotePath,
+                      streamCount(concurrency, kDefaultUploadStreams), &progress,
+                      &running.cancelled()});
   });
 }
 
 void sftpCancelTransfer(uint32_t transferId) {
-  TransferCancellation::shared().cancel(transferId);
+  sftp::TransferCancellation::shared().cancel(transferId);
 }
 
 }  // namespace torvane::native::ops

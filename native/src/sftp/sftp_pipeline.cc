@@ -7,7 +7,7 @@
 #include "native/src/sftp/answer_reader.h"
 #include "native/src/sftp/remote_names.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 namespace {
 
 constexpr uint8_t kOpen = 3;
@@ -162,7 +162,7 @@ void SftpPipeline::flush() {
   const int sent = ssh_channel_write(sftp_->channel, out_.data(), size);
   out_.clear();
   if (sent != static_cast<int>(size)) {
-    throw NativeErrorException(session_.failure("The SFTP request could not be sent"));
+    throw core::NativeErrorException(session_.failure("The SFTP request could not be sent"));
   }
 }
 
@@ -173,7 +173,7 @@ SftpPipeline::Reply SftpPipeline::nextReply() {
   while (buffered() < 4) receive();
   const uint32_t length = bigEndianU32(in_.data() + begin_);
   if (length == 0 || length > kLargestAnswer) {
-    throw NativeErrorException("The SFTP server sent a malformed answer");
+    throw core::NativeErrorException("The SFTP server sent a malformed answer");
   }
   if (in_.size() < length + 4) in_.resize(length + 4);
   while (buffered() < length + 4) receive();
@@ -197,8 +197,8 @@ SftpPipeline::Reply SftpPipeline::nextReply() {
     // Version 3 servers may leave out the message and its language tag.
     if (!answer.atEnd()) reply.message = std::string(answer.string());
   } else {
-    throw NativeErrorException("The SFTP server sent an answer of an unexpected kind (" +
-                               std::to_string(type) + ")");
+    throw core::NativeErrorException("The SFTP server sent an answer of an unexpected kind (" +
+                                     std::to_string(type) + ")");
   }
   return reply;
 }
@@ -218,9 +218,10 @@ void SftpPipeline::receive() {
   credit_ = std::max(credit_, ask);
   const int got =
       ssh_channel_read(sftp_->channel, in_.data() + end_, static_cast<uint32_t>(ask), 0);
-  if (got < 0) throw NativeErrorException(session_.failure("The SFTP answer could not be read"));
+  if (got < 0)
+    throw core::NativeErrorException(session_.failure("The SFTP answer could not be read"));
   if (got == 0 && (ssh_channel_is_eof(sftp_->channel) || !ssh_channel_is_open(sftp_->channel))) {
-    throw NativeErrorException(session_.failure("The server closed the SFTP channel"));
+    throw core::NativeErrorException(session_.failure("The server closed the SFTP channel"));
   }
   end_ += static_cast<size_t>(got);
   credit_ -= std::min(credit_, static_cast<size_t>(got));
@@ -231,4 +232,4 @@ std::string statusFailure(const std::string& what, const SftpPipeline::Reply& re
   return what + ": the server reported status " + std::to_string(reply.status);
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

@@ -17,7 +17,7 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/sftp/sftp_session.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 
 class SftpPipeline {
  public:
@@ -102,11 +102,11 @@ template <class Asked>
 typename Asked::mapped_type takeAnswered(Asked& asked, uint32_t id) {
   const auto it = asked.find(id);
   if (it == asked.end()) {
-    throw NativeErrorException("The SFTP server answered a request that was not made");
+    throw core::NativeErrorException("The SFTP server answered a request that was not made");
   }
   typename Asked::mapped_type request = std::move(it->second);
   asked.erase(it);
   return request;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

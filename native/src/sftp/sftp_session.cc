@@ -20,7 +20,7 @@
 #include "native/src/ssh_keys/user_home.h"
 #include "native/src/ssh_keys/user_key.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 namespace {
 
 // Bounds the connection and every blocking wait for the server.
@@ -62,7 +62,7 @@ std::string sftpStatusText(int code) {
 // A connected TCP socket to the tunnel's local port, close-on-exec and without Nagle's delay (an
 // SFTP request would otherwise wait for the acknowledgement of the one before). Returns -1 with
 // errno set when it fails.
-int connectToTunnel(const TunnelOwner& tunnel) {
+int connectToTunnel(const tunnels::TunnelOwner& tunnel) {
   addrinfo hints{};
   hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
   hints.ai_socktype = SOCK_STREAM;
@@ -97,7 +97,8 @@ bool sameOpenFile(int a, int b) {
 
 }  // namespace
 
-std::unique_ptr<SftpSession> SftpSession::open(const TunnelOwner& tunnel, const std::string& user,
+std::unique_ptr<SftpSession> SftpSession::open(const tunnels::TunnelOwner& tunnel,
+                                               const std::string& user,
                                                const std::string& authorizationProblem,
                                                const std::atomic<bool>* cancelled) {
   std::unique_ptr<SftpSession> session(new SftpSession());
@@ -105,15 +106,16 @@ std::unique_ptr<SftpSession> SftpSession::open(const TunnelOwner& tunnel, const 
   session->setCancellation(cancelled);
   const auto waiting = session->waitForServer();
   if (ssh_connect(session->ssh_) != SSH_OK) {
-    throw NativeErrorException(session->failure("Could not connect to " + tunnel.instanceName +
-                                                " through the tunnel on local port " +
-                                                std::to_string(tunnel.localPort)));
+    throw core::NativeErrorException(
+        session->failure("Could not connect to " + tunnel.instanceName +
+                         " through the tunnel on local port " + std::to_string(tunnel.localPort)));
   }
   session->checkHostKey(tunnel);
   session->authenticate(user, tunnel.instanceName, authorizationProblem);
   session->sftp_ = sftp_new(session->ssh_);
   if (!session->sftp_ || sftp_init(session->sftp_) != SSH_OK) {
-    throw NativeErrorException(session->failure("Could not start SFTP on " + tunnel.instanceName));
+    throw core::NativeErrorException(
+        session->failure("Could not start SFTP on " + tunnel.instanceName));
   }
   session->setCancellation(nullptr);
   return session;
@@ -145,25 +147,25 @@ std::string SftpSession::failure(const std::string& what) const {
   return reason.empty() ? what : what + ": " + reason;
 }
 
-void SftpSession::configure(const TunnelOwner& tunnel, const std::string& user) {
+void SftpSession::configure(const tunnels::TunnelOwner& tunnel, const std::string& user) {
   ssh_ = ssh_new();
-  if (!ssh_) throw NativeErrorException("Could not create an SSH session");
-  const std::string sshDir = (userHome() / ".ssh").string();
-  const std::string hostKeys = hostKeyPreference(
-      pinnedHostKeys(hostKeyAlias(tunnel.projectId, tunnel.zone, tunnel.instanceName)));
+  if (!ssh_) throw core::NativeErrorException("Could not create an SSH session");
+  const std::string sshDir = (ssh_keys::userHome() / ".ssh").string();
+  const std::string hostKeys = host_keys::hostKeyPreference(host_keys::pinnedHostKeys(
+      host_keys::hostKeyAlias(tunnel.projectId, tunnel.zone, tunnel.instanceName)));
   const int fd = connectToTunnel(tunnel);
   if (fd < 0) {
-    throw NativeErrorException("Could not connect to " + tunnel.instanceName +
-                               " through the tunnel on local port " +
-                               std::to_string(tunnel.localPort) + ": " + std::strerror(errno));
+    throw core::NativeErrorException(
+        "Could not connect to " + tunnel.instanceName + " through the tunnel on local port " +
+        std::to_string(tunnel.localPort) + ": " + std::strerror(errno));
   }
   // The watchdog keeps a descriptor of its own, which stays valid whatever libssh does with its.
   const int watched = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (watched < 0) {
     const int error = errno;
     ::close(fd);
-    throw NativeErrorException(std::string("Could not watch the SSH connection: ") +
-                               std::strerror(error));
+    throw core::NativeErrorException(std::string("Could not watch the SSH connection: ") +
+                                     std::strerror(error));
   }
   socket_ = std::make_unique<WatchedSocket>(watched);
   socket_t sshFd = fd;
@@ -185,21 +187,22 @@ void SftpSession::configure(const TunnelOwner& tunnel, const std::string& user) 
       ssh_options_set(ssh_, SSH_OPTIONS_TIMEOUT, &timeout) == SSH_OK;
   if (!configured || ssh_options_set(ssh_, SSH_OPTIONS_FD, &sshFd) != SSH_OK) {
     ::close(fd);
-    throw NativeErrorException(failure("Could not configure the SSH session"));
+    throw core::NativeErrorException(failure("Could not configure the SSH session"));
   }
   givenFd_ = fd;
 }
 
-void SftpSession::checkHostKey(const TunnelOwner& tunnel) {
-  verifyHostKey(hostKeyAlias(tunnel.projectId, tunnel.zone, tunnel.instanceName),
-                serverHostKey(ssh_));
+void SftpSession::checkHostKey(const tunnels::TunnelOwner& tunnel) {
+  host_keys::verifyHostKey(
+      host_keys::hostKeyAlias(tunnel.projectId, tunnel.zone, tunnel.instanceName),
+      host_keys::serverHostKey(ssh_));
 }
 
 void SftpSession::authenticate(const std::string& user, const std::string& instanceName,
                                const std::string& authorizationProblem) {
   const char* agent = std::getenv("SSH_AUTH_SOCK");
   if (agent && *agent && ssh_userauth_agent(ssh_, nullptr) == SSH_AUTH_SUCCESS) return;
-  const auto keyFile = userKeyFile();
+  const auto keyFile = ssh_keys::userKeyFile();
   if (std::filesystem::exists(keyFile)) {
     ssh_key key = nullptr;
     if (ssh_pki_import_privkey_file(keyFile.c_str(), nullptr, nullptr, nullptr, &key) == SSH_OK) {
@@ -214,7 +217,7 @@ void SftpSession::authenticate(const std::string& user, const std::string& insta
   }
   // The connection ended on the way: that is the reason, not the keys.
   if (!ssh_is_connected(ssh_) || !breakReason().empty()) {
-    throw NativeErrorException(
+    throw core::NativeErrorException(
         failure("Authentication as " + user + " on " + instanceName + " could not finish"));
   }
   std::string text = "Authentication as " + user + " on " + instanceName +
@@ -223,7 +226,7 @@ void SftpSession::authenticate(const std::string& user, const std::string& insta
   if (!authorizationProblem.empty()) {
     text += ". The key could not be authorised on the VM: " + authorizationProblem;
   }
-  throw NativeErrorException(text);
+  throw core::NativeErrorException(text);
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

@@ -13,14 +13,15 @@
 #include "native/src/sftp/connection_watchdog.h"
 #include "native/src/tunnels/tunnel_owner.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 
 class SftpSession {
  public:
   // Throws NativeErrorException. `authorizationProblem`, when not empty, says why the user key
   // could not be authorised on the VM; it is added to an authentication failure.
   // `cancelled` (may be null) ends the opening early.
-  static std::unique_ptr<SftpSession> open(const TunnelOwner& tunnel, const std::string& user,
+  static std::unique_ptr<SftpSession> open(const tunnels::TunnelOwner& tunnel,
+                                           const std::string& user,
                                            const std::string& authorizationProblem,
                                            const std::atomic<bool>* cancelled);
   ~SftpSession();
@@ -43,8 +44,8 @@ class SftpSession {
  private:
   SftpSession() = default;
   // Connects the socket and sets the session's options.
-  void configure(const TunnelOwner& tunnel, const std::string& user);
-  void checkHostKey(const TunnelOwner& tunnel);
+  void configure(const tunnels::TunnelOwner& tunnel, const std::string& user);
+  void checkHostKey(const tunnels::TunnelOwner& tunnel);
   void authenticate(const std::string& user, const std::string& instanceName,
                     const std::string& authorizationProblem);
 
@@ -57,4 +58,4 @@ class SftpSession {
   sftp_session sftp_ = nullptr;
 };
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

@@ -6,7 +6,7 @@
 
 #include "native/src/core/cancellations_by_id.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 
 // True once the transfer is cancelled; the transfer's loops read it as the atomic it is.
 struct TransferFlag : std::atomic<bool> {
@@ -14,7 +14,7 @@ struct TransferFlag : std::atomic<bool> {
   void raise() { store(true); }
 };
 
-class TransferCancellation : public CancellationsById<TransferFlag> {
+class TransferCancellation : public core::CancellationsById<TransferFlag> {
  public:
   static TransferCancellation& shared();
 
@@ -31,7 +31,7 @@ class RunningTransfer {
   const std::atomic<bool>& cancelled() const { return running_.flag(); }
 
  private:
-  RunningUnderId<TransferFlag> running_;
+  core::RunningUnderId<TransferFlag> running_;
 };
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

@@ -3,15 +3,15 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/sftp/remote_names.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 namespace {
 
 // A local file may have any name a server's file has, line breaks too: a download keeps the
 // server's name. Only NUL cannot stand in a path.
 void requireAbsolute(const std::string& what, const std::string& path) {
   if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos) {
-    throw NativeErrorException("Invalid " + what + " '" + displayName(path) +
-                               "': an absolute path is needed");
+    throw core::NativeErrorException("Invalid " + what + " '" + displayName(path) +
+                                     "': an absolute path is needed");
   }
 }
 
@@ -26,8 +26,8 @@ std::string withoutTrailingSlashes(const std::string& path) {
 std::string serverPath(const std::string& shown) {
   std::string raw = rawRemotePath(shown);
   if (raw.empty() || raw.front() != '/' || raw.find('\0') != std::string::npos) {
-    throw NativeErrorException("Invalid remote path '" + displayableText(shown) +
-                               "': an absolute path is needed");
+    throw core::NativeErrorException("Invalid remote path '" + displayableText(shown) +
+                                     "': an absolute path is needed");
   }
   return raw;
 }
@@ -52,4 +52,4 @@ std::string remoteNameOf(const std::string& path) {
   return clean.substr(clean.rfind('/') + 1);
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 
 // The server's bytes of a remote path the application sent (see remote_names.h). Throws
 // NativeErrorException unless it is absolute and holds no NUL.
@@ -18,4 +18,4 @@ std::string joinRemotePath(const std::string& directory, const std::string& name
 std::string remoteDirectoryOf(const std::string& path);
 std::string remoteNameOf(const std::string& path);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 namespace {
 
 // About a hundred items for a big file, and no flood of them for small steps.
@@ -11,7 +11,7 @@ constexpr uint64_t kItemsPerTransfer = 100;
 
 }  // namespace
 
-TransferProgress::TransferProgress(ProgressSink<SftpProgress>* sink, uint64_t total)
+TransferProgress::TransferProgress(core::ProgressSink<SftpProgress>* sink, uint64_t total)
     : sink_(sink), total_(total), step_(std::max(kMinimumStep, total / kItemsPerTransfer)) {}
 
 void TransferProgress::begin() {
@@ -43,4 +43,4 @@ void TransferProgress::post() {
   if (sink_) sink_->add(SftpProgress{transferred_, total_});
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

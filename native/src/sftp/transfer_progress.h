@@ -7,12 +7,12 @@
 #include "native/src/core/progress_sink.h"
 #include "torvane/schema/records.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 
 class TransferProgress {
  public:
   // `sink` may be null (a transfer nobody watches).
-  TransferProgress(ProgressSink<SftpProgress>* sink, uint64_t total);
+  TransferProgress(core::ProgressSink<SftpProgress>* sink, uint64_t total);
 
   // Posts the starting point (0 of total).
   void begin();
@@ -25,7 +25,7 @@ class TransferProgress {
  private:
   void post();
 
-  ProgressSink<SftpProgress>* sink_;
+  core::ProgressSink<SftpProgress>* sink_;
   uint64_t total_;
   uint64_t step_;
   mutable std::mutex mutex_;
@@ -34,4 +34,4 @@ class TransferProgress {
   bool anyPosted_ = false;
 };
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

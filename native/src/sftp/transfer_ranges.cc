@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 
 std::vector<ByteRange> splitIntoRanges(uint64_t size, unsigned streams, uint64_t minimumLength) {
   std::vector<ByteRange> ranges;
@@ -20,4 +20,4 @@ std::vector<ByteRange> splitIntoRanges(uint64_t size, unsigned streams, uint64_t
   return ranges;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

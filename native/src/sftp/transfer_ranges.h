@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 
 struct ByteRange {
   uint64_t offset = 0;
@@ -17,4 +17,4 @@ struct ByteRange {
 // `minimumLength` unless the file is (then one range). An empty file has no range.
 std::vector<ByteRange> splitIntoRanges(uint64_t size, unsigned streams, uint64_t minimumLength);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

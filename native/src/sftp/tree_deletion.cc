@@ -13,7 +13,7 @@
 #include "native/src/sftp/sftp_pipeline.h"
 #include "native/src/sftp/transfer_paths.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 namespace {
 
 // Requests stay well within the server's channel window (OpenSSH's is 2 MiB) and their small
@@ -47,8 +47,8 @@ class TreeDeletion {
       take(request, reply);
       askMore();
     }
-    if (failure_) throw NativeErrorException(*failure_);
-    if (!removed_) throw NativeErrorException("Cannot delete " + shownTop_);
+    if (failure_) throw core::NativeErrorException(*failure_);
+    if (!removed_) throw core::NativeErrorException("Cannot delete " + shownTop_);
   }
 
  private:
@@ -150,7 +150,7 @@ class TreeDeletion {
     const bool named = request.kind == Kind::realPath || request.kind == Kind::read;
     if (reply.isData || reply.isAttributes() || (reply.isHandle() && request.kind != Kind::open) ||
         (reply.isName() && !named)) {
-      throw NativeErrorException("The SFTP server sent a malformed answer");
+      throw core::NativeErrorException("The SFTP server sent a malformed answer");
     }
     Folder& folder = folders_[request.folder];
     const std::string shown = displayName(folder.raw);
@@ -253,4 +253,4 @@ void removeRemoteTree(SftpSession& session, const std::string& raw, const std::s
   TreeDeletion(session, shown).run(raw);
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

@@ -7,7 +7,7 @@
 
 #include "native/src/sftp/sftp_session.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 
 // Removes directory `raw` (the server's bytes; `shown` in messages) and everything below it.
 // Folders are listed several at once and their files removed together, answers taken in any
@@ -17,4 +17,4 @@ namespace torvane::native {
 // The caller holds the session's waitForServer() scope.
 void removeRemoteTree(SftpSession& session, const std::string& raw, const std::string& shown);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

@@ -18,13 +18,13 @@
 
 namespace fs = std::filesystem;
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 namespace {
 
 constexpr const char* kListSuffix = "-downloads";
 
 fs::path listDirectory() {
-  return privateCacheDirectory("downloads", "the list of unfinished downloads");
+  return ownership::privateCacheDirectory("downloads", "the list of unfinished downloads");
 }
 
 // A part file as a run of ours left it: a regular file of this user, with a part file's name.
@@ -44,7 +44,7 @@ uint32_t removeListed(const fs::path& list) {
   for (std::string path; std::getline(paths, path, '\0');) {
     if (!isLeftPartFile(path)) continue;
     if (::unlink(path.c_str()) == 0) {
-      logInfo("Removed the unfinished download " + path + " of a run that ended");
+      logging::logInfo("Removed the unfinished download " + path + " of a run that ended");
       ++removed;
     }
   }
@@ -56,7 +56,7 @@ uint32_t removeListed(const fs::path& list) {
 void noteUnfinishedDownload(const std::string& path) {
   static std::mutex mutex;
   try {
-    const fs::path list = listDirectory() / (thisRunTag() + kListSuffix);
+    const fs::path list = listDirectory() / (ownership::thisRunTag() + kListSuffix);
     const std::string entry = path + '\0';
     std::lock_guard lock(mutex);
     const int fd =
@@ -66,11 +66,11 @@ void noteUnfinishedDownload(const std::string& path) {
     const int error = errno;
     if (fd >= 0) ::close(fd);
     if (!written) {
-      logWarning("Could not note the unfinished download " + path + " in " + list.string() + ": " +
-                 std::strerror(error));
+      logging::logWarning("Could not note the unfinished download " + path + " in " +
+                          list.string() + ": " + std::strerror(error));
     }
   } catch (const std::exception& e) {
-    logWarning("Could not note the unfinished download " + path + ": " + e.what());
+    logging::logWarning("Could not note the unfinished download " + path + ": " + e.what());
   }
 }
 
@@ -80,16 +80,16 @@ uint32_t removeUnfinishedDownloadsOfEndedRuns() {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(listDirectory(), ec)) {
       const std::string name = entry.path().filename().string();
-      const std::string_view owner = leadingRunTag(name, '-');
+      const std::string_view owner = ownership::leadingRunTag(name, '-');
       if (owner.empty() || name != std::string(owner) + kListSuffix) continue;
-      if (owner == thisRunTag() || runIsAlive(owner)) continue;
+      if (owner == ownership::thisRunTag() || ownership::runIsAlive(owner)) continue;
       removed += removeListed(entry.path());
       fs::remove(entry.path(), ec);
     }
   } catch (const std::exception& e) {
-    logWarning(std::string("Could not look for unfinished downloads: ") + e.what());
+    logging::logWarning(std::string("Could not look for unfinished downloads: ") + e.what());
   }
   return removed;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

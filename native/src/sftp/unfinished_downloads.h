@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 
 // Notes `path`, a part file this run has just created. Never throws: a note that cannot be
 // written is logged, and the download goes on.
@@ -17,4 +17,4 @@ void noteUnfinishedDownload(const std::string& path);
 // Returns how many files it removed. Never throws.
 uint32_t removeUnfinishedDownloadsOfEndedRuns();
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

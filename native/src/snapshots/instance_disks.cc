@@ -4,17 +4,18 @@
 #include "native/src/gcloud/gcloud_cli.h"
 #include "native/src/gcloud/json_fields.h"
 
-namespace torvane::native {
+namespace torvane::native::snapshots {
 
 std::vector<AttachedDisk> attachedDisks(const std::string& projectId, const std::string& zone,
                                         const std::string& instanceName) {
-  const auto instance = gcloudJson({"compute", "instances", "describe", instanceName,
-                                    "--zone=" + zone, "--project=" + projectId});
+  const auto instance = gcloud::gcloudJson({"compute", "instances", "describe", instanceName,
+                                            "--zone=" + zone, "--project=" + projectId});
   std::vector<AttachedDisk> disks;
-  for (const auto& disk : arrayAt(instance, "disks")) {
-    const auto source = textOr(disk, "source");
+  for (const auto& disk : gcloud::arrayAt(instance, "disks")) {
+    const auto source = gcloud::textOr(disk, "source");
     if (source.empty()) continue;
-    disks.push_back({lastPathSegment(source), resourcePath(source), flag(disk, "boot")});
+    disks.push_back({gcloud::lastPathSegment(source), gcloud::resourcePath(source),
+                     gcloud::flag(disk, "boot")});
   }
   return disks;
 }
@@ -24,7 +25,7 @@ std::string bootDiskName(const std::string& projectId, const std::string& zone,
   for (const auto& disk : attachedDisks(projectId, zone, instanceName)) {
     if (disk.boot) return disk.name;
   }
-  throw NativeErrorException("NOT_FOUND: instance " + instanceName + " has no boot disk");
+  throw core::NativeErrorException("NOT_FOUND: instance " + instanceName + " has no boot disk");
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::snapshots

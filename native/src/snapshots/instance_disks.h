@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace torvane::native {
+namespace torvane::native::snapshots {
 
 struct AttachedDisk {
   std::string name;
@@ -22,4 +22,4 @@ std::vector<AttachedDisk> attachedDisks(const std::string& projectId, const std:
 std::string bootDiskName(const std::string& projectId, const std::string& zone,
                          const std::string& instanceName);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::snapshots

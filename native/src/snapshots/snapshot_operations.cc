@@ -17,23 +17,23 @@ constexpr auto kDiskOperationTimeout = std::chrono::minutes(10);
 constexpr size_t kMaxDescriptionBytes = 2048;
 
 GcpSnapshot snapshotFrom(const nlohmann::json& snapshot) {
-  return GcpSnapshot{textOr(snapshot, "name"),
-                     textOr(snapshot, "status"),
-                     textOr(snapshot, "creationTimestamp"),
-                     lastPathSegment(textOr(snapshot, "sourceDisk")),
-                     optionalUnsigned(snapshot, "diskSizeGb").value_or(0),
-                     optionalUnsigned(snapshot, "storageBytes").value_or(0),
-                     textOr(snapshot, "description")};
+  return GcpSnapshot{gcloud::textOr(snapshot, "name"),
+                     gcloud::textOr(snapshot, "status"),
+                     gcloud::textOr(snapshot, "creationTimestamp"),
+                     gcloud::lastPathSegment(gcloud::textOr(snapshot, "sourceDisk")),
+                     gcloud::optionalUnsigned(snapshot, "diskSizeGb").value_or(0),
+                     gcloud::optionalUnsigned(snapshot, "storageBytes").value_or(0),
+                     gcloud::textOr(snapshot, "description")};
 }
 
 }  // namespace
 
 wire::List<GcpSnapshot> listSnapshots(const std::string& projectId, const std::string& zone,
                                       const std::string& instanceName) {
-  requireInstance(projectId, zone, instanceName);
+  gcloud::requireInstance(projectId, zone, instanceName);
   std::set<std::string> diskPaths;
   std::string diskAlternatives;
-  for (const auto& disk : attachedDisks(projectId, zone, instanceName)) {
+  for (const auto& disk : snapshots::attachedDisks(projectId, zone, instanceName)) {
     diskPaths.insert(disk.resourcePath);
     diskAlternatives += (diskAlternatives.empty() ? "" : "|") + disk.name;
   }
@@ -42,11 +42,12 @@ wire::List<GcpSnapshot> listSnapshots(const std::string& projectId, const std::s
   // Quoted: unquoted, the CLI's filter language reads the parentheses as its own and matches
   // nothing. The filter only trims what the CLI prints; the match on the disk's full path below
   // decides, so that a disk of the same name in another zone does not count.
-  const auto listed = gcloudJson({"compute", "snapshots", "list", "--project=" + projectId,
-                                  "--filter=sourceDisk~\"/disks/(" + diskAlternatives + ")$\""});
+  const auto listed =
+      gcloud::gcloudJson({"compute", "snapshots", "list", "--project=" + projectId,
+                          "--filter=sourceDisk~\"/disks/(" + diskAlternatives + ")$\""});
   if (listed.is_array()) {
     for (const auto& snapshot : listed) {
-      if (diskPaths.contains(resourcePath(textOr(snapshot, "sourceDisk")))) {
+      if (diskPaths.contains(gcloud::resourcePath(gcloud::textOr(snapshot, "sourceDisk")))) {
         snapshots.push_back(snapshotFrom(snapshot));
       }
     }
@@ -57,13 +58,13 @@ wire::List<GcpSnapshot> listSnapshots(const std::string& projectId, const std::s
 void createSnapshot(const std::string& projectId, const std::string& zone,
                     const std::string& instanceName, const std::string& snapshotName,
                     const std::string& description) {
-  requireInstance(projectId, zone, instanceName);
-  requireResourceName("snapshot name", snapshotName);
+  gcloud::requireInstance(projectId, zone, instanceName);
+  gcloud::requireResourceName("snapshot name", snapshotName);
   if (description.size() > kMaxDescriptionBytes) {
-    throw NativeErrorException("Invalid snapshot description: at most " +
-                               std::to_string(kMaxDescriptionBytes) + " bytes");
+    throw core::NativeErrorException("Invalid snapshot description: at most " +
+                                     std::to_string(kMaxDescriptionBytes) + " bytes");
   }
-  const auto disk = bootDiskName(projectId, zone, instanceName);
+  const auto disk = snapshots::bootDiskName(projectId, zone, instanceName);
   std::vector<std::string> args{"compute",
                                 "disks",
                                 "snapshot",
@@ -74,31 +75,31 @@ void createSnapshot(const std::string& projectId, const std::string& zone,
   if (!description.empty()) args.push_back("--description=" + description);
   // Requested, not awaited: the snapshot shows up as CREATING and becomes READY in minutes.
   args.push_back("--async");
-  gcloudText(args);
+  gcloud::gcloudText(args);
 }
 
 void deleteSnapshot(const std::string& projectId, const std::string& snapshotName) {
-  requireProjectId(projectId);
-  requireResourceName("snapshot name", snapshotName);
-  gcloudText({"compute", "snapshots", "delete", snapshotName, "--project=" + projectId},
-             kDiskOperationTimeout);
+  gcloud::requireProjectId(projectId);
+  gcloud::requireResourceName("snapshot name", snapshotName);
+  gcloud::gcloudText({"compute", "snapshots", "delete", snapshotName, "--project=" + projectId},
+                     kDiskOperationTimeout);
 }
 
 void createDiskFromSnapshot(const std::string& projectId, const std::string& zone,
                             const std::string& snapshotName, const std::string& diskName) {
-  requireProjectId(projectId);
-  requireZone(zone);
-  requireResourceName("snapshot name", snapshotName);
-  requireResourceName("disk name", diskName);
-  gcloudText({"compute", "disks", "create", diskName, "--source-snapshot=" + snapshotName,
-              "--zone=" + zone, "--project=" + projectId},
-             kDiskOperationTimeout);
+  gcloud::requireProjectId(projectId);
+  gcloud::requireZone(zone);
+  gcloud::requireResourceName("snapshot name", snapshotName);
+  gcloud::requireResourceName("disk name", diskName);
+  gcloud::gcloudText({"compute", "disks", "create", diskName, "--source-snapshot=" + snapshotName,
+                      "--zone=" + zone, "--project=" + projectId},
+                     kDiskOperationTimeout);
 }
 
 std::string getBootDiskName(const std::string& projectId, const std::string& zone,
                             const std::string& instanceName) {
-  requireInstance(projectId, zone, instanceName);
-  return bootDiskName(projectId, zone, instanceName);
+  gcloud::requireInstance(projectId, zone, instanceName);
+  return snapshots::bootDiskName(projectId, zone, instanceName);
 }
 
 }  // namespace torvane::native::ops

@@ -7,7 +7,7 @@
 #include "native/src/logging/native_log.h"
 #include "native/src/rest/zone_operation.h"
 
-namespace torvane::native {
+namespace torvane::native::ssh_keys {
 namespace {
 
 using nlohmann::json;
@@ -16,7 +16,7 @@ using nlohmann::json;
 // something rewrites the metadata all the time.
 constexpr int kAttempts = 5;
 
-bool staleFingerprint(const NativeErrorException& e) {
+bool staleFingerprint(const core::NativeErrorException& e) {
   return std::string(e.what()).starts_with("412");
 }
 
@@ -25,7 +25,7 @@ json itemsWith(const json& items, const std::string& sshKeys) {
   json updated = json::array();
   bool replaced = false;
   for (const auto& item : items.is_array() ? items : json::array()) {
-    if (textOr(item, "key") == "ssh-keys") {
+    if (gcloud::textOr(item, "key") == "ssh-keys") {
       updated.push_back({{"key", "ssh-keys"}, {"value", sshKeys}});
       replaced = true;
     } else {
@@ -38,14 +38,14 @@ json itemsWith(const json& items, const std::string& sshKeys) {
 
 std::string sshKeysOf(const json& items) {
   for (const auto& item : items.is_array() ? items : json::array()) {
-    if (textOr(item, "key") == "ssh-keys") return textOr(item, "value");
+    if (gcloud::textOr(item, "key") == "ssh-keys") return gcloud::textOr(item, "value");
   }
   return {};
 }
 
 }  // namespace
 
-void addKeyToInstanceMetadata(const ComputeClient& client, const PublicKey& key,
+void addKeyToInstanceMetadata(const rest::ComputeClient& client, const PublicKey& key,
                               const std::string& projectId, const std::string& zone,
                               const std::string& instanceName, const std::string& user) {
   const std::string instancePath =
@@ -57,18 +57,18 @@ void addKeyToInstanceMetadata(const ComputeClient& client, const PublicKey& key,
     const json items = metadata.value("items", json::array());
     const std::string sshKeys = sshKeysOf(items);
     if (sshKeysAuthorize(sshKeys, user, key)) return;
-    const json body{{"fingerprint", textOr(metadata, "fingerprint")},
+    const json body{{"fingerprint", gcloud::textOr(metadata, "fingerprint")},
                     {"items", itemsWith(items, sshKeysWith(sshKeys, user, key))}};
     try {
       const json operation = client.post(instancePath + "/setMetadata", body);
-      waitForZoneOperation(client, projectId, zone, operation,
-                           "Adding the SSH key to " + instanceName);
+      rest::waitForZoneOperation(client, projectId, zone, operation,
+                                 "Adding the SSH key to " + instanceName);
       return;
-    } catch (const NativeErrorException& e) {
+    } catch (const core::NativeErrorException& e) {
       if (!staleFingerprint(e) || attempt == kAttempts) throw;
-      logInfo("The metadata of " + instanceName + " changed meanwhile; reading it again");
+      logging::logInfo("The metadata of " + instanceName + " changed meanwhile; reading it again");
     }
   }
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::ssh_keys

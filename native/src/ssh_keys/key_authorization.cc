@@ -20,7 +20,7 @@
 
 using nlohmann::json;
 
-namespace torvane::native {
+namespace torvane::native::ssh_keys {
 namespace {
 
 std::mutex stateMutex;
@@ -79,7 +79,7 @@ std::string valueOf(const std::map<std::string, std::string>& items, const std::
 // The project's common metadata, read only when the instance's own does not decide.
 class ProjectMetadata {
  public:
-  ProjectMetadata(const ComputeClient& client, std::string projectId)
+  ProjectMetadata(const rest::ComputeClient& client, std::string projectId)
       : client_(client), projectId_(std::move(projectId)) {}
 
   const std::map<std::string, std::string>& items() {
@@ -90,16 +90,16 @@ class ProjectMetadata {
         if (project.is_object() && project.contains("commonInstanceMetadata")) {
           items_ = metadataItems(project["commonInstanceMetadata"]);
         }
-      } catch (const NativeErrorException& e) {
+      } catch (const core::NativeErrorException& e) {
         // The instance's own metadata is enough to authorise a key.
-        logWarning(std::string("Could not read the project's metadata: ") + e.what());
+        logging::logWarning(std::string("Could not read the project's metadata: ") + e.what());
       }
     }
     return items_;
   }
 
  private:
-  const ComputeClient& client_;
+  const rest::ComputeClient& client_;
   std::string projectId_;
   bool loaded_ = false;
   std::map<std::string, std::string> items_;
@@ -109,25 +109,26 @@ class ProjectMetadata {
 // of that name, else the profile's own, then kept as the account's name. `user` may be the
 // address's local part, which stands in when the profile could not be read in time.
 std::string osLoginName(const json& profile, const std::string& user) {
-  const json& accounts = arrayAt(profile, "posixAccounts");
+  const json& accounts = gcloud::arrayAt(profile, "posixAccounts");
   const bool named = std::any_of(accounts.begin(), accounts.end(), [&](const json& account) {
-    return textOr(account, "username") == user;
+    return gcloud::textOr(account, "username") == user;
   });
   const auto known = posixLoginName(profile);
   if (named || !known) return user;
   requireLoginName(*known);
-  logInfo("OS Login's user name for this account is " + *known + ", not " + user);
+  logging::logInfo("OS Login's user name for this account is " + *known + ", not " + user);
   try {
-    if (const auto account = configuredAccount()) learnUserLoginName(*account, *known);
-  } catch (const NativeErrorException& e) {
-    logWarning(std::string("The account's OS Login user name is not kept: ") + e.what());
+    if (const auto account = accounts::configuredAccount())
+      accounts::learnUserLoginName(*account, *known);
+  } catch (const core::NativeErrorException& e) {
+    logging::logWarning(std::string("The account's OS Login user name is not kept: ") + e.what());
   }
   return *known;
 }
 
 std::string authorizeThroughOsLogin(const UserKey& key, const std::string& projectId,
                                     const std::string& user) {
-  const json profile = gcloudJson({"compute", "os-login", "describe-profile"});
+  const json profile = gcloud::gcloudJson({"compute", "os-login", "describe-profile"});
   if (profile.is_object() && profile.contains("sshPublicKeys") &&
       profile["sshPublicKeys"].is_object()) {
     for (const auto& [fingerprint, entry] : profile["sshPublicKeys"].items()) {
@@ -137,14 +138,14 @@ std::string authorizeThroughOsLogin(const UserKey& key, const std::string& proje
       }
     }
   }
-  logInfo("Adding the SSH key to the OS Login profile");
+  logging::logInfo("Adding the SSH key to the OS Login profile");
   const json added =
-      gcloudJson({"compute", "os-login", "ssh-keys", "add",
-                  "--key-file=" + key.publicKeyFile.string(), "--project=" + projectId});
+      gcloud::gcloudJson({"compute", "os-login", "ssh-keys", "add",
+                          "--key-file=" + key.publicKeyFile.string(), "--project=" + projectId});
   return osLoginName(added.is_object() ? added.value("loginProfile", json()) : json(), user);
 }
 
-void authorizeThroughMetadata(const ComputeClient& client, const UserKey& key,
+void authorizeThroughMetadata(const rest::ComputeClient& client, const UserKey& key,
                               const std::string& projectId, const std::string& zone,
                               const std::string& instanceName, const std::string& user,
                               const std::map<std::string, std::string>& instanceItems,
@@ -157,7 +158,7 @@ void authorizeThroughMetadata(const ComputeClient& client, const UserKey& key,
       sshKeysAuthorize(valueOf(project.items(), "ssh-keys"), user, key.publicKey)) {
     return;
   }
-  logInfo("Adding the SSH key of " + user + " to the metadata of " + instanceName);
+  logging::logInfo("Adding the SSH key of " + user + " to the metadata of " + instanceName);
   addKeyToInstanceMetadata(client, key.publicKey, projectId, zone, instanceName, user);
 }
 
@@ -165,9 +166,9 @@ void authorizeThroughMetadata(const ComputeClient& client, const UserKey& key,
 
 std::string ensureKeyAuthorized(const std::string& projectId, const std::string& zone,
                                 const std::string& instanceName, const std::string& user) {
-  requireProjectId(projectId);
-  requireZone(zone);
-  requireResourceName("instance name", instanceName);
+  gcloud::requireProjectId(projectId);
+  gcloud::requireZone(zone);
+  gcloud::requireResourceName("instance name", instanceName);
   requireLoginName(user);
   const std::string vm = projectId + "/" + zone + "/" + instanceName + "/";
   const std::string cacheKey = vm + user;
@@ -178,7 +179,7 @@ std::string ensureKeyAuthorized(const std::string& projectId, const std::string&
 
   const UserKey key = ensureUserKey(user);
   // One client, so one access token, for every read and write of this authorisation.
-  const ComputeClient client;
+  const rest::ComputeClient client;
   const json instance =
       client.get("projects/" + projectId + "/zones/" + zone + "/instances/" + instanceName);
   const auto instanceItems =
@@ -202,4 +203,4 @@ std::string ensureKeyAuthorized(const std::string& projectId, const std::string&
   return login;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::ssh_keys

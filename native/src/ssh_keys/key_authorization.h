@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace torvane::native {
+namespace torvane::native::ssh_keys {
 
 // Creates the key when missing and authorises it, once per VM and user in a run, and gives the
 // name to log in with: `user`, or on an OS Login VM whose profile does not know `user` the
@@ -15,4 +15,4 @@ namespace torvane::native {
 std::string ensureKeyAuthorized(const std::string& projectId, const std::string& zone,
                                 const std::string& instanceName, const std::string& user);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::ssh_keys

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace torvane::native {
+namespace torvane::native::ssh_keys {
 
 // The login name derived from an account's e-mail address: the part before the first "@" (the
 // whole text without one), lower-cased, every character outside [a-z0-9_] replaced by "_".
@@ -20,4 +20,4 @@ void requireLoginName(const std::string& name);
 // none when none has. Not checked with requireLoginName.
 std::optional<std::string> posixLoginName(const nlohmann::json& profile);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::ssh_keys

@@ -4,10 +4,10 @@
 
 #include "native/src/text/trimmed.h"
 
-namespace torvane::native {
+namespace torvane::native::ssh_keys {
 
 std::optional<PublicKey> parsePublicKeyLine(std::string_view line) {
-  std::istringstream words{trimmed(line)};
+  std::istringstream words{text::trimmed(line)};
   PublicKey key;
   if (!(words >> key.type >> key.blob)) return std::nullopt;
   if (key.type.rfind("ssh-", 0) != 0 && key.type.rfind("ecdsa-", 0) != 0 &&
@@ -20,7 +20,7 @@ std::optional<PublicKey> parsePublicKeyLine(std::string_view line) {
 bool sshKeysAuthorize(std::string_view sshKeys, const std::string& user, const PublicKey& key) {
   std::istringstream lines{std::string(sshKeys)};
   for (std::string line; std::getline(lines, line);) {
-    const std::string entry = trimmed(line);
+    const std::string entry = text::trimmed(line);
     const auto colon = entry.find(':');
     if (colon == std::string::npos || entry.compare(0, colon, user) != 0) continue;
     if (parsePublicKeyLine(entry.substr(colon + 1)) == key) return true;
@@ -29,10 +29,10 @@ bool sshKeysAuthorize(std::string_view sshKeys, const std::string& user, const P
 }
 
 std::string sshKeysWith(std::string_view sshKeys, const std::string& user, const PublicKey& key) {
-  std::string value = trimmed(sshKeys);
+  std::string value = text::trimmed(sshKeys);
   if (!value.empty()) value += '\n';
   value += user + ":" + key.type + " " + key.blob + " " + user;
   return value;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::ssh_keys

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace torvane::native {
+namespace torvane::native::ssh_keys {
 
 struct PublicKey {
   std::string type;  // such as "ssh-ed25519"
@@ -23,4 +23,4 @@ bool sshKeysAuthorize(std::string_view sshKeys, const std::string& user, const P
 // The ssh-keys value with an entry for `user` and `key` added after the existing ones.
 std::string sshKeysWith(std::string_view sshKeys, const std::string& user, const PublicKey& key);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::ssh_keys

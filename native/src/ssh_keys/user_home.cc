@@ -8,7 +8,7 @@
 
 #include "native/src/core/native_errors.h"
 
-namespace torvane::native {
+namespace torvane::native::ssh_keys {
 
 std::filesystem::path userHome() {
   const char* home = std::getenv("HOME");
@@ -20,7 +20,7 @@ std::filesystem::path userHome() {
       found->pw_dir && *found->pw_dir == '/') {
     return found->pw_dir;
   }
-  throw NativeErrorException("The home directory is unknown: HOME is not set");
+  throw core::NativeErrorException("The home directory is unknown: HOME is not set");
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::ssh_keys

@@ -6,7 +6,7 @@
 
 #include "native/src/ssh_keys/public_key.h"
 
-namespace torvane::native {
+namespace torvane::native::ssh_keys {
 
 struct UserKey {
   std::filesystem::path privateKeyFile;
@@ -21,4 +21,4 @@ std::filesystem::path userKeyFile();
 // Throws NativeErrorException.
 UserKey ensureUserKey(const std::string& comment);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::ssh_keys

@@ -6,7 +6,7 @@
 #include "native/src/launches/detached_launch.h"
 #include "native/src/process/process_runner.h"
 
-namespace torvane::native {
+namespace torvane::native::sshfs {
 namespace {
 
 const std::vector<FileManager>& knownFileManagers() {
@@ -25,7 +25,7 @@ const std::vector<FileManager>& knownFileManagers() {
 std::vector<FileManager> installedFileManagers() {
   std::vector<FileManager> installed;
   for (const auto& manager : knownFileManagers()) {
-    if (findOnPath(manager.program)) installed.push_back(manager);
+    if (process::findOnPath(manager.program)) installed.push_back(manager);
   }
   return installed;
 }
@@ -35,14 +35,15 @@ void openDirectoryIn(const std::string& directory, const std::optional<std::stri
   if (program) {
     const bool known = std::any_of(knownFileManagers().begin(), knownFileManagers().end(),
                                    [&](const auto& m) { return m.program == *program; });
-    if (!known) throw NativeErrorException("Unknown file manager '" + *program + "'");
-    if (!findOnPath(*program)) throw NativeErrorException(*program + " is not installed");
-    launchDetached({*program, directory});
+    if (!known) throw core::NativeErrorException("Unknown file manager '" + *program + "'");
+    if (!process::findOnPath(*program))
+      throw core::NativeErrorException(*program + " is not installed");
+    launches::launchDetached({*program, directory});
     return;
   }
   if (installed.empty())
-    throw NativeErrorException("No file manager is installed (xdg-open is missing)");
-  launchDetached({installed.front().program, directory});
+    throw core::NativeErrorException("No file manager is installed (xdg-open is missing)");
+  launches::launchDetached({installed.front().program, directory});
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sshfs

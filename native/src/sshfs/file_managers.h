@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace torvane::native {
+namespace torvane::native::sshfs {
 
 struct FileManager {
   std::string program;
@@ -20,4 +20,4 @@ std::vector<FileManager> installedFileManagers();
 // named. Throws NativeErrorException for an unknown or missing one.
 void openDirectoryIn(const std::string& directory, const std::optional<std::string>& program);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sshfs

@@ -9,7 +9,7 @@
 #include "native/src/logging/native_log.h"
 #include "native/src/process/process_runner.h"
 
-namespace torvane::native {
+namespace torvane::native::sshfs {
 namespace {
 
 namespace fs = std::filesystem;
@@ -27,9 +27,9 @@ Attempt unmountOnce(const std::string& program, const std::string& mountPoint, b
   std::vector<std::string> argv{program, "-u"};
   if (lazy) argv.push_back("-z");
   argv.push_back(mountPoint);
-  ProcessOptions options;
+  process::ProcessOptions options;
   options.timeout = std::chrono::seconds(30);
-  const auto result = runProcess(argv, options);
+  const auto result = process::runProcess(argv, options);
   if (result.succeeded()) return {true, false, {}};
   std::string said = result.errorOutput.empty() ? result.output : result.errorOutput;
   while (!said.empty() && (said.back() == '\n' || said.back() == ' ')) said.pop_back();
@@ -83,8 +83,8 @@ void sleepFor(std::chrono::milliseconds delay) {
 }  // namespace
 
 std::optional<std::string> fuseUnmountProgram() {
-  if (auto program = findOnPath("fusermount3")) return program;
-  return findOnPath("fusermount");
+  if (auto program = process::findOnPath("fusermount3")) return program;
+  return process::findOnPath("fusermount");
 }
 
 std::string holdersOf(const std::string& mountPoint) {
@@ -118,8 +118,8 @@ std::string fuseUnmount(const std::string& mountPoint, bool lazy, const UnmountR
   Attempt attempt = unmountOnce(*program, mountPoint, lazy);
   for (const auto delay : retry.waits) {
     if (attempt.done || !attempt.busy) break;
-    logInfo(mountPoint + " is busy: unmounting it again in " + std::to_string(delay.count()) +
-            " ms");
+    logging::logInfo(mountPoint + " is busy: unmounting it again in " +
+                     std::to_string(delay.count()) + " ms");
     (retry.wait ? retry.wait : sleepFor)(delay);
     attempt = unmountOnce(*program, mountPoint, lazy);
   }
@@ -131,4 +131,4 @@ std::string fuseUnmount(const std::string& mountPoint, bool lazy, const UnmountR
          ")";
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sshfs

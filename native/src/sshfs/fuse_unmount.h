@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace torvane::native {
+namespace torvane::native::sshfs {
 
 // fusermount3, or the older fusermount, on PATH.
 std::optional<std::string> fuseUnmountProgram();
@@ -34,4 +34,4 @@ std::string fuseUnmount(const std::string& mountPoint, bool lazy, const UnmountR
 // may look into has.
 std::string holdersOf(const std::string& mountPoint);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sshfs

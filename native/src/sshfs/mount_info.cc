@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace torvane::native {
+namespace torvane::native::sshfs {
 namespace {
 
 std::string unescaped(const std::string& field) {
@@ -64,4 +64,4 @@ bool anythingMountedAt(const std::string& mountPoint) {
   return false;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sshfs

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace torvane::native {
+namespace torvane::native::sshfs {
 
 struct MountInfoEntry {
   std::string mountPoint;
@@ -27,4 +27,4 @@ bool sshfsMountedAt(const std::string& mountPoint);
 // Whether anything is mounted on `mountPoint` right now.
 bool anythingMountedAt(const std::string& mountPoint);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sshfs

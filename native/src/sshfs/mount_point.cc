@@ -12,10 +12,10 @@
 #include "native/src/gcloud/cloud_names.h"
 #include "native/src/ssh_keys/user_home.h"
 
-namespace torvane::native {
+namespace torvane::native::sshfs {
 
 std::string defaultMountPoint(const std::string& instanceName, const std::string& remotePath) {
-  requireResourceName("instance name", instanceName);
+  gcloud::requireResourceName("instance name", instanceName);
   std::string segment = remotePath;
   while (!segment.empty() && segment.back() == '/') segment.pop_back();
   segment = segment.substr(segment.rfind('/') + 1);
@@ -28,7 +28,7 @@ std::string defaultMountPoint(const std::string& instanceName, const std::string
   if (segment == "." || segment == "..") segment.clear();
   std::string name = instanceName;
   if (!segment.empty()) name += "-" + segment;
-  return (userHome() / "gcp-mounts" / name).string();
+  return (ssh_keys::userHome() / "gcp-mounts" / name).string();
 }
 
 std::string freeMountPoint(const std::string& path,
@@ -64,4 +64,4 @@ std::string unusableMountPoint(const std::string& path) {
   return "";
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sshfs

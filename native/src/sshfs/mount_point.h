@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-namespace torvane::native {
+namespace torvane::native::sshfs {
 
 // ~/gcp-mounts/<instance>, with "-<last segment of remotePath>" added when there is one.
 std::string defaultMountPoint(const std::string& instanceName, const std::string& remotePath);
@@ -21,4 +21,4 @@ std::string normalMountPoint(const std::string& path);
 // until the unmount, so only an empty folder of the user's own is taken, and not a link to one.
 std::string unusableMountPoint(const std::string& path);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sshfs

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <vector>
 
-namespace torvane::native {
+namespace torvane::native::sshfs {
 namespace {
 
 constexpr std::string_view kPrefix = "torvane:";
@@ -53,4 +53,4 @@ std::optional<MountSource> parseMountSource(std::string_view text) {
       std::string(*user), std::string(rest)};
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sshfs

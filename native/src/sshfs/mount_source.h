@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace torvane::native {
+namespace torvane::native::sshfs {
 
 struct MountSource {
   std::string runTag;  // run_identity.h
@@ -29,4 +29,4 @@ std::string formatMountSource(const MountSource& source);
 // None for a source that is not one of ours.
 std::optional<MountSource> parseMountSource(std::string_view text);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sshfs

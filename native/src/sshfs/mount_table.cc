@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace torvane::native {
+namespace torvane::native::sshfs {
 
 MountTable& MountTable::shared() {
   static auto* table = new MountTable();
@@ -52,4 +52,4 @@ std::vector<SshfsMount> MountTable::all() {
   return mounts_;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sshfs

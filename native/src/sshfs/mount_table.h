@@ -8,7 +8,7 @@
 
 #include "torvane/schema/records.h"
 
-namespace torvane::native {
+namespace torvane::native::sshfs {
 
 class MountTable {
  public:
@@ -32,4 +32,4 @@ class MountTable {
   unsigned nextId_ = 1;
 };
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sshfs

@@ -3,7 +3,7 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/ssh_keys/login_name.h"
 
-namespace torvane::native {
+namespace torvane::native::sshfs {
 namespace {
 
 // Keepalive interval when the options carry none that makes sense.
@@ -19,8 +19,8 @@ bool hasControlCharacter(const std::string& text) {
 
 void requirePath(const std::string& what, const std::string& path) {
   if (path.empty() || path.front() != '/' || hasControlCharacter(path)) {
-    throw NativeErrorException("Invalid " + what + " '" + path +
-                               "': an absolute path without control characters is needed");
+    throw core::NativeErrorException("Invalid " + what + " '" + path +
+                                     "': an absolute path without control characters is needed");
   }
 }
 
@@ -41,10 +41,10 @@ std::string hostPart(const std::string& address) {
 }  // namespace
 
 void requireSshfsValues(const SshfsCommand& command) {
-  requireLoginName(command.user);
+  ssh_keys::requireLoginName(command.user);
   requirePath("remote path", command.remotePath);
   requirePath("local path", command.localPath);
-  if (command.port == 0) throw NativeErrorException("Invalid tunnel port 0");
+  if (command.port == 0) throw core::NativeErrorException("Invalid tunnel port 0");
 }
 
 std::vector<std::string> sshfsArguments(const SshfsCommand& command) {
@@ -98,4 +98,4 @@ std::vector<std::string> sshfsArguments(const SshfsCommand& command) {
   return argv;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sshfs

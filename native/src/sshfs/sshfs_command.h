@@ -7,7 +7,7 @@
 
 #include "torvane/schema/records.h"
 
-namespace torvane::native {
+namespace torvane::native::sshfs {
 
 struct SshfsCommand {
   std::string program;  // the sshfs executable
@@ -30,4 +30,4 @@ void requireSshfsValues(const SshfsCommand& command);
 
 std::vector<std::string> sshfsArguments(const SshfsCommand& command);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sshfs

@@ -26,7 +26,7 @@
 
 namespace fs = std::filesystem;
 
-namespace torvane::native {
+namespace torvane::native::sshfs {
 namespace {
 
 constexpr auto kMountLimit = std::chrono::seconds(60);
@@ -35,7 +35,7 @@ constexpr auto kMountLimit = std::chrono::seconds(60);
 void unmountAllAtShutdown() {
   static std::once_flag once;
   std::call_once(once, [] {
-    onShutdown([] {
+    core::onShutdown([] {
       for (const auto& mount : MountTable::shared().all()) unmountSshfs(mount.localPath, true);
     });
   });
@@ -44,21 +44,21 @@ void unmountAllAtShutdown() {
 std::string prepareMountPoint(const std::string& localPath) {
   const std::string mountPoint = normalMountPoint(localPath);
   if (MountTable::shared().findByLocalPath(mountPoint)) {
-    throw NativeErrorException(mountPoint + " is already mounted");
+    throw core::NativeErrorException(mountPoint + " is already mounted");
   }
   if (anythingMountedAt(mountPoint)) {
-    throw NativeErrorException("Something else is already mounted on " + mountPoint);
+    throw core::NativeErrorException("Something else is already mounted on " + mountPoint);
   }
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(mountPoint, ec))) {
     fs::create_directories(mountPoint, ec);
     if (ec) {
-      throw NativeErrorException("Cannot create the mount point " + mountPoint + ": " +
-                                 ec.message());
+      throw core::NativeErrorException("Cannot create the mount point " + mountPoint + ": " +
+                                       ec.message());
     }
   }
   if (const std::string problem = unusableMountPoint(mountPoint); !problem.empty()) {
-    throw NativeErrorException("Cannot mount on " + mountPoint + ": " + problem);
+    throw core::NativeErrorException("Cannot mount on " + mountPoint + ": " + problem);
   }
   return mountPoint;
 }
@@ -66,7 +66,7 @@ std::string prepareMountPoint(const std::string& localPath) {
 // A mount answers only errors once its tunnel has ended: no tunnel of this process to its VM's
 // port 22 listens on its port (a killed run's tunnels ended with it).
 bool tunnelEnded(const SshfsMount& mount) {
-  const auto tunnel = tunnelOwnerOfLocalPort(mount.tunnelPort);
+  const auto tunnel = tunnels::tunnelOwnerOfLocalPort(mount.tunnelPort);
   return !tunnel || tunnel->projectId != mount.projectId || tunnel->zone != mount.zone ||
          tunnel->instanceName != mount.instanceName || tunnel->remotePort != 22;
 }
@@ -85,7 +85,8 @@ bool hasOption(const std::string& options, const std::string& wanted) {
 std::optional<SshfsMount> leftoverMount(const MountInfoEntry& entry) {
   if (entry.fsType != "fuse.sshfs") return std::nullopt;
   const auto source = parseMountSource(entry.source);
-  if (!source || source->runTag == thisRunTag() || runIsAlive(source->runTag)) return std::nullopt;
+  if (!source || source->runTag == ownership::thisRunTag() || ownership::runIsAlive(source->runTag))
+    return std::nullopt;
   // Another user's mount is not ours to release, whatever its name says.
   if (!hasOption(entry.superOptions, "user_id=" + std::to_string(::getuid()))) return std::nullopt;
   SshfsMount mount;
@@ -103,53 +104,55 @@ std::optional<SshfsMount> leftoverMount(const MountInfoEntry& entry) {
 }
 
 SshfsMount mount(const SshfsMountRequest& request) {
-  requireProjectId(request.projectId);
-  requireZone(request.zone);
-  requireResourceName("instance name", request.instanceName);
-  const auto sshfs = findOnPath("sshfs");
-  if (!sshfs) throw NativeErrorException("sshfs is not installed (install the sshfs package)");
-  SshfsCommand command{*sshfs,
-                       request.username,
-                       {},
-                       request.tunnelPort,
-                       request.remotePath,
-                       request.localPath,
-                       request.options,
-                       userKeyFile().string(),
-                       pinnedHostKeysFile().string(),
-                       hostKeyAlias(request.projectId, request.zone, request.instanceName),
-                       // Named after the user the login takes, known once the key is authorised.
-                       {}};
+  gcloud::requireProjectId(request.projectId);
+  gcloud::requireZone(request.zone);
+  gcloud::requireResourceName("instance name", request.instanceName);
+  const auto sshfs = process::findOnPath("sshfs");
+  if (!sshfs)
+    throw core::NativeErrorException("sshfs is not installed (install the sshfs package)");
+  SshfsCommand command{
+      *sshfs,
+      request.username,
+      {},
+      request.tunnelPort,
+      request.remotePath,
+      request.localPath,
+      request.options,
+      ssh_keys::userKeyFile().string(),
+      host_keys::pinnedHostKeysFile().string(),
+      host_keys::hostKeyAlias(request.projectId, request.zone, request.instanceName),
+      // Named after the user the login takes, known once the key is authorised.
+      {}};
   requireSshfsValues(command);
-  const TunnelOwner tunnel =
-      sshTunnelOf(request.projectId, request.zone, request.instanceName, request.tunnelPort);
+  const tunnels::TunnelOwner tunnel = tunnels::sshTunnelOf(
+      request.projectId, request.zone, request.instanceName, request.tunnelPort);
   command.address = tunnel.loopbackAddress;
   // One SFTP connection first: it authorises the key, pins the host key on first use (sshfs then
   // checks against the pin) and reports a refused login or a changed host key clearly. sshfs logs
   // in as it did, under the name OS Login may know the account by instead.
-  command.user = SftpConnectionPool::shared().acquire(tunnel, request.username).user();
-  command.source =
-      formatMountSource({thisRunTag(), request.projectId, request.zone, request.instanceName,
-                         request.tunnelPort, command.user, request.remotePath});
+  command.user = sftp::SftpConnectionPool::shared().acquire(tunnel, request.username).user();
+  command.source = formatMountSource({ownership::thisRunTag(), request.projectId, request.zone,
+                                      request.instanceName, request.tunnelPort, command.user,
+                                      request.remotePath});
   command.localPath = prepareMountPoint(request.localPath);
 
-  ProcessOptions options;
+  process::ProcessOptions options;
   options.timeout = kMountLimit;
-  logInfo("Mounting " + request.remotePath + " of " + request.instanceName + " on " +
-          command.localPath);
-  const auto result = runProcess(sshfsArguments(command), options);
+  logging::logInfo("Mounting " + request.remotePath + " of " + request.instanceName + " on " +
+                   command.localPath);
+  const auto result = process::runProcess(sshfsArguments(command), options);
   if (!result.succeeded()) {
     if (sshfsMountedAt(command.localPath)) fuseUnmount(command.localPath, true);
     const std::string said =
-        trimmed(result.errorOutput.empty() ? result.output : result.errorOutput);
-    throw NativeErrorException("sshfs could not mount " + request.remotePath + ": " +
-                               (result.timedOut ? "it did not finish in time"
-                                : said.empty()  ? "it " + result.endDescription()
-                                                : said));
+        text::trimmed(result.errorOutput.empty() ? result.output : result.errorOutput);
+    throw core::NativeErrorException("sshfs could not mount " + request.remotePath + ": " +
+                                     (result.timedOut ? "it did not finish in time"
+                                      : said.empty()  ? "it " + result.endDescription()
+                                                      : said));
   }
   if (!sshfsMountedAt(command.localPath)) {
-    throw NativeErrorException("sshfs ended without mounting " + request.remotePath + " on " +
-                               command.localPath);
+    throw core::NativeErrorException("sshfs ended without mounting " + request.remotePath + " on " +
+                                     command.localPath);
   }
   SshfsMount mounted;
   mounted.projectId = request.projectId;
@@ -174,7 +177,8 @@ void adoptLeftoverMounts() {
   for (const auto& entry : currentMounts()) {
     const auto leftover = leftoverMount(entry);
     if (!leftover || !MountTable::shared().addUnlessHeld(*leftover)) continue;
-    logInfo("Took over the SSHFS mount on " + leftover->localPath + " that an ended run left");
+    logging::logInfo("Took over the SSHFS mount on " + leftover->localPath +
+                     " that an ended run left");
     unmountAllAtShutdown();
   }
 }
@@ -185,7 +189,7 @@ MountResult mountSshfs(const SshfsMountRequest& request) {
     const SshfsMount mounted = mount(request);
     return MountResult{true, mounted, std::nullopt, mounted.localPath};
   } catch (const std::exception& e) {
-    logWarning(std::string("SSHFS mount failed: ") + e.what());
+    logging::logWarning(std::string("SSHFS mount failed: ") + e.what());
     return MountResult{false, std::nullopt, std::string(e.what()), request.localPath};
   }
 }
@@ -205,7 +209,7 @@ UnmountResult unmountSshfs(const std::string& mountPoint, bool lazy) {
     }
   }
   MountTable::shared().removeByLocalPath(normal);
-  logInfo("Unmounted " + normal);
+  logging::logInfo("Unmounted " + normal);
   return UnmountResult{true, std::nullopt, mountPoint};
 }
 
@@ -217,11 +221,11 @@ std::vector<SshfsMount> refreshSshfsMounts() {
       mount.stale = tunnelEnded(mount);
       current.push_back(mount);
     } else {
-      logInfo("The SSHFS mount on " + mount.localPath + " is gone");
+      logging::logInfo("The SSHFS mount on " + mount.localPath + " is gone");
       MountTable::shared().removeByLocalPath(mount.localPath);
     }
   }
   return current;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sshfs

@@ -7,7 +7,7 @@
 
 #include "torvane/schema/records.h"
 
-namespace torvane::native {
+namespace torvane::native::sshfs {
 
 struct SshfsMountRequest {
   std::string projectId;
@@ -33,4 +33,4 @@ UnmountResult unmountSshfs(const std::string& mountPoint, bool lazy);
 // whose tunnel has ended are marked stale.
 std::vector<SshfsMount> refreshSshfsMounts();
 
-}  // namespace torvane::native
+}  // namespace torvane::native::sshfs

@@ -11,41 +11,42 @@ namespace torvane::native::ops {
 
 std::string getDefaultSshfsMountPoint(const std::string& instanceName,
                                       const std::string& remotePath) {
-  adoptLeftoverMounts();
-  return freeMountPoint(defaultMountPoint(instanceName, remotePath), [](const std::string& path) {
-    return MountTable::shared().findByLocalPath(path) || anythingMountedAt(path);
-  });
+  sshfs::adoptLeftoverMounts();
+  return sshfs::freeMountPoint(
+      sshfs::defaultMountPoint(instanceName, remotePath), [](const std::string& path) {
+        return sshfs::MountTable::shared().findByLocalPath(path) || sshfs::anythingMountedAt(path);
+      });
 }
 
 MountResult sshfsMount(const std::string& projectId, const std::string& zone,
                        const std::string& instanceName, const std::string& username,
                        const std::string& remotePath, const std::string& localPath,
                        uint16_t tunnelPort, const SshfsMountOptions& options) {
-  return mountSshfs(
+  return sshfs::mountSshfs(
       {projectId, zone, instanceName, username, remotePath, localPath, tunnelPort, options});
 }
 
 UnmountResult sshfsUnmount(const std::string& mountPoint) {
-  return unmountSshfs(mountPoint, false);
+  return sshfs::unmountSshfs(mountPoint, false);
 }
 
 wire::List<UnmountResult> sshfsUnmountAll() {
-  adoptLeftoverMounts();
+  sshfs::adoptLeftoverMounts();
   std::vector<UnmountResult> results;
-  for (const auto& mount : MountTable::shared().all()) {
+  for (const auto& mount : sshfs::MountTable::shared().all()) {
     // What this run mounted: a mount an ended run left is ended only when asked for by itself.
-    if (!mount.adopted) results.push_back(unmountSshfs(mount.localPath, false));
+    if (!mount.adopted) results.push_back(sshfs::unmountSshfs(mount.localPath, false));
   }
   return wire::makeList(std::move(results));
 }
 
 wire::List<SshfsMount> refreshSshfsMountStatus() {
-  return wire::makeList(refreshSshfsMounts());
+  return wire::makeList(sshfs::refreshSshfsMounts());
 }
 
 wire::List<FileManagerInfo> getAvailableFileManagers() {
   std::vector<FileManagerInfo> managers;
-  for (const auto& manager : installedFileManagers()) {
+  for (const auto& manager : sshfs::installedFileManagers()) {
     managers.push_back(FileManagerInfo{manager.program, manager.label, manager.systemDefault});
   }
   return wire::makeList(std::move(managers));
@@ -53,9 +54,9 @@ wire::List<FileManagerInfo> getAvailableFileManagers() {
 
 void openSshfsMountInFileManager(const std::string& mountId,
                                  const std::optional<std::string>& fileManager) {
-  const auto mount = MountTable::shared().findById(mountId);
-  if (!mount) throw NativeErrorException("Unknown SSHFS mount '" + mountId + "'");
-  openDirectoryIn(mount->localPath, fileManager);
+  const auto mount = sshfs::MountTable::shared().findById(mountId);
+  if (!mount) throw core::NativeErrorException("Unknown SSHFS mount '" + mountId + "'");
+  sshfs::openDirectoryIn(mount->localPath, fileManager);
 }
 
 }  // namespace torvane::native::ops

@@ -33,11 +33,11 @@ std::string fuseDeviceProblem() {
 SshfsStatus getSshfsStatus() {
   SshfsStatus status;
   std::vector<std::string> messages;
-  const auto sshfs = findOnPath("sshfs");
+  const auto sshfs = process::findOnPath("sshfs");
   if (!sshfs) messages.push_back("sshfs is not installed (install the sshfs package)");
   const std::string fuseProblem = fuseDeviceProblem();
   if (!fuseProblem.empty()) messages.push_back(fuseProblem);
-  const auto unmounter = fuseUnmountProgram();
+  const auto unmounter = sshfs::fuseUnmountProgram();
   if (!unmounter) messages.push_back("fusermount3 is not installed (install the fuse3 package)");
   status.available = sshfs.has_value();
   status.canMount() = fuseProblem.empty() && unmounter.has_value();

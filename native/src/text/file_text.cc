@@ -5,7 +5,7 @@
 
 #include "native/src/text/utf8.h"
 
-namespace torvane::native {
+namespace torvane::native::text {
 namespace {
 
 struct Range {
@@ -103,4 +103,4 @@ std::string markdownText(std::string_view text) {
   return out;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::text

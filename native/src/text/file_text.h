@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace torvane::native {
+namespace torvane::native::text {
 
 // A text of lines (a log entry, a command): line breaks and tabs stay, "\r\n" ends a line as "\n".
 std::string fileLines(std::string_view text);
@@ -19,4 +19,4 @@ std::string fileLines(std::string_view text);
 // backslash-escaped: no heading, list, link, emphasis, code or HTML of its own.
 std::string markdownText(std::string_view text);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::text

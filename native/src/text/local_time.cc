@@ -2,7 +2,7 @@
 
 #include <ctime>
 
-namespace torvane::native {
+namespace torvane::native::text {
 
 std::string localTimeNow(const char* format) {
   const std::time_t now = std::time(nullptr);
@@ -13,4 +13,4 @@ std::string localTimeNow(const char* format) {
   return std::string(text, length);
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::text

@@ -3,9 +3,9 @@
 
 #include <string>
 
-namespace torvane::native {
+namespace torvane::native::text {
 
 // The local time now, written with the strftime `format`, such as "%Y-%m-%dT%H:%M:%S".
 std::string localTimeNow(const char* format);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::text

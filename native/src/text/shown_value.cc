@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace torvane::native {
+namespace torvane::native::text {
 
 std::string shownValue(std::string_view value, size_t longest) {
   if (value.size() <= longest) return std::string(value);
@@ -11,4 +11,4 @@ std::string shownValue(std::string_view value, size_t longest) {
   return std::string(value.substr(0, cut)) + "…";
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::text

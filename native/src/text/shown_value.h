@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-namespace torvane::native {
+namespace torvane::native::text {
 
 // `value` itself when it has at most `longest` bytes, else its beginning (not cut inside a UTF-8
 // sequence) followed by "…".
 std::string shownValue(std::string_view value, size_t longest = 80);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::text

@@ -1,6 +1,6 @@
 #include "native/src/text/trimmed.h"
 
-namespace torvane::native {
+namespace torvane::native::text {
 
 std::string trimmed(std::string_view text) {
   constexpr std::string_view kBlanks = " \t\r\n";
@@ -10,4 +10,4 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(first, last - first + 1));
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::text

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace torvane::native {
+namespace torvane::native::text {
 
 // `text` without the spaces, tabs and line ends at either end.
 std::string trimmed(std::string_view text);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::text

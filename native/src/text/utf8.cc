@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace torvane::native {
+namespace torvane::native::text {
 
 size_t utf8SequenceLength(std::string_view text, size_t at) {
   const auto byte = [&](size_t i) {
@@ -39,4 +39,4 @@ char32_t utf8CodePoint(std::string_view text, size_t at, size_t length) {
   return code;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::text

@@ -10,7 +10,7 @@
 #include <set>
 #include <sstream>
 
-namespace torvane::native {
+namespace torvane::native::tunnels {
 namespace {
 
 constexpr char kListenState[] = "0A";
@@ -119,4 +119,4 @@ bool listensOn(const std::string& address, uint16_t port) {
   return false;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::tunnels

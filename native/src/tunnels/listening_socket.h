@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace torvane::native {
+namespace torvane::native::tunnels {
 
 // Whether a socket listens on `port` of `address` (a numeric loopback address) or of every
 // address of its family.
@@ -20,4 +20,4 @@ bool listensOn(const std::string& address, uint16_t port);
 // can of the two and says nothing of the other, which another program may hold.
 std::optional<std::string> loopbackListenerOfGroup(pid_t processGroup, uint16_t port);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::tunnels

@@ -12,7 +12,7 @@
 #include <cstring>
 #include <thread>
 
-namespace torvane::native {
+namespace torvane::native::tunnels {
 namespace {
 
 // A tunnel that takes longer than this to accept is as good as dead for a client.
@@ -116,4 +116,4 @@ bool acceptsConnection(const std::string& address, uint16_t port) {
   return true;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::tunnels

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace torvane::native {
+namespace torvane::native::tunnels {
 
 // Whether `port` accepts a connection on `address` (a numeric loopback address).
 bool acceptsConnection(const std::string& address, uint16_t port);
@@ -25,4 +25,4 @@ using FirstByteTiming = std::shared_future<std::optional<std::chrono::microsecon
 std::optional<FirstByteTiming> timeFirstByte(const std::string& address, uint16_t port,
                                              int limitMs);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::tunnels

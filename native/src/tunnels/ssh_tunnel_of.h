@@ -6,11 +6,11 @@
 
 #include "native/src/tunnels/tunnel_owner.h"
 
-namespace torvane::native {
+namespace torvane::native::tunnels {
 
 // Throws NativeErrorException when no tunnel of this process listens on `localPort`, or when
 // the one that does leads elsewhere.
 TunnelOwner sshTunnelOf(const std::string& projectId, const std::string& zone,
                         const std::string& instanceName, uint16_t localPort);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::tunnels

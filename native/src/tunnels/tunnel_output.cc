@@ -9,7 +9,7 @@
 
 #include "native/src/text/trimmed.h"
 
-namespace torvane::native {
+namespace torvane::native::tunnels {
 namespace {
 
 struct KindRule {
@@ -135,14 +135,14 @@ std::string tunnelFailureText(std::string_view output) {
     if (!kept.empty()) kept += '\n';
     kept += *line;
   }
-  return trimmed(kept);
+  return text::trimmed(kept);
 }
 
 std::string tunnelEndReason(std::string_view output) {
   std::string reason;
   std::istringstream in{tunnelFailureText(output)};
   for (std::string line; std::getline(in, line);) {
-    const std::string part = trimmed(line);
+    const std::string part = text::trimmed(line);
     if (part.empty()) continue;
     if (!reason.empty()) reason += ' ';
     reason += part;
@@ -150,4 +150,4 @@ std::string tunnelEndReason(std::string_view output) {
   return reason;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::tunnels

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace torvane::native {
+namespace torvane::native::tunnels {
 
 // The port N of a "Listening on port [N]." line.
 std::optional<uint16_t> listeningPortIn(std::string_view line);
@@ -23,4 +23,4 @@ std::string tunnelFailureText(std::string_view output);
 // tunnelFailureText on one line: why a tunnel that ran has ended, as far as the CLI said.
 std::string tunnelEndReason(std::string_view output);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::tunnels

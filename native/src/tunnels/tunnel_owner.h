@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace torvane::native {
+namespace torvane::native::tunnels {
 
 struct TunnelOwner {
   std::string projectId;
@@ -23,4 +23,4 @@ struct TunnelOwner {
 // The tunnel of this process that listens on `localPort`, if any.
 std::optional<TunnelOwner> tunnelOwnerOfLocalPort(uint16_t localPort);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::tunnels

@@ -14,7 +14,7 @@
 #include "native/src/process/child_launch.h"
 #include "native/src/tunnels/tunnel_output.h"
 
-namespace torvane::native {
+namespace torvane::native::tunnels {
 namespace {
 
 // Enough for the CLI's last error message; older chatter is dropped.
@@ -57,9 +57,9 @@ void TunnelProcess::run(std::vector<std::string> argv, std::vector<std::string> 
   std::string launchError;
   if (::pipe2(out, O_CLOEXEC) == 0 && ::pipe2(err, O_CLOEXEC) == 0) {
     try {
-      pid = launchChild(argv[0], argv, environment, {-1, out[1], err[1]},
-                        ChildTies::ownGroupDiesWithUs);
-    } catch (const ChildLaunchError& e) {
+      pid = process::launchChild(argv[0], argv, environment, {-1, out[1], err[1]},
+                                 process::ChildTies::ownGroupDiesWithUs);
+    } catch (const process::ChildLaunchError& e) {
       launchError = e.what();
     }
   } else {
@@ -233,4 +233,4 @@ std::string TunnelProcess::exitDescription() const {
   return "ended";
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::tunnels

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace torvane::native {
+namespace torvane::native::tunnels {
 
 class TunnelProcess {
  public:
@@ -71,4 +71,4 @@ class TunnelProcess {
   std::string output_;
 };
 
-}  // namespace torvane::native
+}  // namespace torvane::native::tunnels

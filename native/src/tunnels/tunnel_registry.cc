@@ -15,7 +15,7 @@
 #include "native/src/tunnels/loopback_probe.h"
 #include "native/src/tunnels/tunnel_output.h"
 
-namespace torvane::native {
+namespace torvane::native::tunnels {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -35,7 +35,7 @@ constexpr int kFirstByteLimitMs = 10000;
 std::atomic<uint64_t> nextGeneration{1};
 
 [[noreturn]] void fail(const std::string& kind, const std::string& message) {
-  throw TunnelFailureException(TunnelFailure{kind, message});
+  throw core::TunnelFailureException(TunnelFailure{kind, message});
 }
 
 // The relay refuses a VM that is not running as it refuses a port that a firewall closes; only
@@ -47,13 +47,14 @@ bool mayHideAStoppedVm(const std::string& kind) {
 std::optional<std::string> instanceStatus(const std::string& projectId, const std::string& zone,
                                           const std::string& instanceName) {
   try {
-    const auto instance = gcloudJson({"compute", "instances", "describe", instanceName,
-                                      "--zone=" + zone, "--project=" + projectId},
-                                     kStatusLimit);
-    const auto status = textOr(instance, "status");
+    const auto instance = gcloud::gcloudJson({"compute", "instances", "describe", instanceName,
+                                              "--zone=" + zone, "--project=" + projectId},
+                                             kStatusLimit);
+    const auto status = gcloud::textOr(instance, "status");
     return status.empty() ? std::nullopt : std::optional(status);
-  } catch (const NativeErrorException& e) {
-    logWarning(std::string("The status of ") + instanceName + " could not be read: " + e.what());
+  } catch (const core::NativeErrorException& e) {
+    logging::logWarning(std::string("The status of ") + instanceName +
+                        " could not be read: " + e.what());
     return std::nullopt;
   }
 }
@@ -85,7 +86,7 @@ std::string keyText(const TunnelRegistry::Key& key) {
 void installExitHandlers() {
   static std::once_flag once;
   std::call_once(once, [] {
-    onShutdown([] { TunnelRegistry::shared().stopAll(); });
+    core::onShutdown([] { TunnelRegistry::shared().stopAll(); });
     std::atexit([] { TunnelRegistry::shared().stopAll(); });
   });
 }
@@ -142,10 +143,10 @@ std::optional<std::string> TunnelRegistry::deathReason(const Tunnel& tunnel) {
 
 uint16_t TunnelRegistry::start(const Key& key) {
   try {
-    requireProjectId(key.projectId);
-    requireZone(key.zone);
-    requireResourceName("instance name", key.instanceName);
-  } catch (const NativeErrorException& e) {
+    gcloud::requireProjectId(key.projectId);
+    gcloud::requireZone(key.zone);
+    gcloud::requireResourceName("instance name", key.instanceName);
+  } catch (const core::NativeErrorException& e) {
     // No instance can carry a name the cloud refuses.
     fail("instance_not_found", e.what());
   }
@@ -156,11 +157,11 @@ uint16_t TunnelRegistry::start(const Key& key) {
   std::lock_guard guard(*keyLock);
   if (const auto existing = find(key)) {
     if (!deathReason(*existing)) {
-      logInfo("Reusing the open tunnel to " + keyText(key) + " on local port " +
-              std::to_string(existing->owner.localPort));
+      logging::logInfo("Reusing the open tunnel to " + keyText(key) + " on local port " +
+                       std::to_string(existing->owner.localPort));
       return existing->owner.localPort;
     }
-    logInfo("Replacing the dead tunnel to " + keyText(key));
+    logging::logInfo("Replacing the dead tunnel to " + keyText(key));
     existing->process->stop(kStopGrace);
     remove(key, existing);
   }
@@ -174,7 +175,7 @@ uint16_t TunnelRegistry::start(const Key& key) {
 
 std::shared_ptr<TunnelRegistry::Tunnel> TunnelRegistry::launch(const Key& key) {
   const auto& [projectId, zone, instanceName, remotePort] = key;
-  const auto gcloud = findOnPath("gcloud");
+  const auto gcloud = process::findOnPath("gcloud");
   if (!gcloud) fail("gcloud_not_found", "The Google Cloud CLI (gcloud) was not found on PATH");
   std::vector<std::string> argv{*gcloud,
                                 "compute",
@@ -187,9 +188,9 @@ std::shared_ptr<TunnelRegistry::Tunnel> TunnelRegistry::launch(const Key& key) {
                                 "--quiet"};
   // Unbuffered, so that the CLI's "Listening on port" line reaches the pipe when it is printed.
   auto environment =
-      environmentWith({{"CLOUDSDK_CORE_DISABLE_PROMPTS", "1"}, {"PYTHONUNBUFFERED", "1"}});
+      process::environmentWith({{"CLOUDSDK_CORE_DISABLE_PROMPTS", "1"}, {"PYTHONUNBUFFERED", "1"}});
   const std::string name = keyText(key);
-  logInfo("Starting the IAP tunnel to " + name);
+  logging::logInfo("Starting the IAP tunnel to " + name);
 
   const auto deadline = Clock::now() + kStartLimit;
   auto tunnel = std::make_shared<Tunnel>();
@@ -199,8 +200,8 @@ std::shared_ptr<TunnelRegistry::Tunnel> TunnelRegistry::launch(const Key& key) {
     const bool ended = !tunnel->process->running();
     tunnel->process->stop(kStopGrace);
     const std::string said = tunnelFailureText(tunnel->process->output());
-    logWarning("The tunnel to " + name +
-               " did not start: " + (said.empty() ? "(no output)" : said));
+    logging::logWarning("The tunnel to " + name +
+                        " did not start: " + (said.empty() ? "(no output)" : said));
     if (ended) {
       failStart(projectId, zone, instanceName, tunnelFailureKind(said),
                 said.empty() ? "gcloud ended (" + tunnel->process->exitDescription() +
@@ -238,7 +239,8 @@ std::shared_ptr<TunnelRegistry::Tunnel> TunnelRegistry::launch(const Key& key) {
   tunnel->owner = TunnelOwner{
       projectId, zone, instanceName, remotePort, *port, *address, nextGeneration.fetch_add(1)};
   tunnel->firstTiming = std::move(timing);
-  logInfo("The tunnel to " + name + " listens on " + *address + " port " + std::to_string(*port));
+  logging::logInfo("The tunnel to " + name + " listens on " + *address + " port " +
+                   std::to_string(*port));
   return tunnel;
 }
 
@@ -247,12 +249,12 @@ void TunnelRegistry::stop(const Key& key) {
   std::lock_guard guard(*keyLock);
   const auto tunnel = find(key);
   if (!tunnel) {
-    logInfo("No tunnel to " + keyText(key) + " to stop");
+    logging::logInfo("No tunnel to " + keyText(key) + " to stop");
     return;
   }
   tunnel->process->stop(kStopGrace);
   remove(key, tunnel);
-  logInfo("Stopped the tunnel to " + keyText(key));
+  logging::logInfo("Stopped the tunnel to " + keyText(key));
 }
 
 bool TunnelRegistry::healthy(const Key& key) {
@@ -266,12 +268,12 @@ bool TunnelRegistry::healthy(const Key& key) {
 uint64_t TunnelRegistry::latencyMs(const Key& key) {
   const std::string name = keyText(key);
   const auto tunnel = find(key);
-  if (!tunnel) throw NativeErrorException("No tunnel to " + name + " is open");
+  if (!tunnel) throw core::NativeErrorException("No tunnel to " + name + " is open");
   if (!tunnel->process->running())
-    throw NativeErrorException("The tunnel to " + name + " has ended");
+    throw core::NativeErrorException("The tunnel to " + name + " has ended");
   if (tunnel->silent) {
-    throw NativeErrorException("The server behind the tunnel to " + name +
-                               " does not speak first, so no round trip can be timed");
+    throw core::NativeErrorException("The server behind the tunnel to " + name +
+                                     " does not speak first, so no round trip can be timed");
   }
   std::optional<FirstByteTiming> started;
   {
@@ -283,19 +285,19 @@ uint64_t TunnelRegistry::latencyMs(const Key& key) {
                                                     tunnel->owner.localPort, kFirstByteLimitMs);
   if (!duration) {
     if (tunnel->spoke) {
-      throw NativeErrorException("The server behind the tunnel to " + name +
-                                 " did not answer within " +
-                                 std::to_string(kFirstByteLimitMs / 1000) + " s");
+      throw core::NativeErrorException("The server behind the tunnel to " + name +
+                                       " did not answer within " +
+                                       std::to_string(kFirstByteLimitMs / 1000) + " s");
     }
     if (acceptsConnection(tunnel->owner.loopbackAddress, tunnel->owner.localPort)) {
       tunnel->silent = true;
-      throw NativeErrorException(
+      throw core::NativeErrorException(
           "The server behind the tunnel to " + name + " sent nothing within " +
           std::to_string(kFirstByteLimitMs / 1000) + " s, so no round trip can be timed");
     }
-    throw NativeErrorException("The tunnel to " + name +
-                               " does not accept connections on local port " +
-                               std::to_string(tunnel->owner.localPort));
+    throw core::NativeErrorException("The tunnel to " + name +
+                                     " does not accept connections on local port " +
+                                     std::to_string(tunnel->owner.localPort));
   }
   tunnel->spoke = true;
   return static_cast<uint64_t>((duration->count() + 500) / 1000);
@@ -321,7 +323,7 @@ std::vector<std::string> TunnelRegistry::removeDead() {
     const auto& owner = tunnel->owner;
     removed.push_back(portText(key) + " (project " + owner.projectId + ", zone " + owner.zone +
                       ", local port " + std::to_string(owner.localPort) + "): " + *reason);
-    logInfo("Removed the dead tunnel " + removed.back());
+    logging::logInfo("Removed the dead tunnel " + removed.back());
   }
   return removed;
 }
@@ -345,4 +347,4 @@ void TunnelRegistry::stopAll() {
   for (const auto& [key, tunnel] : all) tunnel->process->finishStop(deadline);
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::tunnels

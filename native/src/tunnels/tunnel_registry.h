@@ -17,7 +17,7 @@
 #include "native/src/tunnels/tunnel_owner.h"
 #include "native/src/tunnels/tunnel_process.h"
 
-namespace torvane::native {
+namespace torvane::native::tunnels {
 
 class TunnelRegistry {
  public:
@@ -74,4 +74,4 @@ class TunnelRegistry {
   std::map<Key, std::shared_ptr<Tunnel>> tunnels_;
 };
 
-}  // namespace torvane::native
+}  // namespace torvane::native::tunnels

@@ -4,7 +4,7 @@
 
 #include "native/src/gcloud/json_fields.h"
 
-namespace torvane::native {
+namespace torvane::native::windows_credentials {
 
 std::string credentialToJson(const WindowsCredential& credential) {
   nlohmann::json json{{"username", credential.username},
@@ -20,19 +20,19 @@ std::string credentialToJson(const WindowsCredential& credential) {
 std::optional<WindowsCredential> credentialFromJson(const std::string& text) {
   const auto json = nlohmann::json::parse(text, nullptr, false);
   if (!json.is_object()) return std::nullopt;
-  const auto username = optionalText(json, "username");
-  const auto password = optionalText(json, "password");
-  const auto instance = optionalText(json, "instanceName");
-  const auto project = optionalText(json, "projectId");
-  const auto zone = optionalText(json, "zone");
+  const auto username = gcloud::optionalText(json, "username");
+  const auto password = gcloud::optionalText(json, "password");
+  const auto instance = gcloud::optionalText(json, "instanceName");
+  const auto project = gcloud::optionalText(json, "projectId");
+  const auto zone = gcloud::optionalText(json, "zone");
   if (!username || !password || !instance || !project || !zone) return std::nullopt;
   return WindowsCredential{*username,
                            *password,
                            *instance,
                            *project,
                            *zone,
-                           textOr(json, "createdAt"),
-                           optionalText(json, "email")};
+                           gcloud::textOr(json, "createdAt"),
+                           gcloud::optionalText(json, "email")};
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::windows_credentials

@@ -6,11 +6,11 @@
 
 #include "torvane/schema/records.h"
 
-namespace torvane::native {
+namespace torvane::native::windows_credentials {
 
 std::string credentialToJson(const WindowsCredential& credential);
 
 // None when the text is not a credential (an item written by something else).
 std::optional<WindowsCredential> credentialFromJson(const std::string& text);
 
-}  // namespace torvane::native
+}  // namespace torvane::native::windows_credentials

@@ -14,7 +14,7 @@
 #include "native/src/logging/native_log.h"
 #include "native/src/windows_credentials/credential_json.h"
 
-namespace torvane::native {
+namespace torvane::native::windows_credentials {
 namespace {
 
 // An unlock prompt waits for the user; a keyring that never answers must not hold the reply.
@@ -112,7 +112,7 @@ class KeyringDeadline {
   std::string text = std::string("The desktop keyring is not available (") + action +
                      "): " + (error != nullptr ? error->message : "unknown error");
   if (error != nullptr) g_error_free(error);
-  throw NativeErrorException(text);
+  throw core::NativeErrorException(text);
 }
 
 bool busAnswersTrue(GDBusConnection* bus, const char* method, GVariant* arguments,
@@ -153,7 +153,7 @@ void requireSecretServiceOnBus(const KeyringDeadline& deadline) {
                      });
   g_object_unref(bus);
   if (!startable) {
-    throw NativeErrorException(
+    throw core::NativeErrorException(
         "The desktop keyring is not available: no Secret Service is running (nothing provides " +
         std::string(kSecretServiceName) + " on the session bus; start GNOME Keyring or KWallet)");
   }
@@ -231,7 +231,8 @@ void requireKeyringAvailable() {
   g_object_unref(service);
   if (error != nullptr) keyringFailure("default collection", error);
   if (collection == nullptr) {
-    throw NativeErrorException("The desktop keyring is not available: it has no default keyring");
+    throw core::NativeErrorException(
+        "The desktop keyring is not available: it has no default keyring");
   }
   if (secret_collection_get_locked(collection)) {
     GList* objects = g_list_append(nullptr, collection);
@@ -246,7 +247,7 @@ void requireKeyringAvailable() {
     }
     if (!nowUnlocked) {
       g_object_unref(collection);
-      throw NativeErrorException("The desktop keyring is locked and was not unlocked");
+      throw core::NativeErrorException("The desktop keyring is locked and was not unlocked");
     }
   }
   g_object_unref(collection);
@@ -315,8 +316,8 @@ uint32_t deleteAllCredentials() {
   secret_password_clearv_sync(credentialSchema(), noAttributes().get(), deadline.cancellable(),
                               &error);
   if (error != nullptr) keyringFailure("delete", error);
-  logInfo("Removed " + std::to_string(count) + " stored Windows credentials");
+  logging::logInfo("Removed " + std::to_string(count) + " stored Windows credentials");
   return count;
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::windows_credentials

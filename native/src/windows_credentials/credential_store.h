@@ -11,7 +11,7 @@
 
 #include "torvane/schema/records.h"
 
-namespace torvane::native {
+namespace torvane::native::windows_credentials {
 
 // Throws unless the keyring answers and its default collection can be unlocked.
 void requireKeyringAvailable();
@@ -31,4 +31,4 @@ void deleteCredential(const std::string& projectId, const std::string& zone,
 // Removes every stored credential and returns how many there were.
 uint32_t deleteAllCredentials();
 
-}  // namespace torvane::native
+}  // namespace torvane::native::windows_credentials

@@ -20,39 +20,41 @@ constexpr auto kResetTimeout = std::chrono::minutes(6);
 WindowsCredential setWindowsPassword(const std::string& projectId, const std::string& zone,
                                      const std::string& instanceName, const std::string& username,
                                      const std::string& email) {
-  requireInstance(projectId, zone, instanceName);
-  requireWindowsUserName(username);
-  if (!email.empty()) requireAccount(email);
+  gcloud::requireInstance(projectId, zone, instanceName);
+  windows_credentials::requireWindowsUserName(username);
+  if (!email.empty()) gcloud::requireAccount(email);
   // Checked first: a password set on the VM that cannot be stored would be lost.
-  requireKeyringAvailable();
+  windows_credentials::requireKeyringAvailable();
 
   const std::vector<std::string> args{
       "compute",        "reset-windows-password", instanceName,   "--user=" + username,
       "--zone=" + zone, "--project=" + projectId, "--format=json"};
-  const auto result = runGcloud(args, kResetTimeout);
-  if (!result.succeeded()) throw NativeErrorException(gcloudFailureText(args, result));
+  const auto result = gcloud::runGcloud(args, kResetTimeout);
+  if (!result.succeeded())
+    throw core::NativeErrorException(gcloud::gcloudFailureText(args, result));
   const auto answer = nlohmann::json::parse(result.output, nullptr, false);
-  const auto password = optionalText(answer, "password");
+  const auto password = gcloud::optionalText(answer, "password");
   if (!password || password->empty()) {
-    throw NativeErrorException("gcloud compute reset-windows-password returned no password");
+    throw core::NativeErrorException("gcloud compute reset-windows-password returned no password");
   }
-  WindowsCredential credential{textOr(answer, "username", username),
+  WindowsCredential credential{gcloud::textOr(answer, "username", username),
                                *password,
                                instanceName,
                                projectId,
                                zone,
-                               utcNowIso8601(),
+                               gcloud::utcNowIso8601(),
                                email.empty() ? std::nullopt : std::optional(email)};
   try {
-    storeCredential(credential);
-  } catch (const NativeErrorException& e) {
-    throw NativeErrorException(std::string("The new password of ") + credential.username + " on " +
-                               instanceName +
-                               " was set but could not be stored; set it again once the keyring "
-                               "works. " +
-                               e.what());
+    windows_credentials::storeCredential(credential);
+  } catch (const core::NativeErrorException& e) {
+    throw core::NativeErrorException(
+        std::string("The new password of ") + credential.username + " on " + instanceName +
+        " was set but could not be stored; set it again once the keyring "
+        "works. " +
+        e.what());
   }
-  logInfo("Stored a new Windows credential for " + credential.username + " on " + instanceName);
+  logging::logInfo("Stored a new Windows credential for " + credential.username + " on " +
+                   instanceName);
   return credential;
 }
 
@@ -71,18 +73,18 @@ WindowsCredential resetWindowsPassword(const std::string& projectId, const std::
 }
 
 wire::List<WindowsCredential> getAllWindowsCredentials() {
-  return wire::makeList(storedCredentials());
+  return wire::makeList(windows_credentials::storedCredentials());
 }
 
 void deleteWindowsCredential(const std::string& projectId, const std::string& zone,
                              const std::string& instanceName, const std::string& username) {
-  requireInstance(projectId, zone, instanceName);
+  gcloud::requireInstance(projectId, zone, instanceName);
   // Not held to the rule for new names: an item stored earlier must stay deletable.
-  deleteCredential(projectId, zone, instanceName, username);
+  windows_credentials::deleteCredential(projectId, zone, instanceName, username);
 }
 
 uint32_t clearAllWindowsCredentials() {
-  return deleteAllCredentials();
+  return windows_credentials::deleteAllCredentials();
 }
 
 }  // namespace torvane::native::ops

@@ -5,7 +5,7 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/text/shown_value.h"
 
-namespace torvane::native {
+namespace torvane::native::windows_credentials {
 
 namespace {
 
@@ -15,12 +15,13 @@ constexpr size_t kLongest = 20;
 
 void requireWindowsUserName(const std::string& username) {
   static const std::regex rule("^[A-Za-z0-9_][A-Za-z0-9._-]{0,19}$");
-  if (username.empty()) throw NativeErrorException("A Windows user name is required");
+  if (username.empty()) throw core::NativeErrorException("A Windows user name is required");
   if (username.size() > kLongest || !std::regex_match(username, rule)) {
-    throw NativeErrorException("Invalid Windows user name '" + shownValue(username) +
-                               "': 1 to 20 letters, digits, '.', '_' or '-', not starting with "
-                               "'-' or '.'");
+    throw core::NativeErrorException(
+        "Invalid Windows user name '" + text::shownValue(username) +
+        "': 1 to 20 letters, digits, '.', '_' or '-', not starting with "
+        "'-' or '.'");
   }
 }
 
-}  // namespace torvane::native
+}  // namespace torvane::native::windows_credentials

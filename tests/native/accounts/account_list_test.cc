@@ -6,7 +6,7 @@
 #include "native/src/core/native_errors.h"
 #include "tests/fixtures/support/isolated_environment.h"
 
-namespace torvane::native {
+namespace torvane::native::accounts {
 namespace {
 
 using fixtures::IsolatedEnvironment;
@@ -43,7 +43,7 @@ TEST(AccountList, FailureKeepsTheCliText) {
         {answer({"auth", "list"}, nullptr, 1,
                 "ERROR: (gcloud.auth.list) UNAUTHENTICATED: credentials were revoked\n")}}});
   EXPECT_THAT([] { ops::listGcloudAccounts(); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("UNAUTHENTICATED")));
+              ThrowsMessage<core::NativeErrorException>(HasSubstr("UNAUTHENTICATED")));
 }
 
 TEST(AccountSwitch, SendsTheAddressExactlyAsListed) {
@@ -63,9 +63,9 @@ TEST(AccountSwitch, RefusesWhatIsNotAnAddressBeforeRunningAnything) {
                                 "a@b@c", " padded@example.com"}) {
     SCOPED_TRACE(bad);
     EXPECT_THAT([&] { ops::switchGcloudAccount(bad); },
-                ThrowsMessage<NativeErrorException>(HasSubstr("Invalid account")));
+                ThrowsMessage<core::NativeErrorException>(HasSubstr("Invalid account")));
     EXPECT_THAT([&] { ops::removeGcloudAccount(bad); },
-                ThrowsMessage<NativeErrorException>(HasSubstr("Invalid account")));
+                ThrowsMessage<core::NativeErrorException>(HasSubstr("Invalid account")));
   }
   EXPECT_TRUE(env.recordedCalls().empty());
 }
@@ -76,7 +76,7 @@ TEST(AccountSwitch, CliRefusalIsAnError) {
                       {answer({"auth", "revoke"}, nullptr, 1,
                               "ERROR: (gcloud.auth.revoke) NOT_FOUND: no credentials for x\n")}}});
   EXPECT_THAT([] { ops::removeGcloudAccount("x@example.com"); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("NOT_FOUND")));
+              ThrowsMessage<core::NativeErrorException>(HasSubstr("NOT_FOUND")));
 }
 
 TEST(ProjectList, IdsWithTheirNamesAndNoNameWhenThereIsNone) {
@@ -104,8 +104,8 @@ TEST(ProjectList, NoProjectsIsAnEmptyListAndARefusalAnError) {
                       {answer({"projects", "list"}, nullptr, 1,
                               "ERROR: (gcloud.projects.list) PERMISSION_DENIED: 403\n")}}});
   EXPECT_THAT([] { ops::listProjects(); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("PERMISSION_DENIED")));
+              ThrowsMessage<core::NativeErrorException>(HasSubstr("PERMISSION_DENIED")));
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::accounts

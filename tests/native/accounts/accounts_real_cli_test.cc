@@ -8,7 +8,7 @@
 #include "native/generated/handlers.h"
 #include "tests/fixtures/local_cloud/local_cloud.h"
 
-namespace torvane::native {
+namespace torvane::native::accounts {
 namespace {
 
 using fixtures::IsolatedEnvironment;
@@ -82,4 +82,4 @@ TEST(AccountsRealCli, ProjectsOfTheActiveAccountWithTheirNames) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::accounts

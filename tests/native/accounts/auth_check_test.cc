@@ -6,7 +6,7 @@
 #include "native/generated/handlers.h"
 #include "tests/fixtures/support/isolated_environment.h"
 
-namespace torvane::native {
+namespace torvane::native::accounts {
 namespace {
 
 using fixtures::IsolatedEnvironment;
@@ -71,4 +71,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::accounts

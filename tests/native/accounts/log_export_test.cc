@@ -12,15 +12,15 @@
 #include "tests/fixtures/support/file_text.h"
 #include "tests/fixtures/support/isolated_environment.h"
 
-namespace torvane::native {
+namespace torvane::native::accounts {
 namespace {
 
 namespace fs = std::filesystem;
 using fixtures::IsolatedEnvironment;
 
 void writeOlderLog(const std::string& text) {
-  fs::create_directories(logDirectory());
-  std::ofstream(logDirectory() / "native-20200101.log") << text;
+  fs::create_directories(logging::logDirectory());
+  std::ofstream(logging::logDirectory() / "native-20200101.log") << text;
 }
 
 TEST(LogExport, JoinsEveryLogFileIntoAPrivateFileInTheDownloadsDirectory) {
@@ -28,8 +28,8 @@ TEST(LogExport, JoinsEveryLogFileIntoAPrivateFileInTheDownloadsDirectory) {
   const auto downloads = env.path("downloads");
   env.setVariable("XDG_DOWNLOAD_DIR", downloads);
   writeOlderLog("older line\n");
-  initLogging();
-  logInfo("today's marker line");
+  logging::initLogging();
+  logging::logInfo("today's marker line");
 
   const fs::path exported = ops::exportLogsToFile();
   EXPECT_EQ(exported.parent_path(), downloads);
@@ -45,7 +45,7 @@ TEST(LogExport, JoinsEveryLogFileIntoAPrivateFileInTheDownloadsDirectory) {
 TEST(LogExport, TwoExportsNeverShareAFile) {
   IsolatedEnvironment env;
   env.setVariable("XDG_DOWNLOAD_DIR", env.path("downloads"));
-  initLogging();
+  logging::initLogging();
   EXPECT_NE(ops::exportLogsToFile(), ops::exportLogsToFile());
 }
 
@@ -73,7 +73,7 @@ TEST(LogExport, GoesToTheDownloadDirectoryTheDesktopNamesElseHome) {
       std::ofstream(env.configHome() / "user-dirs.dirs") << "# written by xdg-user-dirs-update\n"
                                                          << userDirsLine << "\n";
     }
-    initLogging();
+    logging::initLogging();
     const fs::path want = *expected != '\0' ? env.home() / expected : env.home();
     EXPECT_EQ(fs::path(ops::exportLogsToFile()).parent_path(), want) << name;
   }
@@ -83,9 +83,10 @@ TEST(LogExport, NeverIncludesAnEarlierExport) {
   IsolatedEnvironment env;
   env.unsetVariable("XDG_DOWNLOAD_DIR");
   // Where an older version wrote its exports.
-  fs::create_directories(logDirectory());
-  std::ofstream(logDirectory() / "torvane-logs-20200101-000000.log") << "an older export\n";
-  initLogging();
+  fs::create_directories(logging::logDirectory());
+  std::ofstream(logging::logDirectory() / "torvane-logs-20200101-000000.log")
+      << "an older export\n";
+  logging::initLogging();
   ops::exportLogsToFile();
   const auto text = fixtures::readFile(ops::exportLogsToFile());
   EXPECT_EQ(text.find("an older export"), std::string::npos);
@@ -94,4 +95,4 @@ TEST(LogExport, NeverIncludesAnEarlierExport) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::accounts

@@ -5,7 +5,7 @@
 
 #include <map>
 
-namespace torvane::native {
+namespace torvane::native::accounts {
 namespace {
 
 using namespace std::chrono_literals;
@@ -83,4 +83,4 @@ TEST_F(LoginNameCacheTest, ALookUpThatThrowsCountsAsFailed) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::accounts

@@ -17,7 +17,7 @@
 #include "tests/fixtures/local_cloud/local_cloud.h"
 #include "tests/fixtures/support/file_text.h"
 
-namespace torvane::native {
+namespace torvane::native::accounts {
 namespace {
 
 using namespace std::chrono_literals;
@@ -121,4 +121,4 @@ TEST(SignInLinkRealCli, TheLinkTheCliPrintsReachesItsWatcherWhileTheCliWaits) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::accounts

@@ -14,7 +14,7 @@
 #include "tests/fixtures/support/isolated_environment.h"
 #include "tests/fixtures/support/wait_until.h"
 
-namespace torvane::native {
+namespace torvane::native::accounts {
 namespace {
 
 using fixtures::IsolatedEnvironment;
@@ -26,9 +26,9 @@ TEST(SharedCliRead, AnAnswerServesTheCallsMomentsApartUntilItIsOldOrForgotten) {
   IsolatedEnvironment env;
   Clock::time_point now{};
   int reads = 0;
-  SharedCliRead<int> read([&] { return ++reads; }, [&] { return now; });
+  gcloud::SharedCliRead<int> read([&] { return ++reads; }, [&] { return now; });
   EXPECT_EQ(read.get(), 1);
-  now += SharedCliRead<int>::kReusedFor;
+  now += gcloud::SharedCliRead<int>::kReusedFor;
   EXPECT_EQ(read.get(), 1);
   now += 1s;
   EXPECT_EQ(read.get(), 2) << "an answer older than that is read anew";
@@ -44,43 +44,43 @@ TEST(SharedCliRead, AReadAheadWaitsForTheCallItWasMadeForThenAgesAsAnyAnswer) {
   // The clock is asked when a read ends, so its calls tell when a read made ahead is over.
   std::atomic<int> clockCalls = 0;
   int reads = 0;
-  SharedCliRead<int> read([&] { return ++reads; },
-                          [&] {
-                            ++clockCalls;
-                            return now.load();
-                          });
+  gcloud::SharedCliRead<int> read([&] { return ++reads; },
+                                  [&] {
+                                    ++clockCalls;
+                                    return now.load();
+                                  });
   read.readAhead();
   ASSERT_TRUE(fixtures::waitUntil([&] { return clockCalls == 1; }));
-  now = now.load() + SharedCliRead<int>::kReusedFor + 20s;
+  now = now.load() + gcloud::SharedCliRead<int>::kReusedFor + 20s;
   EXPECT_EQ(read.get(), 1);
   now = now.load() + 1s;
   EXPECT_EQ(read.get(), 2) << "the claimed answer was older than an answer is reused";
-  now = now.load() + SharedCliRead<int>::kReusedFor + 1s;
+  now = now.load() + gcloud::SharedCliRead<int>::kReusedFor + 1s;
   const int before = clockCalls;
   read.readAhead();
   // One call checks the last answer's age, one ends the read.
   ASSERT_TRUE(fixtures::waitUntil([&] { return clockCalls == before + 2; }));
-  now = now.load() + SharedCliRead<int>::kReadAheadKeptFor + 1s;
+  now = now.load() + gcloud::SharedCliRead<int>::kReadAheadKeptFor + 1s;
   EXPECT_EQ(read.get(), 4) << "an unclaimed read ahead is not kept for ever";
 }
 
 TEST(SharedCliRead, AFailureIsTheAnswerOfItsReadAndAnotherSetupReadsForItself) {
   Clock::time_point now{};
   int reads = 0;
-  SharedCliRead<int> read(
+  gcloud::SharedCliRead<int> read(
       [&]() -> int {
         ++reads;
-        throw NativeErrorException("UNAUTHENTICATED: no active account");
+        throw core::NativeErrorException("UNAUTHENTICATED: no active account");
       },
       [&] { return now; });
   {
     IsolatedEnvironment first;
-    EXPECT_THROW(read.get(), NativeErrorException);
-    EXPECT_THROW(read.get(), NativeErrorException);
+    EXPECT_THROW(read.get(), core::NativeErrorException);
+    EXPECT_THROW(read.get(), core::NativeErrorException);
     EXPECT_EQ(reads, 1);
   }
   IsolatedEnvironment second;
-  EXPECT_THROW(read.get(), NativeErrorException);
+  EXPECT_THROW(read.get(), core::NativeErrorException);
   EXPECT_EQ(reads, 2) << "another CLOUDSDK_CONFIG and PATH may answer otherwise";
 }
 
@@ -89,7 +89,7 @@ TEST(SharedCliRead, CallsWhileAReadRunsJoinIt) {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   std::atomic<int> reads = 0;
-  SharedCliRead<int> read([&] {
+  gcloud::SharedCliRead<int> read([&] {
     ++reads;
     released.wait();
     return 7;
@@ -154,7 +154,7 @@ TEST_P(SignInChange, IsSeenByTheNextRead) {
   if (c.exitCode == 0) {
     c.change();
   } else {
-    EXPECT_THROW(c.change(), NativeErrorException);
+    EXPECT_THROW(c.change(), core::NativeErrorException);
   }
   EXPECT_EQ((*ops::listGcloudAccounts())[0].account, "you@example.com");
 }
@@ -178,4 +178,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::accounts

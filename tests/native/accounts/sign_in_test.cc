@@ -11,7 +11,7 @@
 #include "native/src/core/native_errors.h"
 #include "tests/fixtures/support/isolated_environment.h"
 
-namespace torvane::native {
+namespace torvane::native::accounts {
 namespace {
 
 using fixtures::IsolatedEnvironment;
@@ -41,9 +41,9 @@ TEST(SignIn, AnAbandonedSignInIsAnErrorWithTheCliText) {
                          "ERROR: (gcloud.auth.login) There was a problem with web "
                          "authentication.\n"}}}}});
   EXPECT_THAT([] { ops::gcloudLogin(1); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("web authentication")));
+              ThrowsMessage<core::NativeErrorException>(HasSubstr("web authentication")));
   EXPECT_THAT([] { ops::addGcloudAccount(); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("web authentication")));
+              ThrowsMessage<core::NativeErrorException>(HasSubstr("web authentication")));
 }
 
 TEST(SignIn, LogoutFailureIsAnError) {
@@ -53,7 +53,7 @@ TEST(SignIn, LogoutFailureIsAnError) {
                         {"exit", 1},
                         {"stderr", "ERROR: (gcloud.auth.revoke) network timeout\n"}}}}});
   EXPECT_THAT([] { ops::gcloudLogout(); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("network timeout")));
+              ThrowsMessage<core::NativeErrorException>(HasSubstr("network timeout")));
 }
 
 struct FailedRevoke {
@@ -94,7 +94,7 @@ TEST_P(AFailedRevoke, LeavesTheActiveAccountInUseWhileItIsStillHeld) {
          {{"match", {"auth", "list"}},
           {"stdout", c.stillHeld ? held : nlohmann::json::array()}}}}});
 
-  EXPECT_THAT(c.revoke, ThrowsMessage<NativeErrorException>(HasSubstr("network timeout")))
+  EXPECT_THAT(c.revoke, ThrowsMessage<core::NativeErrorException>(HasSubstr("network timeout")))
       << "the revoke's own failure is told";
 
   const Calls calls = env.recordedCalls();
@@ -118,4 +118,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::accounts

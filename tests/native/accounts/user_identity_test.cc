@@ -11,7 +11,7 @@
 #include "tests/fixtures/support/isolated_environment.h"
 #include "tests/fixtures/support/wait_until.h"
 
-namespace torvane::native {
+namespace torvane::native::accounts {
 namespace {
 
 using fixtures::IsolatedEnvironment;
@@ -37,9 +37,9 @@ TEST(AccountEmail, UnsetAccountIsAnUnauthenticatedError) {
   // What the CLI prints for an unset property.
   env.writeScenario({{"rules", {accountIs(nlohmann::json::array())}}});
   EXPECT_THAT([] { ops::getGcloudAccountEmail(); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("UNAUTHENTICATED")));
+              ThrowsMessage<core::NativeErrorException>(HasSubstr("UNAUTHENTICATED")));
   EXPECT_THAT([] { ops::getUsername(); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("UNAUTHENTICATED")));
+              ThrowsMessage<core::NativeErrorException>(HasSubstr("UNAUTHENTICATED")));
 }
 
 TEST(Username, IsThePrimaryOsLoginUserName) {
@@ -113,4 +113,4 @@ TEST(Username, ASlowProfileLookUpHoldsUpNoOtherAccount) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::accounts

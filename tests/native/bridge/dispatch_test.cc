@@ -11,7 +11,7 @@
 #include "native/src/core/progress_sink.h"
 #include "tests/fixtures/support/wait_until.h"
 
-namespace torvane::native {
+namespace torvane::native::core {
 namespace {
 
 struct Posted {
@@ -129,4 +129,4 @@ TEST_F(Dispatcher, ASinkPostsItemsThenOneEndAndNothingAfter) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::core

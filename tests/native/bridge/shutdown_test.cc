@@ -4,7 +4,7 @@
 #include "tests/fixtures/support/child_process.h"
 #include "tests/fixtures/support/isolated_environment.h"
 
-namespace torvane::native {
+namespace torvane::native::core {
 namespace {
 
 TEST(Shutdown, TheHostExitsCleanlyRightAfterTheHookWithCallsInFlight) {
@@ -30,4 +30,4 @@ TEST(Shutdown, TheHostExitsCleanlyRightAfterTheHookWithCallsInFlight) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::core

@@ -7,7 +7,7 @@
 #include "native/src/diagnostics/audit_log_query.h"
 #include "tests/fixtures/support/isolated_environment.h"
 
-namespace torvane::native {
+namespace torvane::native::diagnostics {
 namespace {
 
 using fixtures::IsolatedEnvironment;
@@ -87,7 +87,7 @@ TEST(AuditLogs, WithoutAnInstanceTheWholeProjectIsReadWithDefaults) {
 TEST(AuditLogs, RefusesValuesThatWouldChangeTheQuery) {
   IsolatedEnvironment env;
   const auto refused = [](auto call, const char* complaint) {
-    EXPECT_THAT(call, ThrowsMessage<NativeErrorException>(HasSubstr(complaint)));
+    EXPECT_THAT(call, ThrowsMessage<core::NativeErrorException>(HasSubstr(complaint)));
   };
   refused([] { ops::getInstanceAuditLogs("my-project", "vm\" OR \"x", 100u, 24u); },
           "instance name");
@@ -109,7 +109,7 @@ TEST(AuditLogs, ARefusalCarriesThePermissionMarker) {
     env.writeScenario(
         {{"rules", {{{"match", {"logging", "read"}}, {"exit", 1}, {"stderr", cliText}}}}});
     EXPECT_THAT([] { ops::getInstanceAuditLogs("my-project", std::nullopt, 100u, 24u); },
-                ThrowsMessage<NativeErrorException>(
+                ThrowsMessage<core::NativeErrorException>(
                     AllOf(HasSubstr("PERMISSION_DENIED"), HasSubstr("gcloud.logging.read"))));
   }
 }
@@ -120,8 +120,9 @@ TEST(AuditLogs, OtherFailuresAreNotMarkedAsRefusals) {
                       {{{"match", {"logging", "read"}},
                         {"exit", 1},
                         {"stderr", "ERROR: (gcloud.logging.read) network unreachable\n"}}}}});
-  EXPECT_THAT([] { ops::getInstanceAuditLogs("my-project", std::nullopt, 100u, 24u); },
-              ThrowsMessage<NativeErrorException>(StartsWith("ERROR: (gcloud.logging.read)")));
+  EXPECT_THAT(
+      [] { ops::getInstanceAuditLogs("my-project", std::nullopt, 100u, 24u); },
+      ThrowsMessage<core::NativeErrorException>(StartsWith("ERROR: (gcloud.logging.read)")));
 }
 
 TEST(AuditLogs, NoEntriesIsAnEmptyList) {
@@ -131,4 +132,4 @@ TEST(AuditLogs, NoEntriesIsAnEmptyList) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::diagnostics

@@ -7,7 +7,7 @@
 #include "native/src/core/native_errors.h"
 #include "tests/fixtures/local_cloud/local_cloud.h"
 
-namespace torvane::native {
+namespace torvane::native::diagnostics {
 namespace {
 
 using fixtures::IsolatedEnvironment;
@@ -39,7 +39,7 @@ TEST(DiagnosticsRealCli, DisabledSerialLoggingCarriesItsMarker) {
   }
   LocalCloud cloud(env, world);
   EXPECT_THAT([] { ops::getSerialOutput(kProject, kZone, "web-frontend", 1, std::nullopt); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("SERIAL_PORT_DISABLED")));
+              ThrowsMessage<core::NativeErrorException>(HasSubstr("SERIAL_PORT_DISABLED")));
 }
 
 TEST(DiagnosticsRealCli, TheVmsDiagnosticsWithItsGuestAgent) {
@@ -67,8 +67,8 @@ TEST(DiagnosticsRealCli, AuditLogsOfTheInstanceAndARefusal) {
   EXPECT_TRUE(ops::getInstanceAuditLogs(kProject, "batch-worker", 100u, 24u * 365u)->empty());
 
   EXPECT_THAT([] { ops::getInstanceAuditLogs("beta-project-x", std::nullopt, 100u, 24u); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("PERMISSION_DENIED")));
+              ThrowsMessage<core::NativeErrorException>(HasSubstr("PERMISSION_DENIED")));
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::diagnostics

@@ -8,7 +8,7 @@
 #include "native/src/core/native_errors.h"
 #include "tests/fixtures/support/isolated_environment.h"
 
-namespace torvane::native {
+namespace torvane::native::diagnostics {
 namespace {
 
 using fixtures::IsolatedEnvironment;
@@ -94,7 +94,7 @@ TEST(SerialOutput, DisabledLoggingCarriesTheMarker) {
            "ERROR: (gcloud.compute.instances.get-serial-port-output) Could not fetch "
            "serial port output: Serial port output is disabled for this instance\n"}}}}});
   EXPECT_THAT([] { ops::getSerialOutput("my-project", "europe-west1-b", "vm-1", 1, std::nullopt); },
-              ThrowsMessage<NativeErrorException>(
+              ThrowsMessage<core::NativeErrorException>(
                   AllOf(HasSubstr("SERIAL_PORT_DISABLED"), HasSubstr("Could not fetch"))));
 }
 
@@ -107,20 +107,20 @@ TEST(SerialOutput, OtherFailuresKeepTheirTextWithoutTheMarker) {
                          "ERROR: 403 PERMISSION_DENIED: compute.instances."
                          "getSerialPortOutput\n"}}}}});
   EXPECT_THAT([] { ops::getSerialOutput("my-project", "europe-west1-b", "vm-1", 1, std::nullopt); },
-              ThrowsMessage<NativeErrorException>(
+              ThrowsMessage<core::NativeErrorException>(
                   AllOf(HasSubstr("PERMISSION_DENIED"), Not(HasSubstr("SERIAL_PORT_DISABLED")))));
 }
 
 TEST(SerialOutput, BadPortOrStartRunsNothing) {
   IsolatedEnvironment env;
   EXPECT_THAT([] { ops::getSerialOutput("my-project", "europe-west1-b", "vm-1", 0, std::nullopt); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("serial port")));
+              ThrowsMessage<core::NativeErrorException>(HasSubstr("serial port")));
   EXPECT_THAT([] { ops::getSerialOutput("my-project", "europe-west1-b", "vm-1", 5, std::nullopt); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("serial port")));
+              ThrowsMessage<core::NativeErrorException>(HasSubstr("serial port")));
   EXPECT_THAT([] { ops::getSerialOutput("my-project", "europe-west1-b", "vm-1", 1, -1); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("negative")));
+              ThrowsMessage<core::NativeErrorException>(HasSubstr("negative")));
   EXPECT_TRUE(env.recordedCalls().empty());
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::diagnostics

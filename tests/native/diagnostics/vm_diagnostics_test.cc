@@ -7,7 +7,7 @@
 #include "tests/fixtures/support/isolated_environment.h"
 #include "tests/native/instances/instance_resources.h"
 
-namespace torvane::native {
+namespace torvane::native::diagnostics {
 namespace {
 
 using fixtures::IsolatedEnvironment;
@@ -108,11 +108,11 @@ TEST(VmDiagnostics, AFailedDescribeIsAnErrorAndBadNamesRunNothing) {
                         {"exit", 1},
                         {"stderr", "ERROR: (gcloud.compute.instances.describe) NOT_FOUND\n"}}}}});
   EXPECT_THAT([] { ops::getInstanceDiagnostics("my-project", "europe-west1-b", "vm-1"); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("NOT_FOUND")));
+              ThrowsMessage<core::NativeErrorException>(HasSubstr("NOT_FOUND")));
   EXPECT_THAT([] { ops::getInstanceDiagnostics("my-project", "europe-west1-b", "--vm"); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("instance name")));
+              ThrowsMessage<core::NativeErrorException>(HasSubstr("instance name")));
   EXPECT_EQ(env.recordedCalls().size(), 1u);
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::diagnostics

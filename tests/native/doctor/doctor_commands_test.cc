@@ -13,7 +13,7 @@
 #include "tests/fixtures/ui_support/hostile_texts.h"
 #include "tests/native/doctor/doctor_scenario.h"
 
-namespace torvane::native {
+namespace torvane::native::doctor {
 namespace {
 
 using namespace doctor_fixtures;
@@ -62,4 +62,4 @@ INSTANTIATE_TEST_SUITE_P(HostileSet, DoctorCommandOfOutsideText,
                          torvane::testing::HostileTextName());
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::doctor

@@ -7,7 +7,7 @@
 #include "tests/fixtures/support/isolated_environment.h"
 #include "tests/native/doctor/doctor_scenario.h"
 
-namespace torvane::native {
+namespace torvane::native::doctor {
 namespace {
 
 using namespace doctor_fixtures;
@@ -31,7 +31,7 @@ TEST(DoctorFix, RefusesEveryIdentifierOutsideTheList) {
                                "re_authenticate;reboot", "delete_vm"}) {
     SCOPED_TRACE(id);
     EXPECT_THAT([&] { ops::executeDoctorFix(id, "my-project", "europe-west1-b", "vm-1"); },
-                ThrowsMessage<NativeErrorException>(HasSubstr("Unknown doctor fix")));
+                ThrowsMessage<core::NativeErrorException>(HasSubstr("Unknown doctor fix")));
   }
   EXPECT_TRUE(env.recordedCalls().empty());
 }
@@ -85,15 +85,15 @@ TEST(DoctorFix, AFailedFixIsAnErrorWithTheCliText) {
                  "ERROR: (gcloud.services.enable) PERMISSION_DENIED: not allowed\n")}}});
   EXPECT_THAT(
       [] { ops::executeDoctorFix("enable_iap_api", "my-project", "europe-west1-b", "vm-1"); },
-      ThrowsMessage<NativeErrorException>(HasSubstr("PERMISSION_DENIED")));
+      ThrowsMessage<core::NativeErrorException>(HasSubstr("PERMISSION_DENIED")));
 }
 
 TEST(DoctorFix, BadNamesRunNothing) {
   IsolatedEnvironment env;
   EXPECT_THAT([] { ops::executeDoctorFix("start_vm", "my-project", "europe-west1-b", "-vm"); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("instance name")));
+              ThrowsMessage<core::NativeErrorException>(HasSubstr("instance name")));
   EXPECT_TRUE(env.recordedCalls().empty());
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::doctor

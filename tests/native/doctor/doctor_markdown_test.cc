@@ -4,7 +4,7 @@
 
 #include "native/generated/handlers.h"
 
-namespace torvane::native {
+namespace torvane::native::doctor {
 namespace {
 
 using ::testing::HasSubstr;
@@ -100,4 +100,4 @@ TEST(DoctorMarkdown, AnEmptyReportStillRenders) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::doctor

@@ -8,7 +8,7 @@
 #include "native/src/doctor/doctor_run.h"
 #include "tests/fixtures/local_cloud/local_cloud.h"
 
-namespace torvane::native {
+namespace torvane::native::doctor {
 namespace {
 
 using fixtures::IsolatedEnvironment;
@@ -71,4 +71,4 @@ TEST(DoctorRealCli, AProjectTheAccountCannotReadFailsItsCheckAndSkipsTheRest) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::doctor

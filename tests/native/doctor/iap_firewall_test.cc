@@ -4,7 +4,7 @@
 #include "native/src/doctor/iap_firewall.h"
 #include "tests/native/doctor/doctor_scenario.h"
 
-namespace torvane::native {
+namespace torvane::native::doctor {
 namespace {
 
 using namespace doctor_fixtures;
@@ -65,4 +65,4 @@ TEST(IapFirewall, TheFixTargetsTheVmsFirstNetwork) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::doctor

@@ -15,7 +15,7 @@
 #include "tests/fixtures/support/isolated_environment.h"
 #include "tests/native/doctor/doctor_scenario.h"
 
-namespace torvane::native {
+namespace torvane::native::doctor {
 namespace {
 
 using namespace doctor_fixtures;
@@ -64,7 +64,8 @@ TEST(RunDoctor, AHealthySetupPassesEveryCheckInCategoryOrder) {
                                       "iap_firewall", "vm_exists", "vm_running", "gcloud_installed",
                                       "ssh_client", "loopback_port"}));
   EXPECT_TRUE(std::ranges::is_sorted(*report.checks, {}, &DoctorCheckResult::category));
-  const auto sshStatus = findOnPath("ssh") ? DoctorCheckStatus::pass : DoctorCheckStatus::warning;
+  const auto sshStatus =
+      process::findOnPath("ssh") ? DoctorCheckStatus::pass : DoctorCheckStatus::warning;
   for (const auto& c : *report.checks) {
     SCOPED_TRACE(c.id);
     EXPECT_EQ(c.status, c.id == "ssh_client" ? sshStatus : DoctorCheckStatus::pass) << c.message;
@@ -158,7 +159,7 @@ TEST(RunDoctor, AFirewallListThatCannotBeReadIsAWarning) {
                                           "ERROR: PERMISSION_DENIED: compute.firewalls.list\n")}));
   const auto report = runDoctor();
   EXPECT_EQ(check(report, "iap_firewall").status, DoctorCheckStatus::warning);
-  EXPECT_EQ(report.warnings, findOnPath("ssh") ? 1u : 2u);
+  EXPECT_EQ(report.warnings, process::findOnPath("ssh") ? 1u : 2u);
 }
 
 // Every check answers only once the reads of its group have all started: one after another, the
@@ -218,7 +219,7 @@ TEST(RunDoctor, ACheckWithoutAnAnswerSaysItCouldNotBeCheckedAndTheRestReport) {
   for (const char* id : {"project_access", "vm_exists", "vm_running", "iap_firewall"}) {
     EXPECT_EQ(check(report, id).status, DoctorCheckStatus::pass) << id;
   }
-  EXPECT_EQ(report.warnings, findOnPath("ssh") ? 1u : 2u);
+  EXPECT_EQ(report.warnings, process::findOnPath("ssh") ? 1u : 2u);
   expectCountsMatch(report);
   // The stopped command is gone with its group, not left running behind the report.
   for (const auto& call : env.recordedInvocations()) {
@@ -231,9 +232,9 @@ TEST(RunDoctor, ACheckWithoutAnAnswerSaysItCouldNotBeCheckedAndTheRestReport) {
 TEST(RunDoctor, BadNamesRunNothing) {
   IsolatedEnvironment env;
   EXPECT_THAT([] { ops::runDoctor("my-project", "europe-west1-b", "VM 1"); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("instance name")));
+              ThrowsMessage<core::NativeErrorException>(HasSubstr("instance name")));
   EXPECT_TRUE(env.recordedCalls().empty());
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::doctor

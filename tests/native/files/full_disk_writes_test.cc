@@ -17,7 +17,7 @@
 #include "tests/fixtures/support/full_filesystem.h"
 #include "tests/fixtures/support/isolated_environment.h"
 
-namespace torvane::native {
+namespace torvane::native::files {
 namespace {
 
 namespace fs = std::filesystem;
@@ -39,18 +39,19 @@ TEST(FullDiskWrites, EachWriteNamesTheSystemsReasonAndKeepsNoHalfFile) {
   env.setVariable("XDG_DOWNLOAD_DIR", disk.path() / "downloads");
   env.setVariable("XDG_CACHE_HOME", disk.path() / "cache");
   env.setVariable("XDG_DATA_HOME", disk.path() / "data");
-  initLogging();
-  logInfo("a line to export");
-  const UserKey key = ensureUserKey("jane");
+  logging::initLogging();
+  logging::logInfo("a line to export");
+  const ssh_keys::UserKey key = ssh_keys::ensureUserKey("jane");
   fs::remove(key.publicKeyFile);
   fs::create_directories(disk.path() / "downloads");
-  connectionFileDirectory();
+  launches::connectionFileDirectory();
   // Two pinned VMs: forgetting one writes the other's pin anew (an empty file needs no space).
-  const std::string vm = hostKeyAlias("project-one", "europe-west1-b", "vm-one");
-  const PublicKey hostKey{"ssh-ed25519",
-                          "AAAAC3NzaC1lZDI1NTE5AAAAIIPd8lonG772FzWJzuVeNoQ3rTk/3Pipu9A60NqpHFXQ"};
-  verifyHostKey(vm, hostKey);
-  verifyHostKey(hostKeyAlias("project-two", "europe-west1-b", "vm-one"), hostKey);
+  const std::string vm = host_keys::hostKeyAlias("project-one", "europe-west1-b", "vm-one");
+  const ssh_keys::PublicKey hostKey{
+      "ssh-ed25519", "AAAAC3NzaC1lZDI1NTE5AAAAIIPd8lonG772FzWJzuVeNoQ3rTk/3Pipu9A60NqpHFXQ"};
+  host_keys::verifyHostKey(vm, hostKey);
+  host_keys::verifyHostKey(host_keys::hostKeyAlias("project-two", "europe-west1-b", "vm-one"),
+                           hostKey);
   disk.fill();
   const size_t filesBefore = filesIn(disk.path());
   struct Case {
@@ -63,27 +64,27 @@ TEST(FullDiskWrites, EachWriteNamesTheSystemsReasonAndKeepsNoHalfFile) {
        [] {
          ops::exportLogsToFile();
        }},
-      {"connection file", connectionFileDirectory().string(),
+      {"connection file", launches::connectionFileDirectory().string(),
        [] {
-         writeConnectionFile("vm-1", ".rdp", "full address:s:localhost:3389\n");
+         launches::writeConnectionFile("vm-1", ".rdp", "full address:s:localhost:3389\n");
        }},
       {"public key", key.publicKeyFile.string(),
        [] {
-         ensureUserKey("jane");
+         ssh_keys::ensureUserKey("jane");
        }},
-      {"host key pins", pinnedHostKeysFile().string(),
+      {"host key pins", host_keys::pinnedHostKeysFile().string(),
        [&vm] {
-         forgetHostKeys(vm);
+         host_keys::forgetHostKeys(vm);
        }},
   };
   for (const auto& c : cases) {
-    EXPECT_THAT(c.write,
-                ThrowsMessage<NativeErrorException>(AllOf(HasSubstr("Cannot write " + c.written),
-                                                          HasSubstr(": No space left on device"))))
+    EXPECT_THAT(c.write, ThrowsMessage<core::NativeErrorException>(
+                             AllOf(HasSubstr("Cannot write " + c.written),
+                                   HasSubstr(": No space left on device"))))
         << c.name;
     EXPECT_EQ(filesIn(disk.path()), filesBefore) << c.name << " left a file";
   }
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::files

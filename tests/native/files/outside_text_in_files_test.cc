@@ -12,7 +12,7 @@
 #include "tests/fixtures/support/file_text.h"
 #include "tests/fixtures/support/isolated_environment.h"
 
-namespace torvane::native {
+namespace torvane::native::files {
 namespace {
 
 // Texts from outside as the cloud, a server or a program may give them.
@@ -181,8 +181,8 @@ TEST(OutsideTextInFiles, ACommandInTheReportShowsWhatItHides) {
 TEST(OutsideTextInFiles, ALoggedValueCannotForgeAnEntryOfTheExportedLog) {
   fixtures::IsolatedEnvironment env;
   env.setVariable("XDG_DOWNLOAD_DIR", env.path("downloads"));
-  initLogging();
-  for (const std::string& value : kHostileTexts) logWarning("Cannot read " + value);
+  logging::initLogging();
+  for (const std::string& value : kHostileTexts) logging::logWarning("Cannot read " + value);
   const auto lines = linesOf(fixtures::readFile(ops::exportLogsToFile()));
   size_t entries = 0;
   for (const std::string& line : lines) {
@@ -195,4 +195,4 @@ TEST(OutsideTextInFiles, ALoggedValueCannotForgeAnEntryOfTheExportedLog) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::files

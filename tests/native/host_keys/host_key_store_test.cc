@@ -12,21 +12,21 @@
 #include "tests/fixtures/support/test_env.h"
 #include "torvane/schema/host_key_change.h"
 
-namespace torvane::native {
+namespace torvane::native::host_keys {
 namespace {
 
 namespace fs = std::filesystem;
 using fixtures::readFile;
 using fixtures::writeFile;
 
-const PublicKey kFirst{"ssh-ed25519",
-                       "AAAAC3NzaC1lZDI1NTE5AAAAIIPd8lonG772FzWJzuVeNoQ3rTk/3Pipu9A60NqpHFXQ"};
-const PublicKey kSecond{"ssh-ed25519",
-                        "AAAAC3NzaC1lZDI1NTE5AAAAIBXj0l4lR2Q3+Zs2CwF9uQYl5mVfXJvW0m4u0iFjq1Xk"};
+const ssh_keys::PublicKey kFirst{
+    "ssh-ed25519", "AAAAC3NzaC1lZDI1NTE5AAAAIIPd8lonG772FzWJzuVeNoQ3rTk/3Pipu9A60NqpHFXQ"};
+const ssh_keys::PublicKey kSecond{
+    "ssh-ed25519", "AAAAC3NzaC1lZDI1NTE5AAAAIBXj0l4lR2Q3+Zs2CwF9uQYl5mVfXJvW0m4u0iFjq1Xk"};
 const std::string kVm = "project-one/europe-west1-b/vm-one";
 const std::string kOtherVm = "project-two/europe-west1-b/vm-one";
 
-std::string line(const std::string& alias, const PublicKey& key) {
+std::string line(const std::string& alias, const ssh_keys::PublicKey& key) {
   return pinLine(alias, key) + "\n";
 }
 
@@ -49,7 +49,7 @@ TEST_F(HostKeyStoreTest, AnotherKeyIsRefusedNamingBothFingerprints) {
   try {
     verifyHostKey(kVm, kSecond);
     FAIL() << "the other key was accepted";
-  } catch (const NativeErrorException& e) {
+  } catch (const core::NativeErrorException& e) {
     const std::string text = e.what();
     EXPECT_TRUE(schema::reportsHostKeyChange(text)) << text;
     EXPECT_NE(text.find(kVm + " offered the ED25519 key " + sha256Fingerprint(kSecond) +
@@ -65,8 +65,8 @@ TEST_F(HostKeyStoreTest, APinTheTerminalWroteHashedIsTheVmsPin) {
   ASSERT_TRUE(fixtures::runProgram({"ssh-keygen", "-q", "-H", "-f", pinnedHostKeysFile().string()})
                   .status.exitedWith(0));
 
-  EXPECT_EQ(pinnedHostKeys(kVm), std::vector<PublicKey>{kFirst});
-  EXPECT_THROW(verifyHostKey(kVm, kSecond), NativeErrorException);
+  EXPECT_EQ(pinnedHostKeys(kVm), std::vector<ssh_keys::PublicKey>{kFirst});
+  EXPECT_THROW(verifyHostKey(kVm, kSecond), core::NativeErrorException);
   EXPECT_TRUE(pinnedHostKeys(kOtherVm).empty());
 }
 
@@ -78,7 +78,7 @@ TEST_F(HostKeyStoreTest, ForgettingRemovesOnlyThatVmsPins) {
 
   EXPECT_EQ(readFile(pinnedHostKeysFile()), kept + line("other", kFirst));
   EXPECT_NO_THROW(verifyHostKey(kVm, kSecond));
-  EXPECT_EQ(pinnedHostKeys(kVm), std::vector<PublicKey>{kSecond});
+  EXPECT_EQ(pinnedHostKeys(kVm), std::vector<ssh_keys::PublicKey>{kSecond});
   EXPECT_EQ(forgetHostKeys("project-three/zone/vm"), 0u);
 }
 
@@ -126,12 +126,12 @@ TEST_F(HostKeyStoreTest, AStoreThatCannotBeReadChangesNothing) {
   fs::create_directories(pinnedHostKeysFile());
   writeFile(formerSftpPinsFile(), line(kVm, kFirst));
 
-  EXPECT_THROW(verifyHostKey(kVm, kSecond), NativeErrorException);
-  EXPECT_THROW(forgetHostKeys(kVm), NativeErrorException);
+  EXPECT_THROW(verifyHostKey(kVm, kSecond), core::NativeErrorException);
+  EXPECT_THROW(forgetHostKeys(kVm), core::NativeErrorException);
 
   EXPECT_EQ(readFile(formerSftpPinsFile()), line(kVm, kFirst));
   EXPECT_TRUE(fs::is_empty(pinnedHostKeysFile()));
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::host_keys

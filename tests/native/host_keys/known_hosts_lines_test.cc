@@ -7,11 +7,11 @@
 #include "tests/fixtures/support/file_text.h"
 #include "tests/fixtures/support/test_env.h"
 
-namespace torvane::native {
+namespace torvane::native::host_keys {
 namespace {
 
-const PublicKey kKey{"ssh-ed25519",
-                     "AAAAC3NzaC1lZDI1NTE5AAAAIIPd8lonG772FzWJzuVeNoQ3rTk/3Pipu9A60NqpHFXQ"};
+const ssh_keys::PublicKey kKey{
+    "ssh-ed25519", "AAAAC3NzaC1lZDI1NTE5AAAAIIPd8lonG772FzWJzuVeNoQ3rTk/3Pipu9A60NqpHFXQ"};
 const std::string kVm = "project-one/europe-west1-b/vm-one";
 const std::string kKeyText = " ssh-ed25519 " + kKey.blob;
 
@@ -87,4 +87,4 @@ TEST(HostKeyFingerprintTest, IsWhatSshKeygenPrints) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::host_keys

@@ -12,7 +12,7 @@
 #include "tests/fixtures/support/isolated_environment.h"
 #include "tests/native/instances/instance_resources.h"
 
-namespace torvane::native {
+namespace torvane::native::instances {
 namespace {
 
 using fixtures::IsolatedEnvironment;
@@ -41,7 +41,7 @@ TEST(CliInstanceFormat, ADescribeThatPrintsNoInstanceIsAFormatError) {
     for (const nlohmann::json& printed : {nlohmann::json("[]\n"), nlohmann::json("42\n"),
                                           nlohmann::json("\"vm-1\"\n"), nlohmann::json::object()}) {
       answer(env, {"compute", "instances", "describe"}, printed);
-      EXPECT_THAT(read, ThrowsMessage<NativeErrorException>(HasSubstr("not an instance")))
+      EXPECT_THAT(read, ThrowsMessage<core::NativeErrorException>(HasSubstr("not an instance")))
           << name << " " << printed.dump();
     }
   }
@@ -59,7 +59,7 @@ TEST(CliInstanceFormat, AListThatIsNotAListOfInstancesIsAFormatError) {
   for (const auto& [printed, expected] : cases) {
     answer(env, {"compute", "instances", "list"}, printed);
     EXPECT_THAT([] { ops::listInstances("my-project"); },
-                ThrowsMessage<NativeErrorException>(HasSubstr(expected)))
+                ThrowsMessage<core::NativeErrorException>(HasSubstr(expected)))
         << printed.dump();
   }
 }
@@ -91,17 +91,17 @@ TEST(CliInstanceFormat, ACommandThatPrintsNothingIsAFormatErrorNotAnEmptyAnswer)
   for (const auto& [name, command, read] : reads) {
     for (const char* printed : {"", "\n  \n"}) {
       answer(env, command, printed);
-      EXPECT_THAT(read, ThrowsMessage<NativeErrorException>(
+      EXPECT_THAT(read, ThrowsMessage<core::NativeErrorException>(
                             HasSubstr("printed nothing, where JSON output was expected")))
           << name << " printing " << nlohmann::json(printed).dump();
     }
   }
   // The list read a token ahead in the background: it ends here, not in a later test.
   try {
-    cliAccessToken();
-  } catch (const NativeErrorException&) {
+    rest::cliAccessToken();
+  } catch (const core::NativeErrorException&) {
   }
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::instances

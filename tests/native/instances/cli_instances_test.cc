@@ -11,7 +11,7 @@
 #include "tests/fixtures/local_cloud/local_cloud.h"
 #include "tests/fixtures/support/isolated_environment.h"
 
-namespace torvane::native {
+namespace torvane::native::instances {
 namespace {
 
 using fixtures::IsolatedEnvironment;
@@ -190,7 +190,7 @@ TEST(CliInstances, SizesOfBadNamesAreRefusedBeforeAnyRequest) {
            {"us-east1-b", "e2-micro') OR (name eq '.*"}, {"../zones", "e2-micro"}}) {
     SCOPED_TRACE(bad.first + " " + bad.second);
     EXPECT_THROW(ops::machineTypeSizes("my-project", wire::makeList<wire::StringPair>({bad})),
-                 NativeErrorException);
+                 core::NativeErrorException);
   }
   EXPECT_TRUE(machineTypeRequests(cloud).empty());
   EXPECT_TRUE(cloud.cliCalls().empty());
@@ -247,7 +247,7 @@ TEST(CliInstances, AListTheCloudRefusesIsAFailureWithTheCloudsCode) {
             "The resource 'projects/missing-project' was not found"}}) {
     SCOPED_TRACE(refused.project);
     EXPECT_THAT([&] { ops::listInstances(refused.project); },
-                ThrowsMessage<NativeErrorException>(
+                ThrowsMessage<core::NativeErrorException>(
                     AllOf(HasSubstr(refused.code), HasSubstr(refused.cloudsWords))));
   }
 }
@@ -268,7 +268,7 @@ TEST(CliInstances, DescribeOfAMissingInstanceIsANotFoundError) {
   IsolatedEnvironment env;
   LocalCloud cloud(env, worldWith(nlohmann::json::array()));
   EXPECT_THAT([] { ops::getInstanceGcloud("my-project", kZone, "ghost"); },
-              ThrowsMessage<NativeErrorException>(HasSubstr(
+              ThrowsMessage<core::NativeErrorException>(HasSubstr(
                   "The resource 'projects/my-project/zones/europe-west1-b/instances/ghost' was not "
                   "found")));
 }
@@ -301,11 +301,11 @@ TEST(CliInstances, PowerChangeFailureKeepsTheCliText) {
   IsolatedEnvironment env;
   LocalCloud cloud(
       env, worldWith({vm("vm-1", kZone, "e2-medium", "TERMINATED")}, {"compute.instances.start"}));
-  EXPECT_THAT(
-      [] { ops::startInstance("my-project", kZone, "vm-1"); },
-      ThrowsMessage<NativeErrorException>(HasSubstr("Required 'compute.instances.start' "
-                                                    "permission for 'projects/my-project/zones/"
-                                                    "europe-west1-b/instances/vm-1'")));
+  EXPECT_THAT([] { ops::startInstance("my-project", kZone, "vm-1"); },
+              ThrowsMessage<core::NativeErrorException>(
+                  HasSubstr("Required 'compute.instances.start' "
+                            "permission for 'projects/my-project/zones/"
+                            "europe-west1-b/instances/vm-1'")));
   EXPECT_EQ(cloud.instance("my-project", kZone, "vm-1")["status"], "TERMINATED");
 }
 
@@ -332,15 +332,15 @@ TEST(CliInstances, BadNamesAreRefusedBeforeAnyCommand) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.project + " / " + c.zone + " / " + c.instance);
-    const auto refused = ThrowsMessage<NativeErrorException>(HasSubstr(c.complaint));
+    const auto refused = ThrowsMessage<core::NativeErrorException>(HasSubstr(c.complaint));
     EXPECT_THAT([&] { ops::startInstance(c.project, c.zone, c.instance); }, refused);
     EXPECT_THAT([&] { ops::getInstanceGcloud(c.project, c.zone, c.instance); }, refused);
     EXPECT_THAT([&] { ops::startInstanceClientLib(c.project, c.zone, c.instance); }, refused);
   }
   EXPECT_THAT([] { ops::listInstances("x"); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("project id")));
+              ThrowsMessage<core::NativeErrorException>(HasSubstr("project id")));
   EXPECT_TRUE(env.recordedCalls().empty());
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::instances

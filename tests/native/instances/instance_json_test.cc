@@ -4,7 +4,7 @@
 #include "native/src/instances/instance_json.h"
 #include "tests/native/instances/instance_resources.h"
 
-namespace torvane::native {
+namespace torvane::native::instances {
 namespace {
 
 using instance_fixtures::instanceResource;
@@ -86,4 +86,4 @@ TEST(InstanceJson, TheRestRecordCarriesTheSameValues) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::instances

@@ -8,7 +8,7 @@
 #include "tests/fixtures/compute_rest_fake/compute_rest_fake.h"
 #include "tests/fixtures/support/isolated_environment.h"
 
-namespace torvane::native {
+namespace torvane::native::instances {
 namespace {
 
 using fixtures::IsolatedEnvironment;
@@ -24,8 +24,9 @@ TEST(JsonLimits, NestingDeeperThanTheLimitIsAClearError) {
   for (const size_t depth : {200'000u, 129u}) {
     env.writeScenario(
         {{"rules", {{{"match", {"compute", "instances", "list"}}, {"stdout", nested(depth)}}}}});
-    EXPECT_THAT([] { ops::listInstances("my-project"); },
-                ThrowsMessage<NativeErrorException>(HasSubstr("nested deeper than 128 levels")))
+    EXPECT_THAT(
+        [] { ops::listInstances("my-project"); },
+        ThrowsMessage<core::NativeErrorException>(HasSubstr("nested deeper than 128 levels")))
         << depth;
   }
 }
@@ -41,8 +42,9 @@ TEST(JsonLimits, AnApiAnswerNestedTooDeeplyIsAClearError) {
                                       "projects/my-project/zones/europe-west1-b/instances/vm-1")},
                          {"body", "{\"name\": \"vm-1\", \"labels\": " + nested(200'000) + "}"}}}}});
 
-  EXPECT_THAT([] { ops::getInstanceClientLib("my-project", "europe-west1-b", "vm-1"); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("nested deeper than 128 levels")));
+  EXPECT_THAT(
+      [] { ops::getInstanceClientLib("my-project", "europe-west1-b", "vm-1"); },
+      ThrowsMessage<core::NativeErrorException>(HasSubstr("nested deeper than 128 levels")));
 }
 
 TEST(JsonLimits, AnAuditPayloadIsShownOnlyUpToItsLimit) {
@@ -62,4 +64,4 @@ TEST(JsonLimits, AnAuditPayloadIsShownOnlyUpToItsLimit) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::instances

@@ -12,7 +12,7 @@
 #include "tests/fixtures/support/isolated_environment.h"
 #include "tests/native/instances/instance_resources.h"
 
-namespace torvane::native {
+namespace torvane::native::instances {
 namespace {
 
 using fixtures::ComputeRestFake;
@@ -92,7 +92,8 @@ TEST_P(BrokenNames, ADescribeRefusesThem) {
        }},
   };
   for (const auto& [name, read] : reads) {
-    EXPECT_THAT(read, ThrowsMessage<NativeErrorException>(HasSubstr("breaks the naming rules")))
+    EXPECT_THAT(read,
+                ThrowsMessage<core::NativeErrorException>(HasSubstr("breaks the naming rules")))
         << name;
   }
 }
@@ -111,4 +112,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::instances

@@ -4,7 +4,7 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/instances/machine_type_spec.h"
 
-namespace torvane::native {
+namespace torvane::native::instances {
 namespace {
 
 TEST(MachineTypeSpec, CustomNamesCarryTheirSize) {
@@ -48,7 +48,7 @@ TEST(MachineTypeSpec, AFailedLookupLeavesSizesUnknownAndIsTriedAgain) {
   const MachineTypeFetcher failing = [&](const std::string&,
                                          const auto&) -> std::map<MachineTypeKey, MachineTypeSpec> {
     ++calls;
-    throw NativeErrorException("network unreachable");
+    throw core::NativeErrorException("network unreachable");
   };
   const std::vector<MachineTypeKey> keys{{"zone-b", "retried-type"}};
   EXPECT_FALSE(machineTypeSpecs("p", keys, failing).at(keys[0]));
@@ -57,4 +57,4 @@ TEST(MachineTypeSpec, AFailedLookupLeavesSizesUnknownAndIsTriedAgain) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::instances

@@ -13,7 +13,7 @@
 #include "native/src/ssh_keys/login_name.h"
 #include "native/src/windows_credentials/windows_user_name.h"
 
-namespace torvane::native {
+namespace torvane::native::instances {
 namespace {
 
 constexpr size_t kMegabyte = 1 << 20;
@@ -31,46 +31,51 @@ struct Rule {
 std::vector<Rule> rules() {
   return {
       {"project id",
-       requireProjectId,
+       gcloud::requireProjectId,
        {"my-project", "abcdef", "example.com:my-project", "p-123456"},
        {"", "short", "Upper-case", "-leading", "trailing-", "a_b_c_d", "x:my-project",
         std::string(31, 'a')},
        "a",
        "z"},
       {"zone",
-       requireZone,
+       gcloud::requireZone,
        {"europe-west1-b", "us-central1-a"},
        {"", "europe", "europe-", "-west1", "Europe-west1-b", "europe west1"},
        "europe",
        "-b"},
       {"resource name",
-       [](const std::string& value) { requireResourceName("instance name", value); },
+       [](const std::string& value) { gcloud::requireResourceName("instance name", value); },
        {"vm", "a", "web-1", std::string(63, 'a')},
        {"", "1vm", "vm-", "VM", "a_b", std::string(64, 'a')},
        "vm",
        "1"},
       {"account",
-       requireAccount,
+       gcloud::requireAccount,
        {"alice@example.com", "svc@project.iam.gserviceaccount.com", "a.b+c@d"},
        {"", "alice", "-o@example.com", "a b@example.com", "a@b@c", "@example.com", "alice@"},
        "alice",
        "@example.com"},
-      {"login name", requireLoginName, {"root", "jane_doe"}, {"", "-o", ".hidden"}, "user", "x"},
+      {"login name",
+       ssh_keys::requireLoginName,
+       {"root", "jane_doe"},
+       {"", "-o", ".hidden"},
+       "user",
+       "x"},
       {"windows user name",
-       requireWindowsUserName,
+       windows_credentials::requireWindowsUserName,
        {"admin", "jane.doe"},
        {"", "-o", "a b"},
        "user",
        "x"},
       {"compute endpoint",
-       requireSafeEndpoint,
+       rest::requireSafeEndpoint,
        {"https://compute.example.com/compute/v1/", "http://127.0.0.1:8080/"},
        {"", "ftp://host/", "http://example.com/"},
        "https://compute.example.com/",
        "v1/"},
       {"custom machine type",
        [](const std::string& value) {
-         if (!customMachineTypeSpec(value)) throw NativeErrorException("not a custom type");
+         if (!customMachineTypeSpec(value)) throw core::NativeErrorException("not a custom type");
        },
        {"custom-4-16384", "n2-custom-8-32768-ext"},
        {"", "e2-medium", "custom-4"},
@@ -85,7 +90,7 @@ TEST(NameRules, EachRuleAcceptsItsValuesAndRefusesTheRest) {
       EXPECT_NO_THROW(rule.check(value)) << rule.name << ": " << value;
     }
     for (const auto& value : rule.refused) {
-      EXPECT_THROW(rule.check(value), NativeErrorException) << rule.name << ": " << value;
+      EXPECT_THROW(rule.check(value), core::NativeErrorException) << rule.name << ": " << value;
     }
   }
 }
@@ -95,7 +100,7 @@ TEST(NameRules, AMegabyteOfInputIsRefused) {
     const std::string middle(kMegabyte, 'a');
     for (const auto& value : {middle, rule.head + middle + rule.tail,
                               rule.head + std::string(kMegabyte, '-') + rule.tail}) {
-      EXPECT_THROW(rule.check(value), NativeErrorException) << rule.name;
+      EXPECT_THROW(rule.check(value), core::NativeErrorException) << rule.name;
     }
   }
 }
@@ -109,7 +114,7 @@ TEST(NameRules, AValueTooLongIsQuotedInTheErrorOnlyByItsBeginning) {
     try {
       rule.check(rule.head + huge + " " + rule.tail);
       ADD_FAILURE() << name << " accepted it";
-    } catch (const NativeErrorException& e) {
+    } catch (const core::NativeErrorException& e) {
       const std::string text = e.what();
       EXPECT_LT(text.size(), 400u) << name;
       EXPECT_NE(text.find(rule.head + std::string(40, 'a')), std::string::npos)
@@ -120,4 +125,4 @@ TEST(NameRules, AValueTooLongIsQuotedInTheErrorOnlyByItsBeginning) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::instances

@@ -12,7 +12,7 @@
 #include "tests/fixtures/support/isolated_environment.h"
 #include "tests/native/instances/instance_resources.h"
 
-namespace torvane::native {
+namespace torvane::native::instances {
 namespace {
 
 using fixtures::ComputeRestFake;
@@ -171,7 +171,7 @@ TEST_F(RestInstances, AnOperationThatEndsInErrorReportsItsCodes) {
                      {"message", "The zone does not have enough resources"}}}}}}})}}});
   EXPECT_THAT(
       [] { ops::startInstanceClientLib("my-project", "europe-west1-b", "vm-1"); },
-      ThrowsMessage<NativeErrorException>(HasSubstr(
+      ThrowsMessage<core::NativeErrorException>(HasSubstr(
           "start of instance vm-1 failed: 503 ZONE_RESOURCE_POOL_EXHAUSTED: The zone does not "
           "have enough resources")));
 }
@@ -200,12 +200,12 @@ TEST_F(RestInstances, HttpErrorsKeepTheStatusAndTheApisCode) {
                          {route("GET", kProject + "zones/europe-west1-b/instances/vm-1",
                                 failure.body, failure.status)}}});
     EXPECT_THAT([] { ops::getInstanceClientLib("my-project", "europe-west1-b", "vm-1"); },
-                ThrowsMessage<NativeErrorException>(HasSubstr(failure.expected)));
+                ThrowsMessage<core::NativeErrorException>(HasSubstr(failure.expected)));
   }
 }
 
 TEST_F(RestInstances, TheTokenAppearsInNoLogAndNoErrorText) {
-  initLogging();
+  logging::initLogging();
   fake.writeScenario(
       {{"routes",
         {route("GET", kProject + "aggregated/instances", {{"items", nlohmann::json::object()}}),
@@ -215,13 +215,13 @@ TEST_F(RestInstances, TheTokenAppearsInNoLogAndNoErrorText) {
   std::string errorText;
   try {
     ops::startInstanceClientLib("my-project", "europe-west1-b", "vm-1");
-  } catch (const NativeErrorException& e) {
+  } catch (const core::NativeErrorException& e) {
     errorText = e.what();
   }
   EXPECT_THAT(errorText, HasSubstr("403 PERMISSION_DENIED"));
   EXPECT_THAT(errorText, Not(HasSubstr(kToken)));
   std::string logs;
-  for (const auto& file : logFiles()) logs += fixtures::readFile(file);
+  for (const auto& file : logging::logFiles()) logs += fixtures::readFile(file);
   EXPECT_THAT(logs, HasSubstr("Compute API"));
   EXPECT_THAT(logs, Not(HasSubstr(kToken)));
 }
@@ -234,7 +234,7 @@ TEST_F(RestInstances, NoTokenMeansNoRequest) {
                          "ERROR: (gcloud.auth.print-access-token) UNAUTHENTICATED: "
                          "You do not currently have an active account selected.\n"}}}}});
   EXPECT_THAT([] { ops::listInstancesClientLib("my-project"); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("UNAUTHENTICATED")));
+              ThrowsMessage<core::NativeErrorException>(HasSubstr("UNAUTHENTICATED")));
   EXPECT_TRUE(fake.requests().empty());
 }
 
@@ -244,8 +244,9 @@ TEST_F(RestInstances, AnEndpointOtherThanHttpsOrLoopbackIsRefusedBeforeTheToken)
         "ftp://127.0.0.1/"}) {
     SCOPED_TRACE(endpoint);
     env.setVariable("CLOUDSDK_API_ENDPOINT_OVERRIDES_COMPUTE", endpoint);
-    EXPECT_THAT([] { ops::listInstancesClientLib("my-project"); },
-                ThrowsMessage<NativeErrorException>(HasSubstr("Invalid Compute API endpoint")));
+    EXPECT_THAT(
+        [] { ops::listInstancesClientLib("my-project"); },
+        ThrowsMessage<core::NativeErrorException>(HasSubstr("Invalid Compute API endpoint")));
   }
   EXPECT_TRUE(env.recordedCalls().empty());
 }
@@ -254,8 +255,8 @@ TEST_F(RestInstances, AnUnreachableEndpointIsANetworkError) {
   // Port 9 (discard) on loopback: nothing listens there on a test machine.
   env.setVariable("CLOUDSDK_API_ENDPOINT_OVERRIDES_COMPUTE", "http://127.0.0.1:9/compute/v1");
   EXPECT_THAT([] { ops::listInstancesClientLib("my-project"); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("network error")));
+              ThrowsMessage<core::NativeErrorException>(HasSubstr("network error")));
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::instances

@@ -9,7 +9,7 @@
 #include "native/src/rest/zone_operation.h"
 #include "tests/fixtures/local_cloud/local_cloud.h"
 
-namespace torvane::native {
+namespace torvane::native::instances {
 namespace {
 
 using fixtures::IsolatedEnvironment;
@@ -47,12 +47,12 @@ TEST(RestLocalCloud, AWaitWithoutAnAnswerInTimeIsAskedAgainUntilTheOperationIsDo
   IsolatedEnvironment env;
   LocalCloud cloud(env);
   cloud.changeSettings({{"operation_ms", 3500}});
-  const ComputeClient client;
+  const rest::ComputeClient client;
   const auto operation =
       client.post("projects/" + kProject + "/zones/" + kZone + "/instances/batch-worker/start");
 
-  waitForZoneOperation(client, kProject, kZone, operation, "start of instance batch-worker",
-                       std::chrono::minutes(2), std::chrono::seconds(1));
+  rest::waitForZoneOperation(client, kProject, kZone, operation, "start of instance batch-worker",
+                             std::chrono::minutes(2), std::chrono::seconds(1));
 
   EXPECT_EQ(cloud.instance(kProject, kZone, "batch-worker")["status"], "RUNNING");
   const std::string wait =
@@ -67,9 +67,9 @@ TEST(RestLocalCloud, AProjectTheAccountMayNotListIsAPermissionFailure) {
   IsolatedEnvironment env;
   LocalCloud cloud(env);
   EXPECT_THAT([] { ops::listInstancesClientLib("restricted-project"); },
-              ThrowsMessage<NativeErrorException>(
+              ThrowsMessage<core::NativeErrorException>(
                   HasSubstr("403 forbidden: Required 'compute.instances.list' permission")));
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::instances

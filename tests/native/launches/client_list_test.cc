@@ -4,7 +4,7 @@
 #include "native/generated/handlers.h"
 #include "tests/native/launches/fake_clients.h"
 
-namespace torvane::native {
+namespace torvane::native::launches {
 namespace {
 
 template <class T>
@@ -43,4 +43,4 @@ TEST(ClientListTest, ListsTheInstalledClientsInFallbackOrder) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::launches

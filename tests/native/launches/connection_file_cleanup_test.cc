@@ -10,7 +10,7 @@
 #include "native/src/ownership/run_identity.h"
 #include "tests/fixtures/support/test_env.h"
 
-namespace torvane::native {
+namespace torvane::native::launches {
 namespace {
 
 namespace fs = std::filesystem;
@@ -43,7 +43,7 @@ TEST(ConnectionFileCleanup, KeepsTheFilesOfEveryLiveRunAndRemovesThoseOfEndedOne
 }
 
 TEST(RunIdentity, ATagNamesOneRunOfOneProcess) {
-  const std::string own = thisRunTag();
+  const std::string own = ownership::thisRunTag();
   const std::string pid = own.substr(0, own.find('.'));
   struct Case {
     std::string tag;
@@ -55,12 +55,12 @@ TEST(RunIdentity, ATagNamesOneRunOfOneProcess) {
                                                     {"", false},
                                                     {"1x.2", false},
                                                     {"../1.2", false}}) {
-    EXPECT_EQ(runIsAlive(tag), alive) << tag;
+    EXPECT_EQ(ownership::runIsAlive(tag), alive) << tag;
   }
-  EXPECT_EQ(leadingRunTag(own + "-vm.remmina", '-'), own);
-  EXPECT_EQ(leadingRunTag("vm-" + own + ".remmina", '-'), "");
-  EXPECT_EQ(leadingRunTag(own, '-'), "");
+  EXPECT_EQ(ownership::leadingRunTag(own + "-vm.remmina", '-'), own);
+  EXPECT_EQ(ownership::leadingRunTag("vm-" + own + ".remmina", '-'), "");
+  EXPECT_EQ(ownership::leadingRunTag(own, '-'), "");
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::launches

@@ -8,8 +8,9 @@
 
 int main() {
   using namespace torvane::native;
-  const auto connection = writeConnectionFile("vm-other-window", ".remmina", "[remmina]\n");
-  const SecretFile secret("not-yet-read");
+  const auto connection =
+      torvane::native::launches::writeConnectionFile("vm-other-window", ".remmina", "[remmina]\n");
+  const torvane::native::launches::SecretFile secret("not-yet-read");
   std::cout << connection.string() << "\n" << secret.path().string() << std::endl;
   ::pause();
 }

@@ -5,7 +5,7 @@
 #include "native/src/core/native_errors.h"
 #include "tests/native/launches/fake_clients.h"
 
-namespace torvane::native {
+namespace torvane::native::launches {
 namespace {
 
 DbConnectionSettings postgres(std::optional<DbClientType> preferred) {
@@ -47,7 +47,7 @@ TEST(DbLaunchTest, AClientThatCannotOpenTheDatabaseIsNotUsed) {
   testing::FakeClients clients;
   clients.install("mysql-workbench");
 
-  EXPECT_THROW(ops::launchDb(postgres(DbClientType::mySqlWorkbench)), NativeErrorException);
+  EXPECT_THROW(ops::launchDb(postgres(DbClientType::mySqlWorkbench)), core::NativeErrorException);
 }
 
 TEST(DbLaunchTest, ValuesThatAClientCouldReadAsOptionsAreRefused) {
@@ -57,7 +57,7 @@ TEST(DbLaunchTest, ValuesThatAClientCouldReadAsOptionsAreRefused) {
   settings.dbType = DatabaseType::mongoDb;
   settings.username = "--eval=1";
 
-  EXPECT_THROW(ops::launchDb(settings), NativeErrorException);
+  EXPECT_THROW(ops::launchDb(settings), core::NativeErrorException);
 }
 
 TEST(DbLaunchTest, TheConnectionIsEncodedIntoTheClientsUri) {
@@ -75,4 +75,4 @@ TEST(DbLaunchTest, TheConnectionIsEncodedIntoTheClientsUri) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::launches

@@ -13,7 +13,7 @@
 #include "tests/fixtures/support/file_text.h"
 #include "tests/native/launches/xrdp_server.h"
 
-namespace torvane::native {
+namespace torvane::native::launches {
 namespace {
 
 namespace fs = std::filesystem;
@@ -99,4 +99,4 @@ TEST_F(RealFreeRdpTest, TheRealClientLogsInWithThePasswordTheUserTyped) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::launches

@@ -11,7 +11,7 @@
 #include "native/src/core/native_errors.h"
 #include "tests/native/launches/fake_clients.h"
 
-namespace torvane::native {
+namespace torvane::native::launches {
 namespace {
 
 namespace fs = std::filesystem;
@@ -81,9 +81,9 @@ TEST_F(RemoteDesktopLaunchTest, AMissingPreferredClientFallsBackToAnInstalledOne
 
 TEST_F(RemoteDesktopLaunchTest, NoInstalledClientIsAnError) {
   EXPECT_THROW(ops::launchRdp(40123, "vm-win", rdpSettings(RdpClientType::remmina)),
-               NativeErrorException);
+               core::NativeErrorException);
   EXPECT_THROW(ops::launchVnc(40123, "vm-vnc", vncSettings(VncClientType::tigerVnc)),
-               NativeErrorException);
+               core::NativeErrorException);
 }
 
 TEST_F(RemoteDesktopLaunchTest, TheRdpPasswordGoesThroughStandardInputOnly) {
@@ -124,7 +124,7 @@ TEST_F(RemoteDesktopLaunchTest, APasswordLongerThanFreeRdpReadsIsRefusedInWords)
   try {
     ops::launchRdp(40123, "vm-win", rdpSettings(RdpClientType::freeRdp, std::string(512, 'p')));
     FAIL() << "a password FreeRDP would cut was passed";
-  } catch (const NativeErrorException& e) {
+  } catch (const core::NativeErrorException& e) {
     EXPECT_NE(std::string(e.what()).find("too long for FreeRDP"), std::string::npos) << e.what();
   }
   EXPECT_FALSE(fs::exists(clients.env().path("client-records/xfreerdp.argv")));
@@ -205,9 +205,9 @@ TEST_F(RemoteDesktopLaunchTest, ValuesThatWouldBreakAConnectionFileAreRefused) {
   RdpSettings settings = rdpSettings(RdpClientType::remmina);
   settings.username = "jane\nprotocol=SSH";
 
-  EXPECT_THROW(ops::launchRdp(40123, "vm-win", settings), NativeErrorException);
+  EXPECT_THROW(ops::launchRdp(40123, "vm-win", settings), core::NativeErrorException);
   EXPECT_TRUE(!fs::exists(connectionDir()) || fs::is_empty(connectionDir()));
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::launches

@@ -5,7 +5,7 @@
 #include "native/src/core/native_errors.h"
 #include "tests/native/launches/fake_clients.h"
 
-namespace torvane::native {
+namespace torvane::native::launches {
 namespace {
 
 TEST(SshLaunchTest, OpensTheCliSshCommandInATerminal) {
@@ -35,7 +35,8 @@ TEST(SshLaunchTest, TheFirstTerminalFoundIsUsed) {
 TEST(SshLaunchTest, WithoutATerminalItFails) {
   testing::FakeClients clients;
 
-  EXPECT_THROW(ops::launchSsh("project-one", "europe-west1-b", "vm-ssh"), NativeErrorException);
+  EXPECT_THROW(ops::launchSsh("project-one", "europe-west1-b", "vm-ssh"),
+               core::NativeErrorException);
 }
 
 TEST(SshLaunchTest, AnInvalidNameIsRefused) {
@@ -43,8 +44,8 @@ TEST(SshLaunchTest, AnInvalidNameIsRefused) {
   clients.install("xterm");
 
   EXPECT_THROW(ops::launchSsh("project-one", "europe-west1-b", "-oProxyCommand=x"),
-               NativeErrorException);
+               core::NativeErrorException);
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::launches

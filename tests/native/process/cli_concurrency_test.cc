@@ -12,7 +12,7 @@
 #include "tests/native/process/loopback_listener.h"
 #include "tests/native/process/scripted_programs.h"
 
-namespace torvane::native {
+namespace torvane::native::process {
 namespace {
 
 using namespace std::chrono_literals;
@@ -56,7 +56,7 @@ TEST(CliConcurrency, ATunnelStartsWhileEveryCliSlotIsTaken) {
     held.push_back(std::async(std::launch::async, [] {
       try {
         ops::listProjects();
-      } catch (const NativeErrorException&) {
+      } catch (const core::NativeErrorException&) {
         // Ended below, by killing the CLI.
       }
     }));
@@ -88,4 +88,4 @@ TEST(CliConcurrency, ATunnelStartsWhileEveryCliSlotIsTaken) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::process

@@ -10,7 +10,7 @@
 #include "tests/native/process/loopback_listener.h"
 #include "tests/native/process/scripted_programs.h"
 
-namespace torvane::native {
+namespace torvane::native::process {
 namespace {
 
 using namespace std::chrono_literals;
@@ -27,7 +27,7 @@ TEST(Descriptors, AnApiRequestsSocketIsClosedOnExec) {
   auto request = std::async(std::launch::async, [] {
     try {
       ops::getInstanceClientLib("my-project", "europe-west1-b", "vm-1");
-    } catch (const NativeErrorException&) {
+    } catch (const core::NativeErrorException&) {
       // The server gives no answer.
     }
   });
@@ -45,4 +45,4 @@ TEST(Descriptors, AnApiRequestsSocketIsClosedOnExec) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::process

@@ -10,7 +10,7 @@
 #include "tests/fixtures/support/file_text.h"
 #include "tests/native/process/scripted_programs.h"
 
-namespace torvane::native {
+namespace torvane::native::process {
 namespace {
 
 using testing::ScriptedPrograms;
@@ -41,7 +41,7 @@ TEST_P(LockedCliDatabase, IsRunAgainOnlyForALockedDatabase) {
   bool answered = false;
   try {
     answered = ops::listProjects()->empty();
-  } catch (const NativeErrorException&) {
+  } catch (const core::NativeErrorException&) {
   }
   EXPECT_EQ(answered, c.answers) << c.what;
   const std::string record = fixtures::readFile(programs.record("gcloud"));
@@ -57,4 +57,4 @@ INSTANTIATE_TEST_SUITE_P(
                                  1}));
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::process

@@ -10,7 +10,7 @@
 #include "native/src/process/process_runner.h"
 #include "tests/native/process/scripted_programs.h"
 
-namespace torvane::native {
+namespace torvane::native::process {
 namespace {
 
 using namespace std::chrono_literals;
@@ -39,7 +39,7 @@ TEST(ProcessLimits, TooMuchOutputStopsTheCliAndSaysSo) {
   programs.install("gcloud", "head -c 70000000 /dev/zero | tr '\\0' x\n");
 
   EXPECT_THAT([] { ops::listProjects(); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("more than 64 MiB")));
+              ThrowsMessage<core::NativeErrorException>(HasSubstr("more than 64 MiB")));
 }
 
 TEST(ProcessLimits, OnlyTheEndOfALongErrorOutputIsKept) {
@@ -51,7 +51,7 @@ TEST(ProcessLimits, OnlyTheEndOfALongErrorOutputIsKept) {
   std::string text;
   try {
     ops::listProjects();
-  } catch (const NativeErrorException& e) {
+  } catch (const core::NativeErrorException& e) {
     text = e.what();
   }
 
@@ -61,4 +61,4 @@ TEST(ProcessLimits, OnlyTheEndOfALongErrorOutputIsKept) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::process

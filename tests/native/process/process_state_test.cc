@@ -10,7 +10,7 @@
 #include "tests/fixtures/support/file_text.h"
 #include "tests/native/process/scripted_programs.h"
 
-namespace torvane::native {
+namespace torvane::native::process {
 namespace {
 
 using ::testing::AllOf;
@@ -43,7 +43,7 @@ TEST(ProcessState, AStatusTakenByAnotherReaperIsAFailureNeverASuccess) {
 
   EXPECT_FALSE(ops::checkGcloudInstalled());
   EXPECT_THAT([] { ops::listProjects(); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("status")));
+              ThrowsMessage<core::NativeErrorException>(HasSubstr("status")));
 }
 
 TEST(ProcessState, AProgramThatStopsReadingItsInputFailsWithoutTakingUsDown) {
@@ -87,11 +87,11 @@ TEST(ProcessState, ACliKilledByASignalIsReportedByThatSignal) {
     ScriptedPrograms programs;
     programs.install("gcloud", std::string(c.before) + "kill -SEGV $$\n");
     EXPECT_THAT([] { ops::listProjects(); },
-                ThrowsMessage<NativeErrorException>(
+                ThrowsMessage<core::NativeErrorException>(
                     AllOf(HasSubstr(c.cliText), HasSubstr("killed by signal SIGSEGV"))))
         << c.before;
   }
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::process

@@ -10,7 +10,7 @@
 #include "tests/fixtures/support/file_text.h"
 #include "tests/native/process/scripted_programs.h"
 
-namespace torvane::native {
+namespace torvane::native::process {
 namespace {
 
 using namespace std::chrono_literals;
@@ -91,4 +91,4 @@ TEST_F(LingeringDescendant, AVncLaunchUsesThePasswordFileTheToolPrinted) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::process

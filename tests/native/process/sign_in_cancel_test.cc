@@ -11,7 +11,7 @@
 #include "tests/fixtures/support/wait_until.h"
 #include "tests/native/process/scripted_programs.h"
 
-namespace torvane::native {
+namespace torvane::native::process {
 namespace {
 
 using namespace std::chrono_literals;
@@ -91,4 +91,4 @@ TEST(SignInCancel, ACancelAfterItsSignInEndedLeavesTheOthersAlone) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::process

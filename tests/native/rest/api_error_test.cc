@@ -4,7 +4,7 @@
 #include "native/src/rest/api_error.h"
 #include "native/src/rest/zone_operation.h"
 
-namespace torvane::native {
+namespace torvane::native::rest {
 namespace {
 
 struct ErrorCase {
@@ -47,4 +47,4 @@ TEST(OperationError, ListsEveryErrorWithTheHttpStatus) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::rest

@@ -6,7 +6,7 @@
 #include "native/src/rest/compute_endpoint.h"
 #include "tests/fixtures/support/isolated_environment.h"
 
-namespace torvane::native {
+namespace torvane::native::rest {
 namespace {
 
 using ::testing::HasSubstr;
@@ -36,10 +36,10 @@ TEST(ComputeEndpoint, PlainHttpOnlyToLoopback) {
        {"http://compute.googleapis.com/", "http://127.0.0.1.example.com/", "http://10.0.0.1/",
         "https://user:password@host/", "file:///etc/passwd", "https://host/ path", "compute"}) {
     SCOPED_TRACE(bad);
-    EXPECT_THAT([&] { requireSafeEndpoint(bad); },
-                ThrowsMessage<NativeErrorException>(HasSubstr("Invalid Compute API endpoint")));
+    EXPECT_THAT([&] { requireSafeEndpoint(bad); }, ThrowsMessage<core::NativeErrorException>(
+                                                       HasSubstr("Invalid Compute API endpoint")));
   }
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::rest

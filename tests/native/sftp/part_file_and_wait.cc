@@ -10,7 +10,7 @@
 int main(int argc, char** argv) {
   if (argc != 2) return 2;
   const std::filesystem::path target = argv[1];
-  const torvane::native::LocalPartFile part(target.string());
+  const torvane::native::sftp::LocalPartFile part(target.string());
   for (const auto& entry : std::filesystem::directory_iterator(target.parent_path())) {
     const std::string name = entry.path().filename().string();
     if (name.starts_with("." + target.filename().string() + ".torvane-")) {

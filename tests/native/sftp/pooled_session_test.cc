@@ -11,7 +11,7 @@
 #include "tests/fixtures/support/open_descriptors.h"
 #include "tests/native/sftp/sftp_test_environment.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 namespace {
 
 TEST(PooledSftpSession, ItsSocketIsClosedOnExec) {
@@ -57,7 +57,7 @@ TEST(PooledSftpSession, AHundredFailedOperationsLeaveNoConnectionOpen) {
   const size_t descriptorsBefore = fixtures::openDescriptorCount();
 
   for (int round = 0; round < 20; ++round) {
-    for (const auto& call : failing) EXPECT_THROW(call(), NativeErrorException);
+    for (const auto& call : failing) EXPECT_THROW(call(), core::NativeErrorException);
   }
 
   EXPECT_LE(fixtures::socketsConnectedTo(port).size(), oneSession);
@@ -83,8 +83,8 @@ TEST(PooledSftpSession, AnOsLoginVmIsEnteredUnderTheNameItsProfileGives) {
   EXPECT_EQ(ops::sftpListDir("localhost", port, "ada", remote)->size(), 1u);
 
   EXPECT_EQ(fixtures::socketsConnectedTo(port).size(), oneSession);
-  EXPECT_EQ(userLoginName("ada.pooled@example.com"), sftp.user());
+  EXPECT_EQ(accounts::userLoginName("ada.pooled@example.com"), sftp.user());
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

@@ -18,13 +18,13 @@ struct Message {
 }  // namespace
 
 ProgressRecorder::ProgressRecorder()
-    : sink_(std::make_unique<ProgressSink<SftpProgress>>(std::to_string(kPort))) {
+    : sink_(std::make_unique<core::ProgressSink<SftpProgress>>(std::to_string(kPort))) {
   current = this;
-  storePostFunction(&ProgressRecorder::post);
+  core::storePostFunction(&ProgressRecorder::post);
 }
 
 ProgressRecorder::~ProgressRecorder() {
-  storePostFunction(nullptr);
+  core::storePostFunction(nullptr);
   current = nullptr;
 }
 

@@ -20,7 +20,7 @@ class ProgressRecorder {
   ~ProgressRecorder();
 
   // The sink a streaming operation posts into.
-  ProgressSink<SftpProgress>& sink() { return *sink_; }
+  core::ProgressSink<SftpProgress>& sink() { return *sink_; }
   std::vector<SftpProgress> items() const;
   // Called on the posting thread for every item, after it was kept.
   void onItem(std::function<void(const SftpProgress&)> callback);
@@ -31,7 +31,7 @@ class ProgressRecorder {
   mutable std::mutex mutex_;
   std::vector<SftpProgress> items_;
   std::function<void(const SftpProgress&)> callback_;
-  std::unique_ptr<ProgressSink<SftpProgress>> sink_;
+  std::unique_ptr<core::ProgressSink<SftpProgress>> sink_;
 };
 
 }  // namespace torvane::native::testing

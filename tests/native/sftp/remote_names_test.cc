@@ -4,7 +4,7 @@
 #include "native/src/sftp/part_files.h"
 #include "native/src/sftp/remote_names.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 namespace {
 
 TEST(RemoteNamesTest, OddNamesAreShownEscapedAndPlainOnesAsTheyAre) {
@@ -75,4 +75,4 @@ TEST(PartFileNamesTest, OthersNamesAreNotTakenForOurs) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

@@ -18,7 +18,7 @@
 #include "native/src/core/native_errors.h"
 #include "tests/native/sftp/sftp_test_environment.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 namespace {
 
 namespace fs = std::filesystem;
@@ -192,7 +192,7 @@ TEST_F(SftpDirectoryTest, AnEmptyDirectoryListsNothing) {
 
 TEST_F(SftpDirectoryTest, ListingAMissingDirectoryFails) {
   EXPECT_THROW(ops::sftpListDir("localhost", port, sftp.user(), remote("missing")),
-               NativeErrorException);
+               core::NativeErrorException);
 }
 
 TEST_F(SftpDirectoryTest, MkdirCreatesOneDirectory) {
@@ -200,9 +200,9 @@ TEST_F(SftpDirectoryTest, MkdirCreatesOneDirectory) {
 
   EXPECT_TRUE(fs::is_directory(remoteRoot / "made"));
   EXPECT_THROW(ops::sftpMkdir("localhost", port, sftp.user(), remote("made")),
-               NativeErrorException);
+               core::NativeErrorException);
   EXPECT_THROW(ops::sftpMkdir("localhost", port, sftp.user(), remote("no/parent")),
-               NativeErrorException);
+               core::NativeErrorException);
 }
 
 TEST_F(SftpDirectoryTest, DeletingADirectoryRemovesItsTreeButNeverFollowsLinks) {
@@ -257,7 +257,7 @@ TEST_F(SftpDirectoryTest, AnEntryThatCannotBeRemovedIsNamedAndStaysWithTheFolder
   try {
     ops::sftpDelete("localhost", port, sftp.user(), remote("victim"), true);
     ADD_FAILURE() << "the deletion reported no failure";
-  } catch (const NativeErrorException& e) {
+  } catch (const core::NativeErrorException& e) {
     EXPECT_NE(std::string(e.what()).find("Cannot delete " + remote("victim/locked/stuck") + ": "),
               std::string::npos)
         << e.what();
@@ -279,7 +279,7 @@ TEST_F(SftpDirectoryTest, ADeletionThatCouldReachAnotherFolderIsRefused) {
     try {
       ops::sftpDelete("localhost", port, sftp.user(), path, true);
       ADD_FAILURE() << "the deletion was made";
-    } catch (const NativeErrorException& e) {
+    } catch (const core::NativeErrorException& e) {
       EXPECT_NE(std::string(e.what()).find("Refusing to delete"), std::string::npos) << e.what();
     }
   }
@@ -300,17 +300,19 @@ TEST_F(SftpDirectoryTest, ADirectoryIsNotDeletedAsAFile) {
   fs::create_directory(remoteRoot / "dir");
 
   EXPECT_THROW(ops::sftpDelete("localhost", port, sftp.user(), remote("dir"), false),
-               NativeErrorException);
+               core::NativeErrorException);
   EXPECT_TRUE(fs::exists(remoteRoot / "dir"));
 }
 
 TEST_F(SftpDirectoryTest, OnlyThisApplicationsTunnelsAreUsed) {
-  EXPECT_THROW(ops::sftpListDir("example.com", port, sftp.user(), "/"), NativeErrorException);
-  EXPECT_THROW(ops::sftpListDir("localhost", sshd->port(), sftp.user(), "/"), NativeErrorException);
-  EXPECT_THROW(ops::sftpListDir("localhost", port, "-oProxyCommand=x", "/"), NativeErrorException);
+  EXPECT_THROW(ops::sftpListDir("example.com", port, sftp.user(), "/"), core::NativeErrorException);
+  EXPECT_THROW(ops::sftpListDir("localhost", sshd->port(), sftp.user(), "/"),
+               core::NativeErrorException);
+  EXPECT_THROW(ops::sftpListDir("localhost", port, "-oProxyCommand=x", "/"),
+               core::NativeErrorException);
   EXPECT_THROW(ops::sftpListDir("localhost", port, sftp.user(), "relative/path"),
-               NativeErrorException);
+               core::NativeErrorException);
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

@@ -15,12 +15,12 @@
 #include "tests/native/sftp/sftp_test_environment.h"
 #include "torvane/schema/host_key_change.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 namespace {
 
 HostKeyFingerprint fingerprintOf(const fixtures::SshdServer& server) {
-  const auto key = parsePublicKeyLine(server.hostPublicKey());
-  return HostKeyFingerprint{keyKindName(key->type), sha256Fingerprint(*key)};
+  const auto key = ssh_keys::parsePublicKeyLine(server.hostPublicKey());
+  return HostKeyFingerprint{host_keys::keyKindName(key->type), host_keys::sha256Fingerprint(*key)};
 }
 
 class SftpHostKeyTest : public ::testing::Test {
@@ -50,10 +50,11 @@ TEST_F(SftpHostKeyTest, TheFirstConnectionPinsTheVmsKey) {
   const uint16_t port = sftp.openTunnel("vm-pinned");
   ops::sftpListDir("localhost", port, sftp.user(), "/");
 
-  const auto pinned = pinnedHostKeys(hostKeyAlias(testing::kProject, testing::kZone, "vm-pinned"));
+  const auto pinned = host_keys::pinnedHostKeys(
+      host_keys::hostKeyAlias(testing::kProject, testing::kZone, "vm-pinned"));
   ASSERT_EQ(pinned.size(), 1u);
   EXPECT_EQ(pinned[0].type + " " + pinned[0].blob, sshd->hostPublicKey());
-  EXPECT_EQ(testing::readFile(pinnedHostKeysFile()),
+  EXPECT_EQ(testing::readFile(host_keys::pinnedHostKeysFile()),
             "project-one/europe-west1-b/vm-pinned " + sshd->hostPublicKey() + "\n");
 }
 
@@ -66,7 +67,7 @@ TEST_F(SftpHostKeyTest, AChangedHostKeyIsRefused) {
   try {
     ops::sftpListDir("localhost", port, sftp.user(), "/");
     FAIL() << "the changed host key was accepted";
-  } catch (const NativeErrorException& e) {
+  } catch (const core::NativeErrorException& e) {
     EXPECT_EQ(std::string(e.what()).rfind(
                   "Host key changed: project-one/europe-west1-b/vm-changing offered", 0),
               0u)
@@ -121,8 +122,8 @@ TEST_F(SftpHostKeyTest, AnotherVmsTunnelIsNotProbed) {
 
 TEST(HostKeyPinsTest, InstancesPinningAtTheSameTimeKeepEachOthersPins) {
   fixtures::IsolatedEnvironment env;
-  const PublicKey key{"ssh-ed25519",
-                      "AAAAC3NzaC1lZDI1NTE5AAAAIIPd8lonG772FzWJzuVeNoQ3rTk/3Pipu9A60NqpHFXQ"};
+  const ssh_keys::PublicKey key{
+      "ssh-ed25519", "AAAAC3NzaC1lZDI1NTE5AAAAIIPd8lonG772FzWJzuVeNoQ3rTk/3Pipu9A60NqpHFXQ"};
   const auto alias = [](int instance, int vm) {
     return "project/zone/vm-" + std::to_string(instance) + "-" + std::to_string(vm);
   };
@@ -134,7 +135,7 @@ TEST(HostKeyPinsTest, InstancesPinningAtTheSameTimeKeepEachOthersPins) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
       try {
-        for (int vm = 0; vm < kVmsEach; ++vm) verifyHostKey(alias(instance, vm), key);
+        for (int vm = 0; vm < kVmsEach; ++vm) host_keys::verifyHostKey(alias(instance, vm), key);
       } catch (...) {
         ::_exit(1);
       }
@@ -150,10 +151,10 @@ TEST(HostKeyPinsTest, InstancesPinningAtTheSameTimeKeepEachOthersPins) {
 
   for (int instance = 0; instance < kInstances; ++instance) {
     for (int vm = 0; vm < kVmsEach; ++vm) {
-      EXPECT_EQ(pinnedHostKeys(alias(instance, vm)).size(), 1u) << alias(instance, vm);
+      EXPECT_EQ(host_keys::pinnedHostKeys(alias(instance, vm)).size(), 1u) << alias(instance, vm);
     }
   }
-  const auto file = pinnedHostKeysFile();
+  const auto file = host_keys::pinnedHostKeysFile();
   EXPECT_EQ(std::filesystem::status(file).permissions() & std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   for (const auto& entry : std::filesystem::directory_iterator(file.parent_path())) {
@@ -163,4 +164,4 @@ TEST(HostKeyPinsTest, InstancesPinningAtTheSameTimeKeepEachOthersPins) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

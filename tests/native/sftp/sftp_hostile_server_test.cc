@@ -18,7 +18,7 @@
 #include "tests/native/sftp/progress_recorder.h"
 #include "tests/native/sftp/sftp_test_environment.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 namespace {
 
 namespace fs = std::filesystem;
@@ -281,4 +281,4 @@ TEST_F(SftpHostileServerTest, AnUploadOverAFileReplacesItInOneStepWhereTheServer
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

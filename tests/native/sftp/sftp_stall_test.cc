@@ -15,7 +15,7 @@
 #include "tests/native/sftp/progress_recorder.h"
 #include "tests/native/sftp/sftp_test_environment.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 namespace {
 
 using namespace std::chrono_literals;
@@ -58,7 +58,7 @@ class SftpStallTest : public ::testing::Test {
     auto done = std::async(std::launch::async, [call]() -> std::string {
       try {
         call();
-      } catch (const NativeErrorException& e) {
+      } catch (const core::NativeErrorException& e) {
         return e.what();
       }
       return "(it succeeded)";
@@ -163,16 +163,16 @@ TEST_F(SftpStallTest, ACancelEndsATransferThatWaitsOnASilentTunnel) {
   struct Case {
     const char* name;
     uint32_t id;
-    std::function<void(uint16_t port, ProgressSink<SftpProgress>& sink)> call;
+    std::function<void(uint16_t port, core::ProgressSink<SftpProgress>& sink)> call;
   };
   const std::vector<Case> cases{
       {"download", 400,
-       [&](uint16_t port, ProgressSink<SftpProgress>& sink) {
+       [&](uint16_t port, core::ProgressSink<SftpProgress>& sink) {
          ops::sftpDownloadParallel("localhost", port, sftp.user(), remote("big.bin"),
                                    local("big.bin"), uint8_t{2}, 400, sink);
        }},
       {"upload", 401,
-       [&](uint16_t port, ProgressSink<SftpProgress>& sink) {
+       [&](uint16_t port, core::ProgressSink<SftpProgress>& sink) {
          ops::sftpUploadParallel("localhost", port, sftp.user(), local("up.bin"), remote("up.bin"),
                                  uint8_t{2}, 401, sink);
        }},
@@ -222,4 +222,4 @@ TEST_F(SftpStallTest, ACancelledUploadWhoseSessionsWereCutRemovesItsPartFileThro
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

@@ -11,7 +11,7 @@
 #include "tests/native/sftp/progress_recorder.h"
 #include "tests/native/sftp/sftp_test_environment.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 namespace {
 
 namespace fs = std::filesystem;
@@ -310,9 +310,9 @@ TEST_F(SftpTransferTest, AMissingSourceFailsWithoutTouchingTheTarget) {
             std::string::npos);
   EXPECT_EQ(readFile(local("kept.txt")), "kept");
   EXPECT_THROW(ops::sftpUpload("localhost", port, sftp.user(), local("missing"), remote("x")),
-               NativeErrorException);
+               core::NativeErrorException);
   EXPECT_FALSE(fs::exists(remoteDir / "x"));
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

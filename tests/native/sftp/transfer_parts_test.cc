@@ -5,7 +5,7 @@
 #include "native/src/sftp/transfer_paths.h"
 #include "native/src/sftp/transfer_ranges.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 namespace {
 
 TEST(TransferRangesTest, CoverTheFileWithoutGapsOrOverlaps) {
@@ -84,4 +84,4 @@ TEST(TransferCancellationTest, ARetryAfterTheEndIsNotCancelledInAdvance) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

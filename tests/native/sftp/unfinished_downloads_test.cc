@@ -15,7 +15,7 @@
 #include "tests/fixtures/support/isolated_environment.h"
 #include "tests/fixtures/support/temp_dir.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 namespace {
 
 namespace fs = std::filesystem;
@@ -62,4 +62,4 @@ TEST(UnfinishedDownloads, TheNextStartRemovesOnlyWhatKilledRunsLeft) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

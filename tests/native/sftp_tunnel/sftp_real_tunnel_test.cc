@@ -10,7 +10,7 @@
 #include "tests/fixtures/support/test_env.h"
 #include "tests/native/sftp/progress_recorder.h"
 
-namespace torvane::native {
+namespace torvane::native::sftp {
 namespace {
 
 using fixtures::IsolatedEnvironment;
@@ -86,4 +86,4 @@ TEST_F(SftpRealTunnel, AParallelDownloadOfALargeFileArrivesWhole) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::sftp

@@ -6,7 +6,7 @@
 #include "tests/fixtures/local_cloud/local_cloud.h"
 #include "tests/fixtures/support/wait_until.h"
 
-namespace torvane::native {
+namespace torvane::native::snapshots {
 namespace {
 
 using fixtures::IsolatedEnvironment;
@@ -48,4 +48,4 @@ TEST(SnapshotsRealCli, CreateListRestoreAndDelete) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::snapshots

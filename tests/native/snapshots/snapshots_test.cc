@@ -6,7 +6,7 @@
 #include "native/src/core/native_errors.h"
 #include "tests/fixtures/support/isolated_environment.h"
 
-namespace torvane::native {
+namespace torvane::native::snapshots {
 namespace {
 
 using fixtures::IsolatedEnvironment;
@@ -106,13 +106,13 @@ TEST(Snapshots, CreateRefusesABadNameBeforeAnyCommand) {
        std::vector<std::string>{"", "Upper", "-dash", "ends-", "has space", std::string(64, 'a')}) {
     SCOPED_TRACE(bad);
     EXPECT_THAT([&] { ops::createSnapshot("my-project", "europe-west1-b", "vm-1", bad, ""); },
-                ThrowsMessage<NativeErrorException>(HasSubstr("snapshot name")));
+                ThrowsMessage<core::NativeErrorException>(HasSubstr("snapshot name")));
   }
   EXPECT_THAT(
       [] {
         ops::createSnapshot("my-project", "europe-west1-b", "vm-1", "ok", std::string(3000, 'd'));
       },
-      ThrowsMessage<NativeErrorException>(HasSubstr("description")));
+      ThrowsMessage<core::NativeErrorException>(HasSubstr("description")));
   EXPECT_TRUE(env.recordedCalls().empty());
 }
 
@@ -133,7 +133,7 @@ TEST(Snapshots, DeleteFailureKeepsTheCliText) {
                          "ERROR: (gcloud.compute.snapshots.delete) Could not fetch "
                          "resource:\n - The resource 'boot-1' is not ready\n"}}}}});
   EXPECT_THAT([] { ops::deleteSnapshot("my-project", "boot-1"); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("is not ready")));
+              ThrowsMessage<core::NativeErrorException>(HasSubstr("is not ready")));
 }
 
 TEST(Snapshots, DiskFromSnapshotNeedsAValidDiskName) {
@@ -142,7 +142,7 @@ TEST(Snapshots, DiskFromSnapshotNeedsAValidDiskName) {
   for (const std::string bad : {"", "Restored", "restored disk", "--zone=x"}) {
     SCOPED_TRACE(bad);
     EXPECT_THAT([&] { ops::createDiskFromSnapshot("my-project", "europe-west1-b", "boot-1", bad); },
-                ThrowsMessage<NativeErrorException>(HasSubstr("disk name")));
+                ThrowsMessage<core::NativeErrorException>(HasSubstr("disk name")));
   }
   EXPECT_TRUE(env.recordedCalls().empty());
   ops::createDiskFromSnapshot("my-project", "europe-west1-b", "boot-1", "vm-1-restored");
@@ -159,8 +159,8 @@ TEST(Snapshots, BootDiskNameOrAnErrorWhenThereIsNone) {
   env.writeScenario(
       {{"rules", {describeRule({{{"boot", false}, {"source", kZoneUrl + "/disks/d"}}})}}});
   EXPECT_THAT([] { ops::getBootDiskName("my-project", "europe-west1-b", "vm-1"); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("no boot disk")));
+              ThrowsMessage<core::NativeErrorException>(HasSubstr("no boot disk")));
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::snapshots

@@ -13,7 +13,7 @@
 #include "tests/fixtures/compute_rest_fake/compute_rest_fake.h"
 #include "tests/fixtures/support/test_env.h"
 
-namespace torvane::native {
+namespace torvane::native::ssh_keys {
 namespace {
 
 using nlohmann::json;
@@ -292,7 +292,7 @@ TEST_F(KeyAuthorizationTest, AnOsLoginVmLogsInUnderTheNameItsProfileGives) {
     EXPECT_EQ(callsOf({"config", "get-value", "account"}, start).size(),
               c.login == c.asked ? 0u : 1u);
     if (c.login != c.asked) {
-      EXPECT_EQ(userLoginName(c.account), c.login);
+      EXPECT_EQ(accounts::userLoginName(c.account), c.login);
       EXPECT_EQ(env.recordedCalls().size(), calls) << "the account's name is known at once";
     }
   }
@@ -308,7 +308,8 @@ TEST_F(KeyAuthorizationTest, AnOsLoginNameThatCouldReadAsAnOptionIsRefused) {
           {"stdout",
            {{"loginProfile", {{"posixAccounts", {{{"username", "-oProxyCommand=x"}}}}}}}}}}}});
 
-  EXPECT_THROW(ensureKeyAuthorized(kProject, kZone, "vm-odd-profile", "odd"), NativeErrorException);
+  EXPECT_THROW(ensureKeyAuthorized(kProject, kZone, "vm-odd-profile", "odd"),
+               core::NativeErrorException);
   EXPECT_TRUE(callsOf({"config", "get-value", "account"}).empty());
 }
 
@@ -357,14 +358,15 @@ TEST_F(KeyAuthorizationTest, AFailureKeepsTheApiTextAndIsNotCached) {
   try {
     ensureKeyAuthorized(kProject, kZone, "vm-refused", "jane");
     FAIL() << "authorised";
-  } catch (const NativeErrorException& e) {
+  } catch (const core::NativeErrorException& e) {
     const std::string text = e.what();
     EXPECT_NE(text.find("403 PERMISSION_DENIED: Required 'compute.instances.get'"),
               std::string::npos)
         << text;
     EXPECT_EQ(text.find(kToken), std::string::npos) << text;
   }
-  EXPECT_THROW(ensureKeyAuthorized(kProject, kZone, "vm-refused", "jane"), NativeErrorException);
+  EXPECT_THROW(ensureKeyAuthorized(kProject, kZone, "vm-refused", "jane"),
+               core::NativeErrorException);
   EXPECT_EQ(requestsFor("GET", "projects/" + kProject + "/zones/" + kZone + "/instances/vm-refused")
                 .size(),
             2u);
@@ -381,7 +383,7 @@ TEST_F(KeyAuthorizationTest, ATokenFailureKeepsTheCliText) {
   try {
     ensureKeyAuthorized(kProject, kZone, "vm-signed-out", "jane");
     FAIL() << "authorised";
-  } catch (const NativeErrorException& e) {
+  } catch (const core::NativeErrorException& e) {
     EXPECT_NE(std::string(e.what()).find("You do not currently have an active account"),
               std::string::npos)
         << e.what();
@@ -391,10 +393,10 @@ TEST_F(KeyAuthorizationTest, ATokenFailureKeepsTheCliText) {
 
 TEST_F(KeyAuthorizationTest, AnOptionLikeUserNeverReachesTheCli) {
   EXPECT_THROW(ensureKeyAuthorized(kProject, kZone, "vm-x", "-oProxyCommand=x"),
-               NativeErrorException);
+               core::NativeErrorException);
   EXPECT_TRUE(env.recordedCalls().empty());
   EXPECT_TRUE(rest.requests().empty());
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::ssh_keys

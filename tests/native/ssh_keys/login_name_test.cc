@@ -6,7 +6,7 @@
 
 #include "native/src/core/native_errors.h"
 
-namespace torvane::native {
+namespace torvane::native::ssh_keys {
 namespace {
 
 TEST(LoginNameTest, ComesFromTheLocalPartOfTheAccount) {
@@ -23,9 +23,9 @@ TEST(LoginNameTest, OnlyPlainNamesAreAccepted) {
   for (const std::string& name :
        std::vector<std::string>{"", "-oProxyCommand=x", ".hidden", "a,b", "a b", "a\nb",
                                 "user@host", "a:b", std::string(65, 'a')}) {
-    EXPECT_THROW(requireLoginName(name), NativeErrorException) << name;
+    EXPECT_THROW(requireLoginName(name), core::NativeErrorException) << name;
   }
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::ssh_keys

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace torvane::native {
+namespace torvane::native::ssh_keys {
 namespace {
 
 const PublicKey kKey{"ssh-ed25519", "AAAAC3NzaC1lZDI1NTE5AAAAIKey"};
@@ -36,4 +36,4 @@ TEST(PublicKeyTest, AddingKeepsTheExistingEntries) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::ssh_keys

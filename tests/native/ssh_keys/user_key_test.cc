@@ -8,7 +8,7 @@
 
 #include "tests/fixtures/support/test_env.h"
 
-namespace torvane::native {
+namespace torvane::native::ssh_keys {
 namespace {
 
 namespace fs = std::filesystem;
@@ -55,4 +55,4 @@ TEST(UserKeyTest, RestoresAMissingPublicHalf) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::ssh_keys

@@ -10,7 +10,7 @@
 #include "native/src/sshfs/fuse_unmount.h"
 #include "tests/fixtures/support/test_env.h"
 
-namespace torvane::native {
+namespace torvane::native::sshfs {
 namespace {
 
 namespace fs = std::filesystem;
@@ -114,4 +114,4 @@ TEST(MountHoldersTest, AProgramWithAFileOrItsWorkingFolderThereIsNamed) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::sshfs

@@ -17,7 +17,7 @@
 #include "native/src/sshfs/mount_info.h"
 #include "tests/native/sftp/sftp_test_environment.h"
 
-namespace torvane::native {
+namespace torvane::native::sshfs {
 namespace {
 
 namespace fs = std::filesystem;
@@ -35,7 +35,7 @@ class SshfsMountTest : public ::testing::Test {
     sshd = nullptr;
   }
   void SetUp() override {
-    if (!findOnPath("sshfs") || !fs::exists("/dev/fuse"))
+    if (!process::findOnPath("sshfs") || !fs::exists("/dev/fuse"))
       GTEST_SKIP() << "sshfs or FUSE is not installed";
     port = sftp.openTunnel("vm-mount");
     testing::writeFile(remoteDir / "hello.txt", "hello through sshfs");
@@ -61,7 +61,7 @@ fixtures::SshdServer* SshfsMountTest::sshd = nullptr;
 bool unmountAsTheUserWould(const std::string& mountPoint) {
   return fixtures::waitUntil(
       [&] {
-        return runProcess({"fusermount3", "-u", mountPoint}).exitCode == 0;
+        return process::runProcess({"fusermount3", "-u", mountPoint}).exitCode == 0;
       },
       std::chrono::seconds(60));
 }
@@ -150,7 +150,7 @@ TEST_F(SshfsMountTest, OnlyTheApplicationsOwnMountsAreUnmounted) {
 // Releases a mount that a failed test would leave behind.
 struct LazyUnmountAtEnd {
   ~LazyUnmountAtEnd() {
-    if (sshfsMountedAt(mountPoint)) runProcess({"fusermount3", "-uz", mountPoint});
+    if (sshfsMountedAt(mountPoint)) process::runProcess({"fusermount3", "-uz", mountPoint});
   }
   std::string mountPoint;
 };
@@ -349,11 +349,11 @@ TEST_F(SshfsMountTest, AMountOpensInTheFileManager) {
   ASSERT_TRUE(fixtures::waitUntil([&] { return fs::exists(record) && fs::file_size(record) > 0; }));
   EXPECT_EQ(testing::readFile(record), mountPoint + "\n");
   EXPECT_THROW(ops::openSshfsMountInFileManager("no-such-mount", std::nullopt),
-               NativeErrorException);
+               core::NativeErrorException);
   const auto managers = ops::getAvailableFileManagers();
   ASSERT_FALSE(managers->empty());
   EXPECT_EQ(managers->front().program(), "xdg-open");
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::sshfs

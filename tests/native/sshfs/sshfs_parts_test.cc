@@ -12,7 +12,7 @@
 #include "native/src/sshfs/sshfs_command.h"
 #include "tests/fixtures/support/test_env.h"
 
-namespace torvane::native {
+namespace torvane::native::sshfs {
 namespace {
 
 SshfsCommand command() {
@@ -84,15 +84,15 @@ TEST(SshfsCommandTest, RefusesValuesThatCouldBeReadAsSomethingElse) {
   for (const std::string user : {"-oProxyCommand=touch /tmp/x", "a,b", "jane doe", "", "jane\n"}) {
     auto c = command();
     c.user = user;
-    EXPECT_THROW(requireSshfsValues(c), NativeErrorException) << user;
+    EXPECT_THROW(requireSshfsValues(c), core::NativeErrorException) << user;
   }
   for (const std::string path : {"-o", "relative", "/home/x\ny", ""}) {
     auto c = command();
     c.remotePath = path;
-    EXPECT_THROW(requireSshfsValues(c), NativeErrorException) << path;
+    EXPECT_THROW(requireSshfsValues(c), core::NativeErrorException) << path;
     c = command();
     c.localPath = path;
-    EXPECT_THROW(requireSshfsValues(c), NativeErrorException) << path;
+    EXPECT_THROW(requireSshfsValues(c), core::NativeErrorException) << path;
   }
   EXPECT_NO_THROW(requireSshfsValues(command()));
 }
@@ -136,7 +136,7 @@ TEST(MountPointTest, DefaultsToAFolderPerInstanceAndPath) {
   EXPECT_EQ(defaultMountPoint("vm-1", ""), base + "/vm-1");
   EXPECT_EQ(defaultMountPoint("vm-1", "/srv/my data"), base + "/vm-1-my_data");
   EXPECT_EQ(defaultMountPoint("vm-1", "/srv/.."), base + "/vm-1");
-  EXPECT_THROW(defaultMountPoint("../etc", "/"), NativeErrorException);
+  EXPECT_THROW(defaultMountPoint("../etc", "/"), core::NativeErrorException);
 }
 
 TEST(MountPointTest, AFreeMountPointNumbersThePathPastTheTakenOnes) {
@@ -157,4 +157,4 @@ TEST(MountPointTest, AFreeMountPointNumbersThePathPastTheTakenOnes) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::sshfs

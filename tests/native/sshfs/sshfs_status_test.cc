@@ -6,7 +6,7 @@
 #include "native/src/process/process_runner.h"
 #include "tests/fixtures/support/test_env.h"
 
-namespace torvane::native {
+namespace torvane::native::sshfs {
 namespace {
 
 bool mentions(const SshfsStatus& status, const std::string& word) {
@@ -27,7 +27,7 @@ TEST(SshfsStatusTest, AMachineWithoutSshfsSaysWhatIsMissing) {
 
 TEST(SshfsStatusTest, AMachineWithSshfsAndFuseCanMount) {
   fixtures::IsolatedEnvironment env;
-  if (!findOnPath("sshfs")) GTEST_SKIP() << "sshfs is not installed";
+  if (!process::findOnPath("sshfs")) GTEST_SKIP() << "sshfs is not installed";
 
   const SshfsStatus status = ops::getSshfsStatus();
 
@@ -37,4 +37,4 @@ TEST(SshfsStatusTest, AMachineWithSshfsAndFuseCanMount) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::sshfs

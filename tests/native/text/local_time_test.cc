@@ -6,7 +6,7 @@
 #include <ctime>
 #include <regex>
 
-namespace torvane::native {
+namespace torvane::native::text {
 namespace {
 
 TEST(LocalTimeNow, WritesTheClockInTheGivenFormAndZone) {
@@ -21,4 +21,4 @@ TEST(LocalTimeNow, WritesTheClockInTheGivenFormAndZone) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::text

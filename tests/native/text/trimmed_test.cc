@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace torvane::native {
+namespace torvane::native::text {
 namespace {
 
 TEST(Trimmed, DropsSpacesTabsAndLineEndsAtTheEndsOnly) {
@@ -21,4 +21,4 @@ TEST(Trimmed, DropsSpacesTabsAndLineEndsAtTheEndsOnly) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::text

@@ -23,7 +23,7 @@ int main(int argc, char** argv) {
   }
   if (std::strcmp(argv[1], "exit") == 0) return 0;
   if (std::strcmp(argv[1], "shutdown") == 0) {
-    torvane::native::runShutdown();
+    torvane::native::core::runShutdown();
     std::printf("SHUT\n");
     std::fflush(stdout);
   }

@@ -6,7 +6,7 @@
 
 #include "tests/fixtures/support/test_env.h"
 
-namespace torvane::native {
+namespace torvane::native::tunnels {
 namespace {
 
 using namespace std::chrono_literals;
@@ -63,4 +63,4 @@ INSTANTIATE_TEST_SUITE_P(Endings, TunnelLifetimeTest,
                          ::testing::Values("exit", "wait", "shutdown"));
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::tunnels

@@ -14,7 +14,7 @@
 #include "tests/fixtures/support/test_env.h"
 #include "tests/native/tunnels/banner.h"
 
-namespace torvane::native {
+namespace torvane::native::tunnels {
 namespace {
 
 using fixtures::IsolatedEnvironment;
@@ -118,11 +118,11 @@ TEST_F(NamesakeTunnels, HealthAndLatencyAreOfTheNamedProjectsTunnel) {
 
   EXPECT_FALSE(ops::checkConnectionHealth(kBeta, kZone, kVm, 22));
   EXPECT_FALSE(ops::checkConnectionHealth(kAlpha, "us-east1-b", kVm, 22));
-  EXPECT_THROW(ops::measureConnectionLatency(kBeta, kZone, kVm, 22), NativeErrorException);
+  EXPECT_THROW(ops::measureConnectionLatency(kBeta, kZone, kVm, 22), core::NativeErrorException);
   ops::startConnection(kBeta, kZone, kVm, 22);
   // The echo says nothing first, so its round trip cannot be timed; the sshd's can.
   EXPECT_THAT([] { ops::measureConnectionLatency(kBeta, kZone, kVm, 22); },
-              ::testing::ThrowsMessage<NativeErrorException>(HasSubstr("no round trip")));
+              ::testing::ThrowsMessage<core::NativeErrorException>(HasSubstr("no round trip")));
   EXPECT_NO_THROW(ops::measureConnectionLatency(kAlpha, kZone, kVm, 22));
 }
 
@@ -141,4 +141,4 @@ TEST_F(NamesakeTunnels, CleanupRemovesOnlyTheDeadOne) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::tunnels

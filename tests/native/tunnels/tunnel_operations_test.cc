@@ -13,7 +13,7 @@
 #include "tests/fixtures/support/test_env.h"
 #include "tests/native/tunnels/banner.h"
 
-namespace torvane::native {
+namespace torvane::native::tunnels {
 namespace {
 
 using fixtures::IsolatedEnvironment;
@@ -112,7 +112,7 @@ TEST_P(TunnelFailureTest, ReportsTheKindAndTheCliText) {
   try {
     start("vm-failing");
     FAIL() << "the start succeeded";
-  } catch (const TunnelFailureException& e) {
+  } catch (const core::TunnelFailureException& e) {
     EXPECT_EQ(e.failure().kind, failure.kind);
     ASSERT_TRUE(e.failure().message.has_value());
     EXPECT_NE(e.failure().message->find(failure.stderrText), std::string::npos)
@@ -163,7 +163,7 @@ TEST_F(TunnelOperationsTest, AnInvalidNameNeverReachesTheCli) {
   try {
     start("--zone=evil");
     FAIL() << "the start succeeded";
-  } catch (const TunnelFailureException& e) {
+  } catch (const core::TunnelFailureException& e) {
     EXPECT_EQ(e.failure().kind, "instance_not_found");
   }
   EXPECT_EQ(tunnelInvocations(), 0u);
@@ -174,7 +174,7 @@ TEST(TunnelWithoutCli, AStartWithoutGcloudOnPathSaysSo) {
   try {
     ops::startConnection(kProject, kZone, "vm-nowhere", 22);
     FAIL() << "the start succeeded";
-  } catch (const TunnelFailureException& e) {
+  } catch (const core::TunnelFailureException& e) {
     EXPECT_EQ(e.failure().kind, "gcloud_not_found");
     EXPECT_NE(e.failure().message->find("gcloud"), std::string::npos) << *e.failure().message;
   }
@@ -302,8 +302,8 @@ TEST_F(TunnelOperationsTest, LatencyIsMeasuredOnlyForAnOpenTunnel) {
 
   EXPECT_NO_THROW(ops::measureConnectionLatency(kProject, kZone, "vm-latency", 22));
   EXPECT_THROW(ops::measureConnectionLatency(kProject, kZone, "vm-unknown", 22),
-               NativeErrorException);
+               core::NativeErrorException);
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::tunnels

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-namespace torvane::native {
+namespace torvane::native::tunnels {
 namespace {
 
 const std::string kPrefix = "ERROR: (gcloud.compute.start-iap-tunnel) ";
@@ -99,4 +99,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "Output" + std::to_string(info.index); });
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::tunnels

@@ -13,7 +13,7 @@
 #include "tests/fixtures/support/test_env.h"
 #include "tests/native/tunnels/banner.h"
 
-namespace torvane::native {
+namespace torvane::native::tunnels {
 namespace {
 
 using fixtures::IsolatedEnvironment;
@@ -122,7 +122,7 @@ TEST_F(RealCliTunnels, ASlowMomentLeavesASpeakingServerTimed) {
   cloud->changeSettings({{"latency_ms", 12'000}});
 
   EXPECT_THAT([] { ops::measureConnectionLatency(kProject, kZone, kVm, 22); },
-              ::testing::ThrowsMessage<NativeErrorException>(HasSubstr("did not answer")));
+              ::testing::ThrowsMessage<core::NativeErrorException>(HasSubstr("did not answer")));
   cloud->changeSettings({{"latency_ms", 0}});
   EXPECT_NO_THROW(ops::measureConnectionLatency(kProject, kZone, kVm, 22));
 }
@@ -132,7 +132,7 @@ TEST_F(RealCliTunnels, LatencyOfAServerThatWaitsForItsClientIsUnknown) {
 
   for (int call = 0; call < 2; ++call) {
     EXPECT_THAT([] { ops::measureConnectionLatency(kProject, kZone, kVm, 7); },
-                ::testing::ThrowsMessage<NativeErrorException>(HasSubstr("no round trip")));
+                ::testing::ThrowsMessage<core::NativeErrorException>(HasSubstr("no round trip")));
   }
   EXPECT_TRUE(ops::checkConnectionHealth(kProject, kZone, kVm, 7));
 }
@@ -158,7 +158,7 @@ TEST_P(RealCliTunnelFailures, ReportTheKindAndOnlyTheLinesThatExplainIt) {
   try {
     start(refused.instance, refused.port, refused.project);
     FAIL() << "the start succeeded";
-  } catch (const TunnelFailureException& e) {
+  } catch (const core::TunnelFailureException& e) {
     EXPECT_EQ(e.failure().kind, refused.kind);
     ASSERT_TRUE(e.failure().message.has_value());
     const std::string& message = *e.failure().message;
@@ -201,4 +201,4 @@ TEST_F(RealCliTunnels, ADeadTunnelIsExplainedByItsEndNotByTheCliHints) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::tunnels

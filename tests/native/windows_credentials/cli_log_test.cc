@@ -12,7 +12,7 @@
 #include "tests/fixtures/support/file_text.h"
 #include "tests/fixtures/support/isolated_environment.h"
 
-namespace torvane::native {
+namespace torvane::native::windows_credentials {
 namespace {
 
 namespace fs = std::filesystem;
@@ -43,11 +43,11 @@ TEST(CliLog, TheRealCliLogsNoAccessTokenItPrints) {
   const std::string token = "ya29.secret-token-for-the-log-test";
   env.setVariable("CLOUDSDK_AUTH_ACCESS_TOKEN", token);
 
-  EXPECT_EQ(cliAccessToken(), token);
+  EXPECT_EQ(rest::cliAccessToken(), token);
   EXPECT_FALSE(cliLogs(env.cloudsdkConfig(), token).hold);
 
   // Other commands keep the CLI's own log, which holds what they print.
-  ASSERT_TRUE(runGcloud({"config", "get-value", "core/disable_prompts"}).succeeded());
+  ASSERT_TRUE(gcloud::runGcloud({"config", "get-value", "core/disable_prompts"}).succeeded());
   EXPECT_GT(cliLogs(env.cloudsdkConfig(), "disable_prompts").files, 0);
 }
 
@@ -75,4 +75,4 @@ TEST(CliLog, ANewWindowsPasswordIsSetWithTheCliLogOff) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::windows_credentials

@@ -6,7 +6,7 @@
 #include "native/src/windows_credentials/credential_json.h"
 #include "native/src/windows_credentials/windows_user_name.h"
 
-namespace torvane::native {
+namespace torvane::native::windows_credentials {
 namespace {
 
 using ::testing::HasSubstr;
@@ -36,15 +36,15 @@ TEST(WindowsUserName, AcceptsPlainNamesAndRefusesTheRest) {
     EXPECT_NO_THROW(requireWindowsUserName(ok));
   }
   EXPECT_THAT([] { requireWindowsUserName(""); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("user name is required")));
+              ThrowsMessage<core::NativeErrorException>(HasSubstr("user name is required")));
   for (const std::string& bad :
        std::vector<std::string>{"-admin", ".admin", "two words", "dom\\user", "a@b", "x;y",
                                 "name\n", std::string(21, 'u')}) {
     SCOPED_TRACE(bad);
     EXPECT_THAT([&] { requireWindowsUserName(bad); },
-                ThrowsMessage<NativeErrorException>(HasSubstr("Invalid Windows user name")));
+                ThrowsMessage<core::NativeErrorException>(HasSubstr("Invalid Windows user name")));
   }
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::windows_credentials

@@ -7,7 +7,7 @@
 #include "native/src/core/native_errors.h"
 #include "tests/fixtures/support/isolated_environment.h"
 
-namespace torvane::native {
+namespace torvane::native::windows_credentials {
 namespace {
 
 using ::testing::HasSubstr;
@@ -28,13 +28,13 @@ TEST_F(NoKeyring, GenerateIsRefusedBeforeThePasswordIsChanged) {
                         {"stdout", {{"username", "admin"}, {"password", "never-used"}}}}}}});
   EXPECT_THAT(
       [] { ops::generateWindowsPassword("my-project", "europe-west1-b", "win-1", "admin", ""); },
-      ThrowsMessage<NativeErrorException>(HasSubstr("keyring is not available")));
+      ThrowsMessage<core::NativeErrorException>(HasSubstr("keyring is not available")));
   EXPECT_TRUE(env.recordedCalls().empty());
 }
 
 TEST_F(NoKeyring, ListingDeletingAndClearingAreErrors) {
   const auto unavailable =
-      ThrowsMessage<NativeErrorException>(HasSubstr("keyring is not available"));
+      ThrowsMessage<core::NativeErrorException>(HasSubstr("keyring is not available"));
   EXPECT_THAT([] { ops::getAllWindowsCredentials(); }, unavailable);
   EXPECT_THAT(
       [] { ops::deleteWindowsCredential("my-project", "europe-west1-b", "win-1", "admin"); },
@@ -43,4 +43,4 @@ TEST_F(NoKeyring, ListingDeletingAndClearingAreErrors) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::windows_credentials

@@ -11,7 +11,7 @@
 #include "native/src/core/native_errors.h"
 #include "tests/fixtures/support/isolated_environment.h"
 
-namespace torvane::native {
+namespace torvane::native::windows_credentials {
 namespace {
 
 using ::testing::HasSubstr;
@@ -40,7 +40,7 @@ TEST(NoSecretService, EveryOperationSaysThatNoSecretServiceRunsWithoutGlibCompla
                       {{{"match", {"compute", "reset-windows-password"}},
                         {"stdout", {{"username", "admin"}, {"password", "never-used"}}}}}}});
   const auto noService =
-      ThrowsMessage<NativeErrorException>(HasSubstr("no Secret Service is running"));
+      ThrowsMessage<core::NativeErrorException>(HasSubstr("no Secret Service is running"));
 
   EXPECT_THAT(
       [] { ops::generateWindowsPassword("my-project", "europe-west1-b", "win-1", "admin", ""); },
@@ -56,4 +56,4 @@ TEST(NoSecretService, EveryOperationSaysThatNoSecretServiceRunsWithoutGlibCompla
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::windows_credentials

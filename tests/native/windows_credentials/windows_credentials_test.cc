@@ -13,7 +13,7 @@
 #include "tests/fixtures/support/file_text.h"
 #include "tests/fixtures/support/isolated_environment.h"
 
-namespace torvane::native {
+namespace torvane::native::windows_credentials {
 namespace {
 
 using fixtures::IsolatedEnvironment;
@@ -181,15 +181,15 @@ TEST_F(WindowsCredentials, DeleteRemovesOneAndClearAllCountsTheRest) {
 
 TEST_F(WindowsCredentials, AnEmptyOrBadUserNameIsRefusedBeforeTheCli) {
   EXPECT_THAT([] { ops::resetWindowsPassword("my-project", "europe-west1-b", "win-1", "", ""); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("user name is required")));
+              ThrowsMessage<core::NativeErrorException>(HasSubstr("user name is required")));
   EXPECT_THAT(
       [] { ops::generateWindowsPassword("my-project", "europe-west1-b", "win-1", "--user=x", ""); },
-      ThrowsMessage<NativeErrorException>(HasSubstr("Invalid Windows user name")));
+      ThrowsMessage<core::NativeErrorException>(HasSubstr("Invalid Windows user name")));
   EXPECT_THAT(
       [] { ops::generateWindowsPassword("my-project", "europe-west1-b", "win-1", "admin", "bad"); },
-      ThrowsMessage<NativeErrorException>(HasSubstr("Invalid account")));
+      ThrowsMessage<core::NativeErrorException>(HasSubstr("Invalid account")));
   EXPECT_THAT([] { ops::generateWindowsPassword("my-project", "", "win-1", "admin", ""); },
-              ThrowsMessage<NativeErrorException>(HasSubstr("zone")));
+              ThrowsMessage<core::NativeErrorException>(HasSubstr("zone")));
   EXPECT_TRUE(env.recordedCalls().empty());
 }
 
@@ -202,7 +202,7 @@ TEST_F(WindowsCredentials, ACliFailureStoresNothing) {
                          "may not be ready for use.\n"}}}}});
   EXPECT_THAT(
       [] { ops::generateWindowsPassword("my-project", "europe-west1-b", "win-1", "admin", ""); },
-      ThrowsMessage<NativeErrorException>(HasSubstr("may not be ready")));
+      ThrowsMessage<core::NativeErrorException>(HasSubstr("may not be ready")));
   EXPECT_TRUE(ops::getAllWindowsCredentials()->empty());
 }
 
@@ -213,7 +213,7 @@ TEST_F(WindowsCredentials, OutputWithoutAPasswordIsAnErrorThatQuotesNothing) {
   std::string text;
   try {
     ops::generateWindowsPassword("my-project", "europe-west1-b", "win-1", "admin", "");
-  } catch (const NativeErrorException& e) {
+  } catch (const core::NativeErrorException& e) {
     text = e.what();
   }
   EXPECT_THAT(text, HasSubstr("returned no password"));
@@ -222,12 +222,12 @@ TEST_F(WindowsCredentials, OutputWithoutAPasswordIsAnErrorThatQuotesNothing) {
 }
 
 TEST_F(WindowsCredentials, ThePasswordIsInNoLogAndNoArgument) {
-  initLogging();
+  logging::initLogging();
   env.writeScenario({{"rules", {resetAnswer("admin", kPassword)}}});
   ops::generateWindowsPassword("my-project", "europe-west1-b", "win-1", "admin", "");
   ops::getAllWindowsCredentials();
   std::string logs;
-  for (const auto& file : logFiles()) logs += fixtures::readFile(file);
+  for (const auto& file : logging::logFiles()) logs += fixtures::readFile(file);
   EXPECT_THAT(logs, HasSubstr("win-1"));
   EXPECT_THAT(logs, Not(HasSubstr(kPassword)));
   for (const auto& call : env.recordedCalls()) {
@@ -236,4 +236,4 @@ TEST_F(WindowsCredentials, ThePasswordIsInNoLogAndNoArgument) {
 }
 
 }  // namespace
-}  // namespace torvane::native
+}  // namespace torvane::native::windows_credentials
