@@ -24,8 +24,8 @@ namespace {
 
 // Everything the running application holds; it lives until the process ends.
 struct Application {
-  std::unique_ptr<WindowControl> window;
-  std::unique_ptr<state::ProviderContainer> container;
+  std::unique_ptr<services::WindowControl> window;
+  std::unique_ptr<torvane::state::ProviderContainer> container;
   std::unique_ptr<MyApp> root;
 };
 
@@ -36,14 +36,15 @@ Application& application() {
 
 async::Future<void> startUp(const TorvaneHost* host) {
   Application& app = application();
-  app.window = std::make_unique<WindowControl>(host->messenger(host->view));
-  DesktopDropRegions::instance().serve(host->messenger(host->view), GTK_WIDGET(host->view));
-  if (const char* assets = host->assets_path(host->view)) setAssetsDirectory(assets);
+  app.window = std::make_unique<services::WindowControl>(host->messenger(host->view));
+  plugins::DesktopDropRegions::instance().serve(host->messenger(host->view),
+                                                GTK_WIDGET(host->view));
+  if (const char* assets = host->assets_path(host->view)) plugins::setAssetsDirectory(assets);
   if (const char* catalogues = host->locale_path(host->view)) ui::setCatalogueDirectory(catalogues);
   // A failure of any of these four ends start-up: no screen is ever shown.
   co_await app.window->ensureInitialized();
   co_await app.window->setPreventClose(true);
-  co_await StorageService::instance().init();
+  co_await services::StorageService::instance().init();
   co_await bridge::NativeCore::init();
 
   try {
@@ -54,7 +55,7 @@ async::Future<void> startUp(const TorvaneHost* host) {
                   async::printedForm(std::current_exception()));
   }
   try {
-    co_await NotificationService::instance().initialize();
+    co_await services::NotificationService::instance().initialize();
     sys::debugLog("✓ Notification service initialized");
   } catch (...) {
     sys::debugLog("⚠️  Failed to initialize notifications: " +
@@ -70,14 +71,14 @@ async::Future<void> startUp(const TorvaneHost* host) {
     sys::debugLog("⚠️  Config cleanup failed: " + async::printedForm(std::current_exception()));
   }
 
-  app.container = std::make_unique<state::ProviderContainer>(async::realClock());
+  app.container = std::make_unique<torvane::state::ProviderContainer>(async::realClock());
   app.root = std::make_unique<MyApp>(*app.container, *app.window);
   host->attach_root(host->view, GTK_WIDGET(app.root->root().gobj()));
   // A copied password does not outlive the application on the clipboard.
   host->add_shutdown_hook(
       host->view, [](void*) { ui::wipeOwnedSecret(); }, nullptr);
-  StorageService& storage = StorageService::instance();
-  const std::optional<PreferenceLoadProblem> problem = storage.takePreferenceLoadProblem();
+  services::StorageService& storage = services::StorageService::instance();
+  const std::optional<plugins::PreferenceLoadProblem> problem = storage.takePreferenceLoadProblem();
   std::size_t projectIdsDropped = 0;
   try {
     projectIdsDropped = storage.projectIdsOverLimit();

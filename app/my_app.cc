@@ -17,13 +17,13 @@ namespace {
 // It names a file, which takes a while to read.
 constexpr std::chrono::seconds kPreferenceProblemDuration{12};
 
-ui::ThemeMode toUiMode(AppThemeMode mode) {
+ui::ThemeMode toUiMode(state::AppThemeMode mode) {
   switch (mode) {
-    case AppThemeMode::light:
+    case state::AppThemeMode::light:
       return ui::ThemeMode::light;
-    case AppThemeMode::dark:
+    case state::AppThemeMode::dark:
       return ui::ThemeMode::dark;
-    case AppThemeMode::system:
+    case state::AppThemeMode::system:
       return ui::ThemeMode::system;
   }
   return ui::ThemeMode::system;
@@ -31,14 +31,17 @@ ui::ThemeMode toUiMode(AppThemeMode mode) {
 
 }  // namespace
 
-MyApp::MyApp(state::ProviderContainer& container, WindowControl& window)
-    : container_(container), window_(window), root_(container.clock()), theme_(appStylesheet()) {
+MyApp::MyApp(torvane::state::ProviderContainer& container, services::WindowControl& window)
+    : container_(container),
+      window_(window),
+      root_(container.clock()),
+      theme_(services::appStylesheet()) {
   root_.set_name("app-root");
-  themeSubscription_ =
-      container_.watch(themeModeProvider, [this](const AppThemeMode&) { applyTheme(); });
+  themeSubscription_ = container_.watch(state::themeModeProvider,
+                                        [this](const state::AppThemeMode&) { applyTheme(); });
   // A change of language re-words the screens in place (ui::signalLanguageChanged).
   localeSubscription_ = container_.watch(
-      localeProvider, [this](const std::optional<std::string>&) { applyLocale(); });
+      state::localeProvider, [this](const std::optional<std::string>&) { applyLocale(); });
   applyTheme();
   applyLocale();
   build();
@@ -51,25 +54,27 @@ MyApp::~MyApp() {
 }
 
 void MyApp::applyTheme() {
-  theme_.setMode(toUiMode(container_.read(themeModeProvider)));
+  theme_.setMode(toUiMode(container_.read(state::themeModeProvider)));
 }
 
 void MyApp::applyLocale() {
-  ui::setActiveLanguage(resolveLocale(container_.read(localeProvider), desktopPreferredLocales()));
+  ui::setActiveLanguage(
+      resolveLocale(container_.read(state::localeProvider), desktopPreferredLocales()));
 }
 
 void MyApp::build() {
-  auto home = std::make_unique<DashboardScreen>(ScreenContext{root_, container_});
+  auto home = std::make_unique<features::dashboard::DashboardScreen>(
+      features::ScreenContext{root_, container_});
   root_.setContent(*home);
   home->show_all();
   home_ = std::move(home);
 }
 
-void MyApp::tellPreferenceProblems(const std::optional<PreferenceLoadProblem>& problem,
+void MyApp::tellPreferenceProblems(const std::optional<plugins::PreferenceLoadProblem>& problem,
                                    std::size_t projectIdsDropped) {
-  std::string text = problem ? preferenceProblemText(*problem) : std::string();
+  std::string text = problem ? features::common::preferenceProblemText(*problem) : std::string();
   if (projectIdsDropped > 0) {
-    text += (text.empty() ? "" : "\n") + projectLimitText(projectIdsDropped);
+    text += (text.empty() ? "" : "\n") + features::common::projectLimitText(projectIdsDropped);
   }
   if (text.empty()) return;
   ui::SnackbarSpec spec;
@@ -81,7 +86,7 @@ void MyApp::tellPreferenceProblems(const std::optional<PreferenceLoadProblem>& p
 
 async::Future<void> MyApp::onWindowClose() {
   const std::shared_ptr<bool> alive = alive_;
-  WorkspaceNotifier& workspace = container_.notifier(workspaceProvider);
+  state::WorkspaceNotifier& workspace = container_.notifier(state::workspaceProvider);
   const bool placed = root_.get_toplevel() && root_.get_toplevel()->get_is_toplevel();
   if (workspace.hasLiveSessions() && placed) {
     const std::size_t count = workspace.liveSessionCount();

@@ -18,7 +18,7 @@ namespace torvane::app {
 
 class MyApp {
  public:
-  MyApp(state::ProviderContainer& container, WindowControl& window);
+  MyApp(torvane::state::ProviderContainer& container, services::WindowControl& window);
   ~MyApp();
   MyApp(const MyApp&) = delete;
   MyApp& operator=(const MyApp&) = delete;
@@ -30,7 +30,7 @@ class MyApp {
 
   // Tells the user, in one snackbar, what went wrong loading the preferences and how many stored
   // project ids were left out for lying beyond the limit; nothing when all went well.
-  void tellPreferenceProblems(const std::optional<PreferenceLoadProblem>& problem,
+  void tellPreferenceProblems(const std::optional<plugins::PreferenceLoadProblem>& problem,
                               std::size_t projectIdsDropped);
 
  private:
@@ -38,13 +38,13 @@ class MyApp {
   void applyLocale();
   void build();
 
-  state::ProviderContainer& container_;
-  WindowControl& window_;
+  torvane::state::ProviderContainer& container_;
+  services::WindowControl& window_;
   ui::RootLayer root_;
   ui::ThemeController theme_;
   std::unique_ptr<Gtk::Widget> home_;
-  state::Subscription themeSubscription_;
-  state::Subscription localeSubscription_;
+  torvane::state::Subscription themeSubscription_;
+  torvane::state::Subscription localeSubscription_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

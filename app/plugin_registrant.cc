@@ -36,26 +36,28 @@ void registerEach(const std::vector<PluginRegistration>& registrations) {
 
 void registerAppPlugins(const TorvaneHost& host) {
   TorvaneMessenger* messenger = host.messenger(host.view);
-  app::setDefaultMessenger(messenger);
+  plugins::setDefaultMessenger(messenger);
   const TorvaneHost* hostTable = &host;
   registerEach({
       {"file_dialog",
        [&] {
-         serveFileDialog(messenger, [hostTable] { return hostTable->toplevel(hostTable->view); });
+         plugins::serveFileDialog(messenger,
+                                  [hostTable] { return hostTable->toplevel(hostTable->view); });
        }},
       {"desktop_notifications",
        [&] {
          const char* assets = host.assets_path(host.view);
-         serveDesktopNotifications(messenger, assets != nullptr ? assets : "");
+         plugins::serveDesktopNotifications(messenger, assets != nullptr ? assets : "");
        }},
       {"standard_directories",
        [&] {
-         serveStandardDirectories(messenger);
+         plugins::serveStandardDirectories(messenger);
        }},
       {"preference_store",
        [&] {
-         servePreferenceStore(messenger, applicationSupportDirectory() / kPreferenceFileName,
-                              async::realClock());
+         plugins::servePreferenceStore(messenger,
+                                       plugins::applicationSupportDirectory() / kPreferenceFileName,
+                                       async::realClock());
        }},
   });
 }

@@ -14,10 +14,10 @@ namespace {
 std::vector<uint8_t> encodedInstances(size_t count) {
   std::vector<GcpInstance> instances;
   for (size_t i = 0; i < count; ++i) {
-    instances.push_back(GcpInstance{"instance-" + std::to_string(i), "RUNNING", "europe-west1-b",
-                                    "e2-standard-4", 4, 16384, 100,
-                                    wire::makeList<wire::StringPair>({{"env", "prod"}, {"team", "core"}}),
-                                    i % 3 == 0, i % 7 == 0});
+    instances.push_back(GcpInstance{
+        "instance-" + std::to_string(i), "RUNNING", "europe-west1-b", "e2-standard-4", 4, 16384,
+        100, wire::makeList<wire::StringPair>({{"env", "prod"}, {"team", "core"}}), i % 3 == 0,
+        i % 7 == 0});
   }
   std::vector<uint8_t> out(64);
   wire::WireWriter w(out.data(), 64, [&out](uint8_t*, int32_t, int32_t n) {
@@ -34,7 +34,7 @@ void DecodeTenThousandInstances(benchmark::State& state) {
   const auto reply = encodedInstances(10'000);
   for (auto _ : state) {
     wire::WireReader r(reply.data() + 1, reply.size() - 1);
-    auto list = bridge::NativeCoreApiImpl::wire_decode_list_gcp_instance(r);
+    auto list = app::bridge::NativeCoreApiImpl::wire_decode_list_gcp_instance(r);
     benchmark::DoNotOptimize(list);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * reply.size()));
@@ -44,7 +44,7 @@ BENCHMARK(DecodeTenThousandInstances)->Unit(benchmark::kMillisecond);
 void CallRoundTrip(benchmark::State& state) {
   static const bool initialised = [] {
     setenv("TORVANE_NATIVE_DIR", TORVANE_NATIVE_DEV_DIR, 1);
-    auto done = bridge::NativeCore::init();
+    auto done = app::bridge::NativeCore::init();
     while (!done.isReady()) async::runMainContextOnce(true);
     done.value();
     return true;
@@ -52,7 +52,7 @@ void CallRoundTrip(benchmark::State& state) {
   benchmark::DoNotOptimize(initialised);
   for (auto _ : state) {
     // Cancelling a transfer that does not exist: the native side does no outside work.
-    auto reply = bridge::sftpCancelTransfer(0xFFFFFFFF);
+    auto reply = app::bridge::sftpCancelTransfer(0xFFFFFFFF);
     while (!reply.isReady()) {
       async::drainMicrotasks();
       if (!reply.isReady()) async::runMainContextOnce(true);

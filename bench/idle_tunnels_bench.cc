@@ -214,8 +214,8 @@ class Program {
     return program;
   }
 
-  app::ConnectionsNotifier& tunnels() {
-    return container_->notifier(app::activeConnectionsProvider);
+  torvane::app::state::ConnectionsNotifier& tunnels() {
+    return container_->notifier(torvane::app::state::activeConnectionsProvider);
   }
   const fixtures::LocalCloud& cloud() const { return *cloud_; }
 
@@ -246,10 +246,10 @@ class Program {
     // As the native core runs the CLI: its "Listening on port" line is then printed at once.
     environment_.setVariable("CLOUDSDK_CORE_DISABLE_PROMPTS", "1");
     environment_.setVariable("PYTHONUNBUFFERED", "1");
-    torvane::testing::awaitFuture(bridge::NativeCore::init()).value();
+    torvane::testing::awaitFuture(torvane::app::bridge::NativeCore::init()).value();
     services_ = std::make_unique<app::testing::TestAppServices>(store_, async::realClock());
     container_ = std::make_unique<state::ProviderContainer>(async::realClock());
-    container_->read(app::activeConnectionsProvider);
+    container_->read(torvane::app::state::activeConnectionsProvider);
   }
 
   fixtures::IsolatedEnvironment environment_;

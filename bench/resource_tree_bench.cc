@@ -23,9 +23,9 @@ using bench::ShownTree;
 void BM_LayoutAndFill(benchmark::State& state) {
   const Fleet fleet(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    InstanceTreeModel model;
-    benchmark::DoNotOptimize(
-        model.apply(model.compare(fleet.layoutFor("").rows, false), Telling::topLevel));
+    torvane::app::features::resource_tree::InstanceTreeModel model;
+    benchmark::DoNotOptimize(model.apply(model.compare(fleet.layoutFor("").rows, false),
+                                         torvane::app::features::resource_tree::Telling::topLevel));
   }
   state.counters["rows"] = static_cast<double>(fleet.layoutFor("").rows.size());
 }

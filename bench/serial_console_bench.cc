@@ -40,7 +40,7 @@ std::string bootLog() {
 const char* const kKeystrokes[] = {"s", "ss", "ssh", "sshd", "ssh", "ss", "s", ""};
 
 void BM_FilterLines(benchmark::State& state) {
-  const SerialLines lines(bootLog());
+  const torvane::app::features::diagnostics_panel::SerialLines lines(bootLog());
   std::size_t next = 0;
   for (auto _ : state) {
     benchmark::DoNotOptimize(lines.filtered(kKeystrokes[next++ % std::size(kKeystrokes)]));
@@ -95,11 +95,11 @@ class ShownConsole {
     }
   }
 
-  SerialLines lines_;
+  torvane::app::features::diagnostics_panel::SerialLines lines_;
   Gtk::Window window_;
   Gtk::Box box_{Gtk::ORIENTATION_VERTICAL};
   Gtk::SearchEntry search_;
-  SerialConsoleView console_;
+  torvane::app::features::diagnostics_panel::SerialConsoleView console_;
   bool painted_ = false;
   std::chrono::steady_clock::time_point lastPaint_;
 };

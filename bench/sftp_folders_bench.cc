@@ -40,12 +40,12 @@ constexpr int kInnerFolders = 6;  // in each top folder: 7 + 7 * 6 = 49 below th
 // The file view's remote side over the native core: each listing a call of its own on a thread,
 // answered on the UI thread, as the bridge does; with `oneAtATime`, a listing starts only once
 // the one before has been answered.
-class CoreRemoteFiles : public app::RemoteFiles {
+class CoreRemoteFiles : public app::features::sftp::RemoteFiles {
  public:
   CoreRemoteFiles(uint16_t port, std::string user, bool oneAtATime)
       : endpoint_{"localhost", port, std::move(user), {}}, oneAtATime_(oneAtATime) {}
 
-  const app::SftpEndpoint& endpoint() const override { return endpoint_; }
+  const app::features::sftp::SftpEndpoint& endpoint() const override { return endpoint_; }
   async::Future<wire::List<RemoteFileEntry>> listDir(std::string remotePath) override {
     async::Completer<wire::List<RemoteFileEntry>> completer;
     waiting_.push_back({std::move(remotePath), completer});
@@ -103,7 +103,7 @@ class CoreRemoteFiles : public app::RemoteFiles {
     if (!oneAtATime_) startNext();
   }
 
-  app::SftpEndpoint endpoint_;
+  app::features::sftp::SftpEndpoint endpoint_;
   bool oneAtATime_;
   std::deque<Call> waiting_;
   bool running_ = false;
@@ -144,10 +144,10 @@ class Setup {
     top.path = tree().string();
     top.isDir = true;
     std::string passedOver;
-    const auto files =
-        torvane::testing::awaitFuture(app::expandRemoteEntry(remote, top, [&](std::string text) {
-          passedOver = text;
-        })).value();
+    const auto files = torvane::testing::awaitFuture(
+                           app::features::sftp::expandRemoteEntry(
+                               remote, top, [&](std::string text) { passedOver = text; }))
+                           .value();
     if (!files.empty() || !passedOver.empty()) throw std::runtime_error("the walk went wrong");
   }
 

@@ -51,9 +51,10 @@ class ShownBrowser {
     remote_->listAs(kEmpty, {});
     window_.set_default_size(640, 800);
     window_.add(root_);
-    body_ = std::make_unique<SftpBrowserBody>(ScreenContext{root_, container_},
-                                              SftpServices{remote_, picker_}, "web-1",
-                                              [](SourceProducer, std::string) {});
+    body_ = std::make_unique<torvane::app::features::sftp::SftpBrowserBody>(
+        torvane::app::features::ScreenContext{root_, container_},
+        torvane::app::features::sftp::SftpServices{remote_, picker_}, "web-1",
+        [](torvane::app::features::sftp::SourceProducer, std::string) {});
     root_.setContent(*body_);
     window_.show_all();
     search_ = dynamic_cast<Gtk::Entry*>(ui::findByName(*body_, "sftp-search"));
@@ -101,14 +102,14 @@ class ShownBrowser {
 
   app::testing::FakePreferenceStore store_;
   app::testing::TestAppServices services_;
-  state::ProviderContainer container_;
+  torvane::state::ProviderContainer container_;
   std::shared_ptr<torvane::testing::FakeRemoteFiles> remote_ =
       std::make_shared<torvane::testing::FakeRemoteFiles>();
   std::shared_ptr<torvane::testing::FakeFilePicker> picker_ =
       std::make_shared<torvane::testing::FakeFilePicker>();
   Gtk::Window window_;
   ui::RootLayer root_;
-  std::unique_ptr<SftpBrowserBody> body_;
+  std::unique_ptr<torvane::app::features::sftp::SftpBrowserBody> body_;
   Gtk::Entry* search_ = nullptr;
   bool painted_ = false;
   std::chrono::steady_clock::time_point lastPaint_;

@@ -25,8 +25,8 @@ constexpr int kProjects = 10;
 const char* const kZones[] = {"us-central1-a", "us-east1-b", "europe-west1-c", "asia-east1-a"};
 const char* const kStatuses[] = {"RUNNING", "STOPPED", "RUNNING", "SUSPENDED"};
 
-inline std::vector<ProjectAwareInstance> fleet(int size) {
-  std::vector<ProjectAwareInstance> all;
+inline std::vector<app::state::ProjectAwareInstance> fleet(int size) {
+  std::vector<app::state::ProjectAwareInstance> all;
   const int perProject = size / kProjects;
   for (int p = 0; p < kProjects; ++p) {
     const std::string projectId = "project-" + std::to_string(p);
@@ -48,20 +48,20 @@ inline std::vector<ProjectAwareInstance> fleet(int size) {
 struct Fleet {
   explicit Fleet(int size) : all(fleet(size)) {}
 
-  TreeLayout layoutFor(const std::string& search) const {
-    InstanceFilter filter;
+  app::features::resource_tree::TreeLayout layoutFor(const std::string& search) const {
+    app::features::resource_tree::InstanceFilter filter;
     filter.searchText = search;
-    const TreeLayoutContext context{favorites, tunnels, std::nullopt, std::string("a@example.com"),
-                                    accountProjects};
+    const app::features::resource_tree::TreeLayoutContext context{
+        favorites, tunnels, std::nullopt, std::string("a@example.com"), accountProjects};
     return buildTreeLayout(all, all.matching(filter), context);
   }
 
-  LoadedInstances all;
+  app::features::resource_tree::LoadedInstances all;
   std::vector<std::string> favorites = {"project-0:us-central1-a:web-0",
                                         "project-3:us-east1-b:db-1"};
-  TunnelTable tunnels;
-  AccountProjects accountProjects = {{"a@example.com", {"project-0", "project-1", "project-2"}},
-                                     {"b@example.com", {"project-5"}}};
+  app::state::TunnelTable tunnels;
+  app::services::AccountProjects accountProjects = {
+      {"a@example.com", {"project-0", "project-1", "project-2"}}, {"b@example.com", {"project-5"}}};
 };
 
 // A window like the dashboard's left panel: the search entry over the tree. Each change of the
@@ -104,7 +104,7 @@ class ShownTree {
 
   // How long showing the rows for the last text took, before the frame that draws them.
   std::chrono::duration<double> lastDisplay() const { return lastDisplay_; }
-  InstanceTreeView& view() { return view_; }
+  app::features::resource_tree::InstanceTreeView& view() { return view_; }
 
  private:
   // The frame clock paints at most once per display refresh: a keystroke right after a frame
@@ -124,7 +124,7 @@ class ShownTree {
   Gtk::Box box_{Gtk::ORIENTATION_VERTICAL};
   Gtk::Entry entry_;
   Gtk::ScrolledWindow scroller_;
-  InstanceTreeView view_;
+  app::features::resource_tree::InstanceTreeView view_;
   bool painted_ = false;
   std::chrono::steady_clock::time_point lastPaint_;
   std::chrono::duration<double> lastDisplay_{};

@@ -126,7 +126,7 @@ Cat catInto(GtkWidget* terminal, const std::string& command, const std::function
 // The SSH tab's own session (its controller, without the tunnel) logged in to the server.
 Cat catInTheTab(const fixtures::SshdServer& sshd, const fixtures::TempDir& dir,
                 const std::string& command) {
-  app::SshTerminalOptions options;
+  torvane::app::features::workspace::SshTerminalOptions options;
   options.userName = [&] {
     return async::Future<std::string>::ready(sshd.userName());
   };
@@ -144,12 +144,13 @@ Cat catInTheTab(const fixtures::SshdServer& sshd, const fixtures::TempDir& dir,
     return sshd.userKey();
   };
   options.clock = &async::realClock();
-  auto controller = app::SshTerminalController::create(options);
+  auto controller = app::features::workspace::SshTerminalController::create(options);
   Shown shown(controller->terminal());
   async::spawn(controller->start());
   iterateUntil([&] { return promptShown(controller->terminal()); });
-  const Cat cat = catInto(controller->terminal(), command,
-                          [&] { return controller->phase() != app::TerminalPhase::connected; });
+  const Cat cat = catInto(controller->terminal(), command, [&] {
+    return controller->phase() != app::features::workspace::TerminalPhase::connected;
+  });
   controller->dispose();
   return cat;
 }

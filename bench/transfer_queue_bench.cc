@@ -74,7 +74,7 @@ class Tab {
     return tab;
   }
 
-  app::SftpDualView& view() { return *view_; }
+  torvane::app::features::sftp::SftpDualView& view() { return *view_; }
   uint16_t tunnelPort() const { return tunnelPort_; }
   const fixtures::SshdServer& sshd() const { return sshd_; }
   fs::path local(const std::string& folder) const { return local_.path() / folder; }
@@ -103,12 +103,13 @@ class Tab {
     world = fixtures::LocalCloud::withActiveAccountUser(world, sshd_.userName());
     cloud_ = std::make_unique<fixtures::LocalCloud>(environment_, world);
     environment_.setVariable("TORVANE_NATIVE_DIR", TORVANE_NATIVE_LIB_DIR);
-    torvane::testing::awaitFuture(bridge::NativeCore::init()).value();
+    torvane::testing::awaitFuture(torvane::app::bridge::NativeCore::init()).value();
     services_ = std::make_unique<app::testing::TestAppServices>(store_, async::realClock());
     container_ = std::make_unique<state::ProviderContainer>(async::realClock());
     window_.set_default_size(1280, 800);
     window_.add(root_);
-    panel_ = std::make_unique<app::WorkspacePanel>(app::ScreenContext{root_, *container_});
+    panel_ = std::make_unique<torvane::app::features::workspace::WorkspacePanel>(
+        torvane::app::features::ScreenContext{root_, *container_});
     root_.setContent(*panel_);
     window_.show_all();
     GcpInstance instance;
@@ -117,13 +118,14 @@ class Tab {
     instance.status = "RUNNING";
     instance.labels = wire::makeList<wire::StringPair>();
     const std::string id =
-        container_->notifier(app::workspaceProvider).openSftp({kProject, instance});
-    auto* tab = dynamic_cast<app::SftpTab*>(panel_->bodyOf(id));
+        container_->notifier(torvane::app::state::workspaceProvider).openSftp({kProject, instance});
+    auto* tab = dynamic_cast<torvane::app::features::workspace::SftpTab*>(panel_->bodyOf(id));
     if (tab == nullptr) throw std::runtime_error("no SFTP tab");
     iterateUntil([&] { return tab->view() != nullptr; });
     view_ = tab->view();
-    const app::TunnelTable tunnels = container_->read(app::activeConnectionsProvider);
-    const std::string sftpKey = app::makeTunnelKey({kProject, kZone, kVm}, 22);
+    const torvane::app::state::TunnelTable tunnels =
+        container_->read(torvane::app::state::activeConnectionsProvider);
+    const std::string sftpKey = torvane::app::state::makeTunnelKey({kProject, kZone, kVm}, 22);
     for (const auto& [key, tunnel] : tunnels.entries()) {
       if (key == sftpKey && tunnel->localPort) {
         tunnelPort_ = static_cast<uint16_t>(*tunnel->localPort);
@@ -140,15 +142,15 @@ class Tab {
   std::unique_ptr<state::ProviderContainer> container_;
   Gtk::Window window_;
   ui::RootLayer root_;
-  std::unique_ptr<app::WorkspacePanel> panel_;
-  app::SftpDualView* view_ = nullptr;
+  std::unique_ptr<torvane::app::features::workspace::WorkspacePanel> panel_;
+  torvane::app::features::sftp::SftpDualView* view_ = nullptr;
   uint16_t tunnelPort_ = 0;
   fixtures::TempDir local_{"torvane-bench-queue"};
   fs::path batch_ = local_.path() / "batch";
 };
 
-std::vector<app::SourceFile> filesOf(const fs::path& folder) {
-  std::vector<app::SourceFile> files;
+std::vector<torvane::app::features::sftp::SourceFile> filesOf(const fs::path& folder) {
+  std::vector<torvane::app::features::sftp::SourceFile> files;
   for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
     files.push_back({entry.path().string(),
                      folder.filename().string() + "/" + entry.path().filename().string(),
@@ -167,18 +169,23 @@ void checkArrived(const fs::path& local, const fs::path& remote) {
 }
 
 // The folder through the queue, into a fresh `into`.
-void queueUpload(Tab& tab, const std::vector<app::SourceFile>& files, const fs::path& into) {
+void queueUpload(Tab& tab, const std::vector<torvane::app::features::sftp::SourceFile>& files,
+                 const fs::path& into) {
   tab.view().uploadDrop(
-      [files] { return async::Future<std::vector<app::SourceFile>>::ready(files); }, into.string());
+      [files] {
+        return async::Future<std::vector<torvane::app::features::sftp::SourceFile>>::ready(files);
+      },
+      into.string());
   iterateUntil([&] {
     const auto& items = tab.view().queue().state().items;
     return items.size() == files.size() &&
-           std::all_of(items.begin(), items.end(), [](const app::TransferItem& item) {
-             if (item.status == app::TransferStatus::failed) {
-               throw std::runtime_error(item.error.value_or("a transfer failed"));
-             }
-             return item.status == app::TransferStatus::done;
-           });
+           std::all_of(items.begin(), items.end(),
+                       [](const torvane::app::features::sftp::TransferItem& item) {
+                         if (item.status == app::features::sftp::TransferStatus::failed) {
+                           throw std::runtime_error(item.error.value_or("a transfer failed"));
+                         }
+                         return item.status == app::features::sftp::TransferStatus::done;
+                       });
   });
 }
 
@@ -201,7 +208,7 @@ void freshFolder(const fs::path& folder) {
 void FolderUpload(benchmark::State& state, bool tunnel) {
   Tab& tab = Tab::shared();
   tab.usePath(tunnel);
-  const std::vector<app::SourceFile> files = filesOf(tab.local("small"));
+  const std::vector<torvane::app::features::sftp::SourceFile> files = filesOf(tab.local("small"));
   const fs::path ours = tab.sshd().directory() / "queue";
   const fs::path theirs = tab.sshd().directory() / "openssh";
   for (auto _ : state) {
@@ -224,10 +231,10 @@ void FolderUpload(benchmark::State& state, bool tunnel) {
 void transferOnce(Tab& tab, bool upload, uint8_t streams) {
   static uint32_t nextId = 1u << 30;
   const std::string user = tab.sshd().userName();
-  auto stream = upload ? bridge::sftpUploadParallel(
+  auto stream = upload ? torvane::app::bridge::sftpUploadParallel(
                              "localhost", tab.tunnelPort(), user, tab.bigFile().string(),
                              (tab.sshd().directory() / "big.bin").string(), streams, ++nextId)
-                       : bridge::sftpDownloadParallel(
+                       : torvane::app::bridge::sftpDownloadParallel(
                              "localhost", tab.tunnelPort(), user, tab.remoteBigFile().string(),
                              (tab.bigFile().string() + ".down"), streams, ++nextId);
   async::Future<void> ended = stream.forEach([](const SftpProgress&) {});

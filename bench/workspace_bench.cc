@@ -125,12 +125,13 @@ class World {
     }
     cloud_ = std::make_unique<fixtures::LocalCloud>(environment_, world);
     environment_.setVariable("TORVANE_NATIVE_DIR", TORVANE_NATIVE_LIB_DIR);
-    testing::awaitFuture(bridge::NativeCore::init()).value();
+    testing::awaitFuture(torvane::app::bridge::NativeCore::init()).value();
     services_ = std::make_unique<app::testing::TestAppServices>(store_, async::realClock());
     container_ = std::make_unique<state::ProviderContainer>(async::realClock());
     window_.set_default_size(1280, 800);
     window_.add(root_);
-    panel_ = std::make_unique<app::WorkspacePanel>(app::ScreenContext{root_, *container_});
+    panel_ = std::make_unique<torvane::app::features::workspace::WorkspacePanel>(
+        torvane::app::features::ScreenContext{root_, *container_});
     root_.setContent(*panel_);
     window_.show_all();
     iterateUntil([&] { return window_.get_mapped(); });
@@ -138,7 +139,8 @@ class World {
 
   ~World() {
     for (const auto& session : workspace().state().sessions) workspace().close(session.id);
-    iterateUntil([&] { return container_->read(app::activeConnectionsProvider).empty(); });
+    iterateUntil(
+        [&] { return container_->read(torvane::app::state::activeConnectionsProvider).empty(); });
     panel_.reset();
     window_.remove();
     container_.reset();
@@ -147,7 +149,7 @@ class World {
 
   static std::string vmName(int n) { return "vm-" + std::to_string(n); }
 
-  app::ProjectAwareInstance vm(int n) const {
+  torvane::app::state::ProjectAwareInstance vm(int n) const {
     GcpInstance instance;
     instance.name = vmName(n);
     instance.status = "RUNNING";
@@ -157,18 +159,21 @@ class World {
     return {kProject, instance};
   }
 
-  app::WorkspaceNotifier& workspace() { return container_->notifier(app::workspaceProvider); }
-  app::WorkspacePanel& panel() { return *panel_; }
+  torvane::app::state::WorkspaceNotifier& workspace() {
+    return container_->notifier(torvane::app::state::workspaceProvider);
+  }
+  torvane::app::features::workspace::WorkspacePanel& panel() { return *panel_; }
   Gtk::Window& window() { return window_; }
   const fixtures::SshdServer& sshd() const { return sshd_; }
   const fixtures::LocalCloud& cloud() const { return *cloud_; }
 
   // The SSH tab opened last, once its terminal shows the remote side's first bytes.
-  app::SshTerminalTab* newestSshTab() {
+  torvane::app::features::workspace::SshTerminalTab* newestSshTab() {
     const auto& sessions = workspace().state().sessions;
     for (auto it = sessions.rbegin(); it != sessions.rend(); ++it) {
-      if (it->type == app::SessionType::ssh)
-        return dynamic_cast<app::SshTerminalTab*>(panel_->bodyOf(it->id));
+      if (it->type == app::state::SessionType::ssh)
+        return dynamic_cast<torvane::app::features::workspace::SshTerminalTab*>(
+            panel_->bodyOf(it->id));
     }
     return nullptr;
   }
@@ -182,7 +187,7 @@ class World {
   std::unique_ptr<state::ProviderContainer> container_;
   Gtk::Window window_;
   ui::RootLayer root_;
-  std::unique_ptr<app::WorkspacePanel> panel_;
+  std::unique_ptr<torvane::app::features::workspace::WorkspacePanel> panel_;
 };
 
 World& world() {
@@ -190,7 +195,7 @@ World& world() {
   return *shared;
 }
 
-bool remoteTextShown(app::SshTerminalTab* tab) {
+bool remoteTextShown(torvane::app::features::workspace::SshTerminalTab* tab) {
   return tab && tab->controller() && hasRemoteText(tab->controller()->terminal());
 }
 
@@ -210,7 +215,7 @@ double connectFromTheOverview(World& w, int vm) {
   auto* button = dynamic_cast<Gtk::Button*>(ui::findByName(w.panel(), "overview-ssh"));
   const Clock::time_point clicked = Clock::now();
   button->clicked();
-  app::SshTerminalTab* tab = w.newestSshTab();
+  torvane::app::features::workspace::SshTerminalTab* tab = w.newestSshTab();
   const double ms = untilDrawn(w.window(), clicked, [&] {
                       return tab && tab->controller() && promptShown(tab->controller()->terminal());
                     }).totalMs;
@@ -320,7 +325,8 @@ void BM_SwitchAmongTwentyTabs(benchmark::State& state) {
   for (const auto& session : w.workspace().state().sessions) ids.push_back(session.id);
   iterateUntil([&] {
     for (const std::string& id : ids) {
-      auto* tab = dynamic_cast<app::SshTerminalTab*>(w.panel().bodyOf(id));
+      auto* tab =
+          dynamic_cast<torvane::app::features::workspace::SshTerminalTab*>(w.panel().bodyOf(id));
       if (tab && !remoteTextShown(tab)) return false;
     }
     return true;

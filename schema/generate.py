@@ -523,7 +523,7 @@ def gen_app_api_header(schema):
     out = [HEADER, "#pragma once\n", "#include <cstdint>", "#include <optional>", "#include <string>\n",
            '#include "platform/async/future.h"', '#include "platform/async/stream.h"',
            '#include "torvane/schema/records.h"', '#include "torvane/schema/wire.h"\n',
-           "namespace torvane::bridge {\n", "namespace wire = torvane::wire;\n",
+           "namespace torvane::app::bridge {\n", "namespace wire = torvane::wire;\n",
            "class ReplyHandler;", "class NativeCoreWire;\n",
            "// One method per native operation, arguments in wire order.",
            "class NativeCoreApi {\n public:\n  virtual ~NativeCoreApi() = default;\n"]
@@ -547,13 +547,13 @@ def gen_app_api_header(schema):
     out.append("  template <class E>\n  static void wire_encode_database_type(E value, wire::WireWriter& w) {")
     out.append("    w.writeEnumPosition(static_cast<int32_t>(value));\n  }\n")
     out.append(" private:\n  ReplyHandler& handler_;\n  NativeCoreWire& wire_;\n};\n")
-    out.append("}  // namespace torvane::bridge\n")
+    out.append("}  // namespace torvane::app::bridge\n")
     return "\n".join(out)
 
 
 def gen_app_api_source(schema):
     out = [HEADER, '#include "app/src/bridge/api/bridge_generated.h"\n', '#include "torvane/schema/codec.h"\n',
-           "namespace torvane::bridge {\n"]
+           "namespace torvane::app::bridge {\n"]
     for snake, t in sorted(decoded_types(schema).items()):
         if t.is_unit():
             out.append(f"void NativeCoreApiImpl::wire_decode_{snake}(wire::WireReader&) {{}}\n")
@@ -592,7 +592,7 @@ def gen_app_api_source(schema):
         if op.sink():
             out.append("  return sink.stream();")
         out.append("}\n")
-    out.append("}  // namespace torvane::bridge\n")
+    out.append("}  // namespace torvane::app::bridge\n")
     return "\n".join(out)
 
 
@@ -600,19 +600,19 @@ def gen_app_functions_header(schema):
     out = [HEADER, "#pragma once\n", '#include "app/generated/native_core_api.h"\n',
            "// The native operations as the application calls them. Each raises a StateError at once when the",
            "// native core has not been initialised.",
-           "namespace torvane::bridge {\n"]
+           "namespace torvane::app::bridge {\n"]
     for op in schema.operations:
         params = app_params(op, True)
         if op.name == "openSshfsMountInFileManager":
             params = [p if not p.endswith(" fileManager") else p + " = std::nullopt" for p in params]
         out.append(f"{app_result(op)} {op.name}({', '.join(params)});")
-    out.append("\n}  // namespace torvane::bridge\n")
+    out.append("\n}  // namespace torvane::app::bridge\n")
     return "\n".join(out)
 
 
 def gen_app_functions_source(schema):
     out = [HEADER, '#include "app/src/bridge/api/api.h"\n', '#include "app/src/bridge/api/bridge_generated.h"\n',
-           "namespace torvane::bridge {\n"]
+           "namespace torvane::app::bridge {\n"]
     for op in schema.operations:
         params = ", ".join(app_params(op, True))
         args = []
@@ -622,7 +622,7 @@ def gen_app_functions_source(schema):
             args.append(f"{a.type.cpp()}({a.constant})" if a.constant is not None else f"std::move({a.name})")
         out.append(f"{app_result(op)} {op.name}({params}) {{")
         out.append(f"  return NativeCore::instance().api().coreApi{op.upper()}({', '.join(args)});\n}}\n")
-    out.append("}  // namespace torvane::bridge\n")
+    out.append("}  // namespace torvane::app::bridge\n")
     return "\n".join(out)
 
 

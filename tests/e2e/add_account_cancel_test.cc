@@ -41,7 +41,7 @@ class AddAccountCancelEndToEnd : public ::testing::Test {
   static void SetUpTestSuite() {
     environment_ = new fixtures::IsolatedEnvironment();
     environment_->setVariable("TORVANE_NATIVE_DIR", TORVANE_NATIVE_LIB_DIR);
-    ASSERT_NO_THROW(torvane::testing::awaitFuture(bridge::NativeCore::init()).value());
+    ASSERT_NO_THROW(torvane::testing::awaitFuture(app::bridge::NativeCore::init()).value());
   }
 
   static void TearDownTestSuite() { delete environment_; }
@@ -56,7 +56,8 @@ class AddAccountCancelEndToEnd : public ::testing::Test {
     window_.add(root_);
     window_.show_all();
     ui::testing::giveKeyboardFocus(window_);
-    app::showAccountManagementDialog(app::ScreenContext{root_, *container_});
+    app::features::accounts::showAccountManagementDialog(
+        app::features::ScreenContext{root_, *container_});
   }
 
   void TearDown() override {

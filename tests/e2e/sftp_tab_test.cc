@@ -49,7 +49,7 @@ namespace torvane::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using app::TransferStatus;
+using app::features::sftp::TransferStatus;
 using torvane::testing::pumpUntil;
 
 constexpr char kProject[] = "alpha-project";
@@ -136,10 +136,10 @@ class SftpTabEndToEnd : public ::testing::Test {
     world = fixtures::LocalCloud::withActiveAccountUser(world, sshd_->userName());
     cloud_ = new fixtures::LocalCloud(*environment_, world);
     environment_->setVariable("TORVANE_NATIVE_DIR", TORVANE_NATIVE_LIB_DIR);
-    ASSERT_NO_THROW(torvane::testing::awaitFuture(bridge::NativeCore::init()).value());
+    ASSERT_NO_THROW(torvane::testing::awaitFuture(app::bridge::NativeCore::init()).value());
     messenger_ = torvane_messenger_new();
-    app::serveFileDialog(messenger_, [] { return nullptr; });
-    app::setDefaultMessenger(messenger_);
+    app::plugins::serveFileDialog(messenger_, [] { return nullptr; });
+    app::plugins::setDefaultMessenger(messenger_);
   }
 
   static void TearDownTestSuite() {
@@ -162,10 +162,10 @@ class SftpTabEndToEnd : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (const auto& session : container_->read(app::workspaceProvider).sessions) {
-      container_->notifier(app::workspaceProvider).close(session.id);
+    for (const auto& session : container_->read(app::state::workspaceProvider).sessions) {
+      container_->notifier(app::state::workspaceProvider).close(session.id);
     }
-    pumpUntil([&] { return container_->read(app::activeConnectionsProvider).empty(); });
+    pumpUntil([&] { return container_->read(app::state::activeConnectionsProvider).empty(); });
     panel_.reset();
     window_.remove();
     for (int i = 0; i < 20; ++i) torvane::testing::pumpPending();
@@ -174,9 +174,11 @@ class SftpTabEndToEnd : public ::testing::Test {
     cloud_->changeSettings({{"latency_ms", 0}, {"frame_size", 16384}});
   }
 
-  app::SftpTab& openTabOf(const std::string& name, const std::string& project = kProject) {
+  app::features::workspace::SftpTab& openTabOf(const std::string& name,
+                                               const std::string& project = kProject) {
     if (!panel_) {
-      panel_ = std::make_unique<app::WorkspacePanel>(app::ScreenContext{root_, *container_});
+      panel_ = std::make_unique<app::features::workspace::WorkspacePanel>(
+          app::features::ScreenContext{root_, *container_});
       root_.setContent(*panel_);
       panel_->show_all();
     }
@@ -186,12 +188,12 @@ class SftpTabEndToEnd : public ::testing::Test {
     instance.status = "RUNNING";
     instance.labels = wire::makeList<wire::StringPair>();
     const std::string id =
-        container_->notifier(app::workspaceProvider).openSftp({project, instance});
-    return dynamic_cast<app::SftpTab&>(*panel_->bodyOf(id));
+        container_->notifier(app::state::workspaceProvider).openSftp({project, instance});
+    return dynamic_cast<app::features::workspace::SftpTab&>(*panel_->bodyOf(id));
   }
 
   // Once the first listing has ended.
-  bool listed(app::SftpTab& tab) {
+  bool listed(app::features::workspace::SftpTab& tab) {
     const std::string home = "/home/" + sshd_->userName();
     return pumpUntil([&] {
       if (!tab.view()) return false;
@@ -201,20 +203,20 @@ class SftpTabEndToEnd : public ::testing::Test {
   }
 
   // The SFTP tab of the VM, open on the test's remote folder.
-  app::SftpDualView& openTab() {
-    app::SftpTab& tab = openTabOf(kVm);
+  app::features::sftp::SftpDualView& openTab() {
+    app::features::workspace::SftpTab& tab = openTabOf(kVm);
     // The tab comes up after three or four CLI runs one after another, each of which may take
     // 20 s on a loaded machine: the wait is bounded as the desktop driver's steps are.
     EXPECT_TRUE(pumpUntil([&] { return tab.view() != nullptr; }, std::chrono::seconds(180)))
         << ui::textOf(*ui::findByName(tab, "sftp-tab-error"));
-    app::SftpDualView& view = *tab.view();
+    app::features::sftp::SftpDualView& view = *tab.view();
     show(view, work_);
     return view;
   }
 
   // Once the first listing (of the user's home folder, which the test server does not have) has
   // ended, so that it cannot overtake this one.
-  void show(app::SftpDualView& view, const fs::path& remoteFolder) {
+  void show(app::features::sftp::SftpDualView& view, const fs::path& remoteFolder) {
     const std::string home = "/home/" + sshd_->userName();
     EXPECT_TRUE(pumpUntil([&] {
       const auto state = view.browser().notifier().state();
@@ -227,7 +229,7 @@ class SftpTabEndToEnd : public ::testing::Test {
   }
 
   // Goes to `folder` as the user does: Ctrl+L in the browser, the path typed, Enter.
-  static void typeFolder(app::SftpDualView& view, const fs::path& folder) {
+  static void typeFolder(app::features::sftp::SftpDualView& view, const fs::path& folder) {
     ui::findByName(view, "sftp-refresh")->grab_focus();
     ui::testing::pressKey(view, GDK_KEY_l, GDK_CONTROL_MASK);
     auto* entry = dynamic_cast<Gtk::Entry*>(ui::findByName(view, "sftp-path-entry"));
@@ -241,16 +243,16 @@ class SftpTabEndToEnd : public ::testing::Test {
   }
 
   // The names the remote pane shows, in its order.
-  static std::vector<std::string> shownNames(app::SftpDualView& view) {
+  static std::vector<std::string> shownNames(app::features::sftp::SftpDualView& view) {
     std::vector<std::string> names;
-    app::RemoteFileList& list = view.browser().list();
+    app::features::sftp::RemoteFileList& list = view.browser().list();
     for (std::size_t index : list.shownRows()) names.push_back(list.entry(index).name);
     return names;
   }
 
   // Uploads `file` with the pane's upload button and the native file dialog; true once the pane
   // lists it.
-  static bool uploadWithTheButton(app::SftpDualView& view, const fs::path& file) {
+  static bool uploadWithTheButton(app::features::sftp::SftpDualView& view, const fs::path& file) {
     dynamic_cast<Gtk::Button&>(*ui::findByName(view, "sftp-upload-file")).clicked();
     if (!chooseFile(file)) return false;
     return pumpUntil([&] {
@@ -261,13 +263,14 @@ class SftpTabEndToEnd : public ::testing::Test {
     });
   }
 
-  static std::vector<app::TransferItem> items(app::SftpDualView& view) {
+  static std::vector<app::features::sftp::TransferItem> items(
+      app::features::sftp::SftpDualView& view) {
     return view.queue().state().items;
   }
-  static bool allDone(app::SftpDualView& view, std::size_t count) {
+  static bool allDone(app::features::sftp::SftpDualView& view, std::size_t count) {
     const auto all = items(view);
     return all.size() == count && std::all_of(all.begin(), all.end(), [](const auto& item) {
-             return item.status == TransferStatus::done;
+             return item.status == app::features::sftp::TransferStatus::done;
            });
   }
 
@@ -320,12 +323,12 @@ class SftpTabEndToEnd : public ::testing::Test {
 
   // Drags the remote pane's row `name` with the real pointer onto the local pane, open on a new
   // folder `local`; true once the local pane takes the drop.
-  static bool dragFolderDown(app::SftpDualView& view, const std::string& name,
+  static bool dragFolderDown(app::features::sftp::SftpDualView& view, const std::string& name,
                              const fs::path& local) {
     fs::create_directory(local);
     view.localPane()->enter({local.filename().string(), local.string(), true, 0});
-    Gtk::TreeView* remoteTree = app::testing::treeIn(view.browser().list());
-    Gtk::TreeView* localTree = app::testing::treeIn(*view.localPane());
+    Gtk::TreeView* remoteTree = app::features::sftp::treeIn(view.browser().list());
+    Gtk::TreeView* localTree = app::features::sftp::treeIn(*view.localPane());
     if (!pumpUntil([&] {
           return view.localPane()->currentFolder() == local.string() &&
                  localTree->get_allocated_height() > 200 &&
@@ -333,16 +336,17 @@ class SftpTabEndToEnd : public ::testing::Test {
         })) {
       return false;
     }
-    const auto from = app::testing::rowOnScreen(
+    const auto from = app::features::sftp::rowOnScreen(
         *remoteTree, static_cast<int>(shownRowOf(view.browser().list(), name)));
-    const auto to = app::testing::pointOnScreen(*localTree, localTree->get_allocated_width() / 2,
-                                                localTree->get_allocated_height() - 20);
-    return app::testing::dragWithPointer(from, to, [&] {
+    const auto to = app::features::sftp::pointOnScreen(
+        *localTree, localTree->get_allocated_width() / 2, localTree->get_allocated_height() - 20);
+    return app::features::sftp::dragWithPointer(from, to, [&] {
       return view.localPane()->rows().get_style_context()->has_class("sftp-drop-target");
     });
   }
 
-  static std::size_t shownRowOf(app::RemoteFileList& list, const std::string& name) {
+  static std::size_t shownRowOf(app::features::sftp::RemoteFileList& list,
+                                const std::string& name) {
     const std::vector<std::size_t> shown = list.shownRows();
     for (std::size_t position = 0; position < shown.size(); ++position) {
       if (list.entry(shown[position]).name == name) return position;
@@ -387,7 +391,7 @@ class SftpTabEndToEnd : public ::testing::Test {
   std::unique_ptr<state::ProviderContainer> container_;
   Gtk::Window window_;
   ui::RootLayer root_;
-  std::unique_ptr<app::WorkspacePanel> panel_;
+  std::unique_ptr<app::features::workspace::WorkspacePanel> panel_;
   fs::path work_;
   fixtures::TempDir local_{"torvane-e2e-local"};
 };
@@ -408,7 +412,7 @@ TEST_F(SftpTabEndToEnd, AFolderTreeGoesUpAndComesBackByDragByteForByte) {
   fixtures::writeFile(tree / "ñandú ü — ✓.bin", randomBytes(300'000, 1));
   fixtures::writeFile(tree / "sub/deep.bin", randomBytes(1'500'000, 2));
   fs::create_symlink(tree / "name with spaces.txt", tree / "link.txt");
-  app::SftpDualView& view = openTab();
+  app::features::sftp::SftpDualView& view = openTab();
 
   // Up through the native folder dialog.
   dynamic_cast<Gtk::Button&>(*ui::findByName(view, "sftp-upload-folder")).clicked();
@@ -432,18 +436,18 @@ TEST_F(SftpTabEndToEnd, AFolderTreeGoesUpAndComesBackByDragByteForByte) {
   const fs::path back = local_ / "back";
   fs::create_directory(back);
   view.localPane()->enter({"back", back.string(), true, 0});
-  Gtk::TreeView* remoteTree = app::testing::treeIn(view.browser().list());
-  Gtk::TreeView* localTree = app::testing::treeIn(*view.localPane());
+  Gtk::TreeView* remoteTree = app::features::sftp::treeIn(view.browser().list());
+  Gtk::TreeView* localTree = app::features::sftp::treeIn(*view.localPane());
   ASSERT_TRUE(pumpUntil([&] {
     return view.localPane()->currentFolder() == back.string() &&
            view.localPane()->rows().shownCount() == 1 && localTree->get_allocated_height() > 200 &&
            remoteTree->get_allocated_height() > 200;
   }));
-  const auto from = app::testing::rowOnScreen(
+  const auto from = app::features::sftp::rowOnScreen(
       *remoteTree, static_cast<int>(shownRowOf(view.browser().list(), "tree")));
-  const auto to = app::testing::pointOnScreen(*localTree, localTree->get_allocated_width() / 2,
-                                              localTree->get_allocated_height() - 20);
-  ASSERT_TRUE(app::testing::dragWithPointer(from, to, [&] {
+  const auto to = app::features::sftp::pointOnScreen(
+      *localTree, localTree->get_allocated_width() / 2, localTree->get_allocated_height() - 20);
+  ASSERT_TRUE(app::features::sftp::dragWithPointer(from, to, [&] {
     return view.localPane()->rows().get_style_context()->has_class("sftp-drop-target");
   })) << "the local pane takes the drop";
   ASSERT_TRUE(pumpUntil([&] { return allDone(view, sent.size()); }));
@@ -457,7 +461,7 @@ TEST_F(SftpTabEndToEnd, AFolderTreeGoesUpAndComesBackByDragByteForByte) {
   const std::string link = (tree / "link.txt").string();
   view.uploadDrop(
       [link] {
-        return app::expandLocalEntry({"link.txt", link, false, 11});
+        return app::features::sftp::expandLocalEntry({"link.txt", link, false, 11});
       },
       work_.string());
   ASSERT_TRUE(pumpUntil([&] { return allDone(view, sent.size() + 1); }));
@@ -479,7 +483,7 @@ TEST_F(SftpTabEndToEnd, FilesComeAndGoUnderTheServersOwnNames) {
   };
   fs::create_directories(work_ / "names");
   for (const Name& name : names) fixtures::writeFile(work_ / "names" / name.bytes, name.bytes);
-  app::SftpDualView& view = openTab();
+  app::features::sftp::SftpDualView& view = openTab();
 
   // Down by dragging the remote folder onto the local pane.
   const fs::path down = local_ / "down";
@@ -504,7 +508,7 @@ TEST_F(SftpTabEndToEnd, FilesComeAndGoUnderTheServersOwnNames) {
   const std::string folder = (down / "names").string();
   view.uploadDrop(
       [folder] {
-        return app::expandLocalEntry({"names", folder, true, 0});
+        return app::features::sftp::expandLocalEntry({"names", folder, true, 0});
       },
       (work_ / "up").string());
   ASSERT_TRUE(pumpUntil([&] { return allDone(view, before + landing.size()); }));
@@ -520,10 +524,10 @@ TEST_F(SftpTabEndToEnd, NamesNoFileCanHaveAreLeftOutAndSaid) {
   oddNames_->configure(
       {{"extra_names",
         {{odd.string(), {"../../escape.txt", "a/b"}}, {(odd / "folder").string(), {"/etc/x"}}}}});
-  app::SftpTab& tab = openTabOf(kOddNamesVm);
+  app::features::workspace::SftpTab& tab = openTabOf(kOddNamesVm);
   ASSERT_TRUE(pumpUntil([&] { return tab.view() != nullptr; }, std::chrono::seconds(180)))
       << ui::textOf(*ui::findByName(tab, "sftp-tab-error"));
-  app::SftpDualView& view = *tab.view();
+  app::features::sftp::SftpDualView& view = *tab.view();
   ASSERT_TRUE(listed(tab));
   typeFolder(view, odd);
 
@@ -545,21 +549,23 @@ TEST_F(SftpTabEndToEnd, NamesNoFileCanHaveAreLeftOutAndSaid) {
 TEST_F(SftpTabEndToEnd, ATransferCancelledHalfWayLeavesNothingAndIsRetried) {
   const std::string content = randomBytes(24 * 1024 * 1024, 3);
   fixtures::writeFile(local_ / "big.bin", content);
-  app::SftpDualView& view = openTab();
+  app::features::sftp::SftpDualView& view = openTab();
   // As slow as a far relay, so that there is time to cancel.
   cloud_->changeSettings({{"latency_ms", 20}, {"frame_size", 4096}});
   const std::string big = (local_ / "big.bin").string();
   view.uploadDrop(
       [big, size = content.size()] {
-        return app::expandLocalEntry({"big.bin", big, false, static_cast<int64_t>(size)});
+        return app::features::sftp::expandLocalEntry(
+            {"big.bin", big, false, static_cast<int64_t>(size)});
       },
       work_.string());
   ASSERT_TRUE(pumpUntil([&] {
     const auto all = items(view);
-    return all.size() == 1 && all[0].status == TransferStatus::active && all[0].transferred > 0;
+    return all.size() == 1 && all[0].status == app::features::sftp::TransferStatus::active &&
+           all[0].transferred > 0;
   }));
   view.drawer().pressAction(0);
-  EXPECT_EQ(items(view)[0].status, TransferStatus::cancelled);
+  EXPECT_EQ(items(view)[0].status, app::features::sftp::TransferStatus::cancelled);
   EXPECT_EQ(view.drawer().rowLooks()[0].stateClass, "transfer-cancelled");
   // Once the cancelled run has ended, nothing of it is left: no partial file in place of the
   // whole, and no hidden part file either.
@@ -570,7 +576,7 @@ TEST_F(SftpTabEndToEnd, ATransferCancelledHalfWayLeavesNothingAndIsRetried) {
   // Retried: the cancelled run has ended, so it starts again at once.
   cloud_->changeSettings({{"latency_ms", 0}, {"frame_size", 16384}});
   view.drawer().pressAction(0);
-  EXPECT_EQ(items(view)[0].status, TransferStatus::active);
+  EXPECT_EQ(items(view)[0].status, app::features::sftp::TransferStatus::active);
   ASSERT_TRUE(pumpUntil([&] { return allDone(view, 1); })) << items(view)[0].error.value_or("");
   EXPECT_TRUE(fixtures::readFile(work_ / "big.bin") == content);
 }
@@ -580,10 +586,10 @@ TEST_F(SftpTabEndToEnd, ATransferCancelledHalfWayLeavesNothingAndIsRetried) {
 // lands on the VM with no Reconnect pressed.
 TEST_F(SftpTabEndToEnd, ATabFollowsItsTunnelReconnectedOnANewPortWithNoButtonPressed) {
   container_ = std::make_unique<state::ProviderContainer>(ticks_);
-  app::SftpDualView& view = openTab();
-  const std::string key = app::makeTunnelKey({kProject, kZone, kVm}, 22);
+  app::features::sftp::SftpDualView& view = openTab();
+  const std::string key = app::state::makeTunnelKey({kProject, kZone, kVm}, 22);
   const auto tunnel = [&] {
-    return container_->read(app::activeConnectionsProvider).find(key);
+    return container_->read(app::state::activeConnectionsProvider).find(key);
   };
   ASSERT_TRUE(tunnel() && tunnel()->localPort);
   const int oldPort = *tunnel()->localPort;
@@ -600,15 +606,15 @@ TEST_F(SftpTabEndToEnd, ATabFollowsItsTunnelReconnectedOnANewPortWithNoButtonPre
   // reach the native core a moment after the kernel's); the one after opens it again.
   ASSERT_TRUE(pumpUntil(
       [&] {
-        const app::TunnelStatePtr entry = tunnel();
-        if (entry->status == app::TunnelStatus::reconnecting) return true;
+        const app::state::TunnelStatePtr entry = tunnel();
+        if (entry->status == app::state::TunnelStatus::reconnecting) return true;
         if (entry->lastHealthCheck == ticks_.now())
-          ticks_.advance(app::ConnectionsNotifier::kHealthCheckPeriod);
+          ticks_.advance(app::state::ConnectionsNotifier::kHealthCheckPeriod);
         return false;
       },
       std::chrono::seconds(120)));
-  ticks_.advance(app::ConnectionsNotifier::kHealthCheckPeriod);
-  ASSERT_TRUE(pumpUntil([&] { return tunnel()->status == app::TunnelStatus::connected; },
+  ticks_.advance(app::state::ConnectionsNotifier::kHealthCheckPeriod);
+  ASSERT_TRUE(pumpUntil([&] { return tunnel()->status == app::state::TunnelStatus::connected; },
                         std::chrono::seconds(180)))
       << tunnel()->errorMessage.value_or("");
   ASSERT_NE(*tunnel()->localPort, oldPort);
@@ -634,8 +640,8 @@ TEST_F(SftpTabEndToEnd, ATextAndAPictureArePreviewed) {
   gdk_pixbuf_fill(pixbuf, 0x2f6fb0ff);
   ASSERT_TRUE(gdk_pixbuf_save(pixbuf, (work_ / "photo.png").c_str(), "png", nullptr, nullptr));
   g_object_unref(pixbuf);
-  app::SftpDualView& view = openTab();
-  app::RemoteFileList& list = view.browser().list();
+  app::features::sftp::SftpDualView& view = openTab();
+  app::features::sftp::RemoteFileList& list = view.browser().list();
   const auto entryNamed = [&](const std::string& name) {
     for (std::size_t index : list.shownRows()) {
       if (list.entry(index).name == name) return list.entry(index);
@@ -672,18 +678,18 @@ TEST_F(SftpTabEndToEnd, NamesakesInTwoProjectsEachBrowseAndReceiveOnTheirOwnServ
   fixtures::writeFile(local_ / "for-alpha.txt", "sent to alpha\n");
   fixtures::writeFile(local_ / "for-beta.txt", "sent to beta\n");
   // The user works in the first VM's tab, then opens its namesake's, which comes to the front.
-  app::SftpTab& alpha = openTabOf(kTwinVm, kProject);
+  app::features::workspace::SftpTab& alpha = openTabOf(kTwinVm, kProject);
   ASSERT_TRUE(listed(alpha));
-  app::SftpDualView& alphaView = *alpha.view();
+  app::features::sftp::SftpDualView& alphaView = *alpha.view();
   typeFolder(alphaView, alphaFolder);
   EXPECT_EQ(shownNames(alphaView), std::vector<std::string>{"alpha-only.txt"});
   ASSERT_TRUE(uploadWithTheButton(alphaView, local_ / "for-alpha.txt"))
       << alphaView.browser().notifier().state().error.value_or("");
   EXPECT_EQ(fixtures::readFile(alphaFolder / "for-alpha.txt"), "sent to alpha\n");
 
-  app::SftpTab& beta = openTabOf(kTwinVm, kOtherProject);
+  app::features::workspace::SftpTab& beta = openTabOf(kTwinVm, kOtherProject);
   ASSERT_TRUE(listed(beta));
-  app::SftpDualView& betaView = *beta.view();
+  app::features::sftp::SftpDualView& betaView = *beta.view();
   typeFolder(betaView, betaFolder);
   EXPECT_EQ(shownNames(betaView), std::vector<std::string>{"beta-only.txt"});
   // Both servers see one disk: their own records say which of them served each tab.
@@ -694,9 +700,9 @@ TEST_F(SftpTabEndToEnd, NamesakesInTwoProjectsEachBrowseAndReceiveOnTheirOwnServ
   EXPECT_NE(alphaTwin_->sftpLog().find("for-alpha.txt"), std::string::npos);
   EXPECT_EQ(betaTwin_->sftpLog().find("for-alpha.txt"), std::string::npos);
 
-  const app::TunnelStatePtr betaTunnel =
-      container_->read(app::activeConnectionsProvider)
-          .find(app::makeTunnelKey({kOtherProject, kZone, kTwinVm}, 22));
+  const app::state::TunnelStatePtr betaTunnel =
+      container_->read(app::state::activeConnectionsProvider)
+          .find(app::state::makeTunnelKey({kOtherProject, kZone, kTwinVm}, 22));
   ASSERT_TRUE(betaTunnel);
   // The user closes the first tab with its close button.
   Gtk::Widget* close = nullptr;
@@ -707,13 +713,13 @@ TEST_F(SftpTabEndToEnd, NamesakesInTwoProjectsEachBrowseAndReceiveOnTheirOwnServ
   ASSERT_NE(close, nullptr);
   dynamic_cast<Gtk::Button&>(*close).clicked();
   ASSERT_TRUE(pumpUntil([&] {
-    return !container_->read(app::activeConnectionsProvider)
-                .find(app::makeTunnelKey({kProject, kZone, kTwinVm}, 22));
+    return !container_->read(app::state::activeConnectionsProvider)
+                .find(app::state::makeTunnelKey({kProject, kZone, kTwinVm}, 22));
   }));
-  ASSERT_EQ(container_->read(app::workspaceProvider).sessions.size(), 1u);
-  const app::TunnelStatePtr kept =
-      container_->read(app::activeConnectionsProvider)
-          .find(app::makeTunnelKey({kOtherProject, kZone, kTwinVm}, 22));
+  ASSERT_EQ(container_->read(app::state::workspaceProvider).sessions.size(), 1u);
+  const app::state::TunnelStatePtr kept =
+      container_->read(app::state::activeConnectionsProvider)
+          .find(app::state::makeTunnelKey({kOtherProject, kZone, kTwinVm}, 22));
   ASSERT_TRUE(kept) << "the namesake's tunnel stays open";
   EXPECT_EQ(kept->localPort, betaTunnel->localPort);
 
@@ -732,17 +738,18 @@ TEST_F(SftpTabEndToEnd, AChangedHostKeyIsExplainedAndForgottenOnlyWhenTheUserCho
   fixtures::SshdServer other;
   std::ofstream(other.directory() / "authorized_keys", std::ios::app)
       << fixtures::readFile(sshd_->userPublicKey());
-  app::SftpTab& first = openTabOf(kRebuiltVm);
+  app::features::workspace::SftpTab& first = openTabOf(kRebuiltVm);
   ASSERT_TRUE(listed(first));
-  container_->notifier(app::workspaceProvider)
-      .close(container_->read(app::workspaceProvider).sessions[0].id);
-  ASSERT_TRUE(pumpUntil([&] { return container_->read(app::activeConnectionsProvider).empty(); }));
+  container_->notifier(app::state::workspaceProvider)
+      .close(container_->read(app::state::workspaceProvider).sessions[0].id);
+  ASSERT_TRUE(
+      pumpUntil([&] { return container_->read(app::state::activeConnectionsProvider).empty(); }));
   cloud_->changeInstance({{"project", kProject},
                           {"zone", kZone},
                           {"name", kRebuiltVm},
                           {"ports", {{"22", "127.0.0.1:" + std::to_string(other.port())}}}});
 
-  app::SftpTab& tab = openTabOf(kRebuiltVm);
+  app::features::workspace::SftpTab& tab = openTabOf(kRebuiltVm);
   ASSERT_TRUE(pumpUntil([&] {
     Gtk::Widget* page = ui::findByName(tab, "host-key-changed");
     return page && page->get_mapped();

@@ -35,7 +35,7 @@ class SignInCancelEndToEnd : public ::testing::Test {
   static void SetUpTestSuite() {
     environment_ = new fixtures::IsolatedEnvironment();
     environment_->setVariable("TORVANE_NATIVE_DIR", TORVANE_NATIVE_LIB_DIR);
-    ASSERT_NO_THROW(torvane::testing::awaitFuture(bridge::NativeCore::init()).value());
+    ASSERT_NO_THROW(torvane::testing::awaitFuture(app::bridge::NativeCore::init()).value());
   }
 
   static void TearDownTestSuite() { delete environment_; }
@@ -43,8 +43,8 @@ class SignInCancelEndToEnd : public ::testing::Test {
   void SetUp() override {
     environment_->writeScenario(kWaitingSignIn);
     container_ = std::make_unique<state::ProviderContainer>(async::realClock());
-    view_ =
-        std::make_unique<app::LoginView>(app::ScreenContext{root_, *container_}, alive_.token());
+    view_ = std::make_unique<app::features::dashboard::LoginView>(
+        app::features::ScreenContext{root_, *container_}, alive_.token());
     root_.setContent(*view_);
     window_.set_default_size(800, 600);
     window_.add(root_);
@@ -85,7 +85,7 @@ class SignInCancelEndToEnd : public ::testing::Test {
   ui::RootLayer root_;
   ui::AliveFlag alive_;
   std::unique_ptr<state::ProviderContainer> container_;
-  std::unique_ptr<app::LoginView> view_;
+  std::unique_ptr<app::features::dashboard::LoginView> view_;
 };
 
 fixtures::IsolatedEnvironment* SignInCancelEndToEnd::environment_ = nullptr;

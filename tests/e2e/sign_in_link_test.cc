@@ -56,7 +56,7 @@ class SignInLinkEndToEnd : public ::testing::Test {
     // Once per process, whichever suite comes first.
     static bool coreStarted = false;
     if (coreStarted) return;
-    ASSERT_NO_THROW(torvane::testing::awaitFuture(bridge::NativeCore::init()).value());
+    ASSERT_NO_THROW(torvane::testing::awaitFuture(app::bridge::NativeCore::init()).value());
     coreStarted = true;
   }
 
@@ -84,15 +84,15 @@ class SignInLinkEndToEnd : public ::testing::Test {
     services_.reset();
   }
 
-  app::ScreenContext context() { return {root_, *container_}; }
+  app::features::ScreenContext context() { return {root_, *container_}; }
   void showLoginScreen() {
-    login_ = std::make_unique<app::LoginView>(context(), alive_.token());
+    login_ = std::make_unique<app::features::dashboard::LoginView>(context(), alive_.token());
     root_.setContent(*login_);
     login_->show_all();
   }
   void showAccountDialog() {
     root_.setContent(content_);
-    app::showAccountManagementDialog(context());
+    app::features::accounts::showAccountManagementDialog(context());
   }
 
   // The text another X client reads from the clipboard, which this process owns.
@@ -131,7 +131,7 @@ class SignInLinkEndToEnd : public ::testing::Test {
   Gtk::Box content_;
   ui::AliveFlag alive_;
   std::unique_ptr<state::ProviderContainer> container_;
-  std::unique_ptr<app::LoginView> login_;
+  std::unique_ptr<app::features::dashboard::LoginView> login_;
 };
 
 fixtures::IsolatedEnvironment* SignInLinkEndToEnd::environment_ = nullptr;
@@ -199,13 +199,14 @@ TEST_F(SignInLinkEndToEnd, PicturesOfTheLinkOnTheLoginScreen) {
     for (const auto& [mode, look] :
          {std::pair{ui::ThemeMode::light, "light"}, std::pair{ui::ThemeMode::dark, "dark"}}) {
       ui::setActiveLanguage(std::string(language));
-      ui::ThemeController theme(app::appStylesheet(), ui::systemColourSchemeSource(), mode);
+      ui::ThemeController theme(app::services::appStylesheet(), ui::systemColourSchemeSource(),
+                                mode);
       showLoginScreen();
       pressEnterOn("login-button");
       ASSERT_TRUE(pumpUntil([&] { return shown("login-progress-link") != nullptr; }));
       ASSERT_TRUE(ui::testing::drawFrames(window_, 3));
       const std::string file = std::string("sign-in-link-") + look + "-" + language + ".png";
-      EXPECT_TRUE(app::testing::writeWindowPng(
+      EXPECT_TRUE(app::features::accounts::writeWindowPng(
           window_, std::filesystem::path(TORVANE_SCREENSHOT_DIR) / file))
           << file;
       pressKey(widget("login-progress"), GDK_KEY_Escape);

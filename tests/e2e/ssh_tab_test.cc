@@ -40,7 +40,7 @@ namespace torvane::e2e {
 namespace {
 
 namespace fs = std::filesystem;
-using app::testing::terminalText;
+using app::features::workspace::terminalText;
 using nlohmann::json;
 using torvane::testing::pumpUntil;
 
@@ -67,7 +67,7 @@ class SshTabEndToEnd : public ::testing::Test {
         << publicKeyOf(*first_) << "\n";
     cloud_ = new fixtures::LocalCloud(*environment_, world());
     environment_->setVariable("TORVANE_NATIVE_DIR", TORVANE_NATIVE_LIB_DIR);
-    ASSERT_NO_THROW(torvane::testing::awaitFuture(bridge::NativeCore::init()).value());
+    ASSERT_NO_THROW(torvane::testing::awaitFuture(app::bridge::NativeCore::init()).value());
   }
 
   static void TearDownTestSuite() {
@@ -134,14 +134,16 @@ class SshTabEndToEnd : public ::testing::Test {
     services_.reset();
   }
 
-  app::WorkspacePanel& showPanel() {
-    panel_ = std::make_unique<app::WorkspacePanel>(app::ScreenContext{root_, *container_});
+  app::features::workspace::WorkspacePanel& showPanel() {
+    panel_ = std::make_unique<app::features::workspace::WorkspacePanel>(
+        app::features::ScreenContext{root_, *container_});
     root_.setContent(*panel_);
     panel_->show_all();
     return *panel_;
   }
 
-  app::ProjectAwareInstance vm(const std::string& name, const std::string& project = kProject) {
+  app::state::ProjectAwareInstance vm(const std::string& name,
+                                      const std::string& project = kProject) {
     GcpInstance instance;
     instance.name = name;
     instance.status = "RUNNING";
@@ -152,17 +154,19 @@ class SshTabEndToEnd : public ::testing::Test {
 
   // A session comes up after three or four CLI runs one after another, each of which may take
   // 20 s on a loaded machine: the wait is bounded as the desktop driver's steps are.
-  static bool comesUp(app::SshTerminalTab* tab) {
+  static bool comesUp(app::features::workspace::SshTerminalTab* tab) {
     return pumpUntil(
         [&] {
-          return tab->controller() && tab->controller()->phase() == app::TerminalPhase::connected;
+          return tab->controller() &&
+                 tab->controller()->phase() == app::features::workspace::TerminalPhase::connected;
         },
         std::chrono::seconds(180));
   }
 
   // The terminal of the tab once its session is up, null when it never comes up.
-  GtkWidget* connectedTerminal(app::WorkspacePanel& panel, const std::string& id) {
-    auto* tab = dynamic_cast<app::SshTerminalTab*>(panel.bodyOf(id));
+  GtkWidget* connectedTerminal(app::features::workspace::WorkspacePanel& panel,
+                               const std::string& id) {
+    auto* tab = dynamic_cast<app::features::workspace::SshTerminalTab*>(panel.bodyOf(id));
     if (!tab || !comesUp(tab)) {
       return nullptr;
     }
@@ -173,7 +177,9 @@ class SshTabEndToEnd : public ::testing::Test {
     vte_terminal_feed_child(VTE_TERMINAL(terminal), text.data(), static_cast<gssize>(text.size()));
   }
   static bool shows(GtkWidget* terminal, const std::string& text) {
-    return pumpUntil([&] { return terminalText(terminal).find(text) != std::string::npos; });
+    return pumpUntil([&] {
+      return app::features::workspace::terminalText(terminal).find(text) != std::string::npos;
+    });
   }
   static bool endsWithPrompt(const std::string& text) {
     const auto last = text.find_last_not_of("\n ");
@@ -230,7 +236,7 @@ class SshTabEndToEnd : public ::testing::Test {
   std::unique_ptr<state::ProviderContainer> container_;
   Gtk::Window window_;
   ui::RootLayer root_;
-  std::unique_ptr<app::WorkspacePanel> panel_;
+  std::unique_ptr<app::features::workspace::WorkspacePanel> panel_;
 };
 
 // ssh's form of the server's host key: "SHA256:" and the digest.
@@ -252,9 +258,9 @@ fixtures::LocalCloud* SshTabEndToEnd::cloud_ = nullptr;
 
 TEST_F(SshTabEndToEnd, TypedCommandsReachTheRemoteShellAndAnEndedSessionCanReconnect) {
   ASSERT_EQ(instanceKeys("vm-one").find(publicKeyOf(*first_)), std::string::npos);
-  app::WorkspacePanel& panel = showPanel();
-  const std::string id = container_->notifier(app::workspaceProvider).openSsh(vm("vm-one"));
-  auto* tab = dynamic_cast<app::SshTerminalTab*>(panel.bodyOf(id));
+  app::features::workspace::WorkspacePanel& panel = showPanel();
+  const std::string id = container_->notifier(app::state::workspaceProvider).openSsh(vm("vm-one"));
+  auto* tab = dynamic_cast<app::features::workspace::SshTerminalTab*>(panel.bodyOf(id));
   ASSERT_NE(tab, nullptr);
   ASSERT_TRUE(comesUp(tab)) << (tab->controller() ? tab->controller()->errorText().value_or("")
                                                   : "no controller");
@@ -265,34 +271,37 @@ TEST_F(SshTabEndToEnd, TypedCommandsReachTheRemoteShellAndAnEndedSessionCanRecon
   GtkWidget* terminal = tab->controller()->terminal();
 
   type(terminal, "echo $((6*7))\n");
-  ASSERT_TRUE(shows(terminal, "\n42\n")) << terminalText(terminal);
+  ASSERT_TRUE(shows(terminal, "\n42\n")) << app::features::workspace::terminalText(terminal);
   type(terminal, "exit\n");
   ASSERT_TRUE(pumpUntil([&] { return ui::findByName(*tab, "ssh-ended") != nullptr; }))
-      << terminalText(terminal);
+      << app::features::workspace::terminalText(terminal);
   EXPECT_TRUE(ui::findByText(*tab, "Session ended."));
-  EXPECT_NE(terminalText(terminal).find("\n42\n"), std::string::npos) << "the output stays";
+  EXPECT_NE(app::features::workspace::terminalText(terminal).find("\n42\n"), std::string::npos)
+      << "the output stays";
 
   const fs::path knownHosts = environment_->dataHome() / "com.torvane" / "ssh_known_hosts";
-  EXPECT_TRUE(knows(knownHosts, app::hostKeyAliasOf({kProject, kZone, "vm-one"}), *first_));
+  EXPECT_TRUE(knows(
+      knownHosts, app::features::workspace::hostKeyAliasOf({kProject, kZone, "vm-one"}), *first_));
 
   dynamic_cast<Gtk::Button&>(*ui::findByName(*tab, "ssh-reconnect")).clicked();
   ASSERT_TRUE(pumpUntil([&] { return ui::findByName(*tab, "ssh-ended") == nullptr; }));
   ASSERT_TRUE(comesUp(tab));
   type(terminal, "echo $((6*8))\n");
-  ASSERT_TRUE(shows(terminal, "\n48\n")) << terminalText(terminal);
-  const std::string text = terminalText(terminal);
+  ASSERT_TRUE(shows(terminal, "\n48\n")) << app::features::workspace::terminalText(terminal);
+  const std::string text = app::features::workspace::terminalText(terminal);
   EXPECT_LT(text.find("\n42\n"), text.find("\n48\n")) << "the new session continues below";
 
-  container_->notifier(app::workspaceProvider).close(id);
-  EXPECT_TRUE(pumpUntil([&] { return container_->read(app::activeConnectionsProvider).empty(); }));
+  container_->notifier(app::state::workspaceProvider).close(id);
+  EXPECT_TRUE(
+      pumpUntil([&] { return container_->read(app::state::activeConnectionsProvider).empty(); }));
   EXPECT_EQ(metadataWrites("vm-one"), 1u) << "a reconnect finds the key in place";
 }
 
 // Two VMs of one name in two projects: both tabs are up at once, each on its own VM's server,
 // and closing one tab leaves the other's tunnel and session working.
 TEST_F(SshTabEndToEnd, NamesakesInTwoProjectsEachGetTheirOwnTunnelAndSession) {
-  app::WorkspacePanel& panel = showPanel();
-  auto& workspace = container_->notifier(app::workspaceProvider);
+  app::features::workspace::WorkspacePanel& panel = showPanel();
+  auto& workspace = container_->notifier(app::state::workspaceProvider);
   const std::string alpha = workspace.openSsh(vm("vm-twin"));
   GtkWidget* alphaTerminal = connectedTerminal(panel, alpha);
   ASSERT_NE(alphaTerminal, nullptr);
@@ -300,19 +309,23 @@ TEST_F(SshTabEndToEnd, NamesakesInTwoProjectsEachGetTheirOwnTunnelAndSession) {
   GtkWidget* betaTerminal = connectedTerminal(panel, beta);
   ASSERT_NE(betaTerminal, nullptr);
 
-  const app::TunnelTable& tunnels = container_->read(app::activeConnectionsProvider);
-  const app::TunnelStatePtr alphaTunnel =
-      tunnels.find(app::makeTunnelKey({kProject, kZone, "vm-twin"}, 22));
-  const app::TunnelStatePtr betaTunnel =
-      tunnels.find(app::makeTunnelKey({kOtherProject, kZone, "vm-twin"}, 22));
+  const app::state::TunnelTable& tunnels = container_->read(app::state::activeConnectionsProvider);
+  const app::state::TunnelStatePtr alphaTunnel =
+      tunnels.find(app::state::makeTunnelKey({kProject, kZone, "vm-twin"}, 22));
+  const app::state::TunnelStatePtr betaTunnel =
+      tunnels.find(app::state::makeTunnelKey({kOtherProject, kZone, "vm-twin"}, 22));
   ASSERT_TRUE(alphaTunnel && betaTunnel);
   EXPECT_NE(alphaTunnel->localPort, betaTunnel->localPort);
   // Each session pinned the host key of the server behind its own VM.
   const fs::path knownHosts = environment_->dataHome() / "com.torvane" / "ssh_known_hosts";
-  EXPECT_TRUE(knows(knownHosts, app::hostKeyAliasOf({kProject, kZone, "vm-twin"}), *first_));
-  EXPECT_TRUE(knows(knownHosts, app::hostKeyAliasOf({kOtherProject, kZone, "vm-twin"}), *second_));
+  EXPECT_TRUE(knows(
+      knownHosts, app::features::workspace::hostKeyAliasOf({kProject, kZone, "vm-twin"}), *first_));
+  EXPECT_TRUE(knows(knownHosts,
+                    app::features::workspace::hostKeyAliasOf({kOtherProject, kZone, "vm-twin"}),
+                    *second_));
   type(alphaTerminal, "echo alpha-$((6*7))\n");
-  ASSERT_TRUE(shows(alphaTerminal, "\nalpha-42\n")) << terminalText(alphaTerminal);
+  ASSERT_TRUE(shows(alphaTerminal, "\nalpha-42\n"))
+      << app::features::workspace::terminalText(alphaTerminal);
 
   // The user closes the first tab with its close button.
   Gtk::Widget* close = nullptr;
@@ -326,51 +339,56 @@ TEST_F(SshTabEndToEnd, NamesakesInTwoProjectsEachGetTheirOwnTunnelAndSession) {
   ASSERT_TRUE(pumpUntil([&] { return ui::findByName(root_, "dialog-confirm") != nullptr; }));
   dynamic_cast<Gtk::Button&>(*ui::findByName(root_, "dialog-confirm")).clicked();
   ASSERT_TRUE(pumpUntil([&] {
-    return !container_->read(app::activeConnectionsProvider)
-                .find(app::makeTunnelKey({kProject, kZone, "vm-twin"}, 22));
+    return !container_->read(app::state::activeConnectionsProvider)
+                .find(app::state::makeTunnelKey({kProject, kZone, "vm-twin"}, 22));
   }));
   EXPECT_EQ(panel.bodyOf(alpha), nullptr);
-  const app::TunnelStatePtr kept =
-      container_->read(app::activeConnectionsProvider)
-          .find(app::makeTunnelKey({kOtherProject, kZone, "vm-twin"}, 22));
+  const app::state::TunnelStatePtr kept =
+      container_->read(app::state::activeConnectionsProvider)
+          .find(app::state::makeTunnelKey({kOtherProject, kZone, "vm-twin"}, 22));
   ASSERT_TRUE(kept) << "the namesake's tunnel stays open";
   EXPECT_EQ(kept->localPort, betaTunnel->localPort);
   type(betaTerminal, "echo beta-$((6*8))\n");
-  EXPECT_TRUE(shows(betaTerminal, "\nbeta-48\n")) << terminalText(betaTerminal);
+  EXPECT_TRUE(shows(betaTerminal, "\nbeta-48\n"))
+      << app::features::workspace::terminalText(betaTerminal);
 
   workspace.close(beta);
-  EXPECT_TRUE(pumpUntil([&] { return container_->read(app::activeConnectionsProvider).empty(); }));
+  EXPECT_TRUE(
+      pumpUntil([&] { return container_->read(app::state::activeConnectionsProvider).empty(); }));
 }
 
 // The terminal's ssh holds the VM to the key SFTP pinned: once the VM's port 22 leads to another
 // server, the tab says why it refused, with both keys, and logs in only after the user chose to
 // forget the old key.
 TEST_F(SshTabEndToEnd, AVmThatShowsAnotherHostKeyIsRefusedUntilItsOldKeyIsForgotten) {
-  const std::string alias = app::hostKeyAliasOf({kProject, kZone, "vm-moving"});
+  const std::string alias =
+      app::features::workspace::hostKeyAliasOf({kProject, kZone, "vm-moving"});
   const fs::path knownHosts = environment_->dataHome() / "com.torvane" / "ssh_known_hosts";
   const async::Future<std::optional<int>> opening =
-      container_->notifier(app::activeConnectionsProvider)
+      container_->notifier(app::state::activeConnectionsProvider)
           .connect({kProject, kZone, "vm-moving"}, 22);
   const std::optional<int> port = torvane::testing::awaitFuture(opening).value();
   ASSERT_TRUE(port);
-  ASSERT_NO_THROW(
-      torvane::testing::awaitFuture(
-          bridge::sftpListDir("localhost", static_cast<uint16_t>(*port), first_->userName(), "/"))
-          .value());
+  ASSERT_NO_THROW(torvane::testing::awaitFuture(
+                      app::bridge::sftpListDir("localhost", static_cast<uint16_t>(*port),
+                                               first_->userName(), "/"))
+                      .value());
   ASSERT_TRUE(knows(knownHosts, alias, *first_)) << "SFTP pinned the first server's key";
   cloud_->changeInstance({{"project", kProject},
                           {"zone", kZone},
                           {"name", "vm-moving"},
                           {"ports", {{"22", "127.0.0.1:" + std::to_string(second_->port())}}}});
 
-  app::WorkspacePanel& panel = showPanel();
-  const std::string id = container_->notifier(app::workspaceProvider).openSsh(vm("vm-moving"));
-  auto* tab = dynamic_cast<app::SshTerminalTab*>(panel.bodyOf(id));
+  app::features::workspace::WorkspacePanel& panel = showPanel();
+  const std::string id =
+      container_->notifier(app::state::workspaceProvider).openSsh(vm("vm-moving"));
+  auto* tab = dynamic_cast<app::features::workspace::SshTerminalTab*>(panel.bodyOf(id));
   ASSERT_NE(tab, nullptr);
   ASSERT_TRUE(pumpUntil([&] {
     Gtk::Widget* page = ui::findByName(*tab, "host-key-changed");
     return page && page->is_visible() && page->get_mapped();
-  })) << (tab->controller() ? terminalText(tab->controller()->terminal()) : "no controller");
+  })) << (tab->controller() ? app::features::workspace::terminalText(tab->controller()->terminal())
+                            : "no controller");
   EXPECT_NE(ui::textOf(*ui::findByName(*tab, "host-key-pinned")).find(fingerprintOf(*first_)),
             std::string::npos);
   EXPECT_NE(ui::textOf(*ui::findByName(*tab, "host-key-offered")).find(fingerprintOf(*second_)),
@@ -378,7 +396,7 @@ TEST_F(SshTabEndToEnd, AVmThatShowsAnotherHostKeyIsRefusedUntilItsOldKeyIsForgot
   EXPECT_TRUE(ui::findByText(*tab, "The host key of vm-moving has changed"));
   EXPECT_FALSE(knows(knownHosts, alias, *second_)) << "nothing is pinned unasked";
   ASSERT_TRUE(paintFrames());
-  EXPECT_TRUE(app::testing::writeWindowPng(
+  EXPECT_TRUE(app::features::accounts::writeWindowPng(
       window_, fs::path(TORVANE_SCREENSHOT_DIR) / "ssh-tab-host-key-changed.png"));
 
   dynamic_cast<Gtk::Button&>(*ui::findByName(*tab, "host-key-forget")).clicked();
@@ -394,10 +412,10 @@ TEST_F(SshTabEndToEnd, AVmThatShowsAnotherHostKeyIsRefusedUntilItsOldKeyIsForgot
   ASSERT_TRUE(comesUp(tab));
   GtkWidget* terminal = tab->controller()->terminal();
   type(terminal, "echo $((6*7))\n");
-  ASSERT_TRUE(shows(terminal, "\n42\n")) << terminalText(terminal);
+  ASSERT_TRUE(shows(terminal, "\n42\n")) << app::features::workspace::terminalText(terminal);
   EXPECT_TRUE(knows(knownHosts, alias, *second_)) << "the new key is pinned";
-  container_->notifier(app::workspaceProvider).close(id);
-  torvane::testing::awaitFuture(container_->notifier(app::activeConnectionsProvider)
+  container_->notifier(app::state::workspaceProvider).close(id);
+  torvane::testing::awaitFuture(container_->notifier(app::state::activeConnectionsProvider)
                                     .disconnect({kProject, kZone, "vm-moving"}, 22));
 }
 
@@ -417,11 +435,11 @@ TEST_F(SshTabEndToEnd, TwoVmsBehindOneReusedLocalPortBothLogIn) {
                                   "--zone=" + std::string(kZone),
                                   "--project=" + std::string(kProject)});
     ASSERT_TRUE(fixtures::waitUntil([&] { return fixtures::portAccepts(port); })) << name;
-    app::SshTerminalOptions options;
+    app::features::workspace::SshTerminalOptions options;
     options.userName = [] {
       return async::Future<std::string>::ready(first_->userName());
     };
-    options.hostKeyAlias = app::hostKeyAliasOf({kProject, kZone, name});
+    options.hostKeyAlias = app::features::workspace::hostKeyAliasOf({kProject, kZone, name});
     options.tunnelProvider = [port] {
       return async::Future<std::optional<int>>::ready(static_cast<int>(port));
     };
@@ -435,12 +453,13 @@ TEST_F(SshTabEndToEnd, TwoVmsBehindOneReusedLocalPortBothLogIn) {
       return environment_->home() / ".ssh" / "google_compute_engine";
     };
     options.clock = &async::realClock();
-    auto controller = app::SshTerminalController::create(options);
+    auto controller = app::features::workspace::SshTerminalController::create(options);
     shelf.pack_start(*Glib::wrap(controller->terminal()), Gtk::PACK_EXPAND_WIDGET);
     torvane::testing::awaitFuture(controller->start());
     GtkWidget* terminal = controller->terminal();
     type(terminal, "echo $((6*7))\n");
-    EXPECT_TRUE(shows(terminal, "\n42\n")) << name << ":\n" << terminalText(terminal);
+    EXPECT_TRUE(shows(terminal, "\n42\n")) << name << ":\n"
+                                           << app::features::workspace::terminalText(terminal);
     // Stopping the client makes it close first, so the reused port is left without a
     // connection waiting to time out, which the next listener could not bind past.
     controller->dispose();
@@ -450,8 +469,10 @@ TEST_F(SshTabEndToEnd, TwoVmsBehindOneReusedLocalPortBothLogIn) {
     shelf.remove(*Glib::wrap(terminal));
   }
   const fs::path knownHosts = environment_->path("reused-port") / "ssh_known_hosts";
-  EXPECT_TRUE(knows(knownHosts, app::hostKeyAliasOf({kProject, kZone, "vm-one"}), *first_));
-  EXPECT_TRUE(knows(knownHosts, app::hostKeyAliasOf({kProject, kZone, "vm-two"}), *second_));
+  EXPECT_TRUE(knows(
+      knownHosts, app::features::workspace::hostKeyAliasOf({kProject, kZone, "vm-one"}), *first_));
+  EXPECT_TRUE(knows(
+      knownHosts, app::features::workspace::hostKeyAliasOf({kProject, kZone, "vm-two"}), *second_));
   EXPECT_FALSE(knows(knownHosts, "[localhost]:" + std::to_string(port), *first_))
       << "nothing is filed under the reused port";
 }
@@ -461,25 +482,28 @@ TEST_F(SshTabEndToEnd, TwoVmsBehindOneReusedLocalPortBothLogIn) {
 TEST_F(SshTabEndToEnd, ScreenshotsOfALiveTerminalInBothThemes) {
   for (const auto& [mode, file] : {std::pair{ui::ThemeMode::light, "ssh-tab-light.png"},
                                    std::pair{ui::ThemeMode::dark, "ssh-tab-dark.png"}}) {
-    ui::ThemeController theme(app::appStylesheet(), ui::systemColourSchemeSource(), mode);
-    app::WorkspacePanel& panel = showPanel();
-    auto& workspace = container_->notifier(app::workspaceProvider);
+    ui::ThemeController theme(app::services::appStylesheet(), ui::systemColourSchemeSource(), mode);
+    app::features::workspace::WorkspacePanel& panel = showPanel();
+    auto& workspace = container_->notifier(app::state::workspaceProvider);
     workspace.openOverview(vm("vm-one"));
     const std::string id = workspace.openSsh(vm("vm-one"));
-    auto* tab = dynamic_cast<app::SshTerminalTab*>(panel.bodyOf(id));
+    auto* tab = dynamic_cast<app::features::workspace::SshTerminalTab*>(panel.bodyOf(id));
     ASSERT_NE(tab, nullptr);
     ASSERT_TRUE(comesUp(tab));
     GtkWidget* terminal = tab->controller()->terminal();
-    ASSERT_TRUE(pumpUntil([&] { return endsWithPrompt(terminalText(terminal)); }));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return endsWithPrompt(app::features::workspace::terminalText(terminal)); }));
     type(terminal, "echo $((6*7)); uname -s\n");
-    ASSERT_TRUE(shows(terminal, "\nLinux\n")) << terminalText(terminal);
-    ASSERT_TRUE(pumpUntil([&] { return endsWithPrompt(terminalText(terminal)); }))
-        << "a prompt waits for the next command";
+    ASSERT_TRUE(shows(terminal, "\nLinux\n")) << app::features::workspace::terminalText(terminal);
+    ASSERT_TRUE(pumpUntil([&] {
+      return endsWithPrompt(app::features::workspace::terminalText(terminal));
+    })) << "a prompt waits for the next command";
     // A few frames painted after the prompt came, so the picture shows it.
     ASSERT_TRUE(paintFrames());
-    EXPECT_TRUE(app::testing::writeWindowPng(window_, fs::path(TORVANE_SCREENSHOT_DIR) / file))
+    EXPECT_TRUE(
+        app::features::accounts::writeWindowPng(window_, fs::path(TORVANE_SCREENSHOT_DIR) / file))
         << file;
-    for (const auto& session : container_->read(app::workspaceProvider).sessions) {
+    for (const auto& session : container_->read(app::state::workspaceProvider).sessions) {
       workspace.close(session.id);
     }
     for (int i = 0; i < 20; ++i) torvane::testing::pumpPending();

@@ -5,11 +5,11 @@
 #include "platform/state/provider_container.h"
 #include "platform/ui/root_layer.h"
 
-namespace torvane::app {
+namespace torvane::app::features {
 
 struct ScreenContext {
   ui::RootLayer& root;
-  state::ProviderContainer& container;
+  torvane::state::ProviderContainer& container;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features

@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 namespace {
 
 std::string& directoryValue() {
@@ -27,4 +27,4 @@ std::string installedAssetPath(std::string_view asset) {
   return installedAssetPath(directoryValue(), asset);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

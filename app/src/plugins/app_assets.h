@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 // Set once at start from the host; empty until then.
 void setAssetsDirectory(std::string directory);
@@ -14,4 +14,4 @@ void setAssetsDirectory(std::string directory);
 std::string installedAssetPath(const std::string& directory, std::string_view asset);
 std::string installedAssetPath(std::string_view asset);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

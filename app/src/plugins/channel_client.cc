@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 namespace {
 
@@ -58,4 +58,4 @@ TorvaneMessenger* defaultMessenger() {
   return messenger;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

@@ -10,7 +10,7 @@
 #include "platform/async/future.h"
 #include "torvane/engine/messenger.h"
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 // A channel method's answer: a shared GVariant reference, empty when the method gave no value.
 using VariantRef = std::shared_ptr<GVariant>;
@@ -52,4 +52,4 @@ void setDefaultMessenger(TorvaneMessenger* messenger);
 // Fails with a StateError before setDefaultMessenger.
 TorvaneMessenger* defaultMessenger();
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

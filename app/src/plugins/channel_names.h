@@ -1,7 +1,7 @@
 // The channels the application's services reach the plug-ins through.
 #pragma once
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 inline constexpr char kFileDialogChannel[] = "torvane/file_dialog";
 inline constexpr char kDesktopNotificationsChannel[] = "torvane/desktop_notifications";
@@ -17,4 +17,4 @@ inline constexpr char kInvalidArgumentsError[] = "invalid_arguments";
 inline constexpr char kWriteFailedError[] = "write_failed";
 inline constexpr char kUnavailableError[] = "unavailable";
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

@@ -1,6 +1,6 @@
 #include "app/src/plugins/method_arguments.h"
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 GVariant* lookupArgument(GVariant* args, const char* key) {
   if (args == nullptr || !g_variant_is_of_type(args, G_VARIANT_TYPE("(a{sv})"))) return nullptr;
@@ -29,4 +29,4 @@ GVariant* methodArguments(std::initializer_list<std::pair<const char*, GVariant*
   return g_variant_new("(a{sv})", &map);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

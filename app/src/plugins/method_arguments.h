@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 // The value under `key` (a new reference), or NULL when absent or the arguments are not `(a{sv})`.
 GVariant* lookupArgument(GVariant* args, const char* key);
@@ -21,4 +21,4 @@ std::optional<std::int64_t> integerArgument(GVariant* args, const char* key);
 // floating.
 GVariant* methodArguments(std::initializer_list<std::pair<const char*, GVariant*>> entries);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

@@ -4,7 +4,7 @@
 
 extern "C" GResource* torvane_style_get_resource();
 
-namespace torvane::app {
+namespace torvane::app::services {
 
 std::string appStylesheet() {
   GBytes* bytes =
@@ -18,4 +18,4 @@ std::string appStylesheet() {
   return text;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::services

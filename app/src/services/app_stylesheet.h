@@ -4,8 +4,8 @@
 
 #include <string>
 
-namespace torvane::app {
+namespace torvane::app::services {
 
 std::string appStylesheet();
 
-}  // namespace torvane::app
+}  // namespace torvane::app::services

@@ -6,7 +6,7 @@
 #include <ctime>
 #include <memory>
 
-namespace torvane::app {
+namespace torvane::app::services {
 
 std::optional<DateTimeFields> parseIsoDateTime(std::string_view text) {
   const std::string copy(text);
@@ -62,4 +62,4 @@ std::string twoDigits(int value) {
   return (value >= 0 && value < 10 ? "0" : "") + std::to_string(value);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::services

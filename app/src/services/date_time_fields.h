@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace torvane::app {
+namespace torvane::app::services {
 
 struct DateTimeFields {
   int year = 0;
@@ -33,4 +33,4 @@ std::string isoDateTime(const DateTimeFields& fields);
 // A number of at least two digits, with a leading "0" when it has one.
 std::string twoDigits(int value);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::services

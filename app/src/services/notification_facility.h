@@ -11,7 +11,7 @@
 #include "app/src/plugins/desktop_notifications/desktop_notification.h"
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::services {
 
 class NotificationFacility {
  public:
@@ -25,13 +25,13 @@ class NotificationFacility {
   // `onTap` receives the payload of each clicked notification from then on.
   async::Future<void> initialize(std::string defaultActionName, std::string defaultIcon,
                                  TapHandler onTap);
-  async::Future<void> show(DesktopNotification request) const;
+  async::Future<void> show(plugins::DesktopNotification request) const;
 
  private:
   // Held, so the tap handler can still be removed when the facility outlives the host's view.
   TorvaneMessenger* messenger_;
-  app::ChannelClient channel_;
+  plugins::ChannelClient channel_;
   bool servesTaps_ = false;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::services

@@ -9,7 +9,7 @@
 #include "app/src/services/notification_texts.h"
 #include "platform/async/failure.h"
 
-namespace torvane::app {
+namespace torvane::app::services {
 
 namespace {
 
@@ -26,7 +26,7 @@ void log(const std::string& line) {
 
 NotificationService& NotificationService::instance() {
   static NotificationService service(
-      std::make_shared<NotificationFacility>(app::defaultMessenger()),
+      std::make_shared<NotificationFacility>(plugins::defaultMessenger()),
       [] { return Preferences::instance(); }, async::realClock());
   return service;
 }
@@ -38,7 +38,7 @@ NotificationService::NotificationService(std::shared_ptr<NotificationFacility> f
 async::Future<void> NotificationService::initialize() {
   if (initialized_) co_return;
   std::shared_ptr<Preferences> preferences = co_await preferences_();
-  enabled_ = preferences->getBool(preference_keys::kNotificationsEnabled).value_or(true);
+  enabled_ = preferences->getBool(plugins::preference_keys::kNotificationsEnabled).value_or(true);
   try {
     async::Future<void> started =
         facility_->initialize(kDefaultActionName, kDefaultIcon, onNotificationTap);
@@ -56,10 +56,10 @@ async::Future<void> NotificationService::setEnabled(bool enabled) {
   enabled_ = enabled;
   std::shared_ptr<Preferences> preferences = co_await preferences_();
   try {
-    co_await preferences->setBool(preference_keys::kNotificationsEnabled, enabled);
+    co_await preferences->setBool(plugins::preference_keys::kNotificationsEnabled, enabled);
   } catch (...) {
     // The switch follows what is stored, as the settings do.
-    enabled_ = preferences->getBool(preference_keys::kNotificationsEnabled).value_or(true);
+    enabled_ = preferences->getBool(plugins::preference_keys::kNotificationsEnabled).value_or(true);
     throw;
   }
 }
@@ -121,7 +121,7 @@ async::Future<void> NotificationService::showNotification(NotificationText text)
   }
   try {
     // Named, not a temporary in the co_await: g++ 12 destroys such aggregates twice.
-    DesktopNotification request{
+    plugins::DesktopNotification request{
         .id = text.id,
         .title = text.title,
         .body = text.body,
@@ -140,4 +140,4 @@ void NotificationService::onNotificationTap(const std::optional<std::string>& pa
   log("Notification tapped: " + payload.value_or("null"));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::services

@@ -14,7 +14,7 @@
 #include "platform/async/clock.h"
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::services {
 
 class NotificationService {
  public:
@@ -67,4 +67,4 @@ class NotificationService {
   bool enabled_ = true;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::services

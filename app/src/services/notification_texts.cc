@@ -6,7 +6,7 @@
 #include "app/src/services/text_hash.h"
 #include "platform/ui/visible_text.h"
 
-namespace torvane::app {
+namespace torvane::app::services {
 namespace {
 
 // Outside values (names, statuses, error texts) are drawn by the notification server: in the
@@ -141,4 +141,4 @@ NotificationText generalText(const std::string& body, const std::string& title,
   };
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::services

@@ -8,7 +8,7 @@
 
 #include "app/src/services/reconnection_limit.h"
 
-namespace torvane::app {
+namespace torvane::app::services {
 
 struct NotificationText {
   std::int64_t id = 0;
@@ -39,4 +39,4 @@ NotificationText lifecycleOperationText(const std::string& instanceName,
 NotificationText generalText(const std::string& body, const std::string& title,
                              std::chrono::system_clock::time_point now);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::services

@@ -9,7 +9,7 @@
 #include "app/src/plugins/preference_store/preference_variant.h"
 #include "platform/async/failure.h"
 
-namespace torvane::app {
+namespace torvane::app::services {
 
 namespace {
 
@@ -32,8 +32,8 @@ void putOrErase(std::map<std::string, Preferences::Value>& into, const std::stri
   }
 }
 
-async::Future<std::shared_ptr<Preferences>> loadFrom(app::ChannelClient channel) {
-  app::VariantRef all = co_await channel.invoke("getAll");
+async::Future<std::shared_ptr<Preferences>> loadFrom(plugins::ChannelClient channel) {
+  plugins::VariantRef all = co_await channel.invoke("getAll");
   std::map<std::string, Preferences::Value> values;
   if (all && g_variant_is_of_type(all.get(), G_VARIANT_TYPE_VARDICT)) {
     GVariantIter iter;
@@ -41,14 +41,15 @@ async::Future<std::shared_ptr<Preferences>> loadFrom(app::ChannelClient channel)
     GVariant* stored = nullptr;
     g_variant_iter_init(&iter, all.get());
     while (g_variant_iter_next(&iter, "{&sv}", &key, &stored)) {
-      if (auto value = preferenceValueFromVariant(stored)) values.emplace(key, std::move(*value));
+      if (auto value = plugins::preferenceValueFromVariant(stored))
+        values.emplace(key, std::move(*value));
       g_variant_unref(stored);
     }
   }
-  std::optional<PreferenceLoadProblem> problem;
+  std::optional<plugins::PreferenceLoadProblem> problem;
   try {
-    app::VariantRef told = co_await channel.invoke("takeLoadProblem");
-    problem = loadProblemFromVariant(told.get());
+    plugins::VariantRef told = co_await channel.invoke("takeLoadProblem");
+    problem = plugins::loadProblemFromVariant(told.get());
   } catch (...) {
     // A store that cannot tell is no reason to start without preferences.
     g_warning("The preference store did not say how its file loaded: %s",
@@ -60,26 +61,27 @@ async::Future<std::shared_ptr<Preferences>> loadFrom(app::ChannelClient channel)
 
 }  // namespace
 
-async::Future<std::shared_ptr<Preferences>> Preferences::load(app::ChannelClient channel) {
+async::Future<std::shared_ptr<Preferences>> Preferences::load(plugins::ChannelClient channel) {
   return loadFrom(std::move(channel));
 }
 
 async::Future<std::shared_ptr<Preferences>> Preferences::instance() {
   static std::optional<async::Future<std::shared_ptr<Preferences>>> loading;
   if (!loading) {
-    loading = load(app::ChannelClient(app::defaultMessenger(), kPreferenceStoreChannel));
+    loading =
+        load(plugins::ChannelClient(plugins::defaultMessenger(), plugins::kPreferenceStoreChannel));
   }
   return *loading;
 }
 
-Preferences::Preferences(app::ChannelClient channel, std::map<std::string, Value> values,
-                         std::optional<PreferenceLoadProblem> loadProblem)
+Preferences::Preferences(app::plugins::ChannelClient channel, std::map<std::string, Value> values,
+                         std::optional<plugins::PreferenceLoadProblem> loadProblem)
     : channel_(std::move(channel)),
       values_(values),
       stored_(std::move(values)),
       loadProblem_(std::move(loadProblem)) {}
 
-std::optional<PreferenceLoadProblem> Preferences::takeLoadProblem() {
+std::optional<plugins::PreferenceLoadProblem> Preferences::takeLoadProblem() {
   return std::exchange(loadProblem_, std::nullopt);
 }
 
@@ -130,9 +132,10 @@ async::Future<void> Preferences::remove(const std::string& key) {
 async::Future<void> Preferences::change(std::string key, std::optional<Value> value) {
   const std::shared_ptr<Preferences> self = shared_from_this();
   GVariant* keyArgument = g_variant_new_string(key.c_str());
-  app::VariantRef args = app::adoptVariant(
-      value ? methodArguments({{"key", keyArgument}, {"value", preferenceValueToVariant(*value)}})
-            : methodArguments({{"key", keyArgument}}));
+  plugins::VariantRef args = plugins::adoptVariant(
+      value ? plugins::methodArguments(
+                  {{"key", keyArgument}, {"value", plugins::preferenceValueToVariant(*value)}})
+            : plugins::methodArguments({{"key", keyArgument}}));
   const std::uint64_t number = ++changes_;
   newestChange_[key] = number;
   putOrErase(values_, key, value);
@@ -152,4 +155,4 @@ async::Future<void> Preferences::change(std::string key, std::optional<Value> va
   putOrErase(stored_, key, value);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::services

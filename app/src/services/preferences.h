@@ -17,23 +17,23 @@
 #include "app/src/plugins/preference_store/preference_variant.h"
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::services {
 
 class Preferences : public std::enable_shared_from_this<Preferences> {
  public:
-  using Value = PreferenceValue;
+  using Value = plugins::PreferenceValue;
 
   // Reads every preference from the store plug-in behind `channel`.
-  static async::Future<std::shared_ptr<Preferences>> load(app::ChannelClient channel);
+  static async::Future<std::shared_ptr<Preferences>> load(plugins::ChannelClient channel);
   // The process's one copy, loaded on first use through the default messenger.
   static async::Future<std::shared_ptr<Preferences>> instance();
 
-  Preferences(app::ChannelClient channel, std::map<std::string, Value> values,
-              std::optional<PreferenceLoadProblem> loadProblem = std::nullopt);
+  Preferences(app::plugins::ChannelClient channel, std::map<std::string, Value> values,
+              std::optional<plugins::PreferenceLoadProblem> loadProblem = std::nullopt);
 
   // What went wrong when the store loaded its file, for the user to be told once: the first
   // call hands it over, later ones give none.
-  std::optional<PreferenceLoadProblem> takeLoadProblem();
+  std::optional<plugins::PreferenceLoadProblem> takeLoadProblem();
 
   // None when the key is missing; a value of another kind counts as missing (and is logged).
   std::optional<std::string> getString(const std::string& key) const;
@@ -57,7 +57,7 @@ class Preferences : public std::enable_shared_from_this<Preferences> {
   // `value` none removes the key.
   async::Future<void> change(std::string key, std::optional<Value> value);
 
-  app::ChannelClient channel_;
+  plugins::ChannelClient channel_;
   // What the getters read: the newest change of each key, saved or on its way.
   std::map<std::string, Value> values_;
   // What the store has saved.
@@ -65,7 +65,7 @@ class Preferences : public std::enable_shared_from_this<Preferences> {
   // The number of the newest change of each key.
   std::map<std::string, std::uint64_t> newestChange_;
   std::uint64_t changes_ = 0;
-  std::optional<PreferenceLoadProblem> loadProblem_;
+  std::optional<plugins::PreferenceLoadProblem> loadProblem_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::services

@@ -1,10 +1,12 @@
 #include "app/src/services/project_id.h"
 
-namespace torvane::app {
+namespace torvane::app::services {
 
 bool isValidProjectId(std::string_view id) {
   if (id.size() < 6 || id.size() > 30) return false;
-  const auto lowerOrDigit = [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); };
+  const auto lowerOrDigit = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+  };
   if (id.front() < 'a' || id.front() > 'z' || !lowerOrDigit(id.back())) return false;
   for (char c : id.substr(1, id.size() - 2)) {
     if (!lowerOrDigit(c) && c != '-') return false;
@@ -12,4 +14,4 @@ bool isValidProjectId(std::string_view id) {
   return true;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::services

@@ -3,9 +3,9 @@
 
 #include <string_view>
 
-namespace torvane::app {
+namespace torvane::app::services {
 
 // ^[a-z][a-z0-9-]{4,28}[a-z0-9]$
 bool isValidProjectId(std::string_view id);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::services

@@ -2,8 +2,8 @@
 // counts against it and the notification texts name it.
 #pragma once
 
-namespace torvane::app {
+namespace torvane::app::services {
 
 inline constexpr int kMaxReconnectAttempts = 5;
 
-}  // namespace torvane::app
+}  // namespace torvane::app::services

@@ -7,7 +7,7 @@
 #include "app/src/services/trimmed_text.h"
 #include "app/src/services/uri_component.h"
 
-namespace torvane::app {
+namespace torvane::app::services {
 
 namespace {
 
@@ -130,4 +130,4 @@ std::optional<std::int64_t> parseWholeNumber(std::string_view whole) {
                             : -static_cast<std::int64_t>(magnitude);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::services

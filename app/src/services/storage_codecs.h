@@ -11,7 +11,7 @@
 
 #include "app/src/services/project_id.h"
 
-namespace torvane::app {
+namespace torvane::app::services {
 
 // Accounts in the order they were saved, each with its project ids.
 using AccountProjects = std::vector<std::pair<std::string, std::vector<std::string>>>;
@@ -37,4 +37,4 @@ ManualFields decodeManualFields(std::string_view text);
 // and hexadecimal digits; none when the text is not one or lies outside 64 signed bits.
 std::optional<std::int64_t> parseWholeNumber(std::string_view text);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::services

@@ -12,9 +12,9 @@
 #include "app/src/plugins/preference_store/preference_keys.h"
 #include "platform/async/failure.h"
 
-namespace torvane::app {
+namespace torvane::app::services {
 
-namespace keys = preference_keys;
+namespace keys = plugins::preference_keys;
 
 namespace {
 
@@ -44,8 +44,9 @@ std::vector<std::string> selectable(const std::vector<std::string>& ids, std::si
   return kept;
 }
 
-app::VariantRef keyArguments(const std::string& key) {
-  return app::adoptVariant(methodArguments({{"key", g_variant_new_string(key.c_str())}}));
+plugins::VariantRef keyArguments(const std::string& key) {
+  return plugins::adoptVariant(
+      plugins::methodArguments({{"key", g_variant_new_string(key.c_str())}}));
 }
 
 }  // namespace
@@ -54,7 +55,10 @@ StorageService& StorageService::instance() {
   static StorageService service(Stores{
       .preferences = [] { return Preferences::instance(); },
       .secureStorage =
-          [] { return app::ChannelClient(app::defaultMessenger(), kSecureStorageChannel); },
+          [] {
+            return plugins::ChannelClient(plugins::defaultMessenger(),
+                                          plugins::kSecureStorageChannel);
+          },
   });
   return service;
 }
@@ -74,11 +78,11 @@ Preferences& StorageService::preferences() const {
   return *sharedPrefs_;
 }
 
-std::optional<PreferenceLoadProblem> StorageService::takePreferenceLoadProblem() {
+std::optional<plugins::PreferenceLoadProblem> StorageService::takePreferenceLoadProblem() {
   return preferences().takeLoadProblem();
 }
 
-const app::ChannelClient& StorageService::secureStorage() const {
+const plugins::ChannelClient& StorageService::secureStorage() const {
   if (!initialised_) throw async::StateError("StorageService is not initialised");
   return *secureStorage_;
 }
@@ -176,7 +180,7 @@ async::Future<void> StorageService::saveManualInstances(std::vector<ManualFields
 }
 
 async::Future<std::optional<std::string>> StorageService::readSecret(std::string key) {
-  app::VariantRef answer = co_await secureStorage().invoke("read", keyArguments(key).get());
+  plugins::VariantRef answer = co_await secureStorage().invoke("read", keyArguments(key).get());
   if (!answer || !g_variant_is_of_type(answer.get(), G_VARIANT_TYPE("ms"))) co_return std::nullopt;
   g_autoptr(GVariant) found = g_variant_get_maybe(answer.get());
   if (found == nullptr) co_return std::nullopt;
@@ -184,9 +188,9 @@ async::Future<std::optional<std::string>> StorageService::readSecret(std::string
 }
 
 async::Future<void> StorageService::writeSecret(std::string key, std::string value) {
-  app::VariantRef args =
-      app::adoptVariant(methodArguments({{"key", g_variant_new_string(key.c_str())},
-                                         {"value", g_variant_new_string(value.c_str())}}));
+  plugins::VariantRef args = plugins::adoptVariant(
+      plugins::methodArguments({{"key", g_variant_new_string(key.c_str())},
+                                {"value", g_variant_new_string(value.c_str())}}));
   co_await secureStorage().invoke("write", args.get());
 }
 
@@ -219,4 +223,4 @@ async::Future<void> StorageService::clearRdpCredentials(std::string owner) {
   co_await deleteSecret(kRdpDomainPrefix + owner);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::services

@@ -13,7 +13,7 @@
 #include "app/src/services/storage_codecs.h"
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::services {
 
 struct RdpCredentials {
   std::optional<std::string> username;
@@ -28,7 +28,7 @@ class StorageService {
   // Where the two stores come from; the process's service uses the plug-ins' channels.
   struct Stores {
     std::function<async::Future<std::shared_ptr<Preferences>>()> preferences;
-    std::function<app::ChannelClient()> secureStorage;
+    std::function<plugins::ChannelClient()> secureStorage;
   };
 
   // The most projects a selection holds.
@@ -44,10 +44,10 @@ class StorageService {
   // Once: opens both stores. Every other operation fails with a StateError before it is done.
   async::Future<void> init();
 
-  static bool isValidProjectId(std::string_view id) { return app::isValidProjectId(id); }
+  static bool isValidProjectId(std::string_view id) { return services::isValidProjectId(id); }
 
   // What went wrong loading the preference file, handed over once (Preferences::takeLoadProblem).
-  std::optional<PreferenceLoadProblem> takePreferenceLoadProblem();
+  std::optional<plugins::PreferenceLoadProblem> takePreferenceLoadProblem();
 
   // A selection holds valid ids, each once, at most as many as the program works with; the
   // rest of a longer stored one is left out.
@@ -83,15 +83,15 @@ class StorageService {
 
  private:
   Preferences& preferences() const;
-  const app::ChannelClient& secureStorage() const;
+  const plugins::ChannelClient& secureStorage() const;
   async::Future<std::optional<std::string>> readSecret(std::string key);
   async::Future<void> writeSecret(std::string key, std::string value);
   async::Future<void> deleteSecret(std::string key);
 
   Stores stores_;
-  std::optional<app::ChannelClient> secureStorage_;
+  std::optional<plugins::ChannelClient> secureStorage_;
   std::shared_ptr<Preferences> sharedPrefs_;
   bool initialised_ = false;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::services

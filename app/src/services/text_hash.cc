@@ -1,6 +1,6 @@
 #include "app/src/services/text_hash.h"
 
-namespace torvane::app {
+namespace torvane::app::services {
 
 namespace {
 
@@ -71,4 +71,4 @@ std::uint32_t textHash(std::string_view utf8) {
   return hash == 0 ? 1 : hash;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::services

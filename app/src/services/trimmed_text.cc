@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-namespace torvane::app {
+namespace torvane::app::services {
 namespace {
 
 bool isBlank(gunichar c) {
@@ -31,4 +31,4 @@ std::string trimmedText(std::string_view text) {
   return std::string(first, last);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::services

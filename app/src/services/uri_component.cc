@@ -4,7 +4,7 @@
 
 #include "platform/async/failure.h"
 
-namespace torvane::app {
+namespace torvane::app::services {
 
 namespace {
 
@@ -55,4 +55,4 @@ std::string decodeUriComponent(std::string_view text) {
   return decoded;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::services

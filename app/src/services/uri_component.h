@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace torvane::app {
+namespace torvane::app::services {
 
 // Percent-encodes every UTF-8 byte except A-Z a-z 0-9 - _ . ! ~ * ' ( ).
 std::string encodeUriComponent(std::string_view text);
@@ -13,4 +13,4 @@ std::string encodeUriComponent(std::string_view text);
 // fail with a GenericFailure.
 std::string decodeUriComponent(std::string_view text);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::services

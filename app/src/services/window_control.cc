@@ -4,13 +4,13 @@
 
 #include "torvane/engine/callback_guard.h"
 
-namespace torvane::app {
+namespace torvane::app::services {
 namespace {
 
 constexpr const char* kChannel = "torvane/window_manager";
 constexpr const char* kEventsChannel = "torvane/window_manager/events";
 
-async::Future<void> ignoringValue(async::Future<app::VariantRef> call) {
+async::Future<void> ignoringValue(async::Future<plugins::VariantRef> call) {
   co_await call;
 }
 
@@ -66,4 +66,4 @@ void WindowControl::setCloseListener(std::function<void()> listener) {
   closeListener_ = std::move(listener);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::services

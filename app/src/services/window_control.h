@@ -8,7 +8,7 @@
 #include "app/src/plugins/channel_client.h"
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::services {
 
 class WindowControl {
  public:
@@ -27,8 +27,8 @@ class WindowControl {
 
  private:
   TorvaneMessenger* messenger_;
-  app::ChannelClient channel_;
+  plugins::ChannelClient channel_;
   std::function<void()> closeListener_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::services

@@ -19,7 +19,7 @@ class RealCoreEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     setenv("TORVANE_NATIVE_DIR", TORVANE_NATIVE_DEV_DIR, 1);
-    awaitFuture(bridge::NativeCore::init()).value();
+    awaitFuture(app::bridge::NativeCore::init()).value();
   }
 };
 
@@ -27,7 +27,7 @@ const auto* registered = ::testing::AddGlobalTestEnvironment(new RealCoreEnviron
 
 TEST(RealNativeCore, GcloudCountsAsInstalledOnlyWhenItRuns) {
   fixtures::IsolatedEnvironment env;
-  EXPECT_TRUE(awaitFuture(bridge::checkGcloudInstalled()).value());
+  EXPECT_TRUE(awaitFuture(app::bridge::checkGcloudInstalled()).value());
   const auto calls = env.recordedCalls();
   // Reads that start-up shares (the token, the accounts) may be begun beside it, in any order.
   EXPECT_NE(std::find(calls.begin(), calls.end(), std::vector<std::string>{"--version"}),
@@ -36,7 +36,7 @@ TEST(RealNativeCore, GcloudCountsAsInstalledOnlyWhenItRuns) {
 
 TEST(RealNativeCore, MissingGcloudIsReportedAsNotInstalled) {
   fixtures::IsolatedEnvironment env({.onlyPrograms = std::vector<std::string>{}});
-  EXPECT_FALSE(awaitFuture(bridge::checkGcloudInstalled()).value());
+  EXPECT_FALSE(awaitFuture(app::bridge::checkGcloudInstalled()).value());
 }
 
 TEST(RealNativeCore, BrokenGcloudIsReportedAsNotInstalled) {
@@ -46,12 +46,12 @@ TEST(RealNativeCore, BrokenGcloudIsReportedAsNotInstalled) {
                         {"contains", {"--version"}},
                         {"stderr", "broken"},
                         {"exit", 1}}}}});
-  EXPECT_FALSE(awaitFuture(bridge::checkGcloudInstalled()).value());
+  EXPECT_FALSE(awaitFuture(app::bridge::checkGcloudInstalled()).value());
 }
 
 TEST(RealNativeCore, LoggingCreatesAPrivateLogDirectoryAndFile) {
   fixtures::IsolatedEnvironment env;
-  awaitFuture(bridge::initLoggingSystem()).value();
+  awaitFuture(app::bridge::initLoggingSystem()).value();
   const auto dir = env.stateHome() / "torvane" / "logs";
   ASSERT_TRUE(std::filesystem::is_directory(dir));
   struct stat st {};
@@ -69,7 +69,7 @@ TEST(RealNativeCore, LoggingCreatesAPrivateLogDirectoryAndFile) {
 TEST(RealNativeCore, ManyConcurrentCallsEachGetTheirReply) {
   fixtures::IsolatedEnvironment env;
   std::vector<async::Future<bool>> calls;
-  for (int i = 0; i < 16; ++i) calls.push_back(bridge::checkGcloudInstalled());
+  for (int i = 0; i < 16; ++i) calls.push_back(app::bridge::checkGcloudInstalled());
   for (auto& call : calls) EXPECT_TRUE(awaitFuture(call).value());
 }
 

@@ -24,7 +24,7 @@
 #include "tests/fixtures/support/file_text.h"
 #include "tests/fixtures/support/test_env.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 namespace {
 
 namespace fs = std::filesystem;
@@ -89,10 +89,10 @@ class ToolHoldersRealCore : public ::testing::Test {
     return bin;
   }
 
-  state::ProviderContainer& container() {
+  torvane::state::ProviderContainer& container() {
     if (!container_) {
       services_ = std::make_unique<testing::TestAppServices>(store_, clock_);
-      container_ = std::make_unique<state::ProviderContainer>(clock_);
+      container_ = std::make_unique<torvane::state::ProviderContainer>(clock_);
     }
     return *container_;
   }
@@ -102,7 +102,7 @@ class ToolHoldersRealCore : public ::testing::Test {
   testing::FakePreferenceStore store_;
   async::FakeClock clock_;
   std::unique_ptr<testing::TestAppServices> services_;
-  std::unique_ptr<state::ProviderContainer> container_;
+  std::unique_ptr<torvane::state::ProviderContainer> container_;
 };
 
 class SshfsRealMount : public ToolHoldersRealCore {
@@ -313,7 +313,7 @@ TEST_F(DatabaseClientRealLaunch, TheClientGetsTheTunnelsLocalEndAndNoPassword) {
   const fs::path recorders = env_.path("recorded");
   fs::create_directories(recorders);
   installRecorder(recorderBin(), "dbeaver", recorders);
-  DatabaseLaunch launch;
+  features::database_connection_panel::DatabaseLaunch launch;
   launch.vm = {kProject, kZone, "web-frontend"};
   launch.type = DatabaseType::postgreSql;
   launch.remotePort = 5432;
@@ -321,7 +321,8 @@ TEST_F(DatabaseClientRealLaunch, TheClientGetsTheTunnelsLocalEndAndNoPassword) {
   launch.username = "app";
   launch.client = DbClientType::dBeaver;
 
-  const DatabaseLaunchEnd end = await(launchDatabaseClient(container(), launch));
+  const features::database_connection_panel::DatabaseLaunchEnd end =
+      await(launchDatabaseClient(container(), launch));
 
   EXPECT_EQ(end.failure, "");
   EXPECT_EQ(end.result, (DbLaunchResult{DbClientType::dBeaver, false}));
@@ -347,4 +348,4 @@ TEST_F(DatabaseClientRealLaunch, TheClientGetsTheTunnelsLocalEndAndNoPassword) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::state

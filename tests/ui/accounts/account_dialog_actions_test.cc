@@ -12,12 +12,12 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/accounts/account_dialog_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::accounts {
 namespace {
 
 class AccountActionsTest : public AccountDialogTest {
  protected:
-  void SetUp() override { core().replyUnit(op("stopConnection")); }
+  void SetUp() override { core().replyUnit(testing::op("stopConnection")); }
 
   // a@x.com active beside b@x.com at first; every later load lists `afterwards`.
   void signInTwo(const Accounts& afterwards) {
@@ -49,7 +49,7 @@ TEST_P(AccountSwitch, ReportsSuccessOnlyWhenTheSwitchSucceeded) {
   press("switch-b@x.com");
   waitUntilLoaded();
 
-  EXPECT_EQ(core().callCount(op("switchGcloudAccount")), 1);
+  EXPECT_EQ(core().callCount(testing::op("switchGcloudAccount")), 1);
   EXPECT_TRUE(dialogShown()) << "the dialog stays open";
   EXPECT_EQ(snackbar(), GetParam().snackbar);
   EXPECT_EQ(errorText(), GetParam().errorShown);
@@ -59,12 +59,12 @@ INSTANTIATE_TEST_SUITE_P(
     Outcomes, AccountSwitch,
     ::testing::Values(SwitchCase{"Succeeds",
                                  [](torvane::testing::FakeNativeCore& core) {
-                                   core.replyUnit(op("switchGcloudAccount"));
+                                   core.replyUnit(testing::op("switchGcloudAccount"));
                                  },
                                  "Switched to b@x.com", ""},
                       SwitchCase{"Fails",
                                  [](torvane::testing::FakeNativeCore& core) {
-                                   core.replyNativeError(op("switchGcloudAccount"),
+                                   core.replyNativeError(testing::op("switchGcloudAccount"),
                                                          "PERMISSION_DENIED: no");
                                  },
                                  "", "Access denied. Check your GCP permissions."}),
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AccountActionsTest, SwitchingShowsTheNewActiveAccount) {
   signInTwo({{"a@x.com", "inactive"}, {"b@x.com", "ACTIVE"}});
   openDialog();
-  core().replyUnit(op("switchGcloudAccount"));
+  core().replyUnit(testing::op("switchGcloudAccount"));
   press("switch-b@x.com");
   waitUntilLoaded();
   EXPECT_EQ(byName("switch-b@x.com"), nullptr);
@@ -83,10 +83,10 @@ TEST_F(AccountActionsTest, SwitchingShowsTheNewActiveAccount) {
 TEST_F(AccountActionsTest, AddingAccountsShowsNoMessageAndAFailureAsRawText) {
   signInTwo();
   openDialog();
-  core().replyNativeError(op("gcloudLogin"), "browser closed");
+  core().replyNativeError(testing::op("gcloudLogin"), "browser closed");
   press("add-account-button");
   settle();
-  EXPECT_EQ(core().callCount(op("gcloudLogin")), 1);
+  EXPECT_EQ(core().callCount(testing::op("gcloudLogin")), 1);
   EXPECT_EQ(snackbar(), "");
   EXPECT_EQ(errorText(), "browser closed");
 }
@@ -94,15 +94,15 @@ TEST_F(AccountActionsTest, AddingAccountsShowsNoMessageAndAFailureAsRawText) {
 TEST_F(AccountActionsTest, AddingAnAccountWaitsForTheBrowserAndThenListsTheNewAccount) {
   signInTwo({{"a@x.com", "ACTIVE"}, {"b@x.com", "inactive"}, {"c@x.com", "inactive"}});
   openDialog();
-  core().hold(op("gcloudLogin"));
-  core().replyValue(op("gcloudLogin"), true);
+  core().hold(testing::op("gcloudLogin"));
+  core().replyValue(testing::op("gcloudLogin"), true);
   press("add-account-button");
   settle();
   ASSERT_NE(byName("add-account-progress"), nullptr) << "the sign-in's waiting state";
   EXPECT_EQ(byName("switch-b@x.com"), nullptr) << "in place of the list";
   EXPECT_FALSE(byName("add-account-button")->is_sensitive());
 
-  ASSERT_TRUE(core().releaseOne(op("gcloudLogin")));
+  ASSERT_TRUE(core().releaseOne(testing::op("gcloudLogin")));
   EXPECT_TRUE(pumpUntil([&] { return byName("switch-c@x.com") != nullptr; }))
       << "the list is read again";
   EXPECT_EQ(byName("add-account-progress"), nullptr);
@@ -122,7 +122,7 @@ TEST_F(AccountActionsTest, ALongFailureKeepsTheErrorBoxToItsCauseWithTheWholeTex
   openDialog();
   std::string failure = "ERROR: (gcloud.auth.login) There was a problem with web authentication.";
   for (int i = 0; i < 10; ++i) failure += "\nTry again, or sign in on this page and retry.";
-  core().replyNativeError(op("gcloudLogin"), failure);
+  core().replyNativeError(testing::op("gcloudLogin"), failure);
   press("add-account-button");
   ASSERT_TRUE(pumpUntil([&] { return byName("limited-text-details") != nullptr; }));
   auto* shown = dynamic_cast<Gtk::Label*>(byName("limited-text"));
@@ -187,8 +187,8 @@ TEST_F(AccountActionsTest, CancellingTheConfirmationChangesNothing) {
     EXPECT_EQ(byName("remove-account-dialog"), nullptr);
     EXPECT_TRUE(dialogShown());
   }
-  EXPECT_EQ(core().callCount(op("removeGcloudAccount")), 0);
-  EXPECT_EQ(core().callCount(op("stopConnection")), 0);
+  EXPECT_EQ(core().callCount(testing::op("removeGcloudAccount")), 0);
+  EXPECT_EQ(core().callCount(testing::op("stopConnection")), 0);
   EXPECT_EQ(tunnels().size(), 1u);
   EXPECT_EQ(accounts().accountCount(), 2u);
   EXPECT_EQ(snackbar(), "");
@@ -199,19 +199,20 @@ TEST_F(AccountActionsTest, RemovingTheActiveAccountStopsEveryTunnelOnceItIsGone)
   openDialog();
   openTunnel("web-1", 22, 40001);
   openTunnel("win-1", 3389, 40002);
-  core().replyUnit(op("removeGcloudAccount"));
-  core().hold(op("removeGcloudAccount"));
+  core().replyUnit(testing::op("removeGcloudAccount"));
+  core().hold(testing::op("removeGcloudAccount"));
 
   press("remove-a@x.com");
   press("dialog-confirm");
   EXPECT_EQ(byName("remove-account-dialog"), nullptr) << "the confirmation closes first";
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("removeGcloudAccount")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("removeGcloudAccount")) == 1; }));
   settle();
-  EXPECT_EQ(core().callCount(op("stopConnection")), 0) << "stopped before the removal answered";
+  EXPECT_EQ(core().callCount(testing::op("stopConnection")), 0)
+      << "stopped before the removal answered";
 
-  ASSERT_TRUE(core().releaseOne(op("removeGcloudAccount")));
+  ASSERT_TRUE(core().releaseOne(testing::op("removeGcloudAccount")));
   ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Account a@x.com removed"; }));
-  EXPECT_EQ(core().callCount(op("stopConnection")), 2);
+  EXPECT_EQ(core().callCount(testing::op("stopConnection")), 2);
   EXPECT_TRUE(tunnels().empty());
   EXPECT_EQ(byName("account-row-a@x.com"), nullptr);
 }
@@ -220,12 +221,12 @@ TEST_F(AccountActionsTest, AFailedRemovalOfTheActiveAccountLeavesItsTunnelsOpen)
   signInTwo({{"b@x.com", "inactive"}});
   openDialog();
   openTunnel("web-1", 22, 40001);
-  core().replyNativeError(op("removeGcloudAccount"), "revoke failed");
+  core().replyNativeError(testing::op("removeGcloudAccount"), "revoke failed");
   press("remove-a@x.com");
   press("dialog-confirm");
   ASSERT_TRUE(pumpUntil([&] { return !errorText().empty(); }));
   settle();
-  EXPECT_EQ(core().callCount(op("stopConnection")), 0);
+  EXPECT_EQ(core().callCount(testing::op("stopConnection")), 0);
   EXPECT_EQ(tunnels().size(), 1u);
 }
 
@@ -233,12 +234,12 @@ TEST_F(AccountActionsTest, RemovingAnotherAccountStopsNoTunnel) {
   signInTwo({{"a@x.com", "ACTIVE"}});
   openDialog();
   openTunnel("web-1", 22, 40001);
-  core().replyUnit(op("removeGcloudAccount"));
+  core().replyUnit(testing::op("removeGcloudAccount"));
 
   press("remove-b@x.com");
   press("dialog-confirm");
   ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Account b@x.com removed"; }));
-  EXPECT_EQ(core().callCount(op("stopConnection")), 0);
+  EXPECT_EQ(core().callCount(testing::op("stopConnection")), 0);
   EXPECT_EQ(tunnels().size(), 1u);
   EXPECT_EQ(byName("account-row-b@x.com"), nullptr);
 }
@@ -246,7 +247,7 @@ TEST_F(AccountActionsTest, RemovingAnotherAccountStopsNoTunnel) {
 TEST_F(AccountActionsTest, AFailedRemovalShowsTheFailureAndNoSuccessMessage) {
   signInTwo();
   openDialog();
-  core().replyNativeError(op("removeGcloudAccount"), "revoke failed");
+  core().replyNativeError(testing::op("removeGcloudAccount"), "revoke failed");
   press("remove-b@x.com");
   press("dialog-confirm");
   ASSERT_TRUE(pumpUntil([&] { return !errorText().empty(); }));
@@ -260,7 +261,7 @@ TEST_F(AccountActionsTest, TheRemovalSpeaksSpanishWhenSpanishIsActive) {
   useSpanish(true);
   signInTwo({{"b@x.com", "ACTIVE"}});
   openDialog();
-  core().replyUnit(op("removeGcloudAccount"));
+  core().replyUnit(testing::op("removeGcloudAccount"));
   press("remove-a@x.com");
   for (const char* text :
        {"Eliminar cuenta", "¿Revocar credenciales de a@x.com?",
@@ -293,21 +294,21 @@ TEST_P(AccountDialogClosing, ClosesAndChangesNothing) {
   closeDialog();
   EXPECT_FALSE(dialogShown());
   EXPECT_EQ(root().openDialogCount(), 0u);
-  EXPECT_EQ(core().callCount(op("switchGcloudAccount")), 0);
+  EXPECT_EQ(core().callCount(testing::op("switchGcloudAccount")), 0);
   EXPECT_EQ(accounts().accountCount(), 2u);
 }
 
 TEST_P(AccountDialogClosing, AReplyArrivingAfterwardsShowsNoMessage) {
   signInTwo({{"a@x.com", "inactive"}, {"b@x.com", "ACTIVE"}});
   openDialog();
-  core().replyUnit(op("switchGcloudAccount"));
-  core().hold(op("switchGcloudAccount"));
+  core().replyUnit(testing::op("switchGcloudAccount"));
+  core().hold(testing::op("switchGcloudAccount"));
   press("switch-b@x.com");
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("switchGcloudAccount")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("switchGcloudAccount")) == 1; }));
   closeDialog();
   ASSERT_FALSE(dialogShown());
 
-  ASSERT_TRUE(core().releaseOne(op("switchGcloudAccount")));
+  ASSERT_TRUE(core().releaseOne(testing::op("switchGcloudAccount")));
   waitUntilLoaded();
   EXPECT_EQ(accounts().activeAccount, "b@x.com") << "the switch itself went on";
   EXPECT_EQ(snackbar(), "");
@@ -316,15 +317,15 @@ TEST_P(AccountDialogClosing, AReplyArrivingAfterwardsShowsNoMessage) {
 TEST_P(AccountDialogClosing, ARemovalFinishingAfterwardsShowsNoMessage) {
   signInTwo({{"a@x.com", "ACTIVE"}});
   openDialog();
-  core().replyUnit(op("removeGcloudAccount"));
-  core().hold(op("removeGcloudAccount"));
+  core().replyUnit(testing::op("removeGcloudAccount"));
+  core().hold(testing::op("removeGcloudAccount"));
   press("remove-b@x.com");
   press("dialog-confirm");
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("removeGcloudAccount")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("removeGcloudAccount")) == 1; }));
   closeDialog();
   ASSERT_FALSE(dialogShown());
 
-  ASSERT_TRUE(core().releaseOne(op("removeGcloudAccount")));
+  ASSERT_TRUE(core().releaseOne(testing::op("removeGcloudAccount")));
   waitUntilLoaded();
   EXPECT_EQ(accounts().accountCount(), 1u);
   EXPECT_EQ(snackbar(), "");
@@ -338,4 +339,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<CloseCase>& info) { return info.param.name; });
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::accounts

@@ -9,16 +9,16 @@
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::accounts {
 
 void AccountDialogTest::signIn(const Accounts& accounts) {
-  core().replyValue(op("checkGcloudInstalled"), true);
-  core().replyValue(op("checkGcloudAuth"), true);
+  core().replyValue(testing::op("checkGcloudInstalled"), true);
+  core().replyValue(testing::op("checkGcloudAuth"), true);
   nextLoadLists(accounts);
 }
 
 void AccountDialogTest::nextLoadLists(const Accounts& accounts) {
-  core().replyValue(op("listGcloudAccounts"), wire::makeList(accounts));
+  core().replyValue(testing::op("listGcloudAccounts"), wire::makeList(accounts));
 }
 
 void AccountDialogTest::openDialog() {
@@ -44,7 +44,7 @@ void AccountDialogTest::closeFromCode() {
 
 void AccountDialogTest::waitUntilLoaded() {
   ASSERT_TRUE(pumpUntil([&] {
-    const auto status = container().read(gcloudStatusProvider);
+    const auto status = container().read(state::gcloudStatusProvider);
     return !status.isLoading() && (status.hasValue() || status.hasError());
   }));
   settle();
@@ -52,21 +52,21 @@ void AccountDialogTest::waitUntilLoaded() {
   settle();
 }
 
-void AccountDialogTest::setAccountState(const AccountState& state) {
-  container().notifier(accountProvider).setState(state);
+void AccountDialogTest::setAccountState(const state::AccountState& state) {
+  container().notifier(state::accountProvider).setState(state);
   settle();
 }
 
 void AccountDialogTest::openTunnel(const std::string& instance, int remotePort, int localPort) {
-  core().replyValue(op("startConnection"), static_cast<uint16_t>(localPort));
+  core().replyValue(testing::op("startConnection"), static_cast<uint16_t>(localPort));
   async::spawn(container()
-                   .notifier(activeConnectionsProvider)
+                   .notifier(state::activeConnectionsProvider)
                    .connect({"alpha-project", "us-central1-a", instance}, remotePort),
                "test tunnel");
   ASSERT_TRUE(pumpUntil([&] {
-    const TunnelStatePtr entry =
-        tunnels().find(makeTunnelKey({"alpha-project", "us-central1-a", instance}, remotePort));
-    return entry && entry->status == TunnelStatus::connected;
+    const state::TunnelStatePtr entry = tunnels().find(
+        state::makeTunnelKey({"alpha-project", "us-central1-a", instance}, remotePort));
+    return entry && entry->status == state::TunnelStatus::connected;
   }));
   settle();
 }
@@ -87,4 +87,4 @@ std::string AccountDialogTest::errorText() {
   return "";
 }
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::accounts

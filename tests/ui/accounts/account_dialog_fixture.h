@@ -10,11 +10,11 @@
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::accounts {
 
 using Accounts = std::vector<GcloudAccount>;
 
-class AccountDialogTest : public ScreenTest {
+class AccountDialogTest : public testing::ScreenTest {
  public:
   // The three ways the dialog goes away: its Close button, Escape, and code.
   void closeWithButton();
@@ -32,13 +32,13 @@ class AccountDialogTest : public ScreenTest {
   void waitUntilLoaded();
   bool dialogShown() { return byName("account-management-dialog") != nullptr; }
 
-  AccountState accounts() { return container().read(accountProvider); }
+  state::AccountState accounts() { return container().read(state::accountProvider); }
   // Sets the holder's state directly, as its operations do.
-  void setAccountState(const AccountState& state);
+  void setAccountState(const state::AccountState& state);
 
   // Opens a tunnel that the native core reports open on `localPort`.
   void openTunnel(const std::string& instance, int remotePort, int localPort);
-  TunnelTable tunnels() { return container().read(activeConnectionsProvider); }
+  state::TunnelTable tunnels() { return container().read(state::activeConnectionsProvider); }
 
   bool sensitive(const std::string& name);
   // The text of the error box, or empty when it is hidden.
@@ -48,4 +48,4 @@ class AccountDialogTest : public ScreenTest {
   Gtk::Label screen_{"dashboard"};
 };
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::accounts

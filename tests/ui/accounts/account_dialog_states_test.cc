@@ -10,7 +10,7 @@
 #include "platform/ui/widget_search.h"
 #include "tests/ui/accounts/account_dialog_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::accounts {
 namespace {
 
 TEST_F(AccountDialogTest, OnlyTheExactlyActiveAccountIsMarkedAndHasNoSwitchButton) {
@@ -62,7 +62,7 @@ TEST_F(AccountDialogTest, WhileLoadingTheSpinnerShowsAndOnlyCloseStaysUsable) {
   signIn({{"a@x.com", "ACTIVE"}, {"b@x.com", "inactive"}});
   openDialog();
   EXPECT_EQ(byName("accounts-loading"), nullptr);
-  core().hold(op("listGcloudAccounts"));
+  core().hold(testing::op("listGcloudAccounts"));
   press("refresh-accounts-button");
 
   EXPECT_NE(byName("accounts-loading"), nullptr);
@@ -73,7 +73,7 @@ TEST_F(AccountDialogTest, WhileLoadingTheSpinnerShowsAndOnlyCloseStaysUsable) {
   EXPECT_TRUE(sensitive("close-button"));
   EXPECT_NE(byName("account-row-a@x.com"), nullptr) << "the list stays while it reloads";
 
-  ASSERT_TRUE(core().releaseOne(op("listGcloudAccounts")));
+  ASSERT_TRUE(core().releaseOne(testing::op("listGcloudAccounts")));
   waitUntilLoaded();
   EXPECT_EQ(byName("accounts-loading"), nullptr);
   for (const char* name :
@@ -88,7 +88,7 @@ TEST_F(AccountDialogTest, NoAccountsShowsTheEmptyTextOnlyWhenNotLoading) {
   EXPECT_NE(byText("No authenticated accounts found."), nullptr);
   EXPECT_EQ(byName("accounts-loading"), nullptr);
 
-  AccountState loading;
+  state::AccountState loading;
   loading.isLoading = true;
   setAccountState(loading);
   EXPECT_EQ(byText("No authenticated accounts found."), nullptr);
@@ -98,7 +98,7 @@ TEST_F(AccountDialogTest, NoAccountsShowsTheEmptyTextOnlyWhenNotLoading) {
 
 struct ErrorCase {
   const char* name;
-  std::optional<GcpErrorType> type;
+  std::optional<state::GcpErrorType> type;
   std::string shown;
 };
 
@@ -115,7 +115,7 @@ TEST_P(AccountErrorBox, ShowsTheTypesMessageOrElseTheFailuresOwnWords) {
   openDialog();
   EXPECT_EQ(byName("accounts-error"), nullptr);
 
-  AccountState failed = accounts();
+  state::AccountState failed = accounts();
   failed.error = "NativeError(raw failure text)";
   failed.errorType = GetParam().type;
   setAccountState(failed);
@@ -128,14 +128,14 @@ TEST_P(AccountErrorBox, ShowsTheTypesMessageOrElseTheFailuresOwnWords) {
 INSTANTIATE_TEST_SUITE_P(
     ByType, AccountErrorBox,
     ::testing::Values(
-        ErrorCase{"PermissionDenied", GcpErrorType::permissionDenied,
+        ErrorCase{"PermissionDenied", state::GcpErrorType::permissionDenied,
                   "Access denied. Check your GCP permissions."},
-        ErrorCase{"NotFound", GcpErrorType::notFound, "Resource not found."},
-        ErrorCase{"Unauthenticated", GcpErrorType::unauthenticated,
+        ErrorCase{"NotFound", state::GcpErrorType::notFound, "Resource not found."},
+        ErrorCase{"Unauthenticated", state::GcpErrorType::unauthenticated,
                   "Authentication required. Please re-login."},
-        ErrorCase{"QuotaExceeded", GcpErrorType::quotaExceeded, "GCP quota exceeded."},
-        ErrorCase{"Network", GcpErrorType::network, "Network error. Check your connection."},
-        ErrorCase{"Unknown", GcpErrorType::unknown,
+        ErrorCase{"QuotaExceeded", state::GcpErrorType::quotaExceeded, "GCP quota exceeded."},
+        ErrorCase{"Network", state::GcpErrorType::network, "Network error. Check your connection."},
+        ErrorCase{"Unknown", state::GcpErrorType::unknown,
                   "An error occurred. Please check your configuration."},
         ErrorCase{"NoType", std::nullopt, "raw failure text"}),
     [](const ::testing::TestParamInfo<ErrorCase>& info) { return info.param.name; });
@@ -146,28 +146,28 @@ TEST_F(AccountDialogTest, TheTunnelNoteFollowsWhetherSomeTunnelIsConnected) {
   const char* note = "Active tunnels will be disconnected when switching accounts.";
   EXPECT_EQ(byText(note), nullptr);
 
-  core().hold(op("startConnection"));
+  core().hold(testing::op("startConnection"));
   async::spawn(container()
-                   .notifier(activeConnectionsProvider)
+                   .notifier(state::activeConnectionsProvider)
                    .connect({"alpha-project", "us-central1-a", "web-1"}, 22),
                "test tunnel");
   settle();
   ASSERT_EQ(tunnels().find("alpha-project:us-central1-a:web-1:22")->status,
-            TunnelStatus::connecting);
+            state::TunnelStatus::connecting);
   EXPECT_EQ(byText(note), nullptr) << "a tunnel that is still opening does not count";
 
-  core().replyValue(op("startConnection"), uint16_t{40001});
-  ASSERT_TRUE(core().releaseOne(op("startConnection")));
+  core().replyValue(testing::op("startConnection"), uint16_t{40001});
+  ASSERT_TRUE(core().releaseOne(testing::op("startConnection")));
   ASSERT_TRUE(pumpUntil([&] {
     return tunnels().find("alpha-project:us-central1-a:web-1:22")->status ==
-           TunnelStatus::connected;
+           state::TunnelStatus::connected;
   }));
   settle();
   EXPECT_NE(byText(note), nullptr);
 
-  core().replyUnit(op("stopConnection"));
+  core().replyUnit(testing::op("stopConnection"));
   async::spawn(container()
-                   .notifier(activeConnectionsProvider)
+                   .notifier(state::activeConnectionsProvider)
                    .disconnect({"alpha-project", "us-central1-a", "web-1"}, 22),
                "close");
   ASSERT_TRUE(pumpUntil([&] { return tunnels().empty(); }));
@@ -185,15 +185,15 @@ TEST_F(AccountDialogTest, SpeaksSpanishWhenSpanishIsActive) {
   }
   EXPECT_EQ(byName("remove-a@x.com")->get_tooltip_text(), "Eliminar cuenta");
 
-  AccountState failed = accounts();
+  state::AccountState failed = accounts();
   failed.error = "NativeError(x)";
-  failed.errorType = GcpErrorType::network;
+  failed.errorType = state::GcpErrorType::network;
   setAccountState(failed);
   EXPECT_EQ(errorText(), "Error de red. Verifique su conexión.");
 
-  setAccountState(AccountState{});
+  setAccountState(state::AccountState{});
   EXPECT_NE(byText("No se encontraron cuentas autenticadas."), nullptr);
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::accounts

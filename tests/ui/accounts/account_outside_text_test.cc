@@ -26,7 +26,7 @@
 #include "tests/ui/dashboard/dashboard_fixture.h"
 #include "torvane/schema/codec.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::accounts {
 namespace {
 
 using torvane::testing::HostileText;
@@ -58,21 +58,21 @@ void PrintTo(const AccountScreen& screen, std::ostream* out) {
 }
 
 class AccountOutsideText
-    : public DashboardTest,
+    : public dashboard::DashboardTest,
       public ::testing::WithParamInterface<std::tuple<AccountScreen, HostileText>> {
  public:
-  using DashboardTest::byName;
-  using DashboardTest::container;
-  using DashboardTest::context;
-  using DashboardTest::core;
-  using DashboardTest::press;
-  using DashboardTest::pumpUntil;
-  using DashboardTest::settle;
-  using DashboardTest::show;
-  using DashboardTest::showSignedIn;
-  using DashboardTest::storage;
-  using DashboardTest::textOf;
-  using DashboardTest::waitFor;
+  using dashboard::DashboardTest::byName;
+  using dashboard::DashboardTest::container;
+  using dashboard::DashboardTest::context;
+  using dashboard::DashboardTest::core;
+  using dashboard::DashboardTest::press;
+  using dashboard::DashboardTest::pumpUntil;
+  using dashboard::DashboardTest::settle;
+  using dashboard::DashboardTest::show;
+  using dashboard::DashboardTest::showSignedIn;
+  using dashboard::DashboardTest::storage;
+  using dashboard::DashboardTest::textOf;
+  using dashboard::DashboardTest::waitFor;
 
   // The drawn text of the first label within the widget of that name.
   std::string labelWithin(const std::string& name) {
@@ -92,7 +92,7 @@ class AccountOutsideText
   void openAccountDialog(const std::string& email) {
     press("action-account");
     ASSERT_TRUE(waitFor("account-row-" + email));
-    ASSERT_TRUE(pumpUntil([&] { return !container().read(accountProvider).isLoading; }));
+    ASSERT_TRUE(pumpUntil([&] { return !container().read(state::accountProvider).isLoading; }));
     settle();
   }
 
@@ -100,7 +100,7 @@ class AccountOutsideText
   // reports it and the account the CLI is told to remove.
   std::vector<Drawn> removedBy(const std::string& button, const std::string& snackbar,
                                const std::string& email, std::vector<Drawn> drawn) {
-    core().replyUnit(op("removeGcloudAccount"));
+    core().replyUnit(testing::op("removeGcloudAccount"));
     press(button);
     drawn.push_back({"the snackbar", snackbarDrawn(), snackbar});
     drawn.push_back({"what is removed", sentText("removeGcloudAccount", 0), email, true});
@@ -109,7 +109,7 @@ class AccountOutsideText
 
   // The text argument at `at` of the first call of `operation`, every argument before it a text.
   std::string sentText(const char* operation, int at) {
-    const torvane::testing::Bytes bytes = core().callArguments(op(operation), 0);
+    const torvane::testing::Bytes bytes = core().callArguments(testing::op(operation), 0);
     wire::WireReader reader(bytes.data(), bytes.size());
     std::string text;
     for (int i = 0; i <= at; ++i) text = wire::readValue(reader, wire::Tag<std::string>{});
@@ -118,7 +118,7 @@ class AccountOutsideText
 
   // The text the tree's cell draws for the row of that key.
   std::string treeRowDrawn(const std::string& key) {
-    auto* view = dynamic_cast<InstanceTreeView*>(byName("instance-tree-view"));
+    auto* view = dynamic_cast<resource_tree::InstanceTreeView*>(byName("instance-tree-view"));
     if (view == nullptr) return "<no tree>";
     const std::optional<Gtk::TreePath> path = view->pathOf(key);
     if (!path) return "<no row " + key + ">";
@@ -132,7 +132,7 @@ class AccountOutsideText
     return "<no text cell>";
   }
 
-  std::unique_ptr<ResourceTree> tree_;
+  std::unique_ptr<resource_tree::ResourceTree> tree_;
 };
 
 std::vector<Drawn> titleBarChip(AccountOutsideText& t, const std::string& email,
@@ -156,7 +156,7 @@ std::vector<Drawn> switchingAccount(AccountOutsideText& t, const std::string& em
   t.showSignedIn({kOther, email});
   t.openAccountDialog(email);
   std::vector<Drawn> drawn{{"the other row", t.labelWithin("account-row-" + email), shown}};
-  t.core().replyUnit(op("switchGcloudAccount"));
+  t.core().replyUnit(testing::op("switchGcloudAccount"));
   t.press("switch-" + email);
   drawn.push_back({"the snackbar", t.snackbarDrawn(), "Switched to " + shown});
   drawn.push_back({"what is switched to", t.sentText("switchGcloudAccount", 0), email, true});
@@ -188,27 +188,28 @@ std::vector<Drawn> loggingOut(AccountOutsideText& t, const std::string& email,
 std::vector<Drawn> treeAccountGroup(AccountOutsideText& t, const std::string& email,
                                     const std::string& shown) {
   // The holders' first loads end before the test writes their values.
-  t.container().read(multiProjectProvider);
-  t.container().read(favoritesProvider);
+  t.container().read(state::multiProjectProvider);
+  t.container().read(state::favoritesProvider);
   t.settle();
   torvane::testing::awaitFuture(
       t.storage().saveAccountProjects({{email, {"proj-a"}}, {kOther, {"proj-b"}}}))
       .value();
-  AccountState accounts;
+  state::AccountState accounts;
   accounts.activeAccount = email;
-  t.container().notifier(accountProvider).setState(accounts);
-  MultiProjectState projects;
+  t.container().notifier(state::accountProvider).setState(accounts);
+  state::MultiProjectState projects;
   for (const char* projectId : {"proj-a", "proj-b"}) {
     GcpInstance vm;
     vm.name = "web-1";
     vm.zone = "zone-a";
     vm.status = "RUNNING";
     projects.selectedProjectIds.push_back(projectId);
-    projects.projectStates = projects.projectStates.with(projectId, ProjectLoadState::loaded({vm}));
+    projects.projectStates =
+        projects.projectStates.with(projectId, state::ProjectLoadState::loaded({vm}));
   }
-  t.container().notifier(multiProjectProvider).setState(std::move(projects));
+  t.container().notifier(state::multiProjectProvider).setState(std::move(projects));
   t.settle();
-  t.tree_ = std::make_unique<ResourceTree>(t.context());
+  t.tree_ = std::make_unique<resource_tree::ResourceTree>(t.context());
   t.show(*t.tree_);
   t.settle();
   const std::string drawn = t.treeRowDrawn("account:" + email);
@@ -220,10 +221,10 @@ std::vector<Drawn> sshTabRefusingTheName(AccountOutsideText& t, const std::strin
                                          const std::string& shown) {
   t.showSignedIn({email});
   // The native core's name for the account holds a blank, which ssh would split at.
-  t.core().replyValue(op("getUsername"), "ada " + email);
-  t.core().replyValue(op("startConnection"), uint16_t{40022});
-  t.core().replyUnit(op("stopConnection"));
-  t.container().notifier(workspaceProvider).openSsh(instanceNamed("web-1"));
+  t.core().replyValue(testing::op("getUsername"), "ada " + email);
+  t.core().replyValue(testing::op("startConnection"), uint16_t{40022});
+  t.core().replyUnit(testing::op("stopConnection"));
+  t.container().notifier(state::workspaceProvider).openSsh(dashboard::instanceNamed("web-1"));
   EXPECT_TRUE(t.pumpUntil(
       [&] { return t.textOf("ssh-error-text").find("The user name") != std::string::npos; }));
   return {{"the refusal", t.textOf("ssh-error-text"),
@@ -233,9 +234,11 @@ std::vector<Drawn> sshTabRefusingTheName(AccountOutsideText& t, const std::strin
 std::vector<Drawn> windowsPassword(AccountOutsideText& t, const std::string& email,
                                    const std::string& shown) {
   t.showSignedIn({email});
-  t.core().replyValue(op("getAllWindowsCredentials"), wire::makeList<WindowsCredential>({}));
-  t.core().replyValue(op("getGcloudAccountEmail"), email);
-  async::spawn(showWindowsCredentialsDialog(t.context(), {"proj-a", "zone-a", "win-1"}));
+  t.core().replyValue(testing::op("getAllWindowsCredentials"),
+                      wire::makeList<WindowsCredential>({}));
+  t.core().replyValue(testing::op("getGcloudAccountEmail"), email);
+  async::spawn(windows_credentials_dialog::showWindowsCredentialsDialog(
+      t.context(), {"proj-a", "zone-a", "win-1"}));
   EXPECT_TRUE(t.pumpUntil([&] { return t.textOf("windows-email") != ""; }));
   // The user name is the e-mail's part before the "@".
   const std::string userName = email.substr(0, email.rfind('@'));
@@ -248,8 +251,9 @@ std::vector<Drawn> windowsPassword(AccountOutsideText& t, const std::string& ema
   made.instanceName = "win-1";
   made.projectId = "proj-a";
   made.zone = "zone-a";
-  t.core().replyValue(op("generateWindowsPassword"), made);
-  t.core().replyValue(op("getAllWindowsCredentials"), wire::makeList<WindowsCredential>({made}));
+  t.core().replyValue(testing::op("generateWindowsPassword"), made);
+  t.core().replyValue(testing::op("getAllWindowsCredentials"),
+                      wire::makeList<WindowsCredential>({made}));
   t.press("windows-generate");
   EXPECT_TRUE(t.waitFor("windows-generated-card-username"));
   drawn.push_back({"the user name sent", t.sentText("generateWindowsPassword", 3), userName, true});
@@ -265,14 +269,15 @@ std::vector<Drawn> sshfsMount(AccountOutsideText& t, const std::string& email,
   SshfsStatus sshfs;
   sshfs.available = true;
   sshfs.extraFlag = true;
-  t.core().replyValue(op("getSshfsStatus"), sshfs);
-  t.core().replyValue(op("refreshSshfsMountStatus"), wire::makeList<SshfsMount>({}));
-  t.core().replyValue(op("getUsername"), email);
-  t.core().replyValue(op("getDefaultSshfsMountPoint"), std::string("/home/tester/m"));
+  t.core().replyValue(testing::op("getSshfsStatus"), sshfs);
+  t.core().replyValue(testing::op("refreshSshfsMountStatus"), wire::makeList<SshfsMount>({}));
+  t.core().replyValue(testing::op("getUsername"), email);
+  t.core().replyValue(testing::op("getDefaultSshfsMountPoint"), std::string("/home/tester/m"));
   // The holder reads the status and the mounts before the dialog opens, as the dashboard does.
-  t.container().read(sshfsMountProvider);
+  t.container().read(state::sshfsMountProvider);
   t.settle();
-  async::spawn(showSshfsMountDialog(t.context(), {"proj-a", "zone-a", "web-1"}, 40022));
+  async::spawn(
+      sshfs_mount_dialog::showSshfsMountDialog(t.context(), {"proj-a", "zone-a", "web-1"}, 40022));
   EXPECT_TRUE(t.pumpUntil([&] { return t.textOf("sshfs-username") != ""; }));
   return {{"the user name field", t.textOf("sshfs-username"), shown}};
 }
@@ -315,4 +320,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::accounts

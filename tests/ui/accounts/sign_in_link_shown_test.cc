@@ -12,7 +12,7 @@
 #include "platform/ui/widget_search.h"
 #include "tests/ui/accounts/account_dialog_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::accounts {
 namespace {
 
 struct LinkCase {
@@ -31,14 +31,14 @@ class SignInLinkShown : public AccountDialogTest, public ::testing::WithParamInt
   void waitWithLink(const std::string& link) {
     signIn({{"a@x.com", "ACTIVE"}});
     openDialog();
-    core().hold(op("gcloudLogin"));
-    core().replyValue(op("gcloudLogin"), false);
+    core().hold(testing::op("gcloudLogin"));
+    core().replyValue(testing::op("gcloudLogin"), false);
     torvane::testing::Bytes item{0};
     const torvane::testing::Bytes text = torvane::testing::encodeValue(link);
     item.insert(item.end(), text.begin(), text.end());
-    core().streamRaw(op("signInLink"), item);
-    core().streamEnd(op("signInLink"));
-    core().replyUnit(op("signInLink"));
+    core().streamRaw(testing::op("signInLink"), item);
+    core().streamEnd(testing::op("signInLink"));
+    core().replyUnit(testing::op("signInLink"));
     press("add-account-button");
     settle();
   }
@@ -57,7 +57,7 @@ TEST_P(SignInLinkShown, ShowsTheLinkSafelyOnOneLineWithACopyButton) {
   }
   EXPECT_NE(byName("add-account-progress-copy-link"), nullptr);
 
-  ASSERT_TRUE(core().releaseOne(op("gcloudLogin")));
+  ASSERT_TRUE(core().releaseOne(testing::op("gcloudLogin")));
   EXPECT_TRUE(pumpUntil([&] { return byName("add-account-progress") == nullptr; }))
       << "the link goes with the sign-in";
 }
@@ -75,8 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AccountDialogTest, NoLinkIsShownBeforeTheCliPrintsOne) {
   signIn({{"a@x.com", "ACTIVE"}});
   openDialog();
-  core().hold(op("gcloudLogin"));
-  core().hold(op("signInLink"));
+  core().hold(testing::op("gcloudLogin"));
+  core().hold(testing::op("signInLink"));
   press("add-account-button");
   settle();
   ASSERT_NE(byName("add-account-progress"), nullptr);
@@ -85,4 +85,4 @@ TEST_F(AccountDialogTest, NoLinkIsShownBeforeTheCliPrintsOne) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::accounts

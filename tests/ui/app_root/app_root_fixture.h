@@ -17,9 +17,9 @@
 #include "tests/fixtures/fake_preference_store/test_app_services.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app {
 
-inline ProjectAwareInstance vm(const std::string& name) {
+inline state::ProjectAwareInstance vm(const std::string& name) {
   GcpInstance i;
   i.name = name;
   i.status = "RUNNING";
@@ -66,14 +66,14 @@ class AppRootTest : public ::testing::Test {
   Gtk::Widget* dialogButton(const char* name) { return ui::findByName(app->root(), name); }
 
   TorvaneMessenger* messenger = torvane_messenger_new();
-  WindowControl window{messenger};
+  services::WindowControl window{messenger};
   async::FakeClock clock;
   testing::FakePreferenceStore store;
   testing::TestAppServices services{store, clock};
-  state::ProviderContainer container{clock};
+  torvane::state::ProviderContainer container{clock};
   Gtk::Window toplevel;
   std::unique_ptr<MyApp> app;
   std::vector<std::string> windowCalls;
 };
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app

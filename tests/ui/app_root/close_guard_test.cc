@@ -10,20 +10,20 @@
 #include "app/src/state/workspace/workspace_provider.h"
 #include "tests/ui/app_root/app_root_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app {
 namespace {
 
 using CloseGuard = AppRootTest;
 
 TEST_F(CloseGuard, OnlyOverviewsCloseAtOnce) {
-  container.notifier(workspaceProvider).openOverview(vm("web"));
+  container.notifier(state::workspaceProvider).openOverview(vm("web"));
   requestClose();
   ASSERT_TRUE(ui::testing::pumpUntil([&] { return destroyed() == 1; }));
   EXPECT_EQ(dialogButton("dialog-cancel"), nullptr);
 }
 
 TEST_F(CloseGuard, LiveSessionsAreCountedAndCancelKeepsEverything) {
-  auto& workspace = container.notifier(workspaceProvider);
+  auto& workspace = container.notifier(state::workspaceProvider);
   workspace.openSsh(vm("web"));
   workspace.openSsh(vm("web"));
   workspace.openSftp(vm("db"));
@@ -34,7 +34,7 @@ TEST_F(CloseGuard, LiveSessionsAreCountedAndCancelKeepsEverything) {
   static_cast<Gtk::Button*>(dialogButton("dialog-cancel"))->clicked();
   ui::testing::pumpPending();
   EXPECT_EQ(destroyed(), 0);
-  EXPECT_EQ(container.read(workspaceProvider).sessions.size(), 3u);
+  EXPECT_EQ(container.read(state::workspaceProvider).sessions.size(), 3u);
 
   requestClose();
   ASSERT_TRUE(ui::testing::pumpUntil([&] { return dialogButton("dialog-confirm") != nullptr; }));
@@ -44,4 +44,4 @@ TEST_F(CloseGuard, LiveSessionsAreCountedAndCancelKeepsEverything) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app

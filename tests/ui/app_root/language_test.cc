@@ -7,7 +7,7 @@
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/ui/app_root/app_root_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app {
 namespace {
 
 class LanguageSetting : public AppRootTest {
@@ -18,7 +18,7 @@ class LanguageSetting : public AppRootTest {
   }
 
   void choose(std::optional<std::string> language) {
-    torvane::testing::awaitFuture(container.notifier(localeProvider).setLocale(language));
+    torvane::testing::awaitFuture(container.notifier(state::localeProvider).setLocale(language));
     ui::testing::pumpPending();
   }
 
@@ -44,4 +44,4 @@ TEST_F(LanguageSetting, ChangesTheTextsInPlace) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app

@@ -4,10 +4,10 @@
 #include "platform/ui/texts.h"
 #include "tests/ui/app_root/app_root_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app {
 namespace {
 
-using Kind = PreferenceLoadProblem::Kind;
+using Kind = plugins::PreferenceLoadProblem::Kind;
 
 class PreferenceProblemSnackbar : public AppRootTest {
  protected:
@@ -16,7 +16,7 @@ class PreferenceProblemSnackbar : public AppRootTest {
     ui::setActiveLanguage(ui::kSourceLanguage);
   }
 
-  std::string told(const PreferenceLoadProblem& problem) {
+  std::string told(const plugins::PreferenceLoadProblem& problem) {
     app->tellPreferenceProblems(problem, 0);
     ui::testing::pumpPending();
     return app->root().snackbars().currentText();
@@ -26,7 +26,7 @@ TEST_F(PreferenceProblemSnackbar, SaysWhereTheBrokenFileWasKeptInEitherLanguage)
   const std::string file = "/home/jane/.local/share/com.torvane/preferences.json";
   const std::string aside = file + ".broken-20260101T000000Z";
   struct Case {
-    PreferenceLoadProblem problem;
+    plugins::PreferenceLoadProblem problem;
     const char* english;
     const char* spanish;
   };
@@ -67,7 +67,8 @@ TEST_F(PreferenceProblemSnackbar, ProjectIdsBeyondTheLimitAreCountedBesideAFileP
   ui::setActiveLanguage(ui::kSourceLanguage);
 
   app->tellPreferenceProblems(
-      PreferenceLoadProblem{Kind::unreadable, "/prefs/preferences.json", "", "Permission denied"},
+      plugins::PreferenceLoadProblem{Kind::unreadable, "/prefs/preferences.json", "",
+                                     "Permission denied"},
       2);
   ui::testing::pumpPending();
   EXPECT_EQ(app->root().snackbars().currentText(),
@@ -85,4 +86,4 @@ TEST_F(PreferenceProblemSnackbar, AnUnreadableFileIsNamedWithItsReason) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app

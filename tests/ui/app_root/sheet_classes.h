@@ -14,7 +14,7 @@ namespace torvane::app {
 // Comments left out.
 inline std::set<std::string> sheetClasses() {
   const std::string sheet =
-      std::regex_replace(ui::paletteCss(ui::ColourScheme::light) + appStylesheet(),
+      std::regex_replace(ui::paletteCss(ui::ColourScheme::light) + services::appStylesheet(),
                          std::regex(R"(/\*[^*]*\*+([^/*][^*]*\*+)*/)"), "");
   std::set<std::string> classes;
   const std::regex selector(R"(\.([A-Za-z][A-Za-z0-9_-]*))");

@@ -196,7 +196,7 @@ CodeClasses classesTheCodeSets() {
   for (const ui::NamedHue& hue : ui::namedHues()) {
     addWords(ui::hueClassOf(hue.colour), "ui::hueClassOf", classes);
   }
-  for (GroupColor colour : kGroupPalette) {
+  for (state::GroupColor colour : state::kGroupPalette) {
     addWords("group-" + groupColorName(colour), "groupColorName", classes);
   }
   return classes;

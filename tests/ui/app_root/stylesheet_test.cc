@@ -45,7 +45,7 @@ bool contains(const std::string& text, const std::string& part) {
 TEST(AppStylesheet, ParsesAfterThePaletteOfEitherScheme) {
   for (ui::ColourScheme scheme : {ui::ColourScheme::light, ui::ColourScheme::dark}) {
     auto provider = Gtk::CssProvider::create();
-    EXPECT_NO_THROW(provider->load_from_data(ui::paletteCss(scheme) + appStylesheet()));
+    EXPECT_NO_THROW(provider->load_from_data(ui::paletteCss(scheme) + services::appStylesheet()));
   }
 }
 
@@ -54,7 +54,7 @@ TEST(AppStylesheet, NamesOnlyColoursTheThemeMakes) {
   for (const ui::NamedColour& colour : ui::themeColours(ui::ColourScheme::light)) {
     defined.insert(colour.name);
   }
-  const std::string sheet = appStylesheet();
+  const std::string sheet = services::appStylesheet();
   const std::regex reference("@torvane_([a-z_]+)");
   int references = 0;
   for (auto match = std::sregex_iterator(sheet.begin(), sheet.end(), reference);
@@ -85,14 +85,17 @@ std::set<std::string> classesIn(Gtk::Widget& widget) {
 TEST(AppStylesheet, DefinesEveryClassTheSharedControlsSet) {
   const std::set<std::string> defined = sheetClasses();
   Gtk::Box shown(Gtk::ORIENTATION_VERTICAL);
-  Gtk::Button& create = labelledButton("list-add-symbolic", "Create disk", "create");
+  Gtk::Button& create =
+      features::common::labelledButton("list-add-symbolic", "Create disk", "create");
   ui::fillWithAccent(create, ui::Accent::primary);
   shown.pack_start(create);
-  shown.pack_start(toolDialogHeader("camera-photo-symbolic", "Snapshots", "web-1", "tool", [] {}));
-  shown.pack_start(infoRow("Zone", "zone-a", "zone", 120, {}, {}));
-  shown.pack_start(centredMessage("user-bookmarks-symbolic", "secondary",
-                                  {&makeText("None", "secondary")}, "empty"));
-  DialogActions actions("rdp");
+  shown.pack_start(features::common::toolDialogHeader("camera-photo-symbolic", "Snapshots", "web-1",
+                                                      "tool", [] {}));
+  shown.pack_start(features::common::infoRow("Zone", "zone-a", "zone", 120, {}, {}));
+  shown.pack_start(features::common::centredMessage(
+      "user-bookmarks-symbolic", "secondary", {&features::common::makeText("None", "secondary")},
+      "empty"));
+  features::connection_dialogs::DialogActions actions("rdp");
   shown.pack_start(actions.row);
   shown.show_all();
   const std::set<std::string> used = classesIn(shown);
@@ -102,7 +105,7 @@ TEST(AppStylesheet, DefinesEveryClassTheSharedControlsSet) {
 }
 
 TEST(AppStylesheet, HasTheSharedShapesAndOutcomes) {
-  const std::string sheet = appStylesheet();
+  const std::string sheet = services::appStylesheet();
   const std::size_t banner = sheet.find(".banner {");
   ASSERT_NE(banner, std::string::npos);
   EXPECT_NE(sheet.find("border-radius: 8px;", banner), std::string::npos);
@@ -120,7 +123,7 @@ TEST(AppStylesheet, HasTheSharedShapesAndOutcomes) {
 
 TEST(AppStylesheet, AButtonsIconKeepsAGapToItsWords) {
   auto provider = Gtk::CssProvider::create();
-  provider->load_from_data(ui::paletteCss(ui::ColourScheme::light) + appStylesheet());
+  provider->load_from_data(ui::paletteCss(ui::ColourScheme::light) + services::appStylesheet());
   Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider,
                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   Gtk::Window window;
@@ -169,7 +172,7 @@ class SchemeInUse {
   explicit SchemeInUse(ui::ColourScheme scheme) : provider_(Gtk::CssProvider::create()) {
     Gtk::Settings::get_default()->property_gtk_application_prefer_dark_theme() =
         scheme == ui::ColourScheme::dark;
-    provider_->load_from_data(ui::paletteCss(scheme) + appStylesheet());
+    provider_->load_from_data(ui::paletteCss(scheme) + services::appStylesheet());
     Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), provider_,
                                                GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
   }
@@ -250,10 +253,10 @@ TEST(AppStylesheet, AnInsensitiveFilledButtonIsDrawnInsensitiveInEitherScheme) {
     Gtk::Window window;
     Gtk::Box shown(Gtk::ORIENTATION_VERTICAL);
     std::vector<std::pair<std::string, Gtk::Button*>> buttons;
-    Gtk::Button& mount = labelledButton("list-add-symbolic", "Mount", "mount");
+    Gtk::Button& mount = features::common::labelledButton("list-add-symbolic", "Mount", "mount");
     ui::fillWithAccent(mount, ui::Accent::primary);
     buttons.emplace_back("form", &mount);
-    DialogActions actions("custom-tunnel");
+    features::connection_dialogs::DialogActions actions("custom-tunnel");
     actions.placeIn(
         shown, [] {}, [] {});
     buttons.emplace_back("overview dialog", &actions.confirm);

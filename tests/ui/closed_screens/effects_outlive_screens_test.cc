@@ -23,7 +23,7 @@
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/ui/instance_tools/tool_dialog_test.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::database_connection_panel {
 namespace {
 
 constexpr char kProject[] = "alpha-project";
@@ -55,16 +55,18 @@ class EffectsOutliveScreensTest : public ToolDialogTest {
   using ToolDialogTest::settle;
 
   EffectsOutliveScreensTest() {
-    tunnels_ = container().watch(activeConnectionsProvider, [](const TunnelTable&) {});
+    tunnels_ =
+        container().watch(state::activeConnectionsProvider, [](const state::TunnelTable&) {});
   }
 
-  DbProfilesNotifier& profiles() { return container().notifier(dbProfilesProvider); }
+  state::DbProfilesNotifier& profiles() { return container().notifier(state::dbProfilesProvider); }
 
   bool tunnelOpen(const std::string& name, int port) {
-    const TunnelStatePtr tunnel = container()
-                                      .read(activeConnectionsProvider)
-                                      .find(makeTunnelKey({kProject, kZone, name}, port));
-    return tunnel != nullptr && tunnel->status == TunnelStatus::connected;
+    const state::TunnelStatePtr tunnel =
+        container()
+            .read(state::activeConnectionsProvider)
+            .find(state::makeTunnelKey({kProject, kZone, name}, port));
+    return tunnel != nullptr && tunnel->status == state::TunnelStatus::connected;
   }
 
   // Clicks the shown button, without letting anything else happen first.
@@ -76,15 +78,15 @@ class EffectsOutliveScreensTest : public ToolDialogTest {
 
   // Runs the overview's action on web-1 as a view whose token is `shown`.
   void runFromOverview(std::string_view actionId, ui::AliveToken shown) {
-    const InstanceAction* action = findInstanceAction(actionId);
+    const instance_actions::InstanceAction* action = instance_actions::findInstanceAction(actionId);
     ASSERT_NE(action, nullptr) << actionId;
-    async::spawn(
-        action->run({actionId, context(), ProjectAwareInstance{kProject, vm("web-1", "RUNNING")},
-                     std::move(shown)}));
+    async::spawn(action->run({actionId, context(),
+                              state::ProjectAwareInstance{kProject, vm("web-1", "RUNNING")},
+                              std::move(shown)}));
   }
 
  private:
-  state::Subscription tunnels_;
+  torvane::state::Subscription tunnels_;
 };
 
 struct ClosedScreenCase {
@@ -107,9 +109,9 @@ const ClosedScreenCase kCases[] = {
     {"a saved database profile's Connect opens its tunnel and launches its client",
      [](EffectsOutliveScreensTest& t) {
        const auto when = async::FakeClock::defaultStart();
-       const DbConnectionProfile profile{"1",          "Orders",     DatabaseType::postgreSql,
-                                         5432,         std::nullopt, "svc",
-                                         std::nullopt, when,         when};
+       const state::DbConnectionProfile profile{
+           "1",  "Orders", DatabaseType::postgreSql, 5432, std::nullopt, "svc", std::nullopt,
+           when, when};
        torvane::testing::awaitFuture(t.profiles().addProfile(profile)).value();
        t.answer("getAvailableClientsForDbType",
                 wire::makeList<DbClientType>({DbClientType::dBeaver}));
@@ -129,8 +131,8 @@ const ClosedScreenCase kCases[] = {
     {"forgetting a changed host key forgets it when its tab closed during the question",
      [](EffectsOutliveScreensTest& t) {
        t.answerUnit("forgetHostKeys");
-       auto panel = std::make_unique<HostKeyChangedPanel>(
-           t.root(), InstanceRef{kProject, kZone, "ssh-1"}, [] {}, [] {});
+       auto panel = std::make_unique<host_keys::HostKeyChangedPanel>(
+           t.root(), state::InstanceRef{kProject, kZone, "ssh-1"}, [] {}, [] {});
        t.page_.pack_start(*panel);
        panel->show_all();
        t.settle();
@@ -190,4 +192,4 @@ INSTANTIATE_TEST_SUITE_P(EveryScreen, EffectsOutliveScreensTable, ::testing::Val
                          });
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::database_connection_panel

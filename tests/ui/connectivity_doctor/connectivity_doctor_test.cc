@@ -18,7 +18,7 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/tools_support/tool_screen_test.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::connectivity_doctor {
 namespace {
 
 DoctorCheckResult check(std::string name, DoctorCheckCategory category, DoctorCheckStatus status) {
@@ -82,14 +82,14 @@ class ConnectivityDoctorTest : public ToolScreenTest {
 
   // Opens the dialog on longReport(); the last check's tile, in its scrolled list.
   Gtk::Widget* openOnLongReport() {
-    core().replyValue(op("runDoctor"), longReport());
+    core().replyValue(testing::op("runDoctor"), longReport());
     open();
     Gtk::Widget* tile = byName("doctor-check-12");
     return tile && tile->get_ancestor(GTK_TYPE_SCROLLED_WINDOW) ? tile : nullptr;
   }
 
   void expand(const std::string& tile) {
-    auto* expander = dynamic_cast<ExpandableTile*>(byName(tile));
+    auto* expander = dynamic_cast<common::ExpandableTile*>(byName(tile));
     ASSERT_NE(expander, nullptr) << tile;
     expander->setExpanded(true);
     settle();
@@ -106,8 +106,8 @@ class ConnectivityDoctorTest : public ToolScreenTest {
 };
 
 TEST_F(ConnectivityDoctorTest, OpeningRunsTheChecksAtOnce) {
-  core().replyValue(op("runDoctor"), typicalReport());
-  core().hold(op("runDoctor"));
+  core().replyValue(testing::op("runDoctor"), typicalReport());
+  core().hold(testing::op("runDoctor"));
   open();
   EXPECT_EQ(textOf("doctor-title"), "Connectivity Doctor");
   EXPECT_EQ(textOf("doctor-subtitle"), "web-1");
@@ -116,16 +116,16 @@ TEST_F(ConnectivityDoctorTest, OpeningRunsTheChecksAtOnce) {
   EXPECT_EQ(textOf("doctor-run-again"), "Running…");
   EXPECT_FALSE(isSensitive("doctor-run-again"));
   EXPECT_FALSE(isSensitive("doctor-export"));
-  EXPECT_EQ(texts(op("runDoctor"), 0, 3),
+  EXPECT_EQ(texts(testing::op("runDoctor"), 0, 3),
             (std::vector<std::string>{"alpha-project", "zone-a", "web-1"}));
-  ASSERT_TRUE(core().releaseOne(op("runDoctor")));
+  ASSERT_TRUE(core().releaseOne(testing::op("runDoctor")));
   ASSERT_TRUE(pumpUntil([&] { return isSensitive("doctor-run-again"); }));
   EXPECT_EQ(textOf("doctor-run-again"), "Run Again");
   EXPECT_TRUE(isSensitive("doctor-export"));
 }
 
 TEST_F(ConnectivityDoctorTest, TheReportShowsItsCountsItsCategoriesInOrderAndItsFooter) {
-  core().replyValue(op("runDoctor"), typicalReport());
+  core().replyValue(testing::op("runDoctor"), typicalReport());
   open();
   EXPECT_EQ(textOf("doctor-passed"), "3");
   EXPECT_EQ(textOf("doctor-warnings"), "1");
@@ -148,7 +148,7 @@ TEST_F(ConnectivityDoctorTest, TheReportShowsItsCountsItsCategoriesInOrderAndIts
 }
 
 TEST_F(ConnectivityDoctorTest, AnOpenedCheckShowsWhatItOffersAndCopiesItsCommand) {
-  core().replyValue(op("runDoctor"), typicalReport());
+  core().replyValue(testing::op("runDoctor"), typicalReport());
   open();
   expand("doctor-check-1");
   EXPECT_EQ(textOf("doctor-check-1-details"), "The instance is TERMINATED.");
@@ -282,7 +282,7 @@ TEST_F(ConnectivityDoctorTest, EachFixAsksFirstAndCancellingCallsNothing) {
     fixable.fixAction = c.fixId;
     checks.push_back(fixable);
   }
-  core().replyValue(op("runDoctor"), report(checks));
+  core().replyValue(testing::op("runDoctor"), report(checks));
   open();
   for (std::size_t i = 0; i < cases.size(); ++i) {
     SCOPED_TRACE(cases[i].fixId);
@@ -294,24 +294,24 @@ TEST_F(ConnectivityDoctorTest, EachFixAsksFirstAndCancellingCallsNothing) {
     press("dialog-cancel");
     EXPECT_TRUE(isSensitive(tile + "-fix"));
   }
-  EXPECT_EQ(core().callCount(op("executeDoctorFix")), 0);
-  EXPECT_EQ(core().callCount(op("runDoctor")), 1);
+  EXPECT_EQ(core().callCount(testing::op("executeDoctorFix")), 0);
+  EXPECT_EQ(core().callCount(testing::op("runDoctor")), 1);
 }
 
 TEST_F(ConnectivityDoctorTest, AConfirmedFixRunsOnceSaysWhatItDidAndRunsTheChecksAgain) {
-  core().replyValue(op("runDoctor"), typicalReport());
-  core().replyValue(op("executeDoctorFix"), std::string("Instance web-1 started"));
-  core().hold(op("executeDoctorFix"));
+  core().replyValue(testing::op("runDoctor"), typicalReport());
+  core().replyValue(testing::op("executeDoctorFix"), std::string("Instance web-1 started"));
+  core().hold(testing::op("executeDoctorFix"));
   open();
   expand("doctor-check-1");
   press("doctor-check-1-fix");
   press("dialog-confirm");
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("executeDoctorFix")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("executeDoctorFix")) == 1; }));
   EXPECT_FALSE(isSensitive("doctor-check-1-fix")) << "no second fix while this one runs";
-  EXPECT_EQ(texts(op("executeDoctorFix"), 0, 4),
+  EXPECT_EQ(texts(testing::op("executeDoctorFix"), 0, 4),
             (std::vector<std::string>{"start_vm", "alpha-project", "zone-a", "web-1"}));
-  ASSERT_TRUE(core().releaseOne(op("executeDoctorFix")));
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("runDoctor")) == 2; }));
+  ASSERT_TRUE(core().releaseOne(testing::op("executeDoctorFix")));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("runDoctor")) == 2; }));
   EXPECT_EQ(snackbar(), "Instance web-1 started");
   settle();
   expand("doctor-check-1");
@@ -319,15 +319,15 @@ TEST_F(ConnectivityDoctorTest, AConfirmedFixRunsOnceSaysWhatItDidAndRunsTheCheck
 }
 
 TEST_F(ConnectivityDoctorTest, AFailedFixSaysSoAndRunsNothingAgain) {
-  core().replyValue(op("runDoctor"), typicalReport());
-  core().replyNativeError(op("executeDoctorFix"), "PERMISSION_DENIED");
+  core().replyValue(testing::op("runDoctor"), typicalReport());
+  core().replyNativeError(testing::op("executeDoctorFix"), "PERMISSION_DENIED");
   open();
   expand("doctor-check-1");
   press("doctor-check-1-fix");
   press("dialog-confirm");
   ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); }));
   EXPECT_EQ(snackbar(), "Fix failed: Access denied. Check your GCP permissions.");
-  EXPECT_EQ(core().callCount(op("runDoctor")), 1);
+  EXPECT_EQ(core().callCount(testing::op("runDoctor")), 1);
   EXPECT_TRUE(isSensitive("doctor-check-1-fix"));
 }
 
@@ -337,31 +337,31 @@ TEST_F(ConnectivityDoctorTest, TheNewestRunWinsWhateverOrderTheyEndIn) {
   DoctorReport newer = typicalReport();
   newer.passed = 20;
   // The opening run answers first with `older`, the fix's run then with `newer`.
-  core().replyValue(op("runDoctor"), typicalReport());
-  core().replyValue(op("runDoctor"), older);
-  core().replyValue(op("runDoctor"), newer);
-  core().replyValue(op("executeDoctorFix"), std::string("done"));
+  core().replyValue(testing::op("runDoctor"), typicalReport());
+  core().replyValue(testing::op("runDoctor"), older);
+  core().replyValue(testing::op("runDoctor"), newer);
+  core().replyValue(testing::op("executeDoctorFix"), std::string("done"));
   open();
-  core().hold(op("runDoctor"));
+  core().hold(testing::op("runDoctor"));
   press("doctor-run-again");
   expand("doctor-check-1");
   press("doctor-check-1-fix");
   press("dialog-confirm");
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("runDoctor")) == 3; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("runDoctor")) == 3; }));
 
-  ASSERT_TRUE(core().releaseOne(op("runDoctor")));
+  ASSERT_TRUE(core().releaseOne(testing::op("runDoctor")));
   settle();
   EXPECT_EQ(textOf("doctor-passed"), "3") << "the older run's report does not show";
   EXPECT_EQ(textOf("doctor-run-again"), "Running…");
-  ASSERT_TRUE(core().releaseOne(op("runDoctor")));
+  ASSERT_TRUE(core().releaseOne(testing::op("runDoctor")));
   ASSERT_TRUE(pumpUntil([&] { return textOf("doctor-passed") == "20"; }));
   EXPECT_EQ(textOf("doctor-run-again"), "Run Again");
 }
 
 TEST_F(ConnectivityDoctorTest, AFailedRunShowsTheErrorWithRetryAndKeepsTheOldCounts) {
-  core().replyValue(op("runDoctor"), typicalReport());
-  core().replyNativeError(op("runDoctor"), "UNAUTHENTICATED");
-  core().replyValue(op("runDoctor"), report({}));
+  core().replyValue(testing::op("runDoctor"), typicalReport());
+  core().replyNativeError(testing::op("runDoctor"), "UNAUTHENTICATED");
+  core().replyValue(testing::op("runDoctor"), report({}));
   open();
   press("doctor-run-again");
   ASSERT_TRUE(pumpUntil([&] { return isShown("doctor-error"); }));
@@ -370,15 +370,15 @@ TEST_F(ConnectivityDoctorTest, AFailedRunShowsTheErrorWithRetryAndKeepsTheOldCou
   EXPECT_TRUE(isSensitive("doctor-export"));
   press("doctor-retry");
   ASSERT_TRUE(pumpUntil([&] { return !isShown("doctor-error"); }));
-  EXPECT_EQ(core().callCount(op("runDoctor")), 3);
+  EXPECT_EQ(core().callCount(testing::op("runDoctor")), 3);
 }
 
 TEST_F(ConnectivityDoctorTest, ExportWritesTheMarkdownUnderASafeNameAndCopiesItsPath) {
   const std::filesystem::path downloads = useDownloadsFolder();
   clock_.setNow(std::chrono::system_clock::from_time_t(1714572189) +
                 std::chrono::milliseconds(123));
-  core().replyValue(op("runDoctor"), typicalReport());
-  core().replyValue(op("generateDoctorReport"), std::string("# Doctor\n"));
+  core().replyValue(testing::op("runDoctor"), typicalReport());
+  core().replyValue(testing::op("generateDoctorReport"), std::string("# Doctor\n"));
   open("../db");
   press("doctor-export");
   const std::filesystem::path file = downloads / "doctor_report____db_2024-05-01T14-03-09.md";
@@ -387,7 +387,7 @@ TEST_F(ConnectivityDoctorTest, ExportWritesTheMarkdownUnderASafeNameAndCopiesIts
   EXPECT_EQ(snackbar(), "Report exported to: " + file.string());
   press("Copy Path");
   EXPECT_EQ(clipboardSeenByAnotherClient(), file.string());
-  EXPECT_EQ(core().callCount(op("generateDoctorReport")), 1);
+  EXPECT_EQ(core().callCount(testing::op("generateDoctorReport")), 1);
 }
 
 TEST_F(ConnectivityDoctorTest, WithoutADownloadsFolderTheReportGoesToTheDocumentsFolder) {
@@ -398,8 +398,8 @@ TEST_F(ConnectivityDoctorTest, WithoutADownloadsFolderTheReportGoesToTheDocument
   torvane::fixtures::writeFile(config / "user-dirs.dirs",
                                "XDG_DOCUMENTS_DIR=\"" + documents.string() + "\"\n");
   g_setenv("XDG_CONFIG_HOME", config.c_str(), TRUE);
-  core().replyValue(op("runDoctor"), typicalReport());
-  core().replyValue(op("generateDoctorReport"), std::string("# Doctor\n"));
+  core().replyValue(testing::op("runDoctor"), typicalReport());
+  core().replyValue(testing::op("generateDoctorReport"), std::string("# Doctor\n"));
   open("db");
   press("doctor-export");
   ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); }));
@@ -409,8 +409,8 @@ TEST_F(ConnectivityDoctorTest, WithoutADownloadsFolderTheReportGoesToTheDocument
 }
 
 TEST_F(ConnectivityDoctorTest, AFailedExportSaysSo) {
-  core().replyValue(op("runDoctor"), typicalReport());
-  core().replyFault(op("generateDoctorReport"), "boom");
+  core().replyValue(testing::op("runDoctor"), typicalReport());
+  core().replyFault(testing::op("generateDoctorReport"), "boom");
   open();
   press("doctor-export");
   ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); }));
@@ -418,11 +418,11 @@ TEST_F(ConnectivityDoctorTest, AFailedExportSaysSo) {
 }
 
 TEST_F(ConnectivityDoctorTest, ARunThatEndsAfterTheDialogClosedChangesNothing) {
-  core().replyValue(op("runDoctor"), typicalReport());
-  core().hold(op("runDoctor"));
+  core().replyValue(testing::op("runDoctor"), typicalReport());
+  core().hold(testing::op("runDoctor"));
   open();
   press("doctor-close");
-  ASSERT_TRUE(core().releaseOne(op("runDoctor")));
+  ASSERT_TRUE(core().releaseOne(testing::op("runDoctor")));
   settle();
   EXPECT_EQ(root().openDialogCount(), 0u);
   EXPECT_EQ(snackbar(), "");
@@ -430,7 +430,7 @@ TEST_F(ConnectivityDoctorTest, ARunThatEndsAfterTheDialogClosedChangesNothing) {
 
 TEST_F(ConnectivityDoctorTest, SpanishTexts) {
   useSpanish(true);
-  core().replyValue(op("runDoctor"), typicalReport());
+  core().replyValue(testing::op("runDoctor"), typicalReport());
   open();
   EXPECT_EQ(textOf("doctor-title"), "Diagnóstico de conectividad");
   EXPECT_EQ(textOf("doctor-run-again"), "Ejecutar de nuevo");
@@ -444,4 +444,4 @@ TEST_F(ConnectivityDoctorTest, SpanishTexts) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::connectivity_doctor

@@ -9,7 +9,7 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/dashboard/dashboard_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::dashboard {
 namespace {
 
 struct AboutTexts {
@@ -88,4 +88,4 @@ TEST_F(DashboardTest, TheAboutDialogClosesWithCloseOrEscape) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::dashboard

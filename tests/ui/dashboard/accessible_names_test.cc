@@ -19,7 +19,7 @@
 #include "tests/fixtures/ui_support/field_names.h"
 #include "tests/ui/dashboard/dashboard_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::dashboard {
 namespace {
 
 std::string accessibleName(Gtk::Widget& widget) {
@@ -131,4 +131,4 @@ INSTANTIATE_TEST_SUITE_P(Languages, AccessibleNames, ::testing::Values(false, tr
                          [](const auto& info) { return info.param ? "Spanish" : "English"; });
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::dashboard

@@ -13,10 +13,10 @@
 #include "tests/ui/dashboard/dashboard_fixture.h"
 #include "torvane/schema/wire.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::state {
 namespace {
 
-namespace keys = preference_keys;
+namespace keys = plugins::preference_keys;
 
 GcpInstance db(const std::string& status) {
   GcpInstance instance;
@@ -27,7 +27,7 @@ GcpInstance db(const std::string& status) {
   return instance;
 }
 
-class AutoRefreshJourney : public DashboardTest {
+class AutoRefreshJourney : public features::dashboard::DashboardTest {
  protected:
   // Signed in, with two projects in the tree, each listing db-1 in `status`.
   void showProjects(const std::string& status) {
@@ -41,15 +41,16 @@ class AutoRefreshJourney : public DashboardTest {
 
   // What the projects' listings answer from now on.
   void listAs(const std::string& status) {
-    core().clearReplies(op("listInstances"));
-    core().replyValue(op("listInstances"), wire::makeList<GcpInstance>({db(status)}));
+    core().clearReplies(testing::op("listInstances"));
+    core().replyValue(testing::op("listInstances"), wire::makeList<GcpInstance>({db(status)}));
   }
 
   // The status line of db-1's row in that project, as the tree shows it.
   std::string rowLine(const std::string& project) {
-    auto* tree = dynamic_cast<InstanceTreeView*>(ui::findFirst(root(), [](Gtk::Widget& widget) {
-      return dynamic_cast<InstanceTreeView*>(&widget) != nullptr;
-    }));
+    auto* tree = dynamic_cast<features::resource_tree::InstanceTreeView*>(
+        ui::findFirst(root(), [](Gtk::Widget& widget) {
+          return dynamic_cast<features::resource_tree::InstanceTreeView*>(&widget) != nullptr;
+        }));
     if (tree == nullptr) return "<no tree>";
     const std::optional<Gtk::TreePath> path = tree->pathOf(project + ":us-central1-a:db-1");
     if (!path) return "<no row>";
@@ -63,16 +64,17 @@ class AutoRefreshJourney : public DashboardTest {
 
 TEST_F(AutoRefreshJourney, EveryTickListsEachShownProjectAndTheRowsFollow) {
   showProjects("RUNNING");
-  const int listed = core().callCount(op("listInstances"));
+  const int listed = core().callCount(testing::op("listInstances"));
   press("action-auto-refresh");
   listAs("TERMINATED");
 
   clock_.advance(std::chrono::seconds(29));
   settle();
-  EXPECT_EQ(core().callCount(op("listInstances")), listed);
+  EXPECT_EQ(core().callCount(testing::op("listInstances")), listed);
   clock_.advance(std::chrono::seconds(1));
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("listInstances")) == listed + 2; }))
-      << "both projects are listed";
+  ASSERT_TRUE(pumpUntil([&] {
+    return core().callCount(testing::op("listInstances")) == listed + 2;
+  })) << "both projects are listed";
   EXPECT_TRUE(pumpUntil([&] {
     return rowLine("alpha-project") == "TERMINATED • e2-small" &&
            rowLine("beta-project") == "TERMINATED • e2-small";
@@ -81,7 +83,7 @@ TEST_F(AutoRefreshJourney, EveryTickListsEachShownProjectAndTheRowsFollow) {
   press("action-auto-refresh");
   clock_.advance(std::chrono::seconds(60));
   settle();
-  EXPECT_EQ(core().callCount(op("listInstances")), listed + 2) << "off, nothing is listed";
+  EXPECT_EQ(core().callCount(testing::op("listInstances")), listed + 2) << "off, nothing is listed";
 }
 
 TEST_F(AutoRefreshJourney, TheTitleBarAndTheSettingsShowOneSwitch) {
@@ -97,7 +99,7 @@ TEST_F(AutoRefreshJourney, TheTitleBarAndTheSettingsShowOneSwitch) {
   settle();
   EXPECT_EQ(tooltipOf("action-auto-refresh"), "Enable auto-refresh");
   EXPECT_FALSE(container().read(autoRefreshProvider).enabled);
-  EXPECT_EQ(store_.stored(keys::kAutoRefreshEnabled), Preferences::Value(false));
+  EXPECT_EQ(store_.stored(keys::kAutoRefreshEnabled), services::Preferences::Value(false));
 
   settingsSwitch()->set_active(true);
   settle();
@@ -114,4 +116,4 @@ TEST_F(AutoRefreshJourney, LeftOnItIsOnAtTheNextStart) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::state

@@ -14,7 +14,7 @@
 #include "app/src/state/accounts/gcloud_status_provider.h"
 #include "tests/ui/dashboard/dashboard_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::dashboard {
 namespace {
 
 const std::vector<std::string> kBodies = {"status-progress", "status-error", "cli-missing-card",
@@ -51,11 +51,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(DashboardTest, ShowsProgressOnlyUntilTheStatusFirstArrives) {
-  core().hold(op("checkGcloudInstalled"));
+  core().hold(testing::op("checkGcloudInstalled"));
   programStatus({false}, {false});
   showDashboard();
   EXPECT_TRUE(shown("status-progress"));
-  ASSERT_TRUE(core().releaseOne(op("checkGcloudInstalled")));
+  ASSERT_TRUE(core().releaseOne(testing::op("checkGcloudInstalled")));
   ASSERT_TRUE(waitFor("cli-missing-card"));
   EXPECT_FALSE(shown("status-progress"));
 }
@@ -81,12 +81,12 @@ TEST_F(DashboardTest, CheckAgainKeepsTheCardUntilTheNewStatusArrives) {
   programStatus({false, true}, {false});
   showDashboard();
   ASSERT_TRUE(waitFor("cli-missing-card"));
-  core().hold(op("checkGcloudInstalled"));
+  core().hold(testing::op("checkGcloudInstalled"));
   press("check-again-button");
-  EXPECT_EQ(core().callCount(op("checkGcloudInstalled")), 2);
+  EXPECT_EQ(core().callCount(testing::op("checkGcloudInstalled")), 2);
   EXPECT_TRUE(shown("cli-missing-card"));
   EXPECT_FALSE(shown("status-progress"));
-  ASSERT_TRUE(core().releaseOne(op("checkGcloudInstalled")));
+  ASSERT_TRUE(core().releaseOne(testing::op("checkGcloudInstalled")));
   ASSERT_TRUE(waitFor("login-screen"));
   EXPECT_FALSE(shown("cli-missing-card"));
 }
@@ -114,13 +114,13 @@ TEST_F(DashboardTest, TheCliMissingCardSpeaksSpanish) {
 TEST_F(DashboardTest, ASuccessfulLoginFindsTheStatusAgainAndShowsTheWorkingArea) {
   programStatus({true}, {false, true});
   programAccounts({"a@x.com"});
-  core().hold(op("gcloudLogin"));
+  core().hold(testing::op("gcloudLogin"));
   showDashboard();
   ASSERT_TRUE(waitFor("login-screen"));
   press("login-button");
   EXPECT_EQ(snackbar(), "Launching browser for login…");
-  core().replyValue(op("gcloudLogin"), true);
-  ASSERT_TRUE(core().releaseOne(op("gcloudLogin")));
+  core().replyValue(testing::op("gcloudLogin"), true);
+  ASSERT_TRUE(core().releaseOne(testing::op("gcloudLogin")));
   ASSERT_TRUE(waitFor("working-area"));
   EXPECT_TRUE(waitFor("action-account"));
   EXPECT_TRUE(shown("action-logout"));
@@ -129,20 +129,20 @@ TEST_F(DashboardTest, ASuccessfulLoginFindsTheStatusAgainAndShowsTheWorkingArea)
 
 TEST_F(DashboardTest, AFailedLoginIsShownAndTheLoginScreenStays) {
   programStatus({true}, {false});
-  core().replyNativeError(op("gcloudLogin"), "browser closed");
+  core().replyNativeError(testing::op("gcloudLogin"), "browser closed");
   showDashboard();
   ASSERT_TRUE(waitFor("login-screen"));
   press("login-button");
   ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Login Failed: browser closed"; }));
   EXPECT_TRUE(shown("login-screen"));
-  EXPECT_EQ(core().callCount(op("checkGcloudAuth")), 1);
+  EXPECT_EQ(core().callCount(testing::op("checkGcloudAuth")), 1);
 }
 
 // A double press, or a press while the browser is still open, must not start a second CLI sign-in.
 TEST_F(DashboardTest, ALoginUnderWayIsShownAndAnotherPressStartsNoSecondOne) {
   programStatus({true}, {false});
-  core().replyNativeError(op("gcloudLogin"), "browser closed");
-  core().hold(op("gcloudLogin"));
+  core().replyNativeError(testing::op("gcloudLogin"), "browser closed");
+  core().hold(testing::op("gcloudLogin"));
   showDashboard();
   ASSERT_TRUE(waitFor("login-screen"));
   press("login-button");
@@ -151,8 +151,8 @@ TEST_F(DashboardTest, ALoginUnderWayIsShownAndAnotherPressStartsNoSecondOne) {
   EXPECT_FALSE(byName("login-button")->is_sensitive());
   press("login-button");
   settle();
-  EXPECT_EQ(core().callCount(op("gcloudLogin")), 1);
-  ASSERT_TRUE(core().releaseOne(op("gcloudLogin")));
+  EXPECT_EQ(core().callCount(testing::op("gcloudLogin")), 1);
+  ASSERT_TRUE(core().releaseOne(testing::op("gcloudLogin")));
   ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Login Failed: browser closed"; }));
   EXPECT_FALSE(shown("login-progress"));
   EXPECT_TRUE(byName("login-button")->is_sensitive()) << "a new sign-in can be started";
@@ -167,7 +167,7 @@ TEST_F(DashboardTest, ALongLoginFailureKeepsTheSnackbarToItsCauseWithTheWholeTex
       "\nhttps://accounts.google.com/o/oauth2/auth?response_type=code&client_id=32555940559"
       ".apps.googleusercontent.com&redirect_uri=http%3A%2F%2Flocalhost%3A8085%2F&scope=openid"
       "%20https%3A%2F%2Fwww.googleapis.com%2Fauth%2Fcloud-platform&state=abcdefghijklmnop";
-  core().replyNativeError(op("gcloudLogin"), failure);
+  core().replyNativeError(testing::op("gcloudLogin"), failure);
   showDashboard();
   ASSERT_TRUE(waitFor("login-screen"));
   press("login-button");
@@ -187,13 +187,13 @@ TEST_F(DashboardTest, ALongLoginFailureKeepsTheSnackbarToItsCauseWithTheWholeTex
 
 TEST_F(DashboardTest, ALoginFailureAfterTheDashboardWentAwayShowsNothing) {
   programStatus({true}, {false});
-  core().replyNativeError(op("gcloudLogin"), "browser closed");
-  core().hold(op("gcloudLogin"));
+  core().replyNativeError(testing::op("gcloudLogin"), "browser closed");
+  core().hold(testing::op("gcloudLogin"));
   showDashboard();
   ASSERT_TRUE(waitFor("login-screen"));
   press("login-button");
   removeDashboard();
-  ASSERT_TRUE(core().releaseOne(op("gcloudLogin")));
+  ASSERT_TRUE(core().releaseOne(testing::op("gcloudLogin")));
   settle();
   EXPECT_EQ(snackbar().find("Login Failed"), std::string::npos);
 }
@@ -201,7 +201,7 @@ TEST_F(DashboardTest, ALoginFailureAfterTheDashboardWentAwayShowsNothing) {
 TEST_F(DashboardTest, TheLoginScreenSpeaksSpanish) {
   useSpanish(true);
   programStatus({true}, {false});
-  core().replyNativeError(op("gcloudLogin"), "x");
+  core().replyNativeError(testing::op("gcloudLogin"), "x");
   showDashboard();
   ASSERT_TRUE(waitFor("login-screen"));
   EXPECT_EQ(textOf("login-button"), "Iniciar sesión en Google Cloud");
@@ -227,7 +227,8 @@ TEST_F(DashboardTest, TheTreeWidensByItsDividerAndKeepsItsWidth) {
   EXPECT_FALSE(store_.holds("resource_tree_width")) << "saved once the divider rests";
   clock_.advance(std::chrono::seconds(1));
   settle();
-  EXPECT_EQ(store_.stored("resource_tree_width"), Preferences::Value(std::int64_t{widened}));
+  EXPECT_EQ(store_.stored("resource_tree_width"),
+            services::Preferences::Value(std::int64_t{widened}));
 
   removeDashboard();
   showDashboard();
@@ -238,4 +239,4 @@ TEST_F(DashboardTest, TheTreeWidensByItsDividerAndKeepsItsWidth) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::dashboard

@@ -17,7 +17,7 @@
 #include "tests/ui/dashboard/dashboard_fixture.h"
 #include "torvane/schema/wire.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::dashboard {
 namespace {
 
 constexpr char kKey[] = "proj-a:zone-a:web";
@@ -67,9 +67,10 @@ class ChangedVm : public DashboardTest, public ::testing::WithParamInterface<Sta
   using DashboardTest::textOf;
 
   std::string treeSubtitle() {
-    auto* view = dynamic_cast<InstanceTreeView*>(ui::findFirst(root(), [](Gtk::Widget& widget) {
-      return dynamic_cast<InstanceTreeView*>(&widget) != nullptr;
-    }));
+    auto* view = dynamic_cast<resource_tree::InstanceTreeView*>(
+        ui::findFirst(root(), [](Gtk::Widget& widget) {
+          return dynamic_cast<resource_tree::InstanceTreeView*>(&widget) != nullptr;
+        }));
     if (view == nullptr) return "<no tree>";
     const std::optional<Gtk::TreePath> path = view->model().pathOf(kKey);
     return path ? std::string(view->model().rowAt(*path)->subtitle) : "<no row>";
@@ -91,44 +92,45 @@ void runTheDoctorsFix(ChangedVm& t) {
 }
 
 void startWithTheDoctorsFix(ChangedVm& t) {
-  t.core().replyValue(op("runDoctor"), stoppedVmReport());
-  t.core().replyValue(op("executeDoctorFix"), std::string("Started VM web"));
+  t.core().replyValue(testing::op("runDoctor"), stoppedVmReport());
+  t.core().replyValue(testing::op("executeDoctorFix"), std::string("Started VM web"));
   ASSERT_NO_FATAL_FAILURE(runTheDoctorsFix(t));
-  ASSERT_TRUE(t.pumpUntil([&] { return t.core().callCount(op("runDoctor")) == 2; }));
+  ASSERT_TRUE(t.pumpUntil([&] { return t.core().callCount(testing::op("runDoctor")) == 2; }));
   t.press("doctor-close");
 }
 
 // The user closes the doctor before the fix has answered, while the cloud already says RUNNING.
 void startWithTheDoctorsFixClosedBeforeItAnswered(ChangedVm& t) {
-  t.core().replyValue(op("runDoctor"), stoppedVmReport());
-  t.core().replyValue(op("executeDoctorFix"), std::string("Started VM web"));
-  t.core().hold(op("executeDoctorFix"));
+  t.core().replyValue(testing::op("runDoctor"), stoppedVmReport());
+  t.core().replyValue(testing::op("executeDoctorFix"), std::string("Started VM web"));
+  t.core().hold(testing::op("executeDoctorFix"));
   ASSERT_NO_FATAL_FAILURE(runTheDoctorsFix(t));
-  ASSERT_TRUE(t.pumpUntil([&] { return t.core().callCount(op("executeDoctorFix")) == 1; }));
+  ASSERT_TRUE(
+      t.pumpUntil([&] { return t.core().callCount(testing::op("executeDoctorFix")) == 1; }));
   t.press("doctor-close");
   ASSERT_TRUE(t.pumpUntil([&] { return t.byName("doctor-close") == nullptr; }));
-  ASSERT_TRUE(t.core().releaseOne(op("executeDoctorFix")));
+  ASSERT_TRUE(t.core().releaseOne(testing::op("executeDoctorFix")));
 }
 
 void startWithTheOverviewsStart(ChangedVm& t) {
-  t.core().replyUnit(op("startInstanceClientLib"));
+  t.core().replyUnit(testing::op("startInstanceClientLib"));
   t.press("overview-start");
 }
 
 TEST_P(ChangedVm, TheTreeAndTheOverviewShowTheStartedVm) {
-  store_.put(preference_keys::kSelectedProjectIds, std::vector<std::string>{"proj-a"});
-  core().replyValue(op("listInstances"), wire::makeList<GcpInstance>({web("TERMINATED")}));
+  store_.put(plugins::preference_keys::kSelectedProjectIds, std::vector<std::string>{"proj-a"});
+  core().replyValue(testing::op("listInstances"), wire::makeList<GcpInstance>({web("TERMINATED")}));
   showSignedIn({"ada@example.com"});
   ASSERT_TRUE(pumpUntil([&] { return treeSubtitle() == "TERMINATED • e2-small"; }))
       << treeSubtitle();
-  ProjectAwareInstance stopped;
+  state::ProjectAwareInstance stopped;
   stopped.projectId = "proj-a";
   stopped.instance = web("TERMINATED");
-  container().notifier(workspaceProvider).openOverview(stopped);
+  container().notifier(state::workspaceProvider).openOverview(stopped);
   ASSERT_TRUE(pumpUntil([&] { return byName("overview-start") != nullptr; }));
   ASSERT_TRUE(byName("overview-start")->is_sensitive());
 
-  core().replyValue(op("getInstanceGcloud"), web("RUNNING"));
+  core().replyValue(testing::op("getInstanceGcloud"), web("RUNNING"));
   GetParam().start(*this);
 
   EXPECT_TRUE(pumpUntil([&] { return treeSubtitle() == "RUNNING • e2-small"; })) << treeSubtitle();
@@ -136,7 +138,7 @@ TEST_P(ChangedVm, TheTreeAndTheOverviewShowTheStartedVm) {
       << textOf("overview-zone-status");
   ASSERT_NE(byName("overview-start"), nullptr);
   EXPECT_FALSE(byName("overview-start")->is_sensitive());
-  EXPECT_EQ(core().callCount(op("getInstanceGcloud")), 1) << "the one VM was read again";
+  EXPECT_EQ(core().callCount(testing::op("getInstanceGcloud")), 1) << "the one VM was read again";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -148,4 +150,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<Starting>& info) { return std::string(info.param.what); });
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::dashboard

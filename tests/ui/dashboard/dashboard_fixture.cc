@@ -10,11 +10,11 @@
 #include "tests/fixtures/main_loop/await_future.h"
 #include "torvane/schema/wire.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::dashboard {
 
 void DashboardTest::programStatus(std::vector<bool> installed, std::vector<bool> authenticated) {
-  for (const bool value : installed) core().replyValue(op("checkGcloudInstalled"), value);
-  for (const bool value : authenticated) core().replyValue(op("checkGcloudAuth"), value);
+  for (const bool value : installed) core().replyValue(testing::op("checkGcloudInstalled"), value);
+  for (const bool value : authenticated) core().replyValue(testing::op("checkGcloudAuth"), value);
 }
 
 void DashboardTest::programAccounts(const std::vector<std::string>& emails,
@@ -23,7 +23,7 @@ void DashboardTest::programAccounts(const std::vector<std::string>& emails,
   for (size_t i = 0; i < emails.size(); ++i) {
     accounts.push_back({emails[i], active == i ? "ACTIVE" : ""});
   }
-  core().replyValue(op("listGcloudAccounts"), wire::makeList(accounts));
+  core().replyValue(testing::op("listGcloudAccounts"), wire::makeList(accounts));
 }
 
 void DashboardTest::showDashboard() {
@@ -44,12 +44,12 @@ void DashboardTest::showSignedIn(const std::vector<std::string>& emails,
   programAccounts(emails, active);
   showDashboard();
   ASSERT_TRUE(waitFor("working-area"));
-  ASSERT_TRUE(pumpUntil([&] { return !container().read(accountProvider).isLoading; }));
+  ASSERT_TRUE(pumpUntil([&] { return !container().read(state::accountProvider).isLoading; }));
   settle();
 }
 
 void DashboardTest::showFailedStatus() {
-  core().replyFault(op("checkGcloudInstalled"), "no CLI");
+  core().replyFault(testing::op("checkGcloudInstalled"), "no CLI");
   showDashboard();
   // The holder tries again a few times, each after a longer pause, before the failure shows.
   for (int attempt = 0; attempt < 20 && !shown("status-error"); ++attempt) {
@@ -60,9 +60,10 @@ void DashboardTest::showFailedStatus() {
 }
 
 void DashboardTest::storeLegacyProject(const std::string& projectId) {
-  const std::shared_ptr<Preferences> preferences =
-      torvane::testing::awaitFuture(appStateServices().preferences()).value();
-  torvane::testing::awaitFuture(preferences->setString(preference_keys::kLastProjectId, projectId));
+  const std::shared_ptr<services::Preferences> preferences =
+      torvane::testing::awaitFuture(state::appStateServices().preferences()).value();
+  torvane::testing::awaitFuture(
+      preferences->setString(plugins::preference_keys::kLastProjectId, projectId));
 }
 
 bool DashboardTest::waitFor(std::string_view name) {
@@ -89,21 +90,21 @@ void DashboardTest::openTunnels(const std::vector<Tunnel>& tunnels) {
   // Replies are programmed all at once: the fake answers them in turn.
   for (const Tunnel& tunnel : tunnels) {
     if (tunnel.localPort == 0) {
-      core().replyTunnelFailure(op("startConnection"), "timeout", std::nullopt);
+      core().replyTunnelFailure(testing::op("startConnection"), "timeout", std::nullopt);
     } else {
-      core().replyValue(op("startConnection"), static_cast<uint16_t>(tunnel.localPort));
+      core().replyValue(testing::op("startConnection"), static_cast<uint16_t>(tunnel.localPort));
     }
   }
   for (const Tunnel& tunnel : tunnels) {
     torvane::testing::awaitFuture(container()
-                                      .notifier(activeConnectionsProvider)
+                                      .notifier(state::activeConnectionsProvider)
                                       .connect({"proj-a", "zone-a", tunnel.instance}, 22));
   }
   settle();
 }
 
-ProjectAwareInstance instanceNamed(const std::string& name) {
-  ProjectAwareInstance instance;
+state::ProjectAwareInstance instanceNamed(const std::string& name) {
+  state::ProjectAwareInstance instance;
   instance.projectId = "proj-a";
   instance.instance.name = name;
   instance.instance.zone = "zone-a";
@@ -118,4 +119,4 @@ std::string firstTextArgument(const torvane::testing::Bytes& arguments) {
   return std::string(arguments.begin() + 4, arguments.begin() + 4 + length);
 }
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::dashboard

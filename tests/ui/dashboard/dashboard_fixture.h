@@ -14,9 +14,9 @@
 #include "app/src/state/instances/project_aware_instance.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::dashboard {
 
-class DashboardTest : public ScreenTest {
+class DashboardTest : public testing::ScreenTest {
  protected:
   // Replies to the status checks, one per check in turn; the last stays for later checks.
   void programStatus(std::vector<bool> installed, std::vector<bool> authenticated);
@@ -55,9 +55,9 @@ class DashboardTest : public ScreenTest {
 };
 
 // An instance of project "proj-a" in zone "zone-a".
-ProjectAwareInstance instanceNamed(const std::string& name);
+state::ProjectAwareInstance instanceNamed(const std::string& name);
 
 // The text at the start of a recorded argument buffer.
 std::string firstTextArgument(const torvane::testing::Bytes& arguments);
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::dashboard

@@ -7,7 +7,7 @@
 #include "app/src/state/workspace/workspace_provider.h"
 #include "tests/ui/dashboard/dashboard_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::dashboard {
 namespace {
 
 class LanguageSwitchTest : public DashboardTest {
@@ -22,7 +22,7 @@ TEST_F(LanguageSwitchTest, TheTreeKeepsItsSearchAndFiltersAndTheTabsKeepTheirBod
   showSignedIn({"a@x.com"});
   search().set_text("web");
   dynamic_cast<Gtk::ToggleButton&>(*byName("status-chip-RUNNING")).clicked();
-  container().notifier(workspaceProvider).openOverview(instanceNamed("web-1"));
+  container().notifier(state::workspaceProvider).openOverview(instanceNamed("web-1"));
   settle();
   Gtk::Widget* const searchEntry = byName("resource-search");
   Gtk::Widget* const body = byName("workspace-body");
@@ -35,7 +35,7 @@ TEST_F(LanguageSwitchTest, TheTreeKeepsItsSearchAndFiltersAndTheTabsKeepTheirBod
   EXPECT_TRUE(chipActive("RUNNING"));
   EXPECT_FALSE(chipActive("All"));
   EXPECT_EQ(byName("workspace-body"), body);
-  EXPECT_EQ(container().read(workspaceProvider).sessions.size(), 1u);
+  EXPECT_EQ(container().read(state::workspaceProvider).sessions.size(), 1u);
   // And every text is the other language's.
   EXPECT_EQ(search().get_placeholder_text(), "Buscar instancias…");
   EXPECT_EQ(textOf("status-chip-All"), "Todas");
@@ -65,4 +65,4 @@ TEST_F(LanguageSwitchTest, TheBodiesWithoutStateAreWordedAnew) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::dashboard

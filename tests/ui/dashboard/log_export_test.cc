@@ -7,7 +7,7 @@
 
 #include "tests/ui/dashboard/dashboard_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::dashboard {
 namespace {
 
 const std::string kLongPath =
@@ -24,12 +24,12 @@ class LogExportTest : public DashboardTest {
 };
 
 TEST_F(LogExportTest, AnnouncesTheExportThenShowsThePathWhole) {
-  core().replyValue(op("exportLogsToFile"), kLongPath);
-  core().hold(op("exportLogsToFile"));
+  core().replyValue(testing::op("exportLogsToFile"), kLongPath);
+  core().hold(testing::op("exportLogsToFile"));
   press("action-export-logs");
   EXPECT_EQ(snackbar(), "Exporting logs…");
   EXPECT_FALSE(shown("logs-exported-dialog"));
-  ASSERT_TRUE(core().releaseOne(op("exportLogsToFile")));
+  ASSERT_TRUE(core().releaseOne(testing::op("exportLogsToFile")));
   ASSERT_TRUE(waitFor("logs-exported-dialog"));
   EXPECT_TRUE(byText("Logs Exported Successfully"));
   EXPECT_TRUE(byText("All logs have been consolidated and exported to:"));
@@ -43,7 +43,7 @@ TEST_F(LogExportTest, AnnouncesTheExportThenShowsThePathWhole) {
 }
 
 TEST_F(LogExportTest, ThePathIsNotSelectedOnOpenAndTheKeyboardStartsOnClose) {
-  core().replyValue(op("exportLogsToFile"), kLongPath);
+  core().replyValue(testing::op("exportLogsToFile"), kLongPath);
   press("action-export-logs");
   ASSERT_TRUE(waitFor("logs-exported-dialog"));
   auto* path = dynamic_cast<Gtk::Label*>(byName("exported-log-path"));
@@ -55,7 +55,7 @@ TEST_F(LogExportTest, ThePathIsNotSelectedOnOpenAndTheKeyboardStartsOnClose) {
 }
 
 TEST_F(LogExportTest, TheAnnouncementLastsTwoSeconds) {
-  core().hold(op("exportLogsToFile"));
+  core().hold(testing::op("exportLogsToFile"));
   press("action-export-logs");
   clock_.advance(std::chrono::milliseconds(1900));
   settle();
@@ -66,25 +66,25 @@ TEST_F(LogExportTest, TheAnnouncementLastsTwoSeconds) {
 }
 
 TEST_F(LogExportTest, AFailureShowsOnlyTheSnackbar) {
-  core().replyNativeError(op("exportLogsToFile"), "disk full");
+  core().replyNativeError(testing::op("exportLogsToFile"), "disk full");
   press("action-export-logs");
   ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Failed to export logs: disk full"; }));
   EXPECT_FALSE(shown("logs-exported-dialog"));
 }
 
 TEST_F(LogExportTest, NothingIsShownWhenTheDashboardWentAway) {
-  core().replyValue(op("exportLogsToFile"), kLongPath);
-  core().hold(op("exportLogsToFile"));
+  core().replyValue(testing::op("exportLogsToFile"), kLongPath);
+  core().hold(testing::op("exportLogsToFile"));
   press("action-export-logs");
   removeDashboard();
-  ASSERT_TRUE(core().releaseOne(op("exportLogsToFile")));
+  ASSERT_TRUE(core().releaseOne(testing::op("exportLogsToFile")));
   settle();
   EXPECT_FALSE(shown("logs-exported-dialog"));
 }
 
 TEST_F(LogExportTest, SpeaksSpanish) {
   useSpanish(true);
-  core().replyValue(op("exportLogsToFile"), kLongPath);
+  core().replyValue(testing::op("exportLogsToFile"), kLongPath);
   press("action-export-logs");
   ASSERT_TRUE(waitFor("logs-exported-dialog"));
   EXPECT_TRUE(byText("Registros exportados correctamente"));
@@ -93,10 +93,10 @@ TEST_F(LogExportTest, SpeaksSpanish) {
 
 TEST_F(LogExportTest, ASpanishFailureKeepsTheFailureText) {
   useSpanish(true);
-  core().replyNativeError(op("exportLogsToFile"), "disk full");
+  core().replyNativeError(testing::op("exportLogsToFile"), "disk full");
   press("action-export-logs");
   ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Error al exportar registros: disk full"; }));
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::dashboard

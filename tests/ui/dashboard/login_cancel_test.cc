@@ -7,7 +7,7 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/dashboard/dashboard_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::dashboard {
 namespace {
 
 struct CancelCase {
@@ -38,8 +38,8 @@ class LoginCancel : public LoginScreenKeys, public ::testing::WithParamInterface
  protected:
   void startSignIn() {
     programStatus({true}, {false});
-    core().hold(op("gcloudLogin"));
-    core().replyUnit(op("cancelGcloudLogin"));
+    core().hold(testing::op("gcloudLogin"));
+    core().replyUnit(testing::op("cancelGcloudLogin"));
     showDashboard();
     ASSERT_TRUE(waitFor("login-screen"));
     pressOnTheLoginButton(GDK_KEY_Return);
@@ -54,23 +54,26 @@ TEST_P(LoginCancel, EndsThatSignInAndTheScreenIsReadyForAnotherWithNoFailureShow
 
   ui::testing::pressKey(*byName("login-cancel"), GetParam().key);
   settle();
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("cancelGcloudLogin")) == 1; }));
-  EXPECT_EQ(core().callArguments(op("cancelGcloudLogin")), core().callArguments(op("gcloudLogin")))
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("cancelGcloudLogin")) == 1; }));
+  EXPECT_EQ(core().callArguments(testing::op("cancelGcloudLogin")),
+            core().callArguments(testing::op("gcloudLogin")))
       << "the cancel names the sign-in under way";
   EXPECT_FALSE(byName("login-cancel")->is_sensitive()) << "pressed once, until the CLI has ended";
 
   if (GetParam().answeredAsFailure) {
-    core().replyNativeError(op("gcloudLogin"), "gcloud auth login was killed by signal SIGTERM");
+    core().replyNativeError(testing::op("gcloudLogin"),
+                            "gcloud auth login was killed by signal SIGTERM");
   } else {
-    core().replyValue(op("gcloudLogin"), false);
+    core().replyValue(testing::op("gcloudLogin"), false);
   }
-  ASSERT_TRUE(core().releaseOne(op("gcloudLogin")));
+  ASSERT_TRUE(core().releaseOne(testing::op("gcloudLogin")));
   ASSERT_TRUE(pumpUntil([&] { return !shown("login-progress"); }));
   EXPECT_TRUE(byName("login-button")->is_sensitive());
   EXPECT_EQ(focusedName(), "login-button");
   EXPECT_EQ(snackbar(), "") << "no failure, and the browser is no longer being launched";
-  EXPECT_EQ(core().callCount(op("cancelGcloudLogin")), 1);
-  EXPECT_EQ(core().callCount(op("checkGcloudAuth")), 1) << "nothing changed to look at again";
+  EXPECT_EQ(core().callCount(testing::op("cancelGcloudLogin")), 1);
+  EXPECT_EQ(core().callCount(testing::op("checkGcloudAuth")), 1)
+      << "nothing changed to look at again";
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, LoginCancel,
@@ -84,15 +87,15 @@ INSTANTIATE_TEST_SUITE_P(Ways, LoginCancel,
 TEST_F(DashboardTest, ASignInThatFinishedAsItWasCancelledShowsTheWorkingArea) {
   programStatus({true}, {false, true});
   programAccounts({"a@x.com"});
-  core().hold(op("gcloudLogin"));
-  core().replyUnit(op("cancelGcloudLogin"));
+  core().hold(testing::op("gcloudLogin"));
+  core().replyUnit(testing::op("cancelGcloudLogin"));
   showDashboard();
   ASSERT_TRUE(waitFor("login-screen"));
   press("login-button");
   press("login-cancel");
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("cancelGcloudLogin")) == 1; }));
-  core().replyValue(op("gcloudLogin"), true);
-  ASSERT_TRUE(core().releaseOne(op("gcloudLogin")));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("cancelGcloudLogin")) == 1; }));
+  core().replyValue(testing::op("gcloudLogin"), true);
+  ASSERT_TRUE(core().releaseOne(testing::op("gcloudLogin")));
   EXPECT_TRUE(waitFor("working-area"));
 }
 
@@ -101,9 +104,9 @@ TEST_F(LoginScreenKeys, EscapeWithNoSignInUnderWayAsksNothingOfTheCore) {
   showDashboard();
   ASSERT_TRUE(waitFor("login-screen"));
   pressOnTheLoginButton(GDK_KEY_Escape);
-  EXPECT_EQ(core().callCount(op("cancelGcloudLogin")), 0);
-  EXPECT_EQ(core().callCount(op("gcloudLogin")), 0);
+  EXPECT_EQ(core().callCount(testing::op("cancelGcloudLogin")), 0);
+  EXPECT_EQ(core().callCount(testing::op("gcloudLogin")), 0);
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::dashboard

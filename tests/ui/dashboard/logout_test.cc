@@ -13,12 +13,12 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/dashboard/dashboard_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::dashboard {
 namespace {
 
 class LogoutTest : public DashboardTest {
  protected:
-  int tunnelsInTable() { return container().read(tunnelStatsProvider).total; }
+  int tunnelsInTable() { return container().read(state::tunnelStatsProvider).total; }
   void expectSshfsReadAgainAfter(const char* choice);
 };
 
@@ -91,9 +91,9 @@ TEST_P(ClosingTheLogoutDialog, ChangesNothing) {
   }
   settle();
   EXPECT_FALSE(shown("logout-dialog"));
-  EXPECT_EQ(core().callCount(op("gcloudLogout")), 0);
-  EXPECT_EQ(core().callCount(op("removeGcloudAccount")), 0);
-  EXPECT_EQ(core().callCount(op("stopConnection")), 0);
+  EXPECT_EQ(core().callCount(testing::op("gcloudLogout")), 0);
+  EXPECT_EQ(core().callCount(testing::op("removeGcloudAccount")), 0);
+  EXPECT_EQ(core().callCount(testing::op("stopConnection")), 0);
   EXPECT_EQ(tunnelsInTable(), 1);
   EXPECT_EQ(snackbar(), "");
   EXPECT_TRUE(shown("working-area"));
@@ -111,19 +111,20 @@ INSTANTIATE_TEST_SUITE_P(Ways, ClosingTheLogoutDialog,
 TEST_F(LogoutTest, AFullLogoutStopsEveryTunnelOnceSignedOut) {
   showSignedIn({"a@x.com"});
   openTunnels({{"web-1", 40001}, {"web-2", 40002}});
-  core().replyUnit(op("stopConnection"));
-  core().replyUnit(op("gcloudLogout"));
-  core().hold(op("gcloudLogout"));
+  core().replyUnit(testing::op("stopConnection"));
+  core().replyUnit(testing::op("gcloudLogout"));
+  core().hold(testing::op("gcloudLogout"));
   storeLegacyProject("legacy-project");
   press("action-logout");
   press("dialog-confirm");
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("gcloudLogout")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("gcloudLogout")) == 1; }));
   settle();
-  EXPECT_EQ(core().callCount(op("stopConnection")), 0) << "stopped before the sign-out answered";
-  ASSERT_TRUE(core().releaseOne(op("gcloudLogout")));
+  EXPECT_EQ(core().callCount(testing::op("stopConnection")), 0)
+      << "stopped before the sign-out answered";
+  ASSERT_TRUE(core().releaseOne(testing::op("gcloudLogout")));
   ASSERT_TRUE(
       pumpUntil([&] { return snackbar() == "Logged out successfully. All cached data cleared."; }));
-  EXPECT_EQ(core().callCount(op("stopConnection")), 2);
+  EXPECT_EQ(core().callCount(testing::op("stopConnection")), 2);
   EXPECT_EQ(tunnelsInTable(), 0);
   EXPECT_FALSE(shown("tunnel-badge"));
   EXPECT_FALSE(storage().getLastProject());
@@ -132,7 +133,7 @@ TEST_F(LogoutTest, AFullLogoutStopsEveryTunnelOnceSignedOut) {
 TEST_F(LogoutTest, AFullLogoutShowsTheLoginScreenOnceTheStatusSaysSignedOut) {
   programStatus({true}, {true, false});
   programAccounts({"a@x.com"});
-  core().replyUnit(op("gcloudLogout"));
+  core().replyUnit(testing::op("gcloudLogout"));
   showDashboard();
   ASSERT_TRUE(waitFor("action-logout"));
   press("action-logout");
@@ -144,32 +145,33 @@ TEST_F(LogoutTest, AFullLogoutShowsTheLoginScreenOnceTheStatusSaysSignedOut) {
 
 TEST_F(LogoutTest, AFailedSignOutIsReportedInsteadOfSuccess) {
   showSignedIn({"a@x.com"});
-  core().replyNativeError(op("gcloudLogout"), "offline");
-  const int statusChecks = core().callCount(op("checkGcloudInstalled"));
+  core().replyNativeError(testing::op("gcloudLogout"), "offline");
+  const int statusChecks = core().callCount(testing::op("checkGcloudInstalled"));
   press("action-logout");
   press("dialog-confirm");
   ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Logout Error: offline"; }));
-  EXPECT_EQ(core().callCount(op("checkGcloudInstalled")), statusChecks);
+  EXPECT_EQ(core().callCount(testing::op("checkGcloudInstalled")), statusChecks);
   EXPECT_TRUE(shown("working-area"));
 }
 
 TEST_F(LogoutTest, LoggingOutThisAccountRemovesItThenStopsTheTunnels) {
   showSignedIn({"a@x.com", "b@x.com"});
   openTunnels({{"web-1", 40001}});
-  core().replyUnit(op("stopConnection"));
-  core().replyUnit(op("removeGcloudAccount"));
-  core().hold(op("removeGcloudAccount"));
+  core().replyUnit(testing::op("stopConnection"));
+  core().replyUnit(testing::op("removeGcloudAccount"));
+  core().hold(testing::op("removeGcloudAccount"));
   programAccounts({"b@x.com"});
   press("action-logout");
   press("logout-this");
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("removeGcloudAccount")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("removeGcloudAccount")) == 1; }));
   settle();
-  EXPECT_EQ(core().callCount(op("stopConnection")), 0) << "stopped before the removal answered";
-  ASSERT_TRUE(core().releaseOne(op("removeGcloudAccount")));
+  EXPECT_EQ(core().callCount(testing::op("stopConnection")), 0)
+      << "stopped before the removal answered";
+  ASSERT_TRUE(core().releaseOne(testing::op("removeGcloudAccount")));
   ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Logged out a@x.com."; }));
-  EXPECT_EQ(firstTextArgument(core().callArguments(op("removeGcloudAccount"))), "a@x.com");
-  EXPECT_EQ(core().callCount(op("stopConnection")), 1);
-  EXPECT_EQ(core().callCount(op("gcloudLogout")), 0);
+  EXPECT_EQ(firstTextArgument(core().callArguments(testing::op("removeGcloudAccount"))), "a@x.com");
+  EXPECT_EQ(core().callCount(testing::op("stopConnection")), 1);
+  EXPECT_EQ(core().callCount(testing::op("gcloudLogout")), 0);
   EXPECT_EQ(tunnelsInTable(), 0);
 }
 
@@ -191,13 +193,13 @@ TEST_P(FailedLogout, LeavesTheTunnelsAsTheyWere) {
   const FailedLogoutCase& c = GetParam();
   showSignedIn(c.accounts);
   openTunnels({{"web-1", 40001}});
-  core().replyUnit(op("stopConnection"));
-  core().replyNativeError(op(c.operation), "revoke failed");
+  core().replyUnit(testing::op("stopConnection"));
+  core().replyNativeError(testing::op(c.operation), "revoke failed");
   press("action-logout");
   press(c.choice);
   ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Logout Error: revoke failed"; })) << snackbar();
   settle();
-  EXPECT_EQ(core().callCount(op("stopConnection")), 0);
+  EXPECT_EQ(core().callCount(testing::op("stopConnection")), 0);
   EXPECT_EQ(tunnelsInTable(), 1);
 }
 
@@ -211,24 +213,25 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LogoutTest, WithoutAnActiveAccountTheCurrentAccountIsRemoved) {
   showSignedIn({"a@x.com", "b@x.com"}, std::nullopt);
-  core().replyUnit(op("removeGcloudAccount"));
+  core().replyUnit(testing::op("removeGcloudAccount"));
   press("action-logout");
   EXPECT_EQ(textOf("logout-active-account"), "Active: current account");
   EXPECT_EQ(textOf("logout-this"), "Logout current account");
   press("logout-this");
   ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Logged out current account."; }));
-  EXPECT_EQ(firstTextArgument(core().callArguments(op("removeGcloudAccount"))), "current account");
+  EXPECT_EQ(firstTextArgument(core().callArguments(testing::op("removeGcloudAccount"))),
+            "current account");
 }
 
 TEST_F(LogoutTest, AFailedRemovalIsReportedAndTheLaterStepsAreSkipped) {
   showSignedIn({"a@x.com", "b@x.com"});
-  core().replyNativeError(op("removeGcloudAccount"), "permission denied");
+  core().replyNativeError(testing::op("removeGcloudAccount"), "permission denied");
   storeLegacyProject("legacy-project");
-  const int statusChecks = core().callCount(op("checkGcloudInstalled"));
+  const int statusChecks = core().callCount(testing::op("checkGcloudInstalled"));
   press("action-logout");
   press("logout-this");
   ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Logout Error: permission denied"; }));
-  EXPECT_EQ(core().callCount(op("checkGcloudInstalled")), statusChecks);
+  EXPECT_EQ(core().callCount(testing::op("checkGcloudInstalled")), statusChecks);
   EXPECT_EQ(storage().getLastProject(), "legacy-project");
 }
 
@@ -241,7 +244,7 @@ TEST_F(LogoutTest, AFailedRemovalStillShowsThatTheAccountIsNoLongerActive) {
   ASSERT_TRUE(waitFor("working-area"));
   ASSERT_TRUE(pumpUntil([&] { return byName("account-chip-email") != nullptr; }));
   ASSERT_EQ(textOf("account-chip-email"), "a@x.com");
-  core().replyNativeError(op("removeGcloudAccount"), "revoke failed");
+  core().replyNativeError(testing::op("removeGcloudAccount"), "revoke failed");
   press("action-logout");
   press("logout-this");
   ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Logout Error: revoke failed"; })) << snackbar();
@@ -273,7 +276,7 @@ TEST_P(LogoutLongFailure, TellsTheCauseInALineAndTheWholeTextUnderDetails) {
       "0x7f3a>: Failed to establish a new connection: [Errno -3] Temporary failure in name "
       "resolution'))\nPlease run:\n\n  $ gcloud auth login\n\nto obtain new credentials.";
   showSignedIn(GetParam().accounts);
-  core().replyNativeError(op(GetParam().operation), cli);
+  core().replyNativeError(testing::op(GetParam().operation), cli);
   press("action-logout");
   press(GetParam().choice);
   ASSERT_TRUE(pumpUntil([&] { return snackbar().starts_with("Logout Error: "); })) << snackbar();
@@ -299,13 +302,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LogoutTest, LoggingOutAllAccountsRunsTheFullLogout) {
   showSignedIn({"a@x.com", "b@x.com"});
-  core().replyUnit(op("gcloudLogout"));
+  core().replyUnit(testing::op("gcloudLogout"));
   press("action-logout");
   press("logout-all");
   ASSERT_TRUE(
       pumpUntil([&] { return snackbar() == "Logged out successfully. All cached data cleared."; }));
-  EXPECT_EQ(core().callCount(op("gcloudLogout")), 1);
-  EXPECT_EQ(core().callCount(op("removeGcloudAccount")), 0);
+  EXPECT_EQ(core().callCount(testing::op("gcloudLogout")), 1);
+  EXPECT_EQ(core().callCount(testing::op("removeGcloudAccount")), 0);
 }
 
 // The SSHFS holder starts over from the native core; no mount is unmounted.
@@ -313,21 +316,24 @@ void LogoutTest::expectSshfsReadAgainAfter(const char* choice) {
   showSignedIn({"a@x.com", "b@x.com"});
   SshfsStatus sshfs;
   sshfs.messages = wire::makeList<std::string>();
-  core().replyValue(op("getSshfsStatus"), sshfs);
-  core().replyValue(op("refreshSshfsMountStatus"), wire::makeList<SshfsMount>());
-  core().replyUnit(op("removeGcloudAccount"));
-  core().replyUnit(op("gcloudLogout"));
-  container().read(sshfsMountProvider);
+  core().replyValue(testing::op("getSshfsStatus"), sshfs);
+  core().replyValue(testing::op("refreshSshfsMountStatus"), wire::makeList<SshfsMount>());
+  core().replyUnit(testing::op("removeGcloudAccount"));
+  core().replyUnit(testing::op("gcloudLogout"));
+  container().read(state::sshfsMountProvider);
   settle();
-  ASSERT_EQ(core().callCount(op("refreshSshfsMountStatus")), 1);
+  ASSERT_EQ(core().callCount(testing::op("refreshSshfsMountStatus")), 1);
   press("action-logout");
   press(choice);
   ASSERT_TRUE(pumpUntil([&] { return snackbar().starts_with("Logged out"); }));
   // The next reader, say the SSHFS dialog, gets a holder that starts over.
-  container().read(sshfsMountProvider);
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("refreshSshfsMountStatus")) == 2; }));
-  EXPECT_EQ(core().callCount(op("getSshfsStatus")), 2);
-  EXPECT_EQ(core().callCount(op("sshfsUnmount")) + core().callCount(op("sshfsUnmountAll")), 0);
+  container().read(state::sshfsMountProvider);
+  ASSERT_TRUE(
+      pumpUntil([&] { return core().callCount(testing::op("refreshSshfsMountStatus")) == 2; }));
+  EXPECT_EQ(core().callCount(testing::op("getSshfsStatus")), 2);
+  EXPECT_EQ(core().callCount(testing::op("sshfsUnmount")) +
+                core().callCount(testing::op("sshfsUnmountAll")),
+            0);
 }
 
 TEST_F(LogoutTest, LoggingOutThisAccountReadsTheSshfsStateAgain) {
@@ -340,15 +346,15 @@ TEST_F(LogoutTest, LoggingOutAllAccountsReadsTheSshfsStateAgain) {
 
 TEST_F(LogoutTest, AChoiceMadeAfterTheDashboardWentAwayRunsNothing) {
   showSignedIn({"a@x.com"});
-  core().replyUnit(op("gcloudLogout"));
+  core().replyUnit(testing::op("gcloudLogout"));
   press("action-logout");
   removeDashboard();
   ASSERT_TRUE(shown("logout-dialog"));
   press("dialog-confirm");
   settle();
-  EXPECT_EQ(core().callCount(op("gcloudLogout")), 0);
+  EXPECT_EQ(core().callCount(testing::op("gcloudLogout")), 0);
   EXPECT_EQ(snackbar(), "");
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::dashboard

@@ -13,7 +13,7 @@
 #include "platform/ui/widget_search.h"
 #include "tests/ui/dashboard/dashboard_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::dashboard {
 namespace {
 
 constexpr int kScreenWidth = 1024;
@@ -21,11 +21,11 @@ constexpr int kScreenWidth = 1024;
 class NarrowWindowTest : public DashboardTest {
  protected:
   void openSftpTab() {
-    core().replyValue(op("getUsername"), std::string("jane"));
-    core().replyValue(op("startConnection"), uint16_t{40022});
-    core().replyValue(op("sftpListDir"), wire::makeList<RemoteFileEntry>());
-    core().replyUnit(op("stopConnection"));
-    container().notifier(workspaceProvider).openSftp(instanceNamed("web-1"));
+    core().replyValue(testing::op("getUsername"), std::string("jane"));
+    core().replyValue(testing::op("startConnection"), uint16_t{40022});
+    core().replyValue(testing::op("sftpListDir"), wire::makeList<RemoteFileEntry>());
+    core().replyUnit(testing::op("stopConnection"));
+    container().notifier(state::workspaceProvider).openSftp(instanceNamed("web-1"));
     ASSERT_TRUE(pumpUntil([&] { return byName("sftp-refresh") != nullptr; }));
     settle();
   }
@@ -94,7 +94,7 @@ TEST_F(NarrowWindowTest, ANarrowBrowserShowsItsToolsAsIconsWithTooltips) {
   ASSERT_TRUE(laidOutAt(kWideWidth));
   auto* upload = dynamic_cast<Gtk::Button*>(byName("sftp-upload-file"));
   ASSERT_NE(upload, nullptr);
-  auto* toolbar = dynamic_cast<CompactingToolbar*>(upload->get_parent());
+  auto* toolbar = dynamic_cast<sftp::CompactingToolbar*>(upload->get_parent());
   ASSERT_NE(toolbar, nullptr);
   // The window can take its width before the tab's toolbar is laid out in it.
   ASSERT_TRUE(pumpUntil([&] {
@@ -118,4 +118,4 @@ TEST_F(NarrowWindowTest, ANarrowBrowserShowsItsToolsAsIconsWithTooltips) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::dashboard

@@ -14,7 +14,7 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/dashboard/dashboard_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::dashboard {
 namespace {
 
 struct OpenedDialog {
@@ -70,7 +70,7 @@ class ManualAddTest : public DashboardTest {
     found.name = "web-9";
     found.status = "RUNNING";
     found.zone = "us-central1-a";
-    core().replyValue(op("getInstanceClientLib"), found);
+    core().replyValue(testing::op("getInstanceClientLib"), found);
     press("action-add-instance");
     ASSERT_TRUE(shown("manual-instance-dialog"));
     type("manual-instance-project", project);
@@ -80,9 +80,9 @@ class ManualAddTest : public DashboardTest {
     ASSERT_TRUE(waitFor("manual-instance-found"));
   }
 
-  std::vector<ManualInstance> manualInstances() {
-    torvane::testing::awaitFuture(container().notifier(manualInstancesProvider).idle());
-    return container().read(manualInstancesProvider);
+  std::vector<state::ManualInstance> manualInstances() {
+    torvane::testing::awaitFuture(container().notifier(state::manualInstancesProvider).idle());
+    return container().read(state::manualInstancesProvider);
   }
 };
 
@@ -91,7 +91,7 @@ TEST_F(ManualAddTest, AFoundInstanceIsAddedAndAnnounced) {
   press("manual-instance-add");
   ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Added instance: web-9"; }));
   EXPECT_FALSE(shown("manual-instance-dialog"));
-  const std::vector<ManualInstance> added = manualInstances();
+  const std::vector<state::ManualInstance> added = manualInstances();
   ASSERT_EQ(added.size(), 1u);
   EXPECT_EQ(added[0].projectId, "my-project-1");
   EXPECT_EQ(added[0].instance.name, "web-9");
@@ -111,11 +111,11 @@ TEST_F(ManualAddTest, AnInstanceAlreadyListedIsSaidToBeSoAndNotAddedAgain) {
   GcpInstance listed;
   listed.name = "web-9";
   listed.zone = "us-central1-a";
-  MultiProjectState projects;
+  state::MultiProjectState projects;
   projects.selectedProjectIds = {"other-project"};
   projects.projectStates =
-      ProjectStates().with("other-project", ProjectLoadState::loaded({listed}));
-  container().notifier(multiProjectProvider).setState(projects);
+      state::ProjectStates().with("other-project", state::ProjectLoadState::loaded({listed}));
+  container().notifier(state::multiProjectProvider).setState(projects);
   findInstance("other-project");
   press("manual-instance-add");
   ASSERT_TRUE(pumpUntil([&] { return snackbar() == "web-9 is already listed"; }));
@@ -152,4 +152,4 @@ TEST_F(ManualAddTest, AResultArrivingAfterTheDashboardWentAwayIsStillAdded) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::dashboard

@@ -10,7 +10,7 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/dashboard/dashboard_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::dashboard {
 namespace {
 
 void deliver(Gtk::TreeView& view, GdkEventType type, double x, double y) {
@@ -64,13 +64,15 @@ class SftpListFocusTest : public DashboardTest {
 
 TEST_F(SftpListFocusTest, AClickOnARowSelectsItAndKeepsTheKeyboardInTheList) {
   showSignedIn({"a@x.com"});
-  core().replyValue(op("getUsername"), std::string("jane"));
-  core().replyValue(op("startConnection"), uint16_t{40022});
-  core().replyValue(op("sftpListDir"), wire::makeList<RemoteFileEntry>(
-                                           {{"logs", "/home/jane/logs", true, 4096},
-                                            {"notes.txt", "/home/jane/notes.txt", false, 1843}}));
-  core().replyUnit(op("stopConnection"));
-  const std::string id = container().notifier(workspaceProvider).openSftp(instanceNamed("web-1"));
+  core().replyValue(testing::op("getUsername"), std::string("jane"));
+  core().replyValue(testing::op("startConnection"), uint16_t{40022});
+  core().replyValue(
+      testing::op("sftpListDir"),
+      wire::makeList<RemoteFileEntry>({{"logs", "/home/jane/logs", true, 4096},
+                                       {"notes.txt", "/home/jane/notes.txt", false, 1843}}));
+  core().replyUnit(testing::op("stopConnection"));
+  const std::string id =
+      container().notifier(state::workspaceProvider).openSftp(instanceNamed("web-1"));
   ASSERT_TRUE(pumpUntil([&] { return byName("sftp-file-list") != nullptr; }));
   settle();
   ui::testing::giveKeyboardFocus(*byName("sftp-file-list"));
@@ -81,9 +83,9 @@ TEST_F(SftpListFocusTest, AClickOnARowSelectsItAndKeepsTheKeyboardInTheList) {
     EXPECT_EQ(selectedRow(view), "1");
     EXPECT_TRUE(view.has_focus()) << "the focus is on " << focusedName();
   }
-  container().notifier(workspaceProvider).close(id);
+  container().notifier(state::workspaceProvider).close(id);
   settle();
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::dashboard

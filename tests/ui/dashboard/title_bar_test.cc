@@ -15,7 +15,7 @@
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/ui/dashboard/dashboard_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::dashboard {
 namespace {
 
 struct AlwaysShownAction {
@@ -41,7 +41,7 @@ class ActionsByStatus : public DashboardTest, public ::testing::WithParamInterfa
   void showIn(Status status) {
     switch (status) {
       case Status::loading:
-        core().hold(op("checkGcloudInstalled"));
+        core().hold(testing::op("checkGcloudInstalled"));
         showDashboard();
         ASSERT_TRUE(shown("status-progress"));
         break;
@@ -112,7 +112,7 @@ TEST_F(DashboardTest, TheAccountActionsGoAwayWhenTheStatusTurnsSignedOut) {
   programAccounts({"a@x.com"});
   showDashboard();
   ASSERT_TRUE(waitFor("action-account"));
-  container().invalidate(gcloudStatusProvider);
+  container().invalidate(state::gcloudStatusProvider);
   ASSERT_TRUE(waitFor("login-screen"));
   EXPECT_FALSE(shown("action-account"));
   EXPECT_FALSE(shown("action-logout"));
@@ -176,12 +176,12 @@ TEST(ShortenedEmail, CountsCharactersNotBytes) {
 TEST_F(DashboardTest, WithoutAnActiveAccountTheChipIsAnIconWithALoadingOrManageTooltip) {
   programStatus({true}, {true});
   programAccounts({"a@x.com", "b@x.com"}, std::nullopt);
-  core().hold(op("listGcloudAccounts"));
+  core().hold(testing::op("listGcloudAccounts"));
   showDashboard();
   ASSERT_TRUE(waitFor("action-account"));
   EXPECT_EQ(tooltipOf("action-account"), "Loading accounts…");
   EXPECT_FALSE(shown("account-chip-email"));
-  ASSERT_TRUE(core().releaseOne(op("listGcloudAccounts")));
+  ASSERT_TRUE(core().releaseOne(testing::op("listGcloudAccounts")));
   ASSERT_TRUE(pumpUntil([&] { return tooltipOf("action-account") == "Manage Accounts"; }));
   EXPECT_FALSE(shown("account-chip-email"));
   EXPECT_FALSE(shown("account-count-pill"));
@@ -199,16 +199,17 @@ TEST_F(DashboardTest, TheTunnelBadgeFollowsTheTableLive) {
   EXPECT_TRUE(hasStyleClass("tunnel-badge", "badge-error"));
   EXPECT_FALSE(hasStyleClass("tunnel-badge", "badge-ok"));
 
-  core().replyUnit(op("stopConnection"));
+  core().replyUnit(testing::op("stopConnection"));
   torvane::testing::awaitFuture(container()
-                                    .notifier(activeConnectionsProvider)
+                                    .notifier(state::activeConnectionsProvider)
                                     .disconnect({"proj-a", "zone-a", "web-4"}, 22));
   settle();
   EXPECT_EQ(textOf("tunnel-badge"), "3");
   EXPECT_TRUE(hasStyleClass("tunnel-badge", "badge-ok"));
   EXPECT_FALSE(hasStyleClass("tunnel-badge", "badge-error"));
 
-  torvane::testing::awaitFuture(container().notifier(activeConnectionsProvider).disconnectAll());
+  torvane::testing::awaitFuture(
+      container().notifier(state::activeConnectionsProvider).disconnectAll());
   settle();
   EXPECT_FALSE(shown("tunnel-badge"));
 }
@@ -219,13 +220,13 @@ TEST_F(DashboardTest, TheAutoRefreshToggleAnnouncesAndRedrawsEachPress) {
   EXPECT_FALSE(hasStyleClass("auto-refresh-icon", "auto-refresh-on"));
 
   press("action-auto-refresh");
-  EXPECT_TRUE(container().read(autoRefreshProvider).enabled);
+  EXPECT_TRUE(container().read(state::autoRefreshProvider).enabled);
   EXPECT_EQ(snackbar(), "Auto-refresh enabled (30s interval)");
   EXPECT_EQ(tooltipOf("action-auto-refresh"), "Auto-refresh enabled (30s)");
   EXPECT_TRUE(hasStyleClass("auto-refresh-icon", "auto-refresh-on"));
 
   press("action-auto-refresh");
-  EXPECT_FALSE(container().read(autoRefreshProvider).enabled);
+  EXPECT_FALSE(container().read(state::autoRefreshProvider).enabled);
   EXPECT_EQ(snackbar(), "Auto-refresh disabled");
   EXPECT_EQ(tooltipOf("action-auto-refresh"), "Enable auto-refresh");
   EXPECT_FALSE(hasStyleClass("auto-refresh-icon", "auto-refresh-on"));
@@ -254,4 +255,4 @@ TEST_F(DashboardTest, TheAutoRefreshToggleSpeaksSpanish) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::dashboard

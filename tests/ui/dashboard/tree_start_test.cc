@@ -14,7 +14,7 @@
 #include "tests/ui/dashboard/dashboard_fixture.h"
 #include "torvane/schema/wire.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::dashboard {
 namespace {
 
 const std::vector<std::string> kProjects{"alpha-project", "beta-project", "gamma-project"};
@@ -44,29 +44,30 @@ void PrintTo(const Opening& opening, std::ostream* out) {
 
 class TreeOnOpening : public DashboardTest, public ::testing::WithParamInterface<Opening> {
  protected:
-  InstanceTreeView* treeView() {
-    return dynamic_cast<InstanceTreeView*>(ui::findFirst(root(), [](Gtk::Widget& widget) {
-      return dynamic_cast<InstanceTreeView*>(&widget) != nullptr;
-    }));
+  resource_tree::InstanceTreeView* treeView() {
+    return dynamic_cast<resource_tree::InstanceTreeView*>(
+        ui::findFirst(root(), [](Gtk::Widget& widget) {
+          return dynamic_cast<resource_tree::InstanceTreeView*>(&widget) != nullptr;
+        }));
   }
 };
 
 TEST_P(TreeOnOpening, ShowsTheTreeFromItsFirstRowWhateverOrderTheProjectsArriveIn) {
   useSpanish(GetParam().spanish);
-  store_.put(preference_keys::kSelectedProjectIds, kProjects);
-  core().hold(op("listInstances"));
+  store_.put(plugins::preference_keys::kSelectedProjectIds, kProjects);
+  core().hold(testing::op("listInstances"));
   showSignedIn({"ada@example.com"});
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("listInstances")) == 3; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("listInstances")) == 3; }));
 
   // A slow network answers the last asked first; a project sorted above the ones shown arrives
   // while they are on screen.
-  core().replyValue(op("listInstances"), listOf("gamma-project"));
-  core().replyValue(op("listInstances"), listOf("alpha-project"));
-  core().replyValue(op("listInstances"), listOf("beta-project"));
-  InstanceTreeView* view = nullptr;
+  core().replyValue(testing::op("listInstances"), listOf("gamma-project"));
+  core().replyValue(testing::op("listInstances"), listOf("alpha-project"));
+  core().replyValue(testing::op("listInstances"), listOf("beta-project"));
+  resource_tree::InstanceTreeView* view = nullptr;
   for (const bool newest : {true, false, false}) {
-    ASSERT_TRUE(newest ? core().releaseNewest(op("listInstances"))
-                       : core().releaseOne(op("listInstances")));
+    ASSERT_TRUE(newest ? core().releaseNewest(testing::op("listInstances"))
+                       : core().releaseOne(testing::op("listInstances")));
     settle();
     view = treeView();
     ASSERT_NE(view, nullptr);
@@ -99,4 +100,4 @@ INSTANTIATE_TEST_SUITE_P(Languages, TreeOnOpening,
                          });
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::dashboard

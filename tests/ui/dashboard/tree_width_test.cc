@@ -10,7 +10,7 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/dashboard/dashboard_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::dashboard {
 namespace {
 
 // Signed in, in English or (with the parameter) Spanish, the tree at its first width.
@@ -77,4 +77,4 @@ INSTANTIATE_TEST_SUITE_P(Languages, ChipsAtFirstWidth, ::testing::Bool(),
                          });
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::dashboard

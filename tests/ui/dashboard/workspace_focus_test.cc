@@ -14,7 +14,7 @@
 #include "tests/ui/workspace/fake_ssh.h"
 #include "tests/ui/workspace/terminal_text.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::dashboard {
 namespace {
 
 TEST_F(DashboardTest, AnSshTabThatConnectsTakesTheKeyboardFromLogout) {
@@ -25,49 +25,50 @@ TEST_F(DashboardTest, AnSshTabThatConnectsTakesTheKeyboardFromLogout) {
   logout->grab_focus();
   ASSERT_EQ(focusedName(), "action-logout");
 
-  core().replyValue(op("getUsername"), std::string("jane"));
-  core().hold(op("startConnection"));
-  core().replyUnit(op("stopConnection"));
+  core().replyValue(testing::op("getUsername"), std::string("jane"));
+  core().hold(testing::op("startConnection"));
+  core().replyUnit(testing::op("stopConnection"));
   // As the instance menu's SSH, chosen with the pointer, does: the keyboard stays where it was.
-  const std::string id = container().notifier(workspaceProvider).openSsh(instanceNamed("web-1"));
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }));
+  const std::string id =
+      container().notifier(state::workspaceProvider).openSsh(instanceNamed("web-1"));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("startConnection")) == 1; }));
   settle();
   EXPECT_EQ(focusedName(), "ssh-cancel") << "the connecting page's Cancel has it";
   Gtk::Widget* workspace = byName("workspace-panel");
   ASSERT_NE(workspace, nullptr);
   EXPECT_TRUE(focused() && focused()->is_ancestor(*workspace));
 
-  core().releaseOne(op("startConnection"));
-  container().notifier(workspaceProvider).close(id);
+  core().releaseOne(testing::op("startConnection"));
+  container().notifier(state::workspaceProvider).close(id);
   settle();
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::dashboard
 
-namespace torvane::app::testing {
+namespace torvane::app::features::dashboard {
 namespace {
 
 // F6 takes the keyboard out of a running terminal to the tree, and Shift+F6 back into the
 // terminal, as in GNOME programs with panes; the shell never sees the key.
 TEST_F(DashboardTest, F6LeavesTheTerminalForTheTreeAndComesBack) {
-  FakeSsh ssh;
+  workspace::FakeSsh ssh;
   ssh.behave({{"chunks", {"242020"}}});  // "$  "
-  core().replyValue(op("getUsername"), std::string("jane"));
-  core().replyValue(op("startConnection"), uint16_t{40022});
-  core().replyValue(op("sftpListDir"), wire::makeList<RemoteFileEntry>());
-  core().replyValue(op("getPinnedHostKeys"), wire::makeList<HostKeyFingerprint>());
-  core().replyUnit(op("stopConnection"));
+  core().replyValue(testing::op("getUsername"), std::string("jane"));
+  core().replyValue(testing::op("startConnection"), uint16_t{40022});
+  core().replyValue(testing::op("sftpListDir"), wire::makeList<RemoteFileEntry>());
+  core().replyValue(testing::op("getPinnedHostKeys"), wire::makeList<HostKeyFingerprint>());
+  core().replyUnit(testing::op("stopConnection"));
   showSignedIn({"a@x.com"});
-  const std::string id = container().notifier(workspaceProvider).openSsh(instanceNamed("web-1"));
-  SshTerminalTab* tab = nullptr;
+  const std::string id =
+      container().notifier(state::workspaceProvider).openSsh(instanceNamed("web-1"));
+  workspace::SshTerminalTab* tab = nullptr;
   ASSERT_TRUE(pumpUntil([&] {
-    tab =
-        dynamic_cast<SshTerminalTab*>(ui::findFirst(*byName("workspace-panel"), [](Gtk::Widget& w) {
-          return dynamic_cast<SshTerminalTab*>(&w) != nullptr;
-        }));
+    tab = dynamic_cast<workspace::SshTerminalTab*>(ui::findFirst(
+        *byName("workspace-panel"),
+        [](Gtk::Widget& w) { return dynamic_cast<workspace::SshTerminalTab*>(&w) != nullptr; }));
     return tab && tab->controller() &&
-           terminalText(tab->controller()->terminal()).find('$') != std::string::npos;
+           workspace::terminalText(tab->controller()->terminal()).find('$') != std::string::npos;
   }));
   GtkWidget* terminal = tab->controller()->terminal();
   Gtk::Widget* tree = byName("resource-tree");
@@ -81,10 +82,11 @@ TEST_F(DashboardTest, F6LeavesTheTerminalForTheTreeAndComesBack) {
   ui::testing::pressKey(*tree, GDK_KEY_F6, GDK_SHIFT_MASK);
   EXPECT_TRUE(gtk_widget_has_focus(terminal)) << "back in the terminal: " << focusedName();
   settle();
-  EXPECT_EQ(terminalText(terminal).find("^["), std::string::npos) << terminalText(terminal);
-  container().notifier(workspaceProvider).close(id);
+  EXPECT_EQ(workspace::terminalText(terminal).find("^["), std::string::npos)
+      << workspace::terminalText(terminal);
+  container().notifier(state::workspaceProvider).close(id);
   settle();
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::dashboard

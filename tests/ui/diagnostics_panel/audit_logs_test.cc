@@ -12,7 +12,7 @@
 #include "app/src/features/common/expandable_tile.h"
 #include "tests/ui/diagnostics_panel/diagnostics_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::diagnostics_panel {
 namespace {
 
 AuditLogEntry entry(std::optional<std::string> method, std::string severity = "INFO") {
@@ -35,14 +35,14 @@ struct AuditRequest {
 class AuditLogsTest : public DiagnosticsPanelTest {
  protected:
   void openOnTab() {
-    core().replyValue(op("getSerialOutput"), serialOutput("boot"));
+    core().replyValue(testing::op("getSerialOutput"), serialOutput("boot"));
     open();
     showTab(kAuditTab);
     settle();
   }
 
   AuditRequest sent(int index) {
-    SentArguments arguments(op("getInstanceAuditLogs"), index);
+    SentArguments arguments(testing::op("getInstanceAuditLogs"), index);
     AuditRequest request;
     request.projectId = arguments.text();
     request.instanceName = arguments.value<std::optional<std::string>>();
@@ -52,7 +52,7 @@ class AuditLogsTest : public DiagnosticsPanelTest {
   }
 
   void listing(const std::vector<AuditLogEntry>& entries) {
-    core().replyValue(op("getInstanceAuditLogs"), wire::makeList(entries));
+    core().replyValue(testing::op("getInstanceAuditLogs"), wire::makeList(entries));
   }
 };
 
@@ -77,7 +77,7 @@ TEST_F(AuditLogsTest, AsksForThisInstancesLastDayThenWhatIsChosen) {
   EXPECT_EQ(sent(2).instanceName, std::nullopt) << "the whole project's entries";
   EXPECT_EQ(sent(2).hours, 168u);
   press("audit-refresh");
-  EXPECT_EQ(core().callCount(op("getInstanceAuditLogs")), 4);
+  EXPECT_EQ(core().callCount(testing::op("getInstanceAuditLogs")), 4);
 }
 
 TEST_F(AuditLogsTest, AnEntryReadsItsOperationTimeAndWhoAndOpensToItsDetails) {
@@ -99,7 +99,7 @@ TEST_F(AuditLogsTest, AnEntryReadsItsOperationTimeAndWhoAndOpensToItsDetails) {
   EXPECT_TRUE(byName("audit-entry-1-icon")->get_style_context()->has_class("hue-grey"));
 
   for (const char* tile : {"audit-entry-0", "audit-entry-1"}) {
-    dynamic_cast<ExpandableTile*>(byName(tile))->setExpanded(true);
+    dynamic_cast<common::ExpandableTile*>(byName(tile))->setExpanded(true);
   }
   settle();
   EXPECT_EQ(textOf("audit-entry-0-severity"), "WARNING");
@@ -127,7 +127,8 @@ TEST_F(AuditLogsTest, FailuresAreTitledByTheMarkerAndTheToolbarStaysUsable) {
        "Access denied. Check your GCP permissions."},
       {"permission_denied", "Error Loading Audit Logs", "permission_denied"},
   };
-  for (const ErrorCase& c : cases) core().replyNativeError(op("getInstanceAuditLogs"), c.text);
+  for (const ErrorCase& c : cases)
+    core().replyNativeError(testing::op("getInstanceAuditLogs"), c.text);
   listing({});
   openOnTab();
   for (const ErrorCase& c : cases) {
@@ -165,4 +166,4 @@ TEST_F(AuditLogsTest, SpanishTexts) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::diagnostics_panel

@@ -11,7 +11,7 @@
 #include "app/src/features/diagnostics_panel/diagnostics_panel.h"
 #include "tests/ui/tools_support/tool_screen_test.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::diagnostics_panel {
 
 inline SerialPortOutput serialOutput(std::string contents, std::int64_t offset = 0) {
   SerialPortOutput output;
@@ -60,4 +60,4 @@ class DiagnosticsPanelTest : public ToolScreenTest {
   Gtk::Box page_;
 };
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::diagnostics_panel

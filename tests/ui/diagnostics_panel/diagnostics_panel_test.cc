@@ -9,11 +9,11 @@
 
 #include "tests/ui/diagnostics_panel/diagnostics_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::diagnostics_panel {
 namespace {
 
 TEST_F(DiagnosticsPanelTest, OpensOnTheSerialConsoleWhichFetchesAtOnce) {
-  core().replyValue(op("getSerialOutput"), serialOutput("boot"));
+  core().replyValue(testing::op("getSerialOutput"), serialOutput("boot"));
   open();
   EXPECT_EQ(textOf("diagnostics-panel-title"), "VM Diagnostics");
   EXPECT_EQ(textOf("diagnostics-panel-subtitle"), "web-1 (zone-a)");
@@ -21,20 +21,20 @@ TEST_F(DiagnosticsPanelTest, OpensOnTheSerialConsoleWhichFetchesAtOnce) {
   EXPECT_EQ(textOf("diagnostics-tab-vm"), "Diagnostics");
   EXPECT_EQ(textOf("diagnostics-tab-audit"), "Audit Logs");
   EXPECT_TRUE(isShown("serial-console-tab"));
-  EXPECT_EQ(core().callCount(op("getSerialOutput")), 1);
-  EXPECT_EQ(core().callCount(op("getInstanceDiagnostics")), 0);
-  EXPECT_EQ(core().callCount(op("getInstanceAuditLogs")), 0);
+  EXPECT_EQ(core().callCount(testing::op("getSerialOutput")), 1);
+  EXPECT_EQ(core().callCount(testing::op("getInstanceDiagnostics")), 0);
+  EXPECT_EQ(core().callCount(testing::op("getInstanceAuditLogs")), 0);
 }
 
 TEST_F(DiagnosticsPanelTest, AnEmptyZoneStillShowsItsBrackets) {
-  core().replyValue(op("getSerialOutput"), serialOutput("boot"));
+  core().replyValue(testing::op("getSerialOutput"), serialOutput("boot"));
   open("");
   EXPECT_EQ(textOf("diagnostics-panel-subtitle"), "web-1 ()");
 }
 
 TEST_F(DiagnosticsPanelTest, APageStartsAfreshEachTimeItsTabIsShown) {
-  core().replyValue(op("getSerialOutput"), serialOutput("boot"));
-  core().replyValue(op("getInstanceAuditLogs"), wire::makeList<AuditLogEntry>({}));
+  core().replyValue(testing::op("getSerialOutput"), serialOutput("boot"));
+  core().replyValue(testing::op("getInstanceAuditLogs"), wire::makeList<AuditLogEntry>({}));
   open();
   dynamic_cast<Gtk::Entry*>(byName("serial-search"))->set_text("kernel");
   choosePort(3);
@@ -45,14 +45,14 @@ TEST_F(DiagnosticsPanelTest, APageStartsAfreshEachTimeItsTabIsShown) {
   showTab(kAuditTab);
   EXPECT_FALSE(isShown("serial-console-tab"));
   EXPECT_EQ(clock_.pendingTimers(), 0u) << "the refresh never outlives its page";
-  EXPECT_EQ(core().callCount(op("getInstanceAuditLogs")), 1);
+  EXPECT_EQ(core().callCount(testing::op("getInstanceAuditLogs")), 1);
 
   showTab(kSerialTab);
   EXPECT_EQ(textOf("serial-port"), "COM1");
   EXPECT_EQ(textOf("serial-search"), "");
   EXPECT_FALSE(dynamic_cast<Gtk::ToggleButton*>(byName("serial-auto-refresh"))->get_active());
-  EXPECT_EQ(core().callCount(op("getSerialOutput")), 3);
-  SentArguments last(op("getSerialOutput"), 2);
+  EXPECT_EQ(core().callCount(testing::op("getSerialOutput")), 3);
+  SentArguments last(testing::op("getSerialOutput"), 2);
   last.text();
   last.text();
   last.text();
@@ -60,7 +60,7 @@ TEST_F(DiagnosticsPanelTest, APageStartsAfreshEachTimeItsTabIsShown) {
 }
 
 TEST_F(DiagnosticsPanelTest, ClosingTakesThePageAway) {
-  core().replyValue(op("getSerialOutput"), serialOutput("boot"));
+  core().replyValue(testing::op("getSerialOutput"), serialOutput("boot"));
   open();
   press("diagnostics-panel-close");
   EXPECT_EQ(root().openDialogCount(), 0u);
@@ -69,7 +69,7 @@ TEST_F(DiagnosticsPanelTest, ClosingTakesThePageAway) {
 
 TEST_F(DiagnosticsPanelTest, SpanishTexts) {
   useSpanish(true);
-  core().replyValue(op("getSerialOutput"), serialOutput("boot"));
+  core().replyValue(testing::op("getSerialOutput"), serialOutput("boot"));
   open();
   EXPECT_EQ(textOf("diagnostics-panel-title"), "Diagnóstico de VM");
   EXPECT_EQ(textOf("diagnostics-tab-serial"), "Consola serie");
@@ -95,20 +95,20 @@ class HangingReads : public DiagnosticsPanelTest,
 // A read that hangs leaves its spinner, yet Refresh asks again, and a failure ends in words.
 TEST_P(HangingReads, CanBeAskedAgainAndEndInWordsWhenTheyFail) {
   const HangingRead& c = GetParam();
-  core().replyValue(op("getSerialOutput"), serialOutput("boot"));
-  core().replyValue(op("getInstanceAuditLogs"), wire::makeList<AuditLogEntry>({}));
-  core().hold(op(c.operation));
+  core().replyValue(testing::op("getSerialOutput"), serialOutput("boot"));
+  core().replyValue(testing::op("getInstanceAuditLogs"), wire::makeList<AuditLogEntry>({}));
+  core().hold(testing::op(c.operation));
   open();
   if (c.tab != kSerialTab) showTab(c.tab);
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op(c.operation)) >= 1; }));
-  const int asked = core().callCount(op(c.operation));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op(c.operation)) >= 1; }));
+  const int asked = core().callCount(testing::op(c.operation));
   EXPECT_TRUE(isShown(std::string(c.refresh) + "-busy"));
   ASSERT_TRUE(isSensitive(c.refresh)) << "a hanging read cannot be asked again";
-  core().clearReplies(op(c.operation));
-  core().replyNativeError(op(c.operation), "HTTP 500: backend error");
+  core().clearReplies(testing::op(c.operation));
+  core().replyNativeError(testing::op(c.operation), "HTTP 500: backend error");
   press(c.refresh);
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op(c.operation)) == asked + 1; }));
-  ASSERT_TRUE(core().releaseNewest(op(c.operation)));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op(c.operation)) == asked + 1; }));
+  ASSERT_TRUE(core().releaseNewest(testing::op(c.operation)));
   ASSERT_TRUE(pumpUntil([&] { return isShown(c.error); }));
   EXPECT_FALSE(isShown(std::string(c.refresh) + "-busy"));
 }
@@ -121,4 +121,4 @@ INSTANTIATE_TEST_SUITE_P(
                                   "audit-error"}));
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::diagnostics_panel

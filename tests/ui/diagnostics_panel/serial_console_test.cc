@@ -20,7 +20,7 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/diagnostics_panel/diagnostics_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::diagnostics_panel {
 namespace {
 
 struct SerialRequest {
@@ -34,7 +34,7 @@ struct SerialRequest {
 class SerialConsoleTest : public DiagnosticsPanelTest {
  protected:
   SerialRequest sent(int index) {
-    SentArguments arguments(op("getSerialOutput"), index);
+    SentArguments arguments(testing::op("getSerialOutput"), index);
     SerialRequest request;
     request.projectId = arguments.text();
     request.zone = arguments.text();
@@ -91,7 +91,7 @@ class SerialConsoleTest : public DiagnosticsPanelTest {
 };
 
 TEST_F(SerialConsoleTest, FetchesPortOneOfTheInstanceAndShowsItsLines) {
-  core().replyValue(op("getSerialOutput"), serialOutput("Booting\nKernel ready\n", 42));
+  core().replyValue(testing::op("getSerialOutput"), serialOutput("Booting\nKernel ready\n", 42));
   open();
   const SerialRequest request = sent(0);
   EXPECT_EQ(request.projectId, "alpha-project");
@@ -107,21 +107,21 @@ TEST_F(SerialConsoleTest, FetchesPortOneOfTheInstanceAndShowsItsLines) {
 }
 
 TEST_F(SerialConsoleTest, WhileLoadingRefreshIsASpinnerAndNothingCanBeCopied) {
-  core().replyValue(op("getSerialOutput"), serialOutput("boot"));
-  core().hold(op("getSerialOutput"));
+  core().replyValue(testing::op("getSerialOutput"), serialOutput("boot"));
+  core().hold(testing::op("getSerialOutput"));
   open();
   EXPECT_TRUE(isShown("serial-loading"));
   EXPECT_TRUE(isShown("serial-refresh-busy"));
   EXPECT_FALSE(isSensitive("serial-export"));
   EXPECT_FALSE(isSensitive("serial-copy"));
   EXPECT_FALSE(isShown("serial-fetched-at"));
-  ASSERT_TRUE(core().releaseOne(op("getSerialOutput")));
+  ASSERT_TRUE(core().releaseOne(testing::op("getSerialOutput")));
   ASSERT_TRUE(pumpUntil([&] { return !isShown("serial-refresh-busy"); }));
   EXPECT_TRUE(isSensitive("serial-copy"));
 }
 
 TEST_F(SerialConsoleTest, TheFilterKeepsMatchingLinesInAnyCaseAndMarksEachFirstMatch) {
-  core().replyValue(op("getSerialOutput"),
+  core().replyValue(testing::op("getSerialOutput"),
                     serialOutput("sshd: Started\nnothing\nSTARTED twice, started\nPartial start"));
   open();
   filter("started");
@@ -134,17 +134,18 @@ TEST_F(SerialConsoleTest, TheFilterKeepsMatchingLinesInAnyCaseAndMarksEachFirstM
 }
 
 TEST_F(SerialConsoleTest, TheHighlightCoversTheOriginalCharactersAfterLengthChangingLetters) {
-  core().replyValue(op("getSerialOutput"), serialOutput("\u212A\u023A\u0130 disk FULL\nok"));
+  core().replyValue(testing::op("getSerialOutput"),
+                    serialOutput("\u212A\u023A\u0130 disk FULL\nok"));
   open();
   filter("full");
   EXPECT_EQ(marks(), std::vector<std::string>{"FULL"});
 }
 
 TEST_F(SerialConsoleTest, ChoosingAPortForgetsTheOutputAndFetchesFromTheStart) {
-  core().replyValue(op("getSerialOutput"), serialOutput("port one", 100));
-  core().hold(op("getSerialOutput"));
+  core().replyValue(testing::op("getSerialOutput"), serialOutput("port one", 100));
+  core().hold(testing::op("getSerialOutput"));
   open();
-  ASSERT_TRUE(core().releaseOne(op("getSerialOutput")));
+  ASSERT_TRUE(core().releaseOne(testing::op("getSerialOutput")));
   ASSERT_TRUE(pumpUntil([&] { return consoleText() == "port one\n"; }));
   choosePort(2);
   EXPECT_EQ(textOf("serial-port"), "COM2");
@@ -156,32 +157,32 @@ TEST_F(SerialConsoleTest, ChoosingAPortForgetsTheOutputAndFetchesFromTheStart) {
 }
 
 TEST_F(SerialConsoleTest, AutoRefreshFetchesFromTheShownOffsetEveryFiveSeconds) {
-  core().replyValue(op("getSerialOutput"), serialOutput("boot", 4));
-  core().replyValue(op("getSerialOutput"), serialOutput("boot more", 9));
+  core().replyValue(testing::op("getSerialOutput"), serialOutput("boot", 4));
+  core().replyValue(testing::op("getSerialOutput"), serialOutput("boot more", 9));
   open();
   toggle("serial-auto-refresh");
   EXPECT_EQ(byName("serial-auto-refresh")->get_tooltip_text(), "Stop auto-refresh");
-  EXPECT_EQ(core().callCount(op("getSerialOutput")), 1) << "switching on fetches nothing";
+  EXPECT_EQ(core().callCount(testing::op("getSerialOutput")), 1) << "switching on fetches nothing";
   clock_.advance(std::chrono::seconds(5));
   settle();
-  ASSERT_EQ(core().callCount(op("getSerialOutput")), 2);
+  ASSERT_EQ(core().callCount(testing::op("getSerialOutput")), 2);
   EXPECT_EQ(sent(1).start, 4);
   ASSERT_TRUE(pumpUntil([&] { return consoleText() == "boot more\n"; }));
 
   // A tick that finds a fetch running is skipped.
-  core().hold(op("getSerialOutput"));
+  core().hold(testing::op("getSerialOutput"));
   press("serial-refresh");
   clock_.advance(std::chrono::seconds(5));
   settle();
-  EXPECT_EQ(core().callCount(op("getSerialOutput")), 3);
-  ASSERT_TRUE(core().releaseOne(op("getSerialOutput")));
+  EXPECT_EQ(core().callCount(testing::op("getSerialOutput")), 3);
+  ASSERT_TRUE(core().releaseOne(testing::op("getSerialOutput")));
   settle();
 
   toggle("serial-auto-refresh");
   EXPECT_EQ(byName("serial-auto-refresh")->get_tooltip_text(), "Auto-refresh (5s)");
   clock_.advance(std::chrono::seconds(15));
   settle();
-  EXPECT_EQ(core().callCount(op("getSerialOutput")), 3);
+  EXPECT_EQ(core().callCount(testing::op("getSerialOutput")), 3);
 }
 
 struct ErrorCase {
@@ -199,8 +200,8 @@ TEST_F(SerialConsoleTest, AFailureShowsItsViewByTheMarkerAndKeepsTheFooter) {
       {"serial_port_disabled", "Error Loading Serial Output", false, "serial_port_disabled"},
       {"NOT_FOUND: web-1", "Error Loading Serial Output", false, "Resource not found."},
   };
-  core().replyValue(op("getSerialOutput"), serialOutput("boot"));
-  for (const ErrorCase& c : cases) core().replyNativeError(op("getSerialOutput"), c.text);
+  core().replyValue(testing::op("getSerialOutput"), serialOutput("boot"));
+  for (const ErrorCase& c : cases) core().replyNativeError(testing::op("getSerialOutput"), c.text);
   open();
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.text);
@@ -215,8 +216,8 @@ TEST_F(SerialConsoleTest, AFailureShowsItsViewByTheMarkerAndKeepsTheFooter) {
 }
 
 TEST_F(SerialConsoleTest, CopyingPutsTheWholeOutputOrTheEnableCommandOnTheClipboard) {
-  core().replyValue(op("getSerialOutput"), serialOutput("kernel\nsshd\n"));
-  core().replyNativeError(op("getSerialOutput"), "SERIAL_PORT_DISABLED");
+  core().replyValue(testing::op("getSerialOutput"), serialOutput("kernel\nsshd\n"));
+  core().replyNativeError(testing::op("getSerialOutput"), "SERIAL_PORT_DISABLED");
   open();
   filter("sshd");
   press("serial-copy");
@@ -238,7 +239,7 @@ class SerialSelectionTest : public SerialConsoleTest {
   using Position = SerialConsoleView::Position;
 
   void openWith(const std::string& contents) {
-    core().replyValue(op("getSerialOutput"), serialOutput(contents));
+    core().replyValue(testing::op("getSerialOutput"), serialOutput(contents));
     open();
     ASSERT_NE(console(), nullptr);
     ASSERT_TRUE(pumpUntil([&] { return gdk_window_is_viewable(canvas().get_window()->gobj()); }));
@@ -372,7 +373,7 @@ TEST_F(SerialConsoleTest, ExportWritesASafelyNamedFileAndOpenShowsItsFolder) {
   const std::filesystem::path downloads = useDownloadsFolder();
   fakeXdgOpen();
   clock_.setNow(std::chrono::system_clock::from_time_t(1767323045) + std::chrono::milliseconds(7));
-  core().replyValue(op("getSerialOutput"), serialOutput("kernel\n"));
+  core().replyValue(testing::op("getSerialOutput"), serialOutput("kernel\n"));
   async::spawn(showDiagnosticsPanel(context(), {"alpha-project", "zone-a", "../web 1"}));
   ASSERT_TRUE(pumpUntil([&] { return isSensitive("serial-export"); }));
   press("serial-export");
@@ -387,7 +388,7 @@ TEST_F(SerialConsoleTest, ExportWritesASafelyNamedFileAndOpenShowsItsFolder) {
 TEST_F(SerialConsoleTest, AFailedExportOnlySaysSo) {
   const std::filesystem::path downloads = useDownloadsFolder();
   std::filesystem::remove(downloads);
-  core().replyValue(op("getSerialOutput"), serialOutput("kernel\n"));
+  core().replyValue(testing::op("getSerialOutput"), serialOutput("kernel\n"));
   open();
   press("serial-export");
   EXPECT_EQ(snackbar().rfind("Export failed: ", 0), 0u) << snackbar();
@@ -396,8 +397,8 @@ TEST_F(SerialConsoleTest, AFailedExportOnlySaysSo) {
 }
 
 TEST_F(SerialConsoleTest, AutoScrollGoesToTheEndAfterAFetchAndOffLeavesTheView) {
-  core().replyValue(op("getSerialOutput"), serialOutput(manyLines("line ", 400)));
-  core().replyValue(op("getSerialOutput"), serialOutput(manyLines("more ", 400)));
+  core().replyValue(testing::op("getSerialOutput"), serialOutput(manyLines("line ", 400)));
+  core().replyValue(testing::op("getSerialOutput"), serialOutput(manyLines("more ", 400)));
   open();
   ASSERT_TRUE(pumpUntil([&] { return console() != nullptr && atTheEnd(); }))
       << "auto-scroll is on at first";
@@ -411,13 +412,13 @@ TEST_F(SerialConsoleTest, AutoScrollGoesToTheEndAfterAFetchAndOffLeavesTheView) 
 }
 
 TEST_F(SerialConsoleTest, AFetchThatEndsAfterThePageIsGoneChangesNothing) {
-  core().replyValue(op("getSerialOutput"), serialOutput("late"));
-  core().hold(op("getSerialOutput"));
-  core().replyValue(op("getInstanceDiagnostics"), VmDiagnostics{});
-  core().hold(op("getInstanceDiagnostics"));
+  core().replyValue(testing::op("getSerialOutput"), serialOutput("late"));
+  core().hold(testing::op("getSerialOutput"));
+  core().replyValue(testing::op("getInstanceDiagnostics"), VmDiagnostics{});
+  core().hold(testing::op("getInstanceDiagnostics"));
   open();
   showTab(kVmTab);
-  ASSERT_TRUE(core().releaseOne(op("getSerialOutput")));
+  ASSERT_TRUE(core().releaseOne(testing::op("getSerialOutput")));
   settle();
   EXPECT_FALSE(isShown("serial-console-tab"));
   EXPECT_TRUE(isShown("vm-diagnostics-loading"));
@@ -425,7 +426,7 @@ TEST_F(SerialConsoleTest, AFetchThatEndsAfterThePageIsGoneChangesNothing) {
 
 TEST_F(SerialConsoleTest, SpanishTexts) {
   useSpanish(true);
-  core().replyValue(op("getSerialOutput"), serialOutput("uno\ndos"));
+  core().replyValue(testing::op("getSerialOutput"), serialOutput("uno\ndos"));
   open();
   EXPECT_EQ(textOf("serial-fetched-at"), "Obtenido: 2026-01-01T10:20:30");
   EXPECT_EQ(textOf("serial-line-count"), "2 líneas");
@@ -466,4 +467,4 @@ INSTANTIATE_TEST_SUITE_P(HostileSet, SerialOutsideText,
                          torvane::testing::HostileTextName());
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::diagnostics_panel

@@ -7,7 +7,7 @@
 
 #include "tests/ui/diagnostics_panel/diagnostics_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::diagnostics_panel {
 namespace {
 
 VmDiagnostics fullRecord() {
@@ -34,7 +34,7 @@ VmDiagnostics fullRecord() {
 class VmDiagnosticsTest : public DiagnosticsPanelTest {
  protected:
   void openOnTab() {
-    core().replyValue(op("getSerialOutput"), serialOutput("boot"));
+    core().replyValue(testing::op("getSerialOutput"), serialOutput("boot"));
     open();
     showTab(kVmTab);
     settle();
@@ -42,9 +42,9 @@ class VmDiagnosticsTest : public DiagnosticsPanelTest {
 };
 
 TEST_F(VmDiagnosticsTest, ShowsTheRecordsCardsAndRows) {
-  core().replyValue(op("getInstanceDiagnostics"), fullRecord());
+  core().replyValue(testing::op("getInstanceDiagnostics"), fullRecord());
   openOnTab();
-  SentArguments sent(op("getInstanceDiagnostics"), 0);
+  SentArguments sent(testing::op("getInstanceDiagnostics"), 0);
   EXPECT_EQ(sent.text(), "alpha-project");
   EXPECT_EQ(sent.text(), "zone-a");
   EXPECT_EQ(sent.text(), "web-1");
@@ -92,7 +92,7 @@ TEST_F(VmDiagnosticsTest, TheStatusColourComparesExactlyAndNoLabelsMeansNoLabels
     record.status = c.status;
     record.labels = wire::makeList<wire::StringPair>({});
     record.guestAgent.reporting = false;
-    core().replyValue(op("getInstanceDiagnostics"), record);
+    core().replyValue(testing::op("getInstanceDiagnostics"), record);
   }
   openOnTab();
   for (const StatusCase& c : cases) {
@@ -107,28 +107,28 @@ TEST_F(VmDiagnosticsTest, TheStatusColourComparesExactlyAndNoLabelsMeansNoLabels
 }
 
 TEST_F(VmDiagnosticsTest, RefreshShowsTheSpinnerAndAFailureOffersRetry) {
-  core().replyValue(op("getInstanceDiagnostics"), fullRecord());
-  core().replyNativeError(op("getInstanceDiagnostics"), "PERMISSION_DENIED");
-  core().replyValue(op("getInstanceDiagnostics"), fullRecord());
+  core().replyValue(testing::op("getInstanceDiagnostics"), fullRecord());
+  core().replyNativeError(testing::op("getInstanceDiagnostics"), "PERMISSION_DENIED");
+  core().replyValue(testing::op("getInstanceDiagnostics"), fullRecord());
   openOnTab();
   ASSERT_TRUE(isShown("vm-diagnostics-cards"));
-  core().hold(op("getInstanceDiagnostics"));
+  core().hold(testing::op("getInstanceDiagnostics"));
   press("vm-diagnostics-refresh");
   EXPECT_TRUE(isShown("vm-diagnostics-loading"));
   EXPECT_FALSE(isShown("vm-diagnostics-cards"));
-  ASSERT_TRUE(core().releaseOne(op("getInstanceDiagnostics")));
+  ASSERT_TRUE(core().releaseOne(testing::op("getInstanceDiagnostics")));
   ASSERT_TRUE(pumpUntil([&] { return isShown("vm-diagnostics-error"); }));
   EXPECT_EQ(textOf("vm-diagnostics-error-text"),
             "Error: Access denied. Check your GCP permissions.");
   EXPECT_FALSE(isShown("vm-diagnostics-cards"));
   press("vm-diagnostics-retry");
-  ASSERT_TRUE(core().releaseOne(op("getInstanceDiagnostics")));
+  ASSERT_TRUE(core().releaseOne(testing::op("getInstanceDiagnostics")));
   ASSERT_TRUE(pumpUntil([&] { return isShown("vm-diagnostics-cards"); }));
 }
 
 TEST_F(VmDiagnosticsTest, SpanishTexts) {
   useSpanish(true);
-  core().replyValue(op("getInstanceDiagnostics"), fullRecord());
+  core().replyValue(testing::op("getInstanceDiagnostics"), fullRecord());
   openOnTab();
   EXPECT_EQ(textOf("vm-status-card-title"), "Estado de la instancia");
   EXPECT_EQ(textOf("guest-agent-status"), "Informando");
@@ -141,4 +141,4 @@ TEST_F(VmDiagnosticsTest, SpanishTexts) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::diagnostics_panel

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 namespace {
 
 struct WordsCase {
@@ -86,4 +86,4 @@ INSTANTIATE_TEST_SUITE_P(
         WordsCase{"NativeError(not found)", {"not found", ""}}));
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -25,7 +25,7 @@
 #include "tests/ui/snapshot_manager/snapshot_manager_fixture.h"
 #include "tests/ui/tools_support/tool_screen_test.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::common {
 namespace {
 
 // What the CLI printed for a reset on a VM that runs Linux: its progress lines, then its error.
@@ -74,15 +74,15 @@ class FailuresShownTest : public ToolScreenTest, public ::testing::WithParamInte
   FailuresShownTest() { show(page_); }
 
   // What the walks of the table do, as a user would.
-  using ScreenTest::byName;
-  using ScreenTest::clock_;
-  using ScreenTest::container;
-  using ScreenTest::context;
-  using ScreenTest::core;
-  using ScreenTest::press;
-  using ScreenTest::pumpUntil;
-  using ScreenTest::settle;
-  using ScreenTest::snackbar;
+  using testing::ScreenTest::byName;
+  using testing::ScreenTest::clock_;
+  using testing::ScreenTest::container;
+  using testing::ScreenTest::context;
+  using testing::ScreenTest::core;
+  using testing::ScreenTest::press;
+  using testing::ScreenTest::pumpUntil;
+  using testing::ScreenTest::settle;
+  using testing::ScreenTest::snackbar;
   using ToolScreenTest::isSensitive;
   using ToolScreenTest::isShown;
   using ToolScreenTest::waitFor;
@@ -182,21 +182,26 @@ DoctorReport fixableReport() {
 }
 
 void openSnapshots(FailuresShownTest& t) {
-  t.core().replyValue(op("listSnapshots"), wire::makeList(std::vector{snapshot("web-1-a")}));
-  async::spawn(showSnapshotManager(t.context(), {"alpha-project", "zone-a", "web-1"}));
+  t.core().replyValue(testing::op("listSnapshots"),
+                      wire::makeList(std::vector{snapshot_manager_dialog::snapshot("web-1-a")}));
+  async::spawn(snapshot_manager_dialog::showSnapshotManager(t.context(),
+                                                            {"alpha-project", "zone-a", "web-1"}));
   ASSERT_TRUE(t.pumpUntil([&] { return t.isShown("snapshot-web-1-a-restore"); }));
 }
 
 void openWindowsPassword(FailuresShownTest& t) {
-  t.core().replyValue(op("getAllWindowsCredentials"), wire::makeList<WindowsCredential>({}));
-  t.core().replyValue(op("getGcloudAccountEmail"), std::string("bars.ui@example.com"));
-  async::spawn(showWindowsCredentialsDialog(t.context(), {"alpha-project", "zone-a", "ssh-1"}));
+  t.core().replyValue(testing::op("getAllWindowsCredentials"),
+                      wire::makeList<WindowsCredential>({}));
+  t.core().replyValue(testing::op("getGcloudAccountEmail"), std::string("bars.ui@example.com"));
+  async::spawn(windows_credentials_dialog::showWindowsCredentialsDialog(
+      t.context(), {"alpha-project", "zone-a", "ssh-1"}));
   ASSERT_TRUE(t.pumpUntil([&] { return t.isSensitive("windows-generate"); }));
 }
 
 void openDoctor(FailuresShownTest& t, const DoctorReport& report) {
-  t.core().replyValue(op("runDoctor"), report);
-  async::spawn(showConnectivityDoctor(t.context(), {"alpha-project", "zone-a", "web-1"}));
+  t.core().replyValue(testing::op("runDoctor"), report);
+  async::spawn(connectivity_doctor::showConnectivityDoctor(t.context(),
+                                                           {"alpha-project", "zone-a", "web-1"}));
   ASSERT_TRUE(t.pumpUntil([&] { return t.isShown("doctor-check-0"); }));
 }
 
@@ -204,7 +209,7 @@ const FailurePath kPaths[] = {
     {"windows password on a Linux VM",
      [](FailuresShownTest& t) {
        openWindowsPassword(t);
-       t.core().replyNativeError(op("generateWindowsPassword"), kPasswordOnLinux);
+       t.core().replyNativeError(testing::op("generateWindowsPassword"), kPasswordOnLinux);
        t.typeInto("windows-username", "bars-ui");
        t.press("windows-generate");
        t.waitFor("windows-error");
@@ -214,7 +219,7 @@ const FailurePath kPaths[] = {
     {"windows password that never came back",
      [](FailuresShownTest& t) {
        openWindowsPassword(t);
-       t.core().replyNativeError(op("generateWindowsPassword"),
+       t.core().replyNativeError(testing::op("generateWindowsPassword"),
                                  "Resetting and retrieving password for [bars-ui] on [web-1]");
        t.typeInto("windows-username", "bars-ui");
        t.press("windows-generate");
@@ -226,7 +231,7 @@ const FailurePath kPaths[] = {
     {"snapshot restore",
      [](FailuresShownTest& t) {
        openSnapshots(t);
-       t.core().replyNativeError(op("createDiskFromSnapshot"), kMethodNotAllowed);
+       t.core().replyNativeError(testing::op("createDiskFromSnapshot"), kMethodNotAllowed);
        t.press("snapshot-web-1-a-restore");
        dynamic_cast<Gtk::Entry*>(t.byName("restore-disk-name"))->activate();
        ASSERT_TRUE(t.pumpUntil([&] { return !t.snackbar().empty(); }));
@@ -235,7 +240,7 @@ const FailurePath kPaths[] = {
     {"snapshot deletion",
      [](FailuresShownTest& t) {
        openSnapshots(t);
-       t.core().replyNativeError(op("deleteSnapshot"), kUnexpected);
+       t.core().replyNativeError(testing::op("deleteSnapshot"), kUnexpected);
        t.press("snapshot-web-1-a-delete");
        t.press("dialog-confirm");
        ASSERT_TRUE(t.pumpUntil([&] { return !t.snackbar().empty(); }));
@@ -244,8 +249,9 @@ const FailurePath kPaths[] = {
     {"snapshot list",
      [](FailuresShownTest& t) {
        // Every listing fails, its retries too.
-       t.core().replyNativeError(op("listSnapshots"), kUnexpected);
-       async::spawn(showSnapshotManager(t.context(), {"alpha-project", "zone-a", "web-1"}));
+       t.core().replyNativeError(testing::op("listSnapshots"), kUnexpected);
+       async::spawn(snapshot_manager_dialog::showSnapshotManager(
+           t.context(), {"alpha-project", "zone-a", "web-1"}));
        t.settle();
        for (int retry = 0; retry < 12; ++retry) {
          t.clock_.advance(std::chrono::seconds(7));
@@ -256,9 +262,9 @@ const FailurePath kPaths[] = {
      kUnexpected, "Error: Unexpected answer"},
     {"manual instance lookup",
      [](FailuresShownTest& t) {
-       t.core().replyNativeError(op("getInstanceClientLib"), kNotFound);
-       t.core().replyNativeError(op("getInstanceGcloud"), kNotFound);
-       async::spawn(showManualInstanceDialog(t.context()));
+       t.core().replyNativeError(testing::op("getInstanceClientLib"), kNotFound);
+       t.core().replyNativeError(testing::op("getInstanceGcloud"), kNotFound);
+       async::spawn(manual_instance::showManualInstanceDialog(t.context()));
        t.settle();
        t.typeInto("manual-instance-project", "alpha-project");
        t.typeInto("manual-instance-zone", "zone-a");
@@ -276,7 +282,7 @@ const FailurePath kPaths[] = {
     {"doctor fix",
      [](FailuresShownTest& t) {
        openDoctor(t, fixableReport());
-       t.core().replyNativeError(op("executeDoctorFix"), kCrashed);
+       t.core().replyNativeError(testing::op("executeDoctorFix"), kCrashed);
        t.expandTile("doctor-check-0");
        t.press("doctor-check-0-fix");
        t.press("dialog-confirm");
@@ -285,34 +291,38 @@ const FailurePath kPaths[] = {
      "gcloud feedback", "Fix failed: Network error. Check your connection."},
     {"sshfs mount",
      [](FailuresShownTest& t) {
-       t.core().replyFault(op("getSshfsStatus"), kCrashed);
-       t.core().replyValue(op("refreshSshfsMountStatus"), wire::makeList<SshfsMount>({}));
-       t.core().replyValue(op("getGcloudAccountEmail"), std::string("bars.ui@example.com"));
-       t.core().replyValue(op("getDefaultSshfsMountPoint"), std::string("/home/bars/web-1"));
-       async::spawn(showSshfsMountDialog(t.context(), {"alpha-project", "zone-a", "web-1"}, 40022));
+       t.core().replyFault(testing::op("getSshfsStatus"), kCrashed);
+       t.core().replyValue(testing::op("refreshSshfsMountStatus"), wire::makeList<SshfsMount>({}));
+       t.core().replyValue(testing::op("getGcloudAccountEmail"),
+                           std::string("bars.ui@example.com"));
+       t.core().replyValue(testing::op("getDefaultSshfsMountPoint"),
+                           std::string("/home/bars/web-1"));
+       async::spawn(sshfs_mount_dialog::showSshfsMountDialog(
+           t.context(), {"alpha-project", "zone-a", "web-1"}, 40022));
        t.waitFor("sshfs-status-failure");
      },
      "gcloud feedback", "Failed to check SSHFS status: Network error. Check your connection."},
     {"tunnel card",
      [](FailuresShownTest& t) {
-       t.core().replyTunnelFailure(op("startConnection"), "permission_denied", kTunnelRefused);
+       t.core().replyTunnelFailure(testing::op("startConnection"), "permission_denied",
+                                   kTunnelRefused);
        async::spawn(t.container()
-                        .notifier(activeConnectionsProvider)
+                        .notifier(state::activeConnectionsProvider)
                         .connect({"alpha-project", "zone-a", "web-1"}, 22));
        t.settle();
-       showTunnelManagerDialog(t.context());
+       tunnel_manager::showTunnelManagerDialog(t.context());
        t.waitFor("tunnel-error-detail-alpha-project:zone-a:web-1:22");
      },
      kTunnelRefused, "Access denied. Check your GCP permissions."},
     {"tunnel clean-up",
      [](FailuresShownTest& t) {
-       t.core().replyValue(op("startConnection"), uint16_t{40022});
+       t.core().replyValue(testing::op("startConnection"), uint16_t{40022});
        async::spawn(t.container()
-                        .notifier(activeConnectionsProvider)
+                        .notifier(state::activeConnectionsProvider)
                         .connect({"alpha-project", "zone-a", "web-1"}, 22));
        t.settle();
-       t.core().replyNativeError(op("cleanupDeadConnections"), kCrashed);
-       showTunnelManagerDialog(t.context());
+       t.core().replyNativeError(testing::op("cleanupDeadConnections"), kCrashed);
+       tunnel_manager::showTunnelManagerDialog(t.context());
        t.settle();
        t.press("cleanup-zombies-button");
        ASSERT_TRUE(t.pumpUntil([&] { return !t.snackbar().empty(); }));
@@ -336,4 +346,4 @@ TEST_P(FailuresShownTest, TellsTheFailureInWordsWithTheRawTextUnderDetails) {
 INSTANTIATE_TEST_SUITE_P(Screens, FailuresShownTest, ::testing::ValuesIn(kPaths));
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::common

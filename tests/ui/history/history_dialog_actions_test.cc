@@ -12,7 +12,7 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/history/history_dialog_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::history {
 namespace {
 
 constexpr char kAlphaWeb[] = "alpha-project:us-central1-a:web-1";
@@ -22,9 +22,11 @@ class HistoryActionsTest : public HistoryDialogTest {
  protected:
   // web-1 exists in both projects; the history remembers beta's, then alpha's.
   void SetUp() override {
-    core().replyValue(op("listInstances"), wire::makeList<GcpInstance>({instance("web-1")}));
+    core().replyValue(testing::op("listInstances"),
+                      wire::makeList<GcpInstance>({instance("web-1")}));
     for (const char* project : {"alpha-project", "beta-project"}) {
-      torvane::testing::awaitFuture(container().notifier(multiProjectProvider).addProject(project))
+      torvane::testing::awaitFuture(
+          container().notifier(state::multiProjectProvider).addProject(project))
           .value();
     }
     remember({entry("web-1", "ssh", minutes(5), "beta-project"), entry("web-1", "rdp", hours(1))});
@@ -53,7 +55,7 @@ class ConnectAgain : public HistoryActionsTest,
 
 TEST_P(ConnectAgain, SelectsThatInstanceAndClosesWithoutConnecting) {
   openDialog();
-  const std::vector<ConnectionHistoryEntry> before = history();
+  const std::vector<state::ConnectionHistoryEntry> before = history();
   if (GetParam().byRow) {
     activateRow(kBetaWeb);
   } else {
@@ -62,7 +64,7 @@ TEST_P(ConnectAgain, SelectsThatInstanceAndClosesWithoutConnecting) {
   EXPECT_EQ(selectedKey(), kBetaWeb) << "the instance key tells same-named instances apart";
   EXPECT_FALSE(dialogShown());
   EXPECT_EQ(history(), before);
-  EXPECT_EQ(core().callCount(op("startConnection")), 0);
+  EXPECT_EQ(core().callCount(testing::op("startConnection")), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ConnectAgain,
@@ -74,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(Ways, ConnectAgain,
 
 TEST_F(HistoryActionsTest, TappingAnEntryThatIsNotFoundDoesNothing) {
   torvane::testing::awaitFuture(
-      container().notifier(multiProjectProvider).removeProject("beta-project"))
+      container().notifier(state::multiProjectProvider).removeProject("beta-project"))
       .value();
   openDialog();
   ASSERT_NE(byName(std::string("not-found-") + kBetaWeb), nullptr);
@@ -96,12 +98,12 @@ TEST_F(HistoryActionsTest, ClearEmptiesTheHistoryAfterConfirmation) {
   EXPECT_TRUE(dialogShown()) << "the dialog stays open";
   EXPECT_NE(byText("No connection history"), nullptr);
   EXPECT_EQ(byName("clear-history-button"), nullptr);
-  EXPECT_FALSE(store_.stored(preference_keys::kConnectionHistory));
+  EXPECT_FALSE(store_.stored(plugins::preference_keys::kConnectionHistory));
 }
 
 TEST_F(HistoryActionsTest, CancellingTheClearChangesNothing) {
   openDialog();
-  const std::vector<ConnectionHistoryEntry> before = history();
+  const std::vector<state::ConnectionHistoryEntry> before = history();
   press("clear-history-button");
   press("dialog-cancel");
   press("clear-history-button");
@@ -131,7 +133,7 @@ class HistoryDialogClosing : public HistoryActionsTest,
 
 TEST_P(HistoryDialogClosing, ClosesAndChangesNothing) {
   openDialog();
-  const std::vector<ConnectionHistoryEntry> before = history();
+  const std::vector<state::ConnectionHistoryEntry> before = history();
   closeDialog();
   EXPECT_FALSE(dialogShown());
   EXPECT_EQ(root().openDialogCount(), 0u);
@@ -140,13 +142,13 @@ TEST_P(HistoryDialogClosing, ClosesAndChangesNothing) {
 }
 
 TEST_P(HistoryDialogClosing, InstancesArrivingAfterwardsAreHarmless) {
-  core().hold(op("listInstances"));
-  async::spawn(container().notifier(multiProjectProvider).refreshAllProjects(), "refresh");
+  core().hold(testing::op("listInstances"));
+  async::spawn(container().notifier(state::multiProjectProvider).refreshAllProjects(), "refresh");
   openDialog();
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("listInstances")) >= 3; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("listInstances")) >= 3; }));
   closeDialog();
   ASSERT_FALSE(dialogShown());
-  while (core().releaseOne(op("listInstances"))) settle();
+  while (core().releaseOne(testing::op("listInstances"))) settle();
   settle();
   EXPECT_EQ(snackbar(), "");
   EXPECT_EQ(root().openDialogCount(), 0u);
@@ -167,8 +169,9 @@ TEST_F(HistoryActionsTest, TheKeyboardStartsOnTheFirstEntryNotOnClear) {
 TEST_F(HistoryActionsTest, EscapeStillClosesAfterTheFocusedRowWasRedrawn) {
   openDialog();
   byName(std::string("connect-again-") + kAlphaWeb)->grab_focus();
-  torvane::testing::awaitFuture(
-      container().notifier(connectionHistoryProvider).addEntry(entry("db-9", "vnc", seconds(1))))
+  torvane::testing::awaitFuture(container()
+                                    .notifier(state::connectionHistoryProvider)
+                                    .addEntry(entry("db-9", "vnc", seconds(1))))
       .value();
   settle();
   closeWithEscape();
@@ -177,7 +180,7 @@ TEST_F(HistoryActionsTest, EscapeStillClosesAfterTheFocusedRowWasRedrawn) {
 
 TEST_F(HistoryActionsTest, ClosingTheDialogDuringTheClearConfirmationKeepsTheHistory) {
   openDialog();
-  const std::vector<ConnectionHistoryEntry> before = history();
+  const std::vector<state::ConnectionHistoryEntry> before = history();
   press("clear-history-button");
   root().cancelAllDialogs();
   settle();
@@ -188,7 +191,7 @@ TEST_F(HistoryActionsTest, ClosingTheDialogDuringTheClearConfirmationKeepsTheHis
 TEST_F(HistoryActionsTest, SpeaksSpanishWhenSpanishIsActive) {
   useSpanish(true);
   torvane::testing::awaitFuture(
-      container().notifier(multiProjectProvider).removeProject("beta-project"))
+      container().notifier(state::multiProjectProvider).removeProject("beta-project"))
       .value();
   openDialog();
   for (const char* text :
@@ -212,4 +215,4 @@ TEST_F(HistoryActionsTest, SpeaksSpanishWhenSpanishIsActive) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::history

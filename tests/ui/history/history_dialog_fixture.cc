@@ -4,14 +4,14 @@
 
 #include <algorithm>
 
-#include "app/src/state/history/connection_history_notifier.h"
-#include "app/src/state/projects/multi_project_notifier.h"
-#include "app/src/state/instances/multi_project_selected_instance_provider.h"
 #include "app/src/features/history/connection_history_dialog.h"
+#include "app/src/state/history/connection_history_notifier.h"
+#include "app/src/state/instances/multi_project_selected_instance_provider.h"
+#include "app/src/state/projects/multi_project_notifier.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::history {
 
 GcpInstance instance(const std::string& name, const std::string& zone) {
   GcpInstance record;
@@ -22,9 +22,10 @@ GcpInstance instance(const std::string& name, const std::string& zone) {
 }
 
 HistoryDialogTest::HistoryDialogTest() {
-  held_.push_back(container().watch(connectionHistoryProvider,
-                                    [](const std::vector<ConnectionHistoryEntry>&) {}));
-  held_.push_back(container().watch(multiProjectProvider, [](const MultiProjectState&) {}));
+  held_.push_back(container().watch(state::connectionHistoryProvider,
+                                    [](const std::vector<state::ConnectionHistoryEntry>&) {}));
+  held_.push_back(
+      container().watch(state::multiProjectProvider, [](const state::MultiProjectState&) {}));
   settle();
 }
 
@@ -42,11 +43,12 @@ void HistoryDialogTest::closeFromCode() {
   settle();
 }
 
-ConnectionHistoryEntry HistoryDialogTest::entry(const std::string& name, const std::string& type,
-                                                std::chrono::system_clock::duration age,
-                                                const std::string& projectId,
-                                                const std::string& zone) {
-  ConnectionHistoryEntry made;
+state::ConnectionHistoryEntry HistoryDialogTest::entry(const std::string& name,
+                                                       const std::string& type,
+                                                       std::chrono::system_clock::duration age,
+                                                       const std::string& projectId,
+                                                       const std::string& zone) {
+  state::ConnectionHistoryEntry made;
   made.instanceName = name;
   made.projectId = projectId;
   made.zone = zone;
@@ -55,10 +57,11 @@ ConnectionHistoryEntry HistoryDialogTest::entry(const std::string& name, const s
   return made;
 }
 
-void HistoryDialogTest::remember(const std::vector<ConnectionHistoryEntry>& entries) {
+void HistoryDialogTest::remember(const std::vector<state::ConnectionHistoryEntry>& entries) {
   // Each new entry goes on top.
   for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
-    torvane::testing::awaitFuture(container().notifier(connectionHistoryProvider).addEntry(*it))
+    torvane::testing::awaitFuture(
+        container().notifier(state::connectionHistoryProvider).addEntry(*it))
         .value();
   }
   settle();
@@ -70,12 +73,12 @@ void HistoryDialogTest::openDialog() {
   settle();
 }
 
-std::vector<ConnectionHistoryEntry> HistoryDialogTest::history() {
-  return container().read(connectionHistoryProvider);
+std::vector<state::ConnectionHistoryEntry> HistoryDialogTest::history() {
+  return container().read(state::connectionHistoryProvider);
 }
 
 std::string HistoryDialogTest::selectedKey() {
-  const auto selected = container().read(multiProjectSelectedInstanceProvider);
+  const auto selected = container().read(state::multiProjectSelectedInstanceProvider);
   return selected ? selected->uniqueKey() : "";
 }
 
@@ -90,4 +93,4 @@ std::vector<std::string> HistoryDialogTest::textsIn(const std::string& name) {
   return texts;
 }
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::history

@@ -11,7 +11,7 @@
 #include "app/src/state/history/connection_history_entry.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::history {
 
 using std::chrono::days;
 using std::chrono::hours;
@@ -20,7 +20,7 @@ using std::chrono::seconds;
 
 GcpInstance instance(const std::string& name, const std::string& zone = "us-central1-a");
 
-class HistoryDialogTest : public ScreenTest {
+class HistoryDialogTest : public testing::ScreenTest {
  public:
   // Holds the history and the projects from the start, as the dashboard does.
   HistoryDialogTest();
@@ -32,16 +32,16 @@ class HistoryDialogTest : public ScreenTest {
 
  protected:
   // An entry made `age` before the container's clock's now.
-  ConnectionHistoryEntry entry(const std::string& name, const std::string& type = "ssh",
-                               std::chrono::system_clock::duration age = minutes(5),
-                               const std::string& projectId = "alpha-project",
-                               const std::string& zone = "us-central1-a");
+  state::ConnectionHistoryEntry entry(const std::string& name, const std::string& type = "ssh",
+                                      std::chrono::system_clock::duration age = minutes(5),
+                                      const std::string& projectId = "alpha-project",
+                                      const std::string& zone = "us-central1-a");
   // Makes the history hold `entries`, in this order.
-  void remember(const std::vector<ConnectionHistoryEntry>& entries);
+  void remember(const std::vector<state::ConnectionHistoryEntry>& entries);
 
   void openDialog();
   bool dialogShown() { return byName("connection-history-dialog") != nullptr; }
-  std::vector<ConnectionHistoryEntry> history();
+  std::vector<state::ConnectionHistoryEntry> history();
   // The key of the selected instance, or empty.
   std::string selectedKey();
   // The texts of the labels inside the named widget, in drawing order.
@@ -49,7 +49,7 @@ class HistoryDialogTest : public ScreenTest {
 
  private:
   Gtk::Label screen_{"dashboard"};
-  std::vector<state::Subscription> held_;
+  std::vector<torvane::state::Subscription> held_;
 };
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::history

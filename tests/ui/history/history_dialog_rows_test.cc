@@ -16,7 +16,7 @@
 #include "platform/ui/widget_search.h"
 #include "tests/ui/history/history_dialog_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::history {
 namespace {
 
 using ::testing::Contains;
@@ -85,7 +85,8 @@ TEST_P(ConnectionTypeLook, ColoursTheAvatarAndLabelsThePill) {
   EXPECT_EQ(style.colour, GetParam().colour);
   EXPECT_EQ(style.iconName, GetParam().icon);
   // A kind that has an action shows that action's icon, as the grid and the menu do.
-  if (const InstanceAction* action = findInstanceAction(GetParam().type)) {
+  if (const instance_actions::InstanceAction* action =
+          instance_actions::findInstanceAction(GetParam().type)) {
     EXPECT_EQ(style.iconName, action->iconName);
   }
 
@@ -112,11 +113,13 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(HistoryDialogTest, OnlyEntriesOfLoadedInstancesOfferConnectAgain) {
-  core().replyNativeError(op("listInstances"), "403 forbidden");
-  core().replyValue(op("listInstances"), wire::makeList<GcpInstance>(
-                                             {instance("web-1"), instance("api-1", "us-east1-b")}));
+  core().replyNativeError(testing::op("listInstances"), "403 forbidden");
+  core().replyValue(
+      testing::op("listInstances"),
+      wire::makeList<GcpInstance>({instance("web-1"), instance("api-1", "us-east1-b")}));
   for (const char* project : {"broken-project", "alpha-project"}) {
-    torvane::testing::awaitFuture(container().notifier(multiProjectProvider).addProject(project))
+    torvane::testing::awaitFuture(
+        container().notifier(state::multiProjectProvider).addProject(project))
         .value();
   }
   settle();
@@ -143,15 +146,16 @@ TEST_F(HistoryDialogTest, OnlyEntriesOfLoadedInstancesOfferConnectAgain) {
 
 TEST_F(HistoryDialogTest, ARowTurnsFoundWhenItsProjectFinishesLoading) {
   remember({entry("web-1")});
-  core().replyValue(op("listInstances"), wire::makeList<GcpInstance>({instance("web-1")}));
-  core().hold(op("listInstances"));
-  async::spawn(container().notifier(multiProjectProvider).addProject("alpha-project"), "add");
+  core().replyValue(testing::op("listInstances"), wire::makeList<GcpInstance>({instance("web-1")}));
+  core().hold(testing::op("listInstances"));
+  async::spawn(container().notifier(state::multiProjectProvider).addProject("alpha-project"),
+               "add");
   openDialog();
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("listInstances")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("listInstances")) == 1; }));
   settle();
   EXPECT_NE(byName(std::string("not-found-") + kWebKey), nullptr) << "still loading";
 
-  ASSERT_TRUE(core().releaseOne(op("listInstances")));
+  ASSERT_TRUE(core().releaseOne(testing::op("listInstances")));
   ASSERT_TRUE(pumpUntil([&] { return byName(std::string("connect-again-") + kWebKey); }));
   EXPECT_EQ(byName(std::string("not-found-") + kWebKey), nullptr);
 }
@@ -159,8 +163,9 @@ TEST_F(HistoryDialogTest, ARowTurnsFoundWhenItsProjectFinishesLoading) {
 TEST_F(HistoryDialogTest, AConnectionMadeElsewhereAppearsOnTop) {
   remember({entry("web-1")});
   openDialog();
-  torvane::testing::awaitFuture(
-      container().notifier(connectionHistoryProvider).addEntry(entry("db-9", "vnc", seconds(1))))
+  torvane::testing::awaitFuture(container()
+                                    .notifier(state::connectionHistoryProvider)
+                                    .addEntry(entry("db-9", "vnc", seconds(1))))
       .value();
   settle();
   const std::vector<Gtk::Widget*> rows = ui::findAll(*byName("history-list"), [](Gtk::Widget& w) {
@@ -172,4 +177,4 @@ TEST_F(HistoryDialogTest, AConnectionMadeElsewhereAppearsOnTop) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::history

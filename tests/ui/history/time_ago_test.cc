@@ -11,7 +11,7 @@
 
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::history {
 namespace {
 
 using namespace std::chrono_literals;
@@ -80,4 +80,4 @@ TEST(TimeAgoDate, IsTheLocalDay) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::features::history

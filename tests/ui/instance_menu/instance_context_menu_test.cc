@@ -19,10 +19,10 @@
 #include "tests/fixtures/screen_harness/screen_test.h"
 #include "tests/ui/instance_menu/menu_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::instance_menu {
 namespace {
 
-class InstanceContextMenuTest : public ScreenTest {
+class InstanceContextMenuTest : public testing::ScreenTest {
  protected:
   InstanceContextMenuTest() { show(anchor_); }
 
@@ -42,7 +42,7 @@ class InstanceContextMenuTest : public ScreenTest {
     return attached;
   }
 
-  Gtk::Menu* open(const ProjectAwareInstance& instance) {
+  Gtk::Menu* open(const state::ProjectAwareInstance& instance) {
     showInstanceContextMenu(context(), anchor_, 10, 10, instance);
     settle();
     const std::vector<Gtk::Menu*> shown = menus();
@@ -64,8 +64,8 @@ class InstanceContextMenuTest : public ScreenTest {
     return labels;
   }
 
-  std::optional<ProjectAwareInstance> selected() {
-    return container().read(multiProjectSelectedInstanceProvider);
+  std::optional<state::ProjectAwareInstance> selected() {
+    return container().read(state::multiProjectSelectedInstanceProvider);
   }
 
   Gtk::Button anchor_{"web-1"};
@@ -74,13 +74,14 @@ class InstanceContextMenuTest : public ScreenTest {
 // The divider and the tools' labels as the table orders them, in the language shown: every
 // instance's menu ends with them, whichever tools there are.
 std::vector<std::string> toolLabels() {
-  std::vector<const InstanceAction*> tools;
-  for (const InstanceAction& action : instanceActions()) {
-    if (action.menuGroup == MenuGroup::tools) tools.push_back(&action);
+  std::vector<const instance_actions::InstanceAction*> tools;
+  for (const instance_actions::InstanceAction& action : instance_actions::instanceActions()) {
+    if (action.menuGroup == instance_actions::MenuGroup::tools) tools.push_back(&action);
   }
-  std::ranges::sort(tools, {}, &InstanceAction::menuOrder);
+  std::ranges::sort(tools, {}, &instance_actions::InstanceAction::menuOrder);
   std::vector<std::string> labels = {"|"};
-  for (const InstanceAction* tool : tools) labels.push_back(ui::tr(tool->menuLabel));
+  for (const instance_actions::InstanceAction* tool : tools)
+    labels.push_back(ui::tr(tool->menuLabel));
   return labels;
 }
 
@@ -117,7 +118,7 @@ TEST_F(InstanceContextMenuTest, AnInstanceInAnyOtherStateGetsOnlyTheTools) {
 }
 
 TEST_F(InstanceContextMenuTest, AChosenEntryIsHandledAndTheMenuGoesAway) {
-  core().replyUnit(op("startInstanceClientLib"));
+  core().replyUnit(testing::op("startInstanceClientLib"));
   Gtk::Menu* menu = open(webInstance("STOPPED"));
   ASSERT_NE(menu, nullptr);
   auto* start = dynamic_cast<Gtk::MenuItem*>(ui::findByName(*menu, "instance-menu-start"));
@@ -126,16 +127,17 @@ TEST_F(InstanceContextMenuTest, AChosenEntryIsHandledAndTheMenuGoesAway) {
   EXPECT_EQ(snackbar(), "Starting instance…");
   ASSERT_TRUE(selected().has_value());
   EXPECT_EQ(selected()->uniqueKey(), "alpha-project:us-central1-a:web-1");
-  EXPECT_TRUE(container().read(workspaceProvider).sessions.empty());
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startInstanceClientLib")) == 1; }));
+  EXPECT_TRUE(container().read(state::workspaceProvider).sessions.empty());
+  ASSERT_TRUE(
+      pumpUntil([&] { return core().callCount(testing::op("startInstanceClientLib")) == 1; }));
   settle();
   EXPECT_TRUE(menus().empty());
 }
 
 TEST_F(InstanceContextMenuTest, DismissingLeavesTheSelectionAndStartsNothing) {
-  ProjectAwareInstance other = webInstance();
+  state::ProjectAwareInstance other = webInstance();
   other.instance.name = "db-1";
-  container().notifier(multiProjectSelectedInstanceProvider).select(other);
+  container().notifier(state::multiProjectSelectedInstanceProvider).select(other);
   Gtk::Menu* menu = open(webInstance());
   ASSERT_NE(menu, nullptr);
   menu->cancel();
@@ -145,7 +147,7 @@ TEST_F(InstanceContextMenuTest, DismissingLeavesTheSelectionAndStartsNothing) {
   EXPECT_EQ(snackbar(), "");
   EXPECT_TRUE(menus().empty());
   for (const char* name : {"launchSsh", "startConnection", "stopConnection"}) {
-    EXPECT_EQ(core().callCount(op(name)), 0) << name;
+    EXPECT_EQ(core().callCount(testing::op(name)), 0) << name;
   }
 }
 
@@ -166,4 +168,4 @@ TEST_F(InstanceContextMenuTest, AnAnchorThatGoesAwayTakesItsOpenMenuAlong) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::instance_menu

@@ -21,15 +21,15 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/instance_menu/menu_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::instance_menu {
 namespace {
 
-class InstanceMenuChoiceTest : public ScreenTest {
+class InstanceMenuChoiceTest : public testing::ScreenTest {
  protected:
-  async::Future<void> choose(const InstanceAction& action) {
+  async::Future<void> choose(const instance_actions::InstanceAction& action) {
     return choose(action, alive_.token());
   }
-  async::Future<void> choose(const InstanceAction& action, ui::AliveToken shown) {
+  async::Future<void> choose(const instance_actions::InstanceAction& action, ui::AliveToken shown) {
     return handleInstanceMenuChoice(context(), action, webInstance(), std::move(shown));
   }
 
@@ -41,19 +41,21 @@ class InstanceMenuChoiceTest : public ScreenTest {
     ok->clicked();
     settle();
   }
-  static bool asksFirst(const InstanceAction& action) {
+  static bool asksFirst(const instance_actions::InstanceAction& action) {
     return action.id == "stop" || action.id == "suspend" || action.id == "reset";
   }
 
-  std::optional<ProjectAwareInstance> selected() {
-    return container().read(multiProjectSelectedInstanceProvider);
+  std::optional<state::ProjectAwareInstance> selected() {
+    return container().read(state::multiProjectSelectedInstanceProvider);
   }
-  ConnectionsNotifier& tunnels() { return container().notifier(activeConnectionsProvider); }
-  WorkspaceState workspace() { return container().read(workspaceProvider); }
+  state::ConnectionsNotifier& tunnels() {
+    return container().notifier(state::activeConnectionsProvider);
+  }
+  state::WorkspaceState workspace() { return container().read(state::workspaceProvider); }
 
   // Opens a tunnel of web-1 to `remotePort`, answered with `localPort`.
   void openTunnel(int remotePort, uint16_t localPort) {
-    core().replyValue(op("startConnection"), localPort);
+    core().replyValue(testing::op("startConnection"), localPort);
     auto opening = tunnels().connect({"alpha-project", "us-central1-a", "web-1"}, remotePort);
     ASSERT_TRUE(pumpUntil([&] { return opening.isReady(); }));
   }
@@ -63,9 +65,10 @@ class InstanceMenuChoiceTest : public ScreenTest {
     for (const char* name :
          {"launchSsh", "stopConnection", "startInstanceClientLib", "stopInstanceClientLib",
           "suspendInstanceClientLib", "resumeInstanceClientLib", "resetInstanceClientLib"}) {
-      core().replyUnit(op(name));
+      core().replyUnit(testing::op(name));
     }
-    core().replyTunnelFailure(op("startConnection"), "PERMISSION_DENIED", std::string("no"));
+    core().replyTunnelFailure(testing::op("startConnection"), "PERMISSION_DENIED",
+                              std::string("no"));
   }
 
   ui::AliveFlag alive_;
@@ -73,13 +76,13 @@ class InstanceMenuChoiceTest : public ScreenTest {
 
 TEST_F(InstanceMenuChoiceTest, EveryChoiceSelectsTheInstanceAndLeavesTheOverviewClosed) {
   answerEverything();
-  for (const InstanceAction* action :
+  for (const instance_actions::InstanceAction* action :
        {&actionOf("ssh"), &actionOf("rdp"), &actionOf("vnc"), &actionOf("sftp"), &actionOf("sshfs"),
         &actionOf("winpass"), &actionOf("start"), &actionOf("stop"), &actionOf("suspend"),
         &actionOf("resume"), &actionOf("reset"), &actionOf("diagnostics"), &actionOf("doctor"),
         &actionOf("snapshots")}) {
     SCOPED_TRACE(action->id);
-    container().notifier(multiProjectSelectedInstanceProvider).clear();
+    container().notifier(state::multiProjectSelectedInstanceProvider).clear();
     auto choice = choose(*action);
     if (asksFirst(*action)) confirm();
     settle();
@@ -87,29 +90,29 @@ TEST_F(InstanceMenuChoiceTest, EveryChoiceSelectsTheInstanceAndLeavesTheOverview
     EXPECT_FALSE(choice.hasError());
     ASSERT_TRUE(selected().has_value());
     EXPECT_EQ(selected()->uniqueKey(), "alpha-project:us-central1-a:web-1");
-    for (const WorkspaceSession& session : workspace().sessions) {
-      EXPECT_NE(session.type, SessionType::overview);
+    for (const state::WorkspaceSession& session : workspace().sessions) {
+      EXPECT_NE(session.type, state::SessionType::overview);
     }
     root().cancelAllDialogs();
   }
 }
 
 TEST_F(InstanceMenuChoiceTest, SshLaunchesWithoutWaitingAndTellsAFailure) {
-  core().hold(op("launchSsh"));
+  core().hold(testing::op("launchSsh"));
   auto choice = choose(actionOf("ssh"));
   settle();
   EXPECT_TRUE(choice.isReady()) << "the launch is not awaited";
-  ASSERT_EQ(core().callCount(op("launchSsh")), 1);
-  EXPECT_EQ(core().callArguments(op("launchSsh")), webInstanceArguments());
+  ASSERT_EQ(core().callCount(testing::op("launchSsh")), 1);
+  EXPECT_EQ(core().callArguments(testing::op("launchSsh")), webInstanceArguments());
 
-  core().replyNativeError(op("launchSsh"), "ssh client missing");
-  ASSERT_TRUE(core().releaseOne(op("launchSsh")));
+  core().replyNativeError(testing::op("launchSsh"), "ssh client missing");
+  ASSERT_TRUE(core().releaseOne(testing::op("launchSsh")));
   settle();
   EXPECT_EQ(snackbar(), "Could not open an SSH terminal: ssh client missing");
 }
 
 struct LifecycleCase {
-  const InstanceAction& action;
+  const instance_actions::InstanceAction& action;
   const char* snackbar;
   const char* restOperation;
 };
@@ -122,22 +125,22 @@ TEST_F(InstanceMenuChoiceTest, LifecycleChoicesAnnounceThenStartWithoutWaiting) 
   };
   for (const LifecycleCase& c : cases) {
     SCOPED_TRACE(c.action.id);
-    core().hold(op(c.restOperation));
+    core().hold(testing::op(c.restOperation));
     auto choice = choose(c.action);
     if (asksFirst(c.action)) confirm();
     EXPECT_EQ(snackbar(), c.snackbar);
-    ASSERT_TRUE(pumpUntil([&] { return core().callCount(op(c.restOperation)) == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op(c.restOperation)) == 1; }));
     settle();
     EXPECT_TRUE(choice.isReady()) << "the operation is not awaited";
-    EXPECT_EQ(core().callArguments(op(c.restOperation)), webInstanceArguments());
-    core().replyUnit(op(c.restOperation));
-    ASSERT_TRUE(core().releaseOne(op(c.restOperation)));
+    EXPECT_EQ(core().callArguments(testing::op(c.restOperation)), webInstanceArguments());
+    core().replyUnit(testing::op(c.restOperation));
+    ASSERT_TRUE(core().releaseOne(testing::op(c.restOperation)));
     settle();
   }
 }
 
 struct ClosingCase {
-  const InstanceAction& action;
+  const instance_actions::InstanceAction& action;
   const char* snackbar;
   const char* restOperation;
   std::string failure;
@@ -150,7 +153,7 @@ const std::vector<ClosingCase> kClosingCases = {
 };
 
 struct AskingCase {
-  const InstanceAction& action;
+  const instance_actions::InstanceAction& action;
   const char* title;
   const char* restOperation;
 };
@@ -180,8 +183,8 @@ TEST_F(InstanceMenuChoiceTest, StopSuspendAndResetAskFirstAndACancelChangesNothi
       ASSERT_TRUE(pumpUntil([&] { return choice.isReady(); }));
       settle();
       EXPECT_EQ(byName("overview-confirm-dialog"), nullptr);
-      EXPECT_EQ(core().callCount(op(c.restOperation)), 0);
-      EXPECT_EQ(core().callCount(op("stopConnection")), 0);
+      EXPECT_EQ(core().callCount(testing::op(c.restOperation)), 0);
+      EXPECT_EQ(core().callCount(testing::op("stopConnection")), 0);
       EXPECT_EQ(tunnels().state().size(), 1u);
       EXPECT_EQ(snackbar(), "");
     }
@@ -196,33 +199,33 @@ TEST_F(InstanceMenuChoiceTest, StopAndResetCloseEveryTunnelOfTheInstanceFirst) {
     openTunnel(22, 40022);
     openTunnel(3389, 43389);
     ASSERT_EQ(tunnels().state().size(), 2u);
-    core().replyUnit(op("stopConnection"));
-    core().replyUnit(op(c.restOperation));
-    core().hold(op("stopConnection"));
+    core().replyUnit(testing::op("stopConnection"));
+    core().replyUnit(testing::op(c.restOperation));
+    core().hold(testing::op("stopConnection"));
 
     auto choice = choose(c.action);
     confirm();
-    ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("stopConnection")) == 1; }));
-    ASSERT_TRUE(core().releaseOne(op("stopConnection")));
-    ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("stopConnection")) == 2; }));
+    ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("stopConnection")) == 1; }));
+    ASSERT_TRUE(core().releaseOne(testing::op("stopConnection")));
+    ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("stopConnection")) == 2; }));
     settle();
     EXPECT_EQ(snackbar(), "") << "one tunnel is still open";
-    EXPECT_EQ(core().callCount(op(c.restOperation)), 0);
+    EXPECT_EQ(core().callCount(testing::op(c.restOperation)), 0);
 
-    ASSERT_TRUE(core().releaseOne(op("stopConnection")));
+    ASSERT_TRUE(core().releaseOne(testing::op("stopConnection")));
     ASSERT_TRUE(pumpUntil([&] { return choice.isReady(); }));
     EXPECT_FALSE(choice.hasError());
     EXPECT_TRUE(tunnels().state().empty());
     EXPECT_EQ(snackbar(), c.snackbar);
-    ASSERT_TRUE(pumpUntil([&] { return core().callCount(op(c.restOperation)) == 1; }));
-    EXPECT_EQ(core().callArguments(op(c.restOperation)), webInstanceArguments());
+    ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op(c.restOperation)) == 1; }));
+    EXPECT_EQ(core().callArguments(testing::op(c.restOperation)), webInstanceArguments());
   }
 }
 
 TEST_F(InstanceMenuChoiceTest, AFailingTunnelCloseEndsStopAndResetAndSaysWhy) {
-  core().replyUnit(op("stopInstanceClientLib"));
-  core().replyUnit(op("resetInstanceClientLib"));
-  const InstanceTunnelCloser failing = [](ScreenContext, InstanceRef) {
+  core().replyUnit(testing::op("stopInstanceClientLib"));
+  core().replyUnit(testing::op("resetInstanceClientLib"));
+  const instance_actions::InstanceTunnelCloser failing = [](ScreenContext, state::InstanceRef) {
     return async::Future<void>::failed(
         std::make_exception_ptr(async::GenericFailure("tunnel table gone")));
   };
@@ -235,25 +238,26 @@ TEST_F(InstanceMenuChoiceTest, AFailingTunnelCloseEndsStopAndResetAndSaysWhy) {
     settle();
     EXPECT_FALSE(choice.hasError());
     EXPECT_EQ(snackbar(), c.failure + "tunnel table gone");
-    EXPECT_EQ(core().callCount(op(c.restOperation)), 0);
+    EXPECT_EQ(core().callCount(testing::op(c.restOperation)), 0);
     EXPECT_TRUE(selected().has_value()) << "the instance is selected before anything else";
   }
 }
 
 TEST_F(InstanceMenuChoiceTest, AStopWhoseTreeWentAwayStillStopsButShowsNoSnackbar) {
   openTunnel(22, 40022);
-  core().replyUnit(op("stopConnection"));
-  core().replyUnit(op("stopInstanceClientLib"));
-  core().hold(op("stopConnection"));
+  core().replyUnit(testing::op("stopConnection"));
+  core().replyUnit(testing::op("stopInstanceClientLib"));
+  core().hold(testing::op("stopConnection"));
   auto gone = std::make_unique<ui::AliveFlag>();
   auto choice = choose(actionOf("stop"), gone->token());
   confirm();
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("stopConnection")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("stopConnection")) == 1; }));
   gone.reset();
-  ASSERT_TRUE(core().releaseOne(op("stopConnection")));
+  ASSERT_TRUE(core().releaseOne(testing::op("stopConnection")));
   ASSERT_TRUE(pumpUntil([&] { return choice.isReady(); }));
   EXPECT_EQ(snackbar(), "");
-  EXPECT_TRUE(pumpUntil([&] { return core().callCount(op("stopInstanceClientLib")) == 1; }));
+  EXPECT_TRUE(
+      pumpUntil([&] { return core().callCount(testing::op("stopInstanceClientLib")) == 1; }));
 }
 
 TEST_F(InstanceMenuChoiceTest, SftpAnnouncesThenOpensOrFocusesTheInstancesFileTab) {
@@ -261,28 +265,29 @@ TEST_F(InstanceMenuChoiceTest, SftpAnnouncesThenOpensOrFocusesTheInstancesFileTa
   EXPECT_EQ(snackbar(), "Opening SFTP…");
   settle();
   ASSERT_EQ(workspace().sessions.size(), 1u);
-  const WorkspaceSession session = workspace().sessions.front();
-  EXPECT_EQ(session.type, SessionType::sftp);
+  const state::WorkspaceSession session = workspace().sessions.front();
+  EXPECT_EQ(session.type, state::SessionType::sftp);
   EXPECT_EQ(session.vmKey(), "alpha-project:us-central1-a:web-1");
   EXPECT_EQ(workspace().activeId, session.id);
 
   auto again = choose(actionOf("sftp"));
   settle();
   EXPECT_EQ(workspace().sessions.size(), 1u) << "the open tab is focused, not doubled";
-  EXPECT_EQ(core().callCount(op("startConnection")), 0) << "the tab asks for its own tunnel";
+  EXPECT_EQ(core().callCount(testing::op("startConnection")), 0)
+      << "the tab asks for its own tunnel";
 }
 
 struct ToolCase {
-  const InstanceAction& action;
+  const instance_actions::InstanceAction& action;
   const char* dialog;
   const char* subtitle;
   const char* operation;
 };
 
 TEST_F(InstanceMenuChoiceTest, ToolChoicesOpenTheirDialogForTheInstance) {
-  core().replyValue(op("listSnapshots"), wire::makeList<GcpSnapshot>({}));
-  core().hold(op("getSerialOutput"));
-  core().hold(op("runDoctor"));
+  core().replyValue(testing::op("listSnapshots"), wire::makeList<GcpSnapshot>({}));
+  core().hold(testing::op("getSerialOutput"));
+  core().hold(testing::op("runDoctor"));
   const std::vector<ToolCase> cases = {
       {actionOf("diagnostics"), "diagnostics-panel", "diagnostics-panel-subtitle",
        "getSerialOutput"},
@@ -300,9 +305,9 @@ TEST_F(InstanceMenuChoiceTest, ToolChoicesOpenTheirDialogForTheInstance) {
     Gtk::Widget* subtitle = byName(c.subtitle);
     ASSERT_NE(subtitle, nullptr);
     EXPECT_EQ(ui::textOf(*subtitle), subtitles[i]);
-    ASSERT_TRUE(pumpUntil([&] { return core().callCount(op(c.operation)) == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op(c.operation)) == 1; }));
     // The project, the zone and the name come first, in this order.
-    const torvane::testing::Bytes sent = core().callArguments(op(c.operation));
+    const torvane::testing::Bytes sent = core().callArguments(testing::op(c.operation));
     const torvane::testing::Bytes expected = webInstanceArguments();
     ASSERT_GE(sent.size(), expected.size());
     EXPECT_TRUE(std::equal(expected.begin(), expected.end(), sent.begin()));
@@ -325,16 +330,16 @@ TEST_F(InstanceMenuChoiceTest, SshfsMountsOverThisVmsTunnelOrANewOne) {
   };
   for (const SshfsCase& c : cases) {
     SCOPED_TRACE(c.what);
-    container().invalidate(activeConnectionsProvider);
+    container().invalidate(state::activeConnectionsProvider);
     if (*c.tunnelProject != '\0') {
-      core().clearReplies(op("startConnection"));
-      core().replyValue(op("startConnection"), uint16_t{40022});
+      core().clearReplies(testing::op("startConnection"));
+      core().replyValue(testing::op("startConnection"), uint16_t{40022});
       auto opening = tunnels().connect({c.tunnelProject, "us-central1-a", "web-1"}, 22);
       ASSERT_TRUE(pumpUntil([&] { return opening.isReady(); }));
     }
-    const int connects = core().callCount(op("startConnection"));
-    core().clearReplies(op("startConnection"));
-    core().replyValue(op("startConnection"), uint16_t{40077});
+    const int connects = core().callCount(testing::op("startConnection"));
+    core().clearReplies(testing::op("startConnection"));
+    core().replyValue(testing::op("startConnection"), uint16_t{40077});
     choose(actionOf("sshfs"));
     EXPECT_EQ(snackbar(), "Opening SSHFS mount…");
     ASSERT_TRUE(pumpUntil([&] { return byName("sshfs-mount-dialog") != nullptr; }));
@@ -342,32 +347,32 @@ TEST_F(InstanceMenuChoiceTest, SshfsMountsOverThisVmsTunnelOrANewOne) {
     ASSERT_NE(info, nullptr);
     EXPECT_NE(ui::textOf(*info).find(c.opensTunnel ? "port 40077" : "port 40022"),
               std::string::npos);
-    EXPECT_EQ(core().callCount(op("startConnection")), connects + (c.opensTunnel ? 1 : 0));
+    EXPECT_EQ(core().callCount(testing::op("startConnection")), connects + (c.opensTunnel ? 1 : 0));
     root().cancelAllDialogs();
     settle();
   }
 }
 
 TEST_F(InstanceMenuChoiceTest, SshfsWithoutATunnelSaysSoInRedWhileTheTreeIsShown) {
-  core().replyTunnelFailure(op("startConnection"), "relay_unreachable", std::nullopt);
+  core().replyTunnelFailure(testing::op("startConnection"), "relay_unreachable", std::nullopt);
   choose(actionOf("sshfs"));
   ASSERT_TRUE(
       pumpUntil([&] { return snackbar() == "Failed to create SSH tunnel for SSHFS mount."; }));
   EXPECT_EQ(byName("sshfs-mount-dialog"), nullptr);
 
   root().snackbars().hide();
-  core().hold(op("startConnection"));
+  core().hold(testing::op("startConnection"));
   auto gone = std::make_unique<ui::AliveFlag>();
   choose(actionOf("sshfs"), gone->token());
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 2; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("startConnection")) == 2; }));
   gone.reset();
-  ASSERT_TRUE(core().releaseOne(op("startConnection")));
+  ASSERT_TRUE(core().releaseOne(testing::op("startConnection")));
   settle();
   EXPECT_EQ(snackbar(), "Opening SSHFS mount…");
 }
 
 TEST_F(InstanceMenuChoiceTest, WindowsPasswordOpensTheCredentialsDialogForTheInstance) {
-  core().hold(op("getAllWindowsCredentials"));
+  core().hold(testing::op("getAllWindowsCredentials"));
   choose(actionOf("winpass"));
   ASSERT_TRUE(pumpUntil([&] { return byName("windows-credentials-dialog") != nullptr; }));
   Gtk::Widget* subtitle = byName("windows-subtitle");
@@ -377,45 +382,46 @@ TEST_F(InstanceMenuChoiceTest, WindowsPasswordOpensTheCredentialsDialogForTheIns
 }
 
 struct LaunchCase {
-  const InstanceAction& action;
+  const instance_actions::InstanceAction& action;
   int remotePort;
   const char* client;
 };
 
 TEST_F(InstanceMenuChoiceTest, RdpAndVncGoThroughTheTunnelTableAndTellATunnelThatDidNotOpen) {
-  core().replyTunnelFailure(op("startConnection"), "PERMISSION_DENIED", std::string("denied"));
+  core().replyTunnelFailure(testing::op("startConnection"), "PERMISSION_DENIED",
+                            std::string("denied"));
   for (const LaunchCase& c :
        {LaunchCase{actionOf("rdp"), 3389, "RDP"}, LaunchCase{actionOf("vnc"), 5900, "VNC"}}) {
     SCOPED_TRACE(c.action.id);
     auto choice = choose(c.action);
     ASSERT_TRUE(pumpUntil([&] {
-      const TunnelStatePtr entry = tunnels().state().find(
-          makeTunnelKey({"alpha-project", "us-central1-a", "web-1"}, c.remotePort));
-      return entry != nullptr && entry->status == TunnelStatus::error;
+      const state::TunnelStatePtr entry = tunnels().state().find(
+          state::makeTunnelKey({"alpha-project", "us-central1-a", "web-1"}, c.remotePort));
+      return entry != nullptr && entry->status == state::TunnelStatus::error;
     }));
     EXPECT_TRUE(choice.isReady());
     EXPECT_TRUE(pumpUntil([&] {
       return snackbar() == "Could not launch the " + std::string(c.client) + " client: denied";
     })) << snackbar();
   }
-  EXPECT_EQ(core().callCount(op("startConnection")), 2);
+  EXPECT_EQ(core().callCount(testing::op("startConnection")), 2);
 }
 
 // The first launch after start, before any screen has read the settings, uses the stored
 // client, not the default one.
 TEST_F(InstanceMenuChoiceTest, TheFirstLaunchAfterStartUsesTheStoredClient) {
-  store_.put(preference_keys::kRdpClient, std::string("freerdp"));
-  store_.put(preference_keys::kVncClient, std::string("tigervnc"));
-  core().replyValue(op("startConnection"), uint16_t{40389});
-  core().replyValue(op("launchRdp"), RdpLaunchResult{RdpClientType::freeRdp, false});
-  core().replyValue(op("launchVnc"), VncLaunchResult{VncClientType::tigerVnc, false});
+  store_.put(plugins::preference_keys::kRdpClient, std::string("freerdp"));
+  store_.put(plugins::preference_keys::kVncClient, std::string("tigervnc"));
+  core().replyValue(testing::op("startConnection"), uint16_t{40389});
+  core().replyValue(testing::op("launchRdp"), RdpLaunchResult{RdpClientType::freeRdp, false});
+  core().replyValue(testing::op("launchVnc"), VncLaunchResult{VncClientType::tigerVnc, false});
   choose(actionOf("rdp"));
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("launchRdp")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("launchRdp")) == 1; }));
   choose(actionOf("vnc"));
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("launchVnc")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("launchVnc")) == 1; }));
 
   const auto settingsSent = [&](const char* operation, auto tag) {
-    const torvane::testing::Bytes bytes = core().callArguments(op(operation));
+    const torvane::testing::Bytes bytes = core().callArguments(testing::op(operation));
     wire::WireReader reader(bytes.data(), bytes.size());
     wire::readValue(reader, wire::Tag<uint16_t>{});
     wire::readValue(reader, wire::Tag<std::string>{});
@@ -427,7 +433,7 @@ TEST_F(InstanceMenuChoiceTest, TheFirstLaunchAfterStartUsesTheStoredClient) {
 
 TEST_F(InstanceMenuChoiceTest, SnackbarsFollowTheLanguage) {
   useSpanish(true);
-  core().replyUnit(op("startInstanceClientLib"));
+  core().replyUnit(testing::op("startInstanceClientLib"));
   auto choice = choose(actionOf("start"));
   EXPECT_EQ(snackbar(), "Iniciando instancia…");
   choose(actionOf("sftp"));
@@ -436,4 +442,4 @@ TEST_F(InstanceMenuChoiceTest, SnackbarsFollowTheLanguage) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::instance_menu

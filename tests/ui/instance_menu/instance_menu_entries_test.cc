@@ -9,7 +9,7 @@
 #include "platform/ui/texts.h"
 #include "tests/ui/instance_menu/menu_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::instance_menu {
 namespace {
 
 // Values in order, "|" for a divider.
@@ -24,13 +24,13 @@ std::vector<std::string> valuesOf(const std::vector<InstanceMenuEntry>& entries)
 // The divider and the tools as the table orders them: every instance has them, whichever tools
 // there are.
 std::vector<std::string> toolValues() {
-  std::vector<const InstanceAction*> tools;
-  for (const InstanceAction& action : instanceActions()) {
-    if (action.menuGroup == MenuGroup::tools) tools.push_back(&action);
+  std::vector<const instance_actions::InstanceAction*> tools;
+  for (const instance_actions::InstanceAction& action : instance_actions::instanceActions()) {
+    if (action.menuGroup == instance_actions::MenuGroup::tools) tools.push_back(&action);
   }
-  std::ranges::sort(tools, {}, &InstanceAction::menuOrder);
+  std::ranges::sort(tools, {}, &instance_actions::InstanceAction::menuOrder);
   std::vector<std::string> values = {"|"};
-  for (const InstanceAction* tool : tools) values.emplace_back(tool->id);
+  for (const instance_actions::InstanceAction* tool : tools) values.emplace_back(tool->id);
   return values;
 }
 
@@ -60,7 +60,8 @@ TEST(InstanceMenuEntriesTest, FollowTheStatusAndTheOperatingSystem) {
   for (const EntriesCase& c : cases) {
     std::vector<std::string> expected = c.values;
     expected.insert(expected.end(), tools.begin(), tools.end());
-    EXPECT_EQ(valuesOf(instanceMenuEntries(factsOf(webInstance(c.status, c.windows).instance))),
+    EXPECT_EQ(valuesOf(instanceMenuEntries(
+                  instance_actions::factsOf(webInstance(c.status, c.windows).instance))),
               expected)
         << c.what;
   }
@@ -94,7 +95,7 @@ TEST(InstanceMenuEntriesTest, EveryEntryHasItsLabelsAndAnIcon) {
   for (const auto& [status, windows] : std::vector<std::pair<const char*, bool>>{
            {"RUNNING", false}, {"RUNNING", true}, {"STOPPED", false}, {"SUSPENDED", false}}) {
     for (const InstanceMenuEntry& entry :
-         instanceMenuEntries(factsOf(webInstance(status, windows).instance)))
+         instanceMenuEntries(instance_actions::factsOf(webInstance(status, windows).instance)))
       if (!entry.isDivider()) offered.push_back(entry);
   }
   for (const LabelCase& c : cases) {
@@ -113,7 +114,7 @@ TEST(InstanceMenuEntriesTest, EveryEntryHasItsLabelsAndAnIcon) {
 
 TEST(InstanceMenuEntriesTest, LifecycleAndToolIconsCarryTheirColours) {
   const std::vector<InstanceMenuEntry> running =
-      instanceMenuEntries(factsOf(webInstance().instance));
+      instanceMenuEntries(instance_actions::factsOf(webInstance().instance));
   const std::vector<std::pair<std::string, ui::Argb>> expected = {
       {"stop", ui::palette::orange}, {"suspend", ui::palette::amber},
       {"reset", ui::palette::red},   {"diagnostics", ui::palette::orange},
@@ -125,9 +126,11 @@ TEST(InstanceMenuEntriesTest, LifecycleAndToolIconsCarryTheirColours) {
     ASSERT_NE(found, running.end()) << value;
     EXPECT_EQ(found->action->hue, colour) << value;
   }
-  EXPECT_EQ(instanceMenuEntries(factsOf(webInstance("STOPPED").instance)).front().action->hue,
+  EXPECT_EQ(instanceMenuEntries(instance_actions::factsOf(webInstance("STOPPED").instance))
+                .front()
+                .action->hue,
             ui::palette::green);
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::instance_menu

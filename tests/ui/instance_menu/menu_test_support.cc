@@ -4,9 +4,9 @@
 
 #include <cstdlib>
 
-namespace torvane::app::testing {
+namespace torvane::app::features::instance_menu {
 
-ProjectAwareInstance webInstance(std::string status, bool windows) {
+state::ProjectAwareInstance webInstance(std::string status, bool windows) {
   GcpInstance instance;
   instance.name = "web-1";
   instance.zone = "us-central1-a";
@@ -24,8 +24,8 @@ torvane::testing::Bytes webInstanceArguments() {
   return arguments;
 }
 
-const InstanceAction& actionOf(std::string_view id) {
-  const InstanceAction* action = findInstanceAction(id);
+const instance_actions::InstanceAction& actionOf(std::string_view id) {
+  const instance_actions::InstanceAction* action = instance_actions::findInstanceAction(id);
   if (action == nullptr) {
     ADD_FAILURE() << "no action " << id;
     std::abort();
@@ -33,4 +33,4 @@ const InstanceAction& actionOf(std::string_view id) {
   return *action;
 }
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::instance_menu

@@ -8,15 +8,15 @@
 #include "app/src/state/instances/project_aware_instance.h"
 #include "tests/fixtures/fake_native/fake_native_control.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::instance_menu {
 
 // "alpha-project" / "us-central1-a" / "web-1" in the given state.
-ProjectAwareInstance webInstance(std::string status = "RUNNING", bool windows = false);
+state::ProjectAwareInstance webInstance(std::string status = "RUNNING", bool windows = false);
 
 // The arguments an operation on webInstance() sends: project id, zone and name.
 torvane::testing::Bytes webInstanceArguments();
 
 // The row of the action table with that id; the test fails without one.
-const InstanceAction& actionOf(std::string_view id);
+const instance_actions::InstanceAction& actionOf(std::string_view id);
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::instance_menu

@@ -25,7 +25,7 @@
 #include "platform/ui/widget_search.h"
 #include "tests/ui/tools_support/tool_screen_test.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::diagnostics_panel {
 namespace {
 
 constexpr char kProject[] = "alpha-project";
@@ -61,8 +61,8 @@ class InstanceStatusShown : public ToolScreenTest,
   InstanceStatusShown() {
     useSpanish(true);
     // Let the holders' first background loads end before the test writes their values.
-    container().read(multiProjectProvider);
-    container().read(favoritesProvider);
+    container().read(state::multiProjectProvider);
+    container().read(state::favoritesProvider);
     settle();
   }
 
@@ -81,15 +81,15 @@ class InstanceStatusShown : public ToolScreenTest,
 
   // The tree over one project holding that instance, and its row.
   Gtk::TreeModel::iterator treeRow(const std::string& status) {
-    MultiProjectState projects;
+    state::MultiProjectState projects;
     projects.selectedProjectIds.push_back(kProject);
     projects.projectStates =
-        projects.projectStates.with(kProject, ProjectLoadState::loaded({vm(status)}));
-    container().notifier(multiProjectProvider).setState(std::move(projects));
-    tree_ = std::make_unique<ResourceTree>(context());
+        projects.projectStates.with(kProject, state::ProjectLoadState::loaded({vm(status)}));
+    container().notifier(state::multiProjectProvider).setState(std::move(projects));
+    tree_ = std::make_unique<resource_tree::ResourceTree>(context());
     show(*tree_);
     settle();
-    InstanceTreeView& view = tree_->treeView();
+    resource_tree::InstanceTreeView& view = tree_->treeView();
     const std::optional<Gtk::TreePath> path =
         view.pathOf(std::string(kProject) + ":" + kZone + ":web");
     if (!path) return {};
@@ -113,14 +113,14 @@ class InstanceStatusShown : public ToolScreenTest,
   std::string rowTooltipText(const std::string& status) {
     const Gtk::TreeModel::iterator iter = treeRow(status);
     if (!iter) return "<no row>";
-    return rowTooltip(*tree_->treeView().model().rowAt(iter.gobj()));
+    return resource_tree::rowTooltip(*tree_->treeView().model().rowAt(iter.gobj()));
   }
 
   std::string overviewHeader(const std::string& status) {
-    WorkspaceSession session;
+    state::WorkspaceSession session;
     session.id = "overview-1";
     session.instance = {kProject, vm(status)};
-    overview_ = std::make_unique<OverviewTab>(context(), session);
+    overview_ = std::make_unique<workspace::OverviewTab>(context(), session);
     show(*overview_);
     settle();
     return textOf("overview-zone-status");
@@ -132,11 +132,11 @@ class InstanceStatusShown : public ToolScreenTest,
     diagnostics.zone = kZone;
     diagnostics.status = status;
     diagnostics.machineType = kMachine;
-    core().replyValue(op("getInstanceDiagnostics"), diagnostics);
+    core().replyValue(testing::op("getInstanceDiagnostics"), diagnostics);
     SerialPortOutput serial;
     serial.contents = "boot";
     serial.fetchedAt = "2026-01-01T10:20:30Z";
-    core().replyValue(op("getSerialOutput"), serial);
+    core().replyValue(testing::op("getSerialOutput"), serial);
     async::spawn(showDiagnosticsPanel(context(), {kProject, kZone, "web"}));
     settle();
     auto* tabs = dynamic_cast<Gtk::Notebook*>(byName("diagnostics-tabs"));
@@ -147,8 +147,8 @@ class InstanceStatusShown : public ToolScreenTest,
   }
 
   std::string manualLookupStatus(const std::string& status) {
-    core().replyValue(op("getInstanceClientLib"), vm<GcpInstanceClientLib>(status));
-    lookup_.emplace(showManualInstanceDialog(context()));
+    core().replyValue(testing::op("getInstanceClientLib"), vm<GcpInstanceClientLib>(status));
+    lookup_.emplace(manual_instance::showManualInstanceDialog(context()));
     settle();
     type("manual-instance-project", kProject);
     type("manual-instance-zone", kZone);
@@ -165,9 +165,9 @@ class InstanceStatusShown : public ToolScreenTest,
     entry->set_text(text);
   }
 
-  std::unique_ptr<ResourceTree> tree_;
-  std::unique_ptr<OverviewTab> overview_;
-  std::optional<async::Future<std::optional<ManualInstanceResult>>> lookup_;
+  std::unique_ptr<resource_tree::ResourceTree> tree_;
+  std::unique_ptr<workspace::OverviewTab> overview_;
+  std::optional<async::Future<std::optional<manual_instance::ManualInstanceResult>>> lookup_;
 };
 
 const std::string kRowEnd = std::string(" • ") + kMachine;
@@ -238,4 +238,4 @@ INSTANTIATE_TEST_SUITE_P(Places, InstanceStatusShown,
                          caseName);
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::diagnostics_panel

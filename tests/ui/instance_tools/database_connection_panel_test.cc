@@ -18,14 +18,14 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/instance_tools/tool_dialog_test.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::database_connection_panel {
 namespace {
 
-DbConnectionProfile profile(const std::string& id, const std::string& name,
-                            std::optional<std::string> database, std::optional<DbClientType> client,
-                            int port = 5432) {
+state::DbConnectionProfile profile(const std::string& id, const std::string& name,
+                                   std::optional<std::string> database,
+                                   std::optional<DbClientType> client, int port = 5432) {
   const auto when = async::FakeClock::defaultStart() - std::chrono::hours(24);
-  return DbConnectionProfile{
+  return state::DbConnectionProfile{
       id, name, DatabaseType::postgreSql, port, std::move(database), "svc", client, when, when};
 }
 
@@ -38,10 +38,10 @@ class DatabaseConnectionPanelTest : public ToolDialogTest {
     answer("launchDb", DbLaunchResult{DbClientType::dBeaver, false});
   }
 
-  void storeProfiles(const std::vector<DbConnectionProfile>& profiles) {
+  void storeProfiles(const std::vector<state::DbConnectionProfile>& profiles) {
     std::vector<std::string> texts;
-    for (const DbConnectionProfile& p : profiles) texts.push_back(p.toJson().dump());
-    store_.put(preference_keys::kDbConnectionProfiles, texts);
+    for (const state::DbConnectionProfile& p : profiles) texts.push_back(p.toJson().dump());
+    store_.put(plugins::preference_keys::kDbConnectionProfiles, texts);
   }
 
   void open() {
@@ -79,7 +79,9 @@ class DatabaseConnectionPanelTest : public ToolDialogTest {
         sent<std::string, std::string, std::string, uint16_t>("startConnection", index));
   }
 
-  std::vector<DbConnectionProfile> profiles() { return container().read(dbProfilesProvider); }
+  std::vector<state::DbConnectionProfile> profiles() {
+    return container().read(state::dbProfilesProvider);
+  }
 };
 
 TEST_F(DatabaseConnectionPanelTest, OpensOnMySqlWithItsPortFixedAndAutomaticClientChoice) {
@@ -138,10 +140,10 @@ TEST_F(DatabaseConnectionPanelTest, ConnectOpensATunnelToThePortAndLaunchesTheCh
   entry("database-name").set_text(" ");
   entry("database-username").set_text("");
   answer("launchDb", DbLaunchResult{DbClientType::dBeaver, true});
-  core().hold(op("startConnection"));
+  core().hold(testing::op("startConnection"));
   press("database-connect");
   EXPECT_EQ(snackbar(), "Creating tunnel to port 3306…");
-  core().releaseOne(op("startConnection"));
+  core().releaseOne(testing::op("startConnection"));
   ASSERT_TRUE(pumpUntil([&] { return calls("launchDb") == 1; }));
   settle();
   const auto [project, zone, instance, port] =
@@ -169,8 +171,8 @@ struct PortCase {
 
 TEST_F(DatabaseConnectionPanelTest, TheTypedPortIsUsedWhenItIsATcpPortAndTheDefaultWhenNotANumber) {
   program();
-  core().replyUnit(op("stopConnection"));
-  core().hold(op("startConnection"));
+  core().replyUnit(testing::op("stopConnection"));
+  core().hold(testing::op("startConnection"));
   open();
   tickCustomPort(true);
   const std::vector<PortCase> cases = {{"15432", 15432}, {"", 3306}, {"abc", 3306},
@@ -190,13 +192,13 @@ TEST_F(DatabaseConnectionPanelTest, TheTypedPortIsUsedWhenItIsATcpPortAndTheDefa
       EXPECT_EQ(snackbar(), "Creating tunnel to port " + std::to_string(c.expected) + "…");
       ASSERT_TRUE(pumpUntil([&] { return calls("startConnection") == tunnels + 1; }));
       EXPECT_EQ(tunnelPort(tunnels), c.expected);
-      core().releaseOne(op("startConnection"));
+      core().releaseOne(testing::op("startConnection"));
     }
     ASSERT_TRUE(pumpUntil([&] { return byName("database-connect")->is_sensitive(); }));
     // Closed again, as in the tunnel manager: an open tunnel to the port would be used again.
     if (c.expected != 0) {
       auto closed = container()
-                        .notifier(activeConnectionsProvider)
+                        .notifier(state::activeConnectionsProvider)
                         .disconnect({"proj-a", "us-central1-a", "db-vm"}, c.expected);
       ASSERT_TRUE(pumpUntil([&] { return closed.isReady(); }));
     }
@@ -208,15 +210,15 @@ TEST_F(DatabaseConnectionPanelTest, AnOpenTunnelToThePortIsUsedAgainAndStaysAfte
   open();
   press("database-connect");
   ASSERT_TRUE(pumpUntil([&] { return calls("launchDb") == 1; }));
-  core().clearReplies(op("launchDb"));
-  core().replyNativeError(op("launchDb"), "No client for MySQL databases is installed");
+  core().clearReplies(testing::op("launchDb"));
+  core().replyNativeError(testing::op("launchDb"), "No client for MySQL databases is installed");
   press("database-connect");
   ASSERT_TRUE(pumpUntil([&] {
     return snackbar() == "Connection failed: No client for MySQL databases is installed";
   })) << snackbar();
   EXPECT_EQ(calls("startConnection"), 1);
   EXPECT_EQ(calls("stopConnection"), 0) << "the tunnel was there before this launch";
-  EXPECT_EQ(container().read(activeConnectionsProvider).size(), 1u);
+  EXPECT_EQ(container().read(state::activeConnectionsProvider).size(), 1u);
 }
 
 // The native core launches only a client it finds installed: with none, a launch could only fail.
@@ -236,9 +238,9 @@ TEST_F(DatabaseConnectionPanelTest, WithoutClientsForTheTypeItWarnsAndLaunchesNo
 
 TEST_F(DatabaseConnectionPanelTest, AClientThatDoesNotStartIsToldAndItsTunnelClosed) {
   program();
-  core().replyUnit(op("stopConnection"));
-  core().clearReplies(op("launchDb"));
-  core().replyNativeError(op("launchDb"), "No client for MySQL databases is installed");
+  core().replyUnit(testing::op("stopConnection"));
+  core().clearReplies(testing::op("launchDb"));
+  core().replyNativeError(testing::op("launchDb"), "No client for MySQL databases is installed");
   open();
   press("database-connect");
   ASSERT_TRUE(pumpUntil([&] {
@@ -246,23 +248,23 @@ TEST_F(DatabaseConnectionPanelTest, AClientThatDoesNotStartIsToldAndItsTunnelClo
   })) << snackbar();
   EXPECT_TRUE(pumpUntil([&] { return calls("stopConnection") == 1; }))
       << "the tunnel opened for the client is left open";
-  EXPECT_TRUE(container().read(activeConnectionsProvider).empty());
+  EXPECT_TRUE(container().read(state::activeConnectionsProvider).empty());
   EXPECT_TRUE(byName("database-connect")->is_sensitive());
 }
 
 TEST_F(DatabaseConnectionPanelTest, AFailedTunnelIsReportedAndTheButtonComesBack) {
   program();
-  core().clearReplies(op("startConnection"));
+  core().clearReplies(testing::op("startConnection"));
   core().replyTunnelFailure(
-      op("startConnection"), "permission_denied",
+      testing::op("startConnection"), "permission_denied",
       "ERROR: (gcloud.compute.start-iap-tunnel) Error while connecting [4033: 'not authorized'].");
-  core().hold(op("startConnection"));
+  core().hold(testing::op("startConnection"));
   open();
   press("database-connect");
   EXPECT_EQ(snackbar(), "Creating tunnel to port 3306…");
   EXPECT_EQ(textOf("database-connect"), "Connecting…");
   EXPECT_FALSE(byName("database-connect")->is_sensitive());
-  core().releaseOne(op("startConnection"));
+  core().releaseOne(testing::op("startConnection"));
   ASSERT_TRUE(pumpUntil([&] {
     return snackbar() == "Connection failed: Access denied. Check your GCP permissions.";
   })) << snackbar();
@@ -273,14 +275,14 @@ TEST_F(DatabaseConnectionPanelTest, AFailedTunnelIsReportedAndTheButtonComesBack
 
 TEST_F(DatabaseConnectionPanelTest, TheEntriesAreTakenWhenConnectIsPressed) {
   program();
-  core().hold(op("startConnection"));
+  core().hold(testing::op("startConnection"));
   open();
   choose("database-type-postgreSql");
   entry("database-name").set_text("orders");
   press("database-connect");
   choose("database-type-mongoDb");
   entry("database-name").set_text("other");
-  core().releaseOne(op("startConnection"));
+  core().releaseOne(testing::op("startConnection"));
   ASSERT_TRUE(pumpUntil([&] { return calls("launchDb") == 1; }));
   EXPECT_EQ(launched().dbType, DatabaseType::postgreSql);
   EXPECT_EQ(launched().databaseName, "orders");
@@ -307,7 +309,7 @@ TEST_F(DatabaseConnectionPanelTest, SavingStoresTheTrimmedNameAndTheEntries) {
   press("database-save-profile");
   ASSERT_TRUE(pumpUntil([&] { return snackbar() == "Profile \"Prod\" saved"; }));
   ASSERT_EQ(profiles().size(), 1u);
-  const DbConnectionProfile saved = profiles().front();
+  const state::DbConnectionProfile saved = profiles().front();
   EXPECT_EQ(saved.name, "Prod");
   EXPECT_EQ(saved.databaseType, DatabaseType::postgreSql);
   EXPECT_EQ(saved.remotePort, 15432);
@@ -316,7 +318,7 @@ TEST_F(DatabaseConnectionPanelTest, SavingStoresTheTrimmedNameAndTheEntries) {
   EXPECT_EQ(saved.preferredClient, DbClientType::dBeaver);
   EXPECT_EQ(textOf("database-profile-name"), "");
   EXPECT_EQ(textOf("database-username"), "svc") << "the other entries stay";
-  EXPECT_TRUE(store_.holds(preference_keys::kDbConnectionProfiles));
+  EXPECT_TRUE(store_.holds(plugins::preference_keys::kDbConnectionProfiles));
 }
 
 TEST_F(DatabaseConnectionPanelTest, ASaveTheStoreDoesNotTakeIsToldAndNothingIsListed) {
@@ -375,13 +377,13 @@ TEST_F(DatabaseConnectionPanelTest, QuickConnectMarksTheProfileUsedThenLaunchesI
   open();
   showTab(1);
   ASSERT_TRUE(pumpUntil([&] { return byName("database-profile-1-connect") != nullptr; }));
-  core().hold(op("startConnection"));
+  core().hold(testing::op("startConnection"));
   press("database-profile-1-connect");
   ASSERT_TRUE(pumpUntil([&] { return calls("startConnection") == 1; }));
-  EXPECT_EQ(profiles().front().lastUsed, profileTime(clock_.now())) << "before the tunnel";
+  EXPECT_EQ(profiles().front().lastUsed, state::profileTime(clock_.now())) << "before the tunnel";
   EXPECT_EQ(textOf("database-profile-1-connect"), "...");
   EXPECT_EQ(snackbar(), "Creating tunnel to port 5432…");
-  core().releaseOne(op("startConnection"));
+  core().releaseOne(testing::op("startConnection"));
   ASSERT_TRUE(pumpUntil([&] { return calls("launchDb") == 1; }));
   settle();
   EXPECT_EQ(std::get<2>(sent<std::string, std::string, std::string>("startConnection")), "db-vm");
@@ -463,4 +465,4 @@ TEST_F(DatabaseConnectionPanelTest, AnOpenPanelRewordsItselfWhenTheLanguageChang
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::database_connection_panel

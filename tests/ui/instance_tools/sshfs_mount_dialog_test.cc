@@ -19,7 +19,7 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/instance_tools/tool_dialog_test.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::sshfs_mount_dialog {
 namespace {
 
 SshfsStatus status(bool available, bool fuseUsable, std::vector<std::string> messages = {}) {
@@ -44,7 +44,7 @@ SshfsMount mountOf(const std::string& instance, const std::string& project,
   return m;
 }
 
-class SshfsMountDialogTest : public ToolDialogTest {
+class SshfsMountDialogTest : public database_connection_panel::ToolDialogTest {
  protected:
   // SSHFS usable, these mounts listed, the account's login name and a mount point suggestion.
   void program(std::vector<SshfsMount> mounts = {}, SshfsStatus sshfs = status(true, true)) {
@@ -62,7 +62,7 @@ class SshfsMountDialogTest : public ToolDialogTest {
   void openTunnel(const std::string& project, int localPort) {
     answer("startConnection", static_cast<uint16_t>(localPort));
     await(container()
-              .notifier(activeConnectionsProvider)
+              .notifier(state::activeConnectionsProvider)
               .connect({project, "us-central1-a", "web-1"}, 22));
   }
 
@@ -277,7 +277,7 @@ TEST_F(SshfsMountDialogTest, MountChecksTheTunnelAgainAndOpensOneForThisVmWhenNe
   for (const TunnelCase& c : cases) {
     SCOPED_TRACE(c.what);
     program();
-    container().invalidate(activeConnectionsProvider);
+    container().invalidate(state::activeConnectionsProvider);
     if (*c.tunnelProject != '\0') openTunnel(c.tunnelProject, 40050);
     const int mounts = calls("sshfsMount");
     const int connects = calls("startConnection");
@@ -332,7 +332,7 @@ TEST_F(SshfsMountDialogTest, AFailedStatusCheckStaysShownUntilACheckSucceeds) {
 
   // The mounts change and are listed again; time passes.
   showTab(1);
-  dynamic_cast<ExpandableTile*>(byName("sshfs-mount-card-0"))->setExpanded(true);
+  dynamic_cast<common::ExpandableTile*>(byName("sshfs-mount-card-0"))->setExpanded(true);
   settle();
   answer("sshfsUnmount", UnmountResult{true, std::nullopt, "/mnt/db"});
   answer("refreshSshfsMountStatus", wire::makeList<SshfsMount>({}));
@@ -389,7 +389,7 @@ TEST_F(SshfsMountDialogTest, UnmountAllAndThisInstanceFollowTheMountsOfEveryVm) 
   };
   for (const MountsCase& c : cases) {
     SCOPED_TRACE(c.what);
-    container().invalidate(sshfsMountProvider);
+    container().invalidate(state::sshfsMountProvider);
     program(c.mounts);
     open();
     showTab(1);
@@ -421,7 +421,7 @@ TEST_F(SshfsMountDialogTest, ACardOpensToItsDetailsAndActsOnItsOwnMount) {
   program({mountOf("db-1", "proj-b", "/mnt/db")});
   open();
   showTab(1);
-  auto* card = dynamic_cast<ExpandableTile*>(byName("sshfs-mount-card-0"));
+  auto* card = dynamic_cast<common::ExpandableTile*>(byName("sshfs-mount-card-0"));
   ASSERT_NE(card, nullptr);
   EXPECT_FALSE(card->expanded()) << "closed at first";
   card->setExpanded(true);
@@ -453,7 +453,7 @@ TEST_F(SshfsMountDialogTest, ACardsFailureShowsInThatCardAndNotOnTheMountTab) {
   program({mountOf("db-1", "proj-b", "/mnt/db"), mountOf("web-1", "proj-a", "/mnt/web")});
   open();
   showTab(1);
-  dynamic_cast<ExpandableTile*>(byName("sshfs-mount-card-1"))->setExpanded(true);
+  dynamic_cast<common::ExpandableTile*>(byName("sshfs-mount-card-1"))->setExpanded(true);
   settle();
   answer("sshfsUnmount",
          UnmountResult{false, std::string("umount: /mnt/web: target is busy"), "/mnt/web"});
@@ -466,7 +466,7 @@ TEST_F(SshfsMountDialogTest, ACardsFailureShowsInThatCardAndNotOnTheMountTab) {
 
   showTab(1);
   answerError("openSshfsMountInFileManager", "no file manager");
-  dynamic_cast<ExpandableTile*>(byName("sshfs-mount-card-0"))->setExpanded(true);
+  dynamic_cast<common::ExpandableTile*>(byName("sshfs-mount-card-0"))->setExpanded(true);
   settle();
   press("sshfs-mount-card-0-open");
   ASSERT_TRUE(pumpUntil([&] { return byName("sshfs-mount-card-0-error") != nullptr; }));
@@ -498,7 +498,7 @@ TEST_F(SshfsMountDialogTest, AnOlderFailureIsNotTakenForTheOutcomeOfOpen) {
   press("sshfs-mount");
   ASSERT_TRUE(pumpUntil([&] { return byName("sshfs-error") != nullptr; }));
   showTab(1);
-  dynamic_cast<ExpandableTile*>(byName("sshfs-mount-card-0"))->setExpanded(true);
+  dynamic_cast<common::ExpandableTile*>(byName("sshfs-mount-card-0"))->setExpanded(true);
   settle();
   answerUnit("openSshfsMountInFileManager");
   press("sshfs-mount-card-0-open");
@@ -523,8 +523,8 @@ TEST_F(SshfsMountDialogTest, AStaleMountIsMarkedShownOpenAndUnmountedWithOneClic
 
   EXPECT_EQ(textOf("sshfs-mount-card-0-stale"), "Stale");
   EXPECT_EQ(byName("sshfs-mount-card-1-stale"), nullptr);
-  EXPECT_TRUE(dynamic_cast<ExpandableTile*>(byName("sshfs-mount-card-0"))->expanded());
-  EXPECT_FALSE(dynamic_cast<ExpandableTile*>(byName("sshfs-mount-card-1"))->expanded());
+  EXPECT_TRUE(dynamic_cast<common::ExpandableTile*>(byName("sshfs-mount-card-0"))->expanded());
+  EXPECT_FALSE(dynamic_cast<common::ExpandableTile*>(byName("sshfs-mount-card-1"))->expanded());
   EXPECT_NE(textOf("sshfs-mount-card-0-stale-reason").find("Its tunnel has ended"),
             std::string::npos);
   EXPECT_FALSE(sensitive("sshfs-mount-card-0-open")) << "a stale folder cannot be shown";
@@ -538,7 +538,7 @@ TEST_F(SshfsMountDialogTest, AStaleMountIsMarkedShownOpenAndUnmountedWithOneClic
   EXPECT_EQ(std::get<0>(sent<std::string>("sshfsUnmount")), left.localPath);
   EXPECT_EQ(byName("sshfs-mount-card-0-stale"), nullptr);
   // The mount left is not stale, so its card stays closed until opened.
-  auto* card = dynamic_cast<ExpandableTile*>(byName("sshfs-mount-card-0"));
+  auto* card = dynamic_cast<common::ExpandableTile*>(byName("sshfs-mount-card-0"));
   ASSERT_NE(card, nullptr);
   EXPECT_FALSE(card->expanded());
   card->setExpanded(true);
@@ -727,4 +727,4 @@ TEST_F(SshfsMountDialogTest, AnOpenDialogRewordsItselfWhenTheLanguageChanges) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::sshfs_mount_dialog

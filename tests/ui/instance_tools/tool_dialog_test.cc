@@ -4,25 +4,25 @@
 
 #include "platform/ui/widget_search.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::database_connection_panel {
 
 ToolDialogTest::ToolDialogTest() {
   show(page_);
 }
 
 void ToolDialogTest::answerUnit(std::string_view operation) {
-  core().clearReplies(op(operation));
-  core().replyUnit(op(operation));
+  core().clearReplies(testing::op(operation));
+  core().replyUnit(testing::op(operation));
 }
 
 void ToolDialogTest::answerError(std::string_view operation, const std::string& text) {
-  core().clearReplies(op(operation));
-  core().replyNativeError(op(operation), text);
+  core().clearReplies(testing::op(operation));
+  core().replyNativeError(testing::op(operation), text);
 }
 
 void ToolDialogTest::answerFault(std::string_view operation, const std::string& text) {
-  core().clearReplies(op(operation));
-  core().replyFault(op(operation), text);
+  core().clearReplies(testing::op(operation));
+  core().replyFault(testing::op(operation), text);
 }
 
 std::string ToolDialogTest::textOf(const std::string& name) {
@@ -36,4 +36,4 @@ Gtk::Entry& ToolDialogTest::entry(const std::string& name) {
   return *found;
 }
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::database_connection_panel

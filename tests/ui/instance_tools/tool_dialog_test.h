@@ -11,20 +11,20 @@
 #include "tests/fixtures/screen_harness/screen_test.h"
 #include "torvane/schema/codec.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::database_connection_panel {
 
-class ToolDialogTest : public ScreenTest {
+class ToolDialogTest : public testing::ScreenTest {
  protected:
   ToolDialogTest();
 
-  int32_t nativeOp(std::string_view name) { return op(name); }
-  int calls(std::string_view operation) { return core().callCount(op(operation)); }
+  int32_t nativeOp(std::string_view name) { return testing::op(name); }
+  int calls(std::string_view operation) { return core().callCount(testing::op(operation)); }
 
   // What the operation answers from now on, whatever was programmed before.
   template <class T>
   void answer(std::string_view operation, const T& value) {
-    core().clearReplies(op(operation));
-    core().replyValue(op(operation), value);
+    core().clearReplies(testing::op(operation));
+    core().replyValue(testing::op(operation), value);
   }
   void answerUnit(std::string_view operation);
   void answerError(std::string_view operation, const std::string& text);
@@ -33,7 +33,7 @@ class ToolDialogTest : public ScreenTest {
   // The values call `index` of `operation` sent, read as the given types in their order.
   template <class... T>
   std::tuple<T...> sent(std::string_view operation, int index = 0) {
-    const torvane::testing::Bytes bytes = core().callArguments(op(operation), index);
+    const torvane::testing::Bytes bytes = core().callArguments(testing::op(operation), index);
     wire::WireReader reader(bytes.data(), bytes.size());
     return std::tuple<T...>{wire::readValue(reader, wire::Tag<T>{})...};
   }
@@ -55,4 +55,4 @@ class ToolDialogTest : public ScreenTest {
   Gtk::Box page_;
 };
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::database_connection_panel

@@ -16,7 +16,7 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/instance_tools/tool_dialog_test.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::windows_credentials_dialog {
 namespace {
 
 WindowsCredential credentialOf(const std::string& instance, const std::string& user,
@@ -33,7 +33,7 @@ WindowsCredential credentialOf(const std::string& instance, const std::string& u
 
 const char kHidden[] = "****************";
 
-class WindowsCredentialsDialogTest : public ToolDialogTest {
+class WindowsCredentialsDialogTest : public database_connection_panel::ToolDialogTest {
  protected:
   void program(std::vector<WindowsCredential> stored = {}) {
     answer("getAllWindowsCredentials", wire::makeList(std::move(stored)));
@@ -42,7 +42,7 @@ class WindowsCredentialsDialogTest : public ToolDialogTest {
 
   // The stored list is read first, as when the dialog was opened before in this run.
   void readStoredList() {
-    container().read(windowsCredentialsProvider);
+    container().read(state::windowsCredentialsProvider);
     settle();
   }
 
@@ -75,7 +75,7 @@ class WindowsCredentialsDialogTest : public ToolDialogTest {
   }
 
   void expand(const std::string& tile) {
-    auto* found = dynamic_cast<ExpandableTile*>(byName(tile));
+    auto* found = dynamic_cast<common::ExpandableTile*>(byName(tile));
     ASSERT_NE(found, nullptr) << tile;
     found->setExpanded(true);
     settle();
@@ -99,16 +99,16 @@ TEST_F(WindowsCredentialsDialogTest, StartsWithTheStoredUserNameOrOneFromTheAcco
   };
   for (const StartCase& c : cases) {
     SCOPED_TRACE(c.what);
-    container().invalidate(windowsCredentialsProvider);
+    container().invalidate(state::windowsCredentialsProvider);
     program(c.storedCredential
                 ? std::vector<WindowsCredential>{credentialOf("win-1", "winadmin", "S3cret!")}
                 : std::vector<WindowsCredential>{});
     if (c.emailFails) answerError("getGcloudAccountEmail", "not signed in");
     readStoredList();
     // The e-mail answers only after the stored credential was taken.
-    core().hold(op("getGcloudAccountEmail"));
+    core().hold(testing::op("getGcloudAccountEmail"));
     open();
-    core().releaseOne(op("getGcloudAccountEmail"));
+    core().releaseOne(testing::op("getGcloudAccountEmail"));
     settle();
     EXPECT_EQ(textOf("windows-username"), c.username);
     EXPECT_EQ(textOf("windows-email"), c.email);
@@ -122,7 +122,7 @@ TEST_F(WindowsCredentialsDialogTest, StartsWithTheStoredUserNameOrOneFromTheAcco
 
 TEST_F(WindowsCredentialsDialogTest, BeforeTheStoredListArrivesNoCredentialIsFound) {
   program({credentialOf("win-1", "winadmin", "S3cret!")});
-  core().hold(op("getAllWindowsCredentials"));
+  core().hold(testing::op("getAllWindowsCredentials"));
   open();
   EXPECT_EQ(byName("windows-generated-card"), nullptr);
   EXPECT_FALSE(sensitive("windows-reset"));
@@ -143,14 +143,14 @@ TEST_F(WindowsCredentialsDialogTest, GenerateNeedsAUserNameAndShowsTheNewCredent
   const WindowsCredential made = credentialOf("win-1", "ops", "N3w-Pa55");
   answer("generateWindowsPassword", made);
   answer("getAllWindowsCredentials", wire::makeList<WindowsCredential>({made}));
-  core().hold(op("generateWindowsPassword"));
+  core().hold(testing::op("generateWindowsPassword"));
   entry("windows-username").set_text(" ops ");
   press("windows-generate");
   EXPECT_NE(byName("windows-waiting"), nullptr);
   EXPECT_NE(byText("Waiting for Windows guest agent response…"), nullptr);
   EXPECT_NE(byText("This may take up to 60 seconds"), nullptr);
   EXPECT_FALSE(sensitive("windows-generate"));
-  core().releaseOne(op("generateWindowsPassword"));
+  core().releaseOne(testing::op("generateWindowsPassword"));
   ASSERT_TRUE(pumpUntil([&] { return byName("windows-generated-card") != nullptr; }));
   EXPECT_EQ(byName("windows-waiting"), nullptr);
   const auto [project, zone, instance, user, email] =
@@ -217,7 +217,7 @@ TEST_F(WindowsCredentialsDialogTest, TheStoredListShowsEveryVmAndMarksThisOne) {
   root().cancelAllDialogs();
   settle();
 
-  container().invalidate(windowsCredentialsProvider);
+  container().invalidate(state::windowsCredentialsProvider);
   program({credentialOf("win-2", "ops", "x"), credentialOf("win-1", "winadmin", "y"),
            credentialOf("win-1", "other", "z", "europe-west1-b")});
   readStoredList();
@@ -428,4 +428,4 @@ TEST_F(WindowsCredentialsClipboardTest, AUserNameStaysAndALaterCopyIsNotWiped) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::windows_credentials_dialog

@@ -10,12 +10,12 @@
 #include "app/src/features/common/failure_words.h"
 #include "platform/async/failure.h"
 
-namespace torvane::app {
+namespace torvane::app::features::manual_instance {
 namespace {
 
 struct FailureText {
   std::exception_ptr failure;
-  FailureWords shown;
+  common::FailureWords shown;
 };
 
 void PrintTo(const FailureText& c, std::ostream* os) {
@@ -27,7 +27,7 @@ class LookupFailureText : public ::testing::TestWithParam<FailureText> {};
 // The lookup's failure as the dialog tells it: the cause in words, the CLI's own text whole under
 // Details, its parentheses balanced.
 TEST_P(LookupFailureText, TellsTheCauseAndKeepsTheCliTextForDetails) {
-  EXPECT_EQ(failureWords(async::printedForm(GetParam().failure)), GetParam().shown);
+  EXPECT_EQ(common::failureWords(async::printedForm(GetParam().failure)), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -71,4 +71,4 @@ TEST(InstanceFromCli, KeepsTheFactsAndDropsLabelsWindowsAndOsLogin) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::features::manual_instance

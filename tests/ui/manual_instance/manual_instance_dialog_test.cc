@@ -19,7 +19,7 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "torvane/schema/codec.h"
 
-namespace torvane::app {
+namespace torvane::app::features::manual_instance {
 namespace {
 
 using testing::op;
@@ -455,4 +455,4 @@ TEST_F(ManualInstanceDialogTest, SpeaksSpanish) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::features::manual_instance

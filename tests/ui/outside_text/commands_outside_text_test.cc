@@ -16,7 +16,7 @@
 #include "tests/ui/outside_text/outside_text_table.h"
 #include "torvane/schema/shell_words.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::diagnostics_panel {
 namespace {
 
 using torvane::fixtures::PastedCall;
@@ -57,10 +57,11 @@ class CommandsOutsideText : public OutsideTextTable<CommandProducer> {
     snapshot.creationTimestamp = "2024-03-05T07:08:09Z";
     snapshot.sourceDisk = disk;
     snapshot.diskSizeGb = 10;
-    core().replyValue(op("listSnapshots"), wire::makeList<GcpSnapshot>({snapshot}));
-    core().replyUnit(op("createDiskFromSnapshot"));
-    core().replyValue(op("getBootDiskName"), bootDisk);
-    async::spawn(showSnapshotManager(context(), {"alpha-project", "zone-a", vm}));
+    core().replyValue(testing::op("listSnapshots"), wire::makeList<GcpSnapshot>({snapshot}));
+    core().replyUnit(testing::op("createDiskFromSnapshot"));
+    core().replyValue(testing::op("getBootDiskName"), bootDisk);
+    async::spawn(
+        snapshot_manager_dialog::showSnapshotManager(context(), {"alpha-project", "zone-a", vm}));
     EXPECT_TRUE(pumpUntil([&] { return isShown("snapshot-snap-1-restore"); }));
     press("snapshot-snap-1-restore");
     EXPECT_TRUE(pumpUntil([&] { return isShown("restore-create"); }));
@@ -109,7 +110,7 @@ HandedCommand restoringADataDisk(CommandsOutsideText& t, const std::string& name
 }
 
 HandedCommand enablingSerialLogging(CommandsOutsideText& t, const std::string& name) {
-  t.core().replyNativeError(op("getSerialOutput"), "SERIAL_PORT_DISABLED");
+  t.core().replyNativeError(testing::op("getSerialOutput"), "SERIAL_PORT_DISABLED");
   async::spawn(showDiagnosticsPanel(t.context(), {"alpha-project", "zone-a", "web" + name}));
   EXPECT_TRUE(t.pumpUntil([&] { return t.isShown("serial-copy-enable"); }));
   t.press("serial-copy-enable");
@@ -160,4 +161,4 @@ INSTANTIATE_TEST_SUITE_P(HostileSet, CommandsOutsideText,
                          CommandsOutsideText::cases(commandProducers()), RowAndHostileName());
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::diagnostics_panel

@@ -15,7 +15,7 @@
 #include "tests/fixtures/ui_support/hostile_texts.h"
 #include "tests/ui/tools_support/tool_screen_test.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::diagnostics_panel {
 
 // A check of the doctor's report, as the native core words it.
 inline DoctorCheckResult reportedCheck(std::string id, std::string name,
@@ -56,10 +56,11 @@ class OutsideTextTable
     DoctorReport report;
     report.checks = wire::makeList<DoctorCheckResult>({check});
     report.timestamp = "2024-05-01T12:00:00Z";
-    core().replyValue(op("runDoctor"), report);
-    async::spawn(showConnectivityDoctor(context(), {"alpha-project", "zone-a", vm}));
+    core().replyValue(testing::op("runDoctor"), report);
+    async::spawn(
+        connectivity_doctor::showConnectivityDoctor(context(), {"alpha-project", "zone-a", vm}));
     EXPECT_TRUE(pumpUntil([&] { return isShown("doctor-check-0"); }));
-    auto* tile = dynamic_cast<ExpandableTile*>(byName("doctor-check-0"));
+    auto* tile = dynamic_cast<common::ExpandableTile*>(byName("doctor-check-0"));
     ASSERT_NE(tile, nullptr);
     tile->setExpanded(true);
     settle();
@@ -84,4 +85,4 @@ struct RowAndHostileName {
   }
 };
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::diagnostics_panel

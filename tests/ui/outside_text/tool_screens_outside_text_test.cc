@@ -23,7 +23,7 @@
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "tests/ui/outside_text/outside_text_table.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::diagnostics_panel {
 namespace {
 
 using torvane::testing::HostileText;
@@ -61,9 +61,10 @@ class ToolScreensOutsideText : public OutsideTextTable<ToolScreen> {
 
   // Opens the snapshot manager of web-1, whose one snapshot is `snapshot`.
   void openSnapshots(const GcpSnapshot& snapshot) {
-    core().replyValue(op("listSnapshots"), wire::makeList<GcpSnapshot>({snapshot}));
-    core().replyValue(op("getBootDiskName"), std::string("web-1"));
-    async::spawn(showSnapshotManager(context(), {"alpha-project", "zone-a", "web-1"}));
+    core().replyValue(testing::op("listSnapshots"), wire::makeList<GcpSnapshot>({snapshot}));
+    core().replyValue(testing::op("getBootDiskName"), std::string("web-1"));
+    async::spawn(snapshot_manager_dialog::showSnapshotManager(
+        context(), {"alpha-project", "zone-a", "web-1"}));
     EXPECT_TRUE(pumpUntil([&] { return isShown("snapshot-" + snapshot.name); }));
   }
 };
@@ -104,8 +105,8 @@ std::vector<Drawn> deletingASnapshot(ToolScreensOutsideText& t, const HostileTex
   EXPECT_TRUE(t.pumpUntil([&] { return t.isShown("delete-snapshot-dialog"); }));
   const std::string shown = "snap" + hostile.shown + "gpj.exe";
   std::vector<Drawn> drawn = t.label("the confirmation", "delete-snapshot-name", shown);
-  t.core().replyUnit(op("deleteSnapshot"));
-  t.core().replyValue(op("listSnapshots"), wire::makeList<GcpSnapshot>({}));
+  t.core().replyUnit(testing::op("deleteSnapshot"));
+  t.core().replyValue(testing::op("listSnapshots"), wire::makeList<GcpSnapshot>({}));
   t.press("dialog-confirm");
   EXPECT_TRUE(t.pumpUntil([&] { return !t.snackbar().empty(); }));
   drawn.push_back({"the snackbar", t.snackbar(), "Snapshot \"" + shown + "\" deleted."});
@@ -122,16 +123,17 @@ std::vector<Drawn> restoringASnapshot(ToolScreensOutsideText& t, const HostileTe
   const std::string offered = t.textOf("restore-disk-name");
   // The offered name is the one sent: a name the cloud takes, with nothing hidden in it.
   const std::string problem =
-      resourceNameProblem(offered) ? "breaks the naming rule" : "follows the naming rule";
+      state::resourceNameProblem(offered) ? "breaks the naming rule" : "follows the naming rule";
   return {{"the form's text", t.byText(intro) ? intro : "<no text " + intro + ">", intro},
           {"the offered disk name", offered, offered},
           {"the offered disk name's rule", problem, "follows the naming rule"}};
 }
 
 std::vector<Drawn> creatingASnapshot(ToolScreensOutsideText& t, const HostileText& hostile) {
-  t.core().replyValue(op("listSnapshots"), wire::makeList<GcpSnapshot>({}));
-  t.core().replyValue(op("getBootDiskName"), "boot" + hostile.raw + "disk");
-  async::spawn(showSnapshotManager(t.context(), {"alpha-project", "zone-a", "web-1"}));
+  t.core().replyValue(testing::op("listSnapshots"), wire::makeList<GcpSnapshot>({}));
+  t.core().replyValue(testing::op("getBootDiskName"), "boot" + hostile.raw + "disk");
+  async::spawn(snapshot_manager_dialog::showSnapshotManager(t.context(),
+                                                            {"alpha-project", "zone-a", "web-1"}));
   EXPECT_TRUE(t.pumpUntil([&] { return t.isShown("snapshot-tabs"); }));
   // The user opens the tab "Create".
   dynamic_cast<Gtk::Notebook*>(t.byName("snapshot-tabs"))->set_current_page(1);
@@ -166,22 +168,23 @@ std::vector<Drawn> sshfsRefusedMount(ToolScreensOutsideText& t, const HostileTex
   SshfsStatus sshfs;
   sshfs.available = true;
   sshfs.extraFlag = true;
-  t.core().replyValue(op("getSshfsStatus"), sshfs);
-  t.core().replyValue(op("refreshSshfsMountStatus"), wire::makeList<SshfsMount>({}));
-  t.core().replyValue(op("getUsername"), std::string("ada"));
-  t.core().replyValue(op("getDefaultSshfsMountPoint"), std::string("/home/tester/m"));
-  t.core().replyValue(op("startConnection"), uint16_t{40022});
+  t.core().replyValue(testing::op("getSshfsStatus"), sshfs);
+  t.core().replyValue(testing::op("refreshSshfsMountStatus"), wire::makeList<SshfsMount>({}));
+  t.core().replyValue(testing::op("getUsername"), std::string("ada"));
+  t.core().replyValue(testing::op("getDefaultSshfsMountPoint"), std::string("/home/tester/m"));
+  t.core().replyValue(testing::op("startConnection"), uint16_t{40022});
   torvane::testing::awaitFuture(t.container()
-                                    .notifier(activeConnectionsProvider)
+                                    .notifier(state::activeConnectionsProvider)
                                     .connect({"alpha-project", "zone-a", "web-1"}, 22));
   const std::string said = "read: Connection reset by peer " + hostile.raw + " (kex)";
-  t.core().replyValue(op("sshfsMount"),
+  t.core().replyValue(testing::op("sshfsMount"),
                       MountResult{false, std::nullopt, "sshfs could not mount /home/ada: " + said,
                                   "/home/tester/m"});
   // The holder reads the status and the mounts before the dialog opens, as the dashboard does.
-  t.container().read(sshfsMountProvider);
+  t.container().read(state::sshfsMountProvider);
   t.settle();
-  async::spawn(showSshfsMountDialog(t.context(), {"alpha-project", "zone-a", "web-1"}, 40022));
+  async::spawn(sshfs_mount_dialog::showSshfsMountDialog(
+      t.context(), {"alpha-project", "zone-a", "web-1"}, 40022));
   EXPECT_TRUE(t.pumpUntil([&] {
     return t.textOf("sshfs-username") == "ada" && t.textOf("sshfs-mount-point") == "/home/tester/m";
   }));
@@ -213,8 +216,8 @@ std::vector<Drawn> vmLabels(ToolScreensOutsideText& t, const HostileText& hostil
   record.zone = "zone-a";
   record.status = "RUNNING";
   record.labels = wire::makeList<wire::StringPair>({{"team" + hostile.raw, "red" + hostile.raw}});
-  t.core().replyNativeError(op("getSerialOutput"), "SERIAL_PORT_DISABLED");
-  t.core().replyValue(op("getInstanceDiagnostics"), record);
+  t.core().replyNativeError(testing::op("getSerialOutput"), "SERIAL_PORT_DISABLED");
+  t.core().replyValue(testing::op("getInstanceDiagnostics"), record);
   async::spawn(showDiagnosticsPanel(t.context(), {"alpha-project", "zone-a", "web-1"}));
   EXPECT_TRUE(t.pumpUntil([&] { return t.isShown("diagnostics-tabs"); }));
   // The user opens the tab of the VM's facts.
@@ -250,4 +253,4 @@ INSTANTIATE_TEST_SUITE_P(HostileSet, ToolScreensOutsideText,
                          ToolScreensOutsideText::cases(toolScreens()), RowAndHostileName());
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::diagnostics_panel

@@ -12,7 +12,7 @@
 #include "platform/ui/theme_colour.h"
 #include "tests/ui/projects/projects_screen_test.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::projects {
 namespace {
 
 class SelectorButtonTest : public ProjectsScreenTest {
@@ -142,4 +142,4 @@ TEST_F(SelectorButtonTest, PressingOpensTheProjectManagementDialog) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::projects

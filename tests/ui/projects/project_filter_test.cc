@@ -7,7 +7,7 @@
 
 #include "app/src/features/projects/project_filter.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::projects {
 namespace {
 
 struct FilterCase {
@@ -32,4 +32,4 @@ TEST(ProjectFilterTest, MatchesTheIdOrTheNameIgnoringCase) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::projects

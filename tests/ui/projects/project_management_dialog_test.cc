@@ -16,7 +16,7 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/projects/projects_screen_test.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::projects {
 namespace {
 
 using namespace std::chrono_literals;
@@ -101,7 +101,7 @@ TEST_F(ProjectDialogTest, SpeaksSpanish) {
 
 TEST_F(ProjectDialogTest, TickingAndUntickingChangesTheSelection) {
   listProjects(kListed);
-  core().replyValue(op("listInstances"), wire::makeList<GcpInstance>(instances(2)));
+  core().replyValue(testing::op("listInstances"), wire::makeList<GcpInstance>(instances(2)));
   open();
   press("project-check-beta-project");
   ASSERT_TRUE(pumpUntil([&] { return selection().totalInstances() == 2; }));
@@ -113,12 +113,12 @@ TEST_F(ProjectDialogTest, TickingAndUntickingChangesTheSelection) {
   press("project-check-beta-project");
   EXPECT_TRUE(selection().selectedProjectIds.empty());
   EXPECT_FALSE(check("beta-project")->get_active());
-  EXPECT_EQ(core().callCount(op("listInstances")), 1);
+  EXPECT_EQ(core().callCount(testing::op("listInstances")), 1);
 }
 
 TEST_F(ProjectDialogTest, RendersFromTheHolderNeverToggleByThemselves) {
   listProjects(kListed);
-  core().replyValue(op("listInstances"), wire::makeList<GcpInstance>(instances(1)));
+  core().replyValue(testing::op("listInstances"), wire::makeList<GcpInstance>(instances(1)));
   open();
   projects().toggleProject("alpha-project");
   ASSERT_TRUE(pumpUntil([&] { return selection().totalInstances() == 1; }));
@@ -130,7 +130,7 @@ TEST_F(ProjectDialogTest, RendersFromTheHolderNeverToggleByThemselves) {
   settle();
   EXPECT_FALSE(check("alpha-project")->get_active());
   EXPECT_TRUE(selection().selectedProjectIds.empty());
-  EXPECT_EQ(core().callCount(op("listInstances")), 1) << "a fired toggle would load again";
+  EXPECT_EQ(core().callCount(testing::op("listInstances")), 1) << "a fired toggle would load again";
 }
 
 TEST_F(ProjectDialogTest, WithTenSelectedOnlyTheSelectedRowsCanChange) {
@@ -204,20 +204,20 @@ TEST_F(ProjectDialogTest, AnEmptyListSaysSoAndTheSearchTextIsForgotten) {
 }
 
 TEST_F(ProjectDialogTest, WhileTheListLoadsASpinnerShows) {
-  core().hold(op("listProjects"));
+  core().hold(testing::op("listProjects"));
   listProjects(kListed);
   open();
   EXPECT_NE(byName("projects-loading"), nullptr);
   EXPECT_FALSE(rowShown("alpha-project"));
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("listProjects")) == 1; }));
-  ASSERT_TRUE(core().releaseOne(op("listProjects")));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("listProjects")) == 1; }));
+  ASSERT_TRUE(core().releaseOne(testing::op("listProjects")));
   ASSERT_TRUE(pumpUntil([&] { return rowShown("alpha-project"); }));
   EXPECT_EQ(byName("projects-loading"), nullptr);
 }
 
 TEST_F(ProjectDialogTest, AFailedListShowsItsErrorAndTheRestStillWorks) {
   signIn();
-  core().replyNativeError(op("listProjects"), "boom");
+  core().replyNativeError(testing::op("listProjects"), "boom");
   select({{"alpha-project", 3, std::nullopt}});
   open();
   // Failed loads are retried on the clock before the failure shows.
@@ -239,34 +239,34 @@ TEST_F(ProjectDialogTest, AFailedListShowsItsErrorAndTheRestStillWorks) {
 // The list is tried again behind the words, but the user is not kept waiting on a spinner.
 TEST_F(ProjectDialogTest, AFailedListIsToldAtOnceAndAskedAgainByRefresh) {
   signIn();
-  core().replyNativeError(op("listProjects"), "HTTP 500: backend error");
+  core().replyNativeError(testing::op("listProjects"), "HTTP 500: backend error");
   open();
   ASSERT_TRUE(pumpUntil([&] { return byName("projects-load-error") != nullptr; }));
   EXPECT_NE(byText("Error loading projects: HTTP 500: backend error"), nullptr);
   EXPECT_EQ(byName("projects-loading"), nullptr);
 
-  core().clearReplies(op("listProjects"));
+  core().clearReplies(testing::op("listProjects"));
   listProjects(kListed);
-  const int asked = core().callCount(op("listProjects"));
+  const int asked = core().callCount(testing::op("listProjects"));
   press("refresh-projects-button");
   ASSERT_TRUE(pumpUntil([&] { return rowShown("alpha-project"); }));
-  EXPECT_GT(core().callCount(op("listProjects")), asked);
+  EXPECT_GT(core().callCount(testing::op("listProjects")), asked);
   EXPECT_EQ(byName("projects-load-error"), nullptr);
 }
 
 TEST_F(ProjectDialogTest, AListThatFailedForGoodIsAskedAgainWhenTheDialogOpensAgain) {
   signIn();
-  core().replyNativeError(op("listProjects"), "HTTP 500: backend error");
+  core().replyNativeError(testing::op("listProjects"), "HTTP 500: backend error");
   open();
-  for (int step = 0; step < 60 && container().read(projectsProvider).isLoading(); ++step) {
+  for (int step = 0; step < 60 && container().read(state::projectsProvider).isLoading(); ++step) {
     clock_.advance(2s);
     settle();
   }
-  ASSERT_FALSE(container().read(projectsProvider).isLoading()) << "the retries never ended";
+  ASSERT_FALSE(container().read(state::projectsProvider).isLoading()) << "the retries never ended";
   press("project-dialog-done");
   ASSERT_FALSE(isOpen());
 
-  core().clearReplies(op("listProjects"));
+  core().clearReplies(testing::op("listProjects"));
   listProjects(kListed);
   open();
   ASSERT_TRUE(pumpUntil([&] { return rowShown("alpha-project"); }));
@@ -292,8 +292,8 @@ TEST_F(ProjectDialogTest, ClearAllEmptiesTheSelectionAtOnceAndStaysOpen) {
 TEST_F(ProjectDialogTest, ARefreshShowsItsSpinnersUntilTheLoadsEnd) {
   listProjects(kListed);
   select({{"alpha-project", 1, std::nullopt}});
-  core().replyValue(op("listInstances"), wire::makeList<GcpInstance>(instances(2)));
-  core().hold(op("listInstances"));
+  core().replyValue(testing::op("listInstances"), wire::makeList<GcpInstance>(instances(2)));
+  core().hold(testing::op("listInstances"));
   open();
   press("refresh-projects-button");
   EXPECT_FALSE(byName("refresh-projects-button")->is_sensitive());
@@ -301,8 +301,8 @@ TEST_F(ProjectDialogTest, ARefreshShowsItsSpinnersUntilTheLoadsEnd) {
   EXPECT_NE(byName("project-loading-alpha-project"), nullptr);
   EXPECT_EQ(byName("project-count-alpha-project"), nullptr);
 
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("listInstances")) == 1; }));
-  ASSERT_TRUE(core().releaseOne(op("listInstances")));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("listInstances")) == 1; }));
+  ASSERT_TRUE(core().releaseOne(testing::op("listInstances")));
   ASSERT_TRUE(pumpUntil([&] { return !selection().isRefreshing; }));
   settle();
   EXPECT_TRUE(byName("refresh-projects-button")->is_sensitive());
@@ -380,15 +380,15 @@ TEST_F(ProjectDialogTest, ClosesByDoneEscapeAClickOutsideAndFromCode) {
 
 TEST_F(ProjectDialogTest, ALoadEndingAfterTheDialogClosedDisturbsNothing) {
   listProjects(kListed);
-  core().replyValue(op("listInstances"), wire::makeList<GcpInstance>(instances(3)));
-  core().hold(op("listInstances"));
+  core().replyValue(testing::op("listInstances"), wire::makeList<GcpInstance>(instances(3)));
+  core().hold(testing::op("listInstances"));
   open();
   press("project-check-alpha-project");
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("listInstances")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("listInstances")) == 1; }));
   press("project-dialog-done");
   ASSERT_FALSE(isOpen());
 
-  ASSERT_TRUE(core().releaseOne(op("listInstances")));
+  ASSERT_TRUE(core().releaseOne(testing::op("listInstances")));
   ASSERT_TRUE(pumpUntil([&] { return selection().totalInstances() == 3; }));
   settle();
   EXPECT_EQ(snackbar(), "");
@@ -399,4 +399,4 @@ TEST_F(ProjectDialogTest, ALoadEndingAfterTheDialogClosedDisturbsNothing) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::projects

@@ -2,16 +2,16 @@
 
 #include "app/src/state/accounts/account_notifier.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::projects {
 
 void ProjectsScreenTest::select(const std::vector<SelectedProject>& selected, bool refreshing) {
-  MultiProjectState state;
+  state::MultiProjectState state;
   for (const SelectedProject& project : selected) {
     state.selectedProjectIds.push_back(project.id);
-    ProjectLoadState load = project.error ? ProjectLoadState::failed(*project.error)
-                            : project.instanceCount
-                                ? ProjectLoadState::loaded(instances(*project.instanceCount))
-                                : ProjectLoadState::loading();
+    state::ProjectLoadState load =
+        project.error           ? state::ProjectLoadState::failed(*project.error)
+        : project.instanceCount ? state::ProjectLoadState::loaded(instances(*project.instanceCount))
+                                : state::ProjectLoadState::loading();
     state.projectStates = state.projectStates.with(project.id, std::move(load));
   }
   state.isRefreshing = refreshing;
@@ -20,18 +20,19 @@ void ProjectsScreenTest::select(const std::vector<SelectedProject>& selected, bo
 }
 
 void ProjectsScreenTest::listProjects(const std::vector<GcpProject>& listed) {
-  core().replyValue(op("listProjects"), wire::makeList<GcpProject>(listed));
+  core().replyValue(testing::op("listProjects"), wire::makeList<GcpProject>(listed));
   signIn();
 }
 
 void ProjectsScreenTest::signIn() {
-  core().replyValue(op("checkGcloudInstalled"), true);
-  core().replyValue(op("checkGcloudAuth"), true);
-  core().replyValue(op("listGcloudAccounts"),
+  core().replyValue(testing::op("checkGcloudInstalled"), true);
+  core().replyValue(testing::op("checkGcloudAuth"), true);
+  core().replyValue(testing::op("listGcloudAccounts"),
                     wire::makeList<GcloudAccount>({{"me@x.com", "ACTIVE"}}));
-  accounts_ = container().listen(accountProvider, [](const AccountState&, const AccountState&) {});
-  ASSERT_TRUE(
-      pumpUntil([&] { return container().read(accountProvider).activeAccount.has_value(); }));
+  accounts_ = container().listen(state::accountProvider,
+                                 [](const state::AccountState&, const state::AccountState&) {});
+  ASSERT_TRUE(pumpUntil(
+      [&] { return container().read(state::accountProvider).activeAccount.has_value(); }));
 }
 
 std::vector<GcpInstance> ProjectsScreenTest::instances(int count) {
@@ -46,4 +47,4 @@ std::vector<GcpInstance> ProjectsScreenTest::instances(int count) {
   return list;
 }
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::projects

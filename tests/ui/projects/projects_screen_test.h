@@ -11,7 +11,7 @@
 #include "platform/state/subscription.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::projects {
 
 // A project whose instances loaded (a count), failed (an error) or are loading (neither).
 struct SelectedProject {
@@ -20,10 +20,12 @@ struct SelectedProject {
   std::optional<std::string> error;
 };
 
-class ProjectsScreenTest : public ScreenTest {
+class ProjectsScreenTest : public testing::ScreenTest {
  protected:
-  MultiProjectNotifier& projects() { return container().notifier(multiProjectProvider); }
-  MultiProjectState selection() { return container().read(multiProjectProvider); }
+  state::MultiProjectNotifier& projects() {
+    return container().notifier(state::multiProjectProvider);
+  }
+  state::MultiProjectState selection() { return container().read(state::multiProjectProvider); }
 
   // Makes the holder's value the selection of these projects.
   void select(const std::vector<SelectedProject>& selected, bool refreshing = false);
@@ -41,7 +43,7 @@ class ProjectsScreenTest : public ScreenTest {
   static std::vector<GcpInstance> instances(int count);
 
  private:
-  state::Subscription accounts_;
+  torvane::state::Subscription accounts_;
 };
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::projects

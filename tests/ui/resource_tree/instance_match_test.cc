@@ -5,7 +5,7 @@
 #include "app/src/features/resource_tree/project_filter_label.h"
 #include "tests/ui/resource_tree/tree_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::resource_tree {
 namespace {
 
 struct MatchCase {
@@ -120,7 +120,8 @@ TEST(ProjectFilterLabel, CutsIdsLongerThanTwentyCharacters) {
 }
 
 TEST(AccountOfProject, FallsBackToTheActiveAccountThenDefault) {
-  const AccountProjects map = {{"x@e.com", {"b-proj"}}, {"y@e.com", {"a-proj", "b-proj"}}};
+  const services::AccountProjects map = {{"x@e.com", {"b-proj"}},
+                                         {"y@e.com", {"a-proj", "b-proj"}}};
   EXPECT_EQ(accountOfProject(map, "b-proj", std::nullopt), "x@e.com");
   EXPECT_EQ(accountOfProject(map, "a-proj", std::nullopt), "y@e.com");
   EXPECT_EQ(accountOfProject(map, "c-proj", std::string("me@e.com")), "me@e.com");
@@ -128,4 +129,4 @@ TEST(AccountOfProject, FallsBackToTheActiveAccountThenDefault) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::resource_tree

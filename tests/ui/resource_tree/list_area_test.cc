@@ -3,12 +3,13 @@
 #include "app/src/features/resource_tree/list_area.h"
 #include "tests/ui/resource_tree/tree_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::resource_tree {
 namespace {
 
-MultiProjectState withStates(const std::vector<std::pair<std::string, ProjectLoadState>>& states,
-                             std::vector<std::string> alsoSelected = {}) {
-  MultiProjectState projects;
+state::MultiProjectState withStates(
+    const std::vector<std::pair<std::string, state::ProjectLoadState>>& states,
+    std::vector<std::string> alsoSelected = {}) {
+  state::MultiProjectState projects;
   projects.selectedProjectIds = std::move(alsoSelected);
   for (const auto& [projectId, state] : states) {
     projects.selectedProjectIds.push_back(projectId);
@@ -17,14 +18,14 @@ MultiProjectState withStates(const std::vector<std::pair<std::string, ProjectLoa
   return projects;
 }
 
-MultiProjectState refreshing(MultiProjectState projects) {
+state::MultiProjectState refreshing(state::MultiProjectState projects) {
   projects.isRefreshing = true;
   return projects;
 }
 
 struct AreaCase {
   const char* what;
-  MultiProjectState projects;
+  state::MultiProjectState projects;
   std::size_t matches;
   ListAreaKind kind;
   bool loadingIndicator;
@@ -47,43 +48,45 @@ const GcpInstance kOne = makeInstance("one");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ListAreaDecision,
-    ::testing::Values(AreaCase{"nothing selected", MultiProjectState{}, 0, ListAreaKind::noProjects,
-                               false},
+    ::testing::Values(AreaCase{"nothing selected", state::MultiProjectState{}, 0,
+                               ListAreaKind::noProjects, false},
                       AreaCase{"loading with nothing loaded",
-                               withStates({{"a", ProjectLoadState::loading()},
-                                           {"b", ProjectLoadState::failed("boom")}}),
+                               withStates({{"a", state::ProjectLoadState::loading()},
+                                           {"b", state::ProjectLoadState::failed("boom")}}),
                                0, ListAreaKind::loading, false},
                       AreaCase{"errors with nothing loaded",
-                               withStates({{"a", ProjectLoadState::loaded({})},
-                                           {"b", ProjectLoadState::failed("boom")}}),
+                               withStates({{"a", state::ProjectLoadState::loaded({})},
+                                           {"b", state::ProjectLoadState::failed("boom")}}),
                                0, ListAreaKind::projectErrors, false},
-                      AreaCase{"nothing loaded", withStates({{"a", ProjectLoadState::loaded({})}}),
-                               0, ListAreaKind::noInstances, false},
+                      AreaCase{"nothing loaded",
+                               withStates({{"a", state::ProjectLoadState::loaded({})}}), 0,
+                               ListAreaKind::noInstances, false},
                       AreaCase{"selected but no state yet", withStates({}, {"a"}), 0,
                                ListAreaKind::noInstances, false},
                       AreaCase{"selected, its listing not started while refreshing",
                                refreshing(withStates({}, {"a"})), 0, ListAreaKind::loading, false},
                       AreaCase{"refreshing what loaded empty",
-                               refreshing(withStates({{"a", ProjectLoadState::loaded({})}})), 0,
-                               ListAreaKind::loading, false},
+                               refreshing(withStates({{"a", state::ProjectLoadState::loaded({})}})),
+                               0, ListAreaKind::loading, false},
                       AreaCase{"loaded but nothing matches",
-                               withStates({{"a", ProjectLoadState::loaded({kOne})}}), 0,
+                               withStates({{"a", state::ProjectLoadState::loaded({kOne})}}), 0,
                                ListAreaKind::noMatch, false},
-                      AreaCase{"the tree", withStates({{"a", ProjectLoadState::loaded({kOne})}}), 1,
+                      AreaCase{"the tree",
+                               withStates({{"a", state::ProjectLoadState::loaded({kOne})}}), 1,
                                ListAreaKind::tree, false},
                       AreaCase{"the tree while another project loads",
-                               withStates({{"a", ProjectLoadState::loaded({kOne})},
-                                           {"b", ProjectLoadState::loading()}}),
+                               withStates({{"a", state::ProjectLoadState::loaded({kOne})},
+                                           {"b", state::ProjectLoadState::loading()}}),
                                1, ListAreaKind::tree, true}),
     [](const ::testing::TestParamInfo<AreaCase>& info) { return caseName(info.param.what); });
 
 TEST(ListAreaErrors, ListsTheFirstThreeFailedProjectsInStateOrder) {
   const ListArea area =
-      decideListArea(withStates({{"p1", ProjectLoadState::failed("HTTP 403: forbidden")},
-                                 {"ok", ProjectLoadState::loaded({})},
-                                 {"p2", ProjectLoadState::failed("NativeError(403)")},
-                                 {"p3", ProjectLoadState::failed("timeout")},
-                                 {"p4", ProjectLoadState::failed("403")}}),
+      decideListArea(withStates({{"p1", state::ProjectLoadState::failed("HTTP 403: forbidden")},
+                                 {"ok", state::ProjectLoadState::loaded({})},
+                                 {"p2", state::ProjectLoadState::failed("NativeError(403)")},
+                                 {"p3", state::ProjectLoadState::failed("timeout")},
+                                 {"p4", state::ProjectLoadState::failed("403")}}),
                      0, 0);
   ASSERT_EQ(area.kind, ListAreaKind::projectErrors);
   const std::vector<ProjectErrorLine> expected = {{"p1", true, "HTTP 403: forbidden"},
@@ -93,4 +96,4 @@ TEST(ListAreaErrors, ListsTheFirstThreeFailedProjectsInStateOrder) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::resource_tree

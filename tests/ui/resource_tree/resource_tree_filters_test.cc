@@ -5,7 +5,7 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/resource_tree/tree_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::resource_tree {
 namespace {
 
 using ::testing::ElementsAre;
@@ -199,7 +199,7 @@ TEST_F(ResourceTreeFilters, EachKeystrokeTouchesOnlyTheRowsItChangesAndKeepsTheE
   }
   // A holder change that alters nothing shown leaves the model alone.
   ModelSignals unchanged(view());
-  setTunnels(TunnelTable());
+  setTunnels(state::TunnelTable());
   setFavorites({"other:z:x"});
   EXPECT_TRUE(unchanged.inserted.empty());
   EXPECT_TRUE(unchanged.changed.empty());
@@ -207,4 +207,4 @@ TEST_F(ResourceTreeFilters, EachKeystrokeTouchesOnlyTheRowsItChangesAndKeepsTheE
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::resource_tree

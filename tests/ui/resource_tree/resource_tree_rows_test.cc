@@ -4,7 +4,7 @@
 #include "app/src/state/workspace/workspace_provider.h"
 #include "tests/ui/resource_tree/tree_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::resource_tree {
 namespace {
 
 using ::testing::ElementsAre;
@@ -22,17 +22,18 @@ class ResourceTreeRows : public ResourceTreeTest {
  protected:
   void showWebAndDb() {
     setProjects(loadedProjects({{"p", {makeInstance("web"), makeInstance("db", "STOPPED")}}}));
-    tree().setMenuOpener([this](Gtk::Widget&, int x, int y, const ProjectAwareInstance& instance) {
-      menus.push_back({instance.uniqueKey(), x, y});
-    });
+    tree().setMenuOpener(
+        [this](Gtk::Widget&, int x, int y, const state::ProjectAwareInstance& instance) {
+          menus.push_back({instance.uniqueKey(), x, y});
+        });
   }
   std::optional<std::string> selectedKey() {
-    const auto selected = container().read(multiProjectSelectedInstanceProvider);
+    const auto selected = container().read(state::multiProjectSelectedInstanceProvider);
     if (!selected) return std::nullopt;
     return selected->uniqueKey();
   }
-  std::vector<WorkspaceSession> sessions() {
-    return container().notifier(workspaceProvider).state().sessions;
+  std::vector<state::WorkspaceSession> sessions() {
+    return container().notifier(state::workspaceProvider).state().sessions;
   }
   std::optional<ShownRow> row(const std::string& key) {
     for (const ShownRow& r : shownRows(view())) {
@@ -50,9 +51,9 @@ TEST_F(ResourceTreeRows, AClickSelectsTheInstanceAndOpensItsOverview) {
   pressRow(view(), kDb, RowPart::body, GDK_BUTTON_PRIMARY);
   settle();
   EXPECT_EQ(selectedKey(), kDb);
-  ASSERT_EQ(container().notifier(workspaceProvider).state().sessions.size(), 1u);
-  EXPECT_EQ(container().notifier(workspaceProvider).state().sessions[0].type,
-            SessionType::overview);
+  ASSERT_EQ(container().notifier(state::workspaceProvider).state().sessions.size(), 1u);
+  EXPECT_EQ(container().notifier(state::workspaceProvider).state().sessions[0].type,
+            state::SessionType::overview);
   EXPECT_TRUE(row(kDb)->selected);
   EXPECT_FALSE(row(kWeb)->selected);
 }
@@ -64,7 +65,7 @@ TEST_F(ResourceTreeRows, AClickOnAFavouriteRowSelectsItToo) {
   pressRow(view(), kWeb, RowPart::body, GDK_BUTTON_PRIMARY);
   settle();
   EXPECT_EQ(selectedKey(), kWeb);
-  EXPECT_EQ(container().notifier(workspaceProvider).state().sessions.size(), 1u);
+  EXPECT_EQ(container().notifier(state::workspaceProvider).state().sessions.size(), 1u);
 }
 
 TEST_F(ResourceTreeRows, TheStarTogglesTheFavouriteWithoutSelecting) {
@@ -78,7 +79,7 @@ TEST_F(ResourceTreeRows, TheStarTogglesTheFavouriteWithoutSelecting) {
   ASSERT_TRUE(pumpUntil([this] { return favorites().empty(); }));
   settle();
   EXPECT_EQ(row(kDb)->kind, TreeRowKind::instance);
-  EXPECT_TRUE(container().notifier(workspaceProvider).state().sessions.empty());
+  EXPECT_TRUE(container().notifier(state::workspaceProvider).state().sessions.empty());
 }
 
 TEST_F(ResourceTreeRows, AStarTheStoreDoesNotTakeIsToldAndTheRowShowsWhatIsStored) {
@@ -91,7 +92,7 @@ TEST_F(ResourceTreeRows, AStarTheStoreDoesNotTakeIsToldAndTheRowShowsWhatIsStore
   EXPECT_TRUE(favorites().empty());
   EXPECT_EQ(row(kDb)->kind, TreeRowKind::instance);
   EXPECT_FALSE(row(kDb)->favourite);
-  EXPECT_FALSE(store_.holds(preference_keys::kFavoriteVms));
+  EXPECT_FALSE(store_.holds(plugins::preference_keys::kFavoriteVms));
 
   store_.failWrites(false);
   pressRow(view(), kDb, RowPart::star, GDK_BUTTON_PRIMARY);
@@ -116,12 +117,14 @@ TEST_F(ResourceTreeRows, ARightClickOpensTheMenuOfAnInstanceRowOnly) {
 
 TEST_F(ResourceTreeRows, ReRendersFromTheHoldersCallNoSetter) {
   showWebAndDb();
-  container().notifier(multiProjectSelectedInstanceProvider).select({"p", makeInstance("web")});
+  container()
+      .notifier(state::multiProjectSelectedInstanceProvider)
+      .select({"p", makeInstance("web")});
   settle();
   EXPECT_TRUE(row(kWeb)->selected);
-  TunnelState connected;
-  connected.status = TunnelStatus::connected;
-  setTunnels(TunnelTable().with("p:us-central1-a:web:22", connected));
+  state::TunnelState connected;
+  connected.status = state::TunnelStatus::connected;
+  setTunnels(state::TunnelTable().with("p:us-central1-a:web:22", connected));
   setFavorites({kDb});
   setProjects(loadedProjects({{"p", {makeInstance("web"), makeInstance("db", "RUNNING")}}}));
   EXPECT_TRUE(sessions().empty());
@@ -136,9 +139,9 @@ TEST_F(ResourceTreeRows, EachRowSaysItsStatusInTheLanguageChosen) {
   setProjects(loadedProjects({{"p",
                                {makeInstance("web"), makeInstance("db", "TERMINATED"),
                                 makeInstance("nap", "SUSPENDED")}}}));
-  TunnelState connected;
-  connected.status = TunnelStatus::connected;
-  setTunnels(TunnelTable().with("p:us-central1-a:web:22", connected));
+  state::TunnelState connected;
+  connected.status = state::TunnelStatus::connected;
+  setTunnels(state::TunnelTable().with("p:us-central1-a:web:22", connected));
   tree();
   settle();
   struct Case {
@@ -177,7 +180,9 @@ TEST_F(ResourceTreeRows, AfterARefreshEachKeptRowStillStandsForItsOwnInstance) {
 TEST_F(ResourceTreeRows, AValueChangeRewritesOnlyThatRowInPlace) {
   showWebAndDb();
   ModelSignals selecting(view());
-  container().notifier(multiProjectSelectedInstanceProvider).select({"p", makeInstance("db")});
+  container()
+      .notifier(state::multiProjectSelectedInstanceProvider)
+      .select({"p", makeInstance("db")});
   settle();
   EXPECT_TRUE(row(kDb)->selected);
   EXPECT_THAT(selecting.changed, ElementsAre(kDb));
@@ -185,9 +190,9 @@ TEST_F(ResourceTreeRows, AValueChangeRewritesOnlyThatRowInPlace) {
   EXPECT_EQ(selecting.deleted, 0);
 
   ModelSignals connecting(view());
-  TunnelState connected;
-  connected.status = TunnelStatus::connected;
-  setTunnels(TunnelTable().with("p:us-central1-a:web:22", connected));
+  state::TunnelState connected;
+  connected.status = state::TunnelStatus::connected;
+  setTunnels(state::TunnelTable().with("p:us-central1-a:web:22", connected));
   EXPECT_EQ(row(kWeb)->tone, static_cast<int>(InstanceTone::tunnelled));
   EXPECT_THAT(connecting.changed, ElementsAre(kWeb));
   EXPECT_TRUE(connecting.inserted.empty());
@@ -223,11 +228,11 @@ TEST_F(ResourceTreeRows, GroupsStartExpandedAndStayAsTheUserLeftThem) {
 }
 
 TEST_F(ResourceTreeRows, GroupsProjectsUnderTheirAccountsWithTheActiveOneMarked) {
-  AccountProjects accounts = {{"x@e.com", {"b-proj"}}, {"y@e.com", {"a-proj"}}};
+  services::AccountProjects accounts = {{"x@e.com", {"b-proj"}}, {"y@e.com", {"a-proj"}}};
   torvane::testing::awaitFuture(storage().saveAccountProjects(accounts)).value();
-  AccountState account;
+  state::AccountState account;
   account.activeAccount = "x@e.com";
-  container().notifier(accountProvider).setState(account);
+  container().notifier(state::accountProvider).setState(account);
   settle();
   setProjects(loadedProjects({{"b-proj", {makeInstance("b1")}}, {"a-proj", {makeInstance("a1")}}}));
   tree();
@@ -241,4 +246,4 @@ TEST_F(ResourceTreeRows, GroupsProjectsUnderTheirAccountsWithTheActiveOneMarked)
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::resource_tree

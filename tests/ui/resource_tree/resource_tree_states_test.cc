@@ -4,7 +4,7 @@
 #include "platform/ui/widget_search.h"
 #include "tests/ui/resource_tree/tree_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::resource_tree {
 namespace {
 
 class ResourceTreeStates : public ResourceTreeTest {
@@ -21,9 +21,9 @@ TEST_F(ResourceTreeStates, AsksForProjectsWhenNoneIsSelected) {
 }
 
 TEST_F(ResourceTreeStates, ShowsAProgressIndicatorWhileNothingHasLoaded) {
-  MultiProjectState projects;
+  state::MultiProjectState projects;
   projects.selectedProjectIds = {"a"};
-  projects.projectStates = projects.projectStates.with("a", ProjectLoadState::loading());
+  projects.projectStates = projects.projectStates.with("a", state::ProjectLoadState::loading());
   setProjects(projects);
   tree();
   EXPECT_TRUE(shown("tree-loading"));
@@ -31,11 +31,11 @@ TEST_F(ResourceTreeStates, ShowsAProgressIndicatorWhileNothingHasLoaded) {
 }
 
 TEST_F(ResourceTreeStates, ListsThreeFailedProjectsAsPermissionDenied) {
-  MultiProjectState projects;
+  state::MultiProjectState projects;
   for (const char* id : {"p-one", "p-two", "p-three", "p-four"}) {
     projects.selectedProjectIds.push_back(id);
     projects.projectStates =
-        projects.projectStates.with(id, ProjectLoadState::failed("NativeError(HTTP 403)"));
+        projects.projectStates.with(id, state::ProjectLoadState::failed("NativeError(HTTP 403)"));
   }
   setProjects(projects);
   tree();
@@ -53,9 +53,10 @@ TEST_F(ResourceTreeStates, ListsThreeFailedProjectsAsPermissionDenied) {
 }
 
 TEST_F(ResourceTreeStates, NamesOtherErrorsPlainly) {
-  MultiProjectState projects;
+  state::MultiProjectState projects;
   projects.selectedProjectIds = {"p-one"};
-  projects.projectStates = projects.projectStates.with("p-one", ProjectLoadState::failed("boom"));
+  projects.projectStates =
+      projects.projectStates.with("p-one", state::ProjectLoadState::failed("boom"));
   setProjects(projects);
   tree();
   EXPECT_NE(byText("(Error)"), nullptr);
@@ -65,10 +66,10 @@ TEST_F(ResourceTreeStates, TellsEachFailedProjectsCauseWithItsRawTextUnderDetail
   const std::string raw =
       "ERROR: (gcloud.compute.instances.list) Could not fetch resource:\n - Internal error. "
       "Please try again.";
-  MultiProjectState projects;
+  state::MultiProjectState projects;
   projects.selectedProjectIds = {"alpha-prod-1234"};
   projects.projectStates = projects.projectStates.with(
-      "alpha-prod-1234", ProjectLoadState::failed("NativeError(" + raw + ")"));
+      "alpha-prod-1234", state::ProjectLoadState::failed("NativeError(" + raw + ")"));
   setProjects(projects);
   tree();
   Gtk::Widget* cause = byName("tree-error-alpha-prod-1234");
@@ -102,9 +103,9 @@ TEST_F(ResourceTreeStates, SaysWhenTheSearchMatchesNothing) {
 }
 
 TEST_F(ResourceTreeStates, LaysTheSmallIndicatorOverTheTreeWhileAProjectLoads) {
-  MultiProjectState projects = loadedProjects({{"a", {makeInstance("web")}}});
+  state::MultiProjectState projects = loadedProjects({{"a", {makeInstance("web")}}});
   projects.selectedProjectIds.push_back("b");
-  projects.projectStates = projects.projectStates.with("b", ProjectLoadState::loading());
+  projects.projectStates = projects.projectStates.with("b", state::ProjectLoadState::loading());
   setProjects(projects);
   tree();
   EXPECT_TRUE(shown("instance-tree-view"));
@@ -129,4 +130,4 @@ TEST_F(ResourceTreeStates, OffersTheSearchHintInEnglish) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::resource_tree

@@ -10,7 +10,7 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/resource_tree/tree_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::resource_tree {
 namespace {
 
 struct ReadRow {
@@ -86,4 +86,4 @@ TEST_F(TreeAccessibleRows, ASearchThatDropsMostRowsLeavesTheRestNamedAsTheyShow)
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::resource_tree

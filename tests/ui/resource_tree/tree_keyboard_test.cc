@@ -7,7 +7,7 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/resource_tree/tree_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::resource_tree {
 namespace {
 
 // Another test's window on the shared display can take the X focus at any moment, and a view
@@ -24,9 +24,10 @@ class TreeKeyboard : public ResourceTreeTest {
  protected:
   void showWebAndDb() {
     setProjects(loadedProjects({{"p", {makeInstance("web"), makeInstance("db", "STOPPED")}}}));
-    tree().setMenuOpener([this](Gtk::Widget&, int x, int y, const ProjectAwareInstance& instance) {
-      menus.push_back({instance.uniqueKey(), x, y});
-    });
+    tree().setMenuOpener(
+        [this](Gtk::Widget&, int x, int y, const state::ProjectAwareInstance& instance) {
+          menus.push_back({instance.uniqueKey(), x, y});
+        });
     ui::testing::giveKeyboardFocus(view());
   }
 
@@ -53,7 +54,7 @@ class TreeKeyboard : public ResourceTreeTest {
     return keys;
   }
   std::optional<std::string> selectedKey() {
-    const auto selected = container().read(multiProjectSelectedInstanceProvider);
+    const auto selected = container().read(state::multiProjectSelectedInstanceProvider);
     return selected ? std::optional<std::string>(selected->uniqueKey()) : std::nullopt;
   }
 
@@ -76,7 +77,7 @@ TEST_F(TreeKeyboard, AClickPutsTheKeyboardOnTheClickedRow) {
   EXPECT_EQ(cursor().first, kWeb);
   pressKey(view(), GDK_KEY_Return);
   settle();
-  const auto selected = container().read(multiProjectSelectedInstanceProvider);
+  const auto selected = container().read(state::multiProjectSelectedInstanceProvider);
   ASSERT_TRUE(selected.has_value());
   EXPECT_EQ(selected->uniqueKey(), kWeb);
 }
@@ -130,10 +131,10 @@ TEST_F(TreeKeyboard, ASelectionMadeElsewhereTakesTheKeyboardAlong) {
   pressRow(view(), kWeb, RowPart::body, GDK_BUTTON_PRIMARY);
   settle();
   // As the history dialog or a menu choice does.
-  for (const ProjectAwareInstance& instance :
-       container().read(multiProjectProvider).allInstances()) {
+  for (const state::ProjectAwareInstance& instance :
+       container().read(state::multiProjectProvider).allInstances()) {
     if (instance.uniqueKey() == kDb) {
-      container().notifier(multiProjectSelectedInstanceProvider).select(instance);
+      container().notifier(state::multiProjectSelectedInstanceProvider).select(instance);
     }
   }
   settle();
@@ -179,4 +180,4 @@ TEST_F(TreeKeyboard, RightReachesTheStarAndEnterPressesIt) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::resource_tree

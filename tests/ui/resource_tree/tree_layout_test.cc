@@ -7,7 +7,7 @@
 #include "platform/ui/texts.h"
 #include "tests/ui/resource_tree/tree_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::resource_tree {
 namespace {
 
 // One row as "kind depth key", enough to see the shape of a layout.
@@ -21,7 +21,7 @@ class TreeLayoutTest : public ::testing::Test {
  protected:
   ~TreeLayoutTest() override { ui::setActiveLanguage(ui::kSourceLanguage); }
 
-  std::vector<TreeRow> layout(std::vector<ProjectAwareInstance> matches) {
+  std::vector<TreeRow> layout(std::vector<state::ProjectAwareInstance> matches) {
     const TreeLayoutContext context{favorites, tunnels, selectedKey, activeAccount,
                                     accountProjects};
     std::vector<std::size_t> all(matches.size());
@@ -30,17 +30,17 @@ class TreeLayoutTest : public ::testing::Test {
     shown_.push_back(buildTreeLayout(LoadedInstances(std::move(matches)), all, context));
     return shown_.back().rows;
   }
-  std::vector<std::string> shape(std::vector<ProjectAwareInstance> matches) {
+  std::vector<std::string> shape(std::vector<state::ProjectAwareInstance> matches) {
     std::vector<std::string> lines;
     for (const TreeRow& row : layout(std::move(matches))) lines.push_back(describe(row));
     return lines;
   }
 
   std::vector<std::string> favorites;
-  TunnelTable tunnels;
+  state::TunnelTable tunnels;
   std::optional<std::string> selectedKey;
   std::optional<std::string> activeAccount;
-  AccountProjects accountProjects;
+  services::AccountProjects accountProjects;
 
  private:
   std::vector<TreeLayout> shown_;
@@ -71,8 +71,8 @@ TEST_F(TreeLayoutTest, ShowsFavouritesOnlyInTheirSection) {
       "favorites 0 favorites", "favorite 1 p:z:web", "project 0 project:p",
       "zone 1 zone:p/z",       "instance 2 p:z:db",
   };
-  const std::vector<ProjectAwareInstance> matches = {{"p", makeInstance("web", "RUNNING", "z")},
-                                                     {"p", makeInstance("db", "RUNNING", "z")}};
+  const std::vector<state::ProjectAwareInstance> matches = {
+      {"p", makeInstance("web", "RUNNING", "z")}, {"p", makeInstance("db", "RUNNING", "z")}};
   EXPECT_EQ(shape(matches), expected);
   const std::vector<TreeRow> rows = layout(matches);
   EXPECT_EQ(rows[0].title, "Favorites (1)");
@@ -96,7 +96,7 @@ TEST_F(TreeLayoutTest, OrdersAccountsByTheirFirstSortedProject) {
       "zone 2 zone:b-proj/z",      "instance 3 b-proj:z:b1",    "project 1 project:c-proj",
       "zone 2 zone:c-proj/z",      "instance 3 c-proj:z:c1",
   };
-  const std::vector<ProjectAwareInstance> matches = {
+  const std::vector<state::ProjectAwareInstance> matches = {
       {"b-proj", makeInstance("b1", "RUNNING", "z")},
       {"a-proj", makeInstance("a1", "RUNNING", "z")},
       {"c-proj", makeInstance("c1", "RUNNING", "z")}};
@@ -130,15 +130,16 @@ TEST_F(TreeLayoutTest, ShowsNoAccountTileWhenTheShownProjectsShareOneAccount) {
 }
 
 TEST_F(TreeLayoutTest, AnInstanceIsTunnelledOnlyByAConnectedTunnelOfExactlyThatVm) {
-  TunnelState reconnecting;
-  reconnecting.status = TunnelStatus::reconnecting;
-  TunnelState connected;
-  connected.status = TunnelStatus::connected;
-  const std::vector<ProjectAwareInstance> vms = {{"p", makeInstance("web", "RUNNING", "z")},
-                                                 {"p", makeInstance("web-1", "RUNNING", "z")},
-                                                 {"p", makeInstance("web-", "RUNNING", "z")},
-                                                 {"q", makeInstance("web-1", "RUNNING", "z")},
-                                                 {"p", makeInstance("web-1", "RUNNING", "y")}};
+  state::TunnelState reconnecting;
+  reconnecting.status = state::TunnelStatus::reconnecting;
+  state::TunnelState connected;
+  connected.status = state::TunnelStatus::connected;
+  const std::vector<state::ProjectAwareInstance> vms = {
+      {"p", makeInstance("web", "RUNNING", "z")},
+      {"p", makeInstance("web-1", "RUNNING", "z")},
+      {"p", makeInstance("web-", "RUNNING", "z")},
+      {"q", makeInstance("web-1", "RUNNING", "z")},
+      {"p", makeInstance("web-1", "RUNNING", "y")}};
   // Each instance row's key and whether it shows as tunnelled.
   const auto tunnelled = [&] {
     std::map<std::string, bool> marks;
@@ -147,7 +148,7 @@ TEST_F(TreeLayoutTest, AnInstanceIsTunnelledOnlyByAConnectedTunnelOfExactlyThatV
     }
     return marks;
   };
-  tunnels = TunnelTable().with("p:z:web:22", reconnecting).with("p:z:web-1:22", connected);
+  tunnels = state::TunnelTable().with("p:z:web:22", reconnecting).with("p:z:web-1:22", connected);
   const std::map<std::string, bool> marks = tunnelled();
   EXPECT_FALSE(marks.at("p:z:web"));
   EXPECT_TRUE(marks.at("p:z:web-1"));
@@ -156,14 +157,14 @@ TEST_F(TreeLayoutTest, AnInstanceIsTunnelledOnlyByAConnectedTunnelOfExactlyThatV
   EXPECT_FALSE(marks.at("p:y:web-1")) << "a namesake in another zone";
   tunnels = tunnels.with("p:z:web:3389", connected);
   EXPECT_TRUE(tunnelled().at("p:z:web"));
-  tunnels = TunnelTable();
+  tunnels = state::TunnelTable();
   EXPECT_FALSE(tunnelled().at("p:z:web"));
 }
 
 TEST_F(TreeLayoutTest, DescribesEachInstanceByItsTunnelAndStatus) {
-  TunnelState connected;
-  connected.status = TunnelStatus::connected;
-  tunnels = TunnelTable().with("p:z:web:22", connected);
+  state::TunnelState connected;
+  connected.status = state::TunnelStatus::connected;
+  tunnels = state::TunnelTable().with("p:z:web:22", connected);
   selectedKey = "p:z:db";
   const std::vector<TreeRow> rows = layout({{"p", makeInstance("web", "RUNNING", "z")},
                                             {"p", makeInstance("db", "RUNNING", "z")},
@@ -186,9 +187,9 @@ TEST_F(TreeLayoutTest, DescribesEachInstanceByItsTunnelAndStatus) {
 
 TEST_F(TreeLayoutTest, SpeaksSpanish) {
   ui::setActiveLanguage("es");
-  TunnelState connected;
-  connected.status = TunnelStatus::connected;
-  tunnels = TunnelTable().with("p:z:web:22", connected);
+  state::TunnelState connected;
+  connected.status = state::TunnelStatus::connected;
+  tunnels = state::TunnelTable().with("p:z:web:22", connected);
   favorites = {"p:z:db"};
   const std::vector<TreeRow> rows = layout(
       {{"p", makeInstance("web", "RUNNING", "z")}, {"p", makeInstance("db", "RUNNING", "z")}});
@@ -199,4 +200,4 @@ TEST_F(TreeLayoutTest, SpeaksSpanish) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::resource_tree

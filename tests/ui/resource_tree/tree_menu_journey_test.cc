@@ -14,7 +14,7 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/resource_tree/tree_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::resource_tree {
 namespace {
 
 constexpr char kWeb[] = "p:us-central1-a:web";
@@ -51,13 +51,13 @@ class TreeMenuJourney : public ResourceTreeTest {
     return *openMenu();
   }
 
-  void setTunnel(TunnelStatus status) {
-    TunnelState tunnel;
+  void setTunnel(state::TunnelStatus status) {
+    state::TunnelState tunnel;
     tunnel.status = status;
-    if (status == TunnelStatus::connected) tunnel.localPort = 40022;
+    if (status == state::TunnelStatus::connected) tunnel.localPort = 40022;
     container()
-        .notifier(activeConnectionsProvider)
-        .setState(TunnelTable().with(std::string(kWeb) + ":22", tunnel));
+        .notifier(state::activeConnectionsProvider)
+        .setState(state::TunnelTable().with(std::string(kWeb) + ":22", tunnel));
     settle();
   }
 
@@ -73,11 +73,11 @@ class TreeMenuJourney : public ResourceTreeTest {
 };
 
 // The grid's enabled state for the same facts, which the menu must show alike.
-std::map<std::string, bool> gridEnabled(const InstanceFacts& facts,
+std::map<std::string, bool> gridEnabled(const instance_actions::InstanceFacts& facts,
                                         const std::map<std::string, bool>& shown) {
   std::map<std::string, bool> expected;
   for (const auto& [id, enabled] : shown) {
-    const InstanceAction* action = findInstanceAction(id);
+    const instance_actions::InstanceAction* action = instance_actions::findInstanceAction(id);
     expected[id] = action != nullptr && action->inOverview(facts) && action->enabled(facts);
   }
   return expected;
@@ -101,30 +101,30 @@ TEST_F(TreeMenuJourney, ResetStopAndSuspendAskWithCancelFocusedAndEnterCancels) 
   for (const char* operation :
        {"resetInstanceClientLib", "stopInstanceClientLib", "suspendInstanceClientLib",
         "resetInstance", "stopInstance", "suspendInstance"}) {
-    EXPECT_EQ(core().callCount(op(operation)), 0) << operation;
+    EXPECT_EQ(core().callCount(testing::op(operation)), 0) << operation;
   }
 }
 
 TEST_F(TreeMenuJourney, WhileATunnelConnectsTheMenuDisablesWhatTheGridDisables) {
   setProjects(loadedProjects({{"p", {makeInstance("web")}}}));
-  setTunnel(TunnelStatus::connecting);
+  setTunnel(state::TunnelStatus::connecting);
   Gtk::Menu& menu = rightClick(kWeb);
   // Only the tools, which read, stay enabled while a tunnel connects.
   std::map<std::string, bool> busy = {{"ssh", false},   {"vnc", false},  {"sftp", false},
                                       {"sshfs", false}, {"stop", false}, {"suspend", false},
                                       {"reset", false}};
-  for (const InstanceAction& action : instanceActions()) {
-    if (action.menuGroup == MenuGroup::tools) busy[std::string(action.id)] = true;
+  for (const instance_actions::InstanceAction& action : instance_actions::instanceActions()) {
+    if (action.menuGroup == instance_actions::MenuGroup::tools) busy[std::string(action.id)] = true;
   }
   EXPECT_EQ(enabledEntries(menu), busy);
-  InstanceFacts facts = factsOf(makeInstance("web"));
+  instance_actions::InstanceFacts facts = instance_actions::factsOf(makeInstance("web"));
   facts.busy = true;
   EXPECT_EQ(enabledEntries(menu), gridEnabled(facts, busy)) << "the grid's enablement";
 
-  setTunnel(TunnelStatus::connected);
+  setTunnel(state::TunnelStatus::connected);
   for (const auto& [id, enabled] : enabledEntries(menu)) EXPECT_TRUE(enabled) << id;
 
-  setTunnel(TunnelStatus::connecting);
+  setTunnel(state::TunnelStatus::connecting);
   auto* stop = dynamic_cast<Gtk::MenuItem*>(ui::findByName(menu, "instance-menu-stop"));
   ASSERT_NE(stop, nullptr);
   menu.activate_item(*stop, true);
@@ -133,4 +133,4 @@ TEST_F(TreeMenuJourney, WhileATunnelConnectsTheMenuDisablesWhatTheGridDisables) 
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::resource_tree

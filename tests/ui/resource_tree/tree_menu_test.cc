@@ -9,7 +9,7 @@
 #include "platform/ui/widget_search.h"
 #include "tests/ui/resource_tree/tree_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::resource_tree {
 namespace {
 
 constexpr char kDb[] = "alpha-project:us-central1-a:db-1";
@@ -52,8 +52,8 @@ class TreeMenu : public ResourceTreeTest {
 TEST_F(TreeMenu, AStartedInstanceShowsRunningOnceTheStartIsDone) {
   setProjects(loadedProjects(
       {{"alpha-project", {makeInstance("db-1", "TERMINATED"), makeInstance("web-1")}}}));
-  core().replyUnit(op("startInstanceClientLib"));
-  core().replyValue(op("getInstanceGcloud"), makeInstance("db-1", "RUNNING"));
+  core().replyUnit(testing::op("startInstanceClientLib"));
+  core().replyValue(testing::op("getInstanceGcloud"), makeInstance("db-1", "RUNNING"));
   tree();
   EXPECT_EQ(subtitleOf(kDb), "TERMINATED • e2-small");
 
@@ -61,9 +61,9 @@ TEST_F(TreeMenu, AStartedInstanceShowsRunningOnceTheStartIsDone) {
   EXPECT_EQ(snackbar(), "Starting instance…");
   EXPECT_TRUE(pumpUntil([&] { return subtitleOf(kDb) == "RUNNING • e2-small"; }))
       << subtitleOf(kDb);
-  EXPECT_EQ(core().callCount(op("getInstanceGcloud")), 1);
+  EXPECT_EQ(core().callCount(testing::op("getInstanceGcloud")), 1);
   EXPECT_EQ(subtitleOf("alpha-project:us-central1-a:web-1"), "RUNNING • e2-small");
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::resource_tree

@@ -6,7 +6,7 @@
 #include "tests/fixtures/ui_support/hostile_texts.h"
 #include "tests/ui/resource_tree/tree_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::resource_tree {
 namespace {
 
 using torvane::testing::HostileText;
@@ -51,4 +51,4 @@ INSTANTIATE_TEST_SUITE_P(HostileSet, TreeOutsideText,
                          torvane::testing::HostileTextName());
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::resource_tree

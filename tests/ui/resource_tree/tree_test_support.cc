@@ -5,11 +5,11 @@
 #include <cctype>
 #include <stdexcept>
 
-#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/history/favorites_notifier.h"
 #include "app/src/state/projects/multi_project_notifier.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::resource_tree {
 
 std::string caseName(const char* what) {
   std::string name;
@@ -38,12 +38,13 @@ GcpInstance makeInstance(std::string name, std::string status, std::string zone,
   return instance;
 }
 
-MultiProjectState loadedProjects(
+state::MultiProjectState loadedProjects(
     const std::vector<std::pair<std::string, std::vector<GcpInstance>>>& projects) {
-  MultiProjectState state;
+  state::MultiProjectState state;
   for (const auto& [projectId, instances] : projects) {
     state.selectedProjectIds.push_back(projectId);
-    state.projectStates = state.projectStates.with(projectId, ProjectLoadState::loaded(instances));
+    state.projectStates =
+        state.projectStates.with(projectId, state::ProjectLoadState::loaded(instances));
   }
   return state;
 }
@@ -148,8 +149,8 @@ void pressRow(InstanceTreeView& view, const std::string& key, RowPart part, guin
 
 ResourceTreeTest::ResourceTreeTest() {
   // Let the holders' first background loads end before a test writes their values.
-  container().read(multiProjectProvider);
-  container().read(favoritesProvider);
+  container().read(state::multiProjectProvider);
+  container().read(state::favoritesProvider);
   settle();
 }
 
@@ -161,23 +162,23 @@ ResourceTree& ResourceTreeTest::tree() {
   return *tree_;
 }
 
-void ResourceTreeTest::setProjects(MultiProjectState state) {
-  container().notifier(multiProjectProvider).setState(std::move(state));
+void ResourceTreeTest::setProjects(state::MultiProjectState state) {
+  container().notifier(state::multiProjectProvider).setState(std::move(state));
   settle();
 }
 
 void ResourceTreeTest::setFavorites(std::vector<std::string> keys) {
-  container().notifier(favoritesProvider).setState(std::move(keys));
+  container().notifier(state::favoritesProvider).setState(std::move(keys));
   settle();
 }
 
-void ResourceTreeTest::setTunnels(TunnelTable table) {
-  container().notifier(activeConnectionsProvider).setState(std::move(table));
+void ResourceTreeTest::setTunnels(state::TunnelTable table) {
+  container().notifier(state::activeConnectionsProvider).setState(std::move(table));
   settle();
 }
 
 std::vector<std::string> ResourceTreeTest::favorites() {
-  return container().read(favoritesProvider);
+  return container().read(state::favoritesProvider);
 }
 
 Gtk::Entry& ResourceTreeTest::searchEntry() {
@@ -186,4 +187,4 @@ Gtk::Entry& ResourceTreeTest::searchEntry() {
   return *entry;
 }
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::resource_tree

@@ -10,11 +10,11 @@
 #include <utility>
 #include <vector>
 
-#include "app/src/state/projects/multi_project_state.h"
 #include "app/src/features/resource_tree/resource_tree.h"
+#include "app/src/state/projects/multi_project_state.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::resource_tree {
 
 // A test name made of the words of a case's description.
 std::string caseName(const char* what);
@@ -24,7 +24,7 @@ GcpInstance makeInstance(std::string name, std::string status = "RUNNING",
                          std::vector<std::pair<std::string, std::string>> labels = {});
 
 // Selected in the given order, each loaded with its instances.
-MultiProjectState loadedProjects(
+state::MultiProjectState loadedProjects(
     const std::vector<std::pair<std::string, std::vector<GcpInstance>>>& projects);
 
 // The model's rows in pre-order, as its iterators reach them.
@@ -65,16 +65,16 @@ enum class RowPart { body, star };
 void pressRow(InstanceTreeView& view, const std::string& key, RowPart part, guint button,
               bool release = false);
 
-class ResourceTreeTest : public ScreenTest {
+class ResourceTreeTest : public testing::ScreenTest {
  protected:
   ResourceTreeTest();
 
   // Builds and shows the panel once; later calls return it.
   ResourceTree& tree();
   InstanceTreeView& view() { return tree().treeView(); }
-  void setProjects(MultiProjectState state);
+  void setProjects(state::MultiProjectState state);
   void setFavorites(std::vector<std::string> keys);
-  void setTunnels(TunnelTable table);
+  void setTunnels(state::TunnelTable table);
   std::vector<std::string> favorites();
   Gtk::Entry& searchEntry();
 
@@ -82,4 +82,4 @@ class ResourceTreeTest : public ScreenTest {
   std::unique_ptr<ResourceTree> tree_;
 };
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::resource_tree

@@ -11,7 +11,7 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/resource_tree/tree_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::resource_tree {
 namespace {
 
 struct Scene {
@@ -35,8 +35,8 @@ void PrintTo(const UpdateCase& c, std::ostream* out) {
 
 // Projects a-proj (account x, tier gold), b-proj (account y) and c-proj (account x, both silver),
 // zones z1 and z2, each holding web and db instances; every third one is stopped.
-std::vector<ProjectAwareInstance> fleet(int perZone) {
-  std::vector<ProjectAwareInstance> all;
+std::vector<state::ProjectAwareInstance> fleet(int perZone) {
+  std::vector<state::ProjectAwareInstance> all;
   for (const char* project : {"a-proj", "b-proj", "c-proj"}) {
     for (const char* zone : {"z1", "z2"}) {
       for (int i = 0; i < perZone; ++i) {
@@ -101,7 +101,7 @@ std::string cursorRow(InstanceTreeView& view) {
   return row ? std::string(row->key) : "";
 }
 
-class TreeUpdate : public ScreenTest,
+class TreeUpdate : public testing::ScreenTest,
                    public ::testing::WithParamInterface<std::tuple<UpdateCase, int>> {
  protected:
   TreeUpdate() : loaded_(fleet(std::get<1>(GetParam()))) {}
@@ -116,8 +116,9 @@ class TreeUpdate : public ScreenTest,
   }
 
   LoadedInstances loaded_;
-  TunnelTable tunnels_;
-  AccountProjects accounts_ = {{"x@e.com", {"a-proj", "c-proj"}}, {"y@e.com", {"b-proj"}}};
+  state::TunnelTable tunnels_;
+  services::AccountProjects accounts_ = {{"x@e.com", {"a-proj", "c-proj"}},
+                                         {"y@e.com", {"b-proj"}}};
 };
 
 // Each row of the model's pre-order: depth, kind, key, texts and marks.
@@ -230,4 +231,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::resource_tree

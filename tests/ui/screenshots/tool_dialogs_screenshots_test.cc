@@ -28,10 +28,10 @@
 #include "tests/ui/screenshots/tree_texts.h"
 #include "tests/ui/screenshots/window_capture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::accounts {
 namespace {
 
-namespace keys = preference_keys;
+namespace keys = plugins::preference_keys;
 
 constexpr const char* kZone = "europe-west1-b";
 
@@ -86,7 +86,8 @@ void PrintTo(const Picture& picture, std::ostream* out) {
   *out << picture.file;
 }
 
-class ToolDialogScreenshots : public ScreenTest, public ::testing::WithParamInterface<Picture> {
+class ToolDialogScreenshots : public testing::ScreenTest,
+                              public ::testing::WithParamInterface<Picture> {
  protected:
   void SetUp() override {
     store_.put(keys::kThemeMode, std::string(GetParam().theme));
@@ -95,16 +96,16 @@ class ToolDialogScreenshots : public ScreenTest, public ::testing::WithParamInte
     const auto yesterday = async::FakeClock::defaultStart() - std::chrono::hours(24);
     store_.put(
         keys::kDbConnectionProfiles,
-        std::vector<std::string>{DbConnectionProfile{
+        std::vector<std::string>{state::DbConnectionProfile{
             "1", "Production Postgres", DatabaseType::postgreSql, 5432, std::string("orders"),
             std::string("app"), DbClientType::dBeaver, yesterday, yesterday}
                                      .toJson()
                                      .dump()});
-    core().replyValue(op("checkGcloudInstalled"), true);
-    core().replyValue(op("checkGcloudAuth"), true);
-    core().replyValue(op("listGcloudAccounts"),
+    core().replyValue(testing::op("checkGcloudInstalled"), true);
+    core().replyValue(testing::op("checkGcloudAuth"), true);
+    core().replyValue(testing::op("listGcloudAccounts"),
                       wire::makeList<GcloudAccount>({{"ada@example.com", "ACTIVE"}}));
-    core().replyValue(op("listProjects"),
+    core().replyValue(testing::op("listProjects"),
                       wire::makeList<GcpProject>({{"alpha-project", std::string("Alpha")}}));
     GcpInstance vm;
     vm.name = "web-frontend";
@@ -112,17 +113,18 @@ class ToolDialogScreenshots : public ScreenTest, public ::testing::WithParamInte
     vm.zone = kZone;
     vm.machineType = "e2-medium";
     vm.labels = wire::makeList<wire::StringPair>({});
-    core().replyValue(op("listInstances"), wire::makeList<GcpInstance>({vm}));
-    core().replyValue(op("getGcloudAccountEmail"), std::string("ada.lovelace@example.com"));
-    core().replyValue(op("getUsername"), std::string("ada_lovelace"));
+    core().replyValue(testing::op("listInstances"), wire::makeList<GcpInstance>({vm}));
+    core().replyValue(testing::op("getGcloudAccountEmail"),
+                      std::string("ada.lovelace@example.com"));
+    core().replyValue(testing::op("getUsername"), std::string("ada_lovelace"));
 
     SshfsStatus sshfs;
     sshfs.available = true;
     sshfs.extraFlag = true;
     sshfs.messages = wire::makeList<std::string>();
-    core().replyValue(op("getSshfsStatus"), sshfs);
+    core().replyValue(testing::op("getSshfsStatus"), sshfs);
     core().replyValue(
-        op("refreshSshfsMountStatus"),
+        testing::op("refreshSshfsMountStatus"),
         wire::makeList<SshfsMount>(
             {mountOf("web-frontend", "/var/log", "/home/ada/gcp-mounts/web-frontend-log"),
              mountOf("db-primary", "/srv/backups", "/home/ada/gcp-mounts/db-backups"),
@@ -130,14 +132,14 @@ class ToolDialogScreenshots : public ScreenTest, public ::testing::WithParamInte
              mountOf("web-frontend", "/srv/www", "/home/ada/gcp-mounts/beta-web-frontend-www",
                      "beta-project"),
              leftMount()}));
-    core().replyValue(op("getDefaultSshfsMountPoint"),
+    core().replyValue(testing::op("getDefaultSshfsMountPoint"),
                       std::string("/home/ada/gcp-mounts/web-frontend-home"));
     core().replyValue(
-        op("getAllWindowsCredentials"),
+        testing::op("getAllWindowsCredentials"),
         wire::makeList<WindowsCredential>(
             {credentialOf("web-frontend", "winadmin"), credentialOf("win-reports", "reporting")}));
     core().replyValue(
-        op("getAvailableClientsForDbType"),
+        testing::op("getAvailableClientsForDbType"),
         wire::makeList<DbClientType>({DbClientType::dBeaver, DbClientType::mySqlWorkbench}));
   }
 
@@ -161,7 +163,8 @@ class ToolDialogScreenshots : public ScreenTest, public ::testing::WithParamInte
       case Tool::sshfs:
       case Tool::sshfsMounts:
       case Tool::sshfsRefused:
-        async::spawn(showSshfsMountDialog(onTop, {"alpha-project", kZone, "web-frontend"}, 40022));
+        async::spawn(sshfs_mount_dialog::showSshfsMountDialog(
+            onTop, {"alpha-project", kZone, "web-frontend"}, 40022));
         if (GetParam().tool == Tool::sshfsMounts) {
           settle();
           auto* tabs = dynamic_cast<Gtk::Notebook*>(ui::findByName(app_->root(), "sshfs-tabs"));
@@ -169,18 +172,20 @@ class ToolDialogScreenshots : public ScreenTest, public ::testing::WithParamInte
         }
         break;
       case Tool::windows:
-        async::spawn(showWindowsCredentialsDialog(onTop, {"alpha-project", kZone, "web-frontend"}));
+        async::spawn(windows_credentials_dialog::showWindowsCredentialsDialog(
+            onTop, {"alpha-project", kZone, "web-frontend"}));
         break;
       case Tool::database:
-        async::spawn(showDatabaseConnectionPanel(onTop, {"alpha-project", kZone, "web-frontend"}));
+        async::spawn(database_connection_panel::showDatabaseConnectionPanel(
+            onTop, {"alpha-project", kZone, "web-frontend"}));
         break;
       case Tool::accounts:
         // The active account beside one to switch to, so both kinds of row show.
-        core().clearReplies(op("listGcloudAccounts"));
-        core().replyValue(op("listGcloudAccounts"),
+        core().clearReplies(testing::op("listGcloudAccounts"));
+        core().replyValue(testing::op("listGcloudAccounts"),
                           wire::makeList<GcloudAccount>(
                               {{"ada@example.com", "ACTIVE"}, {"ada.lovelace@example.org", ""}}));
-        async::spawn(container().notifier(accountProvider).refresh(), "picture accounts");
+        async::spawn(container().notifier(state::accountProvider).refresh(), "picture accounts");
         showAccountManagementDialog(onTop);
         break;
     }
@@ -190,7 +195,7 @@ class ToolDialogScreenshots : public ScreenTest, public ::testing::WithParamInte
 
   std::unique_ptr<TorvaneMessenger, decltype(&g_object_unref)> messenger_{torvane_messenger_new(),
                                                                           &g_object_unref};
-  WindowControl window_{messenger_.get()};
+  services::WindowControl window_{messenger_.get()};
   Gtk::Window toplevel_;
   std::unique_ptr<MyApp> app_;
 };
@@ -202,15 +207,15 @@ TEST_P(ToolDialogScreenshots, TheDialogShowsItsDataAndIsWrittenAsPicture) {
     return tree != nullptr && treeShows(*tree, "web-frontend");
   })) << "the tree never showed the VM";
   // The holders read their lists before the dialog opens, as when it was opened before.
-  container().read(sshfsMountProvider);
-  container().read(windowsCredentialsProvider);
+  container().read(state::sshfsMountProvider);
+  container().read(state::windowsCredentialsProvider);
   settle();
   openTool();
   ASSERT_TRUE(pumpUntil([&] { return shows(GetParam().shown); }))
       << "the dialog never showed " << GetParam().shown;
   if (GetParam().refused != nullptr) {
-    core().replyValue(op("startConnection"), uint16_t{40022});
-    core().replyValue(op("sshfsMount"),
+    core().replyValue(testing::op("startConnection"), uint16_t{40022});
+    core().replyValue(testing::op("sshfsMount"),
                       MountResult{false, std::nullopt,
                                   "sshfs could not mount /home: read: Connection reset by peer",
                                   "/home/ada/gcp-mounts/web-frontend-home"});
@@ -278,4 +283,4 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::accounts

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace torvane::app::testing {
+namespace torvane::app::features::accounts {
 namespace {
 
 void collect(GtkTreeView* tree, GtkTreeModel* model, GtkTreeIter* parent,
@@ -49,4 +49,4 @@ bool treeShows(Gtk::TreeView& tree, const std::string& text) {
   });
 }
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::accounts

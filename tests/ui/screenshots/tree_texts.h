@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-namespace torvane::app::testing {
+namespace torvane::app::features::accounts {
 
 std::vector<std::string> treeTexts(Gtk::TreeView& tree);
 
 // Whether some text of the tree contains `text`.
 bool treeShows(Gtk::TreeView& tree, const std::string& text);
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::accounts

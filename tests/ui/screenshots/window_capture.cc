@@ -6,7 +6,7 @@
 
 #include <system_error>
 
-namespace torvane::app::testing {
+namespace torvane::app::features::accounts {
 
 bool writeWindowPng(Gtk::Window& window, const std::filesystem::path& file) {
   const Glib::RefPtr<Gdk::Window> shown = window.get_window();
@@ -24,4 +24,4 @@ bool writeWindowPng(Gtk::Window& window, const std::filesystem::path& file) {
   return std::filesystem::file_size(file, ignored) > 0 && !ignored;
 }
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::accounts

@@ -7,10 +7,10 @@
 #include "platform/ui/widget_search.h"
 #include "tests/ui/settings/settings_dialog_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::settings {
 namespace {
 
-namespace keys = preference_keys;
+namespace keys = plugins::preference_keys;
 
 using AppearanceLanguageTest = SettingsDialogTest;
 
@@ -35,19 +35,19 @@ TEST_F(AppearanceLanguageTest, ThemeRadiosShowTheirTextsAndMarkTheCurrentMode) {
 TEST_F(AppearanceLanguageTest, ChoosingAThemeStoresItAndRestylesTheIcons) {
   struct Case {
     const char* radio;
-    AppThemeMode mode;
+    state::AppThemeMode mode;
     const char* stored;
   };
   const Case cases[] = {
-      {"settings-theme-dark", AppThemeMode::dark, "dark"},
-      {"settings-theme-light", AppThemeMode::light, "light"},
-      {"settings-theme-system", AppThemeMode::system, "system"},
+      {"settings-theme-dark", state::AppThemeMode::dark, "dark"},
+      {"settings-theme-light", state::AppThemeMode::light, "light"},
+      {"settings-theme-system", state::AppThemeMode::system, "system"},
   };
   open();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.radio);
     choose(c.radio);
-    EXPECT_EQ(container().read(themeModeProvider), c.mode);
+    EXPECT_EQ(container().read(state::themeModeProvider), c.mode);
     EXPECT_EQ(storedText(keys::kThemeMode), c.stored);
     EXPECT_TRUE(selected(c.radio));
     EXPECT_TRUE(drawnInPrimary(byName(std::string(c.radio) + "-icon")));
@@ -66,7 +66,7 @@ TEST_F(AppearanceLanguageTest, AThemeTheStoreDoesNotTakeIsToldAndTheStoredOneIsS
   EXPECT_EQ(snackbar(), "Could not save the setting: the disk is full");
   ASSERT_TRUE(pumpUntil([&] { return selected("settings-theme-dark"); }));
   EXPECT_FALSE(selected("settings-theme-light"));
-  EXPECT_EQ(container().read(themeModeProvider), AppThemeMode::dark);
+  EXPECT_EQ(container().read(state::themeModeProvider), state::AppThemeMode::dark);
   EXPECT_TRUE(drawnInPrimary(byName("settings-theme-dark-icon")));
 }
 
@@ -83,7 +83,7 @@ TEST_F(AppearanceLanguageTest, TheLanguageRadioFollowsTheStoredLanguageCode) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language.value_or("none"));
-    fromCode(container().notifier(localeProvider).setLocale(c.language));
+    fromCode(container().notifier(state::localeProvider).setLocale(c.language));
     open();
     for (const char* radio :
          {"settings-language-system", "settings-language-en", "settings-language-es"}) {
@@ -108,7 +108,7 @@ TEST_F(AppearanceLanguageTest, ChoosingALanguageStoresItsCode) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.radio);
     choose(c.radio);
-    EXPECT_EQ(container().read(localeProvider), c.language);
+    EXPECT_EQ(container().read(state::localeProvider), c.language);
     EXPECT_EQ(storedText(keys::kAppLocale), c.stored);
     EXPECT_TRUE(selected(c.radio));
   }
@@ -148,4 +148,4 @@ TEST_F(AppearanceLanguageTest, TheAboutBlockShowsTheEditionAndBuild) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::settings

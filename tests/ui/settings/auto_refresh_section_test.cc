@@ -8,23 +8,24 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/settings/settings_dialog_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::settings {
 namespace {
 
-namespace keys = preference_keys;
+namespace keys = plugins::preference_keys;
 
 // The switch as the user left it on: the intervals show beneath it.
 class AutoRefreshSectionTest : public SettingsDialogTest {
  protected:
   AutoRefreshSectionTest() {
-    fromCode(container().notifier(autoRefreshEnabledProvider).setEnabled(true));
+    fromCode(container().notifier(state::autoRefreshEnabledProvider).setEnabled(true));
   }
 };
 
 TEST_F(AutoRefreshSectionTest, SwitchedOffHidesTheIntervalsAndSwitchingOnShowsTheStoredOne) {
-  fromCode(
-      container().notifier(autoRefreshIntervalProvider).setInterval(RefreshInterval::slow120s));
-  fromCode(container().notifier(autoRefreshEnabledProvider).setEnabled(false));
+  fromCode(container()
+               .notifier(state::autoRefreshIntervalProvider)
+               .setInterval(state::RefreshInterval::slow120s));
+  fromCode(container().notifier(state::autoRefreshEnabledProvider).setEnabled(false));
   open();
   EXPECT_FALSE(toggle("settings-auto-refresh-switch").get_active());
   EXPECT_EQ(byText("Refresh Interval"), nullptr);
@@ -32,15 +33,15 @@ TEST_F(AutoRefreshSectionTest, SwitchedOffHidesTheIntervalsAndSwitchingOnShowsTh
   EXPECT_EQ(byName("settings-interval-custom"), nullptr);
 
   flip("settings-auto-refresh-switch", true);
-  EXPECT_TRUE(container().read(autoRefreshEnabledProvider));
-  EXPECT_EQ(store_.stored(keys::kAutoRefreshEnabled), Preferences::Value(true));
+  EXPECT_TRUE(container().read(state::autoRefreshEnabledProvider));
+  EXPECT_EQ(store_.stored(keys::kAutoRefreshEnabled), services::Preferences::Value(true));
   EXPECT_NE(byText("Refresh Interval"), nullptr);
   EXPECT_TRUE(selected("settings-interval-slow120s"));
   EXPECT_FALSE(selected("settings-interval-custom"));
   EXPECT_EQ(byName("settings-custom-seconds"), nullptr);
 
   flip("settings-auto-refresh-switch", false);
-  EXPECT_EQ(store_.stored(keys::kAutoRefreshEnabled), Preferences::Value(false));
+  EXPECT_EQ(store_.stored(keys::kAutoRefreshEnabled), services::Preferences::Value(false));
   EXPECT_EQ(byName("settings-interval-slow120s"), nullptr);
 }
 
@@ -71,7 +72,7 @@ TEST_F(AutoRefreshSectionTest, FixedIntervalsShowTheirSecondsExceptDisabled) {
 TEST_F(AutoRefreshSectionTest, ChoosingAFixedIntervalStoresItsSeconds) {
   open();
   choose("settings-interval-disabled");
-  EXPECT_EQ(container().read(autoRefreshIntervalProvider), RefreshInterval::disabled);
+  EXPECT_EQ(container().read(state::autoRefreshIntervalProvider), state::RefreshInterval::disabled);
   EXPECT_EQ(storedInt(keys::kAutoRefreshInterval), 0);
   choose("settings-interval-verySlow300s");
   EXPECT_EQ(storedInt(keys::kAutoRefreshInterval), 300);
@@ -84,7 +85,8 @@ TEST_F(AutoRefreshSectionTest, TheCustomRadioAloneShowsTheSecondsRowAndStoresNot
   const int writes = store_.writes();
   choose("settings-interval-custom");
   EXPECT_EQ(store_.writes(), writes);
-  EXPECT_EQ(container().read(autoRefreshIntervalProvider), RefreshInterval::default30s);
+  EXPECT_EQ(container().read(state::autoRefreshIntervalProvider),
+            state::RefreshInterval::default30s);
   EXPECT_TRUE(selected("settings-interval-custom"));
   EXPECT_FALSE(selected("settings-interval-default30s"));
   EXPECT_EQ(subtitleOf("settings-interval-custom"), std::nullopt);
@@ -114,8 +116,9 @@ TEST_F(AutoRefreshSectionTest, SetChecksTheSecondsBeforeStoringThem) {
   choose("settings-interval-custom");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    fromCode(
-        container().notifier(autoRefreshIntervalProvider).setInterval(RefreshInterval::fast10s));
+    fromCode(container()
+                 .notifier(state::autoRefreshIntervalProvider)
+                 .setInterval(state::RefreshInterval::fast10s));
     choose("settings-interval-custom");
     setSeconds(c.typed);
     Gtk::Widget* problem = byName("settings-custom-seconds-problem");
@@ -125,10 +128,12 @@ TEST_F(AutoRefreshSectionTest, SetChecksTheSecondsBeforeStoringThem) {
     }
     if (c.stored) {
       EXPECT_EQ(storedInt(keys::kAutoRefreshInterval), *c.stored);
-      EXPECT_EQ(container().read(autoRefreshIntervalProvider), RefreshInterval::custom);
+      EXPECT_EQ(container().read(state::autoRefreshIntervalProvider),
+                state::RefreshInterval::custom);
     } else {
       EXPECT_EQ(storedInt(keys::kAutoRefreshInterval), 10);
-      EXPECT_EQ(container().read(autoRefreshIntervalProvider), RefreshInterval::fast10s);
+      EXPECT_EQ(container().read(state::autoRefreshIntervalProvider),
+                state::RefreshInterval::fast10s);
     }
     // The field keeps what was typed, and the custom radio stays chosen.
     EXPECT_EQ(secondsField().get_text(), c.typed);
@@ -177,7 +182,7 @@ TEST_F(AutoRefreshSectionTest, AfterACustomIntervalReopeningShowsItWithAnEmptyFi
 }
 
 TEST_F(AutoRefreshSectionTest, AFixedIntervalAfterACustomOneHidesTheSecondsRow) {
-  fromCode(container().notifier(autoRefreshIntervalProvider).setCustomInterval(45));
+  fromCode(container().notifier(state::autoRefreshIntervalProvider).setCustomInterval(45));
   open();
   ASSERT_NE(byName("settings-custom-seconds"), nullptr);
   choose("settings-interval-medium60s");
@@ -200,8 +205,8 @@ TEST_F(AutoRefreshSectionTest, TypedSecondsSurviveRebuildsWhileTheDialogIsOpen) 
   choose("settings-interval-custom");
   Gtk::Entry* field = &secondsField();
   field->set_text("12");
-  fromCode(container().notifier(autoRefreshEnabledProvider).setEnabled(false));
-  fromCode(container().notifier(autoRefreshEnabledProvider).setEnabled(true));
+  fromCode(container().notifier(state::autoRefreshEnabledProvider).setEnabled(false));
+  fromCode(container().notifier(state::autoRefreshEnabledProvider).setEnabled(true));
   ASSERT_NE(byName("settings-custom-seconds"), nullptr);
   EXPECT_EQ(&secondsField(), field);
   EXPECT_EQ(secondsField().get_text(), "12");
@@ -224,4 +229,4 @@ TEST_F(AutoRefreshSectionTest, SpanishTexts) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::settings

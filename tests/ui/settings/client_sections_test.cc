@@ -12,10 +12,10 @@
 #include "app/src/state/settings/client_preference_providers.h"
 #include "tests/ui/settings/settings_dialog_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::settings {
 namespace {
 
-namespace keys = preference_keys;
+namespace keys = plugins::preference_keys;
 using namespace std::chrono_literals;
 
 using ClientSectionsTest = SettingsDialogTest;
@@ -61,7 +61,7 @@ TEST_F(ClientSectionsTest, OnlyFreeRdpInstalledLeavesTheOthersDisabled) {
   InstalledTools tools;
   tools.rdp = {RdpClientType::freeRdp};
   install(tools);
-  fromCode(container().notifier(rdpClientProvider).setClient(RdpClientType::freeRdp));
+  fromCode(container().notifier(state::rdpClientProvider).setClient(RdpClientType::freeRdp));
   open();
   EXPECT_NE(byText("Select your preferred RDP client:"), nullptr);
   EXPECT_TRUE(radio("settings-rdp-freeRdp").get_sensitive());
@@ -123,8 +123,8 @@ TEST_F(ClientSectionsTest, ChoosingAClientStoresItAndAnnouncesItForTwoSeconds) {
     settle();
     EXPECT_EQ(snackbar(), "");
   }
-  EXPECT_EQ(container().read(rdpClientProvider), RdpClientType::gnomeConnections);
-  EXPECT_EQ(container().read(vncClientProvider), VncClientType::tigerVnc);
+  EXPECT_EQ(container().read(state::rdpClientProvider), RdpClientType::gnomeConnections);
+  EXPECT_EQ(container().read(state::vncClientProvider), VncClientType::tigerVnc);
 }
 
 TEST_F(ClientSectionsTest, NoInstalledVncClientShowsOnlyTheWarningCard) {
@@ -159,4 +159,4 @@ TEST_F(ClientSectionsTest, SpanishTexts) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::settings

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-namespace torvane::app {
+namespace torvane::app::features::settings {
 namespace {
 
 TEST(CustomSecondsTest, ReadsWholeDecimalIntegersOnly) {
@@ -33,4 +33,4 @@ TEST(CustomSecondsTest, ReadsWholeDecimalIntegersOnly) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::features::settings

@@ -6,7 +6,7 @@
 
 #include "tests/ui/settings/settings_dialog_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::settings {
 namespace {
 
 using namespace std::chrono_literals;
@@ -25,11 +25,11 @@ Mark markOf(Gtk::Widget* widget) {
 }
 
 TEST_F(DependencySectionTest, ASpinnerShowsUntilEveryCheckHasAnswered) {
-  core().hold(op("getSshfsStatus"));
+  core().hold(testing::op("getSshfsStatus"));
   open();
   EXPECT_NE(byName("settings-dependencies-loading"), nullptr);
   EXPECT_EQ(byName("settings-dependencies"), nullptr);
-  ASSERT_TRUE(core().releaseOne(op("getSshfsStatus")));
+  ASSERT_TRUE(core().releaseOne(testing::op("getSshfsStatus")));
   settle();
   EXPECT_EQ(byName("settings-dependencies-loading"), nullptr);
   EXPECT_NE(byName("settings-dependencies"), nullptr);
@@ -113,4 +113,4 @@ TEST_F(DependencySectionTest, AFailedLookUpIsShownInPlaceOfTheRowsAndTheRestStil
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::settings

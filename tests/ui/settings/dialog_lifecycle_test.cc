@@ -13,10 +13,10 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/settings/settings_dialog_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::settings {
 namespace {
 
-namespace keys = preference_keys;
+namespace keys = plugins::preference_keys;
 
 using SettingsLifecycleTest = SettingsDialogTest;
 
@@ -62,14 +62,15 @@ TEST_F(SettingsLifecycleTest, ChangesMadeElsewhereAreShownWithoutBeingStoredAgai
   install(tools);
   open();
   const int before = store_.writes();
-  fromCode(container().notifier(themeModeProvider).setTheme(AppThemeMode::light));
-  fromCode(container().notifier(localeProvider).setLocale(std::string("en")));
-  fromCode(
-      container().notifier(autoRefreshIntervalProvider).setInterval(RefreshInterval::medium60s));
-  fromCode(container().notifier(notificationsEnabledProvider).setEnabled(false));
-  fromCode(container().notifier(rdpClientProvider).setClient(RdpClientType::krdc));
-  fromCode(container().notifier(vncClientProvider).setClient(VncClientType::vinagre));
-  fromCode(container().notifier(autoRefreshEnabledProvider).setEnabled(false));
+  fromCode(container().notifier(state::themeModeProvider).setTheme(state::AppThemeMode::light));
+  fromCode(container().notifier(state::localeProvider).setLocale(std::string("en")));
+  fromCode(container()
+               .notifier(state::autoRefreshIntervalProvider)
+               .setInterval(state::RefreshInterval::medium60s));
+  fromCode(container().notifier(state::notificationsEnabledProvider).setEnabled(false));
+  fromCode(container().notifier(state::rdpClientProvider).setClient(RdpClientType::krdc));
+  fromCode(container().notifier(state::vncClientProvider).setClient(VncClientType::vinagre));
+  fromCode(container().notifier(state::autoRefreshEnabledProvider).setEnabled(false));
   EXPECT_EQ(store_.writes(), before + 7);
 
   EXPECT_TRUE(selected("settings-theme-light"));
@@ -78,11 +79,11 @@ TEST_F(SettingsLifecycleTest, ChangesMadeElsewhereAreShownWithoutBeingStoredAgai
   EXPECT_TRUE(selected("settings-rdp-krdc"));
   EXPECT_TRUE(selected("settings-vnc-vinagre"));
   EXPECT_FALSE(toggle("settings-auto-refresh-switch").get_active());
-  EXPECT_EQ(container().read(notificationsEnabledProvider), false);
-  EXPECT_EQ(container().read(autoRefreshEnabledProvider), false);
+  EXPECT_EQ(container().read(state::notificationsEnabledProvider), false);
+  EXPECT_EQ(container().read(state::autoRefreshEnabledProvider), false);
   EXPECT_EQ(snackbar(), "") << "no client was chosen in the dialog";
 
-  fromCode(container().notifier(autoRefreshEnabledProvider).setEnabled(true));
+  fromCode(container().notifier(state::autoRefreshEnabledProvider).setEnabled(true));
   EXPECT_TRUE(selected("settings-interval-medium60s"));
   EXPECT_EQ(store_.writes(), before + 8);
   EXPECT_EQ(storedText(keys::kThemeMode), "light");
@@ -150,21 +151,21 @@ TEST_F(SettingsLifecycleTest, TheNotificationsSwitchStoresItsValueAndShowsTheNot
                 "You will be notified about:", "• VM state changes (RUNNING ↔ STOPPED)",
                 "• IAP tunnel failures", "• Lifecycle operation results (start/stop/reset)"}));
   flip("settings-notifications-switch", false);
-  EXPECT_EQ(store_.stored(keys::kNotificationsEnabled), Preferences::Value(false));
-  EXPECT_FALSE(container().read(notificationsEnabledProvider));
+  EXPECT_EQ(store_.stored(keys::kNotificationsEnabled), services::Preferences::Value(false));
+  EXPECT_FALSE(container().read(state::notificationsEnabledProvider));
   EXPECT_EQ(byName("settings-notifications-note"), nullptr);
   flip("settings-notifications-switch", true);
-  EXPECT_EQ(store_.stored(keys::kNotificationsEnabled), Preferences::Value(true));
+  EXPECT_EQ(store_.stored(keys::kNotificationsEnabled), services::Preferences::Value(true));
   EXPECT_NE(byName("settings-notifications-note"), nullptr);
 }
 
 TEST_F(SettingsLifecycleTest, LookUpsEndingAfterTheDialogClosedChangeNothing) {
-  core().hold(op("getAvailableRdpClients"));
+  core().hold(testing::op("getAvailableRdpClients"));
   open();
   EXPECT_NE(byName("settings-rdp-loading"), nullptr);
   press("settings-close");
   ASSERT_TRUE(closed());
-  while (core().releaseOne(op("getAvailableRdpClients"))) {
+  while (core().releaseOne(testing::op("getAvailableRdpClients"))) {
   }
   settle();
   EXPECT_EQ(root().openDialogCount(), 0u);
@@ -172,4 +173,4 @@ TEST_F(SettingsLifecycleTest, LookUpsEndingAfterTheDialogClosedChangeNothing) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::settings

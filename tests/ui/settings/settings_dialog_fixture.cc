@@ -8,13 +8,13 @@
 #include "platform/ui/widget_search.h"
 #include "torvane/schema/records_sshfs_mount.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::settings {
 
 SettingsDialogTest::SettingsDialogTest() {
   show(content_);
   // The application root switches the language when the setting changes; these tests have none.
   languageFollower_ =
-      container().watch(localeProvider, [](const std::optional<std::string>& language) {
+      container().watch(state::localeProvider, [](const std::optional<std::string>& language) {
         ui::setActiveLanguage(language.value_or(std::string(ui::kSourceLanguage)));
       });
 }
@@ -22,17 +22,19 @@ SettingsDialogTest::SettingsDialogTest() {
 void SettingsDialogTest::install(const InstalledTools& tools) {
   installed_ = true;
   if (tools.gcloudFailure) {
-    core().replyFault(op("checkGcloudInstalled"), *tools.gcloudFailure);
+    core().replyFault(testing::op("checkGcloudInstalled"), *tools.gcloudFailure);
   } else {
-    core().replyValue(op("checkGcloudInstalled"), tools.gcloud);
+    core().replyValue(testing::op("checkGcloudInstalled"), tools.gcloud);
   }
-  core().replyValue(op("getAvailableRdpClients"), wire::makeList<RdpClientType>(tools.rdp));
-  core().replyValue(op("getAvailableVncClients"), wire::makeList<VncClientType>(tools.vnc));
-  core().replyValue(op("getAvailableDbClients"), wire::makeList<DbClientType>(tools.db));
+  core().replyValue(testing::op("getAvailableRdpClients"),
+                    wire::makeList<RdpClientType>(tools.rdp));
+  core().replyValue(testing::op("getAvailableVncClients"),
+                    wire::makeList<VncClientType>(tools.vnc));
+  core().replyValue(testing::op("getAvailableDbClients"), wire::makeList<DbClientType>(tools.db));
   SshfsStatus sshfs;
   sshfs.available = tools.sshfs;
   sshfs.messages = wire::makeList<std::string>();
-  core().replyValue(op("getSshfsStatus"), sshfs);
+  core().replyValue(testing::op("getSshfsStatus"), sshfs);
 }
 
 void SettingsDialogTest::open() {
@@ -93,15 +95,15 @@ std::vector<std::string> SettingsDialogTest::textsIn(std::string_view name) {
 }
 
 std::optional<std::string> SettingsDialogTest::storedText(const std::string& key) const {
-  const std::optional<Preferences::Value> value = store_.stored(key);
+  const std::optional<services::Preferences::Value> value = store_.stored(key);
   if (!value || !std::holds_alternative<std::string>(*value)) return std::nullopt;
   return std::get<std::string>(*value);
 }
 
 std::optional<std::int64_t> SettingsDialogTest::storedInt(const std::string& key) const {
-  const std::optional<Preferences::Value> value = store_.stored(key);
+  const std::optional<services::Preferences::Value> value = store_.stored(key);
   if (!value || !std::holds_alternative<std::int64_t>(*value)) return std::nullopt;
   return std::get<std::int64_t>(*value);
 }
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::settings

@@ -20,7 +20,7 @@
 #include "torvane/schema/records_rdp_client.h"
 #include "torvane/schema/records_vnc_client.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::settings {
 
 struct InstalledTools {
   bool gcloud = true;
@@ -32,7 +32,7 @@ struct InstalledTools {
   std::optional<std::string> gcloudFailure = std::nullopt;
 };
 
-class SettingsDialogTest : public ScreenTest {
+class SettingsDialogTest : public testing::ScreenTest {
  protected:
   SettingsDialogTest();
 
@@ -70,9 +70,9 @@ class SettingsDialogTest : public ScreenTest {
 
  private:
   Gtk::Box content_;
-  state::Subscription languageFollower_;
+  torvane::state::Subscription languageFollower_;
   std::optional<async::Future<void>> closed_;
   bool installed_ = false;
 };
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::settings

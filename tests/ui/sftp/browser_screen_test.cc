@@ -19,7 +19,7 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/sftp/sftp_screen_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::sftp {
 namespace {
 
 namespace fs = std::filesystem;
@@ -581,4 +581,4 @@ INSTANTIATE_TEST_SUITE_P(HostileSet, BrowserOutsideText,
                          torvane::testing::HostileTextName());
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::sftp

@@ -18,7 +18,7 @@
 #include "tests/fixtures/support/temp_dir.h"
 #include "tests/ui/sftp/sftp_screen_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::sftp {
 namespace {
 
 namespace fs = std::filesystem;
@@ -55,7 +55,7 @@ class FilePreviewTest : public SftpScreenTest {
   // The preview folders in the temporary directory now.
   static std::set<fs::path> previewFolders() {
     std::set<fs::path> found;
-    for (const fs::directory_entry& entry : fs::directory_iterator(temporaryDirectory())) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(plugins::temporaryDirectory())) {
       if (entry.path().filename().string().rfind("sftp_preview_", 0) == 0) {
         found.insert(entry.path());
       }
@@ -187,4 +187,4 @@ TEST_F(FilePreviewTest, SpanishTexts) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::sftp

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace torvane::app::testing {
+namespace torvane::app::features::sftp {
 namespace {
 
 using Entries = std::vector<std::size_t>;
@@ -159,4 +159,4 @@ TEST(FileRowsModelTest, IteratorsAndPathsNameRowsOnlyWhileTheyHold) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::sftp

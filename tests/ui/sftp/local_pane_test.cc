@@ -11,7 +11,7 @@
 #include "tests/fixtures/ui_support/hostile_texts.h"
 #include "tests/ui/sftp/sftp_screen_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::sftp {
 namespace {
 
 namespace fs = std::filesystem;
@@ -166,4 +166,4 @@ INSTANTIATE_TEST_SUITE_P(HostileSet, LocalPaneOutsideText,
                          torvane::testing::HostileTextName());
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::sftp

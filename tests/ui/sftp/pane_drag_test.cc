@@ -15,7 +15,7 @@
 #include "tests/ui/sftp/pointer_drag.h"
 #include "tests/ui/sftp/sftp_screen_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::sftp {
 namespace {
 
 namespace fs = std::filesystem;
@@ -135,4 +135,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::sftp

@@ -9,7 +9,7 @@
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/main_loop/await_future.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::sftp {
 namespace {
 
 // Runs xdotool, then lets the events it made arrive.
@@ -73,4 +73,4 @@ bool dragWithPointer(ScreenPoint from, ScreenPoint to, const std::function<bool(
   return taken;
 }
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::sftp

@@ -7,7 +7,7 @@
 #include <functional>
 #include <utility>
 
-namespace torvane::app::testing {
+namespace torvane::app::features::sftp {
 
 using ScreenPoint = std::pair<int, int>;
 
@@ -22,4 +22,4 @@ Gtk::TreeView* treeIn(Gtk::Widget& widget);
 // `overTarget` and releases there; false when the target never took the drag.
 bool dragWithPointer(ScreenPoint from, ScreenPoint to, const std::function<bool()>& overTarget);
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::sftp

@@ -10,7 +10,7 @@
 
 #include "tests/fixtures/main_loop/await_future.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::sftp {
 SftpScreenTest::SftpScreenTest() {
   // The plug-in's reports come on their own messenger, as they come on the host's.
   messenger_ = torvane_messenger_new();
@@ -23,14 +23,14 @@ SftpScreenTest::~SftpScreenTest() {
 void SftpScreenTest::reportDesktopDrag(const char* method, Gtk::Widget& over,
                                        const std::vector<std::string>& paths) {
   Gtk::Widget& view = *over.get_toplevel();
-  DesktopDropRegions::instance().serve(messenger_, view.gobj());
+  plugins::DesktopDropRegions::instance().serve(messenger_, view.gobj());
   int x = 0;
   int y = 0;
   ASSERT_TRUE(over.translate_coordinates(view, over.get_allocated_width() / 2,
                                          over.get_allocated_height() / 2, x, y));
   GVariant* args = std::string_view(method) == "drop"
-                       ? plugins::file_drop::drop_event_args(paths, x, y)
-                       : plugins::file_drop::position_event_args(x, y);
+                       ? torvane::plugins::file_drop::drop_event_args(paths, x, y)
+                       : torvane::plugins::file_drop::position_event_args(x, y);
   bool answered = false;
   torvane_messenger_invoke(
       messenger_, TORVANE_FILE_DROP_EVENTS_CHANNEL, method, args,
@@ -60,4 +60,4 @@ std::vector<std::string> SftpScreenTest::rowTitles(const FileRowsView& rows) {
   return titles;
 }
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::sftp

@@ -15,9 +15,9 @@
 #include "tests/fixtures/support/temp_dir.h"
 #include "torvane/engine/messenger.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::sftp {
 
-class SftpScreenTest : public ScreenTest {
+class SftpScreenTest : public testing::ScreenTest {
  protected:
   SftpScreenTest();
   ~SftpScreenTest() override;
@@ -44,4 +44,4 @@ class SftpScreenTest : public ScreenTest {
   TorvaneMessenger* messenger_ = nullptr;
 };
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::sftp

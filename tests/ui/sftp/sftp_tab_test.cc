@@ -14,7 +14,7 @@
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/ui/workspace/workspace_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 namespace {
 
 class SftpTabTest : public WorkspacePanelTest {
@@ -25,17 +25,17 @@ class SftpTabTest : public WorkspacePanelTest {
   void program(bool userKnown = true, bool tunnelOpens = true) {
     core().reset();
     if (userKnown) {
-      core().replyValue(op("getUsername"), std::string("jane"));
+      core().replyValue(testing::op("getUsername"), std::string("jane"));
     } else {
-      core().replyNativeError(op("getUsername"), "No account is active");
+      core().replyNativeError(testing::op("getUsername"), "No account is active");
     }
     if (tunnelOpens) {
-      core().replyValue(op("startConnection"), uint16_t{40022});
+      core().replyValue(testing::op("startConnection"), uint16_t{40022});
     } else {
-      core().replyTunnelFailure(op("startConnection"), "permission_denied", "not allowed");
+      core().replyTunnelFailure(testing::op("startConnection"), "permission_denied", "not allowed");
     }
-    core().replyValue(op("sftpListDir"), wire::makeList<RemoteFileEntry>());
-    core().replyUnit(op("stopConnection"));
+    core().replyValue(testing::op("sftpListDir"), wire::makeList<RemoteFileEntry>());
+    core().replyUnit(testing::op("stopConnection"));
   }
 
   SftpTab* tab(const std::string& id) { return dynamic_cast<SftpTab*>(panel().bodyOf(id)); }
@@ -51,23 +51,23 @@ class SftpTabTest : public WorkspacePanelTest {
 };
 
 TEST_F(SftpTabTest, AHiddenTabOpensItsTunnelAndBuildsItsView) {
-  core().hold(op("getUsername"));
+  core().hold(testing::op("getUsername"));
   const std::string id = workspace().openSftp(vm("web-1"));
   workspace().openOverview(vm("db-1"));
   settle();
   ASSERT_NE(tab(id), nullptr);
   EXPECT_EQ(page(id), "connecting");
   EXPECT_EQ(ui::textOf(*ui::findByName(*tab(id), "sftp-connecting")), "Connecting…");
-  core().releaseOne(op("getUsername"));
+  core().releaseOne(testing::op("getUsername"));
   ASSERT_TRUE(pumpUntil([&] { return tab(id)->view() != nullptr; }));
   EXPECT_EQ(page(id), "view");
-  EXPECT_EQ(core().callCount(op("startConnection")), 1);
-  const TunnelStatePtr tunnel =
-      container().read(activeConnectionsProvider).find("proj-a:zone-a:web-1:22");
+  EXPECT_EQ(core().callCount(testing::op("startConnection")), 1);
+  const state::TunnelStatePtr tunnel =
+      container().read(state::activeConnectionsProvider).find("proj-a:zone-a:web-1:22");
   ASSERT_TRUE(tunnel);
   EXPECT_EQ(tunnel->localPort, 40022);
   // The browser lists the user's home over that port.
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("sftpListDir")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("sftpListDir")) == 1; }));
   EXPECT_EQ(ui::textOf(*ui::findByName(*tab(id)->view(), "sftp-browser-title")),
             "File Browser - web-1");
 }
@@ -93,21 +93,21 @@ TEST_F(SftpTabTest, AFailedFirstListingTriesTheHomeOfTheNameTheLoginLearned) {
              false},
         Case{"jane", {{"jane", "/home/jane"}}, true}}) {
     core().reset();
-    core().replyValue(op("getUsername"), std::string("jane"));
-    core().replyValue(op("getUsername"), std::string(c.nameAfterTheLogin));
-    core().replyValue(op("startConnection"), uint16_t{40022});
-    core().replyNativeError(op("sftpListDir"), "No such file");
-    core().replyValue(op("sftpListDir"), wire::makeList<RemoteFileEntry>());
-    core().replyUnit(op("stopConnection"));
+    core().replyValue(testing::op("getUsername"), std::string("jane"));
+    core().replyValue(testing::op("getUsername"), std::string(c.nameAfterTheLogin));
+    core().replyValue(testing::op("startConnection"), uint16_t{40022});
+    core().replyNativeError(testing::op("sftpListDir"), "No such file");
+    core().replyValue(testing::op("sftpListDir"), wire::makeList<RemoteFileEntry>());
+    core().replyUnit(testing::op("stopConnection"));
     const std::string id = workspace().openSftp(vm("web-1"));
-    ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("getUsername")) == 2; }))
+    ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("getUsername")) == 2; }))
         << c.nameAfterTheLogin << ": asked again once the home could not be listed";
     settle();
-    ASSERT_EQ(core().callCount(op("sftpListDir")), static_cast<int>(c.listings.size()))
+    ASSERT_EQ(core().callCount(testing::op("sftpListDir")), static_cast<int>(c.listings.size()))
         << c.nameAfterTheLogin;
     for (size_t n = 0; n < c.listings.size(); ++n) {
       const torvane::testing::Bytes sent =
-          core().callArguments(op("sftpListDir"), static_cast<int>(n));
+          core().callArguments(testing::op("sftpListDir"), static_cast<int>(n));
       wire::WireReader reader(sent.data(), sent.size());
       wire::readValue(reader, wire::Tag<std::string>{});
       wire::readValue(reader, wire::Tag<uint16_t>{});
@@ -119,7 +119,7 @@ TEST_F(SftpTabTest, AFailedFirstListingTriesTheHomeOfTheNameTheLoginLearned) {
               c.errorShown ? "/home" : "/home/jane_example_com");
     // Only what is shown is found.
     EXPECT_EQ(ui::findByName(view, "sftp-error-banner") != nullptr, c.errorShown);
-    EXPECT_EQ(core().callCount(op("getUsername")), 2) << "asked once";
+    EXPECT_EQ(core().callCount(testing::op("getUsername")), 2) << "asked once";
     workspace().close(id);
     settle();
   }
@@ -152,9 +152,9 @@ TEST_F(SftpTabTest, FailuresStayUntilTheTabIsClosed) {
 class SftpTabTunnel : public SftpTabTest {
  protected:
   SftpTabTunnel() {
-    core().clearReplies(op("startConnection"));
-    core().replyValue(op("startConnection"), uint16_t{40022});
-    core().replyValue(op("startConnection"), uint16_t{40023});
+    core().clearReplies(testing::op("startConnection"));
+    core().replyValue(testing::op("startConnection"), uint16_t{40022});
+    core().replyValue(testing::op("startConnection"), uint16_t{40023});
   }
 
   bool barShown(const std::string& id) {
@@ -170,7 +170,7 @@ class SftpTabTunnel : public SftpTabTest {
     EXPECT_TRUE(pumpUntil([&] { return tab(id)->view() != nullptr; }));
     // After the first listing, of the home folder, so that it cannot overtake this one.
     EXPECT_TRUE(pumpUntil([&] {
-      const SftpBrowserState state = tab(id)->view()->browser().notifier().state();
+      const sftp::SftpBrowserState state = tab(id)->view()->browser().notifier().state();
       return !state.isLoading && state.currentPath == "/home/jane";
     }));
     torvane::testing::awaitFuture(tab(id)->view()->browser().notifier().navigateTo("/var/log"))
@@ -179,36 +179,37 @@ class SftpTabTunnel : public SftpTabTest {
     return id;
   }
   int tunnelPort() {
-    const TunnelStatePtr tunnel =
-        container().read(activeConnectionsProvider).find("proj-a:zone-a:web-1:22");
+    const state::TunnelStatePtr tunnel =
+        container().read(state::activeConnectionsProvider).find("proj-a:zone-a:web-1:22");
     return tunnel && tunnel->localPort ? *tunnel->localPort : 0;
   }
   // The port the n-th listing went to.
   int listedOn(int n) {
-    const torvane::testing::Bytes sent = core().callArguments(op("sftpListDir"), n);
+    const torvane::testing::Bytes sent = core().callArguments(testing::op("sftpListDir"), n);
     wire::WireReader reader(sent.data(), sent.size());
     wire::readValue(reader, wire::Tag<std::string>{});
     return wire::readValue(reader, wire::Tag<uint16_t>{});
   }
   // The user's Refresh lists the folder on show through the tunnel as it is now.
   void expectRefreshThroughTheTunnel(const std::string& id) {
-    const int listings = core().callCount(op("sftpListDir"));
+    const int listings = core().callCount(testing::op("sftpListDir"));
     press("sftp-refresh");
-    ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("sftpListDir")) > listings; }));
+    ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("sftpListDir")) > listings; }));
     settle();
-    EXPECT_EQ(listedOn(core().callCount(op("sftpListDir")) - 1), tunnelPort());
+    EXPECT_EQ(listedOn(core().callCount(testing::op("sftpListDir")) - 1), tunnelPort());
     EXPECT_EQ(browserPath(id), "/var/log") << "the folder on show stays";
-    SftpBrowserNotifier& browser = tab(id)->view()->browser().notifier();
+    sftp::SftpBrowserNotifier& browser = tab(id)->view()->browser().notifier();
     EXPECT_FALSE(browser.state().error.has_value()) << browser.state().error.value_or("");
   }
 };
 
 TEST_F(SftpTabTunnel, AClosedTunnelIsOfferedAgainAndTheFolderStaysShown) {
   const std::string id = openOnVarLog();
-  SftpBrowserNotifier& browser = tab(id)->view()->browser().notifier();
-  async::spawn(
-      container().notifier(activeConnectionsProvider).disconnect({"proj-a", "zone-a", "web-1"}, 22),
-      "test disconnect");
+  sftp::SftpBrowserNotifier& browser = tab(id)->view()->browser().notifier();
+  async::spawn(container()
+                   .notifier(state::activeConnectionsProvider)
+                   .disconnect({"proj-a", "zone-a", "web-1"}, 22),
+               "test disconnect");
   settle();
   ASSERT_TRUE(barShown(id));
   EXPECT_EQ(ui::textOf(*ui::findByName(*tab(id), "sftp-reconnect")), "Reconnect");
@@ -217,10 +218,11 @@ TEST_F(SftpTabTunnel, AClosedTunnelIsOfferedAgainAndTheFolderStaysShown) {
   EXPECT_NE(browser.state().error->find("Tunnel is no longer open on port 40022"),
             std::string::npos);
 
-  const int listings = core().callCount(op("sftpListDir"));
+  const int listings = core().callCount(testing::op("sftpListDir"));
   press("sftp-reconnect");
   ASSERT_TRUE(pumpUntil([&] { return !barShown(id); }));
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("sftpListDir")) == listings + 1; }));
+  ASSERT_TRUE(
+      pumpUntil([&] { return core().callCount(testing::op("sftpListDir")) == listings + 1; }));
   settle();
   EXPECT_EQ(browserPath(id), "/var/log") << "the folder on show is listed again";
   EXPECT_FALSE(browser.state().error.has_value()) << "the listing went through the new tunnel";
@@ -238,15 +240,15 @@ TEST_F(SftpTabTunnel, ATunnelBackOnANewPortIsFollowedWithNoButtonPressed) {
   const Case cases[] = {
       {"reconnected by the health ticks after its process died",
        [this] {
-         core().replyValue(op("checkConnectionHealth"), false);
-         clock_.advance(ConnectionsNotifier::kHealthCheckPeriod);
+         core().replyValue(testing::op("checkConnectionHealth"), false);
+         clock_.advance(state::ConnectionsNotifier::kHealthCheckPeriod);
          settle();
-         clock_.advance(ConnectionsNotifier::kHealthCheckPeriod);
+         clock_.advance(state::ConnectionsNotifier::kHealthCheckPeriod);
        }},
       {"opened again elsewhere",
        [this] {
          async::spawn(container()
-                          .notifier(activeConnectionsProvider)
+                          .notifier(state::activeConnectionsProvider)
                           .connect({"proj-a", "zone-a", "web-1"}, 22),
                       "test connect");
        }},
@@ -262,9 +264,9 @@ TEST_F(SftpTabTunnel, ATunnelBackOnANewPortIsFollowedWithNoButtonPressed) {
     expectRefreshThroughTheTunnel(id);
     workspace().close(id);
     settle();
-    core().clearReplies(op("startConnection"));
-    core().replyValue(op("startConnection"), uint16_t{40022});
-    core().replyValue(op("startConnection"), uint16_t{40023});
+    core().clearReplies(testing::op("startConnection"));
+    core().replyValue(testing::op("startConnection"), uint16_t{40022});
+    core().replyValue(testing::op("startConnection"), uint16_t{40023});
   }
 }
 
@@ -272,9 +274,9 @@ TEST_F(SftpTabTest, ALostTunnelIsToldInTheUsersLanguageInTheBanner) {
   useSpanish(true);
   const std::string id = workspace().openSftp(vm("web-1"));
   ASSERT_TRUE(pumpUntil([&] { return tab(id)->view() != nullptr; }));
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("sftpListDir")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("sftpListDir")) == 1; }));
   torvane::testing::awaitFuture(container()
-                                    .notifier(activeConnectionsProvider)
+                                    .notifier(state::activeConnectionsProvider)
                                     .disconnect({"proj-a", "zone-a", "web-1"}, 22));
   settle();
   press("sftp-refresh");
@@ -291,11 +293,11 @@ TEST_F(SftpTabTest, AReconnectThatFailsSaysSoAndCanBeTriedAgain) {
   const std::string id = workspace().openSftp(vm("web-1"));
   ASSERT_TRUE(pumpUntil([&] { return tab(id)->view() != nullptr; }));
   torvane::testing::awaitFuture(container()
-                                    .notifier(activeConnectionsProvider)
+                                    .notifier(state::activeConnectionsProvider)
                                     .disconnect({"proj-a", "zone-a", "web-1"}, 22));
   settle();
-  core().clearReplies(op("startConnection"));
-  core().replyTunnelFailure(op("startConnection"), "permission_denied", "not allowed");
+  core().clearReplies(testing::op("startConnection"));
+  core().replyTunnelFailure(testing::op("startConnection"), "permission_denied", "not allowed");
   press("sftp-reconnect");
   Gtk::Widget* bar = ui::findByName(*tab(id), "sftp-tunnel-closed");
   ASSERT_NE(bar, nullptr);
@@ -307,15 +309,15 @@ TEST_F(SftpTabTest, AReconnectThatFailsSaysSoAndCanBeTriedAgain) {
 }
 
 TEST_F(SftpTabTest, ATabClosedWhileItStartsBuildsNothing) {
-  core().hold(op("startConnection"));
+  core().hold(testing::op("startConnection"));
   const std::string id = workspace().openSftp(vm("web-1"));
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("startConnection")) == 1; }));
   workspace().close(id);
   settle();
-  core().releaseOne(op("startConnection"));
+  core().releaseOne(testing::op("startConnection"));
   settle();
-  EXPECT_EQ(core().callCount(op("sftpListDir")), 0) << "no view was built";
+  EXPECT_EQ(core().callCount(testing::op("sftpListDir")), 0) << "no view was built";
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

@@ -15,7 +15,7 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/sftp/sftp_screen_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::sftp {
 namespace {
 
 TransferItem item(uint32_t id, TransferStatus status, int64_t size, int64_t transferred,
@@ -381,4 +381,4 @@ INSTANTIATE_TEST_SUITE_P(HostileSet, TransferDrawerOutsideText,
                          torvane::testing::HostileTextName());
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::sftp

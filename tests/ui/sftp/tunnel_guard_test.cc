@@ -8,11 +8,11 @@
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::sftp {
 namespace {
 
-TunnelState entry(TunnelStatus status, std::optional<int> localPort) {
-  TunnelState state;
+state::TunnelState entry(state::TunnelStatus status, std::optional<int> localPort) {
+  state::TunnelState state;
   state.status = status;
   state.localPort = localPort;
   state.remotePort = 22;
@@ -22,40 +22,40 @@ TunnelState entry(TunnelStatus status, std::optional<int> localPort) {
 TEST(TunnelStillOnTest, OnlyAConnectedPortTwentyTwoEntryOnThatPort) {
   struct Case {
     const char* what;
-    TunnelTable table;
+    state::TunnelTable table;
     bool open;
   };
-  const TunnelTable none;
+  const state::TunnelTable none;
   const std::vector<Case> cases = {
       {"no entry", none, false},
-      {"connected on the port", none.with("p:z:web-1:22", entry(TunnelStatus::connected, 40022)),
-       true},
+      {"connected on the port",
+       none.with("p:z:web-1:22", entry(state::TunnelStatus::connected, 40022)), true},
       {"reconnected on another port",
-       none.with("p:z:web-1:22", entry(TunnelStatus::connected, 40099)), false},
+       none.with("p:z:web-1:22", entry(state::TunnelStatus::connected, 40099)), false},
       {"being opened again",
-       none.with("p:z:web-1:22", entry(TunnelStatus::connecting, std::nullopt)), false},
-      {"broken", none.with("p:z:web-1:22", entry(TunnelStatus::reconnecting, 40022)), false},
-      {"failed", none.with("p:z:web-1:22", entry(TunnelStatus::error, std::nullopt)), false},
-      {"another VM's tunnel", none.with("p:z:web-10:22", entry(TunnelStatus::connected, 40022)),
-       false},
+       none.with("p:z:web-1:22", entry(state::TunnelStatus::connecting, std::nullopt)), false},
+      {"broken", none.with("p:z:web-1:22", entry(state::TunnelStatus::reconnecting, 40022)), false},
+      {"failed", none.with("p:z:web-1:22", entry(state::TunnelStatus::error, std::nullopt)), false},
+      {"another VM's tunnel",
+       none.with("p:z:web-10:22", entry(state::TunnelStatus::connected, 40022)), false},
       {"a namesake's tunnel in another project",
-       none.with("q:z:web-1:22", entry(TunnelStatus::connected, 40022)), false},
-      {"another port of the VM", none.with("p:z:web-1:3389", entry(TunnelStatus::connected, 40022)),
-       false},
+       none.with("q:z:web-1:22", entry(state::TunnelStatus::connected, 40022)), false},
+      {"another port of the VM",
+       none.with("p:z:web-1:3389", entry(state::TunnelStatus::connected, 40022)), false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(tunnelStillOn(c.table, {"p", "z", "web-1"}, 40022), c.open) << c.what;
 }
 
-class TunnelGuardTest : public ScreenTest {
+class TunnelGuardTest : public testing::ScreenTest {
  protected:
   // Each start of the tunnel answers the next of these ports.
   void startsAnswer(std::initializer_list<uint16_t> ports) {
-    for (uint16_t port : ports) core().replyValue(op("startConnection"), port);
+    for (uint16_t port : ports) core().replyValue(testing::op("startConnection"), port);
   }
   void open(uint16_t port) {
     ASSERT_EQ(torvane::testing::awaitFuture(container()
-                                                .notifier(activeConnectionsProvider)
+                                                .notifier(state::activeConnectionsProvider)
                                                 .connect({"proj-a", "zone-a", "web-1"}, 22))
                   .value(),
               port);
@@ -65,13 +65,13 @@ class TunnelGuardTest : public ScreenTest {
 TEST_F(TunnelGuardTest, CallsGoOutWhileTheTunnelIsOnTheViewsPort) {
   startsAnswer({40022});
   open(40022);
-  core().replyValue(op("sftpListDir"),
+  core().replyValue(testing::op("sftpListDir"),
                     wire::makeList<RemoteFileEntry>({{"a", "/a", false, 1, {}, {}}}));
   const auto remote =
       sftpOverTunnel(container(), {"localhost", 40022, "ada", {"proj-a", "zone-a", "web-1"}});
   const auto listing = torvane::testing::awaitFuture(remote->listDir("/")).value();
   EXPECT_EQ(listing->size(), 1u);
-  EXPECT_EQ(core().callCount(op("sftpListDir")), 1);
+  EXPECT_EQ(core().callCount(testing::op("sftpListDir")), 1);
 }
 
 TEST_F(TunnelGuardTest, NothingIsSentOnceTheTunnelMovedOn) {
@@ -102,9 +102,9 @@ TEST_F(TunnelGuardTest, NothingIsSentOnceTheTunnelMovedOn) {
   EXPECT_EQ(failures.size(), 7u);
   for (const char* operation : {"sftpListDir", "sftpMkdir", "sftpDelete", "sftpUpload",
                                 "sftpDownload", "sftpUploadParallel", "sftpDownloadParallel"}) {
-    EXPECT_EQ(core().callCount(op(operation)), 0) << operation;
+    EXPECT_EQ(core().callCount(testing::op(operation)), 0) << operation;
   }
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::sftp

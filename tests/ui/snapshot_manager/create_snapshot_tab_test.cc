@@ -10,7 +10,7 @@
 
 #include "tests/ui/snapshot_manager/snapshot_manager_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::snapshot_manager_dialog {
 namespace {
 
 class CreateSnapshotTabTest : public SnapshotManagerTest {
@@ -35,46 +35,46 @@ class CreateSnapshotTabTest : public SnapshotManagerTest {
 };
 
 TEST_F(CreateSnapshotTabTest, OffersANameAndHoldsTheButtonUntilTheBootDiskIsKnown) {
-  core().replyValue(op("getBootDiskName"), std::string("web-1-boot"));
-  core().hold(op("getBootDiskName"));
+  core().replyValue(testing::op("getBootDiskName"), std::string("web-1-boot"));
+  core().hold(testing::op("getBootDiskName"));
   openCreateTab();
   ASSERT_NE(nameField(), nullptr);
   EXPECT_EQ(nameField()->get_text(), "web-1-20260102-030405");
   EXPECT_TRUE(byText("Detecting boot disk…"));
   EXPECT_FALSE(isSensitive("create-snapshot"));
 
-  ASSERT_TRUE(core().releaseOne(op("getBootDiskName")));
+  ASSERT_TRUE(core().releaseOne(testing::op("getBootDiskName")));
   ASSERT_TRUE(pumpUntil([&] { return isShown("boot-disk-name"); }));
   EXPECT_EQ(textOf("boot-disk-name"), "web-1-boot");
   EXPECT_TRUE(isSensitive("create-snapshot"));
-  SentArguments sent(op("getBootDiskName"), 0);
+  SentArguments sent(testing::op("getBootDiskName"), 0);
   EXPECT_EQ(sent.text(), "alpha-project");
   EXPECT_EQ(sent.text(), "zone-a");
   EXPECT_EQ(sent.text(), "web-1");
 }
 
 TEST_F(CreateSnapshotTabTest, ALongInstanceNameGivesOnlyItsFirstThirtyCharacters) {
-  core().replyValue(op("getBootDiskName"), std::string("boot"));
+  core().replyValue(testing::op("getBootDiskName"), std::string("boot"));
   const std::string name(31, 'v');
   openCreateTab(name);
   EXPECT_EQ(nameField()->get_text(), std::string(30, 'v') + "-20260102-030405");
 }
 
 TEST_F(CreateSnapshotTabTest, AFailedLookupSaysWhyOffersRetryAndNoLongerHoldsTheButton) {
-  core().replyNativeError(op("getBootDiskName"), "NOT_FOUND");
-  core().replyValue(op("getBootDiskName"), std::string("web-1-boot"));
+  core().replyNativeError(testing::op("getBootDiskName"), "NOT_FOUND");
+  core().replyValue(testing::op("getBootDiskName"), std::string("web-1-boot"));
   openCreateTab();
   ASSERT_TRUE(pumpUntil([&] { return isShown("boot-disk-error"); }));
   EXPECT_EQ(textOf("boot-disk-error"), "Could not detect boot disk: Resource not found.");
   EXPECT_TRUE(isSensitive("create-snapshot"));
   press("boot-disk-retry");
   ASSERT_TRUE(pumpUntil([&] { return isShown("boot-disk-name"); }));
-  EXPECT_EQ(core().callCount(op("getBootDiskName")), 2);
+  EXPECT_EQ(core().callCount(testing::op("getBootDiskName")), 2);
 }
 
 TEST_F(CreateSnapshotTabTest, TheNameRuleIsCheckedWhenCreatingAndBlocksTheCall) {
-  core().replyValue(op("getBootDiskName"), std::string("boot"));
-  core().replyUnit(op("createSnapshot"));
+  core().replyValue(testing::op("getBootDiskName"), std::string("boot"));
+  core().replyUnit(testing::op("createSnapshot"));
   openCreateTab();
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"", "Name is required"},
@@ -89,27 +89,27 @@ TEST_F(CreateSnapshotTabTest, TheNameRuleIsCheckedWhenCreatingAndBlocksTheCall) 
     press("create-snapshot");
     EXPECT_EQ(textOf("snapshot-name-message"), message) << '"' << name << '"';
   }
-  EXPECT_EQ(core().callCount(op("createSnapshot")), 0);
+  EXPECT_EQ(core().callCount(testing::op("createSnapshot")), 0);
 }
 
 TEST_F(CreateSnapshotTabTest, ACreationSendsTheTrimmedTextsListsAgainAndStartsAfresh) {
-  core().replyValue(op("getBootDiskName"), std::string("boot"));
-  core().replyUnit(op("createSnapshot"));
-  core().hold(op("createSnapshot"));
+  core().replyValue(testing::op("getBootDiskName"), std::string("boot"));
+  core().replyUnit(testing::op("createSnapshot"));
+  core().hold(testing::op("createSnapshot"));
   openCreateTab();
   nameField()->set_text("s");
   describe("   ");
   press("create-snapshot");
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("createSnapshot")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("createSnapshot")) == 1; }));
   EXPECT_TRUE(isShown("snapshot-creating"));
   EXPECT_FALSE(isSensitive("create-snapshot"));
   EXPECT_FALSE(isSensitive("snapshot-name"));
 
   clock_.setNow(std::chrono::system_clock::from_time_t(1767323045 + 60));
-  ASSERT_TRUE(core().releaseOne(op("createSnapshot")));
+  ASSERT_TRUE(core().releaseOne(testing::op("createSnapshot")));
   ASSERT_TRUE(pumpUntil([&] { return !isShown("snapshot-creating"); }));
   settle();
-  SentArguments sent(op("createSnapshot"), 0);
+  SentArguments sent(testing::op("createSnapshot"), 0);
   EXPECT_EQ(sent.text(), "alpha-project");
   EXPECT_EQ(sent.text(), "zone-a");
   EXPECT_EQ(sent.text(), "web-1");
@@ -118,13 +118,13 @@ TEST_F(CreateSnapshotTabTest, ACreationSendsTheTrimmedTextsListsAgainAndStartsAf
   EXPECT_EQ(snackbar(), "Snapshot \"s\" created. It may take a few minutes to appear as READY.");
   EXPECT_EQ(nameField()->get_text(), "web-1-20260102-030505");
   EXPECT_EQ(textOf("snapshot-description-counter"), "0/256");
-  EXPECT_EQ(core().callCount(op("listSnapshots")), 2);
+  EXPECT_EQ(core().callCount(testing::op("listSnapshots")), 2);
   EXPECT_TRUE(isShown("create-snapshot-tab")) << "the tab stays on screen";
 }
 
 TEST_F(CreateSnapshotTabTest, AFailedCreationKeepsTheForm) {
-  core().replyValue(op("getBootDiskName"), std::string("boot"));
-  core().replyNativeError(op("createSnapshot"), "ALREADY_EXISTS");
+  core().replyValue(testing::op("getBootDiskName"), std::string("boot"));
+  core().replyNativeError(testing::op("createSnapshot"), "ALREADY_EXISTS");
   openCreateTab();
   nameField()->set_text("taken");
   describe("kept");
@@ -137,20 +137,20 @@ TEST_F(CreateSnapshotTabTest, AFailedCreationKeepsTheForm) {
 }
 
 TEST_F(CreateSnapshotTabTest, LeavingTheTabDropsWhatWasTypedAndItsRunningCreationShowsNothing) {
-  core().replyValue(op("getBootDiskName"), std::string("boot"));
-  core().replyUnit(op("createSnapshot"));
-  core().hold(op("createSnapshot"));
+  core().replyValue(testing::op("getBootDiskName"), std::string("boot"));
+  core().replyUnit(testing::op("createSnapshot"));
+  core().hold(testing::op("createSnapshot"));
   openCreateTab();
   nameField()->set_text("typed");
   press("create-snapshot");
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("createSnapshot")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("createSnapshot")) == 1; }));
   auto* tabs = dynamic_cast<Gtk::Notebook*>(byName("snapshot-tabs"));
   tabs->set_current_page(0);
   settle();
-  ASSERT_TRUE(core().releaseOne(op("createSnapshot")));
+  ASSERT_TRUE(core().releaseOne(testing::op("createSnapshot")));
   settle();
   EXPECT_EQ(snackbar(), "");
-  EXPECT_EQ(core().callCount(op("listSnapshots")), 2) << "the holder still lists again";
+  EXPECT_EQ(core().callCount(testing::op("listSnapshots")), 2) << "the holder still lists again";
   tabs->set_current_page(1);
   settle();
   EXPECT_EQ(nameField()->get_text(), "web-1-20260102-030405");
@@ -158,7 +158,7 @@ TEST_F(CreateSnapshotTabTest, LeavingTheTabDropsWhatWasTypedAndItsRunningCreatio
 
 TEST_F(CreateSnapshotTabTest, SpanishTexts) {
   useSpanish(true);
-  core().replyNativeError(op("getBootDiskName"), "NOT_FOUND");
+  core().replyNativeError(testing::op("getBootDiskName"), "NOT_FOUND");
   openCreateTab();
   ASSERT_TRUE(pumpUntil([&] { return isShown("boot-disk-error"); }));
   EXPECT_EQ(textOf("boot-disk-error"), "No se pudo detectar el disco boot: Recurso no encontrado.");
@@ -171,4 +171,4 @@ TEST_F(CreateSnapshotTabTest, SpanishTexts) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::snapshot_manager_dialog

@@ -9,7 +9,7 @@
 
 #include "tests/ui/snapshot_manager/snapshot_manager_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::snapshot_manager_dialog {
 namespace {
 
 class SnapshotActionsTest : public SnapshotManagerTest {
@@ -21,7 +21,7 @@ class SnapshotActionsTest : public SnapshotManagerTest {
     // What a listing after a deletion finds.
     listing({});
     // The snapshots are of the boot disk.
-    core().replyValue(op("getBootDiskName"), std::string("web-1"));
+    core().replyValue(testing::op("getBootDiskName"), std::string("web-1"));
     open();
   }
 
@@ -29,42 +29,42 @@ class SnapshotActionsTest : public SnapshotManagerTest {
 };
 
 TEST_F(SnapshotActionsTest, CancellingTheDeletionDeletesNothing) {
-  core().replyUnit(op("deleteSnapshot"));
+  core().replyUnit(testing::op("deleteSnapshot"));
   press("snapshot-web-1-a-delete");
   ASSERT_TRUE(isShown("delete-snapshot-dialog"));
   EXPECT_EQ(textOf("delete-snapshot-name"), "web-1-a");
   press("dialog-cancel");
-  EXPECT_EQ(core().callCount(op("deleteSnapshot")), 0);
+  EXPECT_EQ(core().callCount(testing::op("deleteSnapshot")), 0);
   EXPECT_EQ(snackbar(), "");
   EXPECT_TRUE(isSensitive("snapshot-web-1-a-delete"));
 }
 
 TEST_F(SnapshotActionsTest, AConfirmedDeletionDeletesListsAgainAndSaysSo) {
-  core().replyUnit(op("deleteSnapshot"));
-  core().hold(op("deleteSnapshot"));
+  core().replyUnit(testing::op("deleteSnapshot"));
+  core().hold(testing::op("deleteSnapshot"));
   press("snapshot-web-1-a-delete");
   press("dialog-confirm");
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("deleteSnapshot")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("deleteSnapshot")) == 1; }));
   // While it runs, neither button of the card can start another action.
   EXPECT_FALSE(isSensitive("snapshot-web-1-a-delete"));
   EXPECT_FALSE(isSensitive("snapshot-web-1-a-restore"));
 
-  ASSERT_TRUE(core().releaseOne(op("deleteSnapshot")));
+  ASSERT_TRUE(core().releaseOne(testing::op("deleteSnapshot")));
   ASSERT_TRUE(pumpUntil([&] { return isShown("snapshot-list-empty"); }));
   EXPECT_EQ(snackbar(), "Snapshot \"web-1-a\" deleted.");
-  SentArguments sent(op("deleteSnapshot"), 0);
+  SentArguments sent(testing::op("deleteSnapshot"), 0);
   EXPECT_EQ(sent.text(), "alpha-project");
   EXPECT_EQ(sent.text(), "web-1-a");
-  EXPECT_EQ(core().callCount(op("listSnapshots")), 2);
+  EXPECT_EQ(core().callCount(testing::op("listSnapshots")), 2);
 }
 
 TEST_F(SnapshotActionsTest, AFailedDeletionOnlySaysSo) {
-  core().replyNativeError(op("deleteSnapshot"), "NOT_FOUND");
+  core().replyNativeError(testing::op("deleteSnapshot"), "NOT_FOUND");
   press("snapshot-web-1-a-delete");
   press("dialog-confirm");
   ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); }));
   EXPECT_EQ(snackbar(), "Error deleting: Resource not found.");
-  EXPECT_EQ(core().callCount(op("listSnapshots")), 1);
+  EXPECT_EQ(core().callCount(testing::op("listSnapshots")), 1);
   EXPECT_TRUE(isSensitive("snapshot-web-1-a-delete"));
 }
 
@@ -75,13 +75,13 @@ TEST_F(SnapshotActionsTest, RestoreOffersANameFromTheSourceDiskAndTheTime) {
   EXPECT_EQ(textOf("restore-disk-name-counter"), "29/63");
   EXPECT_TRUE(byText("A new disk will be created from snapshot \"web-1-a\"."));
   press("restore-cancel");
-  EXPECT_EQ(core().callCount(op("createDiskFromSnapshot")), 0);
+  EXPECT_EQ(core().callCount(testing::op("createDiskFromSnapshot")), 0);
   EXPECT_FALSE(isShown("disk-progress-dialog"));
   EXPECT_TRUE(isSensitive("snapshot-web-1-a-restore"));
 }
 
 TEST_F(SnapshotActionsTest, ANameThatBreaksTheRuleKeepsTheDialogOpenAndCallsNothing) {
-  core().replyUnit(op("createDiskFromSnapshot"));
+  core().replyUnit(testing::op("createDiskFromSnapshot"));
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"--quiet", "Must start with a lowercase letter"},
       {"   ", "Name is required"},
@@ -96,12 +96,12 @@ TEST_F(SnapshotActionsTest, ANameThatBreaksTheRuleKeepsTheDialogOpenAndCallsNoth
     EXPECT_EQ(textOf("restore-disk-name-message"), message) << name;
     EXPECT_TRUE(isShown("restore-dialog"));
   }
-  EXPECT_EQ(core().callCount(op("createDiskFromSnapshot")), 0);
+  EXPECT_EQ(core().callCount(testing::op("createDiskFromSnapshot")), 0);
 }
 
 TEST_F(SnapshotActionsTest, ARestoredDiskComesWithTheCommandsThatStopTheVmFirst) {
-  core().replyUnit(op("createDiskFromSnapshot"));
-  core().hold(op("createDiskFromSnapshot"));
+  core().replyUnit(testing::op("createDiskFromSnapshot"));
+  core().hold(testing::op("createDiskFromSnapshot"));
   press("snapshot-web-1-a-restore");
   diskNameField()->set_text("  web-1-restored ");
   // Enter is the dialog's default action.
@@ -109,11 +109,11 @@ TEST_F(SnapshotActionsTest, ARestoredDiskComesWithTheCommandsThatStopTheVmFirst)
   settle();
   ASSERT_TRUE(isShown("disk-progress-dialog"));
   EXPECT_FALSE(isSensitive("snapshot-web-1-a-restore"));
-  ASSERT_TRUE(core().releaseOne(op("createDiskFromSnapshot")));
+  ASSERT_TRUE(core().releaseOne(testing::op("createDiskFromSnapshot")));
   ASSERT_TRUE(pumpUntil([&] { return isShown("restore-commands-dialog"); }));
   EXPECT_FALSE(isShown("disk-progress-dialog"));
 
-  SentArguments sent(op("createDiskFromSnapshot"), 0);
+  SentArguments sent(testing::op("createDiskFromSnapshot"), 0);
   EXPECT_EQ(sent.text(), "alpha-project");
   EXPECT_EQ(sent.text(), "zone-a");
   EXPECT_EQ(sent.text(), "web-1-a");
@@ -131,14 +131,14 @@ TEST_F(SnapshotActionsTest, ARestoredDiskComesWithTheCommandsThatStopTheVmFirst)
       script.find(
           "\n# gcloud compute disks delete web-1 --zone=zone-a --project=alpha-project --quiet"),
       std::string::npos);
-  EXPECT_EQ(core().callCount(op("listSnapshots")), 1) << "a restore lists nothing again";
+  EXPECT_EQ(core().callCount(testing::op("listSnapshots")), 1) << "a restore lists nothing again";
   EXPECT_TRUE(isSensitive("snapshot-web-1-a-restore"));
 }
 
 TEST_F(SnapshotActionsTest, ADiskWhoseRoleCannotBeReadIsTakenForTheBootDiskAndTheScriptSaysSo) {
-  core().clearReplies(op("getBootDiskName"));
-  core().replyNativeError(op("getBootDiskName"), "NOT_FOUND");
-  core().replyUnit(op("createDiskFromSnapshot"));
+  core().clearReplies(testing::op("getBootDiskName"));
+  core().replyNativeError(testing::op("getBootDiskName"), "NOT_FOUND");
+  core().replyUnit(testing::op("createDiskFromSnapshot"));
   press("snapshot-web-1-a-restore");
   press("restore-create");
   ASSERT_TRUE(pumpUntil([&] { return isShown("restore-commands-dialog"); }));
@@ -148,14 +148,14 @@ TEST_F(SnapshotActionsTest, ADiskWhoseRoleCannotBeReadIsTakenForTheBootDiskAndTh
                          0),
             0u);
   EXPECT_NE(script.find("# 2. Detach the current boot disk"), std::string::npos);
-  SentArguments sent(op("getBootDiskName"), 0);
+  SentArguments sent(testing::op("getBootDiskName"), 0);
   EXPECT_EQ(sent.text(), "alpha-project");
   EXPECT_EQ(sent.text(), "zone-a");
   EXPECT_EQ(sent.text(), "web-1");
 }
 
 TEST_F(SnapshotActionsTest, CopyCommandsPutsTheWholeScriptOnTheClipboardAndStaysOpen) {
-  core().replyUnit(op("createDiskFromSnapshot"));
+  core().replyUnit(testing::op("createDiskFromSnapshot"));
   press("snapshot-web-1-a-restore");
   press("restore-create");
   ASSERT_TRUE(pumpUntil([&] { return isShown("restore-commands-dialog"); }));
@@ -171,7 +171,7 @@ TEST_F(SnapshotActionsTest, CopyCommandsPutsTheWholeScriptOnTheClipboardAndStays
 }
 
 TEST_F(SnapshotActionsTest, AFailedDiskCreationClosesTheProgressAndSaysSo) {
-  core().replyNativeError(op("createDiskFromSnapshot"), "QUOTA_EXCEEDED");
+  core().replyNativeError(testing::op("createDiskFromSnapshot"), "QUOTA_EXCEEDED");
   press("snapshot-web-1-a-restore");
   press("restore-create");
   ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); }));
@@ -181,17 +181,18 @@ TEST_F(SnapshotActionsTest, AFailedDiskCreationClosesTheProgressAndSaysSo) {
 }
 
 TEST_F(SnapshotActionsTest, ADiskCreatedAfterTheDialogClosedShowsNothing) {
-  core().replyUnit(op("createDiskFromSnapshot"));
-  core().hold(op("createDiskFromSnapshot"));
+  core().replyUnit(testing::op("createDiskFromSnapshot"));
+  core().hold(testing::op("createDiskFromSnapshot"));
   press("snapshot-web-1-a-restore");
   press("restore-create");
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("createDiskFromSnapshot")) == 1; }));
+  ASSERT_TRUE(
+      pumpUntil([&] { return core().callCount(testing::op("createDiskFromSnapshot")) == 1; }));
   press("snapshot-manager-close");
-  ASSERT_TRUE(core().releaseOne(op("createDiskFromSnapshot")));
+  ASSERT_TRUE(core().releaseOne(testing::op("createDiskFromSnapshot")));
   settle();
   EXPECT_EQ(root().openDialogCount(), 0u);
   EXPECT_EQ(snackbar(), "");
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::snapshot_manager_dialog

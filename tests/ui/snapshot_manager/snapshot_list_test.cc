@@ -6,7 +6,7 @@
 #include "platform/ui/widget_search.h"
 #include "tests/ui/snapshot_manager/snapshot_manager_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::snapshot_manager_dialog {
 namespace {
 
 TEST_F(SnapshotManagerTest, ListsTheVmsSnapshotsAsCardsWithTheirCount) {
@@ -18,7 +18,7 @@ TEST_F(SnapshotManagerTest, ListsTheVmsSnapshotsAsCardsWithTheirCount) {
   EXPECT_EQ(textOf("snapshot-tab-create"), "Create");
   EXPECT_TRUE(isShown("snapshot-web-1-a"));
   EXPECT_TRUE(isShown("snapshot-web-1-b"));
-  SentArguments sent(op("listSnapshots"), 0);
+  SentArguments sent(testing::op("listSnapshots"), 0);
   EXPECT_EQ(sent.text(), "alpha-project");
   EXPECT_EQ(sent.text(), "zone-a");
   EXPECT_EQ(sent.text(), "web-1");
@@ -31,13 +31,13 @@ TEST_F(SnapshotManagerTest, AnEmptyListSaysSoAndRefreshListsAgain) {
   ASSERT_TRUE(isShown("snapshot-list-empty"));
   EXPECT_TRUE(byText("No snapshots for this VM"));
   press("snapshot-list-refresh");
-  EXPECT_EQ(core().callCount(op("listSnapshots")), 2);
+  EXPECT_EQ(core().callCount(testing::op("listSnapshots")), 2);
 }
 
 TEST_F(SnapshotManagerTest, AFailedListingShowsTheErrorOnceRetriesStopAndRetryListsAgain) {
   // The first listing and its ten retries fail; the one after them succeeds.
   for (int call = 0; call < 11; ++call)
-    core().replyNativeError(op("listSnapshots"), "PERMISSION_DENIED");
+    core().replyNativeError(testing::op("listSnapshots"), "PERMISSION_DENIED");
   listing({snapshot("web-1-a")});
   open();
   EXPECT_TRUE(isShown("snapshot-list-loading")) << "retried meanwhile";
@@ -49,10 +49,10 @@ TEST_F(SnapshotManagerTest, AFailedListingShowsTheErrorOnceRetriesStopAndRetryLi
   EXPECT_EQ(textOf("snapshot-list-error-text"),
             "Error: Access denied. Check your GCP permissions.");
   EXPECT_EQ(textOf("snapshot-tab-list"), "Snapshots");
-  const int calls = core().callCount(op("listSnapshots"));
+  const int calls = core().callCount(testing::op("listSnapshots"));
   press("snapshot-list-retry");
   ASSERT_TRUE(pumpUntil([&] { return isShown("snapshot-web-1-a"); }));
-  EXPECT_EQ(core().callCount(op("listSnapshots")), calls + 1);
+  EXPECT_EQ(core().callCount(testing::op("listSnapshots")), calls + 1);
 }
 
 TEST_F(SnapshotManagerTest, ADialogForAnotherVmNeverShowsTheEarlierVmsList) {
@@ -64,13 +64,13 @@ TEST_F(SnapshotManagerTest, ADialogForAnotherVmNeverShowsTheEarlierVmsList) {
   root().cancelAllDialogs();
   settle();
 
-  core().hold(op("listSnapshots"));
+  core().hold(testing::op("listSnapshots"));
   open("web-1");
   EXPECT_TRUE(isShown("snapshot-list-loading"));
   EXPECT_FALSE(isShown("snapshot-db-snap"));
   EXPECT_EQ(textOf("snapshot-tab-list"), "Snapshots");
 
-  ASSERT_TRUE(core().releaseOne(op("listSnapshots")));
+  ASSERT_TRUE(core().releaseOne(testing::op("listSnapshots")));
   ASSERT_TRUE(pumpUntil([&] { return isShown("snapshot-web-snap"); }));
   EXPECT_EQ(textOf("snapshot-tab-list"), "Snapshots (1)");
 }
@@ -165,4 +165,4 @@ TEST_F(SnapshotManagerTest, SpanishTexts) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::snapshot_manager_dialog

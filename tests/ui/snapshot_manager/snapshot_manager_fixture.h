@@ -8,7 +8,7 @@
 #include "app/src/state/snapshots/snapshot_notifier.h"
 #include "tests/ui/tools_support/tool_screen_test.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::snapshot_manager_dialog {
 
 inline GcpSnapshot snapshot(std::string name, std::string status = "READY") {
   GcpSnapshot value;
@@ -27,21 +27,21 @@ class SnapshotManagerTest : public ToolScreenTest {
   // The reply to the next listing not programmed yet; replies go to the calls in order, and the
   // last one stays for later calls.
   void listing(const std::vector<GcpSnapshot>& snapshots) {
-    core().replyValue(op("listSnapshots"), wire::makeList(snapshots));
+    core().replyValue(testing::op("listSnapshots"), wire::makeList(snapshots));
   }
 
   // Opens the dialog and lets its first listing end.
   void open(const std::string& instance = "web-1") {
-    const int before = core().callCount(op("listSnapshots"));
+    const int before = core().callCount(testing::op("listSnapshots"));
     async::spawn(showSnapshotManager(context(), {"alpha-project", "zone-a", instance}));
-    ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("listSnapshots")) > before; }))
+    ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("listSnapshots")) > before; }))
         << "the dialog never listed the VM's snapshots";
     settle();
   }
 
-  SnapshotNotifier& snapshots() { return container().notifier(snapshotProvider); }
+  state::SnapshotNotifier& snapshots() { return container().notifier(state::snapshotProvider); }
 
   Gtk::Box page_;
 };
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::snapshot_manager_dialog

@@ -12,7 +12,7 @@
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/support/child_process.h"
 
-namespace torvane::app::testing {
+namespace torvane::app {
 
 SentArguments::SentArguments(int32_t operation, int index)
     : bytes_(torvane::testing::fakeCore().callArguments(operation, index)),
@@ -100,4 +100,4 @@ std::vector<std::string> ToolScreenTest::xdgOpenArguments() {
   return lines;
 }
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app

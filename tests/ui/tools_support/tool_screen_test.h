@@ -16,7 +16,7 @@
 #include "tests/fixtures/support/temp_dir.h"
 #include "torvane/schema/codec.h"
 
-namespace torvane::app::testing {
+namespace torvane::app {
 
 // Reads the arguments of one native call in their wire order.
 class SentArguments {
@@ -34,7 +34,7 @@ class SentArguments {
   wire::WireReader reader_;
 };
 
-class ToolScreenTest : public ScreenTest {
+class ToolScreenTest : public testing::ScreenTest {
  protected:
   ToolScreenTest();
   ~ToolScreenTest() override;
@@ -65,4 +65,4 @@ class ToolScreenTest : public ScreenTest {
   std::string savedConfigHome_;
 };
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app

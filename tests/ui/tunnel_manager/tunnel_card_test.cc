@@ -8,13 +8,13 @@
 
 #include "tests/ui/tunnel_manager/tunnel_manager_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::tunnel_manager {
 namespace {
 
 using namespace std::chrono_literals;
 
 TEST_F(TunnelManagerTest, ACardShowsTheInstancePortsAndTimes) {
-  TunnelState state = connected(51234, 3389);
+  state::TunnelState state = connected(51234, 3389);
   state.connectedAt = clock_.now() - 65s;
   state.lastHealthCheck = clock_.now();
   setTable({{"proj-a:zone-a:web-1:3389", state}});
@@ -35,8 +35,8 @@ TEST_F(TunnelManagerTest, ACardShowsTheInstancePortsAndTimes) {
 }
 
 TEST_F(TunnelManagerTest, AConnectingCardWaitsForItsLocalPort) {
-  TunnelState connecting;
-  connecting.status = TunnelStatus::connecting;
+  state::TunnelState connecting;
+  connecting.status = state::TunnelStatus::connecting;
   setTable({{"proj-a:zone-a:web-1:3389", connecting}});
   open();
   EXPECT_EQ(textOf("tunnel-badge-proj-a:zone-a:web-1:3389"), "connecting");
@@ -46,7 +46,7 @@ TEST_F(TunnelManagerTest, AConnectingCardWaitsForItsLocalPort) {
 }
 
 TEST_F(TunnelManagerTest, AConnectedEntryWithAnErrorTextShowsItsRawStatusAndNoErrorLines) {
-  TunnelState state = connected(5000);
+  state::TunnelState state = connected(5000);
   state.errorMessage = "health check slow";
   setTable({{"proj-a:zone-a:web-1:3389", state}});
   open();
@@ -70,7 +70,7 @@ class TunnelCardLatency : public TunnelManagerTest,
                           public ::testing::WithParamInterface<LatencyCase> {};
 
 TEST_P(TunnelCardLatency, IsShownInItsColour) {
-  TunnelState state = connected(5000);
+  state::TunnelState state = connected(5000);
   state.latencyMs = GetParam().ms;
   setTable({{"proj-a:zone-a:web-1:3389", state}});
   open();
@@ -101,8 +101,8 @@ class TunnelCardFailure : public TunnelManagerTest,
                           public ::testing::WithParamInterface<FailedCase> {};
 
 TEST_P(TunnelCardFailure, ExplainsTheKindAndShowsTheTunnelsOwnFailureUnderIt) {
-  TunnelState state = connected(5000);
-  state.status = TunnelStatus::error;
+  state::TunnelState state = connected(5000);
+  state.status = state::TunnelStatus::error;
   state.errorCode = GetParam().code;
   state.errorMessage = GetParam().raw;
   setTable({{"proj-a:zone-a:web-1:3389", state}});
@@ -132,8 +132,8 @@ INSTANTIATE_TEST_SUITE_P(
             "The tunnel could not be established.", true, "Remote websocket closed early."}));
 
 TEST_F(TunnelManagerTest, ALongRawFailureKeepsToTwoLinesWithTheWholeTextUnderDetails) {
-  TunnelState state = connected(5000);
-  state.status = TunnelStatus::error;
+  state::TunnelState state = connected(5000);
+  state.status = state::TunnelStatus::error;
   // The CLI's output, one short paragraph after another: each would get its own two lines.
   std::string raw;
   for (int line = 1; line <= 12; ++line) {
@@ -164,8 +164,8 @@ TEST_F(TunnelManagerTest, ALongRawFailureKeepsToTwoLinesWithTheWholeTextUnderDet
 
 TEST_F(TunnelManagerTest, AFirewallFailureIsExplainedInSpanish) {
   useSpanish(true);
-  TunnelState state = connected(5000);
-  state.status = TunnelStatus::error;
+  state::TunnelState state = connected(5000);
+  state.status = state::TunnelStatus::error;
   state.errorCode = "firewall_blocked";
   setTable({{"proj-a:zone-a:web-1:3389", state}});
   open();
@@ -176,8 +176,8 @@ TEST_F(TunnelManagerTest, AFirewallFailureIsExplainedInSpanish) {
 }
 
 TEST_F(TunnelManagerTest, AReconnectingCardShowsItsAttemptsButNoErrorLinesNorRetry) {
-  TunnelState state = connected(5000);
-  state.status = TunnelStatus::reconnecting;
+  state::TunnelState state = connected(5000);
+  state.status = state::TunnelStatus::reconnecting;
   state.reconnectAttempts = 2;
   state.errorMessage = "Reconnecting (attempt 2/5)...";
   state.errorCode = "relay_unreachable";
@@ -199,4 +199,4 @@ TEST_F(TunnelManagerTest, AKeyThatDoesNotParseIsShownWhole) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::tunnel_manager

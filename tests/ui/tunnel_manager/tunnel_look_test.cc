@@ -7,11 +7,11 @@
 #include "app/src/features/tunnel_manager/tunnel_look.h"
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::tunnel_manager {
 namespace {
 
 struct StatusCase {
-  TunnelStatus status;
+  state::TunnelStatus status;
   std::optional<std::string> errorMessage;
   std::string badge;
   std::string icon;
@@ -25,7 +25,7 @@ void PrintTo(const StatusCase& c, std::ostream* os) {
 class TunnelStatusClass : public ::testing::TestWithParam<StatusCase> {};
 
 TEST_P(TunnelStatusClass, FollowsTheStatusAndTheErrorText) {
-  TunnelState state;
+  state::TunnelState state;
   state.status = GetParam().status;
   state.errorMessage = GetParam().errorMessage;
   const TunnelStatusLook look = tunnelStatusLook(state);
@@ -36,15 +36,15 @@ TEST_P(TunnelStatusClass, FollowsTheStatusAndTheErrorText) {
 
 INSTANTIATE_TEST_SUITE_P(
     Statuses, TunnelStatusClass,
-    ::testing::Values(StatusCase{TunnelStatus::reconnecting, "Reconnecting (attempt 1/5)...",
+    ::testing::Values(StatusCase{state::TunnelStatus::reconnecting, "Reconnecting (attempt 1/5)...",
                                  "Reconnecting", "view-refresh-symbolic", ui::Tone::warning},
-                      StatusCase{TunnelStatus::error, "boom", "Error", "dialog-error-symbolic",
-                                 ui::Tone::error},
-                      StatusCase{TunnelStatus::connected, std::nullopt, "Healthy",
+                      StatusCase{state::TunnelStatus::error, "boom", "Error",
+                                 "dialog-error-symbolic", ui::Tone::error},
+                      StatusCase{state::TunnelStatus::connected, std::nullopt, "Healthy",
                                  "object-select-symbolic", ui::Tone::success},
-                      StatusCase{TunnelStatus::connected, "slow health check", "connected",
+                      StatusCase{state::TunnelStatus::connected, "slow health check", "connected",
                                  "dialog-question-symbolic", ui::Tone::neutral},
-                      StatusCase{TunnelStatus::connecting, std::nullopt, "connecting",
+                      StatusCase{state::TunnelStatus::connecting, std::nullopt, "connecting",
                                  "dialog-question-symbolic", ui::Tone::neutral}));
 
 struct LatencyCase {
@@ -124,4 +124,4 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"timeout", kGenericEn, kGenericEs}));
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::features::tunnel_manager

@@ -11,13 +11,14 @@
 #include "tests/ui/tunnel_manager/tunnel_manager_fixture.h"
 #include "torvane/schema/codec.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::tunnel_manager {
 namespace {
 
 class TunnelManagerActions : public TunnelManagerTest {
  protected:
   torvane::testing::TunnelCall stopSent(int index) {
-    return torvane::testing::tunnelCallOf(core().callArguments(op("stopConnection"), index));
+    return torvane::testing::tunnelCallOf(
+        core().callArguments(testing::op("stopConnection"), index));
   }
 
   Gtk::Switch* autoReconnectSwitch(const std::string& key) {
@@ -26,7 +27,7 @@ class TunnelManagerActions : public TunnelManagerTest {
 };
 
 TEST_F(TunnelManagerActions, DisconnectStopsTheTunnelAndItsCardGoes) {
-  core().replyUnit(op("stopConnection"));
+  core().replyUnit(testing::op("stopConnection"));
   setTable({{"proj-a:zone-a:web-1:3389", connected(5000)},
             {"proj-a:zone-a:db:22", connected(5001, 22)}});
   open();
@@ -39,24 +40,24 @@ TEST_F(TunnelManagerActions, DisconnectStopsTheTunnelAndItsCardGoes) {
 }
 
 TEST_F(TunnelManagerActions, DisconnectOfAKeyThatDoesNotParseDoesNothing) {
-  core().replyUnit(op("stopConnection"));
+  core().replyUnit(testing::op("stopConnection"));
   setTable({{"odd-key", connected(5000)}});
   open();
   press("disconnect-odd-key");
-  EXPECT_EQ(core().callCount(op("stopConnection")), 0);
+  EXPECT_EQ(core().callCount(testing::op("stopConnection")), 0);
   EXPECT_NE(table().find("odd-key"), nullptr);
   EXPECT_NE(byName("tunnel-card-odd-key"), nullptr);
 }
 
 TEST_F(TunnelManagerActions, RetryNowStartsAReconnection) {
-  core().replyValue(op("startConnection"), static_cast<uint16_t>(5005));
-  TunnelState failed = connected(5000);
-  failed.status = TunnelStatus::error;
+  core().replyValue(testing::op("startConnection"), static_cast<uint16_t>(5005));
+  state::TunnelState failed = connected(5000);
+  failed.status = state::TunnelStatus::error;
   setTable({{"proj-a:zone-a:web-1:3389", failed}});
   open();
   press("retry-proj-a:zone-a:web-1:3389");
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }));
-  const torvane::testing::Bytes bytes = core().callArguments(op("startConnection"));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("startConnection")) == 1; }));
+  const torvane::testing::Bytes bytes = core().callArguments(testing::op("startConnection"));
   wire::WireReader reader(bytes.data(), bytes.size());
   EXPECT_EQ(wire::readValue(reader, wire::Tag<std::string>{}), "proj-a");
   EXPECT_EQ(wire::readValue(reader, wire::Tag<std::string>{}), "zone-a");
@@ -64,17 +65,17 @@ TEST_F(TunnelManagerActions, RetryNowStartsAReconnection) {
 }
 
 TEST_F(TunnelManagerActions, TheSwitchShowsTheStateAndRedrawingItNeverCallsTheSetter) {
-  TunnelState manual = connected(5000);
+  state::TunnelState manual = connected(5000);
   manual.autoReconnect = false;
   setTable({{"proj-a:zone-a:a:22", manual}, {"proj-a:zone-a:b:22", connected(5001)}});
   open();
   ASSERT_NE(autoReconnectSwitch("proj-a:zone-a:a:22"), nullptr);
   EXPECT_FALSE(autoReconnectSwitch("proj-a:zone-a:a:22")->get_active());
   EXPECT_TRUE(autoReconnectSwitch("proj-a:zone-a:b:22")->get_active());
-  const TunnelStatePtr before = table().find("proj-a:zone-a:a:22");
+  const state::TunnelStatePtr before = table().find("proj-a:zone-a:a:22");
 
   // Another entry changes: every card is drawn again, and "a" must be left as it is.
-  TunnelState measured = connected(5001);
+  state::TunnelState measured = connected(5001);
   measured.latencyMs = 12;
   tunnels().setState(table().with("proj-a:zone-a:b:22", measured));
   settle();
@@ -86,7 +87,7 @@ TEST_F(TunnelManagerActions, TheSwitchShowsTheStateAndRedrawingItNeverCallsTheSe
 TEST_F(TunnelManagerActions, TogglingTheSwitchSetsAutoReconnectOfThatTunnelOnly) {
   setTable({{"proj-a:zone-a:a:22", connected(5000)}, {"proj-a:zone-a:b:22", connected(5001)}});
   open();
-  const TunnelStatePtr other = table().find("proj-a:zone-a:b:22");
+  const state::TunnelStatePtr other = table().find("proj-a:zone-a:b:22");
   autoReconnectSwitch("proj-a:zone-a:a:22")->set_active(false);
   settle();
   EXPECT_FALSE(table().find("proj-a:zone-a:a:22")->autoReconnect);
@@ -105,7 +106,7 @@ void PrintTo(Answer answer, std::ostream* os) {
 class DisconnectAll : public TunnelManagerActions, public ::testing::WithParamInterface<Answer> {};
 
 TEST_P(DisconnectAll, StopsEveryTunnelOnlyWhenConfirmed) {
-  core().replyUnit(op("stopConnection"));
+  core().replyUnit(testing::op("stopConnection"));
   setTable({{"proj-a:zone-a:web-1:3389", connected(5000)},
             {"proj-a:zone-a:db:22", connected(5001, 22)}});
   open();
@@ -132,11 +133,11 @@ TEST_P(DisconnectAll, StopsEveryTunnelOnlyWhenConfirmed) {
   if (GetParam() == Answer::confirm) {
     ASSERT_TRUE(pumpUntil([&] { return table().empty(); }));
     settle();
-    EXPECT_EQ(core().callCount(op("stopConnection")), 2);
+    EXPECT_EQ(core().callCount(testing::op("stopConnection")), 2);
     EXPECT_NE(byText("No active tunnels"), nullptr);
     EXPECT_EQ(snackbar(), "") << "no message follows";
   } else {
-    EXPECT_EQ(core().callCount(op("stopConnection")), 0);
+    EXPECT_EQ(core().callCount(testing::op("stopConnection")), 0);
     EXPECT_EQ(table().size(), 2u);
     EXPECT_NE(byName("tunnel-card-proj-a:zone-a:db:22"), nullptr);
   }
@@ -173,7 +174,7 @@ TEST_P(ZombieCleanup, ReportsWhatWasRemovedAndLeavesTheCards) {
   useSpanish(GetParam().spanish);
   const wire::List<std::string> removed =
       std::make_shared<const std::vector<std::string>>(GetParam().removed);
-  core().replyValue(op("cleanupDeadConnections"), removed);
+  core().replyValue(testing::op("cleanupDeadConnections"), removed);
   setTable({{"proj-a:zone-a:web-1:3389", connected(5000)},
             {"proj-a:zone-a:db:22", connected(5001, 22)}});
   open();
@@ -201,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(Results, ZombieCleanup,
                                                        "Se limpiaron 3 túnel(es) zombi(s)"}));
 
 TEST_F(TunnelManagerActions, AFailedCleanupSaysWhy) {
-  core().replyNativeError(op("cleanupDeadConnections"), "ps not found");
+  core().replyNativeError(testing::op("cleanupDeadConnections"), "ps not found");
   setTable({{"proj-a:zone-a:web-1:3389", connected(5000)}});
   open();
   press("cleanup-zombies-button");
@@ -212,8 +213,8 @@ TEST_F(TunnelManagerActions, AFailedCleanupSaysWhy) {
 }
 
 TEST_F(TunnelManagerActions, WhileCleaningOnlyTheCleanupButtonIsDisabled) {
-  core().hold(op("cleanupDeadConnections"));
-  core().replyValue(op("cleanupDeadConnections"),
+  core().hold(testing::op("cleanupDeadConnections"));
+  core().replyValue(testing::op("cleanupDeadConnections"),
                     std::make_shared<const std::vector<std::string>>());
   setTable({{"proj-a:zone-a:web-1:3389", connected(5000)}});
   open();
@@ -228,15 +229,15 @@ TEST_F(TunnelManagerActions, WhileCleaningOnlyTheCleanupButtonIsDisabled) {
             {"proj-a:zone-a:db:22", connected(5001, 22)}});
   EXPECT_NE(byName("cleanup-zombies-spinner"), nullptr);
 
-  ASSERT_TRUE(core().releaseOne(op("cleanupDeadConnections")));
+  ASSERT_TRUE(core().releaseOne(testing::op("cleanupDeadConnections")));
   ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); }));
   settle();
   EXPECT_TRUE(byName("cleanup-zombies-button")->get_sensitive());
 }
 
 TEST_F(TunnelManagerActions, ACleanupEndingAfterTheDialogClosedShowsNothing) {
-  core().hold(op("cleanupDeadConnections"));
-  core().replyValue(op("cleanupDeadConnections"),
+  core().hold(testing::op("cleanupDeadConnections"));
+  core().replyValue(testing::op("cleanupDeadConnections"),
                     std::make_shared<const std::vector<std::string>>(
                         std::vector<std::string>{"proj-a:zone-a:a:22"}));
   setTable({{"proj-a:zone-a:web-1:3389", connected(5000)}});
@@ -245,11 +246,11 @@ TEST_F(TunnelManagerActions, ACleanupEndingAfterTheDialogClosedShowsNothing) {
   press("tunnel-manager-close");
   ASSERT_EQ(root().openDialogCount(), 0u);
 
-  ASSERT_TRUE(core().releaseOne(op("cleanupDeadConnections")));
+  ASSERT_TRUE(core().releaseOne(testing::op("cleanupDeadConnections")));
   settle();
   EXPECT_EQ(snackbar(), "");
   EXPECT_EQ(root().openDialogCount(), 0u);
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::tunnel_manager

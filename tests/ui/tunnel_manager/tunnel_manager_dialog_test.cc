@@ -6,7 +6,7 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/tunnel_manager/tunnel_manager_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::tunnel_manager {
 namespace {
 
 TEST_F(TunnelManagerTest, AnEmptyTableShowsTheEmptyStateWithoutBadgeChipsOrFooter) {
@@ -24,8 +24,8 @@ TEST_F(TunnelManagerTest, AnEmptyTableShowsTheEmptyStateWithoutBadgeChipsOrFoote
 }
 
 TEST_F(TunnelManagerTest, OneConnectingEntryCountsInTheTotalOnly) {
-  TunnelState connecting;
-  connecting.status = TunnelStatus::connecting;
+  state::TunnelState connecting;
+  connecting.status = state::TunnelStatus::connecting;
   connecting.remotePort = 3389;
   setTable({{"proj-a:zone-a:web-1:3389", connecting}});
   open();
@@ -42,12 +42,12 @@ TEST_F(TunnelManagerTest, OneConnectingEntryCountsInTheTotalOnly) {
 }
 
 TEST_F(TunnelManagerTest, TheChipsCountByStatus) {
-  TunnelState withError = connected(5001);
+  state::TunnelState withError = connected(5001);
   withError.errorMessage = "slow";
-  TunnelState failed = connected(5002);
-  failed.status = TunnelStatus::error;
-  TunnelState reconnecting = connected(5003);
-  reconnecting.status = TunnelStatus::reconnecting;
+  state::TunnelState failed = connected(5002);
+  failed.status = state::TunnelStatus::error;
+  state::TunnelState reconnecting = connected(5003);
+  reconnecting.status = state::TunnelStatus::reconnecting;
   setTable({{"proj-a:zone-a:a:22", connected(5000)},
             {"proj-a:zone-a:b:22", withError},
             {"proj-a:zone-a:c:22", failed},
@@ -73,8 +73,8 @@ TEST_F(TunnelManagerTest, FollowsTheTableLive) {
   EXPECT_EQ(textOf("summary-total"), "2 Total");
   EXPECT_EQ(textOf("tunnel-count-badge"), "2");
 
-  TunnelState failed = connected(5001, 22);
-  failed.status = TunnelStatus::error;
+  state::TunnelState failed = connected(5001, 22);
+  failed.status = state::TunnelStatus::error;
   setTable({{"proj-a:zone-a:db:22", failed}});
   EXPECT_EQ(byName("tunnel-card-proj-a:zone-a:web-1:3389"), nullptr);
   EXPECT_EQ(textOf("tunnel-badge-proj-a:zone-a:db:22"), "Error");
@@ -134,10 +134,10 @@ TEST_F(TunnelManagerTest, SpeaksSpanish) {
   EXPECT_NE(byText("No hay túneles activos"), nullptr);
   EXPECT_NE(byText("Conéctese a una instancia para crear un túnel"), nullptr);
 
-  TunnelState failed = connected(5001);
-  failed.status = TunnelStatus::error;
-  TunnelState reconnecting = connected(5002);
-  reconnecting.status = TunnelStatus::reconnecting;
+  state::TunnelState failed = connected(5001);
+  failed.status = state::TunnelStatus::error;
+  state::TunnelState reconnecting = connected(5002);
+  reconnecting.status = state::TunnelStatus::reconnecting;
   setTable({{"proj-a:zone-a:a:22", connected(5000)},
             {"proj-a:zone-a:b:22", failed},
             {"proj-a:zone-a:c:22", reconnecting}});
@@ -156,7 +156,7 @@ TEST_F(TunnelManagerTest, SpeaksSpanish) {
 }
 
 TEST_F(TunnelManagerTest, TheKeyboardStaysInTheDialogAcrossTableChangesSoEscapeStillCloses) {
-  TunnelState state = connected(51234, 3389);
+  state::TunnelState state = connected(51234, 3389);
   state.lastHealthCheck = clock_.now();
   setTable(
       {{"proj-a:zone-a:web-1:3389", state}, {"proj-a:zone-a:db-1:5432", connected(51235, 5432)}});
@@ -180,4 +180,4 @@ TEST_F(TunnelManagerTest, TheKeyboardStaysInTheDialogAcrossTableChangesSoEscapeS
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::tunnel_manager

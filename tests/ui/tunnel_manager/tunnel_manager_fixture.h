@@ -7,28 +7,30 @@
 #include <utility>
 #include <vector>
 
-#include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/features/tunnel_manager/tunnel_manager_dialog.h"
+#include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/ui/tone.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::tunnel_manager {
 
-class TunnelManagerTest : public ScreenTest {
+class TunnelManagerTest : public testing::ScreenTest {
  protected:
   TunnelManagerTest() {
     root().setContent(page_);
     page_.show_all();
   }
 
-  ConnectionsNotifier& tunnels() { return container().notifier(activeConnectionsProvider); }
-  TunnelTable table() { return container().read(activeConnectionsProvider); }
+  state::ConnectionsNotifier& tunnels() {
+    return container().notifier(state::activeConnectionsProvider);
+  }
+  state::TunnelTable table() { return container().read(state::activeConnectionsProvider); }
 
   // A "connected" tunnel with its ports, project and zone known.
-  static TunnelState connected(int localPort, int remotePort = 3389) {
-    TunnelState state;
-    state.status = TunnelStatus::connected;
+  static state::TunnelState connected(int localPort, int remotePort = 3389) {
+    state::TunnelState state;
+    state.status = state::TunnelStatus::connected;
     state.localPort = localPort;
     state.remotePort = remotePort;
     state.projectId = "proj-a";
@@ -36,8 +38,8 @@ class TunnelManagerTest : public ScreenTest {
     return state;
   }
 
-  void setTable(const std::vector<std::pair<std::string, TunnelState>>& entries) {
-    TunnelTable next;
+  void setTable(const std::vector<std::pair<std::string, state::TunnelState>>& entries) {
+    state::TunnelTable next;
     for (const auto& [key, state] : entries) next = next.with(key, state);
     tunnels().setState(next);
     settle();
@@ -62,4 +64,4 @@ class TunnelManagerTest : public ScreenTest {
   Gtk::Box page_;
 };
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::tunnel_manager

@@ -12,28 +12,30 @@
 #include "tests/ui/diagnostics_panel/diagnostics_fixture.h"
 #include "tests/ui/tools_support/tool_screen_test.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::connection_dialogs {
 
-inline const InstanceRef kDialogsVm{"alpha-project", "us-central1-a", "web-1"};
+inline const state::InstanceRef kDialogsVm{"alpha-project", "us-central1-a", "web-1"};
 
 class DialogsTest : public ToolScreenTest {
  protected:
   DialogsTest() {
     show(page_);
-    core().replyValue(op("getUsername"), std::string("ada_lovelace"));
-    core().replyValue(op("getGcloudAccountEmail"), std::string("ada.lovelace@example.com"));
-    core().replyValue(op("getDefaultSshfsMountPoint"), std::string("/home/ada/gcp-mounts/web-1"));
+    core().replyValue(testing::op("getUsername"), std::string("ada_lovelace"));
+    core().replyValue(testing::op("getGcloudAccountEmail"),
+                      std::string("ada.lovelace@example.com"));
+    core().replyValue(testing::op("getDefaultSshfsMountPoint"),
+                      std::string("/home/ada/gcp-mounts/web-1"));
     SshfsStatus sshfs;
     sshfs.available = true;
     sshfs.extraFlag = true;
     sshfs.messages = wire::makeList<std::string>();
-    core().replyValue(op("getSshfsStatus"), sshfs);
-    core().replyValue(op("refreshSshfsMountStatus"), wire::makeList<SshfsMount>());
-    core().replyValue(op("listSnapshots"), wire::makeList<GcpSnapshot>());
-    core().replyValue(op("getBootDiskName"), std::string("web-1-boot"));
-    core().replyValue(op("getAllWindowsCredentials"), wire::makeList<WindowsCredential>());
-    core().replyValue(op("getAvailableClientsForDbType"), wire::makeList<DbClientType>());
-    core().replyValue(op("getSerialOutput"), serialOutput("boot"));
+    core().replyValue(testing::op("getSshfsStatus"), sshfs);
+    core().replyValue(testing::op("refreshSshfsMountStatus"), wire::makeList<SshfsMount>());
+    core().replyValue(testing::op("listSnapshots"), wire::makeList<GcpSnapshot>());
+    core().replyValue(testing::op("getBootDiskName"), std::string("web-1-boot"));
+    core().replyValue(testing::op("getAllWindowsCredentials"), wire::makeList<WindowsCredential>());
+    core().replyValue(testing::op("getAvailableClientsForDbType"), wire::makeList<DbClientType>());
+    core().replyValue(testing::op("getSerialOutput"), diagnostics_panel::serialOutput("boot"));
   }
   // Opens a dialog as `open` does, and shows page `page` of its notebook `tabs` when given.
   void openDialog(const std::function<void(ScreenContext)>& open, const char* tabs, int page) {
@@ -53,4 +55,4 @@ class DialogsTest : public ToolScreenTest {
   Gtk::Box page_;
 };
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::connection_dialogs

@@ -23,7 +23,7 @@
 #include "tests/fixtures/ui_support/field_names.h"
 #include "tests/ui/typed_text/dialogs_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::connection_dialogs {
 namespace {
 
 struct DialogCase {
@@ -58,48 +58,60 @@ TEST_P(FieldNamesTest, EveryFieldIsNamedByItsCaptionOrItsOwnWordsNotByItsPlaceho
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, FieldNamesTest,
     ::testing::Values(
-        DialogCase{"NewFolder", [](ScreenContext c) { async::spawn(askFolderName(c.root)); },
+        DialogCase{"NewFolder", [](ScreenContext c) { async::spawn(sftp::askFolderName(c.root)); },
                    "sftp-folder-name", "sftp-folder-name"},
-        DialogCase{"RenameGroup",
-                   [](ScreenContext c) { async::spawn(promptGroupName(c.root, "Databases")); },
-                   "rename-group-field", "rename-group-field"},
+        DialogCase{
+            "RenameGroup",
+            [](ScreenContext c) { async::spawn(workspace::promptGroupName(c.root, "Databases")); },
+            "rename-group-field", "rename-group-field"},
         DialogCase{"CustomTunnel",
                    [](ScreenContext c) { async::spawn(showCustomTunnelDialog(c.root)); },
                    "custom-port-field", "custom-port-field"},
         DialogCase{"Rdp",
                    [](ScreenContext c) {
-                     async::spawn(showRdpDialog(c, kDialogsVm, InstanceRdpCredentials{}));
+                     async::spawn(showRdpDialog(c, kDialogsVm, state::InstanceRdpCredentials{}));
                    },
                    "rdp-username", "rdp-username"},
         DialogCase{"Vnc", [](ScreenContext c) { async::spawn(showVncDialog(c)); }, "vnc-password",
                    "vnc-password"},
-        DialogCase{"ManualInstance",
-                   [](ScreenContext c) { async::spawn(showManualInstanceDialog(c)); },
-                   "manual-instance-project", "manual-instance-project"},
+        DialogCase{
+            "ManualInstance",
+            [](ScreenContext c) { async::spawn(manual_instance::showManualInstanceDialog(c)); },
+            "manual-instance-project", "manual-instance-project"},
         DialogCase{"ProjectManagement",
-                   [](ScreenContext c) { async::spawn(showProjectManagementDialog(c)); },
+                   [](ScreenContext c) { async::spawn(projects::showProjectManagementDialog(c)); },
                    "project-search", "project-search"},
-        DialogCase{"Settings", [](ScreenContext c) { async::spawn(showSettingsDialog(c)); },
+        DialogCase{"Settings",
+                   [](ScreenContext c) { async::spawn(settings::showSettingsDialog(c)); },
                    "settings-auto-refresh-switch", "settings-custom-seconds"},
         DialogCase{"SnapshotManager",
-                   [](ScreenContext c) { async::spawn(showSnapshotManager(c, kDialogsVm)); },
+                   [](ScreenContext c) {
+                     async::spawn(snapshot_manager_dialog::showSnapshotManager(c, kDialogsVm));
+                   },
                    "snapshot-name", "snapshot-name", "snapshot-tabs", 1},
-        DialogCase{
-            "SshfsMount",
-            [](ScreenContext c) { async::spawn(showSshfsMountDialog(c, kDialogsVm, 40022)); },
-            "sshfs-remote-path", "sshfs-remote-path"},
-        DialogCase{
-            "DatabasePanel",
-            [](ScreenContext c) { async::spawn(showDatabaseConnectionPanel(c, kDialogsVm)); },
-            "database-port", "database-profile-name"},
-        DialogCase{
-            "WindowsPassword",
-            [](ScreenContext c) { async::spawn(showWindowsCredentialsDialog(c, kDialogsVm)); },
-            "windows-username", "windows-username"},
+        DialogCase{"SshfsMount",
+                   [](ScreenContext c) {
+                     async::spawn(sshfs_mount_dialog::showSshfsMountDialog(c, kDialogsVm, 40022));
+                   },
+                   "sshfs-remote-path", "sshfs-remote-path"},
+        DialogCase{"DatabasePanel",
+                   [](ScreenContext c) {
+                     async::spawn(
+                         database_connection_panel::showDatabaseConnectionPanel(c, kDialogsVm));
+                   },
+                   "database-port", "database-profile-name"},
+        DialogCase{"WindowsPassword",
+                   [](ScreenContext c) {
+                     async::spawn(
+                         windows_credentials_dialog::showWindowsCredentialsDialog(c, kDialogsVm));
+                   },
+                   "windows-username", "windows-username"},
         DialogCase{"Diagnostics",
-                   [](ScreenContext c) { async::spawn(showDiagnosticsPanel(c, kDialogsVm)); },
+                   [](ScreenContext c) {
+                     async::spawn(diagnostics_panel::showDiagnosticsPanel(c, kDialogsVm));
+                   },
                    "serial-search", "serial-search"}),
     [](const auto& info) { return std::string(info.param.dialog); });
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::connection_dialogs

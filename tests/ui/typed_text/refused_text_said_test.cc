@@ -31,7 +31,7 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/typed_text/dialogs_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::connection_dialogs {
 namespace {
 
 struct RefusalCase {
@@ -59,7 +59,7 @@ void PrintTo(const RefusalCase& value, std::ostream* out) {
 
 const RefusalCase kCases[] = {
     {.dialog = "NewFolder",
-     .open = [](ScreenContext c) { async::spawn(askFolderName(c.root)); },
+     .open = [](ScreenContext c) { async::spawn(sftp::askFolderName(c.root)); },
      .field = "sftp-folder-name",
      .keys = {GDK_KEY_a, GDK_KEY_slash, GDK_KEY_b},
      .button = "sftp-folder-create",
@@ -67,7 +67,10 @@ const RefusalCase kCases[] = {
      .english = "Directory name cannot contain path separators (/ or \\).",
      .spanish = "El nombre del directorio no puede contener separadores de ruta (/ o \\)."},
     {.dialog = "SnapshotName",
-     .open = [](ScreenContext c) { async::spawn(showSnapshotManager(c, kDialogsVm)); },
+     .open =
+         [](ScreenContext c) {
+           async::spawn(snapshot_manager_dialog::showSnapshotManager(c, kDialogsVm));
+         },
      .field = "snapshot-name",
      .tabs = "snapshot-tabs",
      .page = 1,
@@ -83,7 +86,10 @@ const RefusalCase kCases[] = {
      .english = "The port must be a number from 1 to 65535",
      .spanish = "El puerto debe ser un número del 1 al 65535"},
     {.dialog = "DatabasePort",
-     .open = [](ScreenContext c) { async::spawn(showDatabaseConnectionPanel(c, kDialogsVm)); },
+     .open =
+         [](ScreenContext c) {
+           async::spawn(database_connection_panel::showDatabaseConnectionPanel(c, kDialogsVm));
+         },
      .field = "database-port",
      .before = {"database-custom-port"},
      .emptied = true,
@@ -93,7 +99,10 @@ const RefusalCase kCases[] = {
      .english = "The port must be a number from 1 to 65535",
      .spanish = "El puerto debe ser un número del 1 al 65535"},
     {.dialog = "DatabaseProfileName",
-     .open = [](ScreenContext c) { async::spawn(showDatabaseConnectionPanel(c, kDialogsVm)); },
+     .open =
+         [](ScreenContext c) {
+           async::spawn(database_connection_panel::showDatabaseConnectionPanel(c, kDialogsVm));
+         },
      .field = "database-profile-name",
      .keys = {GDK_KEY_space},
      .button = "database-save-profile",
@@ -101,7 +110,7 @@ const RefusalCase kCases[] = {
      .english = "Please enter a profile name",
      .spanish = "Introduzca un nombre de perfil"},
     {.dialog = "RefreshSeconds",
-     .open = [](ScreenContext c) { async::spawn(showSettingsDialog(c)); },
+     .open = [](ScreenContext c) { async::spawn(settings::showSettingsDialog(c)); },
      .field = "settings-custom-seconds",
      .before = {"settings-auto-refresh-switch", "settings-interval-custom"},
      .keys = {GDK_KEY_4},
@@ -110,7 +119,10 @@ const RefusalCase kCases[] = {
      .english = "Interval must be between 5 and 600 seconds",
      .spanish = "El intervalo debe estar entre 5 y 600 segundos"},
     {.dialog = "SshfsUsername",
-     .open = [](ScreenContext c) { async::spawn(showSshfsMountDialog(c, kDialogsVm, 40022)); },
+     .open =
+         [](ScreenContext c) {
+           async::spawn(sshfs_mount_dialog::showSshfsMountDialog(c, kDialogsVm, 40022));
+         },
      .field = "sshfs-username",
      .emptied = true,
      .keys = {GDK_KEY_space},
@@ -119,7 +131,10 @@ const RefusalCase kCases[] = {
      .english = "Please enter a username",
      .spanish = "Introduzca un nombre de usuario"},
     {.dialog = "SshfsRemotePath",
-     .open = [](ScreenContext c) { async::spawn(showSshfsMountDialog(c, kDialogsVm, 40022)); },
+     .open =
+         [](ScreenContext c) {
+           async::spawn(sshfs_mount_dialog::showSshfsMountDialog(c, kDialogsVm, 40022));
+         },
      .field = "sshfs-remote-path",
      .emptied = true,
      .keys = {GDK_KEY_space},
@@ -127,7 +142,10 @@ const RefusalCase kCases[] = {
      .english = "Please enter a remote path",
      .spanish = "Introduzca una ruta remota"},
     {.dialog = "WindowsUsername",
-     .open = [](ScreenContext c) { async::spawn(showWindowsCredentialsDialog(c, kDialogsVm)); },
+     .open =
+         [](ScreenContext c) {
+           async::spawn(windows_credentials_dialog::showWindowsCredentialsDialog(c, kDialogsVm));
+         },
      .field = "windows-username",
      .emptied = true,
      .keys = {GDK_KEY_space},
@@ -136,7 +154,7 @@ const RefusalCase kCases[] = {
      .english = "Please enter a username",
      .spanish = "Introduzca un nombre de usuario"},
     {.dialog = "ManualInstanceProject",
-     .open = [](ScreenContext c) { async::spawn(showManualInstanceDialog(c)); },
+     .open = [](ScreenContext c) { async::spawn(manual_instance::showManualInstanceDialog(c)); },
      .field = "manual-instance-project",
      .keys = {GDK_KEY_space},
      .button = "manual-instance-search",
@@ -267,4 +285,4 @@ INSTANTIATE_TEST_SUITE_P(Fields, RefusedTextSaidTest,
                          });
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::connection_dialogs

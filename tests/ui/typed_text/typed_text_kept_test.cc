@@ -22,7 +22,7 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/typed_text/dialogs_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::connection_dialogs {
 namespace {
 
 struct TypingCase {
@@ -109,36 +109,47 @@ TEST_P(TypedTextKeptTest, AFieldEmptiedAgainHoldsNothingToLose) {
 INSTANTIATE_TEST_SUITE_P(
     Dialogs, TypedTextKeptTest,
     ::testing::Values(
-        TypingCase{"NewFolder", [](ScreenContext c) { async::spawn(askFolderName(c.root)); },
+        TypingCase{"NewFolder", [](ScreenContext c) { async::spawn(sftp::askFolderName(c.root)); },
                    "sftp-folder-name"},
-        TypingCase{"RenameGroup",
-                   [](ScreenContext c) { async::spawn(promptGroupName(c.root, "Databases")); },
-                   "rename-group-field"},
+        TypingCase{
+            "RenameGroup",
+            [](ScreenContext c) { async::spawn(workspace::promptGroupName(c.root, "Databases")); },
+            "rename-group-field"},
         TypingCase{"CustomTunnel",
                    [](ScreenContext c) { async::spawn(showCustomTunnelDialog(c.root)); },
                    "custom-port-field"},
-        TypingCase{"ManualInstance",
-                   [](ScreenContext c) { async::spawn(showManualInstanceDialog(c)); },
-                   "manual-instance-project"},
+        TypingCase{
+            "ManualInstance",
+            [](ScreenContext c) { async::spawn(manual_instance::showManualInstanceDialog(c)); },
+            "manual-instance-project"},
         TypingCase{"SnapshotName",
-                   [](ScreenContext c) { async::spawn(showSnapshotManager(c, kDialogsVm)); },
+                   [](ScreenContext c) {
+                     async::spawn(snapshot_manager_dialog::showSnapshotManager(c, kDialogsVm));
+                   },
                    "snapshot-name", "snapshot-tabs", 1},
         TypingCase{"SnapshotDescription",
-                   [](ScreenContext c) { async::spawn(showSnapshotManager(c, kDialogsVm)); },
+                   [](ScreenContext c) {
+                     async::spawn(snapshot_manager_dialog::showSnapshotManager(c, kDialogsVm));
+                   },
                    "snapshot-description", "snapshot-tabs", 1},
-        TypingCase{
-            "SshfsMount",
-            [](ScreenContext c) { async::spawn(showSshfsMountDialog(c, kDialogsVm, 40022)); },
-            "sshfs-remote-path"},
-        TypingCase{
-            "DatabaseProfile",
-            [](ScreenContext c) { async::spawn(showDatabaseConnectionPanel(c, kDialogsVm)); },
-            "database-profile-name"},
-        TypingCase{
-            "WindowsPassword",
-            [](ScreenContext c) { async::spawn(showWindowsCredentialsDialog(c, kDialogsVm)); },
-            "windows-username"}),
+        TypingCase{"SshfsMount",
+                   [](ScreenContext c) {
+                     async::spawn(sshfs_mount_dialog::showSshfsMountDialog(c, kDialogsVm, 40022));
+                   },
+                   "sshfs-remote-path"},
+        TypingCase{"DatabaseProfile",
+                   [](ScreenContext c) {
+                     async::spawn(
+                         database_connection_panel::showDatabaseConnectionPanel(c, kDialogsVm));
+                   },
+                   "database-profile-name"},
+        TypingCase{"WindowsPassword",
+                   [](ScreenContext c) {
+                     async::spawn(
+                         windows_credentials_dialog::showWindowsCredentialsDialog(c, kDialogsVm));
+                   },
+                   "windows-username"}),
     [](const auto& info) { return std::string(info.param.dialog); });
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::connection_dialogs

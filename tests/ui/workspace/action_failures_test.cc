@@ -21,7 +21,7 @@
 #include "tests/ui/workspace/fake_secret_store.h"
 #include "tests/ui/workspace/overview_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 namespace {
 
 const std::string kNoRdpClient =
@@ -57,12 +57,13 @@ struct Failure {
 
 struct Walk {
   std::string action;
-  ActionPlace place;
+  instance_actions::ActionPlace place;
   Failure failure;
 };
 
 void PrintTo(const Walk& walk, std::ostream* out) {
-  *out << walk.action << (walk.place == ActionPlace::menu ? " from the menu" : " from the grid");
+  *out << walk.action
+       << (walk.place == instance_actions::ActionPlace::menu ? " from the menu" : " from the grid");
 }
 
 class ActionFailures : public OverviewTest, public ::testing::WithParamInterface<Walk> {
@@ -73,13 +74,13 @@ class ActionFailures : public OverviewTest, public ::testing::WithParamInterface
   using OverviewTest::shown;
 
   // Starts the action where the walk says, as a click there does.
-  void start(const Walk& walk, const ProjectAwareInstance& instance) {
-    if (walk.place == ActionPlace::overview) {
+  void start(const Walk& walk, const state::ProjectAwareInstance& instance) {
+    if (walk.place == instance_actions::ActionPlace::overview) {
       openOverview(instance);
       press("overview-" + walk.action);
       return;
     }
-    showInstanceContextMenu(context(), panel(), 10, 10, instance);
+    instance_menu::showInstanceContextMenu(context(), panel(), 10, 10, instance);
     settle();
     const std::vector<Gtk::Menu*> menus = menusOf(panel());
     ASSERT_EQ(menus.size(), 1u);
@@ -95,8 +96,9 @@ class ActionFailures : public OverviewTest, public ::testing::WithParamInterface
 };
 
 void failLifecycle(ActionFailures& t, const std::string& operation, const std::string& verb) {
-  t.core().replyNativeError(op(operation + "InstanceClientLib"), "HTTP 500: Internal error");
-  t.core().replyNativeError(op(operation + "Instance"), internalError(verb));
+  t.core().replyNativeError(testing::op(operation + "InstanceClientLib"),
+                            "HTTP 500: Internal error");
+  t.core().replyNativeError(testing::op(operation + "Instance"), internalError(verb));
 }
 
 Failure lifecycle(const char* status, const std::string& operation, const std::string& verb,
@@ -114,8 +116,8 @@ Failure lifecycle(const char* status, const std::string& operation, const std::s
 }
 
 void openTunnels(ActionFailures& t) {
-  t.core().replyValue(op("startConnection"), uint16_t{40100});
-  t.core().replyUnit(op("stopConnection"));
+  t.core().replyValue(testing::op("startConnection"), uint16_t{40100});
+  t.core().replyUnit(testing::op("stopConnection"));
 }
 
 // A client that is not installed, over a tunnel that opens. The grid asks for the connection's
@@ -126,10 +128,10 @@ Failure clientLaunch(bool windows, const char* operation, const std::string& fai
                  windows,
                  [=](ActionFailures& t) {
                    openTunnels(t);
-                   t.core().replyNativeError(op(operation), failure);
+                   t.core().replyNativeError(testing::op(operation), failure);
                  },
                  [=](ActionFailures& t) {
-                   if (t.GetParam().place != ActionPlace::overview) return;
+                   if (t.GetParam().place != instance_actions::ActionPlace::overview) return;
                    ASSERT_TRUE(t.pumpUntil([&] { return t.shown(connect); }));
                    t.press(connect);
                  },
@@ -146,7 +148,7 @@ std::vector<std::pair<std::string, Failure>> failures() {
       {"vnc", clientLaunch(false, "launchVnc", kNoVncClient, "vnc-connect", "VNC")},
       {"ssh",
        {"RUNNING", false,
-        [](ActionFailures& t) { t.core().replyNativeError(op("launchSsh"), kNoTerminal); },
+        [](ActionFailures& t) { t.core().replyNativeError(testing::op("launchSsh"), kNoTerminal); },
         noAnswer, "Could not open an SSH terminal: " + kNoTerminal, kNoTerminal}},
       {"start", lifecycle("TERMINATED", "start", "start", "Failed to start instance: ", false)},
       {"stop", lifecycle("RUNNING", "stop", "stop", "Failed to stop instance: ", true)},
@@ -158,41 +160,42 @@ std::vector<std::pair<std::string, Failure>> failures() {
 
 // The places whose failures another screen tells: the tab, dialog, card or tool the action opens,
 // each with tests of its own.
-const std::set<std::pair<std::string, ActionPlace>> kToldByWhatOpens = {
-    {"ssh", ActionPlace::overview},
-    {"sftp", ActionPlace::overview},
-    {"sftp", ActionPlace::menu},
-    {"sshfs", ActionPlace::overview},
-    {"sshfs", ActionPlace::menu},
-    {"custom-tunnel", ActionPlace::overview},
-    {"database", ActionPlace::overview},
-    {"winpass", ActionPlace::overview},
-    {"winpass", ActionPlace::menu},
-    {"diagnostics", ActionPlace::overview},
-    {"diagnostics", ActionPlace::menu},
-    {"doctor", ActionPlace::overview},
-    {"doctor", ActionPlace::menu},
-    {"snapshots", ActionPlace::overview},
-    {"snapshots", ActionPlace::menu},
-    {"test-iap", ActionPlace::overview},
-    {"disconnect-all", ActionPlace::overview}};
+const std::set<std::pair<std::string, instance_actions::ActionPlace>> kToldByWhatOpens = {
+    {"ssh", instance_actions::ActionPlace::overview},
+    {"sftp", instance_actions::ActionPlace::overview},
+    {"sftp", instance_actions::ActionPlace::menu},
+    {"sshfs", instance_actions::ActionPlace::overview},
+    {"sshfs", instance_actions::ActionPlace::menu},
+    {"custom-tunnel", instance_actions::ActionPlace::overview},
+    {"database", instance_actions::ActionPlace::overview},
+    {"winpass", instance_actions::ActionPlace::overview},
+    {"winpass", instance_actions::ActionPlace::menu},
+    {"diagnostics", instance_actions::ActionPlace::overview},
+    {"diagnostics", instance_actions::ActionPlace::menu},
+    {"doctor", instance_actions::ActionPlace::overview},
+    {"doctor", instance_actions::ActionPlace::menu},
+    {"snapshots", instance_actions::ActionPlace::overview},
+    {"snapshots", instance_actions::ActionPlace::menu},
+    {"test-iap", instance_actions::ActionPlace::overview},
+    {"disconnect-all", instance_actions::ActionPlace::overview}};
 
-bool runsAt(const InstanceAction& action, ActionPlace place) {
-  return place == ActionPlace::overview
+bool runsAt(const instance_actions::InstanceAction& action, instance_actions::ActionPlace place) {
+  return place == instance_actions::ActionPlace::overview
              ? action.run != nullptr
-             : action.menuRun != nullptr && action.menuGroup != MenuGroup::none;
+             : action.menuRun != nullptr && action.menuGroup != instance_actions::MenuGroup::none;
 }
 
 // Every row at every place that runs it, with the failing way its id has there.
 std::vector<Walk> walks() {
   std::vector<Walk> found;
   for (const auto& [id, failure] : failures()) {
-    const InstanceAction* action = findInstanceAction(id);
+    const instance_actions::InstanceAction* action = instance_actions::findInstanceAction(id);
     if (action == nullptr) continue;
-    ProjectAwareInstance instance = detailedVm(failure.status, failure.windows);
-    for (const ActionPlace place : {ActionPlace::overview, ActionPlace::menu}) {
+    state::ProjectAwareInstance instance = detailedVm(failure.status, failure.windows);
+    for (const instance_actions::ActionPlace place :
+         {instance_actions::ActionPlace::overview, instance_actions::ActionPlace::menu}) {
       if (!runsAt(*action, place) || kToldByWhatOpens.contains({id, place})) continue;
-      if (isEnabled(*action, place, factsOf(instance.instance)))
+      if (instance_actions::isEnabled(*action, place, instance_actions::factsOf(instance.instance)))
         found.push_back({id, place, failure});
     }
   }
@@ -200,14 +203,17 @@ std::vector<Walk> walks() {
 }
 
 TEST(ActionFailurePlaces, EveryPlaceOfEveryActionIsWalkedOrToldByWhatItOpens) {
-  std::set<std::pair<std::string, ActionPlace>> walked;
+  std::set<std::pair<std::string, instance_actions::ActionPlace>> walked;
   for (const Walk& walk : walks()) walked.insert({walk.action, walk.place});
-  for (const InstanceAction& action : instanceActions()) {
-    for (const ActionPlace place : {ActionPlace::overview, ActionPlace::menu}) {
+  for (const instance_actions::InstanceAction& action : instance_actions::instanceActions()) {
+    for (const instance_actions::ActionPlace place :
+         {instance_actions::ActionPlace::overview, instance_actions::ActionPlace::menu}) {
       if (!runsAt(action, place)) continue;
-      const std::pair<std::string, ActionPlace> key{std::string(action.id), place};
+      const std::pair<std::string, instance_actions::ActionPlace> key{std::string(action.id),
+                                                                      place};
       EXPECT_TRUE(walked.contains(key) || kToldByWhatOpens.contains(key))
-          << action.id << (place == ActionPlace::menu ? " from the menu" : " from the grid")
+          << action.id
+          << (place == instance_actions::ActionPlace::menu ? " from the menu" : " from the grid")
           << " has no failure walked";
     }
   }
@@ -230,14 +236,15 @@ TEST_P(ActionFailures, TellTheFailureInWordsWithTheRawTextUnderDetails) {
       << ui::textOf(*byName("failure-text"));
 
   settle();
-  EXPECT_EQ(core().callCount(op("stopConnection")), core().callCount(op("startConnection")))
+  EXPECT_EQ(core().callCount(testing::op("stopConnection")),
+            core().callCount(testing::op("startConnection")))
       << "a tunnel opened for the launch is still running";
-  const TunnelTable table = tunnels().state();
+  const state::TunnelTable table = tunnels().state();
   for (const auto& [key, entry] : table.entries())
-    EXPECT_NE(entry->status, TunnelStatus::connected) << key << " was left open";
+    EXPECT_NE(entry->status, state::TunnelStatus::connected) << key << " was left open";
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, ActionFailures, ::testing::ValuesIn(walks()));
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

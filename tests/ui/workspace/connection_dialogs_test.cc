@@ -13,13 +13,13 @@
 #include "tests/ui/workspace/fake_secret_store.h"
 #include "tests/ui/workspace/overview_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 namespace {
 
 class ConnectionDialogs : public OverviewTest {
  protected:
   ConnectionDialogs() {
-    core().replyValue(op("startConnection"), uint16_t{40389});
+    core().replyValue(testing::op("startConnection"), uint16_t{40389});
     openOverview();
   }
 
@@ -37,7 +37,7 @@ class ConnectionDialogs : public OverviewTest {
   // The settings of launch `index`, as the native core received them.
   template <class Settings>
   Settings launched(const char* operation, int index = 0) {
-    const torvane::testing::Bytes bytes = core().callArguments(op(operation), index);
+    const torvane::testing::Bytes bytes = core().callArguments(testing::op(operation), index);
     wire::WireReader reader(bytes.data(), bytes.size());
     wire::readValue(reader, wire::Tag<uint16_t>{});
     wire::readValue(reader, wire::Tag<std::string>{});
@@ -45,7 +45,7 @@ class ConnectionDialogs : public OverviewTest {
   }
 
   bool launchedOnce(const char* operation) {
-    return pumpUntil([&] { return core().callCount(op(operation)) == 1; });
+    return pumpUntil([&] { return core().callCount(testing::op(operation)) == 1; });
   }
 
   void setSwitch(const std::string& name, bool on) {
@@ -57,8 +57,10 @@ class ConnectionDialogs : public OverviewTest {
 
   // The history's newest entry is a launch of that type, successful or not.
   void expectRemembered(const std::string& connectionType, bool success) {
-    ASSERT_TRUE(pumpUntil([&] { return !container().read(connectionHistoryProvider).empty(); }));
-    const ConnectionHistoryEntry entry = container().read(connectionHistoryProvider).front();
+    ASSERT_TRUE(
+        pumpUntil([&] { return !container().read(state::connectionHistoryProvider).empty(); }));
+    const state::ConnectionHistoryEntry entry =
+        container().read(state::connectionHistoryProvider).front();
     EXPECT_EQ(entry.connectionType, connectionType);
     EXPECT_EQ(entry.success, success);
   }
@@ -69,8 +71,8 @@ class ConnectionDialogs : public OverviewTest {
 TEST_F(ConnectionDialogs, StoredCredentialsFillTheRdpDialogAndConnectSavesWhatWasTyped) {
   store("admin", "s3cret", "CORP");
   torvane::testing::awaitFuture(
-      container().notifier(rdpClientProvider).setClient(RdpClientType::freeRdp));
-  core().replyValue(op("launchRdp"), RdpLaunchResult{RdpClientType::freeRdp, false});
+      container().notifier(state::rdpClientProvider).setClient(RdpClientType::freeRdp));
+  core().replyValue(testing::op("launchRdp"), RdpLaunchResult{RdpClientType::freeRdp, false});
   openRdp();
   EXPECT_EQ(textOf("rdp-username"), "admin");
   EXPECT_EQ(textOf("rdp-password"), "s3cret");
@@ -98,7 +100,7 @@ TEST_F(ConnectionDialogs, StoredCredentialsFillTheRdpDialogAndConnectSavesWhatWa
 
 TEST_F(ConnectionDialogs, UntickingSaveClearsTheStoreAndEmptyTextsAndFullscreenAreSentAsNone) {
   store("admin", "s3cret", "");
-  core().replyValue(op("launchRdp"), RdpLaunchResult{RdpClientType::remmina, false});
+  core().replyValue(testing::op("launchRdp"), RdpLaunchResult{RdpClientType::remmina, false});
   openRdp();
   dynamic_cast<Gtk::CheckButton&>(*byName("rdp-save-credentials")).set_active(false);
   typeInto("rdp-password", "");
@@ -117,7 +119,7 @@ TEST_F(ConnectionDialogs, UntickingSaveClearsTheStoreAndEmptyTextsAndFullscreenA
 }
 
 TEST_F(ConnectionDialogs, ALaunchThatFailsIsRememberedAsFailed) {
-  core().replyNativeError(op("launchRdp"), "no RDP client installed");
+  core().replyNativeError(testing::op("launchRdp"), "no RDP client installed");
   openRdp();
   press("rdp-connect");
   expectRemembered("rdp", false);
@@ -137,7 +139,7 @@ TEST_F(ConnectionDialogs, AfterAFailedReadConnectLeavesTheStoredCredentialsAlone
   store("admin", "s3cret", "CORP");
   const std::map<std::string, std::string> before = secrets_.secrets;
   secrets_.failReads = true;
-  core().replyValue(op("launchRdp"), RdpLaunchResult{RdpClientType::remmina, false});
+  core().replyValue(testing::op("launchRdp"), RdpLaunchResult{RdpClientType::remmina, false});
   openRdp();
   auto& save = dynamic_cast<Gtk::CheckButton&>(*byName("rdp-save-credentials"));
   EXPECT_TRUE(save.get_inconsistent()) << "neither saved nor cleared: unknown";
@@ -161,7 +163,7 @@ TEST_F(ConnectionDialogs, AfterAFailedReadOnlyTheUsersOwnChoiceSavesOrClears) {
        {{"rdp_user_proj-a:zone-a:web", "guest"}, {"rdp_pass_proj-a:zone-a:web", "pw"}}},
       {"ticked, then unticked: cleared on purpose", 2, {}},
   };
-  core().replyValue(op("launchRdp"), RdpLaunchResult{RdpClientType::remmina, false});
+  core().replyValue(testing::op("launchRdp"), RdpLaunchResult{RdpClientType::remmina, false});
   int launches = 0;
   for (const UnreadChoiceCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -175,14 +177,15 @@ TEST_F(ConnectionDialogs, AfterAFailedReadOnlyTheUsersOwnChoiceSavesOrClears) {
     for (int click = 0; click < c.clicks; ++click) save.clicked();
     EXPECT_FALSE(save.get_inconsistent());
     press("rdp-connect");
-    ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("launchRdp")) == launches + 1; }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return core().callCount(testing::op("launchRdp")) == launches + 1; }));
     ++launches;
     EXPECT_EQ(secrets_.secrets, c.storedAfter);
   }
 }
 
 TEST_F(ConnectionDialogs, AFailedSaveIsShownInTheDialogWhichStaysOpenForAnotherTry) {
-  core().replyValue(op("launchRdp"), RdpLaunchResult{RdpClientType::remmina, false});
+  core().replyValue(testing::op("launchRdp"), RdpLaunchResult{RdpClientType::remmina, false});
   openRdp();
   typeInto("rdp-username", "admin");
   dynamic_cast<Gtk::CheckButton&>(*byName("rdp-save-credentials")).set_active(true);
@@ -191,7 +194,7 @@ TEST_F(ConnectionDialogs, AFailedSaveIsShownInTheDialogWhichStaysOpenForAnotherT
   ASSERT_TRUE(pumpUntil([&] { return shown("rdp-store-failure"); }));
   EXPECT_EQ(textOf("rdp-store-failure"), "Could not save the credentials: the keyring is locked");
   EXPECT_TRUE(shown("rdp-dialog"));
-  EXPECT_EQ(core().callCount(op("launchRdp")), 0);
+  EXPECT_EQ(core().callCount(testing::op("launchRdp")), 0);
   secrets_.failWrites = false;
   press("rdp-connect");
   ASSERT_TRUE(launchedOnce("launchRdp"));
@@ -213,7 +216,7 @@ class DisplaySize : public ConnectionDialogs, public ::testing::WithParamInterfa
 
 TEST_P(DisplaySize, WholeNumbersUpTo16384AreSentOthersStandForTheDefaultOrAreRefused) {
   const SizeCase& c = GetParam();
-  core().replyValue(op("launchVnc"), VncLaunchResult{VncClientType::remmina, false});
+  core().replyValue(testing::op("launchVnc"), VncLaunchResult{VncClientType::remmina, false});
   press("overview-vnc");
   typeInto("vnc-width", c.width);
   typeInto("vnc-height", c.height);
@@ -241,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"99999999999999999999", "720", std::nullopt, 720u}));
 
 TEST_F(ConnectionDialogs, VncSendsItsOptionsAndStoresNothing) {
-  core().replyValue(op("launchVnc"), VncLaunchResult{VncClientType::remmina, false});
+  core().replyValue(testing::op("launchVnc"), VncLaunchResult{VncClientType::remmina, false});
   press("overview-vnc");
   ASSERT_TRUE(shown("vnc-dialog"));
   EXPECT_EQ(dynamic_cast<Gtk::ComboBoxText&>(*byName("vnc-quality")).get_active_text(),
@@ -279,8 +282,8 @@ class DialogKeys : public ConnectionDialogs, public ::testing::WithParamInterfac
 
 TEST_P(DialogKeys, EscapeCancelsAndEnterConnects) {
   const KeyCase& c = GetParam();
-  core().replyValue(op("launchRdp"), RdpLaunchResult{RdpClientType::remmina, false});
-  core().replyValue(op("launchVnc"), VncLaunchResult{VncClientType::remmina, false});
+  core().replyValue(testing::op("launchRdp"), RdpLaunchResult{RdpClientType::remmina, false});
+  core().replyValue(testing::op("launchVnc"), VncLaunchResult{VncClientType::remmina, false});
   store("admin", "s3cret", "");
   press(c.button);
   ASSERT_TRUE(pumpUntil([&] { return shown(c.dialog); }));
@@ -291,8 +294,9 @@ TEST_P(DialogKeys, EscapeCancelsAndEnterConnects) {
   if (c.launch != nullptr) {
     EXPECT_TRUE(launchedOnce(c.launch));
   } else {
-    EXPECT_EQ(core().callCount(op("launchRdp")) + core().callCount(op("launchVnc")), 0);
-    EXPECT_EQ(core().callCount(op("startConnection")), 0);
+    EXPECT_EQ(
+        core().callCount(testing::op("launchRdp")) + core().callCount(testing::op("launchVnc")), 0);
+    EXPECT_EQ(core().callCount(testing::op("startConnection")), 0);
     EXPECT_EQ(secrets_.secrets.size(), 2u) << "cancelling leaves the stored credentials";
   }
 }
@@ -379,16 +383,16 @@ TEST_F(CustomTunnelDialog, ATypedTextThatIsNoPortIsRefusedInWords) {
 }
 
 TEST_F(CustomTunnelDialog, EscapeCancelsAndEnterInTheFieldConnects) {
-  core().replyValue(op("startConnection"), uint16_t{40300});
+  core().replyValue(testing::op("startConnection"), uint16_t{40300});
   pressKey(GDK_KEY_Escape);
   EXPECT_FALSE(shown("custom-tunnel-dialog"));
-  EXPECT_EQ(core().callCount(op("startConnection")), 0);
+  EXPECT_EQ(core().callCount(testing::op("startConnection")), 0);
   press("overview-custom-tunnel");
   byName("custom-port-field")->grab_focus();
   typeInto("custom-port-field", "9000");
   pressKey(GDK_KEY_Return);
   EXPECT_FALSE(shown("custom-tunnel-dialog"));
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("startConnection")) == 1; }));
   EXPECT_EQ(startedPort(), 9000);
 }
 
@@ -444,4 +448,4 @@ TEST_F(ConnectionDialogs, TheDialogsSpeakSpanish) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

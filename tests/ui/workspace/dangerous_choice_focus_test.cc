@@ -16,7 +16,7 @@
 #include "tests/ui/workspace/fake_ssh.h"
 #include "tests/ui/workspace/overview_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 namespace {
 
 // Where a choice shows: how the user brings it on screen, the safe choice's widget name, what
@@ -33,13 +33,14 @@ struct Place {
 class DangerousChoices : public OverviewTest {
  protected:
   DangerousChoices() {
-    core().replyValue(op("getUsername"), std::string("jane"));
-    core().replyValue(op("startConnection"), uint16_t{40022});
-    core().replyValue(op("sftpListDir"), wire::makeList<RemoteFileEntry>());
-    core().replyUnit(op("stopConnection"));
-    core().replyValue(op("getPinnedHostKeys"), wire::makeList<HostKeyFingerprint>({kPinned}));
-    core().replyValue(op("getOfferedHostKey"), kOffered);
-    core().replyValue(op("forgetHostKeys"), uint32_t{1});
+    core().replyValue(testing::op("getUsername"), std::string("jane"));
+    core().replyValue(testing::op("startConnection"), uint16_t{40022});
+    core().replyValue(testing::op("sftpListDir"), wire::makeList<RemoteFileEntry>());
+    core().replyUnit(testing::op("stopConnection"));
+    core().replyValue(testing::op("getPinnedHostKeys"),
+                      wire::makeList<HostKeyFingerprint>({kPinned}));
+    core().replyValue(testing::op("getOfferedHostKey"), kOffered);
+    core().replyValue(testing::op("forgetHostKeys"), uint32_t{1});
     ui::testing::giveKeyboardFocus(root());
   }
 
@@ -68,16 +69,16 @@ class DangerousChoices : public OverviewTest {
       return !isOpen(tab_);
     };
     const auto keyKept = [this] {
-      return core().callCount(op("forgetHostKeys")) == 0;
+      return core().callCount(testing::op("forgetHostKeys")) == 0;
     };
     return {
         {"the SSH tab's changed host key", [this] { openSshOnAChangedKey(); }, "host-key-close",
          tabClosed, keyKept},
         {"the SFTP tab's changed host key",
          [this] {
-           core().clearReplies(op("sftpListDir"));
+           core().clearReplies(testing::op("sftpListDir"));
            core().replyNativeError(
-               op("sftpListDir"),
+               testing::op("sftpListDir"),
                "Host key changed: web-1 offered another key than its pinned one");
            tab_ = workspace().openSftp(vm("web-1"));
            EXPECT_TRUE(showsChangedKey());
@@ -120,26 +121,28 @@ class DangerousChoices : public OverviewTest {
          },
          "overview-confirm-cancel", gone("overview-confirm-dialog"),
          [this] {
-           return core().callCount(op("stopInstance")) == 0 &&
-                  core().callCount(op("stopInstanceClientLib")) == 0;
+           return core().callCount(testing::op("stopInstance")) == 0 &&
+                  core().callCount(testing::op("stopInstanceClientLib")) == 0;
          }},
         {"deleting a snapshot",
          [this] {
-           async::spawn(confirmSnapshotDeletion(root(), "web-disk-1"), "snapshot deletion");
+           async::spawn(snapshot_manager_dialog::confirmSnapshotDeletion(root(), "web-disk-1"),
+                        "snapshot deletion");
            settle();
          },
          "dialog-cancel", gone("delete-snapshot-dialog"),
          [this] {
-           return core().callCount(op("deleteSnapshot")) == 0;
+           return core().callCount(testing::op("deleteSnapshot")) == 0;
          }},
         {"logging out",
          [this] {
-           async::spawn(showLogoutDialog(context(), ui::aliveWhileExists(root())), "log-out");
+           async::spawn(dashboard::showLogoutDialog(context(), ui::aliveWhileExists(root())),
+                        "log-out");
            settle();
          },
          "dialog-cancel", gone("logout-dialog"),
          [this] {
-           return core().callCount(op("gcloudLogout")) == 0;
+           return core().callCount(testing::op("gcloudLogout")) == 0;
          }},
     };
   }
@@ -161,11 +164,11 @@ TEST_F(DangerousChoices, TheSafeChoiceHasTheFocusAndEnterTakesIt) {
     settle();
     EXPECT_TRUE(place.harmless());
     root().cancelAllDialogs();
-    const WorkspaceState left = value();
-    for (const WorkspaceSession& session : left.sessions) workspace().close(session.id);
+    const state::WorkspaceState left = value();
+    for (const state::WorkspaceSession& session : left.sessions) workspace().close(session.id);
     settle();
   }
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

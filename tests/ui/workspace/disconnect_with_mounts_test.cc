@@ -12,7 +12,7 @@
 #include "tests/ui/workspace/overview_test_support.h"
 #include "tests/ui/workspace/workspace_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 namespace {
 
 constexpr char kKey[] = "proj-a:zone-a:web:22";
@@ -22,15 +22,15 @@ class DisconnectWithMounts : public OverviewTest {
   // web's port-22 tunnel on 40022, a live mount of web through it, and web's overview shown.
   void prepare() {
     core().reset();
-    core().replyUnit(op("stopConnection"));
+    core().replyUnit(testing::op("stopConnection"));
     programMountOfWeb(core(), "/mnt/web", "ada");
-    core().replyValue(op("sshfsUnmount"), UnmountResult{true, std::nullopt, "/mnt/web"});
-    container().invalidate(sshfsMountProvider);
-    container().read(sshfsMountProvider);
-    ASSERT_TRUE(
-        pumpUntil([&] { return container().read(sshfsMountProvider).activeMounts.size() == 1; }));
-    setTable({{kKey, tunnelIn(TunnelStatus::connected)}});
-    core().replyValue(op("refreshSshfsMountStatus"), wire::makeList<SshfsMount>({}));
+    core().replyValue(testing::op("sshfsUnmount"), UnmountResult{true, std::nullopt, "/mnt/web"});
+    container().invalidate(state::sshfsMountProvider);
+    container().read(state::sshfsMountProvider);
+    ASSERT_TRUE(pumpUntil(
+        [&] { return container().read(state::sshfsMountProvider).activeMounts.size() == 1; }));
+    setTable({{kKey, tunnelIn(state::TunnelStatus::connected)}});
+    core().replyValue(testing::op("refreshSshfsMountStatus"), wire::makeList<SshfsMount>({}));
   }
 };
 
@@ -57,13 +57,13 @@ TEST_F(DisconnectWithMounts, SaysWhatItEndsAndDoesWhatTheUserChose) {
        }},
       {"the tunnel manager's card",
        [this] {
-         showTunnelManagerDialog(context());
+         tunnel_manager::showTunnelManagerDialog(context());
          settle();
          press(std::string("disconnect-") + kKey);
        }},
       {"the tunnel manager's Disconnect All",
        [this] {
-         showTunnelManagerDialog(context());
+         tunnel_manager::showTunnelManagerDialog(context());
          settle();
          press("disconnect-all-button");
          press("dialog-confirm");
@@ -79,7 +79,7 @@ TEST_F(DisconnectWithMounts, SaysWhatItEndsAndDoesWhatTheUserChose) {
     for (const Choice& choice : choices) {
       SCOPED_TRACE(std::string(place.what) + ", " + choice.what);
       prepare();
-      const int unmounts = core().callCount(op("sshfsUnmount"));
+      const int unmounts = core().callCount(testing::op("sshfsUnmount"));
       place.disconnect();
       ASSERT_TRUE(pumpUntil([&] { return shown("disconnect-mounts-dialog"); }));
       EXPECT_EQ(textOf("dialog-text"),
@@ -97,7 +97,7 @@ TEST_F(DisconnectWithMounts, SaysWhatItEndsAndDoesWhatTheUserChose) {
       } else {
         EXPECT_TRUE(tunnels().state().find(kKey)) << "the tunnel stays";
       }
-      EXPECT_EQ(core().callCount(op("sshfsUnmount")) - unmounts,
+      EXPECT_EQ(core().callCount(testing::op("sshfsUnmount")) - unmounts,
                 choice.confirm && choice.unmountFirst ? 1 : 0);
       root().cancelAllDialogs();
       settle();
@@ -106,4 +106,4 @@ TEST_F(DisconnectWithMounts, SaysWhatItEndsAndDoesWhatTheUserChose) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

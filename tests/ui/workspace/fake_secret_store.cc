@@ -3,17 +3,18 @@
 #include "app/src/plugins/channel_names.h"
 #include "app/src/plugins/method_arguments.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 
 FakeSecretStore::FakeSecretStore(TorvaneMessenger* messenger) {
-  torvane_messenger_set_method_handler(messenger, kSecureStorageChannel, &handle, this, nullptr);
+  torvane_messenger_set_method_handler(messenger, plugins::kSecureStorageChannel, &handle, this,
+                                       nullptr);
 }
 
 void FakeSecretStore::handle(const char* method, GVariant* args, TorvaneMethodCall* call,
                              void* data) {
   auto* self = static_cast<FakeSecretStore*>(data);
   const std::string name = method;
-  const std::string key = stringArgument(args, "key").value_or("");
+  const std::string key = plugins::stringArgument(args, "key").value_or("");
   if (name == "read") {
     if (self->failReads) {
       torvane_method_call_respond_error(call, "locked", "the keyring is locked");
@@ -32,11 +33,11 @@ void FakeSecretStore::handle(const char* method, GVariant* args, TorvaneMethodCa
     return;
   }
   if (name == "write") {
-    self->secrets[key] = stringArgument(args, "value").value_or("");
+    self->secrets[key] = plugins::stringArgument(args, "value").value_or("");
   } else if (name == "delete") {
     self->secrets.erase(key);
   }
   torvane_method_call_respond_success(call, nullptr);
 }
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

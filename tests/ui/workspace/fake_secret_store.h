@@ -7,7 +7,7 @@
 
 #include "torvane/engine/messenger.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 
 class FakeSecretStore {
  public:
@@ -22,4 +22,4 @@ class FakeSecretStore {
   static void handle(const char* method, GVariant* args, TorvaneMethodCall* call, void* self);
 };
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

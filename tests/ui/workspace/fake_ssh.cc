@@ -6,7 +6,7 @@
 
 #include "tests/fixtures/support/file_text.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 
 namespace fs = std::filesystem;
 
@@ -70,4 +70,4 @@ bool isZombie(int pid) {
   return close != std::string::npos && all.size() > close + 2 && all[close + 2] == 'Z';
 }
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

@@ -11,7 +11,7 @@
 
 #include "tests/fixtures/support/temp_dir.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 
 class FakeSsh {
  public:
@@ -44,4 +44,4 @@ bool processExists(int pid);
 // Whether it exists as a zombie, ended but not reaped.
 bool isZombie(int pid);
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

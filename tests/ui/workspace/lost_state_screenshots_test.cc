@@ -16,7 +16,7 @@
 #include "tests/ui/workspace/overview_test_support.h"
 #include "tests/ui/workspace/workspace_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 namespace {
 
 struct Look {
@@ -41,8 +41,8 @@ class LostStateScreenshots : public OverviewTest {
 
   bool write(Gtk::Window& window, const std::string& name, const Look& look) {
     for (int i = 0; i < 30; ++i) settle();
-    return writeWindowPng(window, std::filesystem::path(TORVANE_SCREENSHOT_DIR) /
-                                      (name + "-" + look.suffix + ".png"));
+    return accounts::writeWindowPng(window, std::filesystem::path(TORVANE_SCREENSHOT_DIR) /
+                                                (name + "-" + look.suffix + ".png"));
   }
 
   void closeAll() {
@@ -54,8 +54,8 @@ class LostStateScreenshots : public OverviewTest {
 TEST_F(LostStateScreenshots, TheOverviewOfAVanishedVm) {
   Gtk::Window& shown = window();
   for (const Look& look : kLooks) {
-    ui::ThemeController theme(appStylesheet(), std::make_unique<ui::FixedColourSchemeSource>(),
-                              look.mode);
+    ui::ThemeController theme(services::appStylesheet(),
+                              std::make_unique<ui::FixedColourSchemeSource>(), look.mode);
     useSpanish(look.spanish);
     listProjectA({detailedVm().instance});
     openOverview();
@@ -68,16 +68,17 @@ TEST_F(LostStateScreenshots, TheOverviewOfAVanishedVm) {
 TEST_F(LostStateScreenshots, AnSftpTabWhoseTunnelClosed) {
   Gtk::Window& shown = window();
   for (const Look& look : kLooks) {
-    ui::ThemeController theme(appStylesheet(), std::make_unique<ui::FixedColourSchemeSource>(),
-                              look.mode);
+    ui::ThemeController theme(services::appStylesheet(),
+                              std::make_unique<ui::FixedColourSchemeSource>(), look.mode);
     useSpanish(look.spanish);
     core().reset();
-    core().replyValue(op("getUsername"), std::string("jane"));
-    core().replyValue(op("startConnection"), uint16_t{40022});
-    core().replyValue(op("sftpListDir"), wire::makeList<RemoteFileEntry>(
-                                             {{"logs", "/home/jane/logs", true, 4096},
-                                              {"notes.txt", "/home/jane/notes.txt", false, 1843}}));
-    core().replyUnit(op("stopConnection"));
+    core().replyValue(testing::op("getUsername"), std::string("jane"));
+    core().replyValue(testing::op("startConnection"), uint16_t{40022});
+    core().replyValue(
+        testing::op("sftpListDir"),
+        wire::makeList<RemoteFileEntry>({{"logs", "/home/jane/logs", true, 4096},
+                                         {"notes.txt", "/home/jane/notes.txt", false, 1843}}));
+    core().replyUnit(testing::op("stopConnection"));
     workspace().openSftp(vm("web-1"));
     ASSERT_TRUE(pumpUntil([&] { return byName("sftp-dual-view") != nullptr; }));
     async::spawn(tunnels().disconnect({"proj-a", "zone-a", "web-1"}, 22), "picture disconnect");
@@ -93,17 +94,17 @@ TEST_F(LostStateScreenshots, AnSftpTabWhoseTunnelClosed) {
 TEST_F(LostStateScreenshots, ADisconnectThatWouldLeaveAMountOnADeadTunnel) {
   Gtk::Window& shown = window();
   for (const Look& look : kLooks) {
-    ui::ThemeController theme(appStylesheet(), std::make_unique<ui::FixedColourSchemeSource>(),
-                              look.mode);
+    ui::ThemeController theme(services::appStylesheet(),
+                              std::make_unique<ui::FixedColourSchemeSource>(), look.mode);
     useSpanish(look.spanish);
     core().reset();
     programMountOfWeb(core(), "/home/jane/gcp-mounts/web-log", "jane");
-    container().invalidate(sshfsMountProvider);
-    container().read(sshfsMountProvider);
-    ASSERT_TRUE(
-        pumpUntil([&] { return container().read(sshfsMountProvider).activeMounts.size() == 1; }));
+    container().invalidate(state::sshfsMountProvider);
+    container().read(state::sshfsMountProvider);
+    ASSERT_TRUE(pumpUntil(
+        [&] { return container().read(state::sshfsMountProvider).activeMounts.size() == 1; }));
     openOverview();
-    setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::connected)}});
+    setTable({{"proj-a:zone-a:web:22", tunnelIn(state::TunnelStatus::connected)}});
     press("health-close-proj-a:zone-a:web:22");
     ASSERT_TRUE(pumpUntil([&] { return byName("disconnect-mounts-dialog") != nullptr; }));
     EXPECT_TRUE(write(shown, "disconnect-with-mount", look)) << look.suffix;
@@ -113,4 +114,4 @@ TEST_F(LostStateScreenshots, ADisconnectThatWouldLeaveAMountOnADeadTunnel) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

@@ -6,7 +6,7 @@
 #include "tests/fixtures/ui_support/hostile_texts.h"
 #include "tests/ui/workspace/overview_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 namespace {
 
 using torvane::testing::HostileText;
@@ -17,7 +17,7 @@ class OverviewOutsideText : public OverviewTest,
 
 TEST_P(OverviewOutsideText, TheHeaderAndTheLabelsShowWhatTheFieldsHide) {
   const HostileText& hostile = GetParam();
-  ProjectAwareInstance vm = detailedVm();
+  state::ProjectAwareInstance vm = detailedVm();
   vm.instance.name = "web" + hostile.raw;
   vm.instance.machineType = "e2-medium" + hostile.raw;
   vm.instance.status = "RUNNING" + hostile.raw;
@@ -42,4 +42,4 @@ INSTANTIATE_TEST_SUITE_P(HostileSet, OverviewOutsideText,
                          torvane::testing::HostileTextName());
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

@@ -15,7 +15,7 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/workspace/overview_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 namespace {
 
 bool isAction(Gtk::Widget& widget) {
@@ -27,13 +27,13 @@ class OverviewReach : public OverviewTest {
  protected:
   // The overview of a Windows VM ("os: windows" among its labels) with two tunnels.
   OverviewTab& openBusyOverview() {
-    ProjectAwareInstance shown = detailedVm("RUNNING", true);
+    state::ProjectAwareInstance shown = detailedVm("RUNNING", true);
     std::vector<wire::StringPair> labels = *shown.instance.labels;
     labels.push_back({"os", "windows"});
     shown.instance.labels = wire::makeList(std::move(labels));
     OverviewTab& tab = openOverview(shown);
-    setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::connected)},
-              {"proj-a:zone-a:web:3389", tunnelIn(TunnelStatus::connected, 3389, 40389)}});
+    setTable({{"proj-a:zone-a:web:22", tunnelIn(state::TunnelStatus::connected)},
+              {"proj-a:zone-a:web:3389", tunnelIn(state::TunnelStatus::connected, 3389, 40389)}});
     settle();
     return tab;
   }
@@ -139,4 +139,4 @@ TEST_F(OverviewReach, OnceScrolledWhatIsOnScreenHasAPlaceForScreenReaders) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

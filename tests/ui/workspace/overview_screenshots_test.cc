@@ -13,17 +13,17 @@
 #include "tests/ui/screenshots/window_capture.h"
 #include "tests/ui/workspace/overview_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 namespace {
 
 using namespace std::chrono_literals;
 
 TEST_F(OverviewTest, ScreenshotsInBothThemes) {
-  TunnelState healthy = tunnelIn(TunnelStatus::connected, 22, 40022);
+  state::TunnelState healthy = tunnelIn(state::TunnelStatus::connected, 22, 40022);
   healthy.connectedAt = clock_.now() - 754s;
   healthy.lastHealthCheck = clock_.now() - 20s;
   healthy.latencyMs = 38;
-  TunnelState reconnecting = tunnelIn(TunnelStatus::reconnecting, 3389, 40389);
+  state::TunnelState reconnecting = tunnelIn(state::TunnelStatus::reconnecting, 3389, 40389);
   reconnecting.connectedAt = clock_.now() - 3h - 5min;
   reconnecting.lastHealthCheck = clock_.now() - 2min;
   reconnecting.reconnectAttempts = 2;
@@ -33,13 +33,14 @@ TEST_F(OverviewTest, ScreenshotsInBothThemes) {
   window->resize(1280, 1100);
   for (const auto& [mode, file] : {std::pair{ui::ThemeMode::light, "overview-tab-light.png"},
                                    std::pair{ui::ThemeMode::dark, "overview-tab-dark.png"}}) {
-    ui::ThemeController theme(appStylesheet(), std::make_unique<ui::FixedColourSchemeSource>(),
-                              mode);
+    ui::ThemeController theme(services::appStylesheet(),
+                              std::make_unique<ui::FixedColourSchemeSource>(), mode);
     workspace().openSsh(detailedVm());
     openOverview();
     setTable({{"proj-a:zone-a:web:22", healthy}, {"proj-a:zone-a:web:3389", reconnecting}});
     for (int i = 0; i < 30; ++i) settle();
-    EXPECT_TRUE(writeWindowPng(*window, std::filesystem::path(TORVANE_SCREENSHOT_DIR) / file))
+    EXPECT_TRUE(
+        accounts::writeWindowPng(*window, std::filesystem::path(TORVANE_SCREENSHOT_DIR) / file))
         << file;
     for (const auto& session : value().sessions) workspace().close(session.id);
     settle();
@@ -47,4 +48,4 @@ TEST_F(OverviewTest, ScreenshotsInBothThemes) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

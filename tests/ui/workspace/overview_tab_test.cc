@@ -14,7 +14,7 @@
 #include "tests/fixtures/fake_native/fake_native_control.h"
 #include "tests/ui/workspace/overview_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 namespace {
 
 // The buttons that act from the tab.
@@ -30,7 +30,7 @@ const std::vector<std::string> kOwnButtons{"overview-rdp",           "overview-v
 struct EnablingCase {
   const char* what;
   const char* status;
-  std::vector<std::pair<std::string, TunnelStatus>> tunnels;  // key, status
+  std::vector<std::pair<std::string, state::TunnelStatus>> tunnels;  // key, status
   std::set<std::string> enabled;
   bool progress;
 };
@@ -43,7 +43,7 @@ class OverviewEnabling : public OverviewTest, public ::testing::WithParamInterfa
 
 TEST_P(OverviewEnabling, ButtonsFollowTheRecordAndTheVmsTunnels) {
   const EnablingCase& c = GetParam();
-  std::vector<std::pair<std::string, TunnelState>> entries;
+  std::vector<std::pair<std::string, state::TunnelState>> entries;
   for (const auto& [key, status] : c.tunnels) entries.emplace_back(key, tunnelIn(status));
   setTable(entries);
   openOverview(detailedVm(c.status));
@@ -68,28 +68,28 @@ INSTANTIATE_TEST_SUITE_P(
         EnablingCase{"running without tunnels", "RUNNING", {}, kRunningIdle, false},
         EnablingCase{"a namesake's tunnel does not count",
                      "RUNNING",
-                     {{"proj-a:zone-a:web-2:22", TunnelStatus::connecting}},
+                     {{"proj-a:zone-a:web-2:22", state::TunnelStatus::connecting}},
                      kRunningIdle,
                      false},
         EnablingCase{
             "running and connected",
             "RUNNING",
-            {{"proj-a:zone-a:web:22", TunnelStatus::connected}},
+            {{"proj-a:zone-a:web:22", state::TunnelStatus::connected}},
             {"overview-rdp", "overview-vnc", "overview-ssh", "overview-sftp",
              "overview-custom-tunnel", "overview-database", "overview-sshfs", "overview-winpass",
              "overview-disconnect-all", "overview-stop", "overview-reset", "overview-suspend"},
             false},
         EnablingCase{"a tunnel still connecting disables everything",
                      "RUNNING",
-                     {{"proj-a:zone-a:web:22", TunnelStatus::connected},
-                      {"proj-a:zone-a:web:3389", TunnelStatus::connecting}},
+                     {{"proj-a:zone-a:web:22", state::TunnelStatus::connected},
+                      {"proj-a:zone-a:web:3389", state::TunnelStatus::connecting}},
                      {},
                      true},
         EnablingCase{
             "terminated", "TERMINATED", {}, {"overview-test-iap", "overview-start"}, false},
         EnablingCase{"stopping",
                      "STOPPING",
-                     {{"proj-a:zone-a:web:22", TunnelStatus::error}},
+                     {{"proj-a:zone-a:web:22", state::TunnelStatus::error}},
                      {"overview-test-iap", "overview-start"},
                      false},
         EnablingCase{"suspended",
@@ -117,7 +117,7 @@ TEST_F(OverviewTest, ShowsTheRecordAsItWasWhenOpened) {
 }
 
 TEST_F(OverviewTest, WhatTheRecordLacksIsShownAsMissingOrLeftOut) {
-  ProjectAwareInstance bare = vm("web");
+  state::ProjectAwareInstance bare = vm("web");
   bare.instance.isWindows = true;
   openOverview(bare);
   EXPECT_EQ(textOf("resource-cpu"), "N/A");
@@ -130,9 +130,9 @@ TEST_F(OverviewTest, WhatTheRecordLacksIsShownAsMissingOrLeftOut) {
 
 TEST_F(OverviewTest, ListsTheTunnelsOfItsInstanceNameInTableOrder) {
   openOverview();
-  setTable({{"proj-a:zone-a:web:3389", tunnelIn(TunnelStatus::connected, 3389, 40389)},
-            {"proj-a:zone-a:web-2:22", tunnelIn(TunnelStatus::connected)},
-            {"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::connected)}});
+  setTable({{"proj-a:zone-a:web:3389", tunnelIn(state::TunnelStatus::connected, 3389, 40389)},
+            {"proj-a:zone-a:web-2:22", tunnelIn(state::TunnelStatus::connected)},
+            {"proj-a:zone-a:web:22", tunnelIn(state::TunnelStatus::connected)}});
   ASSERT_TRUE(shown("overview-tunnels"));
   std::vector<std::string> cards;
   for (Gtk::Widget* card : ui::findAll(*byName("overview-tunnels"), [](Gtk::Widget& w) {
@@ -163,19 +163,19 @@ class OverviewLifecycle : public OverviewTest,
 
 TEST_P(OverviewLifecycle, RunsTheOperationAfterItsConfirmationAndSaysSo) {
   const LifecycleCase& c = GetParam();
-  core().replyUnit(op(c.operation));
+  core().replyUnit(testing::op(c.operation));
   openOverview(detailedVm(c.status));
   if (c.confirmTitle != nullptr) {
     press(c.button);
     ASSERT_TRUE(shown("overview-confirm-dialog"));
     EXPECT_TRUE(byText(c.confirmTitle));
     press("overview-confirm-cancel");
-    EXPECT_EQ(core().callCount(op(c.operation)), 0) << "cancelled: nothing runs";
+    EXPECT_EQ(core().callCount(testing::op(c.operation)), 0) << "cancelled: nothing runs";
   }
   press(c.button);
   if (c.confirmTitle != nullptr) press("overview-confirm-ok");
   ASSERT_TRUE(pumpUntil([&] { return snackbar() == c.success; })) << snackbar();
-  EXPECT_EQ(core().callCount(op(c.operation)), 1);
+  EXPECT_EQ(core().callCount(testing::op(c.operation)), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -192,35 +192,36 @@ INSTANTIATE_TEST_SUITE_P(
                                     "resumeInstanceClientLib", "Instance resumed successfully!"}));
 
 TEST_F(OverviewTest, StopClosesTheVmsTunnelsBeforeItStopsTheVm) {
-  core().replyUnit(op("stopConnection"));
-  core().replyUnit(op("stopConnection"));
-  core().hold(op("stopInstanceClientLib"));
-  core().replyUnit(op("stopInstanceClientLib"));
+  core().replyUnit(testing::op("stopConnection"));
+  core().replyUnit(testing::op("stopConnection"));
+  core().hold(testing::op("stopInstanceClientLib"));
+  core().replyUnit(testing::op("stopInstanceClientLib"));
   openOverview();
-  setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::connected)},
-            {"proj-a:zone-a:web:3389", tunnelIn(TunnelStatus::connected, 3389)}});
+  setTable({{"proj-a:zone-a:web:22", tunnelIn(state::TunnelStatus::connected)},
+            {"proj-a:zone-a:web:3389", tunnelIn(state::TunnelStatus::connected, 3389)}});
   press("overview-stop");
   EXPECT_TRUE(holds("overview-confirm-dialog",
                     "Are you sure you want to stop web?\n\nThis will disconnect all active "
                     "tunnels and shut down the instance."));
   press("overview-confirm-ok");
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("stopInstanceClientLib")) == 1; }));
-  EXPECT_EQ(core().callCount(op("stopConnection")), 2);
+  ASSERT_TRUE(
+      pumpUntil([&] { return core().callCount(testing::op("stopInstanceClientLib")) == 1; }));
+  EXPECT_EQ(core().callCount(testing::op("stopConnection")), 2);
   EXPECT_TRUE(tunnels().state().empty());
   EXPECT_EQ(snackbar(), "Stopping instance… This may take a few minutes.");
-  core().releaseOne(op("stopInstanceClientLib"));
+  core().releaseOne(testing::op("stopInstanceClientLib"));
   EXPECT_TRUE(pumpUntil([&] { return snackbar() == "Instance stopped successfully!"; }));
   EXPECT_EQ(textOf("overview-zone-status"), "zone-a  •  RUNNING")
       << "no list holds the VM: the record it was opened with stays";
-  EXPECT_EQ(core().callCount(op("getInstanceGcloud")), 0);
+  EXPECT_EQ(core().callCount(testing::op("getInstanceGcloud")), 0);
 }
 
 TEST_F(OverviewTest, AfterAStopTheTabShowsTheStoppedVmAndOffersOnlyWhatFitsIt) {
   listProjectA({detailedVm().instance});
   GcpInstance stopped = detailedVm().instance;
   stopped.status = "TERMINATED";
-  core().replyUnit(op("stopInstanceClientLib"));
-  core().replyValue(op("getInstanceGcloud"), stopped);
+  core().replyUnit(testing::op("stopInstanceClientLib"));
+  core().replyValue(testing::op("getInstanceGcloud"), stopped);
   openOverview();
   press("overview-stop");
   press("overview-confirm-ok");
@@ -233,7 +234,7 @@ TEST_F(OverviewTest, AfterAStopTheTabShowsTheStoppedVmAndOffersOnlyWhatFitsIt) {
                              "overview-rdp", "overview-sftp"}) {
     EXPECT_FALSE(enabled(button)) << button;
   }
-  EXPECT_EQ(core().callCount(op("listInstances")), 0) << "the one record was read again";
+  EXPECT_EQ(core().callCount(testing::op("listInstances")), 0) << "the one record was read again";
 }
 
 TEST_F(OverviewTest, TheTabFollowsTheListsRecordOfItsVm) {
@@ -264,11 +265,11 @@ TEST_F(OverviewTest, TheTabFollowsTheListsRecordOfItsVm) {
 TEST_F(OverviewTest, AVmItsProjectsListNoLongerHoldsSaysSo) {
   listProjectA({detailedVm().instance});
   openOverview();
-  setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::connected)}});
+  setTable({{"proj-a:zone-a:web:22", tunnelIn(state::TunnelStatus::connected)}});
   // A list on its way or failed tells nothing of the VM.
-  listProjectA({}, ProjectLoadState::loading());
+  listProjectA({}, state::ProjectLoadState::loading());
   EXPECT_FALSE(shown("overview-gone"));
-  listProjectA({}, ProjectLoadState::failed("NativeError(network unreachable)"));
+  listProjectA({}, state::ProjectLoadState::failed("NativeError(network unreachable)"));
   EXPECT_FALSE(shown("overview-gone"));
 
   listProjectA({vm("web-2").instance});
@@ -290,7 +291,7 @@ TEST_F(OverviewTest, AVmItsProjectsListNoLongerHoldsSaysSo) {
 
 // Cancel has the focus, so neither Escape nor Enter runs the operation; only its button does.
 TEST_F(OverviewTest, AConfirmationIsCancelledByEscapeAndByEnterAndGivenByItsButton) {
-  core().replyUnit(op("resetInstanceClientLib"));
+  core().replyUnit(testing::op("resetInstanceClientLib"));
   openOverview();
   press("overview-reset");
   ASSERT_TRUE(shown("overview-confirm-dialog"));
@@ -306,19 +307,19 @@ TEST_F(OverviewTest, AConfirmationIsCancelledByEscapeAndByEnterAndGivenByItsButt
     EXPECT_TRUE(pumpUntil([&] { return !shown("overview-confirm-dialog"); }));
   }
   settle();
-  EXPECT_EQ(core().callCount(op("resetInstanceClientLib")), 0);
-  EXPECT_EQ(core().callCount(op("stopInstanceClientLib")), 0);
-  EXPECT_EQ(core().callCount(op("suspendInstanceClientLib")), 0);
+  EXPECT_EQ(core().callCount(testing::op("resetInstanceClientLib")), 0);
+  EXPECT_EQ(core().callCount(testing::op("stopInstanceClientLib")), 0);
+  EXPECT_EQ(core().callCount(testing::op("suspendInstanceClientLib")), 0);
   press("overview-reset");
   press("overview-confirm-ok");
   EXPECT_TRUE(pumpUntil([&] { return snackbar() == "Instance reset successfully!"; }))
       << snackbar();
-  EXPECT_EQ(core().callCount(op("resetInstanceClientLib")), 1);
+  EXPECT_EQ(core().callCount(testing::op("resetInstanceClientLib")), 1);
 }
 
 TEST_F(OverviewTest, AFailedOperationIsShownWithItsPrintedForm) {
-  core().replyNativeError(op("startInstanceClientLib"), "REST refused");
-  core().replyNativeError(op("startInstance"), "quota exceeded");
+  core().replyNativeError(testing::op("startInstanceClientLib"), "REST refused");
+  core().replyNativeError(testing::op("startInstance"), "quota exceeded");
   openOverview(detailedVm("TERMINATED"));
   press("overview-start");
   EXPECT_TRUE(pumpUntil([&] {
@@ -327,15 +328,15 @@ TEST_F(OverviewTest, AFailedOperationIsShownWithItsPrintedForm) {
 }
 
 TEST_F(OverviewTest, ClosingTheTabMidOperationShowsNothingMore) {
-  core().hold(op("startInstanceClientLib"));
-  core().replyUnit(op("startInstanceClientLib"));
+  core().hold(testing::op("startInstanceClientLib"));
+  core().replyUnit(testing::op("startInstanceClientLib"));
   const std::string id = workspace().openOverview(detailedVm("TERMINATED"));
   settle();
   press("overview-start");
   EXPECT_EQ(snackbar(), "Starting instance… This may take a few minutes.");
   workspace().close(id);
   settle();
-  core().releaseOne(op("startInstanceClientLib"));
+  core().releaseOne(testing::op("startInstanceClientLib"));
   settle();
   EXPECT_EQ(snackbar(), "Starting instance… This may take a few minutes.");
 }
@@ -353,17 +354,17 @@ void PrintTo(const IapCase& c, std::ostream* out) {
 class OverviewIapCheck : public OverviewTest, public ::testing::WithParamInterface<IapCase> {};
 
 TEST_P(OverviewIapCheck, TestsAPortTheVmServesAndClosesItsTunnelAfterwards) {
-  core().hold(op("startConnection"));
-  core().replyValue(op("startConnection"), uint16_t{40100});
-  core().replyUnit(op("stopConnection"));
+  core().hold(testing::op("startConnection"));
+  core().replyValue(testing::op("startConnection"), uint16_t{40100});
+  core().replyUnit(testing::op("stopConnection"));
   openOverview(detailedVm("RUNNING", GetParam().windows));
   press("overview-test-iap");
   EXPECT_EQ(snackbar(), "Testing IAP connection… This verifies if IAP is properly configured.");
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("startConnection")) == 1; }));
   EXPECT_EQ(startedPort(), GetParam().port);
   EXPECT_TRUE(shown("overview-progress")) << "busy while the test tunnel opens";
-  core().releaseOne(op("startConnection"));
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("stopConnection")) == 1; }));
+  core().releaseOne(testing::op("startConnection"));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("stopConnection")) == 1; }));
   EXPECT_EQ(stopped(), (torvane::testing::TunnelCall{"proj-a", "zone-a", "web", GetParam().port}));
   EXPECT_TRUE(pumpUntil([&] { return tunnels().state().empty(); }));
   EXPECT_EQ(snackbar(), "IAP connection works: a tunnel to port " +
@@ -401,16 +402,16 @@ bool updatesOnEveryFrame(Gtk::Widget& shown) {
 }
 
 TEST_F(OverviewTest, TheProgressBarStopsAnimatingOnceItIsHidden) {
-  core().hold(op("startConnection"));
-  core().replyValue(op("startConnection"), uint16_t{40100});
-  core().replyUnit(op("stopConnection"));
+  core().hold(testing::op("startConnection"));
+  core().replyValue(testing::op("startConnection"), uint16_t{40100});
+  core().replyUnit(testing::op("stopConnection"));
   OverviewTab& tab = openOverview(detailedVm("RUNNING"));
   press("overview-test-iap");
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("startConnection")) == 1; }));
   ASSERT_TRUE(shown("overview-progress"));
   clock_.advance(std::chrono::milliseconds(500));
   EXPECT_TRUE(updatesOnEveryFrame(tab)) << "a pulsed bar moves on every frame";
-  core().releaseOne(op("startConnection"));
+  core().releaseOne(testing::op("startConnection"));
   ASSERT_TRUE(pumpUntil([&] { return tunnels().state().empty(); }));
   EXPECT_FALSE(shown("overview-progress"));
   // Other animations (the snackbar's) end by themselves; a hidden bar's would not.
@@ -419,7 +420,7 @@ TEST_F(OverviewTest, TheProgressBarStopsAnimatingOnceItIsHidden) {
 }
 
 TEST_F(OverviewTest, AFailedIapCheckLeavesTheCardThatSaysWhy) {
-  core().replyTunnelFailure(op("startConnection"), "instance_not_running",
+  core().replyTunnelFailure(testing::op("startConnection"), "instance_not_running",
                             "ERROR: (gcloud.compute.start-iap-tunnel) The VM is TERMINATED");
   openOverview();
   press("overview-test-iap");
@@ -430,16 +431,16 @@ TEST_F(OverviewTest, AFailedIapCheckLeavesTheCardThatSaysWhy) {
   EXPECT_TRUE(pumpUntil([&] {
     return snackbar() == "IAP check failed: no tunnel to port 22 could be opened.";
   })) << snackbar();
-  EXPECT_EQ(core().callCount(op("stopConnection")), 0);
+  EXPECT_EQ(core().callCount(testing::op("stopConnection")), 0);
 }
 
 TEST_F(OverviewTest, DisconnectAllRemovesEveryTunnelOfTheVmWithoutAsking) {
-  core().replyUnit(op("stopConnection"));
-  core().replyUnit(op("stopConnection"));
+  core().replyUnit(testing::op("stopConnection"));
+  core().replyUnit(testing::op("stopConnection"));
   openOverview();
-  setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::connected)},
-            {"proj-a:zone-a:web:3389", tunnelIn(TunnelStatus::connected, 3389)},
-            {"proj-a:zone-a:db:22", tunnelIn(TunnelStatus::connected)}});
+  setTable({{"proj-a:zone-a:web:22", tunnelIn(state::TunnelStatus::connected)},
+            {"proj-a:zone-a:web:3389", tunnelIn(state::TunnelStatus::connected, 3389)},
+            {"proj-a:zone-a:db:22", tunnelIn(state::TunnelStatus::connected)}});
   press("overview-disconnect-all");
   EXPECT_FALSE(shown("overview-confirm-dialog"));
   ASSERT_TRUE(pumpUntil([&] { return tunnels().state().size() == 1; }));
@@ -451,7 +452,7 @@ TEST_F(OverviewTest, ACustomTunnelThatIapRefusesSaysWhyOnItsCard) {
   const std::string refusal =
       "Error while connecting [4033: 'not authorized']. The caller lacks the permission "
       "iap.tunnelInstances.accessViaIAP on the instance.";
-  core().replyTunnelFailure(op("startConnection"), "permission_denied", refusal);
+  core().replyTunnelFailure(testing::op("startConnection"), "permission_denied", refusal);
   openOverview();
   press("overview-custom-tunnel");
   press("port-preset-5432");
@@ -464,7 +465,7 @@ TEST_F(OverviewTest, ACustomTunnelThatIapRefusesSaysWhyOnItsCard) {
 }
 
 TEST_F(OverviewTest, ACustomTunnelOpensThePortChosenInItsDialog) {
-  core().replyValue(op("startConnection"), uint16_t{40200});
+  core().replyValue(testing::op("startConnection"), uint16_t{40200});
   openOverview();
   press("overview-custom-tunnel");
   ASSERT_TRUE(shown("custom-tunnel-dialog"));
@@ -494,7 +495,8 @@ TEST_P(OverviewTool, OpensTheToolOfTheTabsVm) {
   press(GetParam().button);
   ASSERT_TRUE(pumpUntil([&] { return shown(GetParam().dialog); }));
   EXPECT_EQ(textOf(std::string(GetParam().header) + "-subtitle"), "web");
-  EXPECT_EQ(core().callCount(op("startConnection")), 0) << "the tool opens its own tunnels";
+  EXPECT_EQ(core().callCount(testing::op("startConnection")), 0)
+      << "the tool opens its own tunnels";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -504,33 +506,33 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(OverviewTest, MountSshfsUsesTheVmsConnectedSshTunnel) {
   openOverview();
-  setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::connected, 22, 40077)}});
+  setTable({{"proj-a:zone-a:web:22", tunnelIn(state::TunnelStatus::connected, 22, 40077)}});
   press("overview-sshfs");
   ASSERT_TRUE(pumpUntil([&] { return shown("sshfs-mount-dialog"); }));
   EXPECT_NE(textOf("sshfs-info-text").find("40077"), std::string::npos)
       << textOf("sshfs-info-text");
-  EXPECT_EQ(core().callCount(op("startConnection")), 0);
+  EXPECT_EQ(core().callCount(testing::op("startConnection")), 0);
   EXPECT_NE(snackbar(), "Creating SSH tunnel for SSHFS mount…");
 }
 
 TEST_F(OverviewTest, MountSshfsOpensAnSshTunnelFirstWhenTheVmHasNone) {
-  core().hold(op("startConnection"));
-  core().replyValue(op("startConnection"), uint16_t{40300});
+  core().hold(testing::op("startConnection"));
+  core().replyValue(testing::op("startConnection"), uint16_t{40300});
   openOverview();
-  setTable({{"proj-a:zone-a:web:3389", tunnelIn(TunnelStatus::connected, 3389, 40089)}});
+  setTable({{"proj-a:zone-a:web:3389", tunnelIn(state::TunnelStatus::connected, 3389, 40089)}});
   press("overview-sshfs");
   EXPECT_EQ(snackbar(), "Creating SSH tunnel for SSHFS mount…");
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("startConnection")) == 1; }));
   EXPECT_EQ(startedPort(), 22);
   EXPECT_FALSE(shown("sshfs-mount-dialog")) << "not before the tunnel is up";
-  core().releaseOne(op("startConnection"));
+  core().releaseOne(testing::op("startConnection"));
   ASSERT_TRUE(pumpUntil([&] { return shown("sshfs-mount-dialog"); }));
   EXPECT_NE(textOf("sshfs-info-text").find("40300"), std::string::npos)
       << textOf("sshfs-info-text");
 }
 
 TEST_F(OverviewTest, MountSshfsSaysSoWhenNoTunnelOpensAndShowsNothingOnceTheTabIsClosed) {
-  core().replyTunnelFailure(op("startConnection"), "firewall_blocked",
+  core().replyTunnelFailure(testing::op("startConnection"), "firewall_blocked",
                             "Error while connecting [4003: 'failed to connect to backend']");
   openOverview();
   press("overview-sshfs");
@@ -544,31 +546,34 @@ TEST_F(OverviewTest, MountSshfsSaysSoWhenNoTunnelOpensAndShowsNothingOnceTheTabI
   EXPECT_EQ(textOf("health-error-proj-a:zone-a:web:22"),
             "Error while connecting [4003: 'failed to connect to backend']");
 
-  core().clearReplies(op("startConnection"));
-  core().hold(op("startConnection"));
-  core().replyValue(op("startConnection"), uint16_t{40301});
+  core().clearReplies(testing::op("startConnection"));
+  core().hold(testing::op("startConnection"));
+  core().replyValue(testing::op("startConnection"), uint16_t{40301});
   setTable({});
   press("overview-sshfs");
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 2; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("startConnection")) == 2; }));
   workspace().close(value().sessions.front().id);
   settle();
-  core().releaseOne(op("startConnection"));
+  core().releaseOne(testing::op("startConnection"));
   settle();
   EXPECT_FALSE(shown("sshfs-mount-dialog"));
 }
 
 TEST_F(OverviewTest, SshAndSftpOpenTheirTabsAndAreRemembered) {
-  core().replyNativeError(op("getUsername"), "not in this test");
-  core().replyNativeError(op("getUsername"), "not in this test");
+  core().replyNativeError(testing::op("getUsername"), "not in this test");
+  core().replyNativeError(testing::op("getUsername"), "not in this test");
   openOverview();
   press("overview-ssh");
   press("overview-sftp");
-  std::vector<SessionType> types;
-  for (const WorkspaceSession& session : value().sessions) types.push_back(session.type);
+  std::vector<state::SessionType> types;
+  for (const state::WorkspaceSession& session : value().sessions) types.push_back(session.type);
   EXPECT_EQ(types,
-            (std::vector<SessionType>{SessionType::overview, SessionType::ssh, SessionType::sftp}));
-  ASSERT_TRUE(pumpUntil([&] { return container().read(connectionHistoryProvider).size() == 1; }));
-  const ConnectionHistoryEntry entry = container().read(connectionHistoryProvider).front();
+            (std::vector<state::SessionType>{state::SessionType::overview, state::SessionType::ssh,
+                                             state::SessionType::sftp}));
+  ASSERT_TRUE(
+      pumpUntil([&] { return container().read(state::connectionHistoryProvider).size() == 1; }));
+  const state::ConnectionHistoryEntry entry =
+      container().read(state::connectionHistoryProvider).front();
   EXPECT_EQ(entry.connectionType, "sftp") << "one entry per instance, the newest";
   EXPECT_EQ(entry.uniqueKey(), "proj-a:zone-a:web");
   EXPECT_TRUE(entry.success);
@@ -585,9 +590,9 @@ struct ToolButtonCase {
 // The tools need no tunnel, so they stay pressable whatever the VM's state and tunnels are; each
 // opens its dialog for the tab's VM.
 TEST_F(OverviewTest, ToolButtonsOpenTheirDialogForTheVmInEveryState) {
-  core().hold(op("getSerialOutput"));
-  core().hold(op("runDoctor"));
-  core().hold(op("listSnapshots"));
+  core().hold(testing::op("getSerialOutput"));
+  core().hold(testing::op("runDoctor"));
+  core().hold(testing::op("listSnapshots"));
   const std::vector<ToolButtonCase> cases = {
       {"overview-diagnostics", "diagnostics-panel", "web (zone-a)", "getSerialOutput"},
       {"overview-doctor", "connectivity-doctor", "web", "runDoctor"},
@@ -603,7 +608,7 @@ TEST_F(OverviewTest, ToolButtonsOpenTheirDialogForTheVmInEveryState) {
     vmArguments.insert(vmArguments.end(), encoded.begin(), encoded.end());
   }
   // A connecting tunnel keeps every button that needs one insensitive.
-  setTable({{"proj-a:zone-a:web:3389", tunnelIn(TunnelStatus::connecting)}});
+  setTable({{"proj-a:zone-a:web:3389", tunnelIn(state::TunnelStatus::connecting)}});
   openOverview(detailedVm("TERMINATED"));
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const ToolButtonCase& c = cases[i];
@@ -615,8 +620,8 @@ TEST_F(OverviewTest, ToolButtonsOpenTheirDialogForTheVmInEveryState) {
     AtkObject* card = gtk_widget_get_accessible(byName(c.dialog)->gobj());
     EXPECT_EQ(atk_object_get_role(card), ATK_ROLE_DIALOG);
     EXPECT_STREQ(atk_object_get_name(card), titles[i].c_str());
-    ASSERT_TRUE(pumpUntil([&] { return core().callCount(op(c.operation)) == 1; }));
-    const torvane::testing::Bytes sent = core().callArguments(op(c.operation));
+    ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op(c.operation)) == 1; }));
+    const torvane::testing::Bytes sent = core().callArguments(testing::op(c.operation));
     ASSERT_GE(sent.size(), vmArguments.size());
     EXPECT_TRUE(std::equal(vmArguments.begin(), vmArguments.end(), sent.begin()))
         << "the project, the zone and the name come first, in this order";
@@ -628,7 +633,7 @@ TEST_F(OverviewTest, ToolButtonsOpenTheirDialogForTheVmInEveryState) {
 
 TEST_F(OverviewTest, SpeaksSpanishAndRewordsInPlace) {
   openOverview();
-  setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::connected)}});
+  setTable({{"proj-a:zone-a:web:22", tunnelIn(state::TunnelStatus::connected)}});
   useSpanish(true);
   settle();
   EXPECT_TRUE(byText("Recursos de la instancia"));
@@ -643,4 +648,4 @@ TEST_F(OverviewTest, SpeaksSpanishAndRewordsInPlace) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

@@ -6,10 +6,10 @@
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 
-ProjectAwareInstance detailedVm(const std::string& status, bool windows) {
-  ProjectAwareInstance instance = vm("web");
+state::ProjectAwareInstance detailedVm(const std::string& status, bool windows) {
+  state::ProjectAwareInstance instance = vm("web");
   GcpInstance& record = instance.instance;
   record.status = status;
   record.machineType = "e2-medium";
@@ -22,38 +22,39 @@ ProjectAwareInstance detailedVm(const std::string& status, bool windows) {
   return instance;
 }
 
-TunnelState tunnelIn(TunnelStatus status, int remotePort, int localPort) {
-  TunnelState tunnel;
+state::TunnelState tunnelIn(state::TunnelStatus status, int remotePort, int localPort) {
+  state::TunnelState tunnel;
   tunnel.status = status;
-  if (status == TunnelStatus::connecting) return tunnel;
+  if (status == state::TunnelStatus::connecting) return tunnel;
   tunnel.remotePort = remotePort;
-  if (status != TunnelStatus::error) tunnel.localPort = localPort;
+  if (status != state::TunnelStatus::error) tunnel.localPort = localPort;
   tunnel.projectId = "proj-a";
   tunnel.zone = "zone-a";
   return tunnel;
 }
 
-void OverviewTest::setTable(const std::vector<std::pair<std::string, TunnelState>>& entries) {
-  TunnelTable next;
+void OverviewTest::setTable(
+    const std::vector<std::pair<std::string, state::TunnelState>>& entries) {
+  state::TunnelTable next;
   for (const auto& [key, state] : entries) next = next.with(key, state);
   tunnels().setState(next);
   settle();
 }
 
 void OverviewTest::listProjectA(const std::vector<GcpInstance>& instances,
-                                std::optional<ProjectLoadState> state) {
-  MultiProjectNotifier& projects = container().notifier(multiProjectProvider);
+                                std::optional<state::ProjectLoadState> state) {
+  state::MultiProjectNotifier& projects = container().notifier(state::multiProjectProvider);
   // The holder's own start (the stored selection, none here) is over before the lists change.
   settle();
-  MultiProjectState next;
+  state::MultiProjectState next;
   next.selectedProjectIds = {"proj-a"};
   next.projectStates =
-      next.projectStates.with("proj-a", state.value_or(ProjectLoadState::loaded(instances)));
+      next.projectStates.with("proj-a", state.value_or(state::ProjectLoadState::loaded(instances)));
   projects.setState(std::move(next));
   settle();
 }
 
-OverviewTab& OverviewTest::openOverview(const ProjectAwareInstance& instance) {
+OverviewTab& OverviewTest::openOverview(const state::ProjectAwareInstance& instance) {
   const std::string id = workspace().openOverview(instance);
   settle();
   return dynamic_cast<OverviewTab&>(*panel().bodyOf(id));
@@ -82,14 +83,14 @@ void OverviewTest::typeInto(const std::string& name, const std::string& text) {
 }
 
 int OverviewTest::startedPort(int index) {
-  const torvane::testing::Bytes bytes = core().callArguments(op("startConnection"), index);
+  const torvane::testing::Bytes bytes = core().callArguments(testing::op("startConnection"), index);
   wire::WireReader reader(bytes.data(), bytes.size());
   for (int skipped = 0; skipped < 3; ++skipped) wire::readValue(reader, wire::Tag<std::string>{});
   return wire::readValue(reader, wire::Tag<uint16_t>{});
 }
 
 torvane::testing::TunnelCall OverviewTest::stopped(int index) {
-  return torvane::testing::tunnelCallOf(core().callArguments(op("stopConnection"), index));
+  return torvane::testing::tunnelCallOf(core().callArguments(testing::op("stopConnection"), index));
 }
 
 void OverviewTest::pressKey(unsigned keyval) {
@@ -97,4 +98,4 @@ void OverviewTest::pressKey(unsigned keyval) {
   settle();
 }
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

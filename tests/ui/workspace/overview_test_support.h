@@ -13,26 +13,28 @@
 #include "tests/fixtures/fake_native/tunnel_call.h"
 #include "tests/ui/workspace/workspace_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 
 // "web" in "zone-a" of "proj-a": 2 vCPUs, 3840 MB, 20 GB, two labels, OS Login on.
-ProjectAwareInstance detailedVm(const std::string& status = "RUNNING", bool windows = false);
+state::ProjectAwareInstance detailedVm(const std::string& status = "RUNNING", bool windows = false);
 
 // An entry as the tunnel manager writes it for a tunnel in that status, with ports, project and
 // zone known (none of them while "connecting").
-TunnelState tunnelIn(TunnelStatus status, int remotePort = 22, int localPort = 40022);
+state::TunnelState tunnelIn(state::TunnelStatus status, int remotePort = 22, int localPort = 40022);
 
 class OverviewTest : public WorkspacePanelTest {
  protected:
-  ConnectionsNotifier& tunnels() { return container().notifier(activeConnectionsProvider); }
-  void setTable(const std::vector<std::pair<std::string, TunnelState>>& entries);
+  state::ConnectionsNotifier& tunnels() {
+    return container().notifier(state::activeConnectionsProvider);
+  }
+  void setTable(const std::vector<std::pair<std::string, state::TunnelState>>& entries);
   // The projects' lists as a listing leaves them: "proj-a" selected and holding these instances,
   // or in `state` (loading or failed) when given.
   void listProjectA(const std::vector<GcpInstance>& instances,
-                    std::optional<ProjectLoadState> state = std::nullopt);
+                    std::optional<state::ProjectLoadState> state = std::nullopt);
 
   // Opens the overview tab of the instance and returns its body.
-  OverviewTab& openOverview(const ProjectAwareInstance& instance = detailedVm());
+  OverviewTab& openOverview(const state::ProjectAwareInstance& instance = detailedVm());
 
   // The text of the shown widget of that name; "<absent NAME>" when none is shown.
   std::string textOf(const std::string& name);
@@ -49,4 +51,4 @@ class OverviewTest : public WorkspacePanelTest {
   void pressKey(unsigned keyval);
 };
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

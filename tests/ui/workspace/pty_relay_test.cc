@@ -19,10 +19,10 @@
 #include "tests/fixtures/screen_harness/screen_test.h"
 #include "tests/ui/workspace/terminal_text.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 namespace {
 
-class PtyRelayTest : public ScreenTest {
+class PtyRelayTest : public testing::ScreenTest {
  protected:
   PtyRelayTest() {
     terminal_ = GTK_WIDGET(g_object_ref_sink(vte_terminal_new()));
@@ -105,4 +105,4 @@ TEST_F(PtyRelayTest, AfterTheEndWhatStillHoldsTheTerminalIsReadOn) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

@@ -13,13 +13,13 @@
 #include "tests/ui/workspace/fake_secret_store.h"
 #include "tests/ui/workspace/overview_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 namespace {
 
 using Secrets = std::map<std::string, std::string>;
 
-ProjectAwareInstance webIn(const std::string& projectId) {
-  ProjectAwareInstance instance = detailedVm();
+state::ProjectAwareInstance webIn(const std::string& projectId) {
+  state::ProjectAwareInstance instance = detailedVm();
   instance.projectId = projectId;
   return instance;
 }
@@ -27,33 +27,34 @@ ProjectAwareInstance webIn(const std::string& projectId) {
 class RdpCredentialsPerInstance : public OverviewTest {
  protected:
   RdpCredentialsPerInstance() {
-    core().replyValue(op("startConnection"), uint16_t{40389});
-    core().replyValue(op("launchRdp"), RdpLaunchResult{RdpClientType::remmina, false});
+    core().replyValue(testing::op("startConnection"), uint16_t{40389});
+    core().replyValue(testing::op("launchRdp"), RdpLaunchResult{RdpClientType::remmina, false});
   }
 
   // The tree lists these instances, each in its project's loaded list; `loading` is selected too
   // and still loading when given.
-  void list(const std::vector<ProjectAwareInstance>& instances, const std::string& loading = "") {
+  void list(const std::vector<state::ProjectAwareInstance>& instances,
+            const std::string& loading = "") {
     settle();
-    MultiProjectState next;
-    for (const ProjectAwareInstance& listed : instances) {
-      const ProjectLoadState* known = next.projectStates.find(listed.projectId);
+    state::MultiProjectState next;
+    for (const state::ProjectAwareInstance& listed : instances) {
+      const state::ProjectLoadState* known = next.projectStates.find(listed.projectId);
       std::vector<GcpInstance> list = known ? known->instances : std::vector<GcpInstance>{};
       list.push_back(listed.instance);
       if (!known) next.selectedProjectIds.push_back(listed.projectId);
-      next.projectStates =
-          next.projectStates.with(listed.projectId, ProjectLoadState::loaded(std::move(list)));
+      next.projectStates = next.projectStates.with(
+          listed.projectId, state::ProjectLoadState::loaded(std::move(list)));
     }
     if (!loading.empty()) {
       next.selectedProjectIds.push_back(loading);
-      next.projectStates = next.projectStates.with(loading, ProjectLoadState::loading());
+      next.projectStates = next.projectStates.with(loading, state::ProjectLoadState::loading());
     }
-    container().notifier(multiProjectProvider).setState(std::move(next));
+    container().notifier(state::multiProjectProvider).setState(std::move(next));
     settle();
   }
 
   // Opens the instance's overview and presses its RDP button, as the user does.
-  void openRdpFor(const ProjectAwareInstance& instance) {
+  void openRdpFor(const state::ProjectAwareInstance& instance) {
     OverviewTab& tab = openOverview(instance);
     auto* button = dynamic_cast<Gtk::Button*>(ui::findByName(tab, "overview-rdp"));
     ASSERT_NE(button, nullptr);
@@ -68,12 +69,12 @@ class RdpCredentialsPerInstance : public OverviewTest {
   // Presses "Connect" and waits for launch `index` to reach the native core.
   void connect(int index) {
     press("rdp-connect");
-    ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("launchRdp")) == index + 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("launchRdp")) == index + 1; }));
   }
 
   // The user name launch `index` sent.
   std::optional<std::string> sentUser(int index) {
-    const torvane::testing::Bytes bytes = core().callArguments(op("launchRdp"), index);
+    const torvane::testing::Bytes bytes = core().callArguments(testing::op("launchRdp"), index);
     wire::WireReader reader(bytes.data(), bytes.size());
     wire::readValue(reader, wire::Tag<uint16_t>{});
     wire::readValue(reader, wire::Tag<std::string>{});
@@ -84,8 +85,8 @@ class RdpCredentialsPerInstance : public OverviewTest {
 };
 
 TEST_F(RdpCredentialsPerInstance, SavedForOneVmTheyAreNotOfferedToItsNamesakeInAnotherProject) {
-  const ProjectAwareInstance production = webIn("production");
-  const ProjectAwareInstance staging = webIn("staging");
+  const state::ProjectAwareInstance production = webIn("production");
+  const state::ProjectAwareInstance staging = webIn("staging");
   list({production, staging});
 
   openRdpFor(production);
@@ -116,7 +117,7 @@ const Secrets kMovedEntry = {{"rdp_user_production:zone-a:web", "old-admin"},
 
 struct BareEntryCase {
   const char* what;
-  std::vector<ProjectAwareInstance> listed;
+  std::vector<state::ProjectAwareInstance> listed;
   const char* loading;  // a selected project whose list is not known yet; "" for none
   bool offered;
 };
@@ -189,4 +190,4 @@ TEST_F(RdpCredentialsPerInstance, AfterAFailedReadSavingLeavesTheBareEntryInPlac
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

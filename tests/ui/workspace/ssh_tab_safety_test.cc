@@ -15,7 +15,7 @@
 #include "tests/ui/workspace/fake_ssh.h"
 #include "tests/ui/workspace/overview_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 namespace {
 
 // The ways the user closes a tab; the others act on the overview on its left.
@@ -43,19 +43,19 @@ class SshTabSafetyTest : public OverviewTest {
   // Replies queue up, and a hold stays: each case starts again from nothing.
   void program() {
     core().reset();
-    core().replyValue(op("getUsername"), std::string("jane"));
-    core().replyValue(op("startConnection"), uint16_t{40022});
-    core().replyValue(op("sftpListDir"), wire::makeList<RemoteFileEntry>());
-    core().replyValue(op("getPinnedHostKeys"), wire::makeList<HostKeyFingerprint>());
-    core().replyUnit(op("stopConnection"));
+    core().replyValue(testing::op("getUsername"), std::string("jane"));
+    core().replyValue(testing::op("startConnection"), uint16_t{40022});
+    core().replyValue(testing::op("sftpListDir"), wire::makeList<RemoteFileEntry>());
+    core().replyValue(testing::op("getPinnedHostKeys"), wire::makeList<HostKeyFingerprint>());
+    core().replyUnit(testing::op("stopConnection"));
   }
 
   SshTerminalTab* tab(const std::string& id) {
     return dynamic_cast<SshTerminalTab*>(panel().bodyOf(id));
   }
   bool isOpen(const std::string& id) { return panel().bodyOf(id) != nullptr; }
-  WorkspaceSession session(const std::string& id) {
-    for (const WorkspaceSession& s : value().sessions) {
+  state::WorkspaceSession session(const std::string& id) {
+    for (const state::WorkspaceSession& s : value().sessions) {
       if (s.id == id) return s;
     }
     ADD_FAILURE() << "no session " << id;
@@ -79,7 +79,7 @@ class SshTabSafetyTest : public OverviewTest {
     layOut();
     const auto& sessions = value().sessions;
     const auto at = std::find_if(sessions.begin(), sessions.end(),
-                                 [&](const WorkspaceSession& s) { return s.id == id; });
+                                 [&](const state::WorkspaceSession& s) { return s.id == id; });
     const std::vector<Gtk::Widget*> tabs = labelledTabs();
     ASSERT_EQ(tabs.size(), sessions.size());
     ASSERT_NE(at, sessions.end());
@@ -183,20 +183,20 @@ TEST_F(SshTabSafetyTest, ATabWithoutARunningShellClosesAtOnce) {
         Case{"session ended", {{"exit", 0}}, false, TerminalPhase::disconnected}}) {
     SCOPED_TRACE(c.label);
     program();
-    if (c.holdTunnel) core().hold(op("startConnection"));
+    if (c.holdTunnel) core().hold(testing::op("startConnection"));
     const std::string id = sshTabBesideAnOverview(c.ssh);
     ASSERT_TRUE(inPhase(id, c.phase));
     pressCloseOf(id);
     EXPECT_FALSE(byName("confirm-dialog"));
     EXPECT_FALSE(isOpen(id));
-    if (c.holdTunnel) core().releaseOne(op("startConnection"));
+    if (c.holdTunnel) core().releaseOne(testing::op("startConnection"));
     workspace().close(other_);
     settle();
   }
 }
 
 TEST_F(SshTabSafetyTest, WhileTheSshTabConnectsTheKeyboardStaysInIt) {
-  core().hold(op("startConnection"));
+  core().hold(testing::op("startConnection"));
   openOverview();
   auto* ssh = dynamic_cast<Gtk::Button*>(byName("overview-ssh"));
   ASSERT_NE(ssh, nullptr);
@@ -207,12 +207,12 @@ TEST_F(SshTabSafetyTest, WhileTheSshTabConnectsTheKeyboardStaysInIt) {
   ASSERT_TRUE(pumpUntil([&] { return value().sessions.size() == 2; }))
       << "Enter on SSH opens its tab";
   const std::string id = value().sessions.back().id;
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("startConnection")) == 1; }));
   settle();
   EXPECT_EQ(focusedName(), "ssh-cancel");
   EXPECT_TRUE(focused() && focused()->is_ancestor(*tab(id)));
 
-  core().releaseOne(op("startConnection"));
+  core().releaseOne(testing::op("startConnection"));
   ASSERT_TRUE(inPhase(id, TerminalPhase::connected));
   settle();
   EXPECT_EQ(focused() ? focused()->gobj() : nullptr,
@@ -223,4 +223,4 @@ TEST_F(SshTabSafetyTest, WhileTheSshTabConnectsTheKeyboardStaysInIt) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

@@ -19,7 +19,7 @@
 #include "tests/ui/workspace/fake_ssh.h"
 #include "tests/ui/workspace/terminal_text.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 namespace {
 
 namespace fs = std::filesystem;
@@ -52,7 +52,7 @@ class ScopedVariables {
   std::map<std::string, std::optional<std::string>> saved_;
 };
 
-class SshTerminalControllerTest : public ScreenTest {
+class SshTerminalControllerTest : public testing::ScreenTest {
  protected:
   std::shared_ptr<SshTerminalController> makeController(const std::string& user = "jane") {
     SshTerminalOptions options;
@@ -83,7 +83,7 @@ class SshTerminalControllerTest : public ScreenTest {
     options.hostKeyPinned = hostKeyPinned_;
     options.findHostKeyChange = [this](int port) {
       hostKeyChecks_.push_back(port);
-      return async::Future<std::optional<HostKeyChange>>::ready(hostKeyChange_);
+      return async::Future<std::optional<host_keys::HostKeyChange>>::ready(hostKeyChange_);
     };
     options.clock = &clock_;
     auto controller = SshTerminalController::create(options);
@@ -125,7 +125,7 @@ class SshTerminalControllerTest : public ScreenTest {
   std::vector<size_t> startsWhenPrepared_;
   std::vector<TerminalPhase> phases_;
   std::function<async::Future<bool>()> hostKeyPinned_;
-  std::optional<HostKeyChange> hostKeyChange_;
+  std::optional<host_keys::HostKeyChange> hostKeyChange_;
   std::vector<int> hostKeyChecks_;
   std::vector<ConnectSteps> steps_;
 };
@@ -208,7 +208,7 @@ TEST_F(SshTerminalControllerTest, SshAcceptsOnlyThePinnedKeyOfAVmThatHasOne) {
 }
 
 TEST_F(SshTerminalControllerTest, ASessionSshEndedItselfTellsWhetherTheHostKeyChanged) {
-  hostKeyChange_ = HostKeyChange{{{"ED25519", "SHA256:old"}}, {"ED25519", "SHA256:new"}};
+  hostKeyChange_ = host_keys::HostKeyChange{{{"ED25519", "SHA256:old"}}, {"ED25519", "SHA256:new"}};
   ssh_.behave({{"exit", 0}});
   auto controller = makeController();
   async::spawn(controller->start());
@@ -578,4 +578,4 @@ TEST_F(SshTerminalControllerTest, TheTerminalKeepsTenThousandLinesAndResizesTheC
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

@@ -25,7 +25,7 @@
 #include "tests/ui/workspace/terminal_text.h"
 #include "tests/ui/workspace/workspace_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 namespace {
 
 std::string hexOf(const std::string& bytes) {
@@ -46,16 +46,16 @@ class SshTerminalTabTest : public WorkspacePanelTest {
   void program(bool userKnown = true, bool tunnelOpens = true) {
     core().reset();
     if (userKnown)
-      core().replyValue(op("getUsername"), std::string("jane"));
+      core().replyValue(testing::op("getUsername"), std::string("jane"));
     else
-      core().replyNativeError(op("getUsername"), "No account is active");
+      core().replyNativeError(testing::op("getUsername"), "No account is active");
     // The first start fails when asked to; the next ones open.
     if (!tunnelOpens)
-      core().replyTunnelFailure(op("startConnection"), "permission_denied", "not allowed");
-    core().replyValue(op("startConnection"), uint16_t{40022});
-    core().replyValue(op("sftpListDir"), wire::makeList<RemoteFileEntry>());
-    core().replyValue(op("getPinnedHostKeys"), wire::makeList<HostKeyFingerprint>());
-    core().replyUnit(op("stopConnection"));
+      core().replyTunnelFailure(testing::op("startConnection"), "permission_denied", "not allowed");
+    core().replyValue(testing::op("startConnection"), uint16_t{40022});
+    core().replyValue(testing::op("sftpListDir"), wire::makeList<RemoteFileEntry>());
+    core().replyValue(testing::op("getPinnedHostKeys"), wire::makeList<HostKeyFingerprint>());
+    core().replyUnit(testing::op("stopConnection"));
   }
 
   SshTerminalTab* tab(const std::string& id) {
@@ -86,8 +86,8 @@ class SshTerminalTabTest : public WorkspacePanelTest {
     for (const ui::ThemeMode mode : {ui::ThemeMode::light, ui::ThemeMode::dark}) {
       const bool dark = mode == ui::ThemeMode::dark;
       SCOPED_TRACE(dark ? "dark" : "light");
-      ui::ThemeController theme(appStylesheet(), std::make_unique<ui::FixedColourSchemeSource>(),
-                                mode);
+      ui::ThemeController theme(services::appStylesheet(),
+                                std::make_unique<ui::FixedColourSchemeSource>(), mode);
       ssh_.behave({{"chunks", {hexOf(output)}}});
       const std::string id = workspace().openSsh(vm("web-1"));
       ASSERT_TRUE(pumpUntil([&] { return terminalOf(id).find("plain") != std::string::npos; }));
@@ -101,15 +101,15 @@ class SshTerminalTabTest : public WorkspacePanelTest {
 };
 
 TEST_F(SshTerminalTabTest, MakesTheKeyReadyOverTheTunnelBeforeSshLogsInThroughIt) {
-  core().hold(op("sftpListDir"));
+  core().hold(testing::op("sftpListDir"));
   const std::string id = workspace().openSsh(vm("web-1"));
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("sftpListDir")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("sftpListDir")) == 1; }));
   EXPECT_EQ(page(id), "connecting");
   EXPECT_TRUE(byText("Connecting…"));
-  EXPECT_EQ(core().callCount(op("startConnection")), 1);
+  EXPECT_EQ(core().callCount(testing::op("startConnection")), 1);
   settle();
   EXPECT_TRUE(ssh_.starts().empty()) << "ssh waits for the key";
-  core().releaseOne(op("sftpListDir"));
+  core().releaseOne(testing::op("sftpListDir"));
   ASSERT_TRUE(started(1));
   const auto args = ssh_.starts()[0]["args"].get<std::vector<std::string>>();
   const std::vector<std::string> head{"-p", "40022", "-o", "StrictHostKeyChecking=accept-new",
@@ -130,11 +130,12 @@ TEST_F(SshTerminalTabTest, AUserNameThatCannotBeHadIsShownWithoutAButton) {
   EXPECT_EQ(errorText(id), "Could not open the SSH session: No account is active");
   EXPECT_FALSE(ui::findByName(*tab(id), "ssh-retry"));
   settle();
-  EXPECT_EQ(core().callCount(op("sftpListDir")), 0) << "no key is authorised without a name";
+  EXPECT_EQ(core().callCount(testing::op("sftpListDir")), 0)
+      << "no key is authorised without a name";
   EXPECT_TRUE(ssh_.starts().empty());
 }
 
-ProjectAwareInstance withOsLogin(ProjectAwareInstance instance) {
+state::ProjectAwareInstance withOsLogin(state::ProjectAwareInstance instance) {
   instance.instance.osLogin = true;
   return instance;
 }
@@ -144,18 +145,19 @@ ProjectAwareInstance withOsLogin(ProjectAwareInstance instance) {
 TEST_F(SshTerminalTabTest, EveryVmLogsInUnderTheAccountsOneName) {
   for (const bool osLogin : {false, true}) {
     core().reset();
-    core().replyValue(op("getUsername"), std::string("jane_doe_example_com"));
-    core().replyValue(op("getGcloudAccountEmail"), std::string("Jane.Doe@example.com"));
-    core().replyValue(op("startConnection"), uint16_t{40022});
-    core().replyValue(op("sftpListDir"), wire::makeList<RemoteFileEntry>());
-    core().replyUnit(op("stopConnection"));
+    core().replyValue(testing::op("getUsername"), std::string("jane_doe_example_com"));
+    core().replyValue(testing::op("getGcloudAccountEmail"), std::string("Jane.Doe@example.com"));
+    core().replyValue(testing::op("startConnection"), uint16_t{40022});
+    core().replyValue(testing::op("sftpListDir"), wire::makeList<RemoteFileEntry>());
+    core().replyUnit(testing::op("stopConnection"));
     const size_t runs = ssh_.starts().size();
-    ProjectAwareInstance instance = vm("web-1");
+    state::ProjectAwareInstance instance = vm("web-1");
     instance.instance.osLogin = osLogin;
     const std::string id = workspace().openSsh(instance);
     ASSERT_TRUE(started(runs + 1)) << osLogin;
     EXPECT_EQ(ssh_.starts()[runs]["args"].back(), "jane_doe_example_com@localhost") << osLogin;
-    EXPECT_EQ(core().callCount(op("getUsername")), 2) << osLogin << ": before and after the key";
+    EXPECT_EQ(core().callCount(testing::op("getUsername")), 2)
+        << osLogin << ": before and after the key";
     workspace().close(id);
     settle();
   }
@@ -164,11 +166,11 @@ TEST_F(SshTerminalTabTest, EveryVmLogsInUnderTheAccountsOneName) {
 // A look-up that ran out of time gives the address's local part; the key's authorisation learns
 // the name OS Login knows the account by, which the native core answers from then on.
 TEST_F(SshTerminalTabTest, SshLogsInUnderTheNameTheKeysAuthorisationLearned) {
-  core().replyValue(op("getUsername"), std::string("jane_doe_example_com"));
+  core().replyValue(testing::op("getUsername"), std::string("jane_doe_example_com"));
   const std::string id = workspace().openSsh(withOsLogin(vm("web-1")));
   ASSERT_TRUE(started(1));
   EXPECT_EQ(ssh_.starts()[0]["args"].back(), "jane_doe_example_com@localhost");
-  const torvane::testing::Bytes listing = core().callArguments(op("sftpListDir"));
+  const torvane::testing::Bytes listing = core().callArguments(testing::op("sftpListDir"));
   wire::WireReader reader(listing.data(), listing.size());
   wire::readValue(reader, wire::Tag<std::string>{});
   wire::readValue(reader, wire::Tag<uint16_t>{});
@@ -179,22 +181,23 @@ TEST_F(SshTerminalTabTest, SshLogsInUnderTheNameTheKeysAuthorisationLearned) {
 }
 
 TEST_F(SshTerminalTabTest, AnOsLoginLookUpThatHangsHoldsBackOnlyTheKeyNotTheTunnel) {
-  core().replyValue(op("getUsername"), std::string("jane"));
-  core().hold(op("getUsername"));
+  core().replyValue(testing::op("getUsername"), std::string("jane"));
+  core().hold(testing::op("getUsername"));
   const std::string id = workspace().openSsh(withOsLogin(vm("web-1")));
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }))
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("startConnection")) == 1; }))
       << "the tunnel opens while the user is looked up";
   ASSERT_TRUE(pumpUntil([&] {
-    return container().read(activeConnectionsProvider).find("proj-a:zone-a:web-1:22") != nullptr;
+    return container().read(state::activeConnectionsProvider).find("proj-a:zone-a:web-1:22") !=
+           nullptr;
   }));
   settle();
   EXPECT_EQ(page(id), "connecting");
   EXPECT_EQ(ui::textOf(*byName("ssh-steps")), "Looking up your OS Login user…");
-  EXPECT_EQ(core().callCount(op("sftpListDir")), 0);
-  core().releaseOne(op("getUsername"));
+  EXPECT_EQ(core().callCount(testing::op("sftpListDir")), 0);
+  core().releaseOne(testing::op("getUsername"));
   // Asked again once the key is authorised.
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("getUsername")) == 2; }));
-  core().releaseOne(op("getUsername"));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("getUsername")) == 2; }));
+  core().releaseOne(testing::op("getUsername"));
   ASSERT_TRUE(started(1));
   EXPECT_EQ(ssh_.starts()[0]["args"].back(), "jane@localhost");
   workspace().close(id);
@@ -202,19 +205,19 @@ TEST_F(SshTerminalTabTest, AnOsLoginLookUpThatHangsHoldsBackOnlyTheKeyNotTheTunn
 }
 
 TEST_F(SshTerminalTabTest, EachStepUnderWayIsShownUntilSshFirstSpeaks) {
-  core().hold(op("startConnection"));
-  core().hold(op("sftpListDir"));
+  core().hold(testing::op("startConnection"));
+  core().hold(testing::op("sftpListDir"));
   ssh_.behave({{"chunks", {"6c6f67696e3a20"}}});  // "login: "
   const std::string id = workspace().openSsh(vm("web-1"));
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("startConnection")) == 1; }));
   settle();
   EXPECT_EQ(ui::textOf(*byName("ssh-steps")), "Opening the tunnel…")
       << "the user's name came at once";
-  core().releaseOne(op("startConnection"));
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("sftpListDir")) == 1; }));
+  core().releaseOne(testing::op("startConnection"));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("sftpListDir")) == 1; }));
   settle();
   EXPECT_EQ(ui::textOf(*byName("ssh-steps")), "Authorising your key…");
-  core().releaseOne(op("sftpListDir"));
+  core().releaseOne(testing::op("sftpListDir"));
   ASSERT_TRUE(pumpUntil([&] { return page(id) == "terminal"; }));
   ASSERT_TRUE(pumpUntil([&] { return terminalOf(id).find("login:") != std::string::npos; }));
   EXPECT_TRUE(pumpUntil([&] { return byName("ssh-logging-in") == nullptr; }))
@@ -233,24 +236,25 @@ TEST_F(SshTerminalTabTest, CancelStopsTheConnectWhereverItStands) {
   for (const Case& c :
        {Case{"startConnection", false}, Case{"getUsername", true}, Case{"sftpListDir", false}}) {
     program();
-    core().replyValue(op("getUsername"), std::string("jane"));
-    core().hold(op(c.waitingFor));
-    ProjectAwareInstance instance = vm("web-1");
+    core().replyValue(testing::op("getUsername"), std::string("jane"));
+    core().hold(testing::op(c.waitingFor));
+    state::ProjectAwareInstance instance = vm("web-1");
     instance.instance.osLogin = c.osLogin;
     const std::string id = workspace().openSsh(instance);
-    ASSERT_TRUE(pumpUntil([&] { return core().callCount(op(c.waitingFor)) == 1; })) << c.waitingFor;
+    ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op(c.waitingFor)) == 1; }))
+        << c.waitingFor;
     settle();
     ASSERT_EQ(page(id), "connecting") << c.waitingFor;
     press("ssh-cancel");
     EXPECT_TRUE(value().sessions.empty()) << c.waitingFor;
     EXPECT_TRUE(workspace().tunnelHolds().empty()) << c.waitingFor;
-    core().releaseOne(op(c.waitingFor));
+    core().releaseOne(testing::op(c.waitingFor));
     EXPECT_TRUE(pumpUntil([&] {
-      return container().read(activeConnectionsProvider).entries().empty();
+      return container().read(state::activeConnectionsProvider).entries().empty();
     })) << c.waitingFor
         << ": the tunnel is stopped";
     settle();
-    EXPECT_GE(core().callCount(op("stopConnection")), 1) << c.waitingFor;
+    EXPECT_GE(core().callCount(testing::op("stopConnection")), 1) << c.waitingFor;
     EXPECT_TRUE(ssh_.starts().empty()) << c.waitingFor << ": ssh started after the cancel";
   }
 }
@@ -266,9 +270,9 @@ TEST_F(SshTerminalTabTest, ARefusedUserNameSaysWhereTheNameComesFromInsteadOfOff
        {Case{false, "getUsername", ""}, Case{true, "getUsername", "-oProxyCommand=x"}}) {
     SCOPED_TRACE(c.name);
     program();
-    core().clearReplies(op(c.operation));
-    core().replyValue(op(c.operation), c.name);
-    ProjectAwareInstance instance = vm("web-1");
+    core().clearReplies(testing::op(c.operation));
+    core().replyValue(testing::op(c.operation), c.name);
+    state::ProjectAwareInstance instance = vm("web-1");
     instance.instance.osLogin = c.osLogin;
     const std::string id = workspace().openSsh(instance);
     ASSERT_TRUE(pumpUntil([&] { return page(id) == "failure"; }));
@@ -293,7 +297,7 @@ TEST_F(SshTerminalTabTest, ATunnelThatDoesNotOpenOffersRetryWhichAsksForItAgain)
   EXPECT_FALSE(ui::findByName(*tab(id), "ssh-name-hint"));
   press("ssh-retry");
   ASSERT_TRUE(started(1));
-  EXPECT_EQ(core().callCount(op("startConnection")), 2);
+  EXPECT_EQ(core().callCount(testing::op("startConnection")), 2);
   EXPECT_TRUE(pumpUntil([&] { return page(id) == "terminal"; }));
   workspace().close(id);
   settle();
@@ -321,7 +325,7 @@ TEST_F(SshTerminalTabTest, AnEndedSessionStaysReadableAboveReconnectWhichContinu
   ASSERT_TRUE(pumpUntil([&] { return terminalOf(id).find("second run") != std::string::npos; }));
   EXPECT_LT(terminalOf(id).find("first run"), terminalOf(id).find("second run"));
   EXPECT_FALSE(byName("ssh-ended"));
-  EXPECT_EQ(core().callCount(op("startConnection")), 2);
+  EXPECT_EQ(core().callCount(testing::op("startConnection")), 2);
   workspace().close(id);
   settle();
 }
@@ -335,15 +339,15 @@ TEST_F(SshTerminalTabTest, ASessionEndedWithItsTunnelSaysWhereTheTunnelIsAndReco
   EXPECT_TRUE(byText("Session ended."));
   EXPECT_FALSE(byName("ssh-ended-tunnel")) << "its tunnel is where the session used it";
 
-  core().replyValue(op("checkConnectionHealth"), false);
-  clock_.advance(ConnectionsNotifier::kHealthCheckPeriod);
+  core().replyValue(testing::op("checkConnectionHealth"), false);
+  clock_.advance(state::ConnectionsNotifier::kHealthCheckPeriod);
   ASSERT_TRUE(pumpUntil([&] { return byName("ssh-ended-tunnel") != nullptr; }));
   EXPECT_EQ(ui::textOf(*byName("ssh-ended-tunnel")), "The tunnel to web-1 is being reconnected.");
 
-  core().clearReplies(op("startConnection"));
-  core().replyValue(op("startConnection"), uint16_t{40023});
-  core().replyValue(op("checkConnectionHealth"), true);
-  clock_.advance(ConnectionsNotifier::kHealthCheckPeriod);
+  core().clearReplies(testing::op("startConnection"));
+  core().replyValue(testing::op("startConnection"), uint16_t{40023});
+  core().replyValue(testing::op("checkConnectionHealth"), true);
+  clock_.advance(state::ConnectionsNotifier::kHealthCheckPeriod);
   ASSERT_TRUE(pumpUntil([&] {
     Gtk::Widget* words = byName("ssh-ended-tunnel");
     return words && ui::textOf(*words) ==
@@ -368,17 +372,17 @@ TEST_F(SshTerminalTabTest, ASessionEndedWithItsTunnelSaysWhereTheTunnelIsAndReco
 }
 
 TEST_F(SshTerminalTabTest, ClosingTheTabWhileItsTunnelOpensLeavesNoTunnelAndNoClient) {
-  core().hold(op("startConnection"));
+  core().hold(testing::op("startConnection"));
   const std::string id = workspace().openSsh(vm("web-1"));
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("startConnection")) == 1; }));
   workspace().close(id);
   settle();
-  EXPECT_EQ(core().callCount(op("stopConnection")), 1) << "the last hold went";
-  core().releaseOne(op("startConnection"));
-  EXPECT_TRUE(pumpUntil([&] { return core().callCount(op("stopConnection")) == 2; }))
+  EXPECT_EQ(core().callCount(testing::op("stopConnection")), 1) << "the last hold went";
+  core().releaseOne(testing::op("startConnection"));
+  EXPECT_TRUE(pumpUntil([&] { return core().callCount(testing::op("stopConnection")) == 2; }))
       << "the tunnel that opened after all is stopped";
   settle();
-  EXPECT_TRUE(container().read(activeConnectionsProvider).entries().empty());
+  EXPECT_TRUE(container().read(state::activeConnectionsProvider).entries().empty());
   EXPECT_TRUE(ssh_.starts().empty());
 }
 
@@ -498,9 +502,9 @@ TEST_F(SshTerminalTabTest, TheTerminalMenuCopiesTheSelectionAndPastes) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 namespace {
 
 // The tab keys from inside a running terminal: the workspace takes them before the shell does, so
@@ -564,4 +568,4 @@ TEST_F(SshTerminalTabTest, TheTabKeysWorkFromInsideTheTerminal) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

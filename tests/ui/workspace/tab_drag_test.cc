@@ -7,7 +7,7 @@
 #include "platform/ui/widget_search.h"
 #include "tests/ui/workspace/workspace_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 namespace {
 
 class TabDragTest : public WorkspacePanelTest {
@@ -99,4 +99,4 @@ TEST_F(TabDragTest, ATabDroppedOnItselfStaysWhereItWas) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

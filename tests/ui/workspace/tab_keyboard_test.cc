@@ -13,7 +13,7 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/workspace/workspace_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 namespace {
 
 AtkObject* accessibleOf(Gtk::Widget& widget) {
@@ -111,4 +111,4 @@ TEST_F(TabKeyboardTest, CtrlShiftWClosesTheCurrentTabOnly) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

@@ -12,7 +12,7 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/workspace/workspace_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 namespace {
 
 std::vector<std::string> entryLabels(const std::vector<ui::PopupEntry>& entries) {
@@ -37,11 +37,12 @@ class TabMenusTest : public WorkspacePanelTest {
 };
 
 TEST_F(TabMenusTest, TheTabMenuOffersOneAddToGroupEntryPerGroupInOrder) {
-  WorkspaceSession tab{"session-1", SessionType::ssh, vm("web-1"), false, "group-1"};
-  WorkspaceSession pinned{"session-2", SessionType::overview, vm("web-1"), true, std::nullopt};
-  const std::vector<WorkspaceGroup> groups{{"group-0", "alpha", GroupColor::blue},
-                                           {"group-1", "beta", GroupColor::green},
-                                           {"group-2", "gamma", GroupColor::red}};
+  state::WorkspaceSession tab{"session-1", state::SessionType::ssh, vm("web-1"), false, "group-1"};
+  state::WorkspaceSession pinned{"session-2", state::SessionType::overview, vm("web-1"), true,
+                                 std::nullopt};
+  const std::vector<state::WorkspaceGroup> groups{{"group-0", "alpha", state::GroupColor::blue},
+                                                  {"group-1", "beta", state::GroupColor::green},
+                                                  {"group-2", "gamma", state::GroupColor::red}};
   const std::vector<std::string> tail{"Group all tabs of this VM", "|", "Close tab", "Close others",
                                       "Close tabs to the right"};
   std::vector<std::string> without{"Pin tab", "|", "New group from this tab"};
@@ -94,7 +95,7 @@ TEST_F(TabMenusTest, ARightClickOnATabOpensItsMenuAndAChoiceIsCarriedOut) {
   EXPECT_EQ(menu->get_name(), "tab-menu");
   choose(*menu, "tab-menu-pin");
   EXPECT_TRUE(value().sessions[0].pinned);
-  EXPECT_EQ(value().sessions[0].type, SessionType::ssh);
+  EXPECT_EQ(value().sessions[0].type, state::SessionType::ssh);
   ASSERT_TRUE(byName("pinned-zone"));
 
   Gtk::Menu* pinnedMenu = rightClick("pinned-tab-" + value().sessions[0].id);
@@ -116,7 +117,7 @@ TEST_F(TabMenusTest, TheGroupMenuRecoloursUngroupsClosesAndOffersEveryColourByNa
             (std::vector<std::string>{"Rename group…", "blue", "purple", "green", "amber", "red",
                                       "grey", "|", "Ungroup", "Close group"}));
   choose(*menu, "group-menu-color:amber");
-  EXPECT_EQ(value().groups[0].color, GroupColor::amber);
+  EXPECT_EQ(value().groups[0].color, state::GroupColor::amber);
 
   menu = rightClick("group-header");
   ASSERT_NE(menu, nullptr);
@@ -136,7 +137,7 @@ TEST_F(TabMenusTest, AnUnknownGroupCanBeUngroupedAndClosedButNotRenamedOrRecolou
   const std::string a = workspace().openOverview(vm("web-1"));
   workspace().openOverview(vm("web-2"));
   workspace().addToGroup(a, "group-77");
-  const WorkspaceGroup unknown{"group-77", "", GroupColor::grey};
+  const state::WorkspaceGroup unknown{"group-77", "", state::GroupColor::grey};
   applyGroupMenuChoice(context(), unknown, "color:red");
   EXPECT_TRUE(value().groups.empty());
   applyGroupMenuChoice(context(), unknown, "ungroup");
@@ -181,4 +182,4 @@ TEST_F(TabMenusTest, RenamingTakesTheTypedTextOnOkOrEnterAndNothingOtherwise) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

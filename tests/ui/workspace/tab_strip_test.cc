@@ -17,7 +17,7 @@
 #include "platform/ui/widget_search.h"
 #include "tests/ui/workspace/workspace_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 namespace {
 
 class TabStripTest : public WorkspacePanelTest {
@@ -145,14 +145,14 @@ TEST_F(TabStripTest, TabsOfVmsOfOneNameNameTheirProjectWhereverTheyAreListed) {
   menus[0]->popdown();
 
   // A namesake in another zone of the same project: the zone tells them apart.
-  ProjectAwareInstance elsewhere = vm("web", "proj-a");
+  state::ProjectAwareInstance elsewhere = vm("web", "proj-a");
   elsewhere.instance.zone = "zone-b";
   workspace().openOverview(elsewhere);
   layOut();
   EXPECT_EQ(tabTexts().front(), "web (proj-a/zone-a) · Overview");
   EXPECT_EQ(tabTexts().back(), "web (proj-a/zone-b) · Overview");
 
-  for (const WorkspaceSession& session : WorkspaceState(value()).sessions) {
+  for (const state::WorkspaceSession& session : state::WorkspaceState(value()).sessions) {
     if (session.instance.instance.name == "web" && session.id != sshA)
       workspace().close(session.id);
   }
@@ -230,22 +230,22 @@ TEST_F(TabStripTest, AGroupChipIsDrawnInItsGroupsColourForTheSchemeOnShow) {
   layOut();
   Gtk::Widget& header = *ui::findByName(panel(), "group-header");
   Gtk::Widget& chip = *ui::findByName(panel(), "tab-group");
-  const std::uint32_t lightBlue = groupColorArgb(GroupColor::blue, false) & 0xFFFFFF;
+  const std::uint32_t lightBlue = state::groupColorArgb(state::GroupColor::blue, false) & 0xFFFFFF;
   EXPECT_EQ(lightBlue, 0x2F6FB0u);
   EXPECT_EQ(backgroundOf(header).first, lightBlue);
   EXPECT_EQ(backgroundOf(chip).first, lightBlue);
   EXPECT_NEAR(backgroundOf(chip).second, 0.15, 0.01);
 
-  workspace().recolorGroup(value().groups.at(0).id, GroupColor::amber);
+  workspace().recolorGroup(value().groups.at(0).id, state::GroupColor::amber);
   layOut();
   EXPECT_EQ(backgroundOf(*ui::findByName(panel(), "group-header")).first,
-            groupColorArgb(GroupColor::amber, false) & 0xFFFFFF);
+            groupColorArgb(state::GroupColor::amber, false) & 0xFFFFFF);
 
   auto dark = Gtk::CssProvider::create();
-  dark->load_from_data(ui::paletteCss(ui::ColourScheme::dark) + appStylesheet());
+  dark->load_from_data(ui::paletteCss(ui::ColourScheme::dark) + services::appStylesheet());
   Gtk::StyleContext::add_provider_for_screen(Gdk::Screen::get_default(), dark,
                                              GTK_STYLE_PROVIDER_PRIORITY_APPLICATION + 1);
-  workspace().recolorGroup(value().groups.at(0).id, GroupColor::blue);
+  workspace().recolorGroup(value().groups.at(0).id, state::GroupColor::blue);
   layOut();
   EXPECT_EQ(backgroundOf(*ui::findByName(panel(), "group-header")).first, 0x4C8DFFu);
   EXPECT_EQ(backgroundOf(*ui::findByName(panel(), "tab-group")).first, 0x4C8DFFu);
@@ -253,4 +253,4 @@ TEST_F(TabStripTest, AGroupChipIsDrawnInItsGroupsColourForTheSchemeOnShow) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

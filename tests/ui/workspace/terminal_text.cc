@@ -2,7 +2,7 @@
 
 #include <vte/vte.h>
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 
 std::string terminalText(GtkWidget* terminal) {
   G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -18,9 +18,9 @@ std::string terminalText(GtkWidget* terminal) {
   return out;
 }
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 namespace {
 
 ui::Argb argbOf(const PangoColor& colour) {
@@ -47,4 +47,4 @@ std::optional<DrawnColours> drawnColoursOf(GtkWidget* terminal, const std::strin
   return drawn;
 }
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

@@ -8,7 +8,7 @@
 
 #include "platform/ui/colour.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 
 // The text of the terminal's screen and scroll-back, lines joined by "\n".
 std::string terminalText(GtkWidget* terminal);
@@ -21,4 +21,4 @@ struct DrawnColours {
 };
 std::optional<DrawnColours> drawnColoursOf(GtkWidget* terminal, const std::string& text);
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

@@ -11,14 +11,14 @@
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/workspace/overview_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 namespace {
 
 using namespace std::chrono_literals;
 
 struct CardCase {
   const char* what;
-  TunnelState tunnel;
+  state::TunnelState tunnel;
   const char* verdict;
   const char* title;
   const char* local;  // none: no local port line
@@ -32,7 +32,8 @@ void PrintTo(const CardCase& c, std::ostream* out) {
   *out << c.what;
 }
 
-TunnelState with(TunnelState tunnel, const std::function<void(TunnelState&)>& change) {
+state::TunnelState with(state::TunnelState tunnel,
+                        const std::function<void(state::TunnelState&)>& change) {
   change(tunnel);
   return tunnel;
 }
@@ -63,32 +64,36 @@ TEST_P(HealthCards, ShowTheVerdictPortsMetricsAndOffersOfTheEntry) {
 INSTANTIATE_TEST_SUITE_P(
     Entries, HealthCards,
     ::testing::Values(
-        CardCase{"still connecting", tunnelIn(TunnelStatus::connecting), "Degraded", "Tunnel → :?",
-                 nullptr, "N/A", "grey", false, false},
+        CardCase{"still connecting", tunnelIn(state::TunnelStatus::connecting), "Degraded",
+                 "Tunnel → :?", nullptr, "N/A", "grey", false, false},
         CardCase{"connected, fast",
-                 with(tunnelIn(TunnelStatus::connected), [](TunnelState& t) { t.latencyMs = 49; }),
+                 with(tunnelIn(state::TunnelStatus::connected),
+                      [](state::TunnelState& t) { t.latencyMs = 49; }),
                  "Healthy", "Tunnel → :22", "localhost:40022", "49ms", "green", false, false},
         CardCase{"a failed client launch",
-                 with(tunnelIn(TunnelStatus::connected),
-                      [](TunnelState& t) {
+                 with(tunnelIn(state::TunnelStatus::connected),
+                      [](state::TunnelState& t) {
                         t.errorMessage = "Launch Failed: NativeError(no client)";
                         t.latencyMs = 50;
                       }),
                  "Degraded", "Tunnel → :22", "localhost:40022", "50ms", "orange", false, false},
         CardCase{"slow",
-                 with(tunnelIn(TunnelStatus::connected), [](TunnelState& t) { t.latencyMs = 199; }),
+                 with(tunnelIn(state::TunnelStatus::connected),
+                      [](state::TunnelState& t) { t.latencyMs = 199; }),
                  "Healthy", "Tunnel → :22", "localhost:40022", "199ms", "orange", false, false},
         CardCase{"too slow",
-                 with(tunnelIn(TunnelStatus::connected), [](TunnelState& t) { t.latencyMs = 200; }),
+                 with(tunnelIn(state::TunnelStatus::connected),
+                      [](state::TunnelState& t) { t.latencyMs = 200; }),
                  "Healthy", "Tunnel → :22", "localhost:40022", "200ms", "red", false, false},
-        CardCase{"failed", tunnelIn(TunnelStatus::error), "Unhealthy", "Tunnel → :22", nullptr,
-                 "N/A", "grey", true, false},
+        CardCase{"failed", tunnelIn(state::TunnelStatus::error), "Unhealthy", "Tunnel → :22",
+                 nullptr, "N/A", "grey", true, false},
         CardCase{"failed where it is unknown",
-                 with(tunnelIn(TunnelStatus::error), [](TunnelState& t) { t.projectId.reset(); }),
+                 with(tunnelIn(state::TunnelStatus::error),
+                      [](state::TunnelState& t) { t.projectId.reset(); }),
                  "Unhealthy", "Tunnel → :22", nullptr, "N/A", "grey", false, false},
         CardCase{"reconnecting",
-                 with(tunnelIn(TunnelStatus::reconnecting),
-                      [](TunnelState& t) { t.reconnectAttempts = 2; }),
+                 with(tunnelIn(state::TunnelStatus::reconnecting),
+                      [](state::TunnelState& t) { t.reconnectAttempts = 2; }),
                  "Reconnecting", "Tunnel → :22", "localhost:40022", "N/A", "grey", false, true}));
 
 struct FailureCase {
@@ -105,7 +110,7 @@ void PrintTo(const FailureCase& c, std::ostream* out) {
 class FailedCards : public OverviewTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailedCards, SayWhyTheTunnelFailedUnderTheVerdict) {
-  TunnelState tunnel = tunnelIn(TunnelStatus::error);
+  state::TunnelState tunnel = tunnelIn(state::TunnelStatus::error);
   tunnel.errorCode = GetParam().kind;
   tunnel.errorMessage = GetParam().raw;
   openOverview();
@@ -131,10 +136,10 @@ INSTANTIATE_TEST_SUITE_P(
                     true}));
 
 TEST_F(HealthCards, OnlyAFailedTunnelGivesAReason) {
-  TunnelState reconnecting = tunnelIn(TunnelStatus::reconnecting);
+  state::TunnelState reconnecting = tunnelIn(state::TunnelStatus::reconnecting);
   reconnecting.errorCode = "relay_unreachable";
   reconnecting.errorMessage = "Retrying connection...";
-  TunnelState launchFailed = tunnelIn(TunnelStatus::connected, 3389, 40089);
+  state::TunnelState launchFailed = tunnelIn(state::TunnelStatus::connected, 3389, 40089);
   launchFailed.errorMessage = "Launch Failed: NativeError(no client)";
   openOverview();
   setTable({{"proj-a:zone-a:web:22", reconnecting}, {"proj-a:zone-a:web:3389", launchFailed}});
@@ -152,7 +157,7 @@ TEST_F(HealthCards, ALongFailureShowsItsCauseWithTheWholeTextUnderDetails) {
         "authorized'] (line " +
         std::to_string(line) + ")\n";
   }
-  TunnelState tunnel = tunnelIn(TunnelStatus::error);
+  state::TunnelState tunnel = tunnelIn(state::TunnelStatus::error);
   tunnel.errorCode = "permission_denied";
   tunnel.errorMessage = raw;
   openOverview();
@@ -173,7 +178,7 @@ TEST_F(HealthCards, ALongFailureShowsItsCauseWithTheWholeTextUnderDetails) {
 
 TEST_F(HealthCards, AStillConnectingEntryHasNoTimesYet) {
   openOverview();
-  setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::connecting)}});
+  setTable({{"proj-a:zone-a:web:22", tunnelIn(state::TunnelStatus::connecting)}});
   EXPECT_EQ(textOf("health-uptime-proj-a:zone-a:web:22"), "N/A");
   EXPECT_EQ(textOf("health-last-check-proj-a:zone-a:web:22"), "Never");
   EXPECT_EQ(textOf("health-footer-proj-a:zone-a:web:22"),
@@ -181,7 +186,7 @@ TEST_F(HealthCards, AStillConnectingEntryHasNoTimesYet) {
 }
 
 TEST_F(HealthCards, CountTheAttemptUnderWayAndSayWhetherItIsWatched) {
-  TunnelState tunnel = tunnelIn(TunnelStatus::reconnecting);
+  state::TunnelState tunnel = tunnelIn(state::TunnelStatus::reconnecting);
   tunnel.reconnectAttempts = 2;
   tunnel.autoReconnect = false;
   openOverview();
@@ -192,7 +197,7 @@ TEST_F(HealthCards, CountTheAttemptUnderWayAndSayWhetherItIsWatched) {
 }
 
 TEST_F(HealthCards, TimesMoveOnWhenAnyTunnelOfTheTableChanges) {
-  TunnelState tunnel = tunnelIn(TunnelStatus::connected);
+  state::TunnelState tunnel = tunnelIn(state::TunnelStatus::connected);
   tunnel.connectedAt = clock_.now() - 61s;
   tunnel.lastHealthCheck = clock_.now() - 50s;
   openOverview();
@@ -202,17 +207,17 @@ TEST_F(HealthCards, TimesMoveOnWhenAnyTunnelOfTheTableChanges) {
   // Short of the next health tick, which would check this tunnel anew.
   clock_.advance(20s);
   setTable({{"proj-a:zone-a:web:22", tunnel},
-            {"proj-a:zone-a:db:22", tunnelIn(TunnelStatus::connected)}});
+            {"proj-a:zone-a:db:22", tunnelIn(state::TunnelStatus::connected)}});
   EXPECT_EQ(textOf("health-uptime-proj-a:zone-a:web:22"), "1m 21s");
   EXPECT_EQ(textOf("health-last-check-proj-a:zone-a:web:22"), "1m ago");
 }
 
 TEST_F(HealthCards, TheCloseButtonStopsThatTunnelAlone) {
-  core().replyUnit(op("stopConnection"));
-  core().replyUnit(op("stopConnection"));
+  core().replyUnit(testing::op("stopConnection"));
+  core().replyUnit(testing::op("stopConnection"));
   openOverview();
-  setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::connected)},
-            {"proj-a:zone-a:web:3389", tunnelIn(TunnelStatus::connecting)}});
+  setTable({{"proj-a:zone-a:web:22", tunnelIn(state::TunnelStatus::connected)},
+            {"proj-a:zone-a:web:3389", tunnelIn(state::TunnelStatus::connecting)}});
   EXPECT_EQ(byName("health-close-proj-a:zone-a:web:22")->get_tooltip_text(),
             "Disconnect this tunnel");
   press("health-close-proj-a:zone-a:web:22");
@@ -225,16 +230,16 @@ TEST_F(HealthCards, TheCloseButtonStopsThatTunnelAlone) {
 }
 
 TEST_F(HealthCards, RetryingMakesOneAttemptAtOnce) {
-  core().hold(op("startConnection"));
-  core().replyValue(op("startConnection"), uint16_t{40500});
-  core().replyValue(op("startConnection"), uint16_t{40501});
-  core().replyUnit(op("stopConnection"));
+  core().hold(testing::op("startConnection"));
+  core().replyValue(testing::op("startConnection"), uint16_t{40500});
+  core().replyValue(testing::op("startConnection"), uint16_t{40501});
+  core().replyUnit(testing::op("stopConnection"));
   openOverview();
-  setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::error)}});
+  setTable({{"proj-a:zone-a:web:22", tunnelIn(state::TunnelStatus::error)}});
   press("health-retry-proj-a:zone-a:web:22");
   ASSERT_TRUE(pumpUntil([&] { return shown("health-retry-now-proj-a:zone-a:web:22"); }));
   EXPECT_EQ(textOf("health-verdict-proj-a:zone-a:web:22"), "Reconnecting");
-  core().releaseOne(op("startConnection"));
+  core().releaseOne(testing::op("startConnection"));
   EXPECT_TRUE(
       pumpUntil([&] { return textOf("health-verdict-proj-a:zone-a:web:22") == "Healthy"; }));
 }
@@ -242,7 +247,7 @@ TEST_F(HealthCards, RetryingMakesOneAttemptAtOnce) {
 TEST_F(HealthCards, SpeakSpanish) {
   useSpanish(true);
   openOverview();
-  setTable({{"proj-a:zone-a:web:22", tunnelIn(TunnelStatus::reconnecting)}});
+  setTable({{"proj-a:zone-a:web:22", tunnelIn(state::TunnelStatus::reconnecting)}});
   EXPECT_EQ(textOf("health-verdict-proj-a:zone-a:web:22"), "Reconectando");
   EXPECT_EQ(textOf("health-title-proj-a:zone-a:web:22"), "Túnel → :22");
   EXPECT_EQ(textOf("health-attempt-proj-a:zone-a:web:22"), "Intento 1/5");
@@ -251,12 +256,12 @@ TEST_F(HealthCards, SpeakSpanish) {
   EXPECT_TRUE(holds("tunnel-health-proj-a:zone-a:web:22", "Tiempo activo"));
   EXPECT_TRUE(holds("tunnel-health-proj-a:zone-a:web:22", "Última comprobación"));
   EXPECT_TRUE(holds("tunnel-health-proj-a:zone-a:web:22", "Reintentar ahora"));
-  TunnelState unwatched = tunnelIn(TunnelStatus::connected);
+  state::TunnelState unwatched = tunnelIn(state::TunnelStatus::connected);
   unwatched.autoReconnect = false;
   setTable({{"proj-a:zone-a:web:22", unwatched}});
   EXPECT_EQ(textOf("health-footer-proj-a:zone-a:web:22"),
             "Supervisión automática cada 30s | Reconexión automática: DESACTIVADA");
-  TunnelState failed = tunnelIn(TunnelStatus::error);
+  state::TunnelState failed = tunnelIn(state::TunnelStatus::error);
   failed.errorCode = "instance_not_found";
   setTable({{"proj-a:zone-a:web:22", failed}});
   EXPECT_EQ(textOf("health-reason-proj-a:zone-a:web:22"),
@@ -264,4 +269,4 @@ TEST_F(HealthCards, SpeakSpanish) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

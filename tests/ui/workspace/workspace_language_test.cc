@@ -10,7 +10,7 @@
 #include "platform/ui/widget_search.h"
 #include "tests/ui/workspace/workspace_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 namespace {
 
 class WorkspaceLanguageTest : public WorkspacePanelTest {};
@@ -21,7 +21,7 @@ TEST_F(WorkspaceLanguageTest, AChangeOfLanguageReWordsTheStripAndTheBodiesInPlac
   settle();
   EXPECT_TRUE(byText("Selecciona una VM para empezar"));
 
-  core().hold(op("getUsername"));
+  core().hold(testing::op("getUsername"));
   const std::string overview = workspace().openOverview(vm("web-1"));
   const std::string ssh = workspace().openSsh(vm("web-1"));
   layOut();
@@ -39,16 +39,17 @@ TEST_F(WorkspaceLanguageTest, AChangeOfLanguageReWordsTheStripAndTheBodiesInPlac
   EXPECT_TRUE(byText("Connecting…"));
   EXPECT_EQ(panel().bodyOf(ssh), terminal);
   EXPECT_EQ(panel().bodyOf(overview), summary);
-  EXPECT_EQ(core().callCount(op("getUsername")), 1)
+  EXPECT_EQ(core().callCount(testing::op("getUsername")), 1)
       << "the terminal was not started again";
-  core().releaseOne(op("getUsername"));
+  core().releaseOne(testing::op("getUsername"));
 }
 
 TEST_F(WorkspaceLanguageTest, TheMenusAndTheRenameDialogSpeakSpanish) {
   useSpanish(true);
-  const WorkspaceSession session{"session-0", SessionType::ssh, vm("web-1"), false, std::nullopt};
+  const state::WorkspaceSession session{"session-0", state::SessionType::ssh, vm("web-1"), false,
+                                        std::nullopt};
   std::vector<std::string> tabMenu;
-  for (const auto& entry : tabMenuEntries(session, {{"group-0", "db", GroupColor::blue}})) {
+  for (const auto& entry : tabMenuEntries(session, {{"group-0", "db", state::GroupColor::blue}})) {
     tabMenu.push_back(entry.isDivider() ? "|" : entry.label);
   }
   EXPECT_EQ(tabMenu,
@@ -75,4 +76,4 @@ TEST_F(WorkspaceLanguageTest, TheMenusAndTheRenameDialogSpeakSpanish) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

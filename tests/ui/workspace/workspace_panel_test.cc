@@ -10,7 +10,7 @@
 #include "platform/ui/widget_search.h"
 #include "tests/ui/workspace/workspace_test_support.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 namespace {
 
 std::vector<bool> activeMarks(const std::vector<Gtk::Widget*>& tabs) {
@@ -102,13 +102,13 @@ TEST_F(WorkspacePanelTest, ASwitchLeavesWhatABodyHidHidden) {
 }
 
 TEST_F(WorkspacePanelTest, AHiddenBodyStartsItsWorkWithoutBeingShown) {
-  core().hold(op("getUsername"));
+  core().hold(testing::op("getUsername"));
   workspace().openSsh(vm("web-1"));
   workspace().openOverview(vm("web-2"));
   settle();
-  EXPECT_EQ(core().callCount(op("getUsername")), 1)
+  EXPECT_EQ(core().callCount(testing::op("getUsername")), 1)
       << "the hidden terminal asked for its user";
-  core().releaseOne(op("getUsername"));
+  core().releaseOne(testing::op("getUsername"));
 }
 
 TEST_F(WorkspacePanelTest, ClosingTheLastSessionBringsTheHintBack) {
@@ -122,4 +122,4 @@ TEST_F(WorkspacePanelTest, ClosingTheLastSessionBringsTheHintBack) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

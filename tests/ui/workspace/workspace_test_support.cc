@@ -7,9 +7,9 @@
 #include "app/src/bridge/api/sshfs_mount.h"
 #include "platform/ui/widget_search.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 
-ProjectAwareInstance vm(const std::string& name, const std::string& project) {
+state::ProjectAwareInstance vm(const std::string& name, const std::string& project) {
   GcpInstance instance;
   instance.name = name;
   instance.status = "RUNNING";
@@ -23,7 +23,7 @@ void programMountOfWeb(torvane::testing::FakeNativeCore& core, const std::string
   SshfsStatus status;
   status.available = true;
   status.extraFlag = true;
-  core.replyValue(op("getSshfsStatus"), status);
+  core.replyValue(testing::op("getSshfsStatus"), status);
   SshfsMount mount;
   mount.id = "1";
   mount.projectId = "proj-a";
@@ -33,7 +33,7 @@ void programMountOfWeb(torvane::testing::FakeNativeCore& core, const std::string
   mount.localPath = localPath;
   mount.username = user;
   mount.tunnelPort = 40022;
-  core.replyValue(op("refreshSshfsMountStatus"), wire::makeList<SshfsMount>({mount}));
+  core.replyValue(testing::op("refreshSshfsMountStatus"), wire::makeList<SshfsMount>({mount}));
 }
 
 WorkspacePanelTest::WorkspacePanelTest() {
@@ -127,4 +127,4 @@ void WorkspacePanelTest::layOut() {
   settle();
 }
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

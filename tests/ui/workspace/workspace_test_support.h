@@ -10,23 +10,23 @@
 #include "app/src/state/workspace/workspace_provider.h"
 #include "tests/fixtures/screen_harness/screen_test.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::workspace {
 
 // A running instance "name" in "zone-a" of `project`.
-ProjectAwareInstance vm(const std::string& name, const std::string& project = "proj-a");
+state::ProjectAwareInstance vm(const std::string& name, const std::string& project = "proj-a");
 
 // SSHFS available, and the native core listing one live mount of web's /var/log (proj-a, zone-a)
 // on `localPath`, made by `user` through the tunnel on port 40022.
 void programMountOfWeb(torvane::testing::FakeNativeCore& core, const std::string& localPath,
                        const std::string& user);
 
-class WorkspacePanelTest : public ScreenTest {
+class WorkspacePanelTest : public testing::ScreenTest {
  protected:
   WorkspacePanelTest();
   ~WorkspacePanelTest() override;
 
-  WorkspaceNotifier& workspace() { return container().notifier(workspaceProvider); }
-  WorkspaceState value() { return container().read(workspaceProvider); }
+  state::WorkspaceNotifier& workspace() { return container().notifier(state::workspaceProvider); }
+  state::WorkspaceState value() { return container().read(state::workspaceProvider); }
   std::vector<std::string> order();
   WorkspacePanel& panel() { return *panel_; }
 
@@ -49,4 +49,4 @@ class WorkspacePanelTest : public ScreenTest {
   std::unique_ptr<WorkspacePanel> panel_;
 };
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::workspace

@@ -6,14 +6,14 @@
 #include <functional>
 
 #include "app/src/bridge/api/api.h"
-#include "tests/fixtures/main_loop/await_future.h"
 #include "tests/fixtures/fake_native/fake_core_environment.h"
+#include "tests/fixtures/main_loop/await_future.h"
 
 namespace torvane {
 namespace {
 
-using bridge::NativeError;
-using bridge::NativeFault;
+using app::bridge::NativeError;
+using app::bridge::NativeFault;
 using testing::awaitFuture;
 using testing::Bytes;
 using testing::fakeCore;
@@ -32,7 +32,7 @@ class CallTransport : public ::testing::Test {
 
 TEST_F(CallTransport, StartConnectionSendsItsArgumentsInWireOrderAndDecodesThePort) {
   fakeCore().replyRaw(84, {0x00, 0xBB, 0x01});
-  auto port = bridge::startConnection("ab", "z", "vm", 22);
+  auto port = app::bridge::startConnection("ab", "z", "vm", 22);
   EXPECT_FALSE(port.isReady()) << "a reply is decoded in a later turn of the loop";
   EXPECT_EQ(awaitFuture(port).value(), 443);
   EXPECT_EQ(fakeCore().callArguments(84),
@@ -41,13 +41,13 @@ TEST_F(CallTransport, StartConnectionSendsItsArgumentsInWireOrderAndDecodesThePo
 }
 
 TEST_F(CallTransport, TunnelFailureWithoutMessageIsNeverANativeError) {
-  fakeCore().replyRaw(84, {1, 16, 0, 0, 0, 'f', 'i', 'r', 'e', 'w', 'a', 'l', 'l', '_', 'b', 'l',
-                           'o', 'c', 'k', 'e', 'd', 0});
-  auto port = awaitFuture(bridge::startConnection("ab", "z", "vm", 22));
+  fakeCore().replyRaw(84, {1,   16,  0,   0,   0,   'f', 'i', 'r', 'e', 'w', 'a',
+                           'l', 'l', '_', 'b', 'l', 'o', 'c', 'k', 'e', 'd', 0});
+  auto port = awaitFuture(app::bridge::startConnection("ab", "z", "vm", 22));
   try {
     port.value();
     FAIL() << "expected a tunnel failure";
-  } catch (const bridge::TunnelFailureError& e) {
+  } catch (const app::bridge::TunnelFailureError& e) {
     EXPECT_EQ(e.failure().kind, "firewall_blocked");
     EXPECT_FALSE(e.failure().message.has_value());
     EXPECT_EQ(e.printed(), "TunnelFailure");
@@ -56,7 +56,7 @@ TEST_F(CallTransport, TunnelFailureWithoutMessageIsNeverANativeError) {
 
 TEST_F(CallTransport, OperationWithoutArgumentsDispatchesAnEmptyBuffer) {
   fakeCore().replyValue(53, wire::makeList<GcloudAccount>({{"a@x.com", "ACTIVE"}}));
-  const auto accounts = awaitFuture(bridge::listGcloudAccounts()).value();
+  const auto accounts = awaitFuture(app::bridge::listGcloudAccounts()).value();
   ASSERT_EQ(accounts->size(), 1u);
   EXPECT_EQ((*accounts)[0].status, "ACTIVE");
   EXPECT_TRUE(fakeCore().callArguments(53).empty());
@@ -65,7 +65,7 @@ TEST_F(CallTransport, OperationWithoutArgumentsDispatchesAnEmptyBuffer) {
 
 TEST_F(CallTransport, SuccessOfAnOperationWithoutResultIsTheSingleByteZero) {
   fakeCore().replyRaw(46, {0});
-  EXPECT_NO_THROW(awaitFuture(bridge::initLoggingSystem()).value());
+  EXPECT_NO_THROW(awaitFuture(app::bridge::initLoggingSystem()).value());
 }
 
 struct ReplyCase {
@@ -80,8 +80,8 @@ class ReplyActions : public CallTransport, public ::testing::WithParamInterface<
 TEST_P(ReplyActions, FailWithTheirPrintedForm) {
   const auto& c = GetParam();
   fakeCore().replyRaw(c.operation, c.reply);
-  const std::string printed = c.operation == 4 ? printedFailure(bridge::checkGcloudAuth())
-                                               : printedFailure(bridge::exportLogsToFile());
+  const std::string printed = c.operation == 4 ? printedFailure(app::bridge::checkGcloudAuth())
+                                               : printedFailure(app::bridge::exportLogsToFile());
   EXPECT_EQ(printed, c.printed);
 }
 
@@ -100,17 +100,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CallTransport, MalformedRepliesFailTheCallWithTheDecodersFailure) {
   fakeCore().replyRaw(17, {0, 9, 0, 0, 0, 'a'});
-  auto shortReply = awaitFuture(bridge::exportLogsToFile());
+  auto shortReply = awaitFuture(app::bridge::exportLogsToFile());
   EXPECT_THROW(shortReply.value(), wire::WireRangeError);
 
   fakeCore().reset();
   fakeCore().replyRaw(17, {0, 1, 0, 0, 0, 0xFF});
-  auto badText = awaitFuture(bridge::exportLogsToFile());
+  auto badText = awaitFuture(app::bridge::exportLogsToFile());
   EXPECT_THROW(badText.value(), wire::WireFormatError);
 
   fakeCore().reset();
   fakeCore().replyRaw(27, {0, 1, 0, 0, 0, 9, 0, 0, 0});
-  auto badEnum = awaitFuture(bridge::getAvailableDbClients());
+  auto badEnum = awaitFuture(app::bridge::getAvailableDbClients());
   EXPECT_THROW(badEnum.value(), wire::WireRangeError);
 }
 
@@ -118,19 +118,20 @@ TEST_F(CallTransport, LatencyKeepsTheFullUnsignedRange) {
   Bytes reply{0};
   reply.insert(reply.end(), 8, 0xFF);
   fakeCore().replyRaw(60, reply);
-  const uint64_t latency = awaitFuture(bridge::measureConnectionLatency("p", "z", "vm", 22)).value();
+  const uint64_t latency =
+      awaitFuture(app::bridge::measureConnectionLatency("p", "z", "vm", 22)).value();
   EXPECT_EQ(latency, UINT64_MAX);
-  EXPECT_EQ(bridge::toSignedSaturated(latency), INT64_MAX);
+  EXPECT_EQ(app::bridge::toSignedSaturated(latency), INT64_MAX);
 }
 
 TEST_F(CallTransport, RepliesMayArriveInAnyOrder) {
   fakeCore().hold(17);
   fakeCore().replyValue(17, std::string("first"));
   fakeCore().replyValue(17, std::string("second"));
-  auto first = bridge::exportLogsToFile();
-  auto second = bridge::exportLogsToFile();
+  auto first = app::bridge::exportLogsToFile();
+  auto second = app::bridge::exportLogsToFile();
   fakeCore().replyValue(34, std::string("me@example.com"));
-  EXPECT_EQ(awaitFuture(bridge::getGcloudAccountEmail()).value(), "me@example.com");
+  EXPECT_EQ(awaitFuture(app::bridge::getGcloudAccountEmail()).value(), "me@example.com");
   EXPECT_FALSE(first.isReady());
   ASSERT_TRUE(fakeCore().releaseOne(17));
   ASSERT_TRUE(fakeCore().releaseOne(17));
@@ -145,7 +146,8 @@ struct EncodingCase {
   Bytes expected;
 };
 
-class ArgumentEncoding : public CallTransport, public ::testing::WithParamInterface<EncodingCase> {};
+class ArgumentEncoding : public CallTransport,
+                         public ::testing::WithParamInterface<EncodingCase> {};
 
 TEST_P(ArgumentEncoding, SendsExactlyTheseBytes) {
   const auto& c = GetParam();
@@ -164,81 +166,81 @@ Bytes withString(Bytes prefix, const std::string& s) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ArgumentEncoding,
     ::testing::Values(
-        EncodingCase{"LaunchVncWithoutSettings",
-                     [] {
-                       bridge::launchVnc(40000, "vm",
-                                         VncSettings{{}, {}, {}, false, false, VncQuality::auto_,
-                                                     VncClientType::remmina});
-                     },
-                     52,
-                     {0x40, 0x9C, 2, 0, 0, 0, 'v', 'm', 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0}},
+        EncodingCase{
+            "LaunchVncWithoutSettings",
+            [] {
+              app::bridge::launchVnc(
+                  40000, "vm",
+                  VncSettings{{}, {}, {}, false, false, VncQuality::auto_, VncClientType::remmina});
+            },
+            52,
+            {0x40, 0x9C, 2, 0, 0, 0, 'v', 'm', 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0}},
         EncodingCase{"LaunchRdpAlwaysSendsExtraFlagFalse",
                      [] {
-                       bridge::launchRdp(1, "v",
-                                         RdpSettings{{}, {}, {}, {}, {}, true, true,
-                                                     RdpClientType::krdc});
+                       app::bridge::launchRdp(
+                           1, "v",
+                           RdpSettings{{}, {}, {}, {}, {}, true, true, RdpClientType::krdc});
                      },
                      49,
                      {1, 0, 1, 0, 0, 0, 'v', 0, 0, 0, 0, 0, 1, 0, 2, 0, 0, 0}},
-        EncodingCase{"LaunchDbAlwaysSendsLoopback",
-                     [] {
-                       bridge::launchDb(DbConnectionSettings{DatabaseType::postgreSql, "ignored",
-                                                             41000, {}, {}, "vm",
-                                                             DbClientType::pgAdmin});
-                     },
-                     48,
-                     {1,   0,   0,   0,   9,   0,   0,   0,   '1', '2', '7', '.', '0',
-                      '.', '0', '.', '1', 0x28, 0xA0, 0,  0,   2,   0,   0,   0,   'v',
-                      'm', 1,   2,   0,   0,   0}},
+        EncodingCase{
+            "LaunchDbAlwaysSendsLoopback",
+            [] {
+              app::bridge::launchDb(DbConnectionSettings{
+                  DatabaseType::postgreSql, "ignored", 41000, {}, {}, "vm", DbClientType::pgAdmin});
+            },
+            48,
+            {1,   0,    0,    0, 9, 0, 0, 0, '1', '2', '7', '.', '0', '.', '0', '.',
+             '1', 0x28, 0xA0, 0, 0, 2, 0, 0, 0,   'v', 'm', 1,   2,   0,   0,   0}},
         EncodingCase{"SshfsMountInitialOptions",
                      [] {
-                       bridge::sshfsMount("", "", "", "", "", "", 0,
-                                          SshfsMountOptions{false, true, true, true, 15, false,
-                                                            true, {}, {}});
+                       app::bridge::sshfsMount(
+                           "", "", "", "", "", "", 0,
+                           SshfsMountOptions{false, true, true, true, 15, false, true, {}, {}});
                      },
                      80,
-                     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                      0, 0, 0, 1, 1, 1, 15, 0, 0, 0, 0, 1, 0, 0}},
+                     {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  0, 0, 0, 0, 0, 0, 0,
+                      0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 15, 0, 0, 0, 0, 1, 0, 0}},
         EncodingCase{"OpenMountSendsAnAbsentFileManager",
-                     [] { bridge::openSshfsMountInFileManager("ab"); },
+                     [] { app::bridge::openSshfsMountInFileManager("ab"); },
                      61,
                      {2, 0, 0, 0, 'a', 'b', 0}},
         EncodingCase{"DeleteSnapshotSendsNoZone",
-                     [] { bridge::deleteSnapshot("p", "s"); },
+                     [] { app::bridge::deleteSnapshot("p", "s"); },
                      13,
                      {1, 0, 0, 0, 'p', 1, 0, 0, 0, 's'}},
         EncodingCase{"SerialOutputFirstRead",
-                     [] { bridge::getSerialOutput("p", "z", "v", 1, std::nullopt); },
+                     [] { app::bridge::getSerialOutput("p", "z", "v", 1, std::nullopt); },
                      40,
                      {1, 0, 0, 0, 'p', 1, 0, 0, 0, 'z', 1, 0, 0, 0, 'v', 1, 0}},
-        EncodingCase{"SerialOutputRefreshFromOffset",
-                     [] { bridge::getSerialOutput("p", "z", "v", 2, 4096); },
-                     40,
-                     {1, 0, 0, 0, 'p', 1, 0, 0, 0, 'z', 1, 0, 0, 0, 'v', 2, 1, 0, 0x10, 0, 0, 0, 0,
-                      0, 0}},
+        EncodingCase{
+            "SerialOutputRefreshFromOffset",
+            [] { app::bridge::getSerialOutput("p", "z", "v", 2, 4096); },
+            40,
+            {1, 0, 0, 0, 'p', 1, 0, 0, 0, 'z', 1, 0, 0, 0, 'v', 2, 1, 0, 0x10, 0, 0, 0, 0, 0, 0}},
         EncodingCase{"AuditLogsAlwaysAskForAHundred",
-                     [] { bridge::getInstanceAuditLogs("p", std::nullopt, 24); },
+                     [] { app::bridge::getInstanceAuditLogs("p", std::nullopt, 24); },
                      35,
                      {1, 0, 0, 0, 'p', 0, 1, 100, 0, 0, 0, 1, 24, 0, 0, 0}},
-        EncodingCase{"GeneratePasswordWithEmptyEmail",
-                     [] { bridge::generateWindowsPassword("p", "z", "v", "u", ""); },
-                     21,
-                     {1, 0, 0, 0, 'p', 1, 0, 0, 0, 'z', 1, 0, 0, 0, 'v', 1, 0, 0, 0, 'u', 0, 0, 0,
-                      0}},
-        EncodingCase{"CancelTransferById",
-                     [] { bridge::sftpCancelTransfer(7); },
-                     71,
-                     {7, 0, 0, 0}}),
+        EncodingCase{
+            "GeneratePasswordWithEmptyEmail",
+            [] { app::bridge::generateWindowsPassword("p", "z", "v", "u", ""); },
+            21,
+            {1, 0, 0, 0, 'p', 1, 0, 0, 0, 'z', 1, 0, 0, 0, 'v', 1, 0, 0, 0, 'u', 0, 0, 0, 0}},
+        EncodingCase{
+            "CancelTransferById", [] { app::bridge::sftpCancelTransfer(7); }, 71, {7, 0, 0, 0}}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(CallTransport, ParallelDownloadEncodesConcurrencyAndTheSinkPortLast) {
   fakeCore().replyRaw(74, {0});
   fakeCore().streamEnd(74);
-  auto queued = bridge::sftpDownloadParallel("localhost", 2222, "u", "/r", "/l", std::nullopt, 5);
-  auto browser = bridge::sftpDownloadParallel("localhost", 2222, "u", "/r", "/l", 2, 6);
+  auto queued =
+      app::bridge::sftpDownloadParallel("localhost", 2222, "u", "/r", "/l", std::nullopt, 5);
+  auto browser = app::bridge::sftpDownloadParallel("localhost", 2222, "u", "/r", "/l", 2, 6);
   awaitFuture(queued.toList());
   awaitFuture(browser.toList());
-  const Bytes fixed = withString(withString(withString(withString({}, "localhost"), "u"), "/r"), "/l");
+  const Bytes fixed =
+      withString(withString(withString(withString({}, "localhost"), "u"), "/r"), "/l");
   Bytes a = fakeCore().callArguments(74, 0);
   Bytes b = fakeCore().callArguments(74, 1);
   // host, port, user, remote, local, concurrency, id, sink port.
@@ -261,7 +263,7 @@ TEST_F(CallTransport, ProgressPostedBeforeListeningArrivesInOrder) {
   fakeCore().streamItem(78, {10, 100});
   fakeCore().streamItem(78, {100, 100});
   fakeCore().streamEnd(78);
-  auto stream = bridge::sftpUploadParallel("localhost", 1, "u", "/l", "/r", 2, 1);
+  auto stream = app::bridge::sftpUploadParallel("localhost", 1, "u", "/l", "/r", 2, 1);
   testing::pumpPending();
   const auto items = awaitFuture(stream.toList()).value();
   ASSERT_EQ(items.size(), 2u);
@@ -274,7 +276,7 @@ TEST_F(CallTransport, StreamErrorIsDeliveredThenTheStreamEnds) {
   fakeCore().streamItem(74, {1, 0});
   fakeCore().streamRaw(74, withString({1}, "Transfer cancelled"));
   fakeCore().streamItem(74, {2, 0});  // after the end: never seen
-  auto stream = bridge::sftpDownloadParallel("localhost", 1, "u", "/r", "/l", std::nullopt, 3);
+  auto stream = app::bridge::sftpDownloadParallel("localhost", 1, "u", "/r", "/l", std::nullopt, 3);
   std::vector<SftpProgress> items;
   std::string error;
   bool done = false;
@@ -290,7 +292,7 @@ TEST_F(CallTransport, CancellingAStreamClosesItsPortWithoutStoppingTheTransfer) 
   fakeCore().replyRaw(74, {0});
   fakeCore().streamItem(74, {1, 2});
   fakeCore().streamEnd(74);
-  auto stream = bridge::sftpDownloadParallel("localhost", 1, "u", "/r", "/l", std::nullopt, 4);
+  auto stream = app::bridge::sftpDownloadParallel("localhost", 1, "u", "/r", "/l", std::nullopt, 4);
   int seen = 0;
   auto subscription = stream.listen([&](const SftpProgress&) { ++seen; });
   subscription.cancel();

@@ -25,7 +25,7 @@ using testing::FakeNativeCore;
 // A death test's child runs the test from its start, so it made directories of its own; it ends
 // without destructors and removes them itself.
 [[noreturn]] void initAndExit(std::initializer_list<const TempDir*> scratch = {}) {
-  auto done = awaitFuture(bridge::NativeCore::init());
+  auto done = awaitFuture(app::bridge::NativeCore::init());
   for (const TempDir* dir : scratch) {
     std::error_code ec;
     fs::remove_all(dir->path(), ec);
@@ -48,7 +48,7 @@ class NativeCoreInit : public ::testing::Test {
 
 TEST_F(NativeCoreInit, AnOperationBeforeInitFailsAtOnceWithAStateError) {
   try {
-    bridge::listGcloudAccounts();
+    app::bridge::listGcloudAccounts();
     FAIL() << "expected a state error";
   } catch (const async::StateError& e) {
     EXPECT_NE(e.printed().find("has not been initialised"), std::string::npos);
@@ -111,7 +111,7 @@ TEST_F(NativeCoreInit, ALibraryWithoutTheIdentityExportIsAnArgumentErrorWithAHin
 [[noreturn]] void mismatchThenRetry() {
   FakeNativeCore fake;
   fake.setIdentity(schema::kBuildIdentity + 1);
-  auto refused = awaitFuture(bridge::NativeCore::init());
+  auto refused = awaitFuture(app::bridge::NativeCore::init());
   const std::string text = refused.hasError() ? async::printedForm(refused.error()) : "";
   const bool bothNamed =
       text.find(std::to_string(schema::kBuildIdentity)) != std::string::npos &&
@@ -120,16 +120,16 @@ TEST_F(NativeCoreInit, ALibraryWithoutTheIdentityExportIsAnArgumentErrorWithAHin
           text.find(std::to_string(schema::kBuildIdentity + 1));
   bool stillRefusesCalls = false;
   try {
-    bridge::exportLogsToFile();
+    app::bridge::exportLogsToFile();
   } catch (const async::StateError&) {
     stillRefusesCalls = true;
   }
   fake.setIdentity(schema::kBuildIdentity);
-  auto accepted = awaitFuture(bridge::NativeCore::init());
-  auto twice = awaitFuture(bridge::NativeCore::init());
+  auto accepted = awaitFuture(app::bridge::NativeCore::init());
+  auto twice = awaitFuture(app::bridge::NativeCore::init());
   const bool secondRefused =
       twice.hasError() && async::printedForm(twice.error()).find("twice") != std::string::npos;
-  const bool stillWorks = bridge::NativeCore::instance().isInitialised();
+  const bool stillWorks = app::bridge::NativeCore::instance().isInitialised();
   std::_Exit(refused.hasError() && bothNamed && stillRefusesCalls && !accepted.hasError() &&
                      secondRefused && stillWorks
                  ? 0

@@ -10,7 +10,7 @@
 #include "platform/async/failure.h"
 #include "tests/fixtures/support/temp_dir.h"
 
-namespace torvane::bridge {
+namespace torvane::app::bridge {
 namespace {
 
 namespace fs = std::filesystem;
@@ -105,4 +105,4 @@ TEST_F(NativeLibrarySearchTest, ARelativeVariableIsRefusedWhateverTheWorkingDire
 }
 
 }  // namespace
-}  // namespace torvane::bridge
+}  // namespace torvane::app::bridge

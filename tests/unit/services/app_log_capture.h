@@ -2,7 +2,7 @@
 
 #include "tests/fixtures/log_capture/log_capture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::services {
 
 // Records the application's log lines (domain "torvane-app") while alive instead of printing them.
 class AppLogCapture : public torvane::testing::LogCapture {
@@ -10,4 +10,4 @@ class AppLogCapture : public torvane::testing::LogCapture {
   AppLogCapture() : torvane::testing::LogCapture("torvane-app") {}
 };
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::services

@@ -12,7 +12,7 @@
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/fixtures/support/temp_dir.h"
 
-namespace torvane::app {
+namespace torvane::app::services {
 namespace {
 
 using torvane::testing::awaitFuture;
@@ -34,7 +34,7 @@ GtkFileChooser* openDialog() {
   return found;
 }
 
-std::optional<std::string> pathOf(const app::VariantRef& answer) {
+std::optional<std::string> pathOf(const plugins::VariantRef& answer) {
   g_autoptr(GVariant) path = g_variant_get_maybe(answer.get());
   if (path == nullptr) return std::nullopt;
   return g_variant_get_string(path, nullptr);
@@ -47,14 +47,14 @@ class FileDialogTest : public ::testing::Test {
       GTEST_SKIP() << "needs a display (scripts/test runs Xvfb)";
     }
     messenger_ = torvane_messenger_new();
-    serveFileDialog(messenger_, [] { return nullptr; });
+    plugins::serveFileDialog(messenger_, [] { return nullptr; });
   }
   void TearDown() override {
     if (messenger_ != nullptr) g_object_unref(messenger_);
   }
 
-  async::Future<app::VariantRef> invoke(const char* method) {
-    return app::ChannelClient(messenger_, kFileDialogChannel).invoke(method);
+  async::Future<plugins::VariantRef> invoke(const char* method) {
+    return plugins::ChannelClient(messenger_, plugins::kFileDialogChannel).invoke(method);
   }
 
   TorvaneMessenger* messenger_ = nullptr;
@@ -101,4 +101,4 @@ TEST_F(FileDialogTest, CancellingGivesNothing) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::services

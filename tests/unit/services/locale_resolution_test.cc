@@ -5,7 +5,7 @@
 #include "app/l10n/gen/app_localizations_es.h"
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::services {
 namespace {
 
 // The locales follow the catalogues present: the bundle's, or the tests' with a third language.
@@ -103,4 +103,4 @@ TEST_F(CataloguesTest, ACountrysCatalogueServesThatCountryOnly) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::services

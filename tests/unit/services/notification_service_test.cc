@@ -24,7 +24,7 @@
 #include "tests/unit/services/app_log_capture.h"
 #include "tests/unit/services/preference_store_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::services {
 namespace {
 
 using torvane::testing::awaitFuture;
@@ -175,14 +175,15 @@ class NotificationServiceTest : public PreferenceStoreFixture {
   void SetUp() override {
     ASSERT_TRUE(server().ready()) << "the mock notification server did not start";
     server().reset();
-    serveDesktopNotifications(messenger_, assets_.path().string());
+    plugins::serveDesktopNotifications(messenger_, assets_.path().string());
   }
 
   std::unique_ptr<NotificationService> makeService(TorvaneMessenger* messenger) {
     return std::make_unique<NotificationService>(
         std::make_shared<NotificationFacility>(messenger),
         [this] {
-          return Preferences::load(app::ChannelClient(messenger_, kPreferenceStoreChannel));
+          return Preferences::load(
+              plugins::ChannelClient(messenger_, plugins::kPreferenceStoreChannel));
         },
         clock_);
   }
@@ -290,7 +291,7 @@ TEST_F(NotificationServiceTest, StoredOffShowsNothingUntilSwitchedOn) {
 
 TEST_F(NotificationServiceTest, AFailedStartTurnsNotificationsOffForTheRun) {
   TorvaneMessenger* withoutPlugin = torvane_messenger_new();
-  servePreferenceStore(withoutPlugin, file_, clock_);
+  plugins::servePreferenceStore(withoutPlugin, file_, clock_);
   auto service = makeService(withoutPlugin);
   awaitFuture(service->initialize()).value();
   EXPECT_FALSE(service->isInitialized());
@@ -453,4 +454,4 @@ TEST_F(NotificationServiceTest, AFailedOperationSaysItsCauseAndLeavesTheRestToTh
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::services

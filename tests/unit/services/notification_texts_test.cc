@@ -4,7 +4,7 @@
 
 #include "app/src/services/text_hash.h"
 
-namespace torvane::app {
+namespace torvane::app::services {
 namespace {
 
 struct TextCase {
@@ -87,4 +87,4 @@ TEST(NotificationIdTest, GeneralNotificationsInOneSecondShareAnId) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::services

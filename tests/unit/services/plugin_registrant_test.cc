@@ -13,11 +13,11 @@
 #include "tests/fixtures/support/isolated_environment.h"
 #include "tests/unit/services/app_log_capture.h"
 
-namespace torvane::app {
+namespace torvane::app::services {
 namespace {
 
 TEST(PluginRegistrantTest, AFailedRegistrationIsLoggedAndTheNextOneGoesOn) {
-  testing::AppLogCapture log;
+  AppLogCapture log;
   std::vector<std::string> registered;
   registerEach({
       {"first",
@@ -61,22 +61,22 @@ TEST(PluginRegistrantTest, ServesThePreferenceStoreInTheApplicationSupportDirect
   fixtures::IsolatedEnvironment env;
   env.setVariable("XDG_DATA_HOME", env.path("data").string());
   FakeHost host;
-  testing::AppLogCapture log;
+  AppLogCapture log;
   registerAppPlugins(host.table);
   EXPECT_TRUE(log.lines().empty()) << log.lines().front();
-  EXPECT_EQ(app::defaultMessenger(), host.bus);
+  EXPECT_EQ(plugins::defaultMessenger(), host.bus);
 
-  auto preferences = torvane::testing::awaitFuture(
-                         Preferences::load(app::ChannelClient(host.bus, kPreferenceStoreChannel)))
+  auto preferences = torvane::testing::awaitFuture(Preferences::load(plugins::ChannelClient(
+                                                       host.bus, plugins::kPreferenceStoreChannel)))
                          .value();
   torvane::testing::awaitFuture(preferences->setString("theme_mode", "dark")).value();
   std::ifstream in(env.path("data") / "com.torvane" / "preferences.json");
   EXPECT_EQ(nlohmann::json::parse(in), nlohmann::json({{"theme_mode", "dark"}}));
 
-  app::ChannelClient directories(host.bus, kStandardDirectoriesChannel);
+  plugins::ChannelClient directories(host.bus, plugins::kStandardDirectoriesChannel);
   EXPECT_NO_THROW(torvane::testing::awaitFuture(directories.invoke("temporary")).value());
-  app::setDefaultMessenger(nullptr);
+  plugins::setDefaultMessenger(nullptr);
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::services

@@ -12,7 +12,7 @@
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/fixtures/support/temp_dir.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::services {
 
 // A preference store plug-in on its own messenger, over a file in a fresh directory.
 class PreferenceStoreFixture : public ::testing::Test {
@@ -24,12 +24,12 @@ class PreferenceStoreFixture : public ::testing::Test {
   void restart() {
     if (messenger_ != nullptr) g_object_unref(messenger_);
     messenger_ = torvane_messenger_new();
-    servePreferenceStore(messenger_, file_, clock_);
+    plugins::servePreferenceStore(messenger_, file_, clock_);
   }
 
   std::shared_ptr<Preferences> loadPreferences() {
-    return torvane::testing::awaitFuture(
-               Preferences::load(app::ChannelClient(messenger_, kPreferenceStoreChannel)))
+    return torvane::testing::awaitFuture(Preferences::load(plugins::ChannelClient(
+                                             messenger_, plugins::kPreferenceStoreChannel)))
         .value();
   }
 
@@ -39,4 +39,4 @@ class PreferenceStoreFixture : public ::testing::Test {
   TorvaneMessenger* messenger_ = nullptr;
 };
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::services

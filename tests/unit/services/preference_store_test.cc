@@ -17,7 +17,7 @@
 #include "tests/unit/services/app_log_capture.h"
 #include "tests/unit/services/preference_store_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::services {
 namespace {
 
 using torvane::testing::awaitFuture;
@@ -44,11 +44,11 @@ std::vector<std::string> filesIn(const std::filesystem::path& directory) {
 using PreferenceStoreTest = PreferenceStoreFixture;
 
 // The kind the application keeps under the key; none for a key it does not know.
-std::optional<preference_keys::Kind> kindOf(const std::string& key) {
-  const auto known =
-      std::find_if(std::begin(preference_keys::kKinds), std::end(preference_keys::kKinds),
-                   [&](const auto& entry) { return key == entry.key; });
-  if (known == std::end(preference_keys::kKinds)) return std::nullopt;
+std::optional<plugins::preference_keys::Kind> kindOf(const std::string& key) {
+  const auto known = std::find_if(std::begin(plugins::preference_keys::kKinds),
+                                  std::end(plugins::preference_keys::kKinds),
+                                  [&](const auto& entry) { return key == entry.key; });
+  if (known == std::end(plugins::preference_keys::kKinds)) return std::nullopt;
   return known->kind;
 }
 
@@ -62,13 +62,13 @@ bool readsAnyValue(const Preferences& preferences, const std::string& key) {
 // there.
 bool readsItsValue(const Preferences& preferences, const std::string& key) {
   switch (kindOf(key).value()) {
-    case preference_keys::Kind::text:
+    case plugins::preference_keys::Kind::text:
       return preferences.getString(key).has_value();
-    case preference_keys::Kind::textList:
+    case plugins::preference_keys::Kind::textList:
       return preferences.getStringList(key).has_value();
-    case preference_keys::Kind::integer:
+    case plugins::preference_keys::Kind::integer:
       return preferences.getInt(key).has_value();
-    case preference_keys::Kind::boolean:
+    case plugins::preference_keys::Kind::boolean:
       return preferences.getBool(key).has_value();
   }
   return false;
@@ -165,9 +165,10 @@ TEST_P(BrokenPreferenceFileTest, IsKeptAsideAndTheDefaultsAreUsed) {
   ASSERT_TRUE(std::filesystem::exists(aside));
   EXPECT_EQ(textOf(aside), GetParam()) << "the broken content is kept as it was";
   EXPECT_EQ(log.lines().size(), 1u);
-  EXPECT_EQ(preferences->takeLoadProblem(),
-            (PreferenceLoadProblem{PreferenceLoadProblem::Kind::unusable, file_.string(),
-                                   aside.string(), "it is not a JSON object"}));
+  EXPECT_EQ(
+      preferences->takeLoadProblem(),
+      (plugins::PreferenceLoadProblem{plugins::PreferenceLoadProblem::Kind::unusable,
+                                      file_.string(), aside.string(), "it is not a JSON object"}));
   EXPECT_EQ(preferences->takeLoadProblem(), std::nullopt) << "told once";
 
   awaitFuture(preferences->setString("theme_mode", "light")).value();
@@ -198,7 +199,7 @@ TEST_P(UnknownValueKindTest, DropsOnlyThatValueAndKeepsTheFileAside) {
       "favorite_vms": ["p:z:a"], "auto_refresh_interval": 60})"));
   const auto problem = preferences->takeLoadProblem();
   ASSERT_TRUE(problem.has_value());
-  EXPECT_EQ(problem->kind, PreferenceLoadProblem::Kind::valuesDropped);
+  EXPECT_EQ(problem->kind, plugins::PreferenceLoadProblem::Kind::valuesDropped);
   EXPECT_EQ(problem->keptAs, aside.string());
   EXPECT_NE(problem->reason.find("\"broken\""), std::string::npos) << problem->reason;
 
@@ -252,7 +253,7 @@ TEST_F(PreferenceStoreTest, OnlyWhatCannotBeReadIsDroppedTheFileKeptAsideAndTheU
     EXPECT_EQ(textOf(aside), c.original) << "nothing of the file is lost";
     const auto problem = preferences->takeLoadProblem();
     ASSERT_TRUE(problem.has_value());
-    EXPECT_EQ(problem->kind, PreferenceLoadProblem::Kind::valuesDropped);
+    EXPECT_EQ(problem->kind, plugins::PreferenceLoadProblem::Kind::valuesDropped);
     EXPECT_EQ(problem->keptAs, aside.string());
     EXPECT_NE(problem->reason.find(c.reasonNames), std::string::npos) << problem->reason;
   }
@@ -270,15 +271,15 @@ std::vector<std::string> declaredKeys() {
   return keys;
 }
 
-nlohmann::json valueOfAnotherKind(preference_keys::Kind kind) {
+nlohmann::json valueOfAnotherKind(plugins::preference_keys::Kind kind) {
   switch (kind) {
-    case preference_keys::Kind::text:
+    case plugins::preference_keys::Kind::text:
       return 7;
-    case preference_keys::Kind::textList:
+    case plugins::preference_keys::Kind::textList:
       return "a text";
-    case preference_keys::Kind::integer:
+    case plugins::preference_keys::Kind::integer:
       return "wide";
-    case preference_keys::Kind::boolean:
+    case plugins::preference_keys::Kind::boolean:
       return 1;
   }
   return nullptr;
@@ -289,7 +290,7 @@ TEST_F(PreferenceStoreTest, EveryKeyHoldingAValueOfAnotherKindIsDroppedAndTheUse
   ASSERT_GE(keys.size(), 10u) << "the declarations were not found";
   for (const std::string& key : keys) {
     SCOPED_TRACE(key);
-    const std::optional<preference_keys::Kind> kind = kindOf(key);
+    const std::optional<plugins::preference_keys::Kind> kind = kindOf(key);
     ASSERT_TRUE(kind.has_value()) << "the key has no kind";
     std::filesystem::remove_all(file_.parent_path());
     writeText(file_, nlohmann::json{{key, valueOfAnotherKind(*kind)}}.dump());
@@ -299,7 +300,7 @@ TEST_F(PreferenceStoreTest, EveryKeyHoldingAValueOfAnotherKindIsDroppedAndTheUse
     EXPECT_FALSE(readsAnyValue(*preferences, key));
     const auto problem = preferences->takeLoadProblem();
     ASSERT_TRUE(problem.has_value());
-    EXPECT_EQ(problem->kind, PreferenceLoadProblem::Kind::valuesDropped);
+    EXPECT_EQ(problem->kind, plugins::PreferenceLoadProblem::Kind::valuesDropped);
     EXPECT_NE(problem->reason.find("\"" + key + "\" held a value of another kind"),
               std::string::npos)
         << problem->reason;
@@ -355,7 +356,7 @@ TEST_F(PreferenceStoreTest, AFolderThatCannotBeReadIsReportedAndItsFileNeverRepl
   writeText(file_, R"({"theme_mode": "dark"})");
   std::filesystem::permissions(file_.parent_path(), std::filesystem::perms::none);
   std::shared_ptr<Preferences> preferences;
-  std::optional<PreferenceLoadProblem> problem;
+  std::optional<plugins::PreferenceLoadProblem> problem;
   {
     const WithoutPermissionOverride asAUser;
     AppLogCapture log;
@@ -367,7 +368,7 @@ TEST_F(PreferenceStoreTest, AFolderThatCannotBeReadIsReportedAndItsFileNeverRepl
   std::filesystem::permissions(file_.parent_path(), std::filesystem::perms::owner_all);
 
   ASSERT_TRUE(problem.has_value());
-  EXPECT_EQ(problem->kind, PreferenceLoadProblem::Kind::unreadable);
+  EXPECT_EQ(problem->kind, plugins::PreferenceLoadProblem::Kind::unreadable);
   EXPECT_EQ(problem->file, file_.string());
   EXPECT_EQ(problem->reason, "Permission denied");
   EXPECT_EQ(readJson(file_), nlohmann::json::parse(R"({"theme_mode": "dark"})"));
@@ -426,8 +427,8 @@ TEST_F(PreferenceStoreTest, AFailedWriteIsReportedAndLogged) {
   try {
     failed.value();
     FAIL() << "the failed write was reported as saved";
-  } catch (const app::ChannelError& error) {
-    EXPECT_EQ(error.code(), kWriteFailedError);
+  } catch (const app::plugins::ChannelError& error) {
+    EXPECT_EQ(error.code(), plugins::kWriteFailedError);
   }
   ASSERT_FALSE(log.lines().empty());
   EXPECT_TRUE(log.lines().back().starts_with("Preference \"theme_mode\" not saved: ChannelError("))
@@ -435,4 +436,4 @@ TEST_F(PreferenceStoreTest, AFailedWriteIsReportedAndLogged) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::services

@@ -9,7 +9,7 @@
 #include "tests/unit/services/storage_service_fixture.h"
 #include "torvane/plugins/secure_storage_plugin.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::services {
 namespace {
 
 using torvane::testing::awaitFuture;
@@ -20,7 +20,7 @@ class SecretStoreTest : public StorageServiceFixture {
     if (g_getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) {
       GTEST_SKIP() << "needs a session bus with an unlocked Secret Service (scripts/test)";
     }
-    plugins::secure_storage::serve_secure_storage(messenger_);
+    torvane::plugins::secure_storage::serve_secure_storage(messenger_);
     service_ = startedService();
   }
 
@@ -33,8 +33,8 @@ class SecretStoreTest : public StorageServiceFixture {
   // What the keyring holds under `key`, read past the application.
   static std::optional<std::string> keyringValue(const std::string& key) {
     GError* error = nullptr;
-    gchar* value = secret_password_lookup_sync(plugins::secure_storage::secret_schema(), nullptr,
-                                               &error, "key", key.c_str(), nullptr);
+    gchar* value = secret_password_lookup_sync(torvane::plugins::secure_storage::secret_schema(),
+                                               nullptr, &error, "key", key.c_str(), nullptr);
     if (error) g_error_free(error);
     if (!value) return std::nullopt;
     std::string text = value;
@@ -46,7 +46,7 @@ class SecretStoreTest : public StorageServiceFixture {
 };
 
 TEST(SecretStoreChannelTest, IsTheSecureStoragePluginsChannel) {
-  EXPECT_STREQ(kSecureStorageChannel, TORVANE_SECURE_STORAGE_CHANNEL);
+  EXPECT_STREQ(plugins::kSecureStorageChannel, TORVANE_SECURE_STORAGE_CHANNEL);
 }
 
 TEST_F(SecretStoreTest, CredentialsRoundTripAndClear) {
@@ -85,4 +85,4 @@ TEST_F(SecretStoreTest, EachOwnerTextHoldsItsOwnCredentials) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::services

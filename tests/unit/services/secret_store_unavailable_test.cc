@@ -5,7 +5,7 @@
 #include "secure_storage_channel.h"
 #include "tests/unit/services/storage_service_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::services {
 namespace {
 
 using torvane::testing::awaitFuture;
@@ -14,7 +14,7 @@ class SecretStoreUnavailableTest : public StorageServiceFixture {
  protected:
   void SetUp() override {
     g_setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + (dir_ / "no-bus").string()).c_str(), TRUE);
-    plugins::secure_storage::serve_secure_storage(messenger_);
+    torvane::plugins::secure_storage::serve_secure_storage(messenger_);
     service_ = startedService();
   }
 
@@ -25,17 +25,17 @@ void expectUnavailable(const async::Future<void>& done) {
   try {
     done.value();
     FAIL() << "reported as done";
-  } catch (const app::ChannelError& error) {
-    EXPECT_EQ(error.code(), kUnavailableError) << error.printed();
+  } catch (const app::plugins::ChannelError& error) {
+    EXPECT_EQ(error.code(), plugins::kUnavailableError) << error.printed();
   }
 }
 
 TEST_F(SecretStoreUnavailableTest, EveryOperationFailsWithoutFallback) {
   expectUnavailable(awaitFuture(service_->saveRdpCredentials("CORP", "vm", "pass", "admin")));
   expectUnavailable(awaitFuture(service_->clearRdpCredentials("vm")));
-  EXPECT_THROW(awaitFuture(service_->getRdpCredentials("vm")).value(), app::ChannelError);
+  EXPECT_THROW(awaitFuture(service_->getRdpCredentials("vm")).value(), plugins::ChannelError);
   EXPECT_FALSE(std::filesystem::exists(file_));
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::services

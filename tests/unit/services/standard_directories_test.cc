@@ -10,7 +10,7 @@
 #include "tests/fixtures/main_loop/await_future.h"
 #include "tests/fixtures/support/isolated_environment.h"
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 namespace {
 
 class StandardDirectoriesTest : public ::testing::Test {
@@ -48,9 +48,9 @@ TEST_F(StandardDirectoriesTest, TheChannelAnswersPathsOrNothing) {
   env_.setVariable("XDG_DATA_HOME", env_.path("data").string());
   TorvaneMessenger* messenger = torvane_messenger_new();
   serveStandardDirectories(messenger);
-  app::ChannelClient channel(messenger, kStandardDirectoriesChannel);
+  ChannelClient channel(messenger, kStandardDirectoriesChannel);
   auto ask = [&](const char* method) -> std::optional<std::string> {
-    app::VariantRef answer = testing::awaitFuture(channel.invoke(method)).value();
+    VariantRef answer = testing::awaitFuture(channel.invoke(method)).value();
     g_autoptr(GVariant) path = g_variant_get_maybe(answer.get());
     if (path == nullptr) return std::nullopt;
     return g_variant_get_string(path, nullptr);
@@ -58,9 +58,9 @@ TEST_F(StandardDirectoriesTest, TheChannelAnswersPathsOrNothing) {
   EXPECT_EQ(ask("applicationSupport"), (env_.path("data") / "com.torvane").string());
   EXPECT_EQ(ask("documents"), std::nullopt);
   EXPECT_EQ(ask("temporary"), std::string(g_get_tmp_dir()));
-  EXPECT_THROW(testing::awaitFuture(channel.invoke("music")).value(), app::ChannelError);
+  EXPECT_THROW(testing::awaitFuture(channel.invoke("music")).value(), ChannelError);
   g_object_unref(messenger);
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

@@ -5,7 +5,7 @@
 #include "app/src/services/uri_component.h"
 #include "platform/async/failure.h"
 
-namespace torvane::app {
+namespace torvane::app::services {
 namespace {
 
 struct ProjectIdCase {
@@ -124,4 +124,4 @@ INSTANTIATE_TEST_SUITE_P(
                       NumberCase{"9223372036854775808", {}}, NumberCase{"0x8000000000000000", {}}));
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::services

@@ -6,7 +6,7 @@
 #include "app/src/services/storage_service.h"
 #include "tests/unit/services/preference_store_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::services {
 
 // A StorageService over a real preference store plug-in and whatever serves the secure storage
 // channel on the same messenger.
@@ -16,9 +16,11 @@ class StorageServiceFixture : public PreferenceStoreFixture {
     return std::make_unique<StorageService>(StorageService::Stores{
         .preferences =
             [this] {
-              return Preferences::load(app::ChannelClient(messenger_, kPreferenceStoreChannel));
+              return Preferences::load(
+                  plugins::ChannelClient(messenger_, plugins::kPreferenceStoreChannel));
             },
-        .secureStorage = [this] { return app::ChannelClient(messenger_, kSecureStorageChannel); },
+        .secureStorage =
+            [this] { return plugins::ChannelClient(messenger_, plugins::kSecureStorageChannel); },
     });
   }
 
@@ -29,4 +31,4 @@ class StorageServiceFixture : public PreferenceStoreFixture {
   }
 };
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::services

@@ -5,7 +5,7 @@
 
 #include "tests/unit/services/storage_service_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::services {
 namespace {
 
 using torvane::testing::awaitFuture;
@@ -92,7 +92,7 @@ TEST_F(StorageServiceTest, HandsOverWhatWentWrongLoadingThePreferencesOnce) {
   auto service = startedService();
   const auto problem = service->takePreferenceLoadProblem();
   ASSERT_TRUE(problem.has_value());
-  EXPECT_EQ(problem->kind, PreferenceLoadProblem::Kind::valuesDropped);
+  EXPECT_EQ(problem->kind, plugins::PreferenceLoadProblem::Kind::valuesDropped);
   EXPECT_EQ(service->takePreferenceLoadProblem(), std::nullopt);
 }
 
@@ -196,12 +196,12 @@ TEST_F(StorageServiceTest, ABrokenManualInstanceFailsTheRead) {
 
 TEST_F(StorageServiceTest, SecretsFailWhenNothingServesTheSecretStore) {
   auto service = startedService();
-  EXPECT_THROW(awaitFuture(service->getRdpCredentials("vm")).value(), app::ChannelError);
+  EXPECT_THROW(awaitFuture(service->getRdpCredentials("vm")).value(), plugins::ChannelError);
   EXPECT_THROW(awaitFuture(service->saveRdpCredentials("", "vm", "p", "u")).value(),
-               app::ChannelError);
-  EXPECT_THROW(awaitFuture(service->clearRdpCredentials("vm")).value(), app::ChannelError);
+               plugins::ChannelError);
+  EXPECT_THROW(awaitFuture(service->clearRdpCredentials("vm")).value(), plugins::ChannelError);
   EXPECT_FALSE(std::filesystem::exists(file_)) << "no plaintext fallback";
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::services

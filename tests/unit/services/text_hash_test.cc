@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace torvane::app {
+namespace torvane::app::services {
 namespace {
 
 // The hash written out over UTF-16 code units, to check the UTF-8 decoding against.
@@ -45,4 +45,4 @@ TEST(TextHashTest, StaysWithinThirtyBits) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::services

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace torvane::app {
+namespace torvane::app::services {
 namespace {
 
 TEST(TrimmedText, DropsWhiteSpaceOfAnyScriptAtTheEndsOnly) {
@@ -28,4 +28,4 @@ TEST(TrimmedText, DropsWhiteSpaceOfAnyScriptAtTheEndsOnly) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::services

@@ -15,7 +15,7 @@
 #include "tests/fixtures/sftp_fakes/fake_remote_files.h"
 #include "tests/fixtures/support/temp_dir.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::features::sftp {
 
 class BrowserHolderFixture : public ::testing::Test {
  protected:
@@ -31,7 +31,7 @@ class BrowserHolderFixture : public ::testing::Test {
   void stopWatching() { watching_.close(); }
 
   async::FakeClock clock_;
-  state::ProviderContainer container_{clock_};
+  torvane::state::ProviderContainer container_{clock_};
   std::shared_ptr<torvane::testing::FakeRemoteFiles> remote_ =
       std::make_shared<torvane::testing::FakeRemoteFiles>();
   std::shared_ptr<torvane::testing::FakeFilePicker> picker_ =
@@ -39,13 +39,14 @@ class BrowserHolderFixture : public ::testing::Test {
   SftpBrowserProvider& provider_ = createSftpBrowserProvider({remote_, picker_});
   // Every status text the view would have shown, in order.
   std::vector<std::string> statusTexts_;
-  state::Subscription watching_ = container_.watch(provider_, [this](const SftpBrowserState& next) {
-    if (next.operationInProgress &&
-        (statusTexts_.empty() || statusTexts_.back() != *next.operationInProgress)) {
-      statusTexts_.push_back(*next.operationInProgress);
-    }
-  });
+  torvane::state::Subscription watching_ =
+      container_.watch(provider_, [this](const SftpBrowserState& next) {
+        if (next.operationInProgress &&
+            (statusTexts_.empty() || statusTexts_.back() != *next.operationInProgress)) {
+          statusTexts_.push_back(*next.operationInProgress);
+        }
+      });
   fixtures::TempDir home_{"torvane-remote-home"};
 };
 
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::features::sftp

@@ -18,13 +18,13 @@
 #include "tests/fixtures/support/temp_dir.h"
 #include "tests/unit/sftp/browser_holder_fixture.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 namespace fs = std::filesystem;
 using torvane::testing::pumpUntil;
 
-class BrowserHolderTest : public testing::BrowserHolderFixture {};
+class BrowserHolderTest : public BrowserHolderFixture {};
 
 TEST_F(BrowserHolderTest, StartsAtHomeAndListsTheUsersHome) {
   EXPECT_EQ(state().currentPath, "/home");
@@ -59,7 +59,7 @@ TEST_F(BrowserHolderTest, AFailedListingKeepsThePreviousFolderOnShow) {
                                              "Host: localhost:40022",
                                              "Username: ada",
                                              "Remote Path: /root",
-                                             "Error Type: torvane::bridge::NativeError",
+                                             "Error Type: torvane::app::bridge::NativeError",
                                              "Error Message: NativeError(Permission denied)",
                                              "Stack Trace:\n(not recorded)",
                                              std::string(37 * 3, '\0')};
@@ -288,4 +288,4 @@ TEST_F(BrowserHolderTest, AHolderWhoseViewWentRunsItsOperationToTheEnd) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

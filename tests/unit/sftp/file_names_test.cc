@@ -8,7 +8,7 @@
 
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 TEST(FileNamesTest, UploadNamesLoseWhatAShellOrAPathWouldTake) {
@@ -97,4 +97,4 @@ TEST(FileNamesTest, SizesAndIcons) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

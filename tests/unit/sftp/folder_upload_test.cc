@@ -8,13 +8,13 @@
 #include "tests/fixtures/support/file_text.h"
 #include "tests/unit/sftp/browser_holder_fixture.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 namespace fs = std::filesystem;
 using torvane::testing::pumpUntil;
 
-class FolderUploadTest : public testing::BrowserHolderFixture {
+class FolderUploadTest : public BrowserHolderFixture {
  protected:
   FolderUploadTest() { run(browser().navigateTo(home())); }
   fixtures::TempDir local_{"torvane-folder-local"};
@@ -140,4 +140,4 @@ TEST_F(FolderUploadTest, AnExistingRootOrAFailedFileEndsTheRun) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

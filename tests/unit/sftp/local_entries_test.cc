@@ -11,7 +11,7 @@
 #include "tests/fixtures/support/file_text.h"
 #include "tests/fixtures/support/temp_dir.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 namespace fs = std::filesystem;
@@ -101,4 +101,4 @@ TEST_F(LocalEntriesTest, AFileIsItselfAndAPipeIsNothing) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 TEST(PosixPathsTest, JoinsAndParents) {
@@ -71,4 +71,4 @@ TEST(PosixPathsTest, Normalises) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -11,7 +11,7 @@
 #include "tests/fixtures/support/temp_dir.h"
 #include "tests/unit/sftp/browser_holder_fixture.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 namespace fs = std::filesystem;
@@ -21,14 +21,14 @@ namespace fs = std::filesystem;
 [[maybe_unused]] const auto& kOwnTemporaryDirectory =
     fixtures::useOwnTemporaryDirectory("torvane-preview-test");
 
-class PreviewDownloadTest : public testing::BrowserHolderFixture {
+class PreviewDownloadTest : public BrowserHolderFixture {
  protected:
   PreviewDownloadTest() : before_(previewFolders()) {}
 
   // The preview folders in the temporary directory now.
   static std::set<fs::path> previewFolders() {
     std::set<fs::path> found;
-    for (const fs::directory_entry& entry : fs::directory_iterator(temporaryDirectory())) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(plugins::temporaryDirectory())) {
       if (entry.path().filename().string().rfind("sftp_preview_", 0) == 0) {
         found.insert(entry.path());
       }
@@ -55,7 +55,7 @@ TEST_F(PreviewDownloadTest, TheCopyAndItsFolderGoWithIt) {
   fixtures::writeFile(home_ / "notes.md", "# Notes");
   std::shared_ptr<PreviewCopy> copy = preview(entry("notes.md", 7));
   ASSERT_TRUE(copy);
-  EXPECT_EQ(fs::path(copy->folder()).parent_path(), temporaryDirectory());
+  EXPECT_EQ(fs::path(copy->folder()).parent_path(), plugins::temporaryDirectory());
   EXPECT_EQ(fs::path(copy->folder()).filename().string().rfind("sftp_preview_", 0), 0u);
   EXPECT_EQ(fs::path(copy->path()).filename(), "notes.md");
   EXPECT_EQ(fixtures::readFile(copy->path()), "# Notes");
@@ -100,4 +100,4 @@ TEST_F(PreviewDownloadTest, AFailedDownloadLeavesNothingBehind) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 struct NameCase {
@@ -47,4 +47,4 @@ TEST(RemoteNameForms, ALocalNameGoesToTheServerInTheShownForm) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

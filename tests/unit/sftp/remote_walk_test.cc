@@ -15,7 +15,7 @@
 #include "tests/fixtures/support/file_text.h"
 #include "tests/fixtures/support/temp_dir.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 namespace fs = std::filesystem;
@@ -196,4 +196,4 @@ TEST_F(RemoteWalkTest, AWalkThatLeftNothingOutTellsNothing) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 // Marked runs in brackets: "re[port].txt".
@@ -51,4 +51,4 @@ TEST(SearchMatchTest, NeverCutsACharacter) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -13,7 +13,7 @@
 #include "tests/fixtures/support/file_text.h"
 #include "tests/fixtures/support/temp_dir.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 namespace fs = std::filesystem;
@@ -139,4 +139,4 @@ TEST_F(TransferDropTest, NothingDroppedDoesNothing) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -9,7 +9,7 @@
 #include "app/src/features/sftp/transfers/transfer_enqueue.h"
 #include "app/src/features/sftp/transfers/transfer_id.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 std::vector<SourceFile> sources(const std::vector<std::string>& relativePaths) {
@@ -102,4 +102,4 @@ TEST(TransferPlanningTest, CopyWithKeepsWhatIsNotGiven) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

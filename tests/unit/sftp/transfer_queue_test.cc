@@ -16,7 +16,7 @@
 #include "tests/fixtures/support/file_text.h"
 #include "tests/fixtures/support/temp_dir.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 using torvane::testing::FakeRemoteFiles;
@@ -56,7 +56,7 @@ class TransferQueueTest : public ::testing::Test {
   }
 
   async::FakeClock clock_;
-  state::ProviderContainer container_{clock_};
+  torvane::state::ProviderContainer container_{clock_};
   std::shared_ptr<FakeRemoteFiles> remote_ = std::make_shared<FakeRemoteFiles>();
   // One at a time, so that each test follows its transfers in turn; the queue's own number of
   // transfers at once has tests of its own below.
@@ -217,7 +217,8 @@ TEST_F(TransferQueueTest, AFailedDownloadLeavesNoFileWhereThereWasNone) {
 
 TEST_F(TransferQueueTest, TheQueueGoesOnWhenNobodyWatchesIt) {
   {
-    state::Subscription watching = container_.watch(*provider_, [](const TransferQueueState&) {});
+    torvane::state::Subscription watching =
+        container_.watch(*provider_, [](const TransferQueueState&) {});
     queue().enqueue({upload(1, "a"), upload(2, "b")});
   }
   remote_->complete(running(0));
@@ -347,4 +348,4 @@ TEST_F(SeveralAtOnceTest, AnItemRetriedInItsCancelWindowStartsOnlyOnceItsOldRunE
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -15,7 +15,7 @@
 #include "platform/async/fake_clock.h"
 #include "platform/async/microtask.h"
 
-namespace torvane::app {
+namespace torvane::app::features::diagnostics_panel {
 namespace {
 
 struct SerialRequest {
@@ -235,4 +235,4 @@ TEST_F(AuditLogsModelTest, TheNewestChoiceWinsOverASlowerOlderReply) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::features::diagnostics_panel

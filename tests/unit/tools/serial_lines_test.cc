@@ -7,7 +7,7 @@
 
 #include "app/src/features/diagnostics_panel/serial_lines.h"
 
-namespace torvane::app {
+namespace torvane::app::features::diagnostics_panel {
 namespace {
 
 std::vector<std::string> textsOf(const std::vector<SerialLines::Shown>& shown) {
@@ -77,4 +77,4 @@ TEST(SerialLinesTest, BrokenBytesAreKeptAndNeverBreakTheFilter) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::features::diagnostics_panel

@@ -22,10 +22,10 @@
 #include "tests/fixtures/support/temp_dir.h"
 #include "tests/fixtures/ui_support/hostile_texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 namespace {
 
-using Problem = ResourceNameProblem;
+using Problem = state::ResourceNameProblem;
 
 TEST(ResourceNameRuleTest, TheFirstBrokenRuleDecides) {
   const std::string longest(63, 'a');
@@ -47,44 +47,50 @@ TEST(ResourceNameRuleTest, TheFirstBrokenRuleDecides) {
       {longest, std::nullopt},
   };
   for (const auto& [name, problem] : cases) {
-    EXPECT_EQ(resourceNameProblem(name), problem) << '"' << name << '"';
+    EXPECT_EQ(state::resourceNameProblem(name), problem) << '"' << name << '"';
   }
 }
 
 TEST(ResourceNameRuleTest, LengthCountsCharactersNotBytes) {
   // 62 letters and one two-byte character: within the length, outside the alphabet.
-  EXPECT_EQ(resourceNameProblem(std::string(62, 'a') + "é"), Problem::badCharacter);
+  EXPECT_EQ(state::resourceNameProblem(std::string(62, 'a') + "é"), Problem::badCharacter);
 }
 
-DateTimeFields at(int year, int month, int day, int hour, int minute, int second,
-                  int microsecond = 0) {
+services::DateTimeFields at(int year, int month, int day, int hour, int minute, int second,
+                            int microsecond = 0) {
   return {year, month, day, hour, minute, second, microsecond};
 }
 
 TEST(DefaultNamesTest, NameThenDateThenTime) {
-  const DateTimeFields time = at(2026, 1, 2, 3, 4, 5);
-  EXPECT_EQ(defaultSnapshotName("web-1", time), "web-1-20260102-030405");
-  EXPECT_EQ(defaultRestoreDiskName("web-1", time), "web-1-restore-20260102-030405");
+  const services::DateTimeFields time = at(2026, 1, 2, 3, 4, 5);
+  EXPECT_EQ(snapshot_manager_dialog::defaultSnapshotName("web-1", time), "web-1-20260102-030405");
+  EXPECT_EQ(snapshot_manager_dialog::defaultRestoreDiskName("web-1", time),
+            "web-1-restore-20260102-030405");
   const std::string thirty(30, 'x');
-  EXPECT_EQ(defaultSnapshotName(thirty + "yz", time), thirty + "-20260102-030405");
-  EXPECT_EQ(defaultRestoreDiskName(thirty + "y", time), thirty + "-restore-20260102-030405");
-  EXPECT_EQ(defaultRestoreDiskName(thirty, time).size(), 54u);
-  EXPECT_EQ(resourceNameProblem(defaultSnapshotName(thirty + "yz", time)), std::nullopt);
+  EXPECT_EQ(snapshot_manager_dialog::defaultSnapshotName(thirty + "yz", time),
+            thirty + "-20260102-030405");
+  EXPECT_EQ(snapshot_manager_dialog::defaultRestoreDiskName(thirty + "y", time),
+            thirty + "-restore-20260102-030405");
+  EXPECT_EQ(snapshot_manager_dialog::defaultRestoreDiskName(thirty, time).size(), 54u);
+  EXPECT_EQ(
+      state::resourceNameProblem(snapshot_manager_dialog::defaultSnapshotName(thirty + "yz", time)),
+      std::nullopt);
 }
 
 TEST(DefaultNamesTest, OfAnOutsideNameOnlyWhatANameMayHoldIsOffered) {
-  const DateTimeFields time = at(2026, 1, 2, 3, 4, 5);
+  const services::DateTimeFields time = at(2026, 1, 2, 3, 4, 5);
   for (const torvane::testing::HostileText& hostile : torvane::testing::everyOutsideText()) {
     SCOPED_TRACE(hostile.what);
     const std::string name = "web" + hostile.raw + "-1";
     for (const std::string& offered :
-         {defaultSnapshotName(name, time), defaultRestoreDiskName(name, time)}) {
-      EXPECT_EQ(resourceNameProblem(offered), std::nullopt) << offered;
+         {snapshot_manager_dialog::defaultSnapshotName(name, time),
+          snapshot_manager_dialog::defaultRestoreDiskName(name, time)}) {
+      EXPECT_EQ(state::resourceNameProblem(offered), std::nullopt) << offered;
       EXPECT_EQ(offered.rfind("web", 0), 0u) << offered;
     }
   }
   // Counted after what is left out.
-  EXPECT_EQ(defaultRestoreDiskName("WEB_" + std::string(40, 'x'), time),
+  EXPECT_EQ(snapshot_manager_dialog::defaultRestoreDiskName("WEB_" + std::string(40, 'x'), time),
             std::string(30, 'x') + "-restore-20260102-030405");
 }
 
@@ -98,7 +104,8 @@ TEST(SnapshotFormatsTest, CreationTimeUsesTheStampsOwnFields) {
       {"not a time stamp at all!!", "not a time stamp at"},
       {"yesterday", "yesterday"},
   };
-  for (const auto& [stamp, shown] : cases) EXPECT_EQ(formatSnapshotTime(stamp), shown) << stamp;
+  for (const auto& [stamp, shown] : cases)
+    EXPECT_EQ(snapshot_manager_dialog::formatSnapshotTime(stamp), shown) << stamp;
 }
 
 TEST(SnapshotFormatsTest, StoredAmountsInMultiplesOf1024) {
@@ -110,7 +117,8 @@ TEST(SnapshotFormatsTest, StoredAmountsInMultiplesOf1024) {
       {1073741824, "1.00 GB"},
       {1610612736, "1.50 GB"},
   };
-  for (const auto& [bytes, shown] : cases) EXPECT_EQ(formatStoredBytes(bytes), shown) << bytes;
+  for (const auto& [bytes, shown] : cases)
+    EXPECT_EQ(snapshot_manager_dialog::formatStoredBytes(bytes), shown) << bytes;
 }
 
 // A Spanish user's process has a comma as its decimal mark; the amount keeps its point. The locale
@@ -131,8 +139,8 @@ TEST(SnapshotFormatsTest, StoredAmountsKeepTheirPointInACommaLocale) {
   ASSERT_NE(std::setlocale(LC_NUMERIC, "es_ES.UTF-8"), nullptr);
   char comma[16];
   std::snprintf(comma, sizeof comma, "%.2f", 1.5);
-  const std::string inGigabytes = formatStoredBytes(1610612736);
-  const std::string inMegabytes = formatStoredBytes(1572864);
+  const std::string inGigabytes = snapshot_manager_dialog::formatStoredBytes(1610612736);
+  const std::string inMegabytes = snapshot_manager_dialog::formatStoredBytes(1572864);
   std::setlocale(LC_NUMERIC, before.c_str());
   g_unsetenv("LOCPATH");
   ASSERT_STREQ(comma, "1,50") << "the locale is in force";
@@ -141,11 +149,11 @@ TEST(SnapshotFormatsTest, StoredAmountsKeepTheirPointInACommaLocale) {
 }
 
 TEST(SnapshotFormatsTest, StatusColoursCompareExactly) {
-  EXPECT_EQ(snapshotStatusClass("READY"), "tone-success");
-  EXPECT_EQ(snapshotStatusClass("CREATING"), "tone-warning");
-  EXPECT_EQ(snapshotStatusClass("FAILED"), "tone-error");
-  EXPECT_EQ(snapshotStatusClass("ready"), "hue-grey");
-  EXPECT_EQ(snapshotStatusClass("UPLOADING"), "hue-grey");
+  EXPECT_EQ(snapshot_manager_dialog::snapshotStatusClass("READY"), "tone-success");
+  EXPECT_EQ(snapshot_manager_dialog::snapshotStatusClass("CREATING"), "tone-warning");
+  EXPECT_EQ(snapshot_manager_dialog::snapshotStatusClass("FAILED"), "tone-error");
+  EXPECT_EQ(snapshot_manager_dialog::snapshotStatusClass("ready"), "hue-grey");
+  EXPECT_EQ(snapshot_manager_dialog::snapshotStatusClass("UPLOADING"), "hue-grey");
 }
 
 std::vector<std::string> linesOf(const std::string& text) {
@@ -161,7 +169,7 @@ std::vector<std::string> linesOf(const std::string& text) {
 
 struct RestoreScriptCase {
   const char* what;
-  SnapshottedDisk sourceIs;
+  snapshot_manager_dialog::SnapshottedDisk sourceIs;
   std::vector<std::string> lines;
 };
 
@@ -202,11 +210,11 @@ TEST(RestoreScriptTest, StopsTheVmSwapsTheDiskInItsRoleAndNeverDeletesTheOldDisk
     return all;
   };
   const std::vector<RestoreScriptCase> cases{
-      {"the boot disk", SnapshottedDisk::boot,
+      {"the boot disk", snapshot_manager_dialog::SnapshottedDisk::boot,
        joined({stopping, bootSwap, startingAndKeepingTheOldDisk()})},
-      {"a data disk", SnapshottedDisk::data,
+      {"a data disk", snapshot_manager_dialog::SnapshottedDisk::data,
        joined({stopping, dataSwap, startingAndKeepingTheOldDisk()})},
-      {"a disk whose role could not be read", SnapshottedDisk::unknown,
+      {"a disk whose role could not be read", snapshot_manager_dialog::SnapshottedDisk::unknown,
        joined({{"# The VM's boot disk could not be read: these commands take the snapshot's disk "
                 "for it.",
                 ""},
@@ -216,7 +224,7 @@ TEST(RestoreScriptTest, StopsTheVmSwapsTheDiskInItsRoleAndNeverDeletesTheOldDisk
   };
   for (const RestoreScriptCase& c : cases) {
     SCOPED_TRACE(c.what);
-    const std::string script = restoreScript(
+    const std::string script = snapshot_manager_dialog::restoreScript(
         {"alpha", "web-1", "zone-a", "web-1-disk", "web-1-disk-restore-1", c.sourceIs});
     EXPECT_EQ(linesOf(script), c.lines);
     EXPECT_NE(script.back(), '\n');
@@ -224,24 +232,25 @@ TEST(RestoreScriptTest, StopsTheVmSwapsTheDiskInItsRoleAndNeverDeletesTheOldDisk
 }
 
 TEST(DiagnosticsFormatsTest, TimesFromTheStampsOwnFields) {
-  EXPECT_EQ(formatDiagnosticsTime("2024-03-05T07:08:09-08:00"), "2024-03-05 15:08");
-  EXPECT_EQ(formatDiagnosticsTime("2024-03-05T07:08:09"), "2024-03-05 07:08");
-  EXPECT_EQ(formatDiagnosticsTime("last week"), "last week");
-  EXPECT_EQ(formatAuditTime("2024-03-05T07:08:09.5Z"), "2024-03-05 07:08:09");
-  EXPECT_EQ(formatAuditTime("2024-03-05T23:59:59-01:00"), "2024-03-06 00:59:59");
-  EXPECT_EQ(formatAuditTime(""), "");
+  EXPECT_EQ(diagnostics_panel::formatDiagnosticsTime("2024-03-05T07:08:09-08:00"),
+            "2024-03-05 15:08");
+  EXPECT_EQ(diagnostics_panel::formatDiagnosticsTime("2024-03-05T07:08:09"), "2024-03-05 07:08");
+  EXPECT_EQ(diagnostics_panel::formatDiagnosticsTime("last week"), "last week");
+  EXPECT_EQ(diagnostics_panel::formatAuditTime("2024-03-05T07:08:09.5Z"), "2024-03-05 07:08:09");
+  EXPECT_EQ(diagnostics_panel::formatAuditTime("2024-03-05T23:59:59-01:00"), "2024-03-06 00:59:59");
+  EXPECT_EQ(diagnostics_panel::formatAuditTime(""), "");
 }
 
 TEST(DiagnosticsFormatsTest, ColoursCompareExactly) {
-  EXPECT_EQ(instanceStatusColour("RUNNING"), ui::palette::green);
-  EXPECT_EQ(instanceStatusColour("STOPPED"), ui::palette::grey);
-  EXPECT_EQ(instanceStatusColour("running"), ui::palette::orange);
-  EXPECT_EQ(instanceStatusColour("SUSPENDED"), ui::palette::orange);
-  EXPECT_EQ(auditSeverityColour("ERROR"), ui::palette::red);
-  EXPECT_EQ(auditSeverityColour("WARNING"), ui::palette::orange);
-  EXPECT_EQ(auditSeverityColour("INFO"), ui::palette::blue);
+  EXPECT_EQ(diagnostics_panel::instanceStatusColour("RUNNING"), ui::palette::green);
+  EXPECT_EQ(diagnostics_panel::instanceStatusColour("STOPPED"), ui::palette::grey);
+  EXPECT_EQ(diagnostics_panel::instanceStatusColour("running"), ui::palette::orange);
+  EXPECT_EQ(diagnostics_panel::instanceStatusColour("SUSPENDED"), ui::palette::orange);
+  EXPECT_EQ(diagnostics_panel::auditSeverityColour("ERROR"), ui::palette::red);
+  EXPECT_EQ(diagnostics_panel::auditSeverityColour("WARNING"), ui::palette::orange);
+  EXPECT_EQ(diagnostics_panel::auditSeverityColour("INFO"), ui::palette::blue);
   for (const char* other : {"NOTICE", "CRITICAL", "info", ""}) {
-    EXPECT_EQ(auditSeverityColour(other), ui::palette::grey) << other;
+    EXPECT_EQ(diagnostics_panel::auditSeverityColour(other), ui::palette::grey) << other;
   }
 }
 
@@ -262,7 +271,7 @@ TEST(DiagnosticsFormatsTest, MethodIconsByTheFirstWordFound) {
       {"", "utilities-terminal-symbolic"},
   };
   for (const auto& [method, icon] : cases) {
-    EXPECT_EQ(auditMethodIcon(method), icon) << method.value_or("<absent>");
+    EXPECT_EQ(diagnostics_panel::auditMethodIcon(method), icon) << method.value_or("<absent>");
   }
 }
 
@@ -275,13 +284,13 @@ TEST(ExportedFileTest, UnsafeCharactersOfANameBecomeUnderscores) {
 }
 
 TEST(ExportedFileTest, FileNamesCarryTheLocalTime) {
-  EXPECT_EQ(serialExportFileName("web 1/a", at(2024, 5, 1, 14, 3, 9, 123000)),
+  EXPECT_EQ(diagnostics_panel::serialExportFileName("web 1/a", at(2024, 5, 1, 14, 3, 9, 123000)),
             "serial_web_1_a_2024-05-01T14-03-09.123.txt");
-  EXPECT_EQ(serialExportFileName("web-1", at(2024, 5, 1, 14, 3, 9, 123456)),
+  EXPECT_EQ(diagnostics_panel::serialExportFileName("web-1", at(2024, 5, 1, 14, 3, 9, 123456)),
             "serial_web-1_2024-05-01T14-03-09.123456.txt");
-  EXPECT_EQ(doctorReportFileName("db", at(2024, 5, 1, 14, 3, 9, 123000)),
+  EXPECT_EQ(connectivity_doctor::doctorReportFileName("db", at(2024, 5, 1, 14, 3, 9, 123000)),
             "doctor_report_db_2024-05-01T14-03-09.md");
-  EXPECT_EQ(doctorReportFileName("../db", at(2024, 5, 1, 14, 3, 9)),
+  EXPECT_EQ(connectivity_doctor::doctorReportFileName("../db", at(2024, 5, 1, 14, 3, 9)),
             "doctor_report____db_2024-05-01T14-03-09.md");
 }
 
@@ -291,11 +300,11 @@ TEST(DateTimeFieldsTest, LocalTimeFollowsTheZone) {
   // 2026-01-01T00:00:00.250Z is eight hours earlier on the Pacific coast.
   const auto time =
       std::chrono::system_clock::from_time_t(1767225600) + std::chrono::milliseconds(250);
-  const DateTimeFields local = localDateTime(time);
-  EXPECT_EQ(isoDateTime(local), "2025-12-31T16:00:00.250");
+  const services::DateTimeFields local = services::localDateTime(time);
+  EXPECT_EQ(services::isoDateTime(local), "2025-12-31T16:00:00.250");
   setenv("TZ", "UTC", 1);
   tzset();
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -12,7 +12,7 @@
 #include "app/src/features/instance_actions/instance_action.h"
 #include "app/src/features/workspace/overview/resource_values.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 namespace {
 
 struct Quotient {
@@ -51,17 +51,17 @@ TEST(ResourceValues, TheLocaleDoesNotChangeHowNumbersAreWritten) {
 }
 
 TEST(PortText, OnlyWholeNumbersFrom1To65535AreAPort) {
-  EXPECT_EQ(parsePort("22"), 22);
-  EXPECT_EQ(parsePort(" 8080 "), 8080);
-  EXPECT_EQ(parsePort("65535"), 65535);
+  EXPECT_EQ(connection_dialogs::parsePort("22"), 22);
+  EXPECT_EQ(connection_dialogs::parsePort(" 8080 "), 8080);
+  EXPECT_EQ(connection_dialogs::parsePort("65535"), 65535);
   for (const char* refused : {"", " ", "0", "65536", "-22", "+22", "22a", "2 2", "web", "1e3"}) {
-    EXPECT_EQ(parsePort(refused), std::nullopt) << '"' << refused << '"';
+    EXPECT_EQ(connection_dialogs::parsePort(refused), std::nullopt) << '"' << refused << '"';
   }
 }
 
 TEST(CustomPortChoice, ATypedPortIsCustomAndAnUnusableOneOnlyUndoesATypedChoice) {
-  CustomPortChoice choice;
-  const PortPreset& rdp = portPresets().front();
+  connection_dialogs::CustomPortChoice choice;
+  const connection_dialogs::PortPreset& rdp = connection_dialogs::portPresets().front();
   choice.choose(rdp);
   EXPECT_TRUE(choice.isChosen(rdp));
   choice.type("");
@@ -77,28 +77,33 @@ TEST(CustomPortChoice, ATypedPortIsCustomAndAnUnusableOneOnlyUndoesATypedChoice)
 }
 
 TEST(DisplaySize, TextsThatAreNoNumberStandForTheDefaultAndOutOfRangeNumbersForNothing) {
-  EXPECT_EQ(dimensionOf("1280", kDefaultWidth), 1280u);
-  EXPECT_EQ(dimensionOf("", kDefaultWidth), kDefaultWidth);
-  EXPECT_EQ(dimensionOf("wide", kDefaultHeight), kDefaultHeight);
-  EXPECT_EQ(dimensionOf("1.5", kDefaultHeight), kDefaultHeight);
-  EXPECT_EQ(dimensionOf("1", kDefaultWidth), 1u);
-  EXPECT_EQ(dimensionOf("16384", kDefaultWidth), 16384u);
+  EXPECT_EQ(connection_dialogs::dimensionOf("1280", connection_dialogs::kDefaultWidth), 1280u);
+  EXPECT_EQ(connection_dialogs::dimensionOf("", connection_dialogs::kDefaultWidth),
+            connection_dialogs::kDefaultWidth);
+  EXPECT_EQ(connection_dialogs::dimensionOf("wide", connection_dialogs::kDefaultHeight),
+            connection_dialogs::kDefaultHeight);
+  EXPECT_EQ(connection_dialogs::dimensionOf("1.5", connection_dialogs::kDefaultHeight),
+            connection_dialogs::kDefaultHeight);
+  EXPECT_EQ(connection_dialogs::dimensionOf("1", connection_dialogs::kDefaultWidth), 1u);
+  EXPECT_EQ(connection_dialogs::dimensionOf("16384", connection_dialogs::kDefaultWidth), 16384u);
   for (const char* refused : {"0", "-1", "16385", "4294967297", "99999999999999999999"}) {
-    EXPECT_EQ(dimensionOf(refused, kDefaultWidth), std::nullopt) << refused;
+    EXPECT_EQ(connection_dialogs::dimensionOf(refused, connection_dialogs::kDefaultWidth),
+              std::nullopt)
+        << refused;
   }
 }
 
 struct StateCase {
   const char* what;
-  InstanceFacts facts;
+  instance_actions::InstanceFacts facts;
   std::set<std::string_view> enabled;
 };
 
 // The tools that only read are the menu's tools group, whichever there are.
 std::set<std::string_view> readingTools() {
   std::set<std::string_view> reading;
-  for (const InstanceAction& action : instanceActions()) {
-    if (action.menuGroup == MenuGroup::tools) reading.insert(action.id);
+  for (const instance_actions::InstanceAction& action : instance_actions::instanceActions()) {
+    if (action.menuGroup == instance_actions::MenuGroup::tools) reading.insert(action.id);
   }
   return reading;
 }
@@ -115,26 +120,29 @@ TEST(OverviewActions, TheToolsNeedARunningIdleVmExceptThoseThatOnlyRead) {
         StateCase{"no longer listed, last seen running", {.running = true, .gone = true}, {}}}) {
     std::set<std::string_view> enabled;
     for (std::string_view tool : tools) {
-      const InstanceAction* action = findInstanceAction(tool);
+      const instance_actions::InstanceAction* action = instance_actions::findInstanceAction(tool);
       ASSERT_NE(action, nullptr) << tool;
       if (action->inOverview(c.facts) && action->enabled(c.facts)) enabled.insert(tool);
     }
     EXPECT_EQ(enabled, c.enabled) << c.what;
   }
-  for (const InstanceFacts& facts : {InstanceFacts{}, InstanceFacts{.connected = true}}) {
+  for (const instance_actions::InstanceFacts& facts :
+       {instance_actions::InstanceFacts{}, instance_actions::InstanceFacts{.connected = true}}) {
     const auto places = std::ranges::count_if(
-        instanceActions(), [&](const InstanceAction& action) { return action.inOverview(facts); });
+        instance_actions::instanceActions(),
+        [&](const instance_actions::InstanceAction& action) { return action.inOverview(facts); });
     // Every row but one of the two tunnel buttons, which take turns in one place.
-    EXPECT_EQ(places, std::ssize(instanceActions()) - 1) << "the grid's places";
+    EXPECT_EQ(places, std::ssize(instance_actions::instanceActions()) - 1) << "the grid's places";
   }
 }
 
 TEST(OverviewActions, AVmNoLongerListedOnlyLetsItsLeftoverTunnelsBeClosed) {
-  for (const InstanceFacts& facts :
-       {InstanceFacts{.running = true, .connected = true, .gone = true},
-        InstanceFacts{.running = true, .connected = true, .busy = true, .gone = true}}) {
+  for (const instance_actions::InstanceFacts& facts :
+       {instance_actions::InstanceFacts{.running = true, .connected = true, .gone = true},
+        instance_actions::InstanceFacts{
+            .running = true, .connected = true, .busy = true, .gone = true}}) {
     std::set<std::string_view> enabled;
-    for (const InstanceAction& action : instanceActions()) {
+    for (const instance_actions::InstanceAction& action : instance_actions::instanceActions()) {
       if (action.inOverview(facts) && action.enabled(facts)) enabled.insert(action.id);
     }
     EXPECT_EQ(enabled, std::set<std::string_view>{"disconnect-all"}) << facts.busy;
@@ -142,4 +150,4 @@ TEST(OverviewActions, AVmNoLongerListedOnlyLetsItsLeftoverTunnelsBeClosed) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

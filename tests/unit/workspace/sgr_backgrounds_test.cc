@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 namespace {
 
 // Background n is 0xFF0000nn, so that 48;2;0;0;n names it.
@@ -71,4 +71,4 @@ TEST(SgrBackgrounds, AnEndlessSequenceIsNotHeldBack) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

@@ -12,12 +12,12 @@
 #include "tests/fixtures/fake_native/tunnel_call.h"
 #include "tests/fixtures/main_loop/await_future.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 namespace {
 
 using testing::fakeCore;
 
-ProjectAwareInstance vm(const std::string& name, const std::string& project = "project-a") {
+state::ProjectAwareInstance vm(const std::string& name, const std::string& project = "project-a") {
   GcpInstance i;
   i.name = name;
   i.status = "RUNNING";
@@ -33,8 +33,8 @@ class Workspace : public ::testing::Test {
     fakeCore().replyUnit(87);
   }
 
-  WorkspaceNotifier& ws() { return container.notifier(workspaceProvider); }
-  WorkspaceState value() { return container.read(workspaceProvider); }
+  state::WorkspaceNotifier& ws() { return container.notifier(state::workspaceProvider); }
+  state::WorkspaceState value() { return container.read(state::workspaceProvider); }
   std::vector<std::string> ids() {
     std::vector<std::string> out;
     for (const auto& s : value().sessions) out.push_back(s.id);
@@ -50,7 +50,7 @@ class Workspace : public ::testing::Test {
   }
 
   async::FakeClock clock;
-  state::ProviderContainer container{clock};
+  torvane::state::ProviderContainer container{clock};
 };
 
 TEST_F(Workspace, StartsEmpty) {
@@ -95,7 +95,7 @@ TEST_F(Workspace, TheLastTerminalOfAnInstanceDisconnectsItsTunnelOnce) {
 TEST_F(Workspace, SameNameInTwoProjectsHoldsAndReleasesItsOwnTunnel) {
   fakeCore().replyValue(84, uint16_t{40001});
   fakeCore().replyValue(84, uint16_t{40002});
-  ConnectionsNotifier& tunnels = container.notifier(activeConnectionsProvider);
+  state::ConnectionsNotifier& tunnels = container.notifier(state::activeConnectionsProvider);
   for (const char* project : {"project-a", "project-b"}) {
     ASSERT_TRUE(testing::awaitFuture(tunnels.connect(vm("web", project).ref(), 22)).value());
   }
@@ -107,7 +107,7 @@ TEST_F(Workspace, SameNameInTwoProjectsHoldsAndReleasesItsOwnTunnel) {
   EXPECT_EQ(testing::tunnelCallOf(fakeCore().callArguments(87)),
             (testing::TunnelCall{"project-a", "europe-west1-b", "web", 22}));
   EXPECT_FALSE(tunnels.state().find("project-a:europe-west1-b:web:22"));
-  const TunnelStatePtr kept = tunnels.state().find("project-b:europe-west1-b:web:22");
+  const state::TunnelStatePtr kept = tunnels.state().find("project-b:europe-west1-b:web:22");
   ASSERT_TRUE(kept) << "the namesake's tab still holds its tunnel";
   EXPECT_EQ(kept->localPort, 40002);
   ws().close(b);
@@ -188,20 +188,20 @@ TEST_F(Workspace, GroupingByVmUsesNoIdWhenAllItsTabsArePinned) {
 // The groups' palette, as the menu's dots and the theme's group colours both draw it.
 TEST(GroupColours, EachHasItsNameAndItsShadeForEitherScheme) {
   struct Shades {
-    GroupColor colour;
+    state::GroupColor colour;
     const char* name;
     std::uint32_t dark;
     std::uint32_t light;
   };
-  for (const Shades& c : {Shades{GroupColor::blue, "blue", 0xFF4C8DFF, 0xFF2F6FB0},
-                          Shades{GroupColor::purple, "purple", 0xFFB877D6, 0xFFA34BA3},
-                          Shades{GroupColor::green, "green", 0xFF4FB06A, 0xFF3B8D52},
-                          Shades{GroupColor::amber, "amber", 0xFFE0A23B, 0xFFB37F1E},
-                          Shades{GroupColor::red, "red", 0xFFE06A70, 0xFFC0444B},
-                          Shades{GroupColor::grey, "grey", 0xFF9AA0A6, 0xFF6A737D}}) {
-    EXPECT_EQ(groupColorName(c.colour), c.name);
-    EXPECT_EQ(groupColorArgb(c.colour, true), c.dark) << c.name;
-    EXPECT_EQ(groupColorArgb(c.colour, false), c.light) << c.name;
+  for (const Shades& c : {Shades{state::GroupColor::blue, "blue", 0xFF4C8DFF, 0xFF2F6FB0},
+                          Shades{state::GroupColor::purple, "purple", 0xFFB877D6, 0xFFA34BA3},
+                          Shades{state::GroupColor::green, "green", 0xFF4FB06A, 0xFF3B8D52},
+                          Shades{state::GroupColor::amber, "amber", 0xFFE0A23B, 0xFFB37F1E},
+                          Shades{state::GroupColor::red, "red", 0xFFE06A70, 0xFFC0444B},
+                          Shades{state::GroupColor::grey, "grey", 0xFF9AA0A6, 0xFF6A737D}}) {
+    EXPECT_EQ(state::groupColorName(c.colour), c.name);
+    EXPECT_EQ(state::groupColorArgb(c.colour, true), c.dark) << c.name;
+    EXPECT_EQ(state::groupColorArgb(c.colour, false), c.light) << c.name;
   }
 }
 
@@ -210,15 +210,15 @@ TEST_F(Workspace, NewGroupsTakeTheFirstUnusedColourThenCycle) {
   for (int i = 0; i < 8; ++i) sessions.push_back(ws().openOverview(vm("vm-" + std::to_string(i))));
   const auto g0 = ws().newGroupFromSession(sessions[0]);
   const auto g1 = ws().newGroupFromSession(sessions[1]);
-  ws().recolorGroup(g1, GroupColor::green);
-  EXPECT_EQ(value().groups[1].color, GroupColor::green);
+  ws().recolorGroup(g1, state::GroupColor::green);
+  EXPECT_EQ(value().groups[1].color, state::GroupColor::green);
   ws().newGroupFromSession(sessions[2]);
-  EXPECT_EQ(value().groups[2].color, GroupColor::purple);
+  EXPECT_EQ(value().groups[2].color, state::GroupColor::purple);
   for (int i = 3; i < 6; ++i) ws().newGroupFromSession(sessions[static_cast<size_t>(i)]);
   ws().newGroupFromSession(sessions[6]);
-  EXPECT_EQ(value().groups[6].color, GroupColor::blue) << "six used: 6 mod 6";
+  EXPECT_EQ(value().groups[6].color, state::GroupColor::blue) << "six used: 6 mod 6";
   ws().newGroupFromSession(sessions[7]);
-  EXPECT_EQ(value().groups[7].color, GroupColor::purple) << "seven groups: 7 mod 6";
+  EXPECT_EQ(value().groups[7].color, state::GroupColor::purple) << "seven groups: 7 mod 6";
   ws().renameGroup(g0, "web tier");
   EXPECT_EQ(value().groups[0].label, "web tier");
 }
@@ -298,4 +298,4 @@ TEST_F(Workspace, CountsTheLiveSessionsForTheCloseGuard) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

@@ -9,7 +9,7 @@
 #include "platform/async/microtask.h"
 #include "torvane/schema/operations.h"
 
-namespace torvane::bridge {
+namespace torvane::app::bridge {
 namespace {
 
 // The message object every native core posts: one malloc block, released here with free().
@@ -206,4 +206,4 @@ NativeCoreApi& NativeCore::api() {
   return binding_->api;
 }
 
-}  // namespace torvane::bridge
+}  // namespace torvane::app::bridge

@@ -18,7 +18,7 @@
 #include "torvane/schema/records.h"
 #include "torvane/schema/wire.h"
 
-namespace torvane::bridge {
+namespace torvane::app::bridge {
 
 namespace wire = torvane::wire;
 
@@ -201,11 +201,11 @@ class ReplyHandler {
   }
 };
 
-}  // namespace torvane::bridge
+}  // namespace torvane::app::bridge
 
 #include "app/generated/native_core_api.h"
 
-namespace torvane::bridge {
+namespace torvane::app::bridge {
 
 // The binding's entry class: one object, whose binding state is set once by init() and never
 // cleared.
@@ -228,4 +228,4 @@ class NativeCore {
   std::unique_ptr<Binding> binding_;
 };
 
-}  // namespace torvane::bridge
+}  // namespace torvane::app::bridge

@@ -9,7 +9,7 @@
 #include "app/src/bridge/api/native_library_search.h"
 #include "platform/async/failure.h"
 
-namespace torvane::bridge {
+namespace torvane::app::bridge {
 namespace {
 
 std::string stackTrace() {
@@ -98,4 +98,4 @@ void NativeCoreWire::nc_dispatch(int32_t operation, int64_t replyPort, uint8_t* 
       lookup("nc_dispatch", dispatch_, false))(operation, replyPort, buffer, capacity, length);
 }
 
-}  // namespace torvane::bridge
+}  // namespace torvane::app::bridge

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace torvane::bridge {
+namespace torvane::app::bridge {
 
 using NativePostFunction = bool (*)(int64_t port, void* message);
 
@@ -52,4 +52,4 @@ class NativeCoreWire {
   void* dispatch_ = nullptr;
 };
 
-}  // namespace torvane::bridge
+}  // namespace torvane::app::bridge

@@ -8,7 +8,7 @@
 
 #include "platform/async/failure.h"
 
-namespace torvane::bridge {
+namespace torvane::app::bridge {
 namespace {
 
 namespace fs = std::filesystem;
@@ -84,4 +84,4 @@ NativeLibrarySearch currentNativeLibrarySearch() {
   return search;
 }
 
-}  // namespace torvane::bridge
+}  // namespace torvane::app::bridge

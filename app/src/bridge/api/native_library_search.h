@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace torvane::bridge {
+namespace torvane::app::bridge {
 
 struct NativeLibrarySearch {
   // TORVANE_NATIVE_DIR, when set: the one place looked at; it must be absolute.
@@ -35,4 +35,4 @@ NativeLibraryChoice chooseNativeLibrary(const NativeLibrarySearch& search);
 // working directory.
 NativeLibrarySearch currentNativeLibrarySearch();
 
-}  // namespace torvane::bridge
+}  // namespace torvane::app::bridge

@@ -5,17 +5,22 @@
 
 #include "torvane/schema/records_rdp_client.h"
 
-namespace torvane::bridge {
+namespace torvane::app::bridge {
 
 inline std::string rdpClientLabel(RdpClientType client) {
   switch (client) {
-    case RdpClientType::remmina: return "Remmina";
-    case RdpClientType::freeRdp: return "FreeRDP (xfreerdp)";
-    case RdpClientType::krdc: return "KRDC";
-    case RdpClientType::gnomeConnections: return "GNOME Connections";
-    case RdpClientType::mstsc: return "Windows Remote Desktop";
+    case RdpClientType::remmina:
+      return "Remmina";
+    case RdpClientType::freeRdp:
+      return "FreeRDP (xfreerdp)";
+    case RdpClientType::krdc:
+      return "KRDC";
+    case RdpClientType::gnomeConnections:
+      return "GNOME Connections";
+    case RdpClientType::mstsc:
+      return "Windows Remote Desktop";
   }
   return {};
 }
 
-}  // namespace torvane::bridge
+}  // namespace torvane::app::bridge

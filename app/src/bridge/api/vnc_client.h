@@ -5,7 +5,7 @@
 
 #include "torvane/schema/records_vnc_client.h"
 
-namespace torvane::bridge {
+namespace torvane::app::bridge {
 
 inline std::string vncClientLabel(VncClientType client) {
   switch (client) {
@@ -21,4 +21,4 @@ inline std::string vncClientLabel(VncClientType client) {
   return {};
 }
 
-}  // namespace torvane::bridge
+}  // namespace torvane::app::bridge

@@ -18,12 +18,12 @@
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::accounts {
 namespace {
 
 // The account operations never raise: a failure is left in the holder's error.
 bool lastOperationFailed(ScreenContext context) {
-  return context.container.read(accountProvider).error.has_value();
+  return context.container.read(state::accountProvider).error.has_value();
 }
 
 Gtk::Widget& activeAccountWarning() {
@@ -48,9 +48,10 @@ async::Future<void> removeAfterConfirmation(ScreenContext context, ui::AliveToke
   // The tunnel table is recomputed once the active account has gone; its tunnels would be left
   // running with nobody able to stop them. Taken first, stopped only once the account is gone: a
   // failed removal leaves the sessions as they were.
-  ConnectionsNotifier& tunnels = context.container.notifier(activeConnectionsProvider);
-  const TunnelTable open = isActive ? tunnels.state() : TunnelTable{};
-  co_await context.container.notifier(accountProvider).removeAccount(account);
+  state::ConnectionsNotifier& tunnels =
+      context.container.notifier(state::activeConnectionsProvider);
+  const state::TunnelTable open = isActive ? tunnels.state() : state::TunnelTable{};
+  co_await context.container.notifier(state::accountProvider).removeAccount(account);
   if (lastOperationFailed(context)) co_return;
   co_await tunnels.disconnectEach(open);
   if (!ui::isAlive(dialogShown)) co_return;
@@ -63,7 +64,7 @@ async::Future<void> removeAfterConfirmation(ScreenContext context, ui::AliveToke
 
 async::Future<void> switchAccountAndReport(ScreenContext context, ui::AliveToken dialogShown,
                                            std::string account) {
-  co_await context.container.notifier(accountProvider).switchAccount(account);
+  co_await context.container.notifier(state::accountProvider).switchAccount(account);
   if (!ui::isAlive(dialogShown) || lastOperationFailed(context)) co_return;
   // TRANSLATORS: %1 is the e-mail address of the account now in use.
   ui::showSnackbar(context.root, ui::compose(ui::tr("Switched to %1"), {ui::visibleText(account)}));
@@ -78,4 +79,4 @@ void confirmRemoveAccount(ScreenContext context, Gtk::Widget& dialog, std::strin
                "account removal");
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::accounts

@@ -11,7 +11,7 @@
 #include "platform/async/future.h"
 #include "platform/ui/alive_token.h"
 
-namespace torvane::app {
+namespace torvane::app::features::accounts {
 
 async::Future<void> switchAccountAndReport(ScreenContext context, ui::AliveToken dialogShown,
                                            std::string account);
@@ -22,4 +22,4 @@ async::Future<void> switchAccountAndReport(ScreenContext context, ui::AliveToken
 void confirmRemoveAccount(ScreenContext context, Gtk::Widget& dialog, std::string account,
                           bool isActive);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::accounts

@@ -21,7 +21,7 @@
 #include "platform/ui/widget_names.h"
 #include "platform/ui/widget_search.h"
 
-namespace torvane::app {
+namespace torvane::app::features::accounts {
 namespace {
 
 constexpr int kDialogWidth = 450;
@@ -58,7 +58,7 @@ AccountManagementDialog::AccountManagementDialog(ScreenContext context,
       context_(context),
       control_(std::move(control)),
       signInWaiting_(context_, addButton_, "add-account-progress", "add-account-cancel", [this] {
-        renderButtons(context_.container.read(accountProvider));
+        renderButtons(context_.container.read(state::accountProvider));
         renderer_.request();
       }) {
   set_size_request(kDialogWidth, -1);
@@ -98,12 +98,12 @@ AccountManagementDialog::AccountManagementDialog(ScreenContext context,
 
   setUpIconButton(addButton_, "add-account-button", ui::tr("Add Account"), "contact-new-symbolic");
   addButton_.signal_clicked().connect([this] {
-    async::spawn(context_.container.notifier(accountProvider).addAccount(), "account add");
+    async::spawn(context_.container.notifier(state::accountProvider).addAccount(), "account add");
   });
   setUpIconButton(refreshButton_, "refresh-accounts-button", ui::tr("Refresh"),
                   "view-refresh-symbolic");
   refreshButton_.signal_clicked().connect([this] {
-    async::spawn(context_.container.notifier(accountProvider).refresh(), "account refresh");
+    async::spawn(context_.container.notifier(state::accountProvider).refresh(), "account refresh");
   });
   ui::named(closeButton_, "close-button");
   closeButton_.set_label(ui::tr("Close"));
@@ -118,17 +118,17 @@ AccountManagementDialog::AccountManagementDialog(ScreenContext context,
   signal_key_press_event().connect(sigc::mem_fun(signInWaiting_, &SignInWaiting::cancelOnEscape),
                                    false);
 
-  accountWatch_ = context_.container.watch(accountProvider,
-                                           [this](const AccountState&) { renderer_.request(); });
-  tunnelWatch_ = context_.container.watch(activeConnectionsProvider,
-                                          [this](const TunnelTable&) { renderer_.request(); });
+  accountWatch_ = context_.container.watch(
+      state::accountProvider, [this](const state::AccountState&) { renderer_.request(); });
+  tunnelWatch_ = context_.container.watch(
+      state::activeConnectionsProvider, [this](const state::TunnelTable&) { renderer_.request(); });
   render();
 }
 
 bool AccountManagementDialog::someTunnelConnected() {
-  const TunnelTable tunnels = context_.container.read(activeConnectionsProvider);
-  for (const TunnelTable::Entry& entry : tunnels.entries()) {
-    if (entry.second && entry.second->status == TunnelStatus::connected) return true;
+  const state::TunnelTable tunnels = context_.container.read(state::activeConnectionsProvider);
+  for (const state::TunnelTable::Entry& entry : tunnels.entries()) {
+    if (entry.second && entry.second->status == state::TunnelStatus::connected) return true;
   }
   return false;
 }
@@ -137,7 +137,7 @@ void AccountManagementDialog::render() {
   // A rebuilt row or a disabled button would take the focus out of the dialog, and Escape with it.
   const bool hadFocus = ui::focusWithin(*this) != nullptr;
   const std::string focusedName = ui::focusedNameWithin(*this);
-  const AccountState accounts = context_.container.read(accountProvider);
+  const state::AccountState accounts = context_.container.read(state::accountProvider);
   spinner_.set_visible(accounts.isLoading);
   if (accounts.isLoading) {
     spinner_.start();
@@ -146,8 +146,9 @@ void AccountManagementDialog::render() {
   }
 
   if (accounts.error) {
-    const FailureWords told = failureWords(*accounts.error);
-    errorBox_.setText(gcpErrorMessage(accounts.errorType).value_or(told.words), told.details);
+    const common::FailureWords told = common::failureWords(*accounts.error);
+    errorBox_.setText(common::gcpErrorMessage(accounts.errorType).value_or(told.words),
+                      told.details);
   }
   errorBox_.set_visible(accounts.error.has_value());
   tunnelNote_.set_visible(someTunnelConnected());
@@ -159,13 +160,13 @@ void AccountManagementDialog::render() {
   }
 }
 
-void AccountManagementDialog::renderButtons(const AccountState& accounts) {
+void AccountManagementDialog::renderButtons(const state::AccountState& accounts) {
   const bool idle = !accounts.isLoading && !signInWaiting_.underWay();
   addButton_.set_sensitive(idle);
   refreshButton_.set_sensitive(idle);
 }
 
-void AccountManagementDialog::renderList(const AccountState& accounts) {
+void AccountManagementDialog::renderList(const state::AccountState& accounts) {
   // The rows are managed: destroying one takes it out of the list and frees it.
   for (Gtk::Widget* child : list_.get_children()) gtk_widget_destroy(child->gobj());
   const bool signingIn = signInWaiting_.underWay();
@@ -192,4 +193,4 @@ void AccountManagementDialog::renderList(const AccountState& accounts) {
   list_.show_all();
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::accounts

@@ -19,7 +19,7 @@
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/text_widgets.h"
 
-namespace torvane::app {
+namespace torvane::app::features::accounts {
 
 // Shows the dialog and returns without waiting for it to close.
 void showAccountManagementDialog(ScreenContext context);
@@ -37,9 +37,9 @@ class AccountManagementDialog : public Gtk::Box {
 
  private:
   void render();
-  void renderList(const AccountState& accounts);
+  void renderList(const state::AccountState& accounts);
   // At once on a change of the sign-in, so that the keyboard can go back to Add Account.
-  void renderButtons(const AccountState& accounts);
+  void renderButtons(const state::AccountState& accounts);
   bool someTunnelConnected();
 
   ScreenContext context_;
@@ -63,8 +63,8 @@ class AccountManagementDialog : public Gtk::Box {
   Gtk::Button closeButton_;
   SignInWaiting signInWaiting_;
 
-  state::Subscription accountWatch_;
-  state::Subscription tunnelWatch_;
+  torvane::state::Subscription accountWatch_;
+  torvane::state::Subscription tunnelWatch_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::accounts

@@ -14,7 +14,7 @@
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::accounts {
 namespace {
 
 Gtk::Widget& avatar(bool active) {
@@ -81,4 +81,4 @@ Gtk::Widget& makeAccountRow(const GcloudAccount& account, bool loading, AccountR
   return row;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::accounts

@@ -7,7 +7,7 @@
 
 #include "torvane/schema/records_gcloud.h"
 
-namespace torvane::app {
+namespace torvane::app::features::accounts {
 
 // The CLI marks the active account with exactly this status.
 bool isActiveAccount(const GcloudAccount& account);
@@ -21,4 +21,4 @@ struct AccountRowActions {
 // buttons are insensitive. Managed.
 Gtk::Widget& makeAccountRow(const GcloudAccount& account, bool loading, AccountRowActions actions);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::accounts

@@ -9,7 +9,7 @@
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::accounts {
 namespace {
 
 // The address is long: the line shows its start and end, the tooltip all of it.
@@ -35,7 +35,7 @@ void showOnOneLine(Gtk::Label& label, const std::string& text) {
 SignInLinkRow::SignInLinkRow(ui::RootLayer& root, const std::string& name)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4),
       root_(root),
-      copy_(iconButton("edit-copy-symbolic", ui::tr("Copy link"), name + "-copy-link")) {
+      copy_(common::iconButton("edit-copy-symbolic", ui::tr("Copy link"), name + "-copy-link")) {
   ui::named(note_, name + "-link-note");
   note_.set_line_wrap(true);
   note_.set_xalign(0);
@@ -48,7 +48,7 @@ SignInLinkRow::SignInLinkRow(ui::RootLayer& root, const std::string& name)
   line_.pack_start(opened_, Gtk::PACK_EXPAND_WIDGET);
   line_.pack_start(plain_, Gtk::PACK_EXPAND_WIDGET);
   copy_.signal_clicked().connect([this] {
-    copyToClipboard(copied_);
+    common::copyToClipboard(copied_);
     ui::showSnackbar(root_, ui::tr("Link copied to clipboard"), ui::Tone::success);
   });
   line_.pack_start(copy_, Gtk::PACK_SHRINK);
@@ -77,4 +77,4 @@ void SignInLinkRow::setLink(const std::optional<std::string>& link) {
   }
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::accounts

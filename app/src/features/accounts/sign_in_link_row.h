@@ -12,7 +12,7 @@
 
 #include "platform/ui/root_layer.h"
 
-namespace torvane::app {
+namespace torvane::app::features::accounts {
 
 // A note, the link on one line and a copy button, named `name` + "-link-note", "-link" and
 // "-copy-link". The link is outside text: it is shown escaped, and offered as a link only when it
@@ -35,4 +35,4 @@ class SignInLinkRow : public Gtk::Box {
   std::string copied_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::accounts

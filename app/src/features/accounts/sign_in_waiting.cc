@@ -8,7 +8,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::accounts {
 
 SignInWaiting::SignInWaiting(ScreenContext context, Gtk::Widget& starter, const std::string& name,
                              const std::string& cancelName, std::function<void()> changed)
@@ -25,7 +25,7 @@ SignInWaiting::SignInWaiting(ScreenContext context, Gtk::Widget& starter, const 
   ui::named(cancel_, cancelName);
   cancel_.set_label(ui::tr("Cancel"));
   cancel_.signal_clicked().connect(
-      [context] { context.container.notifier(signInProvider).cancel(); });
+      [context] { context.container.notifier(state::signInProvider).cancel(); });
   waitingLine_.pack_start(cancel_, Gtk::PACK_SHRINK);
   waitingLine_.set_halign(Gtk::ALIGN_CENTER);
   pack_start(waitingLine_, Gtk::PACK_SHRINK);
@@ -33,22 +33,23 @@ SignInWaiting::SignInWaiting(ScreenContext context, Gtk::Widget& starter, const 
   set_halign(Gtk::ALIGN_CENTER);
   show_all_children();
   set_no_show_all(true);
-  signIn_ = context_.container.watch(signInProvider, [this](const SignInState&) { render(); });
+  signIn_ = context_.container.watch(state::signInProvider,
+                                     [this](const state::SignInState&) { render(); });
   render();
 }
 
 bool SignInWaiting::underWay() const {
-  return context_.container.read(signInProvider).underWay;
+  return context_.container.read(state::signInProvider).underWay;
 }
 
 bool SignInWaiting::cancelOnEscape(GdkEventKey* event) {
   if (event->keyval != GDK_KEY_Escape || !underWay()) return false;
-  context_.container.notifier(signInProvider).cancel();
+  context_.container.notifier(state::signInProvider).cancel();
   return true;
 }
 
 void SignInWaiting::render() {
-  const SignInState state = context_.container.read(signInProvider);
+  const state::SignInState state = context_.container.read(state::signInProvider);
   // The keyboard follows the one control that can act now; it stays here while Cancel waits.
   keyboardHere_ = keyboardHere_ || starter_.is_focus() || cancel_.is_focus();
   set_visible(state.underWay);
@@ -69,4 +70,4 @@ void SignInWaiting::render() {
   }
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::accounts

@@ -15,9 +15,11 @@
 #include "app/src/features/screen_context.h"
 #include "platform/state/subscription.h"
 
-namespace torvane::app {
-
+namespace torvane::app::state {
 struct SignInState;
+}  // namespace torvane::app::state
+
+namespace torvane::app::features::accounts {
 
 // Shown while the sign-in holder has a sign-in under way. The keyboard moves from `starter` (the
 // control that starts a sign-in) to Cancel while it waits, and back once it has ended, when it was
@@ -45,7 +47,7 @@ class SignInWaiting : public Gtk::Box {
   SignInLinkRow link_;
   // One of its controls had the keyboard when the sign-in started.
   bool keyboardHere_ = false;
-  state::Subscription signIn_;
+  torvane::state::Subscription signIn_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::accounts

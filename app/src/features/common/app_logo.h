@@ -3,7 +3,7 @@
 
 #include <gtkmm/image.h>
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 inline constexpr char kAppLogoAsset[] = "assets/app_icon_transparent.png";
 
@@ -11,4 +11,4 @@ inline constexpr char kAppLogoAsset[] = "assets/app_icon_transparent.png";
 // shows the theme's generic application icon instead of failing the screen.
 Gtk::Image& makeAppLogo(int pixels);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -4,7 +4,7 @@
 #include "platform/ui/style_classes.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 Gtk::Label& editionChip(const std::string& name) {
   auto& chip =
@@ -13,4 +13,4 @@ Gtk::Label& editionChip(const std::string& name) {
   return chip;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -5,9 +5,9 @@
 
 #include <string>
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 // The edition in bold blue-accent monospace on a faint blue-accent chip, named `name`. Managed.
 Gtk::Label& editionChip(const std::string& name);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

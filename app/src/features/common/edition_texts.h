@@ -5,7 +5,7 @@
 
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 inline std::string editionText() {
   return ui::tr("Edition 26H2");
@@ -15,4 +15,4 @@ inline std::string buildText() {
   return ui::tr("Build 20260715.1");
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -11,7 +11,7 @@
 #include "platform/ui/alive_token.h"
 #include "platform/ui/style_classes.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 namespace {
 
 constexpr const char* kClosedArrow = "pan-end-symbolic";
@@ -79,4 +79,4 @@ void ExpandableTile::setBody(Gtk::Widget& body) {
   body.show_all();
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -7,7 +7,7 @@
 #include <gtkmm/image.h>
 #include <gtkmm/togglebutton.h>
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 class ExpandableTile : public Gtk::Box {
  public:
@@ -38,4 +38,4 @@ class ExpandableTile : public Gtk::Box {
   Gtk::Box body_{Gtk::ORIENTATION_VERTICAL};
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

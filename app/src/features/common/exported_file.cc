@@ -8,7 +8,7 @@
 #include "app/src/features/common/utf8_text.h"
 #include "platform/async/failure.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 namespace {
 
 bool isSafe(char c) {
@@ -47,4 +47,4 @@ void openWithDesktop(const std::string& target) {
   }
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 // The text with every character other than A-Z, a-z, 0-9, "_" and "-" replaced by "_", so that
 // a name taken from the cloud can never leave its folder or hide the file.
@@ -20,4 +20,4 @@ void writeTextFile(const std::filesystem::path& path, std::string_view text);
 // reported.
 void openWithDesktop(const std::string& target);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -14,7 +14,7 @@
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 namespace {
 
 // The dialog that shows a failure's raw text, selectable, with a Close button.
@@ -53,4 +53,4 @@ FailureTeller failureTellerOn(ui::RootLayer& root) {
   };
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -6,7 +6,7 @@
 
 #include "platform/ui/root_layer.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 // Where the raw text opens: a dialog `name` + "-details" titled `title`, its text
 // `name` + "-text" and its button `name` + "-close".
@@ -25,4 +25,4 @@ void showFailureSnackbar(ui::RootLayer& root, const std::string& shown,
 using FailureTeller = std::function<void(const std::string& shown)>;
 FailureTeller failureTellerOn(ui::RootLayer& root);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -3,7 +3,7 @@
 #include "app/src/features/common/failure_words.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 void showFailure(ui::LimitedText& text, const std::string& shown) {
   const FailureWords told = failureWords(shown);
@@ -22,4 +22,4 @@ ui::LimitedText& failureText(const std::string& shown, int lines, const std::str
   return text;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -6,7 +6,7 @@
 
 #include "platform/ui/text_widgets.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 // Shows `shown` as failureWords tells it.
 void showFailure(ui::LimitedText& text, const std::string& shown);
@@ -16,4 +16,4 @@ void showFailure(ui::Banner& banner, const std::string& shown);
 // `name` + "-details". Managed.
 ui::LimitedText& failureText(const std::string& shown, int lines, const std::string& name);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -10,7 +10,7 @@
 #include "app/src/state/accounts/gcp_error_type.h"
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 namespace {
 
 // The printed forms of the failures a screen may be given, each where its raw text starts.
@@ -128,8 +128,8 @@ std::optional<std::string> unsaidCause(const std::string& text) {
 
 std::string failureCause(const std::string& printed) {
   const std::string text = unwrappedFailure(printed);
-  const GcpErrorType type = classifyGcpError(text);
-  if (type != GcpErrorType::unknown) return *gcpErrorMessage(type);
+  const state::GcpErrorType type = state::classifyGcpError(text);
+  if (type != state::GcpErrorType::unknown) return *gcpErrorMessage(type);
   if (std::string message = cliMessage(text); !message.empty()) return message;
   if (text.find(kCliCrash) != std::string::npos)
     return ui::tr("The gcloud CLI stopped unexpectedly.");
@@ -149,4 +149,4 @@ FailureWords failureWords(const std::string& shown) {
   return {std::move(words), std::move(details)};
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 // What a screen shows for a failure: the words, and the raw text behind them (empty when the
 // words are the whole text, as for a refusal already said in the user's words).
@@ -31,4 +31,4 @@ std::string unwrappedFailure(const std::string& printed);
 // first line of the unwrapped text when the CLI said none.
 std::string failureCause(const std::string& printed);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -2,25 +2,25 @@
 
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
-std::optional<std::string> gcpErrorMessage(std::optional<GcpErrorType> errorType) {
+std::optional<std::string> gcpErrorMessage(std::optional<state::GcpErrorType> errorType) {
   if (!errorType) return std::nullopt;
   switch (*errorType) {
-    case GcpErrorType::permissionDenied:
+    case state::GcpErrorType::permissionDenied:
       return ui::tr("Access denied. Check your GCP permissions.");
-    case GcpErrorType::notFound:
+    case state::GcpErrorType::notFound:
       return ui::tr("Resource not found.");
-    case GcpErrorType::unauthenticated:
+    case state::GcpErrorType::unauthenticated:
       return ui::tr("Authentication required. Please re-login.");
-    case GcpErrorType::quotaExceeded:
+    case state::GcpErrorType::quotaExceeded:
       return ui::tr("GCP quota exceeded.");
-    case GcpErrorType::network:
+    case state::GcpErrorType::network:
       return ui::tr("Network error. Check your connection.");
-    case GcpErrorType::unknown:
+    case state::GcpErrorType::unknown:
       break;
   }
   return ui::tr("An error occurred. Please check your configuration.");
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

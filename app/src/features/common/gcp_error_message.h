@@ -6,10 +6,10 @@
 
 #include "app/src/state/accounts/gcp_error_type.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 // The message for the error's class in the active localisation; none without a class, so the
 // caller shows the error text itself.
-std::optional<std::string> gcpErrorMessage(std::optional<GcpErrorType> errorType);
+std::optional<std::string> gcpErrorMessage(std::optional<state::GcpErrorType> errorType);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

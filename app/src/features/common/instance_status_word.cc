@@ -2,7 +2,7 @@
 
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 std::string instanceStatusWord(std::string_view status) {
   if (status == "RUNNING") return ui::trc("status of one instance", "RUNNING");
@@ -17,4 +17,4 @@ std::string instanceStatusWord(std::string_view status) {
   return std::string(status);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 // The state of one instance; a state the cloud adds later shows as the cloud writes it.
 std::string instanceStatusWord(std::string_view status);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

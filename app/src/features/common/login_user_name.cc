@@ -2,10 +2,10 @@
 
 #include "app/src/bridge/api/api.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 async::Future<std::string> loginUserName() {
   return bridge::getUsername();
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

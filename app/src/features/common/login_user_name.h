@@ -5,10 +5,10 @@
 
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 // The native core's user name for the CLI's account: the one OS Login or the VM's metadata knows,
 // which is the one the key's authorisation learned once it has run.
 async::Future<std::string> loginUserName();
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

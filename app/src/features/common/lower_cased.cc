@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 namespace {
 
 bool isAscii(std::string_view text) {
@@ -28,4 +28,4 @@ std::string lowerCased(std::string_view text) {
   return lower;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 // Lower case for any script; ASCII text takes a fast path.
 std::string lowerCased(std::string_view text);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -18,22 +18,23 @@
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 namespace {
 
 constexpr int kSshPort = 22;
 
 // The live mounts that go through one of `tunnelKeys` as the table has it now.
-std::vector<SshfsMount> mountsThrough(const TunnelTable& table,
+std::vector<SshfsMount> mountsThrough(const state::TunnelTable& table,
                                       const std::vector<SshfsMount>& mounts,
                                       const std::vector<std::string>& tunnelKeys) {
   std::vector<SshfsMount> riding;
   for (const SshfsMount& mount : mounts) {
-    const InstanceRef vm = mountedVm(mount);
-    const std::string key = makeTunnelKey(vm, kSshPort);
+    const state::InstanceRef vm = state::mountedVm(mount);
+    const std::string key = state::makeTunnelKey(vm, kSshPort);
     if (mount.stale || std::find(tunnelKeys.begin(), tunnelKeys.end(), key) == tunnelKeys.end())
       continue;
-    if (connectedLocalPort(table, vm, kSshPort) == int{mount.tunnelPort}) riding.push_back(mount);
+    if (state::connectedLocalPort(table, vm, kSshPort) == int{mount.tunnelPort})
+      riding.push_back(mount);
   }
   return riding;
 }
@@ -67,10 +68,10 @@ Gtk::Widget& mountsDetail(const std::vector<SshfsMount>& mounts,
 
 async::Future<bool> settleMountsBeforeDisconnect(ScreenContext context,
                                                  std::vector<std::string> tunnelKeys) {
-  state::ProviderContainer& container = context.container;
+  torvane::state::ProviderContainer& container = context.container;
   const std::vector<SshfsMount> riding =
-      mountsThrough(container.read(activeConnectionsProvider),
-                    container.read(sshfsMountProvider).activeMounts, tunnelKeys);
+      mountsThrough(container.read(state::activeConnectionsProvider),
+                    container.read(state::sshfsMountProvider).activeMounts, tunnelKeys);
   if (riding.empty()) co_return true;
   const auto unmountFirst = std::make_shared<bool>(true);
   ui::ConfirmLook look;
@@ -89,7 +90,7 @@ async::Future<bool> settleMountsBeforeDisconnect(ScreenContext context,
                            ui::tr("Disconnect"), ui::Accent::error, nullptr, look);
   if (!confirmed) co_return false;
   if (!*unmountFirst) co_return true;
-  SshfsMountNotifier& mounts = container.notifier(sshfsMountProvider);
+  state::SshfsMountNotifier& mounts = container.notifier(state::sshfsMountProvider);
   for (const SshfsMount& mount : riding) {
     const UnmountResult result = co_await mounts.unmount(mount.localPath);
     if (!result.success) {
@@ -105,23 +106,25 @@ async::Future<bool> settleMountsBeforeDisconnect(ScreenContext context,
   co_return true;
 }
 
-async::Future<void> disconnectTunnel(ScreenContext context, InstanceRef vm, int remotePort) {
+async::Future<void> disconnectTunnel(ScreenContext context, state::InstanceRef vm, int remotePort) {
   // Named, not a brace list: a coroutine argument made from one is destroyed twice (GCC 12).
-  std::vector<std::string> keys{makeTunnelKey(vm, remotePort)};
+  std::vector<std::string> keys{state::makeTunnelKey(vm, remotePort)};
   const bool goOn = co_await settleMountsBeforeDisconnect(context, std::move(keys));
   if (goOn)
-    co_await context.container.notifier(activeConnectionsProvider).disconnect(vm, remotePort);
+    co_await context.container.notifier(state::activeConnectionsProvider)
+        .disconnect(vm, remotePort);
 }
 
-async::Future<void> disconnectTunnelsOf(ScreenContext context, InstanceRef vm) {
+async::Future<void> disconnectTunnelsOf(ScreenContext context, state::InstanceRef vm) {
   std::vector<std::string> keys;
-  const TunnelTable table = context.container.read(activeConnectionsProvider);
+  const state::TunnelTable table = context.container.read(state::activeConnectionsProvider);
   for (const auto& [key, entry] : table.entries()) {
-    if (isTunnelKeyOf(key, vm)) keys.push_back(key);
+    if (state::isTunnelKeyOf(key, vm)) keys.push_back(key);
   }
   const bool goOn = co_await settleMountsBeforeDisconnect(context, std::move(keys));
   if (goOn)
-    co_await context.container.notifier(activeConnectionsProvider).disconnectAllForInstance(vm);
+    co_await context.container.notifier(state::activeConnectionsProvider)
+        .disconnectAllForInstance(vm);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -10,7 +10,7 @@
 #include "app/src/state/instances/instance_ref.h"
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 // True when the disconnect of `tunnelKeys` goes on: no live mount goes through them, or the user
 // confirmed (the mounts they chose to end are unmounted by then). False when the user kept the
@@ -19,7 +19,7 @@ async::Future<bool> settleMountsBeforeDisconnect(ScreenContext context,
                                                  std::vector<std::string> tunnelKeys);
 
 // The user's disconnect of one tunnel, and of every tunnel of a VM, after that choice.
-async::Future<void> disconnectTunnel(ScreenContext context, InstanceRef vm, int remotePort);
-async::Future<void> disconnectTunnelsOf(ScreenContext context, InstanceRef vm);
+async::Future<void> disconnectTunnel(ScreenContext context, state::InstanceRef vm, int remotePort);
+async::Future<void> disconnectTunnelsOf(ScreenContext context, state::InstanceRef vm);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

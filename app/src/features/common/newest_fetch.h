@@ -14,7 +14,7 @@
 #include "platform/async/future.h"
 #include "platform/ui/alive_token.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 template <class T>
 class NewestFetch {
@@ -73,8 +73,8 @@ class NewestFetch {
 
   std::function<void(bool)> changed_;
   State state_;
-  LatestRequest latest_;
+  state::LatestRequest latest_;
   ui::AliveFlag alive_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

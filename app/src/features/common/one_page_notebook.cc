@@ -4,7 +4,7 @@
 
 #include "platform/ui/alive_token.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 OnePageNotebook::OnePageNotebook() {
   // The notebook switches pages while it is taken apart; nothing is built then.
@@ -42,4 +42,4 @@ void OnePageNotebook::show(int tab) {
   page_->show_all();
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

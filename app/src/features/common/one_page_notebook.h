@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 class OnePageNotebook : public Gtk::Notebook {
  public:
@@ -36,4 +36,4 @@ class OnePageNotebook : public Gtk::Notebook {
   sigc::connection switching_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

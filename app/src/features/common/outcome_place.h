@@ -10,7 +10,7 @@
 #include <string_view>
 #include <utility>
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 class OutcomePlace {
  public:
@@ -31,4 +31,4 @@ class OutcomePlace {
   std::string control_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

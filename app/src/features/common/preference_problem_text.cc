@@ -3,10 +3,10 @@
 #include "app/src/services/storage_service.h"
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
-std::string preferenceProblemText(const PreferenceLoadProblem& problem) {
-  using Kind = PreferenceLoadProblem::Kind;
+std::string preferenceProblemText(const plugins::PreferenceLoadProblem& problem) {
+  using Kind = plugins::PreferenceLoadProblem::Kind;
   switch (problem.kind) {
     case Kind::valuesDropped:
       if (problem.keptAs.empty()) {
@@ -45,7 +45,7 @@ std::string projectLimitText(std::size_t dropped) {
           "More projects were stored than the %1 that can be selected; %2 project was dropped",
           "More projects were stored than the %1 that can be selected; %2 projects were dropped",
           dropped),
-      {std::to_string(StorageService::kMaxSelectedProjects), std::to_string(dropped)});
+      {std::to_string(services::StorageService::kMaxSelectedProjects), std::to_string(dropped)});
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -14,7 +14,7 @@
 #include "platform/async/future.h"
 #include "platform/ui/alive_token.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 // How an action ended: its value when it succeeded, its failure otherwise.
 template <class T>
@@ -62,4 +62,4 @@ async::Future<void> settleAction(async::Future<T> action, ScreenShown shown,
   if (onScreen && shown()) onScreen(end);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

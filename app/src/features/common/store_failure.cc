@@ -5,7 +5,7 @@
 #include "app/src/features/common/failure_snackbar.h"
 #include "app/src/features/common/screen_action.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 async::Future<void> tellStoreFailure(ui::RootLayer& root, ui::AliveToken screen, std::string prefix,
                                      async::Future<void> change) {
@@ -16,4 +16,4 @@ async::Future<void> tellStoreFailure(ui::RootLayer& root, ui::AliveToken screen,
                             });
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -8,11 +8,11 @@
 #include "platform/ui/alive_token.h"
 #include "platform/ui/root_layer.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 // Awaits `change`; when it fails and the screen is still shown, a red snackbar says `prefix`
 // (worded, ending in ": ") and the failure. Never fails itself.
 async::Future<void> tellStoreFailure(ui::RootLayer& root, ui::AliveToken screen, std::string prefix,
                                      async::Future<void> change);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

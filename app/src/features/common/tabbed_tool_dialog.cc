@@ -7,7 +7,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 namespace {
 
 // The first widget inside `root` that `matches`, shown yet or not.
@@ -51,4 +51,4 @@ void TabbedToolDialog::start() {
   });
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -13,7 +13,7 @@
 #include "app/src/features/common/tool_dialog.h"
 #include "platform/ui/deferred_render.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 class TabbedToolDialog : public ToolDialogContent {
  protected:
@@ -42,4 +42,4 @@ class TabbedToolDialog : public ToolDialogContent {
   }};
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -4,7 +4,7 @@
 
 #include "app/src/features/common/tool_widgets.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 ToolDialogContent::ToolDialogContent(ScreenContext context, const std::shared_ptr<Control>& control,
                                      const Header& header, int width, int height)
@@ -26,4 +26,4 @@ async::Future<void> showToolDialog(ScreenContext context, std::string name,
   co_await ui::showDialog(context.root, std::move(spec));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -11,7 +11,7 @@
 #include "platform/async/future.h"
 #include "platform/ui/dialog_host.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 class ToolDialogContent : public Gtk::Box {
  public:
@@ -51,4 +51,4 @@ async::Future<void> openToolDialog(ScreenContext context, std::string name, Vm v
   return showToolDialog(context, std::move(name), content, std::move(control));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -12,7 +12,7 @@
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 void addToolTab(Gtk::Notebook& tabs, Gtk::Widget& page, Gtk::Widget& tab) {
   page.show();
@@ -148,4 +148,4 @@ void BusyButton::setBusy(bool busy) {
   showBusy(*this, busy, iconName_);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -17,7 +17,7 @@
 #include "platform/ui/colour.h"
 #include "platform/ui/field_problem.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 // The form pieces' style classes (in the application's style sheet): "tool-message" pads a
 // message box, "tool-chip" rounds a toggle button, "tool-current" tints what belongs to the
@@ -107,4 +107,4 @@ class BusyButton : public Gtk::Button {
   std::string iconName_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -17,7 +17,7 @@
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 namespace {
 
 // What the dialog card keeps around its content: the scrim's margin and the card's padding.
@@ -183,4 +183,4 @@ void copyToClipboard(const std::string& text) {
   Gtk::Clipboard::get(GDK_SELECTION_CLIPBOARD)->set_text(text);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -14,7 +14,7 @@
 
 #include "platform/ui/root_layer.h"
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 // A start-aligned label in the style classes (space-separated), named when `name` is not empty;
 // managed. Whatever outside text it holds is drawn as ui::visibleLines shows it; a one-line value
@@ -67,4 +67,4 @@ void afterFirstFrame(Gtk::Widget& widget, std::function<void()> action);
 // Puts the text on the desktop's clipboard.
 void copyToClipboard(const std::string& text);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

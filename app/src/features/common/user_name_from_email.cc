@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 std::string userNameFromEmail(const std::string& email) {
   std::string name = email.substr(0, email.find('@'));
@@ -10,4 +10,4 @@ std::string userNameFromEmail(const std::string& email) {
   return name;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

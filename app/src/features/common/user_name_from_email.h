@@ -4,8 +4,8 @@
 
 #include <string>
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 std::string userNameFromEmail(const std::string& email);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 std::size_t characterLengthAt(std::string_view text, std::size_t at) {
   if (static_cast<unsigned char>(text[at]) < 0x80) return 1;
@@ -20,4 +20,4 @@ std::string firstCharacters(std::string_view text, std::size_t count) {
   return std::string(text.substr(0, at));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace torvane::app {
+namespace torvane::app::features::common {
 
 // The length in bytes of the character that starts at `at` (1 for a byte that starts no valid
 // character, so that a broken text is still walked to its end).
@@ -14,4 +14,4 @@ std::size_t characterLengthAt(std::string_view text, std::size_t at);
 // The first `count` characters of the text (the whole text when it is shorter).
 std::string firstCharacters(std::string_view text, std::size_t count);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::common

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace torvane::app {
+namespace torvane::app::features::connection_dialogs {
 
 const std::vector<PortPreset>& portPresets() {
   static const std::vector<PortPreset> presets{
@@ -51,4 +51,4 @@ void CustomPortChoice::type(std::string_view text) {
   }
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::connection_dialogs

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace torvane::app {
+namespace torvane::app::features::connection_dialogs {
 
 struct PortPreset {
   std::string name;
@@ -39,4 +39,4 @@ class CustomPortChoice {
   bool custom_ = false;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::connection_dialogs

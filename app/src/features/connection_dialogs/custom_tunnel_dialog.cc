@@ -23,7 +23,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::connection_dialogs {
 namespace {
 
 using Control = ui::DialogControl<int>;
@@ -116,7 +116,7 @@ class CustomTunnelContent : public Gtk::Box {
     // What was typed and is no port says so under the field, rather than only leaving "Connect"
     // insensitive.
     const std::string typed = field_.get_text().raw();
-    const bool refused = !trimmedText(typed).empty() && !parsePort(typed);
+    const bool refused = !services::trimmedText(typed).empty() && !parsePort(typed);
     ui::setStyleClass(field_, "field-refused", refused);
     refused_.say(
         refused ? std::optional<std::string>(ui::tr("The port must be a number from 1 to 65535"))
@@ -164,4 +164,4 @@ async::Future<std::optional<int>> showCustomTunnelDialog(ui::RootLayer& root) {
   return showFormDialog(root, std::move(frame), control, content->firstFocus());
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::connection_dialogs

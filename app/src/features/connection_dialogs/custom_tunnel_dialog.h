@@ -6,7 +6,7 @@
 #include "platform/async/future.h"
 #include "platform/ui/root_layer.h"
 
-namespace torvane::app {
+namespace torvane::app::features::connection_dialogs {
 
 // Named "custom-tunnel-dialog": chips "port-preset-<port>", the field "custom-port-field", what
 // is wrong with a typed text that is no port "custom-port-refused", the note
@@ -14,4 +14,4 @@ namespace torvane::app {
 // the port on "Connect" (or Enter in the field while a port is chosen), with nothing otherwise.
 async::Future<std::optional<int>> showCustomTunnelDialog(ui::RootLayer& root);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::connection_dialogs

@@ -5,7 +5,7 @@
 #include "platform/ui/tone.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::connection_dialogs {
 
 DialogActions::DialogActions(const std::string& prefix) {
   row.set_halign(Gtk::ALIGN_END);
@@ -27,4 +27,4 @@ void DialogActions::placeIn(Gtk::Box& content, std::function<void()> onCancel,
   content.pack_start(row, Gtk::PACK_SHRINK);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::connection_dialogs

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string>
 
-namespace torvane::app {
+namespace torvane::app::features::connection_dialogs {
 
 struct DialogActions {
   Gtk::Box row{Gtk::ORIENTATION_HORIZONTAL, 8};
@@ -22,4 +22,4 @@ struct DialogActions {
   void placeIn(Gtk::Box& content, std::function<void()> onCancel, std::function<void()> onConnect);
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::connection_dialogs

@@ -5,11 +5,11 @@
 #include "app/src/features/common/tool_widgets.h"
 #include "platform/ui/accessible_name.h"
 
-namespace torvane::app {
+namespace torvane::app::features::connection_dialogs {
 
 Gtk::Box& makeFieldRow(const std::string& caption, Gtk::Entry& field) {
   auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-  Gtk::Label& label = makeText(caption);
+  Gtk::Label& label = common::makeText(caption);
   ui::captionField(label, field);
   row.pack_start(label, Gtk::PACK_SHRINK);
   row.pack_start(field, Gtk::PACK_SHRINK);
@@ -20,9 +20,9 @@ Gtk::Box& makeSwitchRow(const std::string& title, const std::string& subtitle,
                         Gtk::Switch& toggle) {
   auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
   auto& texts = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-  texts.pack_start(makeText(title), Gtk::PACK_SHRINK);
+  texts.pack_start(common::makeText(title), Gtk::PACK_SHRINK);
   if (!subtitle.empty()) {
-    Gtk::Label& note = makeText(subtitle, "caption secondary");
+    Gtk::Label& note = common::makeText(subtitle, "caption secondary");
     note.set_line_wrap(true);
     texts.pack_start(note, Gtk::PACK_SHRINK);
   }
@@ -39,4 +39,4 @@ void obscure(Gtk::Entry& field) {
   field.set_input_purpose(Gtk::INPUT_PURPOSE_PASSWORD);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::connection_dialogs

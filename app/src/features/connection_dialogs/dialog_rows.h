@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace torvane::app {
+namespace torvane::app::features::connection_dialogs {
 
 // A caption over the field.
 Gtk::Box& makeFieldRow(const std::string& caption, Gtk::Entry& field);
@@ -17,4 +17,4 @@ Gtk::Box& makeSwitchRow(const std::string& title, const std::string& subtitle, G
 // A hidden field for a password: every character shows as "•".
 void obscure(Gtk::Entry& field);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::connection_dialogs

@@ -8,7 +8,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::connection_dialogs {
 namespace {
 
 void buildField(Gtk::Box& column, Gtk::Label& caption, Gtk::Entry& field, std::uint32_t start,
@@ -87,4 +87,4 @@ void DisplayOptions::changed() {
   if (changed_) changed_();
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::connection_dialogs

@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-namespace torvane::app {
+namespace torvane::app::features::connection_dialogs {
 
 // Named "<prefix>-fullscreen", "<prefix>-width" and "<prefix>-height"; "<prefix>-size-refused"
 // says what a refused number must be.
@@ -53,4 +53,4 @@ class DisplayOptions : public Gtk::Box {
   std::function<void()> changed_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::connection_dialogs

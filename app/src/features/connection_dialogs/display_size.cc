@@ -3,7 +3,7 @@
 #include <charconv>
 #include <cstdint>
 
-namespace torvane::app {
+namespace torvane::app::features::connection_dialogs {
 
 std::optional<std::uint32_t> dimensionOf(std::string_view text, std::uint32_t fallback) {
   const auto first = text.find_first_not_of(" \t");
@@ -19,4 +19,4 @@ std::optional<std::uint32_t> dimensionOf(std::string_view text, std::uint32_t fa
   return static_cast<std::uint32_t>(value);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::connection_dialogs

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace torvane::app {
+namespace torvane::app::features::connection_dialogs {
 
 inline constexpr std::uint32_t kDefaultWidth = 1920;
 inline constexpr std::uint32_t kDefaultHeight = 1080;
@@ -15,4 +15,4 @@ inline constexpr std::uint32_t kLargestDimension = 16384;
 // 16384 for itself; any other number (0, negative, too large) for nothing: it is refused.
 std::optional<std::uint32_t> dimensionOf(std::string_view text, std::uint32_t fallback);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::connection_dialogs

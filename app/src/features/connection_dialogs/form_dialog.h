@@ -10,7 +10,7 @@
 
 #include "platform/ui/dialog_host.h"
 
-namespace torvane::app {
+namespace torvane::app::features::connection_dialogs {
 
 // Opens the dialog over `root` with the focus in `firstFocus`, a widget of the content.
 template <class A>
@@ -25,4 +25,4 @@ async::Future<std::optional<A>> showFormDialog(ui::RootLayer& root, ui::DialogFr
   return answered;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::connection_dialogs

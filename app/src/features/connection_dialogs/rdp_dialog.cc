@@ -23,7 +23,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::connection_dialogs {
 namespace {
 
 using Control = ui::DialogControl<RdpSettings>;
@@ -35,19 +35,19 @@ std::optional<std::string> unlessEmpty(const Glib::ustring& text) {
 
 class RdpContent : public Gtk::Box {
  public:
-  RdpContent(ScreenContext context, std::shared_ptr<Control> control, InstanceRef vm,
-             const std::optional<InstanceRdpCredentials>& read)
+  RdpContent(ScreenContext context, std::shared_ptr<Control> control, state::InstanceRef vm,
+             const std::optional<state::InstanceRdpCredentials>& read)
       : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12),
         context_(context),
         control_(std::move(control)),
         vm_(std::move(vm)),
-        read_(read.value_or(InstanceRdpCredentials{})) {
+        read_(read.value_or(state::InstanceRdpCredentials{})) {
     set_size_request(420, -1);
     ui::named(username_, "rdp-username");
     ui::named(password_, "rdp-password");
     ui::named(domain_, "rdp-domain");
     obscure(password_);
-    const RdpCredentials& stored = read_.credentials;
+    const services::RdpCredentials& stored = read_.credentials;
     username_.set_text(stored.username.value_or(""));
     password_.set_text(stored.password.value_or(""));
     domain_.set_text(stored.domain.value_or(""));
@@ -89,7 +89,7 @@ class RdpContent : public Gtk::Box {
   void render() {
     actions_.confirm.set_sensitive(!storing_ && display_.acceptable());
     failure_.set_visible(!failureText_.empty());
-    showFailure(failure_, failureText_);
+    common::showFailure(failure_, failureText_);
   }
 
   void connect() {
@@ -105,7 +105,7 @@ class RdpContent : public Gtk::Box {
     settings.fullscreen = display_.fullscreen();
     settings.width = display_.width();
     settings.height = display_.height();
-    settings.client = context_.container.read(rdpClientProvider);
+    settings.client = context_.container.read(state::rdpClientProvider);
     return settings;
   }
 
@@ -121,9 +121,9 @@ class RdpContent : public Gtk::Box {
     std::string failure;
     try {
       if (saving) {
-        co_await saveRdpCredentials(vm_, read_, user, password, domain);
+        co_await state::saveRdpCredentials(vm_, read_, user, password, domain);
       } else if (!leaveStored) {
-        co_await clearRdpCredentials(vm_, read_);
+        co_await state::clearRdpCredentials(vm_, read_);
       }
     } catch (...) {
       failure = (saving ? ui::tr("Could not save the credentials: ")
@@ -143,9 +143,9 @@ class RdpContent : public Gtk::Box {
 
   ScreenContext context_;
   std::shared_ptr<Control> control_;
-  InstanceRef vm_;
+  state::InstanceRef vm_;
   // What the dialog was filled from; none read when the store could not be read.
-  InstanceRdpCredentials read_;
+  state::InstanceRdpCredentials read_;
   ui::AliveFlag alive_;
   Gtk::Entry username_;
   Gtk::Entry password_;
@@ -162,7 +162,8 @@ class RdpContent : public Gtk::Box {
 }  // namespace
 
 async::Future<std::optional<RdpSettings>> showRdpDialog(
-    ScreenContext context, InstanceRef vm, std::optional<InstanceRdpCredentials> stored) {
+    ScreenContext context, state::InstanceRef vm,
+    std::optional<state::InstanceRdpCredentials> stored) {
   auto control = std::make_shared<Control>();
   auto* content = Gtk::manage(new RdpContent(context, control, std::move(vm), stored));
   ui::DialogFrame::Spec frame;
@@ -172,20 +173,22 @@ async::Future<std::optional<RdpSettings>> showRdpDialog(
   return showFormDialog(context.root, std::move(frame), control, content->firstFocus());
 }
 
-async::Future<std::optional<RdpSettings>> askRdpSettings(ScreenContext context, InstanceRef vm,
+async::Future<std::optional<RdpSettings>> askRdpSettings(ScreenContext context,
+                                                         state::InstanceRef vm,
                                                          ui::AliveToken screen) {
-  std::optional<InstanceRdpCredentials> stored;
+  std::optional<state::InstanceRdpCredentials> stored;
   std::string failure;
   try {
-    stored = co_await readRdpCredentials(context.container, vm);
+    stored = co_await state::readRdpCredentials(context.container, vm);
   } catch (...) {
     failure = async::printedForm(std::current_exception());
   }
   if (!ui::isAlive(screen)) co_return std::nullopt;
   if (!failure.empty()) {
-    showFailureSnackbar(context.root, ui::tr("Could not read the saved credentials: ") + failure);
+    common::showFailureSnackbar(context.root,
+                                ui::tr("Could not read the saved credentials: ") + failure);
   }
   co_return co_await showRdpDialog(context, std::move(vm), std::move(stored));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::connection_dialogs

@@ -18,7 +18,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::connection_dialogs {
 namespace {
 
 using Control = ui::DialogControl<VncSettings>;
@@ -46,13 +46,13 @@ class VncContent : public Gtk::Box {
     password_.signal_activate().connect([this] { connect(); });
     auto& passwordRow = makeFieldRow(ui::tr("Password (Optional)"), password_);
     Gtk::Label& note =
-        makeText(ui::tr("Leave empty if VNC server has no password"), "caption secondary");
+        common::makeText(ui::tr("Leave empty if VNC server has no password"), "caption secondary");
     note.set_line_wrap(true);
     passwordRow.pack_start(note, Gtk::PACK_SHRINK);
     pack_start(passwordRow, Gtk::PACK_SHRINK);
     pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), Gtk::PACK_SHRINK);
 
-    pack_start(makeText(ui::tr("Display Options"), "bold"), Gtk::PACK_SHRINK);
+    pack_start(common::makeText(ui::tr("Display Options"), "bold"), Gtk::PACK_SHRINK);
     display_.onChanged([this] { render(); });
     display_.onActivated([this] { connect(); });
     pack_start(display_, Gtk::PACK_SHRINK);
@@ -63,12 +63,12 @@ class VncContent : public Gtk::Box {
     pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), Gtk::PACK_SHRINK);
 
     // TRANSLATORS: the remote screen's picture quality.
-    pack_start(makeText(ui::tr("Quality"), "bold"), Gtk::PACK_SHRINK);
+    pack_start(common::makeText(ui::tr("Quality"), "bold"), Gtk::PACK_SHRINK);
     for (const QualityEntry& entry : kQualities) quality_.append(entry.id, ui::tr(entry.label));
     quality_.set_active_id("auto");
     ui::named(quality_, "vnc-quality");
     auto& qualityRow = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-    Gtk::Label& qualityCaption = makeText(ui::tr("Connection Quality"), "caption");
+    Gtk::Label& qualityCaption = common::makeText(ui::tr("Connection Quality"), "caption");
     ui::captionField(qualityCaption, quality_);
     qualityRow.pack_start(qualityCaption, Gtk::PACK_SHRINK);
     qualityRow.pack_start(quality_, Gtk::PACK_SHRINK);
@@ -102,7 +102,7 @@ class VncContent : public Gtk::Box {
     settings.height = display_.height();
     settings.viewOnly = viewOnly_.get_active();
     settings.quality = quality();
-    settings.client = context_.container.read(vncClientProvider);
+    settings.client = context_.container.read(state::vncClientProvider);
     control_->answer(settings);
   }
 
@@ -129,4 +129,4 @@ async::Future<std::optional<VncSettings>> showVncDialog(ScreenContext context) {
   return showFormDialog(context.root, std::move(frame), control, content->firstFocus());
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::connection_dialogs

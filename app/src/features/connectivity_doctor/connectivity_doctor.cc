@@ -38,7 +38,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::connectivity_doctor {
 namespace {
 
 using ui::tr;
@@ -57,13 +57,15 @@ Gtk::Box& summaryChip(std::uint32_t count, const std::string& iconName, ui::Argb
   auto& icon = *Gtk::manage(new Gtk::Image());
   icon.set_from_icon_name(iconName, Gtk::ICON_SIZE_MENU);
   chip.pack_start(icon, Gtk::PACK_SHRINK);
-  chip.pack_start(ui::named(makeText(std::to_string(count), "bold"), name), Gtk::PACK_SHRINK);
+  chip.pack_start(ui::named(common::makeText(std::to_string(count), "bold"), name),
+                  Gtk::PACK_SHRINK);
   return chip;
 }
 
-class ConnectivityDoctorDialog : public ToolDialogContent {
+class ConnectivityDoctorDialog : public common::ToolDialogContent {
  public:
-  ConnectivityDoctorDialog(ScreenContext context, InstanceRef vm, std::shared_ptr<Control> control)
+  ConnectivityDoctorDialog(ScreenContext context, state::InstanceRef vm,
+                           std::shared_ptr<Control> control)
       : ToolDialogContent(
             context, control,
             {"applications-science-symbolic", tr("Connectivity Doctor"), vm.name, "doctor"}, kWidth,
@@ -104,7 +106,7 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
   void render() {
     const bool running = fetch_.state().loading;
     runAgain_.set_label(running ? tr("Running…") : tr("Run Again"));
-    showBusy(runAgain_, running, "view-refresh-symbolic");
+    common::showBusy(runAgain_, running, "view-refresh-symbolic");
     exportReport_.set_sensitive(report() != nullptr && !running);
     renderChips();
     renderBody();
@@ -137,27 +139,29 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
     fixButtons_.clear();
     body_ = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
     ui::named(*body_, "doctor-body");
-    const NewestFetch<DoctorReport>::State& state = fetch_.state();
+    const common::NewestFetch<DoctorReport>::State& state = fetch_.state();
     if (state.loading && !state.data) {
-      auto& text = makeText(tr("Running connectivity checks…"), "secondary");
-      Gtk::Widget& running = spinner(32);
-      body_->pack_start(centredMessage("", "", {&running, &text}, "doctor-running"),
+      auto& text = common::makeText(tr("Running connectivity checks…"), "secondary");
+      Gtk::Widget& running = common::spinner(32);
+      body_->pack_start(common::centredMessage("", "", {&running, &text}, "doctor-running"),
                         Gtk::PACK_EXPAND_WIDGET);
     } else if (state.error) {
       // TRANSLATORS: %1 is the error message of why the connectivity checks could not run.
-      ui::LimitedText& text = failureText(ui::compose(tr("Error: %1"), {*state.error}),
-                                          kFailureLines, "doctor-error-text");
+      ui::LimitedText& text = common::failureText(ui::compose(tr("Error: %1"), {*state.error}),
+                                                  kFailureLines, "doctor-error-text");
       ui::addStyleClasses(text.summary(), ui::hueClassOf(ui::palette::red));
       ui::selectableText(text.summary());
-      Gtk::Button& retry = labelledButton("view-refresh-symbolic", tr("Retry"), "doctor-retry");
+      Gtk::Button& retry =
+          common::labelledButton("view-refresh-symbolic", tr("Retry"), "doctor-retry");
       retry.signal_clicked().connect([this] { run(); });
-      body_->pack_start(centredMessage("dialog-error-symbolic", ui::hueClassOf(ui::palette::red),
-                                       {&text, &retry}, "doctor-error"),
-                        Gtk::PACK_EXPAND_WIDGET);
+      body_->pack_start(
+          common::centredMessage("dialog-error-symbolic", ui::hueClassOf(ui::palette::red),
+                                 {&text, &retry}, "doctor-error"),
+          Gtk::PACK_EXPAND_WIDGET);
     } else if (state.data) {
       body_->pack_start(sections(*state.data), Gtk::PACK_EXPAND_WIDGET);
     } else {
-      body_->pack_start(ui::named(makeText(tr("No results yet")), "doctor-no-results"),
+      body_->pack_start(ui::named(common::makeText(tr("No results yet")), "doctor-no-results"),
                         Gtk::PACK_EXPAND_WIDGET);
     }
     // Between the divider and the footer, which is packed at the end.
@@ -187,7 +191,7 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
       icon.set_from_icon_name(categoryIcon(category), Gtk::ICON_SIZE_MENU);
       ui::addStyleClasses(icon, "accent-primary");
       heading.pack_start(icon, Gtk::PACK_SHRINK);
-      heading.pack_start(makeText(categoryName(category), "bold tool-text-primary"),
+      heading.pack_start(common::makeText(categoryName(category), "bold tool-text-primary"),
                          Gtk::PACK_SHRINK);
       column.pack_start(ui::named(heading, section), Gtk::PACK_SHRINK);
       for (const DoctorCheckResult* check : checks) {
@@ -206,7 +210,7 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
         check, name,
         [this, command] {
           if (!command) return;
-          copyToClipboard(*command);
+          common::copyToClipboard(*command);
           ui::showSnackbar(context_.root, tr("Command copied to clipboard"), ui::Tone::success);
         },
         [this, fixId] {
@@ -233,13 +237,15 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
     const std::int64_t total = shown->totalDurationMs > static_cast<std::uint64_t>(INT64_MAX)
                                    ? INT64_MAX
                                    : static_cast<std::int64_t>(shown->totalDurationMs);
-    // TRANSLATORS: %1 is how long all the checks took together, in milliseconds.
-    footer_.pack_start(ui::named(makeText(ui::compose(tr("Total: %1ms"), {std::to_string(total)}),
-                                          "secondary small"),
-                                 "doctor-total"),
-                       Gtk::PACK_SHRINK);
+    footer_.pack_start(
+        // TRANSLATORS: %1 is how long all the checks took together, in milliseconds.
+        ui::named(common::makeText(ui::compose(tr("Total: %1ms"), {std::to_string(total)}),
+                                   "secondary small"),
+                  "doctor-total"),
+        Gtk::PACK_SHRINK);
     const std::string day = shown->timestamp.substr(0, shown->timestamp.find('T'));
-    footer_.pack_end(ui::named(makeText(day, "secondary small"), "doctor-date"), Gtk::PACK_SHRINK);
+    footer_.pack_end(ui::named(common::makeText(day, "secondary small"), "doctor-date"),
+                     Gtk::PACK_SHRINK);
     // The footer itself shows only with a report; its pieces always do.
     for (Gtk::Widget* child : footer_.get_children()) child->show();
   }
@@ -258,7 +264,7 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
   async::Future<void> executeFix(std::string fixId) {
     const ui::AliveToken alive = alive_.token();
     const ScreenContext context = context_;
-    const InstanceRef vm = vm_;
+    const state::InstanceRef vm = vm_;
     const bool confirmed =
         co_await ui::confirm(context.root, tr("Confirm Fix Action"), fixQuestion(fixId, vm.name),
                              tr("Cancel"), tr("Execute"));
@@ -268,25 +274,25 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
     }
     // A fix may have changed the VM (started it): the tree and its tab show it as it is now, also
     // when the dialog was closed before the fix answered.
-    const auto reread = [context, vm](const ActionEnd<std::string>& end) {
+    const auto reread = [context, vm](const common::ActionEnd<std::string>& end) {
       if (!end.failure)
         async::spawn(rereadChangedInstance(context.container, vm), "doctor fix re-read");
     };
-    const auto draw = [this, fixId, context](const ActionEnd<std::string>& end) {
+    const auto draw = [this, fixId, context](const common::ActionEnd<std::string>& end) {
       finishFix(fixId);
       if (end.failure) {
-        showFailureSnackbar(context.root,
-                            // TRANSLATORS: %1 is the error message of the failed fix.
-                            ui::compose(tr("Fix failed: %1"), {end.printedFailure()}));
+        common::showFailureSnackbar(context.root,
+                                    // TRANSLATORS: %1 is the error message of the failed fix.
+                                    ui::compose(tr("Fix failed: %1"), {end.printedFailure()}));
         return;
       }
       ui::showSnackbar(context.root, *end.value, ui::Tone::success);
       run();
     };
     // Named: a temporary with a destructor inside an await is freed twice by this compiler.
-    const async::Future<void> settled =
-        settleAction<std::string>(bridge::executeDoctorFix(fixId, vm.projectId, vm.zone, vm.name),
-                                  whileAlive(alive), reread, draw);
+    const async::Future<void> settled = common::settleAction<std::string>(
+        bridge::executeDoctorFix(fixId, vm.projectId, vm.zone, vm.name), common::whileAlive(alive),
+        reread, draw);
     co_await settled;
   }
 
@@ -307,16 +313,17 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
     try {
       const std::string markdown = co_await bridge::generateDoctorReport(sent);
       path = doctorReportFolder() /
-             doctorReportFileName(instanceName, localDateTime(context.container.clock().now()));
-      writeTextFile(path, markdown);
+             doctorReportFileName(instanceName,
+                                  services::localDateTime(context.container.clock().now()));
+      common::writeTextFile(path, markdown);
     } catch (...) {
       failure = std::current_exception();
     }
     if (!ui::isAlive(alive)) co_return;
     if (failure) {
       // TRANSLATORS: %1 is the error message of why the report could not be saved.
-      showFailureSnackbar(context.root, ui::compose(tr("Failed to export report: %1"),
-                                                    {async::printedForm(failure)}));
+      common::showFailureSnackbar(context.root, ui::compose(tr("Failed to export report: %1"),
+                                                            {async::printedForm(failure)}));
       co_return;
     }
     ui::SnackbarSpec done;
@@ -325,13 +332,13 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
     done.tone = ui::Tone::success;
     done.duration = kExportedDuration;
     done.action = ui::SnackbarAction{tr("Copy Path"), [path] {
-                                       copyToClipboard(path.string());
+                                       common::copyToClipboard(path.string());
                                      }};
     ui::showSnackbar(context.root, std::move(done));
   }
 
   ScreenContext context_;
-  InstanceRef vm_;
+  state::InstanceRef vm_;
   ui::AliveFlag alive_;
   Gtk::Box toolbar_{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::Button runAgain_;
@@ -346,15 +353,16 @@ class ConnectivityDoctorDialog : public ToolDialogContent {
     render();
   }};
   // Last: the dialog runs the checks as it is made.
-  NewestFetch<DoctorReport> fetch_{[this](bool) {
+  common::NewestFetch<DoctorReport> fetch_{[this](bool) {
     renderer_.request();
   }};
 };
 
 }  // namespace
 
-async::Future<void> showConnectivityDoctor(ScreenContext context, InstanceRef vm) {
-  return openToolDialog<ConnectivityDoctorDialog>(context, "connectivity-doctor", std::move(vm));
+async::Future<void> showConnectivityDoctor(ScreenContext context, state::InstanceRef vm) {
+  return common::openToolDialog<ConnectivityDoctorDialog>(context, "connectivity-doctor",
+                                                          std::move(vm));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::connectivity_doctor

@@ -8,10 +8,10 @@
 #include "app/src/state/instances/instance_ref.h"
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::features::connectivity_doctor {
 
 // Opens the dialog (card "connectivity-doctor") over the context's root, which runs the checks at
 // once, and completes when it closes; callers need not wait for it.
-async::Future<void> showConnectivityDoctor(ScreenContext context, InstanceRef vm);
+async::Future<void> showConnectivityDoctor(ScreenContext context, state::InstanceRef vm);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::connectivity_doctor

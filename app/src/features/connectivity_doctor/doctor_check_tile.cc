@@ -16,7 +16,7 @@
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::connectivity_doctor {
 
 using ui::tr;
 
@@ -37,20 +37,22 @@ DoctorCheckTile::DoctorCheckTile(const DoctorCheckResult& check, const std::stri
   ui::named(icon, name + "-status");
   header.pack_start(icon, Gtk::PACK_SHRINK);
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-  titles.pack_start(ui::named(makeText(ui::visibleText(check.name), "medium"), name + "-name"),
-                    Gtk::PACK_SHRINK);
+  titles.pack_start(
+      ui::named(common::makeText(ui::visibleText(check.name), "medium"), name + "-name"),
+      Gtk::PACK_SHRINK);
   // The message carries the cloud's values (a VM's status): one line, as it came to the eye.
   const std::string shownMessage = ui::visibleText(check.message);
-  auto& message = makeText(shownMessage, "secondary small");
+  auto& message = common::makeText(shownMessage, "secondary small");
   message.set_ellipsize(Pango::ELLIPSIZE_END);
   message.set_lines(1);
   // The whole message is one step away: on the pointer, and in full once opened.
   message.set_tooltip_text(shownMessage);
   titles.pack_start(ui::named(message, name + "-message"), Gtk::PACK_SHRINK);
   header.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
-  header.pack_end(ui::named(makeText(std::to_string(check.durationMs) + "ms", "secondary small"),
-                            name + "-duration"),
-                  Gtk::PACK_SHRINK);
+  header.pack_end(
+      ui::named(common::makeText(std::to_string(check.durationMs) + "ms", "secondary small"),
+                name + "-duration"),
+      Gtk::PACK_SHRINK);
   setHeader(header);
 
   auto& body = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
@@ -58,7 +60,7 @@ DoctorCheckTile::DoctorCheckTile(const DoctorCheckResult& check, const std::stri
   body.set_margin_start(36);
   if (check.details) {
     // What the CLI said in words; its own text under Details.
-    ui::LimitedText& details = failureText(*check.details, kDetailLines, name + "-details");
+    ui::LimitedText& details = common::failureText(*check.details, kDetailLines, name + "-details");
     ui::addStyleClasses(details.summary(), "small");
     ui::selectableText(details.summary());
     body.pack_start(details, Gtk::PACK_SHRINK);
@@ -69,8 +71,8 @@ DoctorCheckTile::DoctorCheckTile(const DoctorCheckResult& check, const std::stri
     bulb.set_from_icon_name("dialog-information-symbolic", Gtk::ICON_SIZE_MENU);
     ui::addStyleClasses(bulb, ui::hueClassOf(ui::palette::amber));
     line.pack_start(bulb, Gtk::PACK_SHRINK);
-    auto& suggestion = makeText(ui::visibleLines(*check.suggestion),
-                                ui::hueClassOf(ui::palette::amber) + " small");
+    auto& suggestion = common::makeText(ui::visibleLines(*check.suggestion),
+                                        ui::hueClassOf(ui::palette::amber) + " small");
     suggestion.set_line_wrap(true);
     ui::selectableText(suggestion);
     line.pack_start(ui::named(suggestion, name + "-suggestion"), Gtk::PACK_EXPAND_WIDGET);
@@ -79,12 +81,13 @@ DoctorCheckTile::DoctorCheckTile(const DoctorCheckResult& check, const std::stri
   if (check.command || check.fixAction) {
     auto& buttons = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
     if (check.command) {
-      Gtk::Button& copy = labelledButton("edit-copy-symbolic", tr("Copy Command"), name + "-copy");
+      Gtk::Button& copy =
+          common::labelledButton("edit-copy-symbolic", tr("Copy Command"), name + "-copy");
       copy.signal_clicked().connect(std::move(onCopyCommand));
       buttons.pack_start(copy, Gtk::PACK_SHRINK);
     }
     if (check.fixAction) {
-      fix_ = &labelledButton("applications-engineering-symbolic", tr("Fix"), name + "-fix");
+      fix_ = &common::labelledButton("applications-engineering-symbolic", tr("Fix"), name + "-fix");
       ui::fillWithAccent(*fix_, ui::Accent::primary);
       fix_->signal_clicked().connect(std::move(onFix));
       buttons.pack_start(*fix_, Gtk::PACK_SHRINK);
@@ -94,4 +97,4 @@ DoctorCheckTile::DoctorCheckTile(const DoctorCheckResult& check, const std::stri
   setBody(body);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::connectivity_doctor

@@ -9,9 +9,9 @@
 
 #include "app/src/bridge/api/doctor.h"
 
-namespace torvane::app {
+namespace torvane::app::features::connectivity_doctor {
 
-class DoctorCheckTile : public ExpandableTile {
+class DoctorCheckTile : public common::ExpandableTile {
  public:
   // A button is shown only for what the check offers; `fix()` is its fix button, or null.
   DoctorCheckTile(const DoctorCheckResult& check, const std::string& name,
@@ -23,4 +23,4 @@ class DoctorCheckTile : public ExpandableTile {
   Gtk::Button* fix_ = nullptr;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::connectivity_doctor

@@ -4,7 +4,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/visible_text.h"
 
-namespace torvane::app {
+namespace torvane::app::features::connectivity_doctor {
 
 using ui::tr;
 
@@ -66,4 +66,4 @@ std::string fixQuestion(const std::string& fixId, const std::string& instanceNam
   return ui::compose(tr("Execute fix action \"%1\"?"), {fixId});
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::connectivity_doctor

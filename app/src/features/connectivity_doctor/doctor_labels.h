@@ -6,7 +6,7 @@
 #include "app/src/bridge/api/doctor.h"
 #include "platform/ui/colour.h"
 
-namespace torvane::app {
+namespace torvane::app::features::connectivity_doctor {
 
 // In the active language.
 std::string categoryName(DoctorCheckCategory category);
@@ -22,4 +22,4 @@ StatusMark statusMark(DoctorCheckStatus status);
 // words, every other one by its id.
 std::string fixQuestion(const std::string& fixId, const std::string& instanceName);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::connectivity_doctor

@@ -15,7 +15,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::dashboard {
 namespace {
 
 using ui::tr;
@@ -26,14 +26,14 @@ constexpr int kMaxContentHeight = 520;
 
 Gtk::Widget& makeHeader() {
   auto& header = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 14));
-  header.pack_start(makeAppLogo(kLogoPixels), Gtk::PACK_SHRINK);
+  header.pack_start(common::makeAppLogo(kLogoPixels), Gtk::PACK_SHRINK);
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
   titles.set_valign(Gtk::ALIGN_CENTER);
   titles.pack_start(ui::named(ui::wrappedLabel("Torvane", "title-large"), "about-product-name"),
                     Gtk::PACK_SHRINK);
   auto& versions = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-  versions.pack_start(editionChip("edition-chip"), Gtk::PACK_SHRINK);
-  auto& build = ui::wrappedLabel(buildText(), "monospace caption secondary");
+  versions.pack_start(common::editionChip("edition-chip"), Gtk::PACK_SHRINK);
+  auto& build = ui::wrappedLabel(common::buildText(), "monospace caption secondary");
   build.set_line_wrap(false);
   versions.pack_start(ui::named(build, "about-build"), Gtk::PACK_SHRINK);
   titles.pack_start(versions, Gtk::PACK_SHRINK);
@@ -100,4 +100,4 @@ void showAboutDialog(ScreenContext context) {
   async::spawn(ui::showDialog(context.root, std::move(spec)), "about dialog");
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::dashboard

@@ -3,9 +3,9 @@
 
 #include "app/src/features/screen_context.h"
 
-namespace torvane::app {
+namespace torvane::app::features::dashboard {
 
 // Shows the dialog (card "about-dialog") and returns without waiting for it to close.
 void showAboutDialog(ScreenContext context);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::dashboard

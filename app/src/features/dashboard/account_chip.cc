@@ -15,7 +15,7 @@
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::dashboard {
 namespace {
 
 constexpr size_t kLongestShownEmail = 25;
@@ -35,14 +35,14 @@ AccountChip::AccountChip(ScreenContext context) : context_(context) {
   ui::named(*this, "action-account");
   set_relief(Gtk::RELIEF_NONE);
   set_valign(Gtk::ALIGN_CENTER);
-  signal_clicked().connect([this] { showAccountManagementDialog(context_); });
+  signal_clicked().connect([this] { accounts::showAccountManagementDialog(context_); });
   accountsSubscription_ = context_.container.watch(
-      accountProvider, [this](const AccountState& accounts) { render(accounts); });
-  render(context_.container.read(accountProvider));
-  ui::onLanguageChanged(*this, [this] { render(context_.container.read(accountProvider)); });
+      state::accountProvider, [this](const state::AccountState& accounts) { render(accounts); });
+  render(context_.container.read(state::accountProvider));
+  ui::onLanguageChanged(*this, [this] { render(context_.container.read(state::accountProvider)); });
 }
 
-void AccountChip::render(const AccountState& accounts) {
+void AccountChip::render(const state::AccountState& accounts) {
   if (content_) remove();
   content_ = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_HORIZONTAL, 4);
   Gtk::Box* row = content_.get();
@@ -75,4 +75,4 @@ void AccountChip::render(const AccountState& accounts) {
   show_all();
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::dashboard

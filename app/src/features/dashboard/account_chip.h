@@ -8,11 +8,11 @@
 
 #include <string>
 
-#include "app/src/state/accounts/account_state.h"
 #include "app/src/features/screen_context.h"
+#include "app/src/state/accounts/account_state.h"
 #include "platform/state/subscription.h"
 
-namespace torvane::app {
+namespace torvane::app::features::dashboard {
 
 // Longer e-mails are cut to fit the title bar.
 std::string shortenedEmail(const std::string& email);
@@ -23,11 +23,11 @@ class AccountChip : public Gtk::Button {
   explicit AccountChip(ScreenContext context);
 
  private:
-  void render(const AccountState& accounts);
+  void render(const state::AccountState& accounts);
 
   ScreenContext context_;
   std::unique_ptr<Gtk::Box> content_;
-  state::Subscription accountsSubscription_;
+  torvane::state::Subscription accountsSubscription_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::dashboard

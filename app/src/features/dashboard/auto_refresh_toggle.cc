@@ -11,7 +11,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::dashboard {
 namespace {
 
 using ui::tr;
@@ -30,12 +30,14 @@ AutoRefreshToggle::AutoRefreshToggle(ScreenContext context) : context_(context) 
   add(icon_);
   signal_clicked().connect([this] { onPressed(); });
   autoRefreshSubscription_ = context_.container.watch(
-      autoRefreshProvider, [this](const AutoRefreshState& autoRefresh) { render(autoRefresh); });
-  render(context_.container.read(autoRefreshProvider));
-  ui::onLanguageChanged(*this, [this] { render(context_.container.read(autoRefreshProvider)); });
+      state::autoRefreshProvider,
+      [this](const state::AutoRefreshState& autoRefresh) { render(autoRefresh); });
+  render(context_.container.read(state::autoRefreshProvider));
+  ui::onLanguageChanged(*this,
+                        [this] { render(context_.container.read(state::autoRefreshProvider)); });
 }
 
-void AutoRefreshToggle::render(const AutoRefreshState& autoRefresh) {
+void AutoRefreshToggle::render(const state::AutoRefreshState& autoRefresh) {
   drawnEnabled_ = autoRefresh.enabled;
   ui::setStyleClass(icon_, kOnClass, drawnEnabled_);
   ui::setStyleClass(*this, kOnClass, drawnEnabled_);
@@ -51,7 +53,7 @@ void AutoRefreshToggle::render(const AutoRefreshState& autoRefresh) {
 
 void AutoRefreshToggle::onPressed() {
   const bool wasEnabled = drawnEnabled_;
-  context_.container.notifier(autoRefreshProvider).toggle();
+  context_.container.notifier(state::autoRefreshProvider).toggle();
   ui::SnackbarSpec announcement;
   announcement.duration = kAnnouncementDuration;
   if (wasEnabled) {
@@ -66,4 +68,4 @@ void AutoRefreshToggle::onPressed() {
   ui::showSnackbar(context_.root, std::move(announcement));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::dashboard

@@ -4,11 +4,11 @@
 #include <gtkmm/button.h>
 #include <gtkmm/image.h>
 
-#include "app/src/state/instances/auto_refresh.h"
 #include "app/src/features/screen_context.h"
+#include "app/src/state/instances/auto_refresh.h"
 #include "platform/state/subscription.h"
 
-namespace torvane::app {
+namespace torvane::app::features::dashboard {
 
 // Named "action-auto-refresh"; style class "auto-refresh-on" while enabled.
 class AutoRefreshToggle : public Gtk::Button {
@@ -16,14 +16,14 @@ class AutoRefreshToggle : public Gtk::Button {
   explicit AutoRefreshToggle(ScreenContext context);
 
  private:
-  void render(const AutoRefreshState& autoRefresh);
+  void render(const state::AutoRefreshState& autoRefresh);
   void onPressed();
 
   ScreenContext context_;
   Gtk::Image icon_;
   // The state the button was drawn with, which the press announces the end of.
   bool drawnEnabled_ = false;
-  state::Subscription autoRefreshSubscription_;
+  torvane::state::Subscription autoRefreshSubscription_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::dashboard

@@ -14,7 +14,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::dashboard {
 namespace {
 
 using ui::tr;
@@ -56,7 +56,7 @@ Gtk::Widget& makeInstructions() {
 }  // namespace
 
 void openInBrowser(const std::string& url) {
-  openWithDesktop(url);
+  common::openWithDesktop(url);
 }
 
 CliMissingCard::CliMissingCard(ScreenContext context, UrlOpener openUrl) {
@@ -89,11 +89,11 @@ CliMissingCard::CliMissingCard(ScreenContext context, UrlOpener openUrl) {
   auto& checkAgain = makeButton(tr("Check Again"), "view-refresh-symbolic", "check-again-button");
   ui::addStyleClasses(checkAgain, "suggested-action");
   checkAgain.signal_clicked().connect(
-      [&container = context.container] { container.invalidate(gcloudStatusProvider); });
+      [&container = context.container] { container.invalidate(state::gcloudStatusProvider); });
   buttons.pack_start(open, Gtk::PACK_SHRINK);
   buttons.pack_start(checkAgain, Gtk::PACK_SHRINK);
   column.pack_start(buttons, Gtk::PACK_SHRINK);
   add(column);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::dashboard

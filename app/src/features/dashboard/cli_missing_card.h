@@ -8,7 +8,7 @@
 
 #include "app/src/features/screen_context.h"
 
-namespace torvane::app {
+namespace torvane::app::features::dashboard {
 
 inline constexpr char kCliInstallPage[] = "https://cloud.google.com/sdk/docs/install";
 
@@ -24,4 +24,4 @@ class CliMissingCard : public Gtk::ScrolledWindow {
   CliMissingCard(ScreenContext context, UrlOpener openUrl);
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::dashboard

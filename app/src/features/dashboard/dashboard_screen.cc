@@ -28,7 +28,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::dashboard {
 namespace {
 
 using ui::N_;
@@ -49,9 +49,9 @@ DashboardScreen::DashboardScreen(ScreenContext context, UrlOpener openUrl)
   pack_start(buildTitleBar(), Gtk::PACK_SHRINK);
   pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), Gtk::PACK_SHRINK);
   statusSubscription_ = context_.container.watch(
-      gcloudStatusProvider,
-      [this](const state::AsyncValue<GcloudStatus>& status) { onStatus(status); });
-  onStatus(context_.container.read(gcloudStatusProvider));
+      state::gcloudStatusProvider,
+      [this](const torvane::state::AsyncValue<state::GcloudStatus>& status) { onStatus(status); });
+  onStatus(context_.container.read(state::gcloudStatusProvider));
   ui::onLanguageChanged(*this, [this] { relabel(); });
 }
 
@@ -66,7 +66,7 @@ Gtk::Widget& DashboardScreen::buildTitleBar() {
   auto& bar = ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL)), "title-bar");
   bar.set_border_width(6);
   auto& title = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
-  title.pack_start(makeAppLogo(kLogoPixels), Gtk::PACK_SHRINK);
+  title.pack_start(common::makeAppLogo(kLogoPixels), Gtk::PACK_SHRINK);
   auto& name = ui::named(*Gtk::manage(new Gtk::Label("Torvane")), "app-name");
   ui::addStyleClasses(name, "title");
   title.pack_start(name, Gtk::PACK_SHRINK);
@@ -78,13 +78,13 @@ Gtk::Widget& DashboardScreen::buildTitleBar() {
   actions_.pack_start(*Gtk::manage(new AutoRefreshToggle(context_)), Gtk::PACK_SHRINK);
   addAction("action-history", "document-open-recent-symbolic", N_("Connection History"))
       .signal_clicked()
-      .connect([this] { showConnectionHistoryDialog(context_); });
+      .connect([this] { history::showConnectionHistoryDialog(context_); });
   addAction("action-export-logs", "folder-download-symbolic", N_("Export Logs"))
       .signal_clicked()
       .connect([this] { async::spawn(exportLogs(context_, alive_), "log export"); });
   addAction("action-settings", "emblem-system-symbolic", N_("Settings"))
       .signal_clicked()
-      .connect([this] { async::spawn(showSettingsDialog(context_), "settings dialog"); });
+      .connect([this] { async::spawn(settings::showSettingsDialog(context_), "settings dialog"); });
   addAction("action-add-instance", "list-add-symbolic", N_("Add Instance Manually"))
       .signal_clicked()
       .connect([this] { async::spawn(addInstanceManually(context_, alive_), "manual add"); });
@@ -130,11 +130,11 @@ void DashboardScreen::showSignedInActions(bool shown) {
   logout_->show_all();
 }
 
-void DashboardScreen::onStatus(const state::AsyncValue<GcloudStatus>& status) {
+void DashboardScreen::onStatus(const torvane::state::AsyncValue<state::GcloudStatus>& status) {
   // A holder being recomputed still carries its previous result: that body stays meanwhile.
   Body body = Body::progress;
   std::string failure;
-  if (const GcloudStatus* known = status.valueOrNull()) {
+  if (const state::GcloudStatus* known = status.valueOrNull()) {
     body = !known->installed      ? Body::cliMissing
            : known->authenticated ? Body::workingArea
                                   : Body::login;
@@ -170,7 +170,8 @@ std::unique_ptr<Gtk::Widget> DashboardScreen::makeBody(Body body, const std::str
       break;
     }
     case Body::failure: {
-      ui::LimitedText& text = failureText("Error: " + failure, kFailureLines, "status-error");
+      ui::LimitedText& text =
+          common::failureText("Error: " + failure, kFailureLines, "status-error");
       text.summary().set_justify(Gtk::JUSTIFY_CENTER);
       text.set_halign(Gtk::ALIGN_CENTER);
       text.set_valign(Gtk::ALIGN_CENTER);
@@ -191,4 +192,4 @@ std::unique_ptr<Gtk::Widget> DashboardScreen::makeBody(Body body, const std::str
   return holder;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::dashboard

@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "app/src/features/dashboard/cli_missing_card.h"
-#include "app/src/state/accounts/gcloud_status_provider.h"
 #include "app/src/features/screen_context.h"
+#include "app/src/state/accounts/gcloud_status_provider.h"
 #include "platform/state/async_value.h"
 #include "platform/state/subscription.h"
 #include "platform/ui/alive_token.h"
 
-namespace torvane::app {
+namespace torvane::app::features::dashboard {
 
 // Named "dashboard". The body is "working-area", "login-screen", "cli-missing-card",
 // "status-error" or "status-progress".
@@ -33,7 +33,7 @@ class DashboardScreen : public Gtk::Box {
   // The tooltip is an English message id, shown through ui::tr.
   Gtk::Button& addAction(const std::string& name, const std::string& iconName, const char* tooltip);
   void relabel();
-  void onStatus(const state::AsyncValue<GcloudStatus>& status);
+  void onStatus(const torvane::state::AsyncValue<state::GcloudStatus>& status);
   void showSignedInActions(bool shown);
   void showBody(Body body, const std::string& failure);
   std::unique_ptr<Gtk::Widget> makeBody(Body body, const std::string& failure);
@@ -49,7 +49,7 @@ class DashboardScreen : public Gtk::Box {
   std::unique_ptr<Gtk::Widget> body_;
   std::optional<Body> shownBody_;
   std::string shownFailure_;
-  state::Subscription statusSubscription_;
+  torvane::state::Subscription statusSubscription_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::dashboard

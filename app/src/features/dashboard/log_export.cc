@@ -15,7 +15,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::dashboard {
 namespace {
 
 using ui::tr;
@@ -61,7 +61,7 @@ async::Future<void> exportLogs(ScreenContext context, ui::AliveToken screen) {
     path = co_await bridge::exportLogsToFile();
   } catch (...) {
     if (ui::isAlive(screen)) {
-      showFailureSnackbar(
+      common::showFailureSnackbar(
           context.root,
           // TRANSLATORS: %1 is the error message of why the logs could not be saved.
           ui::compose(tr("Failed to export logs: %1"),
@@ -72,4 +72,4 @@ async::Future<void> exportLogs(ScreenContext context, ui::AliveToken screen) {
   if (ui::isAlive(screen)) showExportedPath(context.root, path);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::dashboard

@@ -5,10 +5,10 @@
 #include "platform/async/future.h"
 #include "platform/ui/alive_token.h"
 
-namespace torvane::app {
+namespace torvane::app::features::dashboard {
 
 // Announces the export, awaits it, then shows the file's path (card "logs-exported-dialog") or
 // the failure. Nothing is shown once `screen` is gone.
 async::Future<void> exportLogs(ScreenContext context, ui::AliveToken screen);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::dashboard

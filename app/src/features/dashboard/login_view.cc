@@ -11,7 +11,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::dashboard {
 
 using ui::tr;
 
@@ -20,32 +20,32 @@ namespace {
 // Runs the CLI's browser sign-in unless one is under way; the status is found again afterwards.
 // A failure is shown only while `screen` is alive; a cancelled one shows nothing.
 async::Future<void> loginToGoogleCloud(ScreenContext context, ui::AliveToken screen) {
-  SignInNotifier& signIn = context.container.notifier(signInProvider);
+  state::SignInNotifier& signIn = context.container.notifier(state::signInProvider);
   if (signIn.state().underWay) co_return;
   const std::string launching = tr("Launching browser for login…");
   ui::showSnackbar(context.root, launching);
-  SignInOutcome outcome = SignInOutcome::cancelled;
+  state::SignInOutcome outcome = state::SignInOutcome::cancelled;
   try {
     outcome = co_await signIn.signIn();
   } catch (...) {
     if (ui::isAlive(screen)) {
-      showFailureSnackbar(
+      common::showFailureSnackbar(
           context.root,
           // TRANSLATORS: %1 is the error message of the failed sign-in.
           ui::compose(tr("Login Failed: %1"), {async::printedForm(std::current_exception())}));
     }
     co_return;
   }
-  if (outcome == SignInOutcome::cancelled) {
+  if (outcome == state::SignInOutcome::cancelled) {
     // The browser is no longer being launched for this sign-in.
     if (ui::isAlive(screen) && context.root.snackbars().currentText() == launching) {
       context.root.snackbars().hide();
     }
     co_return;
   }
-  if (outcome != SignInOutcome::signedIn) co_return;
-  context.container.invalidate(gcloudStatusProvider);
-  context.container.invalidate(multiProjectProvider);
+  if (outcome != state::SignInOutcome::signedIn) co_return;
+  context.container.invalidate(state::gcloudStatusProvider);
+  context.container.invalidate(state::multiProjectProvider);
 }
 
 }  // namespace
@@ -71,7 +71,8 @@ LoginView::LoginView(ScreenContext context, ui::AliveToken screen)
   column_.set_valign(Gtk::ALIGN_CENTER);
   pack_start(column_, Gtk::PACK_EXPAND_WIDGET);
   // Escape cancels the sign-in under way, wherever the keyboard is in the view.
-  signal_key_press_event().connect(sigc::mem_fun(progress_, &SignInWaiting::cancelOnEscape), false);
+  signal_key_press_event().connect(
+      sigc::mem_fun(progress_, &accounts::SignInWaiting::cancelOnEscape), false);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::dashboard

@@ -9,7 +9,7 @@
 #include "platform/async/future.h"
 #include "platform/ui/alive_token.h"
 
-namespace torvane::app {
+namespace torvane::app::features::dashboard {
 
 // The centred "login-button"; its messages belong to `screen`. While a sign-in is under way the
 // button cannot be pressed and shows "login-progress", and "login-cancel" ends the sign-in.
@@ -21,7 +21,7 @@ class LoginView : public Gtk::Box {
   ScreenContext context_;
   Gtk::Box column_;
   Gtk::Button button_;
-  SignInWaiting progress_;
+  accounts::SignInWaiting progress_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::dashboard

@@ -27,7 +27,7 @@
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::dashboard {
 namespace {
 
 using ui::tr;
@@ -82,33 +82,33 @@ void showLogoutError(ui::RootLayer& root, const ui::AliveToken& screen,
                      const std::string& printed) {
   if (!ui::isAlive(screen)) return;
   // TRANSLATORS: %1 is the error message the gcloud CLI gave for the failed logout.
-  showFailureSnackbar(root, ui::compose(tr("Logout Error: %1"), {printed}),
-                      {tr("Logout Error"), "logout-error"});
+  common::showFailureSnackbar(root, ui::compose(tr("Logout Error: %1"), {printed}),
+                              {tr("Logout Error"), "logout-error"});
 }
 
 // Stops every tunnel and removes the active account (`account`) from the CLI.
 async::Future<void> performAccountLogout(ScreenContext context, ui::AliveToken screen,
                                          std::string account) {
-  state::ProviderContainer& container = context.container;
-  ConnectionsNotifier& tunnels = container.notifier(activeConnectionsProvider);
+  torvane::state::ProviderContainer& container = context.container;
+  state::ConnectionsNotifier& tunnels = container.notifier(state::activeConnectionsProvider);
   // Taken first: the table is recomputed empty after an account change, which stops no native
   // tunnel. They are stopped only once the account is gone; a failed removal leaves them open.
-  const TunnelTable open = tunnels.state();
+  const state::TunnelTable open = tunnels.state();
   try {
-    co_await container.notifier(accountProvider).removeAccount(account);
+    co_await container.notifier(state::accountProvider).removeAccount(account);
     // The holder keeps a failed removal in its state rather than raising it.
-    if (const std::optional<std::string> error = container.read(accountProvider).error) {
+    if (const std::optional<std::string> error = container.read(state::accountProvider).error) {
       showLogoutError(context.root, screen, *error);
       co_return;
     }
     co_await tunnels.disconnectEach(open);
-    co_await appStateServices().storage().clearSessionData();
-    container.invalidate(gcloudStatusProvider);
-    container.invalidate(projectsProvider);
-    container.invalidate(selectedProjectProvider);
-    container.invalidate(instancesProvider);
-    container.invalidate(multiProjectProvider);
-    container.invalidate(sshfsMountProvider);
+    co_await state::appStateServices().storage().clearSessionData();
+    container.invalidate(state::gcloudStatusProvider);
+    container.invalidate(state::projectsProvider);
+    container.invalidate(state::selectedProjectProvider);
+    container.invalidate(state::instancesProvider);
+    container.invalidate(state::multiProjectProvider);
+    container.invalidate(state::sshfsMountProvider);
   } catch (...) {
     showLogoutError(context.root, screen, async::printedForm(std::current_exception()));
     co_return;
@@ -120,23 +120,23 @@ async::Future<void> performAccountLogout(ScreenContext context, ui::AliveToken s
 
 // Stops every tunnel, signs the CLI out and recomputes what depended on the sign-in.
 async::Future<void> performFullLogout(ScreenContext context, ui::AliveToken screen) {
-  state::ProviderContainer& container = context.container;
-  ConnectionsNotifier& tunnels = container.notifier(activeConnectionsProvider);
+  torvane::state::ProviderContainer& container = context.container;
+  state::ConnectionsNotifier& tunnels = container.notifier(state::activeConnectionsProvider);
   // Signing out leaves the tunnel processes running unless they are stopped; only once it has
   // succeeded, so that a failed sign-out leaves the sessions as they were.
-  const TunnelTable open = tunnels.state();
+  const state::TunnelTable open = tunnels.state();
   try {
     co_await bridge::gcloudLogout();
     co_await tunnels.disconnectEach(open);
-    co_await appStateServices().storage().clearSessionData();
-    container.invalidate(gcloudStatusProvider);
-    container.invalidate(activeConnectionsProvider);
-    container.invalidate(projectsProvider);
-    container.invalidate(selectedProjectProvider);
-    container.invalidate(instancesProvider);
-    container.invalidate(multiProjectProvider);
-    container.invalidate(sshfsMountProvider);
-    container.invalidate(accountProvider);
+    co_await state::appStateServices().storage().clearSessionData();
+    container.invalidate(state::gcloudStatusProvider);
+    container.invalidate(state::activeConnectionsProvider);
+    container.invalidate(state::projectsProvider);
+    container.invalidate(state::selectedProjectProvider);
+    container.invalidate(state::instancesProvider);
+    container.invalidate(state::multiProjectProvider);
+    container.invalidate(state::sshfsMountProvider);
+    container.invalidate(state::accountProvider);
   } catch (...) {
     showLogoutError(context.root, screen, async::printedForm(std::current_exception()));
     co_return;
@@ -148,7 +148,7 @@ async::Future<void> performFullLogout(ScreenContext context, ui::AliveToken scre
 }  // namespace
 
 async::Future<void> showLogoutDialog(ScreenContext context, ui::AliveToken screen) {
-  const AccountState accounts = context.container.read(accountProvider);
+  const state::AccountState accounts = context.container.read(state::accountProvider);
   const std::string account = accounts.activeAccount.value_or("current account");
   if (accounts.isMultiAccount()) {
     const std::optional<std::string> choice =
@@ -162,4 +162,4 @@ async::Future<void> showLogoutDialog(ScreenContext context, ui::AliveToken scree
   if (ui::isAlive(screen) && confirmed) co_await performFullLogout(context, screen);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::dashboard

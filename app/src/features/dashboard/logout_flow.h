@@ -5,10 +5,10 @@
 #include "platform/async/future.h"
 #include "platform/ui/alive_token.h"
 
-namespace torvane::app {
+namespace torvane::app::features::dashboard {
 
 // Asks which log-out to run (card "logout-dialog") and runs it. Messages are shown only while
 // `screen` is alive.
 async::Future<void> showLogoutDialog(ScreenContext context, ui::AliveToken screen);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::dashboard

@@ -12,15 +12,17 @@
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::dashboard {
 namespace {
 
 // Whether the tree shows the instance already: added by hand before, or listed with its project.
-bool alreadyListed(state::ProviderContainer& container, const ManualInstance& wanted) {
-  for (const ManualInstance& added : container.read(manualInstancesProvider)) {
+bool alreadyListed(torvane::state::ProviderContainer& container,
+                   const state::ManualInstance& wanted) {
+  for (const state::ManualInstance& added : container.read(state::manualInstancesProvider)) {
     if (added.sameInstanceAs(wanted)) return true;
   }
-  for (const ProjectAwareInstance& listed : container.read(multiProjectProvider).allInstances()) {
+  for (const state::ProjectAwareInstance& listed :
+       container.read(state::multiProjectProvider).allInstances()) {
     if (listed.projectId == wanted.projectId && listed.instance.name == wanted.instance.name &&
         listed.instance.zone == wanted.instance.zone)
       return true;
@@ -31,10 +33,11 @@ bool alreadyListed(state::ProviderContainer& container, const ManualInstance& wa
 }  // namespace
 
 async::Future<void> addInstanceManually(ScreenContext context, ui::AliveToken screen) {
-  const std::optional<ManualInstanceResult> result = co_await showManualInstanceDialog(context);
+  const std::optional<manual_instance::ManualInstanceResult> result =
+      co_await manual_instance::showManualInstanceDialog(context);
   // The answer is the user's: the instance is added also when the screen has gone meanwhile.
   if (!result) co_return;
-  const ManualInstance wanted{result->projectId, result->instance};
+  const state::ManualInstance wanted{result->projectId, result->instance};
   const std::string& name = result->instance.name;
   const auto announceListed = [&] {
     if (!ui::isAlive(screen)) return;
@@ -48,14 +51,15 @@ async::Future<void> addInstanceManually(ScreenContext context, ui::AliveToken sc
   bool added = false;
   std::string failure;
   try {
-    added = co_await context.container.notifier(manualInstancesProvider)
+    added = co_await context.container.notifier(state::manualInstancesProvider)
                 .addInstance(result->projectId, result->instance);
   } catch (...) {
     failure = async::printedForm(std::current_exception());
   }
   if (!ui::isAlive(screen)) co_return;
   if (!failure.empty()) {
-    showFailureSnackbar(context.root, ui::tr("Could not save the added instance: ") + failure);
+    common::showFailureSnackbar(context.root,
+                                ui::tr("Could not save the added instance: ") + failure);
   } else if (added) {
     // TRANSLATORS: %1 is an instance name.
     ui::showSnackbar(context.root, ui::compose(ui::tr("Added instance: %1"), {name}),
@@ -65,4 +69,4 @@ async::Future<void> addInstanceManually(ScreenContext context, ui::AliveToken sc
   }
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::dashboard

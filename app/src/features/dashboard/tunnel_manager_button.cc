@@ -13,7 +13,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::dashboard {
 namespace {
 
 constexpr char kOkClass[] = "badge-ok";
@@ -37,13 +37,13 @@ TunnelManagerButton::TunnelManagerButton(ScreenContext context) : context_(conte
   ui::addStyleClasses(badge_, "badge");
   overlay_.add_overlay(badge_);
   add(overlay_);
-  signal_clicked().connect([this] { showTunnelManagerDialog(context_); });
+  signal_clicked().connect([this] { tunnel_manager::showTunnelManagerDialog(context_); });
   statsSubscription_ = context_.container.watch(
-      tunnelStatsProvider, [this](const TunnelStats& stats) { render(stats); });
-  render(context_.container.read(tunnelStatsProvider));
+      state::tunnelStatsProvider, [this](const state::TunnelStats& stats) { render(stats); });
+  render(context_.container.read(state::tunnelStatsProvider));
 }
 
-void TunnelManagerButton::render(const TunnelStats& stats) {
+void TunnelManagerButton::render(const state::TunnelStats& stats) {
   badge_.set_text(std::to_string(stats.total));
   const bool failing = stats.errors > 0;
   ui::setStyleClass(badge_, kOkClass, !failing);
@@ -51,4 +51,4 @@ void TunnelManagerButton::render(const TunnelStats& stats) {
   badge_.set_visible(stats.total > 0);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::dashboard

@@ -5,11 +5,11 @@
 #include <gtkmm/label.h>
 #include <gtkmm/overlay.h>
 
-#include "app/src/state/tunnels/tunnel_stats.h"
 #include "app/src/features/screen_context.h"
+#include "app/src/state/tunnels/tunnel_stats.h"
 #include "platform/state/subscription.h"
 
-namespace torvane::app {
+namespace torvane::app::features::dashboard {
 
 // Named "action-tunnel-manager"; its badge is "tunnel-badge", style class "badge-error" while
 // any tunnel failed and "badge-ok" otherwise.
@@ -18,12 +18,12 @@ class TunnelManagerButton : public Gtk::Button {
   explicit TunnelManagerButton(ScreenContext context);
 
  private:
-  void render(const TunnelStats& stats);
+  void render(const state::TunnelStats& stats);
 
   ScreenContext context_;
   Gtk::Overlay overlay_;
   Gtk::Label badge_;
-  state::Subscription statsSubscription_;
+  torvane::state::Subscription statsSubscription_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::dashboard

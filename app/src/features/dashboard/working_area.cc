@@ -11,7 +11,7 @@
 #include "platform/ui/focus_keeper.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::dashboard {
 namespace {
 
 // A drag moves the divider many times; the width is saved once it has rested this long.
@@ -27,14 +27,14 @@ bool isPaneKey(const GdkEventKey& event) {
 WorkingArea::WorkingArea(ScreenContext context)
     : Gtk::Paned(Gtk::ORIENTATION_HORIZONTAL),
       context_(context),
-      tree_(Gtk::manage(new ResourceTree(context))),
-      workspace_(Gtk::manage(new WorkspacePanel(context))),
+      tree_(Gtk::manage(new resource_tree::ResourceTree(context))),
+      workspace_(Gtk::manage(new workspace::WorkspacePanel(context))),
       windowKeys_(*this, [this](GdkEventKey* event) { return onWindowKey(event); }) {
   ui::named(*this, "working-area");
   tree_->set_size_request(kTreeWidth, -1);
   pack1(*tree_, false, false);
   pack2(*workspace_, true, false);
-  const std::optional<int> kept = appStateServices().storage().getResourceTreeWidth();
+  const std::optional<int> kept = state::appStateServices().storage().getResourceTreeWidth();
   set_position(kept && *kept >= kTreeWidth ? *kept : kTreeWidth);
   property_position().signal_changed().connect([this] {
     save_ = context_.container.clock().startTimer(
@@ -43,7 +43,7 @@ WorkingArea::WorkingArea(ScreenContext context)
 }
 
 void WorkingArea::keepWidth() {
-  StorageService& storage = appStateServices().storage();
+  services::StorageService& storage = state::appStateServices().storage();
   const int width = get_position();
   if (storage.getResourceTreeWidth() == width) return;
   async::spawn(storage.saveResourceTreeWidth(width), "keep the tree's width");
@@ -65,7 +65,7 @@ void WorkingArea::focusTree() {
   leftInWorkspace_ = ui::focusWithin(*workspace_);
   leftAlive_ = leftInWorkspace_ ? ui::aliveWhileExists(*leftInWorkspace_) : nullptr;
   leftName_ = ui::focusedNameWithin(*workspace_);
-  InstanceTreeView& rows = tree_->treeView();
+  resource_tree::InstanceTreeView& rows = tree_->treeView();
   if (rows.get_is_drawable()) {
     rows.grab_focus();
   } else {
@@ -85,4 +85,4 @@ void WorkingArea::focusWorkspace() {
   workspace_->child_focus(Gtk::DIR_TAB_FORWARD);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::dashboard

@@ -13,10 +13,15 @@
 #include "platform/ui/alive_token.h"
 #include "platform/ui/window_keys.h"
 
-namespace torvane::app {
-
+namespace torvane::app::features::resource_tree {
 class ResourceTree;
+}  // namespace torvane::app::features::resource_tree
+
+namespace torvane::app::features::workspace {
 class WorkspacePanel;
+}  // namespace torvane::app::features::workspace
+
+namespace torvane::app::features::dashboard {
 
 class WorkingArea : public Gtk::Paned {
  public:
@@ -34,8 +39,8 @@ class WorkingArea : public Gtk::Paned {
 
   ScreenContext context_;
   async::Timer save_;
-  ResourceTree* tree_;
-  WorkspacePanel* workspace_;
+  resource_tree::ResourceTree* tree_;
+  workspace::WorkspacePanel* workspace_;
   // Where the keyboard was in the workspace when F6 took it to the tree.
   Gtk::Widget* leftInWorkspace_ = nullptr;
   ui::AliveToken leftAlive_;
@@ -43,4 +48,4 @@ class WorkingArea : public Gtk::Paned {
   ui::WindowKeys windowKeys_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::dashboard

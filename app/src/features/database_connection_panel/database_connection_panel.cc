@@ -13,7 +13,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::database_connection_panel {
 namespace {
 
 using ui::N_;
@@ -22,9 +22,9 @@ using ui::tr;
 constexpr int kWidth = 700;
 constexpr int kHeight = 600;
 
-class DatabaseConnectionPanel : public TabbedToolDialog {
+class DatabaseConnectionPanel : public common::TabbedToolDialog {
  public:
-  DatabaseConnectionPanel(ScreenContext context, const InstanceRef& vm,
+  DatabaseConnectionPanel(ScreenContext context, const state::InstanceRef& vm,
                           std::shared_ptr<Control> control)
       : TabbedToolDialog(
             context, control,
@@ -39,8 +39,8 @@ class DatabaseConnectionPanel : public TabbedToolDialog {
     }
     ui::named(newLabel_, "database-tab-new");
     ui::named(savedLabel_, "database-tab-saved");
-    addToolTab(tabs_, newConnection_, newLabel_);
-    addToolTab(tabs_, savedProfiles_, savedLabel_);
+    common::addToolTab(tabs_, newConnection_, newLabel_);
+    common::addToolTab(tabs_, savedProfiles_, savedLabel_);
     pack_start(tabs_, Gtk::PACK_EXPAND_WIDGET);
     start();
   }
@@ -61,9 +61,9 @@ class DatabaseConnectionPanel : public TabbedToolDialog {
 
 }  // namespace
 
-async::Future<void> showDatabaseConnectionPanel(ScreenContext context, InstanceRef vm) {
-  return openToolDialog<DatabaseConnectionPanel>(context, "database-connection-panel",
-                                                 std::move(vm));
+async::Future<void> showDatabaseConnectionPanel(ScreenContext context, state::InstanceRef vm) {
+  return common::openToolDialog<DatabaseConnectionPanel>(context, "database-connection-panel",
+                                                         std::move(vm));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::database_connection_panel

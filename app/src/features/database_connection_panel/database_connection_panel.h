@@ -8,10 +8,10 @@
 #include "app/src/state/instances/instance_ref.h"
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::features::database_connection_panel {
 
 // Opens the panel (card "database-connection-panel") over the context's root and completes,
 // empty, when it closes; callers need not wait for it.
-async::Future<void> showDatabaseConnectionPanel(ScreenContext context, InstanceRef vm);
+async::Future<void> showDatabaseConnectionPanel(ScreenContext context, state::InstanceRef vm);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::database_connection_panel

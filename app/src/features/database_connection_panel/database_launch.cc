@@ -6,7 +6,7 @@
 #include "app/src/bridge/api/api.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 
-namespace torvane::app {
+namespace torvane::app::features::database_connection_panel {
 namespace {
 
 async::Future<void> startClient(DbConnectionSettings settings,
@@ -16,7 +16,7 @@ async::Future<void> startClient(DbConnectionSettings settings,
 
 }  // namespace
 
-async::Future<DatabaseLaunchEnd> launchDatabaseClient(state::ProviderContainer& container,
+async::Future<DatabaseLaunchEnd> launchDatabaseClient(torvane::state::ProviderContainer& container,
                                                       DatabaseLaunch launch) {
   DbConnectionSettings settings;
   settings.dbType = launch.type;
@@ -26,15 +26,15 @@ async::Future<DatabaseLaunchEnd> launchDatabaseClient(state::ProviderContainer& 
   settings.instanceName = launch.vm.name;
   settings.preferredClient = launch.client;
   auto result = std::make_shared<std::optional<DbLaunchResult>>();
-  ConnectionsNotifier::ClientStart start = [settings, result](uint16_t localPort) mutable {
+  state::ConnectionsNotifier::ClientStart start = [settings, result](uint16_t localPort) mutable {
     settings.port = localPort;
     return startClient(settings, result);
   };
   // Named, not temporaries in the co_await: g++ 12 destroys such temporaries twice.
-  const async::Future<ConnectionsNotifier::LaunchOutcome> launched =
-      container.notifier(activeConnectionsProvider)
+  const async::Future<state::ConnectionsNotifier::LaunchOutcome> launched =
+      container.notifier(state::activeConnectionsProvider)
           .launchOverTunnel(launch.vm, static_cast<int>(launch.remotePort), std::move(start));
-  const ConnectionsNotifier::LaunchOutcome outcome = co_await launched;
+  const state::ConnectionsNotifier::LaunchOutcome outcome = co_await launched;
   if (!outcome.started) co_return DatabaseLaunchEnd{std::nullopt, outcome.failure};
   co_return DatabaseLaunchEnd{*result, {}};
 }
@@ -44,4 +44,4 @@ std::optional<std::string> optionalEntry(const std::string& text) {
   return text;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::database_connection_panel

@@ -12,11 +12,11 @@
 #include "platform/async/future.h"
 #include "platform/state/provider_container.h"
 
-namespace torvane::app {
+namespace torvane::app::features::database_connection_panel {
 
 // Every entry as it was when the user pressed the button.
 struct DatabaseLaunch {
-  InstanceRef vm;
+  state::InstanceRef vm;
   DatabaseType type = DatabaseType::mySql;
   // Checked to be a TCP port before it is asked for.
   long remotePort = 0;
@@ -30,10 +30,10 @@ struct DatabaseLaunchEnd {
   std::optional<DbLaunchResult> result;
   std::string failure;
 };
-async::Future<DatabaseLaunchEnd> launchDatabaseClient(state::ProviderContainer& container,
+async::Future<DatabaseLaunchEnd> launchDatabaseClient(torvane::state::ProviderContainer& container,
                                                       DatabaseLaunch launch);
 
 // The typed text, or none when it is empty (a blank is sent as it is).
 std::optional<std::string> optionalEntry(const std::string& text);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::database_connection_panel

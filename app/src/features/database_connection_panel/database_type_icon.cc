@@ -1,6 +1,6 @@
 #include "app/src/features/database_connection_panel/database_type_icon.h"
 
-namespace torvane::app {
+namespace torvane::app::features::database_connection_panel {
 
 std::string databaseTypeIcon(DatabaseType type) {
   switch (type) {
@@ -18,4 +18,4 @@ std::string databaseTypeIcon(DatabaseType type) {
   return "drive-harddisk-symbolic";
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::database_connection_panel

@@ -5,8 +5,8 @@
 
 #include "app/src/bridge/api/db_client.h"
 
-namespace torvane::app {
+namespace torvane::app::features::database_connection_panel {
 
 std::string databaseTypeIcon(DatabaseType type);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::database_connection_panel

@@ -21,7 +21,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::database_connection_panel {
 namespace {
 
 using ui::tr;
@@ -41,7 +41,7 @@ Gtk::Label& heading(Gtk::Label& label) {
 
 }  // namespace
 
-NewConnectionTab::NewConnectionTab(ScreenContext context, InstanceRef vm,
+NewConnectionTab::NewConnectionTab(ScreenContext context, state::InstanceRef vm,
                                    std::shared_ptr<ui::DialogControl<bool>> control)
     : ToolPage("database-new-connection-tab", 12),
       context_(context),
@@ -108,10 +108,10 @@ NewConnectionTab::NewConnectionTab(ScreenContext context, InstanceRef vm,
   column().pack_start(heading(saveHeading_), Gtk::PACK_SHRINK);
   auto& saveRow = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   saveRow.pack_start(profileName_, Gtk::PACK_EXPAND_WIDGET);
-  save_ = &labelledButton("document-save-symbolic", "", "database-save-profile");
+  save_ = &common::labelledButton("document-save-symbolic", "", "database-save-profile");
   save_->set_valign(Gtk::ALIGN_END);
   save_->signal_clicked().connect([this] {
-    const std::string name = trimmedText(profileName_.entry().get_text().raw());
+    const std::string name = services::trimmedText(profileName_.entry().get_text().raw());
     if (profileName_.problem().refuse(
             name.empty() ? std::optional(tr("Please enter a profile name")) : std::nullopt)) {
       return;
@@ -181,21 +181,22 @@ void NewConnectionTab::updateDefaultPort() {
 }
 
 void NewConnectionTab::watchClients() {
-  const auto& provider = availableClientsForDbProvider(selectedType_);
+  const auto& provider = state::availableClientsForDbProvider(selectedType_);
   clientsType_ = selectedType_;
   clientsWatch_ = context_.container.watch(
-      provider, [this](const state::AsyncValue<std::vector<DbClientType>>& clients) {
+      provider, [this](const torvane::state::AsyncValue<std::vector<DbClientType>>& clients) {
         renderClients(clients);
       });
   renderClients(context_.container.read(provider));
 }
 
-void NewConnectionTab::renderClients(const state::AsyncValue<std::vector<DbClientType>>& clients) {
+void NewConnectionTab::renderClients(
+    const torvane::state::AsyncValue<std::vector<DbClientType>>& clients) {
   noClient_ = clients.hasValue() && !clients.hasError() && clients.value().empty();
   renderButton();
   for (Gtk::Widget* child : clients_.get_children()) delete child;
   if (clients.hasError()) {
-    ui::LimitedText& failure = failureText(
+    ui::LimitedText& failure = common::failureText(
         // TRANSLATORS: %1 is the error message of why the installed database clients could not be
         // found.
         ui::compose(tr("Error loading clients: %1"), {async::printedForm(clients.error())}),
@@ -207,8 +208,8 @@ void NewConnectionTab::renderClients(const state::AsyncValue<std::vector<DbClien
     spinner.start();
     clients_.pack_start(spinner, Gtk::PACK_SHRINK);
   } else if (clients.value().empty()) {
-    auto& none = *Gtk::manage(
-        new MessageBox("dialog-warning-symbolic", ui::palette::orange, "database-no-clients"));
+    auto& none = *Gtk::manage(new common::MessageBox("dialog-warning-symbolic", ui::palette::orange,
+                                                     "database-no-clients"));
     // TRANSLATORS: %1 is a database type, e.g. "PostgreSQL".
     none.setText(ui::compose(tr("No compatible clients found for %1.\nPlease install one of the "
                                 "supported clients."),
@@ -238,8 +239,8 @@ void NewConnectionTab::renderClients(const state::AsyncValue<std::vector<DbClien
 }
 
 std::optional<DatabaseLaunch> NewConnectionTab::entries() {
-  const long port = remotePortOf(port_.get_text(), selectedType_);
-  if (portProblem_.refuse(isTcpPort(port)
+  const long port = state::remotePortOf(port_.get_text(), selectedType_);
+  if (portProblem_.refuse(state::isTcpPort(port)
                               ? std::nullopt
                               : std::optional(tr("The port must be a number from 1 to 65535")))) {
     return std::nullopt;
@@ -271,7 +272,7 @@ async::Future<void> NewConnectionTab::connect(DatabaseLaunch launch) {
   ui::showSnackbar(context_.root, ui::compose(tr("Creating tunnel to port %1…"),
                                               {std::to_string(launch.remotePort)}));
   // Told whether or not the panel is still open.
-  const FailureTeller tell = failureTellerOn(context_.root);
+  const common::FailureTeller tell = common::failureTellerOn(context_.root);
   const async::Future<DatabaseLaunchEnd> launching =
       launchDatabaseClient(context_.container, std::move(launch));
   const DatabaseLaunchEnd end = co_await launching;
@@ -293,17 +294,17 @@ async::Future<void> NewConnectionTab::saveProfile(DatabaseLaunch launch, std::st
   const std::string saved = ui::compose(tr("Profile \"%1\" saved"), {name});
   // TRANSLATORS: %1 is the name the user gave the connection; the reason it was not saved follows.
   const std::string notSaved = ui::compose(tr("Could not save profile \"%1\": "), {name});
-  DbProfilesNotifier& profiles = context_.container.notifier(dbProfilesProvider);
-  const DbConnectionProfile::Time now = profileTime(context_.container.clock().now());
-  DbConnectionProfile profile{profiles.newProfileId(),
-                              name,
-                              launch.type,
-                              static_cast<int>(launch.remotePort),
-                              launch.databaseName,
-                              launch.username,
-                              launch.client,
-                              now,
-                              now};
+  state::DbProfilesNotifier& profiles = context_.container.notifier(state::dbProfilesProvider);
+  const state::DbConnectionProfile::Time now = state::profileTime(context_.container.clock().now());
+  state::DbConnectionProfile profile{profiles.newProfileId(),
+                                     name,
+                                     launch.type,
+                                     static_cast<int>(launch.remotePort),
+                                     launch.databaseName,
+                                     launch.username,
+                                     launch.client,
+                                     now,
+                                     now};
   std::string failure;
   try {
     co_await profiles.addProfile(std::move(profile));
@@ -313,11 +314,11 @@ async::Future<void> NewConnectionTab::saveProfile(DatabaseLaunch launch, std::st
   if (!shown(alive)) co_return;
   if (!failure.empty()) {
     // The name stays typed for another try; the saved list shows only what was stored.
-    showFailureSnackbar(context_.root, notSaved + failure);
+    common::showFailureSnackbar(context_.root, notSaved + failure);
     co_return;
   }
   ui::showSnackbar(context_.root, saved, ui::Tone::success);
   profileName_.entry().set_text("");
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::database_connection_panel

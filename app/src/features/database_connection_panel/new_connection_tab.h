@@ -21,11 +21,11 @@
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/field_problem.h"
 
-namespace torvane::app {
+namespace torvane::app::features::database_connection_panel {
 
-class NewConnectionTab : public ToolPage {
+class NewConnectionTab : public common::ToolPage {
  public:
-  NewConnectionTab(ScreenContext context, InstanceRef vm,
+  NewConnectionTab(ScreenContext context, state::InstanceRef vm,
                    std::shared_ptr<ui::DialogControl<bool>> control);
 
  private:
@@ -33,7 +33,7 @@ class NewConnectionTab : public ToolPage {
   void chooseType(DatabaseType type);
   void updateDefaultPort();
   void watchClients();
-  void renderClients(const state::AsyncValue<std::vector<DbClientType>>& clients);
+  void renderClients(const torvane::state::AsyncValue<std::vector<DbClientType>>& clients);
   void renderButton();
   // What the entries say right now; none, with the reason under the port, when the port is out of
   // range.
@@ -43,7 +43,7 @@ class NewConnectionTab : public ToolPage {
   bool shown(const ui::AliveToken& alive) const;
 
   ScreenContext context_;
-  InstanceRef vm_;
+  state::InstanceRef vm_;
   std::shared_ptr<ui::DialogControl<bool>> control_;
   ui::AliveFlag alive_;
 
@@ -59,17 +59,17 @@ class NewConnectionTab : public ToolPage {
   Gtk::CheckButton customPort_;
   Gtk::Entry port_;
   ui::FieldProblem portProblem_{port_, "database-port-problem"};
-  LabelledEntry databaseName_{"database-name"};
-  LabelledEntry username_{"database-username"};
+  common::LabelledEntry databaseName_{"database-name"};
+  common::LabelledEntry username_{"database-username"};
   Gtk::Label clientHeading_;
   Gtk::Box clients_{Gtk::ORIENTATION_HORIZONTAL, 8};
-  BusyButton connect_{"media-playback-start-symbolic", "database-connect"};
+  common::BusyButton connect_{"media-playback-start-symbolic", "database-connect"};
   Gtk::Label saveHeading_;
-  LabelledEntry profileName_{"database-profile-name"};
+  common::LabelledEntry profileName_{"database-profile-name"};
   Gtk::Button* save_ = nullptr;
-  state::Subscription clientsWatch_;
+  torvane::state::Subscription clientsWatch_;
   // The client list shown is that of this type; a list of another type is left alone.
   DatabaseType clientsType_ = DatabaseType::mySql;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::database_connection_panel

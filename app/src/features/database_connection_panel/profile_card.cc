@@ -20,15 +20,15 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::database_connection_panel {
 namespace {
 
 using ui::tr;
 
 }  // namespace
 
-ProfileCard::ProfileCard(ScreenContext context, DbConnectionProfile profile, InstanceRef vm,
-                         std::shared_ptr<ui::DialogControl<bool>> control)
+ProfileCard::ProfileCard(ScreenContext context, state::DbConnectionProfile profile,
+                         state::InstanceRef vm, std::shared_ptr<ui::DialogControl<bool>> control)
     : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12),
       context_(context),
       profile_(std::move(profile)),
@@ -59,7 +59,7 @@ ProfileCard::ProfileCard(ScreenContext context, DbConnectionProfile profile, Ins
   database_.set_no_show_all(true);
   pack_start(lines, Gtk::PACK_EXPAND_WIDGET);
 
-  delete_ = &iconButton("user-trash-symbolic", "", name + "-delete");
+  delete_ = &common::iconButton("user-trash-symbolic", "", name + "-delete");
   ui::addStyleClasses(*delete_, ui::hueClassOf(ui::palette::red));
   delete_->set_valign(Gtk::ALIGN_CENTER);
   delete_->signal_clicked().connect([this] { async::spawn(deleteProfile(), "profile deletion"); });
@@ -73,7 +73,7 @@ ProfileCard::ProfileCard(ScreenContext context, DbConnectionProfile profile, Ins
   ui::onLanguageChanged(*this, [this] { render(); });
 }
 
-void ProfileCard::update(DbConnectionProfile profile) {
+void ProfileCard::update(state::DbConnectionProfile profile) {
   profile_ = std::move(profile);
   render();
 }
@@ -105,15 +105,15 @@ async::Future<void> ProfileCard::quickConnect() {
   const std::string failedPrefix = tr("Connection failed: %1");
   const std::string launched = tr("Launched %1");
   const std::string opening = tr("Creating tunnel to port %1…");
-  const DbConnectionProfile profile = profile_;
+  const state::DbConnectionProfile profile = profile_;
   // Copied: the launch goes on when the card goes (re-sorted by its new last use, or the panel
   // closed); only its drawing needs the card.
   const ScreenContext context = context_;
-  const ScreenShown stillShown = [alive, control = control_] {
+  const common::ScreenShown stillShown = [alive, control = control_] {
     return ui::isAlive(alive) && control->isOpen();
   };
   // A stored port outside the TCP range would reach another port once cut to 16 bits.
-  if (!isTcpPort(profile.remotePort)) {
+  if (!state::isTcpPort(profile.remotePort)) {
     ui::showSnackbar(context.root, tr("The port must be a number from 1 to 65535"),
                      ui::Tone::warning);
     co_return;
@@ -129,7 +129,7 @@ async::Future<void> ProfileCard::quickConnect() {
   launch.client = profile.preferredClient;
   std::string failure;
   try {
-    co_await context.container.notifier(dbProfilesProvider).markUsed(profile.id);
+    co_await context.container.notifier(state::dbProfilesProvider).markUsed(profile.id);
   } catch (...) {
     failure = async::printedForm(std::current_exception());
   }
@@ -138,7 +138,7 @@ async::Future<void> ProfileCard::quickConnect() {
       ui::showSnackbar(context.root, ui::compose(opening, {std::to_string(profile.remotePort)}));
     }
     // A client that did not start is told whether or not the panel is still open.
-    const FailureTeller tell = failureTellerOn(context.root);
+    const common::FailureTeller tell = common::failureTellerOn(context.root);
     const async::Future<DatabaseLaunchEnd> launching =
         launchDatabaseClient(context.container, std::move(launch));
     const DatabaseLaunchEnd end = co_await launching;
@@ -151,7 +151,7 @@ async::Future<void> ProfileCard::quickConnect() {
     }
   } else {
     if (!stillShown()) co_return;
-    showFailureSnackbar(context.root, ui::compose(failedPrefix, {failure}));
+    common::showFailureSnackbar(context.root, ui::compose(failedPrefix, {failure}));
   }
   connecting_ = false;
   render();
@@ -168,8 +168,9 @@ async::Future<void> ProfileCard::deleteProfile() {
                                               tr("Cancel"), tr("Delete"), ui::Accent::error);
   // The user's answer holds also when the panel has closed meanwhile.
   if (!confirmed) co_return;
-  co_await tellStoreFailure(context.root, alive, tr("Could not delete the profile: "),
-                            context.container.notifier(dbProfilesProvider).removeProfile(id));
+  co_await common::tellStoreFailure(
+      context.root, alive, tr("Could not delete the profile: "),
+      context.container.notifier(state::dbProfilesProvider).removeProfile(id));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::database_connection_panel

@@ -15,15 +15,15 @@
 #include "platform/async/future.h"
 #include "platform/ui/dialog_host.h"
 
-namespace torvane::app {
+namespace torvane::app::features::database_connection_panel {
 
 class ProfileCard : public Gtk::Box {
  public:
-  ProfileCard(ScreenContext context, DbConnectionProfile profile, InstanceRef vm,
+  ProfileCard(ScreenContext context, state::DbConnectionProfile profile, state::InstanceRef vm,
               std::shared_ptr<ui::DialogControl<bool>> control);
 
   // A newer copy of the same profile, e.g. with a new last-used time.
-  void update(DbConnectionProfile profile);
+  void update(state::DbConnectionProfile profile);
 
  private:
   void render();
@@ -31,8 +31,8 @@ class ProfileCard : public Gtk::Box {
   async::Future<void> deleteProfile();
 
   ScreenContext context_;
-  DbConnectionProfile profile_;
-  InstanceRef vm_;
+  state::DbConnectionProfile profile_;
+  state::InstanceRef vm_;
   std::shared_ptr<ui::DialogControl<bool>> control_;
   ui::AliveFlag alive_;
   bool connecting_ = false;
@@ -43,7 +43,7 @@ class ProfileCard : public Gtk::Box {
   Gtk::Label database_;
   Gtk::Label client_;
   Gtk::Button* delete_ = nullptr;
-  BusyButton connect_;
+  common::BusyButton connect_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::database_connection_panel

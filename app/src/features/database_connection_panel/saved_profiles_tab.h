@@ -18,13 +18,13 @@
 #include "platform/ui/deferred_render.h"
 #include "platform/ui/dialog_host.h"
 
-namespace torvane::app {
+namespace torvane::app::features::database_connection_panel {
 
 class ProfileCard;
 
-class SavedProfilesTab : public ToolPage {
+class SavedProfilesTab : public common::ToolPage {
  public:
-  SavedProfilesTab(ScreenContext context, InstanceRef vm,
+  SavedProfilesTab(ScreenContext context, state::InstanceRef vm,
                    std::shared_ptr<ui::DialogControl<bool>> control);
   ~SavedProfilesTab() override;
 
@@ -32,14 +32,14 @@ class SavedProfilesTab : public ToolPage {
   void render();
 
   ScreenContext context_;
-  InstanceRef vm_;
+  state::InstanceRef vm_;
   std::shared_ptr<ui::DialogControl<bool>> control_;
   Gtk::Widget* empty_ = nullptr;
   std::map<std::string, std::unique_ptr<ProfileCard>> cards_;
-  state::Subscription watch_;
+  torvane::state::Subscription watch_;
   ui::DeferredRender render_{[this] {
     render();
   }};
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::database_connection_panel

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace torvane::app {
+namespace torvane::app::features::diagnostics_panel {
 
 AuditLogsModel::AuditLogsModel(Fetch fetch, std::string instanceName,
                                std::function<void(bool newEntries)> changed)
@@ -27,4 +27,4 @@ void AuditLogsModel::setThisInstanceOnly(bool only) {
   refresh();
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::diagnostics_panel

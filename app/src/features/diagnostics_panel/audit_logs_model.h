@@ -12,7 +12,7 @@
 #include "app/src/features/common/newest_fetch.h"
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::features::diagnostics_panel {
 
 // The periods offered, in hours back from now.
 inline constexpr std::array<std::uint32_t, 5> kAuditPeriodHours{1, 6, 24, 72, 168};
@@ -24,7 +24,7 @@ class AuditLogsModel {
   // given.
   using Fetch = std::function<async::Future<wire::List<AuditLogEntry>>(
       std::optional<std::string> instanceName, std::uint32_t hours)>;
-  using Fetched = NewestFetch<wire::List<AuditLogEntry>>::State;
+  using Fetched = common::NewestFetch<wire::List<AuditLogEntry>>::State;
 
   // Fetches at once: the last 24 hours of this instance only.
   AuditLogsModel(Fetch fetch, std::string instanceName,
@@ -44,7 +44,7 @@ class AuditLogsModel {
   std::string instanceName_;
   std::uint32_t hours_ = kDefaultAuditPeriodHours;
   bool thisInstanceOnly_ = true;
-  NewestFetch<wire::List<AuditLogEntry>> fetch_;
+  common::NewestFetch<wire::List<AuditLogEntry>> fetch_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::diagnostics_panel

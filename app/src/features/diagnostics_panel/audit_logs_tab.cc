@@ -18,7 +18,7 @@
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::diagnostics_panel {
 namespace {
 
 using ui::tr;
@@ -45,15 +45,15 @@ std::string periodLabel(std::uint32_t hours) {
 
 void detailRow(Gtk::Box& details, const std::string& label, const std::string& value,
                const std::string& name) {
-  details.pack_start(
-      infoRow(label, ui::visibleLines(value), name, kDetailLabelColumn, {"small"}, {"small"}),
-      Gtk::PACK_SHRINK);
+  details.pack_start(common::infoRow(label, ui::visibleLines(value), name, kDetailLabelColumn,
+                                     {"small"}, {"small"}),
+                     Gtk::PACK_SHRINK);
 }
 
 Gtk::Widget& entryTile(const AuditLogEntry& entry, std::size_t index) {
   const std::string name = "audit-entry-" + std::to_string(index);
   const std::string severity = ui::hueClassOf(auditSeverityColour(entry.severity));
-  auto& tile = *Gtk::manage(new ExpandableTile());
+  auto& tile = *Gtk::manage(new common::ExpandableTile());
   ui::named(tile, name);
 
   auto& header = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
@@ -64,15 +64,15 @@ Gtk::Widget& entryTile(const AuditLogEntry& entry, std::size_t index) {
   ui::named(icon, name + "-icon");
   header.pack_start(icon, Gtk::PACK_SHRINK);
   auto& titles = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-  auto& title =
-      makeText(ui::visibleText(entry.methodName.value_or(tr("Unknown operation"))), "medium");
+  auto& title = common::makeText(
+      ui::visibleText(entry.methodName.value_or(tr("Unknown operation"))), "medium");
   title.set_ellipsize(Pango::ELLIPSIZE_END);
   titles.pack_start(ui::named(title, name + "-title"), Gtk::PACK_SHRINK);
-  auto& subtitle =
-      makeText(ui::visibleText(formatAuditTime(entry.timestamp) + " - " +
-                               // TRANSLATORS: who made a change when the log names no account.
-                               entry.principal.value_or(tr("System"))),
-               "secondary small");
+  auto& subtitle = common::makeText(
+      ui::visibleText(formatAuditTime(entry.timestamp) + " - " +
+                      // TRANSLATORS: who made a change when the log names no account.
+                      entry.principal.value_or(tr("System"))),
+      "secondary small");
   subtitle.set_ellipsize(Pango::ELLIPSIZE_END);
   titles.pack_start(ui::named(subtitle, name + "-subtitle"), Gtk::PACK_SHRINK);
   header.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
@@ -98,7 +98,7 @@ Gtk::Widget& entryTile(const AuditLogEntry& entry, std::size_t index) {
 
 }  // namespace
 
-AuditLogsTab::AuditLogsTab(ScreenContext, InstanceRef vm)
+AuditLogsTab::AuditLogsTab(ScreenContext, state::InstanceRef vm)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8),
       vm_(std::move(vm)),
       model_(
@@ -116,7 +116,7 @@ AuditLogsTab::AuditLogsTab(ScreenContext, InstanceRef vm)
 
 void AuditLogsTab::buildToolbar() {
   toolbar_.set_spacing(8);
-  toolbar_.pack_start(makeText(tr("Last: ")), Gtk::PACK_SHRINK);
+  toolbar_.pack_start(common::makeText(tr("Last: ")), Gtk::PACK_SHRINK);
   for (std::uint32_t hours : kAuditPeriodHours)
     period_.append(std::to_string(hours), periodLabel(hours));
   period_.set_active_id(std::to_string(model_.hours()));
@@ -145,7 +145,7 @@ void AuditLogsTab::buildToolbar() {
 
 void AuditLogsTab::render() {
   const AuditLogsModel::Fetched& fetched = model_.fetched();
-  showFetching(refresh_, fetched.loading, "view-refresh-symbolic");
+  common::showFetching(refresh_, fetched.loading, "view-refresh-symbolic");
   if (content_) remove(*content_);
   content_ = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
   content_->pack_start(contentView(), Gtk::PACK_EXPAND_WIDGET);
@@ -158,21 +158,23 @@ Gtk::Widget& AuditLogsTab::contentView() {
   const bool hasEntries = fetched.data && *fetched.data && !(*fetched.data)->empty();
   if (fetched.error) {
     const bool denied = fetched.error->find(kPermissionMarker) != std::string::npos;
-    auto& title =
-        makeText(denied ? tr("Permission Denied") : tr("Error Loading Audit Logs"), "title");
+    auto& title = common::makeText(
+        denied ? tr("Permission Denied") : tr("Error Loading Audit Logs"), "title");
     ui::named(title, "audit-error-title");
-    ui::LimitedText& text = failureText(*fetched.error, kFailureLines, "audit-error-text");
+    ui::LimitedText& text = common::failureText(*fetched.error, kFailureLines, "audit-error-text");
     ui::addStyleClasses(text.summary(), "secondary");
     ui::selectableText(text.summary());
-    return centredMessage("dialog-error-symbolic", ui::hueClassOf(ui::palette::red),
-                          {&title, &text}, "audit-error");
+    return common::centredMessage("dialog-error-symbolic", ui::hueClassOf(ui::palette::red),
+                                  {&title, &text}, "audit-error");
   }
   if (fetched.loading && !fetched.data) {
-    return centredSpinner("audit-loading");
+    return common::centredSpinner("audit-loading");
   }
   if (!hasEntries) {
-    auto& text = makeText(tr("No audit logs found in the selected time range"), "secondary");
-    return centredMessage("document-open-recent-symbolic", "secondary", {&text}, "audit-empty");
+    auto& text =
+        common::makeText(tr("No audit logs found in the selected time range"), "secondary");
+    return common::centredMessage("document-open-recent-symbolic", "secondary", {&text},
+                                  "audit-empty");
   }
   auto& scroller = *Gtk::manage(new Gtk::ScrolledWindow());
   scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
@@ -190,4 +192,4 @@ Gtk::Widget& AuditLogsTab::contentView() {
   return scroller;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::diagnostics_panel

@@ -14,19 +14,19 @@
 #include "app/src/state/instances/instance_ref.h"
 #include "platform/ui/deferred_render.h"
 
-namespace torvane::app {
+namespace torvane::app::features::diagnostics_panel {
 
 class AuditLogsTab : public Gtk::Box {
  public:
   // Fetches the last 24 hours of this instance at once.
-  AuditLogsTab(ScreenContext context, InstanceRef vm);
+  AuditLogsTab(ScreenContext context, state::InstanceRef vm);
 
  private:
   void buildToolbar();
   void render();
   Gtk::Widget& contentView();
 
-  InstanceRef vm_;
+  state::InstanceRef vm_;
   Gtk::Box toolbar_{Gtk::ORIENTATION_HORIZONTAL};
   Gtk::ComboBoxText period_;
   Gtk::ToggleButton thisInstanceOnly_;
@@ -39,4 +39,4 @@ class AuditLogsTab : public Gtk::Box {
   AuditLogsModel model_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::diagnostics_panel

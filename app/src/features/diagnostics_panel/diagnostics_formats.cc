@@ -5,24 +5,25 @@
 
 #include "app/src/services/date_time_fields.h"
 
-namespace torvane::app {
+namespace torvane::app::features::diagnostics_panel {
 namespace {
 
-std::string dateAndMinutes(const DateTimeFields& t) {
-  return std::to_string(t.year) + "-" + twoDigits(t.month) + "-" + twoDigits(t.day) + " " +
-         twoDigits(t.hour) + ":" + twoDigits(t.minute);
+std::string dateAndMinutes(const services::DateTimeFields& t) {
+  return std::to_string(t.year) + "-" + services::twoDigits(t.month) + "-" +
+         services::twoDigits(t.day) + " " + services::twoDigits(t.hour) + ":" +
+         services::twoDigits(t.minute);
 }
 
 }  // namespace
 
 std::string formatDiagnosticsTime(std::string_view timestamp) {
-  const std::optional<DateTimeFields> fields = parseIsoDateTime(timestamp);
+  const std::optional<services::DateTimeFields> fields = services::parseIsoDateTime(timestamp);
   return fields ? dateAndMinutes(*fields) : std::string(timestamp);
 }
 
 std::string formatAuditTime(std::string_view timestamp) {
-  const std::optional<DateTimeFields> fields = parseIsoDateTime(timestamp);
-  return fields ? dateAndMinutes(*fields) + ":" + twoDigits(fields->second)
+  const std::optional<services::DateTimeFields> fields = services::parseIsoDateTime(timestamp);
+  return fields ? dateAndMinutes(*fields) + ":" + services::twoDigits(fields->second)
                 : std::string(timestamp);
 }
 
@@ -61,4 +62,4 @@ std::string auditMethodIcon(const std::optional<std::string>& methodName) {
   return "utilities-terminal-symbolic";
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::diagnostics_panel

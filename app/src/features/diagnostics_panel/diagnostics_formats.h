@@ -7,7 +7,7 @@
 
 #include "platform/ui/colour.h"
 
-namespace torvane::app {
+namespace torvane::app::features::diagnostics_panel {
 
 // "2024-03-05 15:08" from the time stamp's own fields; a text that does not parse unchanged.
 std::string formatDiagnosticsTime(std::string_view timestamp);
@@ -23,4 +23,4 @@ ui::Argb auditSeverityColour(std::string_view severity);
 // The themed icon for what an audit entry's method did, by the first of its words it holds.
 std::string auditMethodIcon(const std::optional<std::string>& methodName);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::diagnostics_panel

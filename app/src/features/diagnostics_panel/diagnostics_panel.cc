@@ -15,7 +15,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::diagnostics_panel {
 namespace {
 
 using ui::tr;
@@ -28,13 +28,13 @@ Gtk::Box& tabLabel(const std::string& iconName, const std::string& text, const s
   auto& icon = *Gtk::manage(new Gtk::Image());
   icon.set_from_icon_name(iconName, Gtk::ICON_SIZE_MENU);
   label.pack_start(icon, Gtk::PACK_SHRINK);
-  label.pack_start(ui::named(makeText(text), name), Gtk::PACK_SHRINK);
+  label.pack_start(ui::named(common::makeText(text), name), Gtk::PACK_SHRINK);
   return label;
 }
 
-class DiagnosticsPanel : public ToolDialogContent {
+class DiagnosticsPanel : public common::ToolDialogContent {
  public:
-  DiagnosticsPanel(ScreenContext context, InstanceRef vm, std::shared_ptr<Control> control)
+  DiagnosticsPanel(ScreenContext context, state::InstanceRef vm, std::shared_ptr<Control> control)
       : ToolDialogContent(context, control,
                           {"applications-engineering-symbolic", tr("VM Diagnostics"),
                            vm.name + " (" + vm.zone + ")", "diagnostics-panel"},
@@ -57,14 +57,14 @@ class DiagnosticsPanel : public ToolDialogContent {
  private:
   ScreenContext context_;
   // Made once per opening, handed unchanged to every page.
-  const InstanceRef vm_;
-  OnePageNotebook tabs_;
+  const state::InstanceRef vm_;
+  common::OnePageNotebook tabs_;
 };
 
 }  // namespace
 
-async::Future<void> showDiagnosticsPanel(ScreenContext context, InstanceRef vm) {
-  return openToolDialog<DiagnosticsPanel>(context, "diagnostics-panel", std::move(vm));
+async::Future<void> showDiagnosticsPanel(ScreenContext context, state::InstanceRef vm) {
+  return common::openToolDialog<DiagnosticsPanel>(context, "diagnostics-panel", std::move(vm));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::diagnostics_panel

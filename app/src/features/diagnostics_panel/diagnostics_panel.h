@@ -8,10 +8,10 @@
 #include "app/src/state/instances/instance_ref.h"
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::features::diagnostics_panel {
 
 // Opens the panel (card "diagnostics-panel") over the context's root and completes when it
 // closes; callers need not wait for it. The serial console is shown first and fetches at once.
-async::Future<void> showDiagnosticsPanel(ScreenContext context, InstanceRef vm);
+async::Future<void> showDiagnosticsPanel(ScreenContext context, state::InstanceRef vm);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::diagnostics_panel

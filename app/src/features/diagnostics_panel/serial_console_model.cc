@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace torvane::app {
+namespace torvane::app::features::diagnostics_panel {
 
 SerialConsoleModel::SerialConsoleModel(Fetch fetch, async::Clock& clock,
                                        std::function<void(bool newOutput)> changed)
@@ -37,4 +37,4 @@ void SerialConsoleModel::tick() {
       request_(port_, shown ? std::optional<std::int64_t>(shown->windowStart()) : std::nullopt));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::diagnostics_panel

@@ -12,7 +12,7 @@
 #include "platform/async/clock.h"
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::features::diagnostics_panel {
 
 inline constexpr std::chrono::seconds kSerialRefreshPeriod{5};
 inline constexpr int kSerialPortCount = 4;
@@ -22,7 +22,7 @@ class SerialConsoleModel {
   // Fetches a port's output, from `start` on when one is given.
   using Fetch =
       std::function<async::Future<SerialPortOutput>(int port, std::optional<std::int64_t> start)>;
-  using Fetched = NewestFetch<SerialPortOutput>::State;
+  using Fetched = common::NewestFetch<SerialPortOutput>::State;
 
   // Fetches at once. `changed` runs after every change, told whether a new output arrived.
   SerialConsoleModel(Fetch fetch, async::Clock& clock, std::function<void(bool newOutput)> changed);
@@ -46,8 +46,8 @@ class SerialConsoleModel {
   Fetch request_;
   async::Clock& clock_;
   int port_ = 1;
-  NewestFetch<SerialPortOutput> fetch_;
+  common::NewestFetch<SerialPortOutput> fetch_;
   async::Timer timer_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::diagnostics_panel

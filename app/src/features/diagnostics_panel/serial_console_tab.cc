@@ -25,7 +25,7 @@
 #include "platform/ui/widget_names.h"
 #include "torvane/schema/shell_words.h"
 
-namespace torvane::app {
+namespace torvane::app::features::diagnostics_panel {
 namespace {
 
 using ui::tr;
@@ -38,7 +38,7 @@ constexpr std::size_t kFetchedAtCharacters = 19;
 constexpr std::chrono::hours kExportSnackbarDuration{24};
 
 // The command that turns serial port logging on for the VM, ready to paste.
-std::string enableCommand(const InstanceRef& vm) {
+std::string enableCommand(const state::InstanceRef& vm) {
   return schema::shellLine({"gcloud", "compute", "instances", "add-metadata", vm.name,
                             "--zone=" + vm.zone, "--project=" + vm.projectId,
                             "--metadata=serial-port-logging-enable=TRUE"});
@@ -59,7 +59,7 @@ void setToolTip(Gtk::Widget& widget, const std::string& text) {
 
 }  // namespace
 
-SerialConsoleTab::SerialConsoleTab(ScreenContext context, InstanceRef vm)
+SerialConsoleTab::SerialConsoleTab(ScreenContext context, state::InstanceRef vm)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8),
       context_(context),
       vm_(std::move(vm)),
@@ -92,7 +92,7 @@ SerialConsoleTab::SerialConsoleTab(ScreenContext context, InstanceRef vm)
 
 void SerialConsoleTab::buildToolbar() {
   toolbar_.set_spacing(4);
-  toolbar_.pack_start(makeText(tr("Port: ")), Gtk::PACK_SHRINK);
+  toolbar_.pack_start(common::makeText(tr("Port: ")), Gtk::PACK_SHRINK);
   for (int port = 1; port <= kSerialPortCount; ++port) {
     auto& item = *Gtk::manage(new Gtk::MenuItem(portLabel(port)));
     ui::named(item, "serial-port-" + std::to_string(port));
@@ -152,7 +152,7 @@ void SerialConsoleTab::buildToolbar() {
   copy_.signal_clicked().connect([this] {
     const std::optional<SerialPortOutput>& output = model_.fetched().data;
     if (!output) return;
-    copyToClipboard(ui::visibleLines(output->contents));
+    common::copyToClipboard(ui::visibleLines(output->contents));
     ui::showSnackbar(context_.root, tr("Copied to clipboard"), ui::Tone::success);
   });
   toolbar_.pack_start(copy_, Gtk::PACK_SHRINK);
@@ -188,7 +188,7 @@ void SerialConsoleTab::render() {
   ui::setStyleClass(*autoRefresh_.get_image(), ui::hueClassOf(ui::palette::green), refreshing);
   setToolTip(autoRefresh_, refreshing ? tr("Stop auto-refresh") : tr("Auto-refresh (5s)"));
 
-  showFetching(refresh_, fetched.loading, "view-refresh-symbolic");
+  common::showFetching(refresh_, fetched.loading, "view-refresh-symbolic");
   export_.set_sensitive(hasOutput);
   copy_.set_sensitive(hasOutput);
 
@@ -197,7 +197,8 @@ void SerialConsoleTab::render() {
   if (hasOutput) {
     fetchedAt_.set_text(ui::compose(
         // TRANSLATORS: %1 is the date and time the console output was read.
-        tr("Fetched: %1"), {firstCharacters(fetched.data->fetchedAt, kFetchedAtCharacters)}));
+        tr("Fetched: %1"),
+        {common::firstCharacters(fetched.data->fetchedAt, kFetchedAtCharacters)}));
   }
 }
 
@@ -215,7 +216,7 @@ void SerialConsoleTab::renderContent() {
   if (fetched.error) {
     view = &errorView(*fetched.error);
   } else if (fetched.loading) {
-    view = &centredSpinner("serial-loading");
+    view = &common::centredSpinner("serial-loading");
   } else {
     view = &ui::named(*Gtk::manage(new Gtk::Label(tr("No data"))), "serial-no-data");
   }
@@ -247,7 +248,7 @@ Gtk::Widget& SerialConsoleTab::errorView(const std::string& error) {
   icon.set_from_icon_name("dialog-error-symbolic", Gtk::ICON_SIZE_DIALOG);
   ui::addStyleClasses(icon, ui::hueClassOf(ui::palette::red));
   block.pack_start(icon, Gtk::PACK_SHRINK);
-  auto& title = makeText(
+  auto& title = common::makeText(
       disabled ? tr("Serial Port Logging Disabled") : tr("Error Loading Serial Output"), "title");
   title.set_halign(Gtk::ALIGN_CENTER);
   block.pack_start(ui::named(title, "serial-error-title"), Gtk::PACK_SHRINK);
@@ -258,14 +259,14 @@ Gtk::Widget& SerialConsoleTab::errorView(const std::string& error) {
   text.summary().set_justify(Gtk::JUSTIFY_CENTER);
   ui::selectableText(text.summary());
   text.set_halign(Gtk::ALIGN_CENTER);
-  showFailure(text, error);
+  common::showFailure(text, error);
   block.pack_start(text, Gtk::PACK_SHRINK);
   if (disabled) {
-    Gtk::Button& enable =
-        labelledButton("edit-copy-symbolic", tr("Copy Enable Command"), "serial-copy-enable");
+    Gtk::Button& enable = common::labelledButton("edit-copy-symbolic", tr("Copy Enable Command"),
+                                                 "serial-copy-enable");
     enable.set_halign(Gtk::ALIGN_CENTER);
     enable.signal_clicked().connect([this] {
-      copyToClipboard(enableCommand(vm_));
+      common::copyToClipboard(enableCommand(vm_));
       ui::showSnackbar(context_.root, tr("Command copied to clipboard"), ui::Tone::success);
     });
     block.pack_start(enable, Gtk::PACK_SHRINK);
@@ -280,13 +281,15 @@ void SerialConsoleTab::exportLogs() {
   std::filesystem::path path;
   try {
     folder = serialExportFolder();
-    path = folder / serialExportFileName(vm_.name, localDateTime(context_.container.clock().now()));
+    path = folder / serialExportFileName(vm_.name,
+                                         services::localDateTime(context_.container.clock().now()));
     // As shown and copied: the VM's own escape sequences would run in a terminal that shows it.
-    writeTextFile(path, ui::visibleLines(output->contents));
+    common::writeTextFile(path, ui::visibleLines(output->contents));
   } catch (...) {
-    // TRANSLATORS: %1 is the error message of why the console output could not be saved.
-    showFailureSnackbar(context_.root, ui::compose(tr("Export failed: %1"),
-                                                   {async::printedForm(std::current_exception())}));
+    common::showFailureSnackbar(
+        context_.root,
+        // TRANSLATORS: %1 is the error message of why the console output could not be saved.
+        ui::compose(tr("Export failed: %1"), {async::printedForm(std::current_exception())}));
     return;
   }
   ui::SnackbarSpec done;
@@ -296,9 +299,9 @@ void SerialConsoleTab::exportLogs() {
   done.duration = kExportSnackbarDuration;
   // TRANSLATORS: opens the folder the log was exported to.
   done.action = ui::SnackbarAction{tr("Open"), [folder] {
-                                     openWithDesktop(folder.string());
+                                     common::openWithDesktop(folder.string());
                                    }};
   ui::showSnackbar(context_.root, std::move(done));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::diagnostics_panel

@@ -22,12 +22,12 @@
 #include "platform/ui/alive_token.h"
 #include "platform/ui/deferred_render.h"
 
-namespace torvane::app {
+namespace torvane::app::features::diagnostics_panel {
 
 class SerialConsoleTab : public Gtk::Box {
  public:
   // Fetches port 1 at once.
-  SerialConsoleTab(ScreenContext context, InstanceRef vm);
+  SerialConsoleTab(ScreenContext context, state::InstanceRef vm);
 
  private:
   void buildToolbar();
@@ -39,7 +39,7 @@ class SerialConsoleTab : public Gtk::Box {
   void exportLogs();
 
   ScreenContext context_;
-  InstanceRef vm_;
+  state::InstanceRef vm_;
   ui::AliveFlag alive_;
 
   Gtk::Box toolbar_{Gtk::ORIENTATION_HORIZONTAL};
@@ -69,4 +69,4 @@ class SerialConsoleTab : public Gtk::Box {
   SerialConsoleModel model_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::diagnostics_panel

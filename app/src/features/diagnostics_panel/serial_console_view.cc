@@ -15,7 +15,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::diagnostics_panel {
 namespace {
 
 constexpr double kScrollMicroseconds = 300'000;
@@ -524,4 +524,4 @@ bool SerialConsoleView::step(const Glib::RefPtr<Gdk::FrameClock>& clock) {
   return false;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::diagnostics_panel

@@ -18,7 +18,7 @@
 
 #include "app/src/features/diagnostics_panel/serial_lines.h"
 
-namespace torvane::app {
+namespace torvane::app::features::diagnostics_panel {
 
 class SerialConsoleView : public Gtk::Grid {
  public:
@@ -98,4 +98,4 @@ class SerialConsoleView : public Gtk::Grid {
   double scrollFrom_ = 0;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::diagnostics_panel

@@ -5,16 +5,17 @@
 #include "app/src/features/common/exported_file.h"
 #include "app/src/plugins/standard_directories/standard_directories.h"
 
-namespace torvane::app {
+namespace torvane::app::features::diagnostics_panel {
 
-std::string serialExportFileName(std::string_view instanceName, const DateTimeFields& localTime) {
-  std::string time = isoDateTime(localTime);
+std::string serialExportFileName(std::string_view instanceName,
+                                 const services::DateTimeFields& localTime) {
+  std::string time = services::isoDateTime(localTime);
   std::replace(time.begin(), time.end(), ':', '-');
-  return "serial_" + safeFileNamePart(instanceName) + "_" + time + ".txt";
+  return "serial_" + common::safeFileNamePart(instanceName) + "_" + time + ".txt";
 }
 
 std::filesystem::path serialExportFolder() {
-  return downloadsDirectory().value_or(temporaryDirectory());
+  return plugins::downloadsDirectory().value_or(plugins::temporaryDirectory());
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::diagnostics_panel

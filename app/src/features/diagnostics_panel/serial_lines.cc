@@ -8,7 +8,7 @@
 
 #include "app/src/features/common/utf8_text.h"
 
-namespace torvane::app {
+namespace torvane::app::features::diagnostics_panel {
 namespace {
 
 // Appends the lower-case form of one character; lower-casing may change its length.
@@ -29,7 +29,7 @@ std::string lowerEach(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = characterLengthAt(text, at);
+    const std::size_t length = common::characterLengthAt(text, at);
     appendLower(out, text.substr(at, length));
     at += length;
   }
@@ -46,7 +46,7 @@ SerialLines::SerialLines(std::string contents) : contents_(std::move(contents)) 
     Line line{begin, end, lower_.size(), 0, true};
     std::size_t characters = 0;
     for (std::size_t at = begin; at < end; ++characters) {
-      const std::size_t length = characterLengthAt(contents_, at);
+      const std::size_t length = common::characterLengthAt(contents_, at);
       const std::size_t before = lower_.size();
       appendLower(lower_, std::string_view(contents_).substr(at, length));
       if (lower_.size() - before != length) line.sameOffsets = false;
@@ -99,7 +99,7 @@ std::pair<std::size_t, std::size_t> SerialLines::originalRange(const Line& line,
   std::size_t lowerAt = 0;
   std::string piece;
   for (std::size_t at = 0; at < text.size();) {
-    const std::size_t length = characterLengthAt(text, at);
+    const std::size_t length = common::characterLengthAt(text, at);
     piece.clear();
     appendLower(piece, text.substr(at, length));
     const std::size_t lowerNext = lowerAt + piece.size();
@@ -115,4 +115,4 @@ std::pair<std::size_t, std::size_t> SerialLines::originalRange(const Line& line,
   return {begin, end};
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::diagnostics_panel

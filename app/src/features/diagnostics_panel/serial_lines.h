@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace torvane::app {
+namespace torvane::app::features::diagnostics_panel {
 
 class SerialLines {
  public:
@@ -52,4 +52,4 @@ class SerialLines {
   std::size_t longest_ = 0;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::diagnostics_panel

@@ -22,7 +22,7 @@
 #include "platform/ui/widget_names.h"
 #include "platform/ui/wrap_box.h"
 
-namespace torvane::app {
+namespace torvane::app::features::diagnostics_panel {
 namespace {
 
 using ui::tr;
@@ -45,7 +45,8 @@ class InfoCard : public Gtk::Box {
     if (!iconClass.empty()) ui::addStyleClasses(icon, iconClass);
     ui::named(icon, name + "-icon");
     header.pack_start(icon, Gtk::PACK_SHRINK);
-    header.pack_start(ui::named(makeText(title, "bold"), name + "-title"), Gtk::PACK_SHRINK);
+    header.pack_start(ui::named(common::makeText(title, "bold"), name + "-title"),
+                      Gtk::PACK_SHRINK);
     pack_start(header, Gtk::PACK_SHRINK);
     pack_start(*Gtk::manage(new Gtk::Separator()), Gtk::PACK_SHRINK);
   }
@@ -53,8 +54,8 @@ class InfoCard : public Gtk::Box {
   // A grey label in its column, then the value, which wraps and may carry a colour class.
   void row(const std::string& label, const std::string& value, const std::string& name,
            const std::string& valueClass = {}) {
-    Gtk::Box& line =
-        infoRow(label, ui::visibleLines(value), name, kLabelColumn, {"tool-row-label"}, {"medium"});
+    Gtk::Box& line = common::infoRow(label, ui::visibleLines(value), name, kLabelColumn,
+                                     {"tool-row-label"}, {"medium"});
     if (!valueClass.empty()) ui::addStyleClasses(*line.get_children().back(), valueClass);
     pack_start(line, Gtk::PACK_SHRINK);
   }
@@ -72,7 +73,7 @@ class InfoCard : public Gtk::Box {
       pack_start(divider, Gtk::PACK_SHRINK);
     }
     heading_ = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-    heading_->pack_start(ui::named(makeText(heading, "bold"), name), Gtk::PACK_SHRINK);
+    heading_->pack_start(ui::named(common::makeText(heading, "bold"), name), Gtk::PACK_SHRINK);
     pack_start(*heading_, Gtk::PACK_SHRINK);
   }
 
@@ -85,7 +86,7 @@ class InfoCard : public Gtk::Box {
 Gtk::Widget& statusCard(const VmDiagnostics& d) {
   auto& card = *Gtk::manage(
       new InfoCard("computer-symbolic", "accent-primary", tr("Instance Status"), "vm-status-card"));
-  card.row(tr("Status"), instanceStatusWord(d.status), "vm-status",
+  card.row(tr("Status"), common::instanceStatusWord(d.status), "vm-status",
            ui::hueClassOf(instanceStatusColour(d.status)));
   card.row(tr("Machine Type"), d.machineType, "vm-machine-type");
   card.row(tr("Zone"), d.zone, "vm-zone");
@@ -114,8 +115,8 @@ Gtk::Widget& guestAgentCard(const GuestAgentStatus& agent) {
   card.optionalRow(tr("OS Version"), agent.osVersion, "guest-agent-os-version");
   card.optionalRow(tr("Last Heartbeat"), agent.lastHeartbeat, "guest-agent-heartbeat");
   if (!agent.reporting) {
-    auto& note = makeText(tr("The guest agent may not be installed or running."),
-                          ui::hueClassOf(ui::palette::orange) + " small");
+    auto& note = common::makeText(tr("The guest agent may not be installed or running."),
+                                  ui::hueClassOf(ui::palette::orange) + " small");
     note.set_line_wrap(true);
     card.pack_start(ui::named(note, "guest-agent-note"), Gtk::PACK_SHRINK);
   }
@@ -155,11 +156,11 @@ Gtk::Widget& disksCard(const wire::List<DiskStatus>& disks) {
     card.startBlock(i, disk.name, name);
     if (disk.boot) {
       card.heading().pack_start(
-          ui::named(
-              // TRANSLATORS: marks the disk the VM starts from.
-              makeText(tr("Boot"),
-                       ui::tintedChipClasses(ui::hueClassOf(ui::palette::lightBlue)) + " caption"),
-              name + "-boot"),
+          ui::named(common::makeText(
+                        // TRANSLATORS: marks the disk the VM starts from.
+                        tr("Boot"),
+                        ui::tintedChipClasses(ui::hueClassOf(ui::palette::lightBlue)) + " caption"),
+                    name + "-boot"),
           Gtk::PACK_SHRINK);
     }
     // TRANSLATORS: a disk's type (standard, balanced, SSD).
@@ -182,8 +183,9 @@ Gtk::Widget& labelsCard(const wire::List<wire::StringPair>& labels) {
       new InfoCard("bookmark-new-symbolic", "accent-primary", tr("Labels"), "labels-card"));
   auto& chips = *Gtk::manage(new ui::WrapBox(8, 8));
   for (const wire::StringPair& label : *labels) {
-    chips.add(makeText(ui::visibleText(label.first) + ": " + ui::visibleText(label.second),
-                       ui::tintedChipClasses(ui::hueClassOf(ui::palette::blue)) + " small"));
+    chips.add(
+        common::makeText(ui::visibleText(label.first) + ": " + ui::visibleText(label.second),
+                         ui::tintedChipClasses(ui::hueClassOf(ui::palette::blue)) + " small"));
   }
   card.pack_start(chips, Gtk::PACK_SHRINK);
   return card;
@@ -191,7 +193,7 @@ Gtk::Widget& labelsCard(const wire::List<wire::StringPair>& labels) {
 
 }  // namespace
 
-VmDiagnosticsTab::VmDiagnosticsTab(ScreenContext, InstanceRef vm)
+VmDiagnosticsTab::VmDiagnosticsTab(ScreenContext, state::InstanceRef vm)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL), vm_(std::move(vm)) {
   ui::named(*this, "vm-diagnostics-tab");
   fetch();
@@ -203,23 +205,23 @@ void VmDiagnosticsTab::fetch() {
 }
 
 void VmDiagnosticsTab::render() {
-  const NewestFetch<VmDiagnostics>::State& state = fetch_.state();
+  const common::NewestFetch<VmDiagnostics>::State& state = fetch_.state();
   if (page_) remove(*page_);
   page_ = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL);
   Gtk::Widget* view = nullptr;
   if (state.loading) {
-    view = &centredSpinner("vm-diagnostics-loading");
+    view = &common::centredSpinner("vm-diagnostics-loading");
   } else if (state.error) {
     // TRANSLATORS: %1 is the error message of why the VM's diagnostics could not be loaded.
-    ui::LimitedText& text = failureText(ui::compose(tr("Error: %1"), {*state.error}), kFailureLines,
-                                        "vm-diagnostics-error-text");
+    ui::LimitedText& text = common::failureText(ui::compose(tr("Error: %1"), {*state.error}),
+                                                kFailureLines, "vm-diagnostics-error-text");
     ui::addStyleClasses(text.summary(), ui::hueClassOf(ui::palette::red));
     ui::selectableText(text.summary());
     Gtk::Button& retry =
-        labelledButton("view-refresh-symbolic", tr("Retry"), "vm-diagnostics-retry");
+        common::labelledButton("view-refresh-symbolic", tr("Retry"), "vm-diagnostics-retry");
     retry.signal_clicked().connect([this] { fetch(); });
-    view = &centredMessage("dialog-error-symbolic", ui::hueClassOf(ui::palette::red),
-                           {&text, &retry}, "vm-diagnostics-error");
+    view = &common::centredMessage("dialog-error-symbolic", ui::hueClassOf(ui::palette::red),
+                                   {&text, &retry}, "vm-diagnostics-error");
   } else if (state.data) {
     view = &cards(*state.data);
   } else {
@@ -239,7 +241,8 @@ Gtk::Widget& VmDiagnosticsTab::cards(const VmDiagnostics& diagnostics) {
   column.set_margin_bottom(16);
   column.set_margin_start(16);
   column.set_margin_end(16);
-  auto& refresh = labelledButton("view-refresh-symbolic", tr("Refresh"), "vm-diagnostics-refresh");
+  auto& refresh =
+      common::labelledButton("view-refresh-symbolic", tr("Refresh"), "vm-diagnostics-refresh");
   refresh.set_relief(Gtk::RELIEF_NONE);
   refresh.set_halign(Gtk::ALIGN_END);
   refresh.signal_clicked().connect([this] { fetch(); });
@@ -255,4 +258,4 @@ Gtk::Widget& VmDiagnosticsTab::cards(const VmDiagnostics& diagnostics) {
   return *scroller;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::diagnostics_panel

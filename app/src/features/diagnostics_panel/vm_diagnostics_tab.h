@@ -11,26 +11,26 @@
 #include "app/src/state/instances/instance_ref.h"
 #include "platform/ui/deferred_render.h"
 
-namespace torvane::app {
+namespace torvane::app::features::diagnostics_panel {
 
 class VmDiagnosticsTab : public Gtk::Box {
  public:
   // Fetches at once.
-  VmDiagnosticsTab(ScreenContext context, InstanceRef vm);
+  VmDiagnosticsTab(ScreenContext context, state::InstanceRef vm);
 
  private:
   void fetch();
   void render();
   Gtk::Widget& cards(const VmDiagnostics& diagnostics);
 
-  InstanceRef vm_;
+  state::InstanceRef vm_;
   std::unique_ptr<Gtk::Box> page_;
   ui::DeferredRender renderer_{[this] {
     render();
   }};
-  NewestFetch<VmDiagnostics> fetch_{[this](bool) {
+  common::NewestFetch<VmDiagnostics> fetch_{[this](bool) {
     renderer_.request();
   }};
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::diagnostics_panel

@@ -20,7 +20,7 @@
 #include "platform/ui/widget_names.h"
 #include "platform/ui/widget_search.h"
 
-namespace torvane::app {
+namespace torvane::app::features::history {
 namespace {
 
 constexpr int kContentWidth = 500;
@@ -34,9 +34,9 @@ async::Future<void> clearAfterConfirmation(ScreenContext context,
                   ui::tr("Are you sure you want to clear all connection history?"),
                   ui::tr("Cancel"), ui::tr("Clear"), ui::Accent::error, std::move(control));
   if (!co_await confirmed) co_return;
-  co_await tellStoreFailure(context.root, std::move(dialog),
-                            ui::tr("Could not clear the history: "),
-                            context.container.notifier(connectionHistoryProvider).clearHistory());
+  co_await common::tellStoreFailure(
+      context.root, std::move(dialog), ui::tr("Could not clear the history: "),
+      context.container.notifier(state::connectionHistoryProvider).clearHistory());
 }
 
 Gtk::Label& greyText(const std::string& text, std::string_view size) {
@@ -101,10 +101,11 @@ ConnectionHistoryDialog::ConnectionHistoryDialog(ScreenContext context,
   pack_start(content, Gtk::PACK_EXPAND_WIDGET);
 
   historyWatch_ = context_.container.watch(
-      connectionHistoryProvider,
-      [this](const std::vector<ConnectionHistoryEntry>&) { renderer_.request(); });
-  projectsWatch_ = context_.container.watch(
-      multiProjectProvider, [this](const MultiProjectState&) { renderer_.request(); });
+      state::connectionHistoryProvider,
+      [this](const std::vector<state::ConnectionHistoryEntry>&) { renderer_.request(); });
+  projectsWatch_ =
+      context_.container.watch(state::multiProjectProvider,
+                               [this](const state::MultiProjectState&) { renderer_.request(); });
   render();
 }
 
@@ -112,10 +113,10 @@ void ConnectionHistoryDialog::render() {
   // Rebuilt rows and a hidden "Clear" would take the focus out of the dialog, and Escape with it.
   const bool hadFocus = ui::focusWithin(*this) != nullptr;
   const std::string focusedName = ui::focusedNameWithin(*this);
-  const std::vector<ConnectionHistoryEntry> history =
-      context_.container.read(connectionHistoryProvider);
-  const std::vector<ProjectAwareInstance> loaded =
-      context_.container.read(multiProjectProvider).allInstances();
+  const std::vector<state::ConnectionHistoryEntry> history =
+      context_.container.read(state::connectionHistoryProvider);
+  const std::vector<state::ProjectAwareInstance> loaded =
+      context_.container.read(state::multiProjectProvider).allInstances();
   const auto now = context_.container.clock().now();
 
   clearButton_.set_visible(!history.empty());
@@ -124,10 +125,10 @@ void ConnectionHistoryDialog::render() {
 
   // The rows are managed: destroying one takes it out of the list and frees it.
   for (Gtk::Widget* child : list_.get_children()) gtk_widget_destroy(child->gobj());
-  for (const ConnectionHistoryEntry& entry : history) {
+  for (const state::ConnectionHistoryEntry& entry : history) {
     const std::string key = entry.uniqueKey();
     bool found = false;
-    for (const ProjectAwareInstance& instance : loaded) {
+    for (const state::ProjectAwareInstance& instance : loaded) {
       if (instance.uniqueKey() == key) {
         found = true;
         break;
@@ -143,10 +144,10 @@ void ConnectionHistoryDialog::render() {
 }
 
 void ConnectionHistoryDialog::connectAgain(const std::string& instanceKey) {
-  for (const ProjectAwareInstance& instance :
-       context_.container.read(multiProjectProvider).allInstances()) {
+  for (const state::ProjectAwareInstance& instance :
+       context_.container.read(state::multiProjectProvider).allInstances()) {
     if (instance.uniqueKey() != instanceKey) continue;
-    context_.container.notifier(multiProjectSelectedInstanceProvider).select(instance);
+    context_.container.notifier(state::multiProjectSelectedInstanceProvider).select(instance);
     // Closing destroys this content, so it waits until the row's handler has returned.
     async::postMicrotask([control = control_] { control->answer(true); });
     return;
@@ -160,4 +161,4 @@ void ConnectionHistoryDialog::confirmClear() {
                "history clear");
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::history

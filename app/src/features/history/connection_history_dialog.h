@@ -15,7 +15,7 @@
 #include "platform/ui/deferred_render.h"
 #include "platform/ui/dialog_host.h"
 
-namespace torvane::app {
+namespace torvane::app::features::history {
 
 // Shows the dialog and returns without waiting for it to close.
 void showConnectionHistoryDialog(ScreenContext context);
@@ -48,8 +48,8 @@ class ConnectionHistoryDialog : public Gtk::Box {
   Gtk::ScrolledWindow listScroll_;
   Gtk::ListBox list_;
 
-  state::Subscription historyWatch_;
-  state::Subscription projectsWatch_;
+  torvane::state::Subscription historyWatch_;
+  torvane::state::Subscription projectsWatch_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::history

@@ -6,7 +6,7 @@
 
 #include "app/src/features/instance_actions/instance_action.h"
 
-namespace torvane::app {
+namespace torvane::app::features::history {
 
 // The history colours its kinds of connection on its own; their icons are their actions'.
 ConnectionTypeStyle connectionTypeStyle(const std::string& connectionType) {
@@ -17,9 +17,9 @@ ConnectionTypeStyle connectionTypeStyle(const std::string& connectionType) {
       {"sftp", ui::palette::orange},
   }};
   for (const auto& [type, hue] : kHues) {
-    if (type == connectionType) return {hue, findInstanceAction(type)->iconName};
+    if (type == connectionType) return {hue, instance_actions::findInstanceAction(type)->iconName};
   }
   return {ui::palette::grey, "insert-link-symbolic"};
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::history

@@ -5,7 +5,7 @@
 
 #include "platform/ui/colour.h"
 
-namespace torvane::app {
+namespace torvane::app::features::history {
 
 struct ConnectionTypeStyle {
   ui::Argb colour;
@@ -15,4 +15,4 @@ struct ConnectionTypeStyle {
 // "rdp", "ssh", "vnc" and "sftp" have their own; any other type is grey with a link icon.
 ConnectionTypeStyle connectionTypeStyle(const std::string& connectionType);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::history

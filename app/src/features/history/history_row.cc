@@ -16,7 +16,7 @@
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::history {
 namespace {
 
 Gtk::Widget& avatar(const ConnectionTypeStyle& style) {
@@ -31,14 +31,15 @@ Gtk::Label& ellipsized(const std::string& text) {
   return label;
 }
 
-Gtk::Widget& titleLine(const ConnectionHistoryEntry& entry, const ConnectionTypeStyle& style) {
+Gtk::Widget& titleLine(const state::ConnectionHistoryEntry& entry,
+                       const ConnectionTypeStyle& style) {
   auto& line = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   line.pack_start(ellipsized(entry.instanceName), Gtk::PACK_EXPAND_WIDGET);
   line.pack_end(ui::makePill(entry.typeLabel(), ui::hueClassOf(style.colour)), Gtk::PACK_SHRINK);
   return line;
 }
 
-Gtk::Widget& subtitleLine(const ConnectionHistoryEntry& entry,
+Gtk::Widget& subtitleLine(const state::ConnectionHistoryEntry& entry,
                           std::chrono::system_clock::time_point now) {
   auto& line = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   Gtk::Label& place = ui::styled(ellipsized(entry.projectId + " • " + entry.zone), "small");
@@ -51,7 +52,7 @@ Gtk::Widget& subtitleLine(const ConnectionHistoryEntry& entry,
 
 }  // namespace
 
-HistoryRow::HistoryRow(const ConnectionHistoryEntry& entry, bool found,
+HistoryRow::HistoryRow(const state::ConnectionHistoryEntry& entry, bool found,
                        std::chrono::system_clock::time_point now,
                        std::function<void()> onConnectAgain)
     : found_(found), onConnectAgain_(std::move(onConnectAgain)) {
@@ -95,4 +96,4 @@ void HistoryRow::connectAgain() {
   if (found_ && onConnectAgain_) onConnectAgain_();
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::history

@@ -8,13 +8,13 @@
 
 #include "app/src/state/history/connection_history_entry.h"
 
-namespace torvane::app {
+namespace torvane::app::features::history {
 
 // Named "history-row-" + the instance key. A row whose instance is found in the loaded projects
 // offers "Connect again" (its button, or activating the row); any other row does nothing.
 class HistoryRow : public Gtk::ListBoxRow {
  public:
-  HistoryRow(const ConnectionHistoryEntry& entry, bool found,
+  HistoryRow(const state::ConnectionHistoryEntry& entry, bool found,
              std::chrono::system_clock::time_point now, std::function<void()> onConnectAgain);
 
   // What tapping the row does.
@@ -25,4 +25,4 @@ class HistoryRow : public Gtk::ListBoxRow {
   std::function<void()> onConnectAgain_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::history

@@ -3,11 +3,11 @@
 #include "app/src/services/date_time_fields.h"
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::history {
 namespace {
 
 std::string localDate(std::chrono::system_clock::time_point timestamp) {
-  const DateTimeFields local = localDateTime(timestamp);
+  const services::DateTimeFields local = services::localDateTime(timestamp);
   return std::to_string(local.day) + "/" + std::to_string(local.month) + "/" +
          std::to_string(local.year);
 }
@@ -40,4 +40,4 @@ std::string formatTimeAgo(std::chrono::system_clock::time_point timestamp,
   return localDate(timestamp);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::history

@@ -4,15 +4,16 @@
 
 #include "app/src/bridge/api/api.h"
 
-namespace torvane::app {
+namespace torvane::app::features::host_keys {
 
-async::Future<bool> hasPinnedHostKey(InstanceRef vm) {
+async::Future<bool> hasPinnedHostKey(state::InstanceRef vm) {
   const wire::List<HostKeyFingerprint> pinned =
       co_await bridge::getPinnedHostKeys(vm.projectId, vm.zone, vm.name);
   co_return !pinned->empty();
 }
 
-async::Future<std::optional<HostKeyChange>> findHostKeyChange(InstanceRef vm, int localPort) {
+async::Future<std::optional<HostKeyChange>> findHostKeyChange(state::InstanceRef vm,
+                                                              int localPort) {
   const wire::List<HostKeyFingerprint> pinned =
       co_await bridge::getPinnedHostKeys(vm.projectId, vm.zone, vm.name);
   if (pinned->empty()) co_return std::nullopt;
@@ -22,8 +23,8 @@ async::Future<std::optional<HostKeyChange>> findHostKeyChange(InstanceRef vm, in
   co_return HostKeyChange{*pinned, offered};
 }
 
-async::Future<void> forgetPinnedHostKeys(InstanceRef vm) {
+async::Future<void> forgetPinnedHostKeys(state::InstanceRef vm) {
   co_await bridge::forgetHostKeys(vm.projectId, vm.zone, vm.name);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::host_keys

@@ -10,7 +10,7 @@
 #include "platform/async/future.h"
 #include "torvane/schema/records_host_keys.h"
 
-namespace torvane::app {
+namespace torvane::app::features::host_keys {
 
 struct HostKeyChange {
   std::vector<HostKeyFingerprint> pinned;
@@ -18,13 +18,13 @@ struct HostKeyChange {
 };
 
 // Whether a key is pinned for the VM; fails when the store cannot be read.
-async::Future<bool> hasPinnedHostKey(InstanceRef vm);
+async::Future<bool> hasPinnedHostKey(state::InstanceRef vm);
 
 // The change when the server behind the tunnel on `localPort` offers none of the VM's pinned
 // keys; none when it offers one of them or when none is pinned.
-async::Future<std::optional<HostKeyChange>> findHostKeyChange(InstanceRef vm, int localPort);
+async::Future<std::optional<HostKeyChange>> findHostKeyChange(state::InstanceRef vm, int localPort);
 
 // Removes the VM's pins: its next connection pins the key its server offers then.
-async::Future<void> forgetPinnedHostKeys(InstanceRef vm);
+async::Future<void> forgetPinnedHostKeys(state::InstanceRef vm);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::host_keys

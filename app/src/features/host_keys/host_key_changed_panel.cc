@@ -10,7 +10,7 @@
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::host_keys {
 namespace {
 
 // One line per key, as ssh shows them: "ED25519 SHA256:…".
@@ -31,7 +31,7 @@ void wrapped(Gtk::Label& label) {
 
 }  // namespace
 
-HostKeyChangedPanel::HostKeyChangedPanel(ui::RootLayer& root, InstanceRef vm,
+HostKeyChangedPanel::HostKeyChangedPanel(ui::RootLayer& root, state::InstanceRef vm,
                                          std::function<void()> reconnect,
                                          std::function<void()> closeTab)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12),
@@ -137,7 +137,7 @@ void HostKeyChangedPanel::relabel() {
 
 async::Future<void> HostKeyChangedPanel::forget(ui::AliveToken alive) {
   // Copied: the panel may be gone once the user has answered.
-  const InstanceRef vm = vm_;
+  const state::InstanceRef vm = vm_;
   std::string question =
       // TRANSLATORS: %1 is the VM's name.
       ui::compose(ui::tr("The next connection to %1 pins whatever key it offers then. Do this only "
@@ -150,16 +150,16 @@ async::Future<void> HostKeyChangedPanel::forget(ui::AliveToken alive) {
   const bool confirmed = co_await asked;
   if (!confirmed) co_return;
   // The user's answer holds also when the tab has gone meanwhile: the old key is forgotten.
-  const auto draw = [this](const ActionEnd<void>& end) {
+  const auto draw = [this](const common::ActionEnd<void>& end) {
     forgotten_ = !end.failure;
     forgetFailure_.reset();
     if (end.failure) forgetFailure_ = end.printedFailure();
     relabel();
     if (forgotten_) focusSafeChoice();
   };
-  const async::Future<void> settled =
-      settleAction<void>(forgetPinnedHostKeys(vm), whileAlive(alive), nullptr, draw);
+  const async::Future<void> settled = common::settleAction<void>(
+      forgetPinnedHostKeys(vm), common::whileAlive(alive), nullptr, draw);
   co_await settled;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::host_keys

@@ -17,14 +17,14 @@
 #include "platform/ui/alive_token.h"
 #include "platform/ui/root_layer.h"
 
-namespace torvane::app {
+namespace torvane::app::features::host_keys {
 
 // Named "host-key-changed"; its parts "host-key-explanation", "host-key-pinned",
 // "host-key-offered", "host-key-close", "host-key-forget", "host-key-status" and
 // "host-key-reconnect".
 class HostKeyChangedPanel : public Gtk::Box {
  public:
-  HostKeyChangedPanel(ui::RootLayer& root, InstanceRef vm, std::function<void()> reconnect,
+  HostKeyChangedPanel(ui::RootLayer& root, state::InstanceRef vm, std::function<void()> reconnect,
                       std::function<void()> closeTab);
   ~HostKeyChangedPanel() override;
 
@@ -39,7 +39,7 @@ class HostKeyChangedPanel : public Gtk::Box {
   void relabel();
 
   ui::RootLayer& root_;
-  InstanceRef vm_;
+  state::InstanceRef vm_;
   std::function<void()> reconnect_;
   std::function<void()> closeTab_;
   std::optional<HostKeyChange> change_;
@@ -59,4 +59,4 @@ class HostKeyChangedPanel : public Gtk::Box {
   ui::AliveFlag alive_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::host_keys

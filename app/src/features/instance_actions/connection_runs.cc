@@ -19,46 +19,47 @@
 #include "platform/ui/snackbar_host.h"
 #include "platform/ui/texts.h"
 
-namespace torvane::app::action_runs {
+namespace torvane::app::features::instance_actions::action_runs {
 namespace {
 
 constexpr std::chrono::milliseconds kIapCheckNotice{2000};
 constexpr int kSshPort = 22;
 using ui::N_;
 
-ConnectionsNotifier& tunnelTable(const InstanceActionRequest& request) {
-  return request.context.container.notifier(activeConnectionsProvider);
+state::ConnectionsNotifier& tunnelTable(const InstanceActionRequest& request) {
+  return request.context.container.notifier(state::activeConnectionsProvider);
 }
 
 // The history is written whether or not the view is still shown, under the action's id; a failed
 // write is told while it is.
 void remember(const InstanceActionRequest& request, bool success) {
-  state::ProviderContainer& container = request.context.container;
-  ConnectionHistoryEntry entry;
+  torvane::state::ProviderContainer& container = request.context.container;
+  state::ConnectionHistoryEntry entry;
   entry.instanceName = request.instance.instance.name;
   entry.projectId = request.instance.projectId;
   entry.zone = request.instance.instance.zone;
   entry.connectionType = std::string(request.actionId);
   entry.timestamp = container.clock().now();
   entry.success = success;
-  async::spawn(tellStoreFailure(request.context.root, request.shown,
-                                ui::tr("Could not save the connection history: "),
-                                container.notifier(connectionHistoryProvider).addEntry(entry)),
-               "connection history");
+  async::spawn(
+      common::tellStoreFailure(
+          request.context.root, request.shown, ui::tr("Could not save the connection history: "),
+          container.notifier(state::connectionHistoryProvider).addEntry(entry)),
+      "connection history");
 }
 
-using LaunchOutcome = ConnectionsNotifier::LaunchOutcome;
+using LaunchOutcome = state::ConnectionsNotifier::LaunchOutcome;
 
 template <class Settings>
-using ClientLaunch = async::Future<LaunchOutcome> (ConnectionsNotifier::*)(
-    InstanceRef vm, std::optional<Settings> settings);
+using ClientLaunch = async::Future<LaunchOutcome> (state::ConnectionsNotifier::*)(
+    state::InstanceRef vm, std::optional<Settings> settings);
 
 // The client over the VM's tunnel; true once it started. One that did not start is told on the
 // window, whichever view started it and whether or not that view is still shown.
 template <class Settings>
 async::Future<bool> launchTold(InstanceActionRequest request, ClientLaunch<Settings> launch,
                                std::optional<Settings> settings, const char* lead) {
-  const FailureTeller tell = failureTellerOn(request.context.root);
+  const common::FailureTeller tell = common::failureTellerOn(request.context.root);
   const LaunchOutcome outcome =
       co_await (tunnelTable(request).*launch)(request.instance.ref(), std::move(settings));
   if (!outcome.started) tell(ui::tr(lead) + outcome.failure);
@@ -70,20 +71,20 @@ constexpr const char* kVncFailed = N_("Could not launch the VNC client: ");
 
 async::Future<bool> launchRdpTold(InstanceActionRequest request,
                                   std::optional<RdpSettings> settings) {
-  return launchTold(std::move(request), &ConnectionsNotifier::launchRDP, std::move(settings),
+  return launchTold(std::move(request), &state::ConnectionsNotifier::launchRDP, std::move(settings),
                     kRdpFailed);
 }
 
 async::Future<bool> launchVncTold(InstanceActionRequest request,
                                   std::optional<VncSettings> settings) {
-  return launchTold(std::move(request), &ConnectionsNotifier::launchVNC, std::move(settings),
+  return launchTold(std::move(request), &state::ConnectionsNotifier::launchVNC, std::move(settings),
                     kVncFailed);
 }
 
 // The terminal with the CLI's own SSH session.
 async::Future<void> launchSshTold(InstanceActionRequest request) {
   const GcpInstance& vm = request.instance.instance;
-  const FailureTeller tell = failureTellerOn(request.context.root);
+  const common::FailureTeller tell = common::failureTellerOn(request.context.root);
   std::string failure;
   try {
     co_await bridge::launchSsh(request.instance.projectId, vm.zone, vm.name);
@@ -95,8 +96,8 @@ async::Future<void> launchSshTold(InstanceActionRequest request) {
 
 // The grid asks for the client's settings, then remembers whether the client started.
 async::Future<void> launchRdpWithSettings(InstanceActionRequest request) {
-  const std::optional<RdpSettings> settings =
-      co_await askRdpSettings(request.context, request.instance.ref(), request.shown);
+  const std::optional<RdpSettings> settings = co_await connection_dialogs::askRdpSettings(
+      request.context, request.instance.ref(), request.shown);
   if (!settings) co_return;
   // Named, not a temporary in the co_await: g++ 12 destroys such aggregates twice.
   const async::Future<bool> launched = launchRdpTold(request, settings);
@@ -106,7 +107,8 @@ async::Future<void> launchRdpWithSettings(InstanceActionRequest request) {
 
 async::Future<void> launchVncWithSettings(InstanceActionRequest request) {
   if (!ui::isAlive(request.shown)) co_return;
-  const std::optional<VncSettings> settings = co_await showVncDialog(request.context);
+  const std::optional<VncSettings> settings =
+      co_await connection_dialogs::showVncDialog(request.context);
   if (!settings) co_return;
   // Named, not a temporary in the co_await: g++ 12 destroys such aggregates twice.
   const async::Future<bool> launched = launchVncTold(request, settings);
@@ -123,7 +125,7 @@ async::Future<void> openTool(const InstanceActionRequest& request, InstanceToolO
 }
 
 async::Future<void> ssh(InstanceActionRequest request) {
-  request.context.container.notifier(workspaceProvider).openSsh(request.instance);
+  request.context.container.notifier(state::workspaceProvider).openSsh(request.instance);
   remember(request, true);
   return async::Future<void>::ready();
 }
@@ -155,19 +157,20 @@ async::Future<void> vncFromMenu(InstanceActionRequest request) {
 }
 
 async::Future<void> sftp(InstanceActionRequest request) {
-  request.context.container.notifier(workspaceProvider).openSftp(request.instance);
+  request.context.container.notifier(state::workspaceProvider).openSftp(request.instance);
   remember(request, true);
   return async::Future<void>::ready();
 }
 
 async::Future<void> sftpFromMenu(InstanceActionRequest request) {
   ui::showSnackbar(request.context.root, ui::tr("Opening SFTP…"));
-  request.context.container.notifier(workspaceProvider).openSftp(request.instance);
+  request.context.container.notifier(state::workspaceProvider).openSftp(request.instance);
   return async::Future<void>::ready();
 }
 
 async::Future<void> customTunnel(InstanceActionRequest request) {
-  const std::optional<int> port = co_await showCustomTunnelDialog(request.context.root);
+  const std::optional<int> port =
+      co_await connection_dialogs::showCustomTunnelDialog(request.context.root);
   if (!port) co_return;
   // The port is the user's answer: the tunnel opens also when the view has gone meanwhile.
   if (ui::isAlive(request.shown)) {
@@ -179,33 +182,35 @@ async::Future<void> customTunnel(InstanceActionRequest request) {
 }
 
 async::Future<void> sshfs(InstanceActionRequest request) {
-  async::spawn(mountSshfsFor(request.context, request.instance.ref(), request.shown, true),
+  async::spawn(sshfs_mount_dialog::mountSshfsFor(request.context, request.instance.ref(),
+                                                 request.shown, true),
                "SSHFS mount");
   return async::Future<void>::ready();
 }
 
 async::Future<void> sshfsFromMenu(InstanceActionRequest request) {
   ui::showSnackbar(request.context.root, ui::tr("Opening SSHFS mount…"));
-  async::spawn(mountSshfsFor(request.context, request.instance.ref(), request.shown, false),
+  async::spawn(sshfs_mount_dialog::mountSshfsFor(request.context, request.instance.ref(),
+                                                 request.shown, false),
                "SSHFS mount");
   return async::Future<void>::ready();
 }
 
 async::Future<void> disconnectAll(InstanceActionRequest request) {
-  co_await disconnectTunnelsOf(request.context, request.instance.ref());
+  co_await common::disconnectTunnelsOf(request.context, request.instance.ref());
 }
 
 // Opens a tunnel to a port the VM serves and closes it again: the check needs no tunnel left
 // behind. A tunnel that did not open keeps its card, which says why.
 async::Future<void> testIap(InstanceActionRequest request) {
   const ScreenContext context = request.context;
-  const InstanceRef vm = request.instance.ref();
+  const state::InstanceRef vm = request.instance.ref();
   const int port = iapCheckPort(request.instance.instance);
   ui::SnackbarSpec notice;
   notice.text = ui::tr("Testing IAP connection… This verifies if IAP is properly configured.");
   notice.duration = kIapCheckNotice;
   ui::showSnackbar(context.root, std::move(notice));
-  ConnectionsNotifier& connections = tunnelTable(request);
+  state::ConnectionsNotifier& connections = tunnelTable(request);
   const std::optional<int> localPort = co_await connections.connect(vm, port);
   if (!localPort) {
     if (ui::isAlive(request.shown)) {
@@ -222,11 +227,12 @@ async::Future<void> testIap(InstanceActionRequest request) {
   // key: that tunnel is not the check's to close.
   bool heldByTab = false;
   if (port == kSshPort) {
-    for (const auto& [vmKey, holds] : context.container.notifier(workspaceProvider).tunnelHolds()) {
+    for (const auto& [vmKey, holds] :
+         context.container.notifier(state::workspaceProvider).tunnelHolds()) {
       heldByTab = heldByTab || (holds > 0 && vmKey == vm.key());
     }
   }
-  const TunnelStatePtr tunnel = connections.state().find(makeTunnelKey(vm, port));
+  const state::TunnelStatePtr tunnel = connections.state().find(state::makeTunnelKey(vm, port));
   if (!heldByTab && tunnel && tunnel->localPort == localPort) {
     co_await connections.disconnect(vm, port);
   }
@@ -239,4 +245,4 @@ async::Future<void> testIap(InstanceActionRequest request) {
   }
 }
 
-}  // namespace torvane::app::action_runs
+}  // namespace torvane::app::features::instance_actions::action_runs

@@ -3,7 +3,7 @@
 
 #include "app/src/features/instance_actions/instance_action.h"
 
-namespace torvane::app::action_runs {
+namespace torvane::app::features::instance_actions::action_runs {
 
 // The grid's launches and tabs are remembered in the connection history; the menu's are not.
 async::Future<void> ssh(InstanceActionRequest request);
@@ -21,7 +21,7 @@ async::Future<void> disconnectAll(InstanceActionRequest request);
 async::Future<void> testIap(InstanceActionRequest request);
 
 // An instance tool's dialog or panel for the VM; it handles its own failures.
-using InstanceToolOpener = async::Future<void> (*)(ScreenContext context, InstanceRef vm);
+using InstanceToolOpener = async::Future<void> (*)(ScreenContext context, state::InstanceRef vm);
 
 // Opens the tool over the window, not waited for.
 async::Future<void> openTool(const InstanceActionRequest& request, InstanceToolOpener opener);
@@ -31,4 +31,4 @@ async::Future<void> tool(InstanceActionRequest request) {
   return openTool(request, opener);
 }
 
-}  // namespace torvane::app::action_runs
+}  // namespace torvane::app::features::instance_actions::action_runs

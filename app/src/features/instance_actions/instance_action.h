@@ -16,7 +16,7 @@
 #include "platform/ui/alive_token.h"
 #include "platform/ui/colour.h"
 
-namespace torvane::app {
+namespace torvane::app::features::instance_actions {
 
 // The two views an action is offered in; a row runs differently in each where it has to (the
 // menu's RDP launches at once, the grid's asks for settings first).
@@ -24,17 +24,17 @@ enum class ActionPlace { overview, menu };
 
 // Closes every tunnel of the instance; "stop" and "reset" wait for it before they go on.
 using InstanceTunnelCloser =
-    std::function<async::Future<void>(ScreenContext context, InstanceRef vm)>;
+    std::function<async::Future<void>(ScreenContext context, state::InstanceRef vm)>;
 
 // The tunnel table's own disconnectAllForInstance.
-async::Future<void> closeTunnelsOfInstance(ScreenContext context, InstanceRef vm);
+async::Future<void> closeTunnelsOfInstance(ScreenContext context, state::InstanceRef vm);
 
 // What an action is run with: its row's id and the instance. Screen output that follows a wait is
 // shown only while `shown` (the view) is alive.
 struct InstanceActionRequest {
   std::string_view actionId;
   ScreenContext context;
-  ProjectAwareInstance instance;
+  state::ProjectAwareInstance instance;
   ui::AliveToken shown;
   InstanceTunnelCloser closeTunnels = closeTunnelsOfInstance;
 };
@@ -85,4 +85,4 @@ std::span<const InstanceAction> instanceActions();
 // The action with that id; none for an unknown one.
 const InstanceAction* findInstanceAction(std::string_view id);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::instance_actions

@@ -7,7 +7,7 @@
 
 #include "app/src/state/tunnels/connections_notifier.h"
 
-namespace torvane::app {
+namespace torvane::app::features::instance_actions {
 namespace {
 
 // "instance.<id>".
@@ -32,16 +32,15 @@ bool isEnabled(const InstanceAction& action, ActionPlace place, const InstanceFa
   return isPlaced(action, place, facts) && action.enabled(facts);
 }
 
-Glib::RefPtr<InstanceActionGroup> InstanceActionGroup::create(state::ProviderContainer& container,
-                                                              ProjectAwareInstance instance,
-                                                              ActionPlace place,
-                                                              Activate activate) {
+Glib::RefPtr<InstanceActionGroup> InstanceActionGroup::create(
+    torvane::state::ProviderContainer& container, state::ProjectAwareInstance instance,
+    ActionPlace place, Activate activate) {
   return Glib::RefPtr<InstanceActionGroup>(
       new InstanceActionGroup(container, std::move(instance), place, std::move(activate)));
 }
 
-InstanceActionGroup::InstanceActionGroup(state::ProviderContainer& container,
-                                         ProjectAwareInstance instance, ActionPlace place,
+InstanceActionGroup::InstanceActionGroup(torvane::state::ProviderContainer& container,
+                                         state::ProjectAwareInstance instance, ActionPlace place,
                                          Activate activate)
     : container_(container),
       instance_(std::move(instance)),
@@ -52,18 +51,18 @@ InstanceActionGroup::InstanceActionGroup(state::ProviderContainer& container,
       if (isEnabled(action, place_, facts_)) activate_(action);
     });
   }
-  tunnels_ = container_.watch(activeConnectionsProvider,
-                              [this](const TunnelTable& table) { update(table); });
-  update(container_.read(activeConnectionsProvider));
+  tunnels_ = container_.watch(state::activeConnectionsProvider,
+                              [this](const state::TunnelTable& table) { update(table); });
+  update(container_.read(state::activeConnectionsProvider));
 }
 
 void InstanceActionGroup::follow(const GcpInstance& record, bool gone) {
   instance_.instance = record;
   gone_ = gone;
-  update(container_.read(activeConnectionsProvider));
+  update(container_.read(state::activeConnectionsProvider));
 }
 
-void InstanceActionGroup::update(const TunnelTable& table) {
+void InstanceActionGroup::update(const state::TunnelTable& table) {
   InstanceFacts facts = factsOf(instance_.instance, tunnelsOfInstance(table, instance_.ref()));
   facts.gone = gone_;
   if (enabledBy_ && facts == *enabledBy_) return;
@@ -77,4 +76,4 @@ void InstanceActionGroup::update(const TunnelTable& table) {
   factsChanged_.emit(facts_);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::instance_actions

@@ -17,7 +17,7 @@
 #include "platform/state/provider_container.h"
 #include "platform/state/subscription.h"
 
-namespace torvane::app {
+namespace torvane::app::features::instance_actions {
 
 inline constexpr char kInstanceActionPrefix[] = "instance";
 
@@ -38,9 +38,9 @@ class InstanceActionGroup : public Gio::SimpleActionGroup {
 
   // One action per row, enabled by the facts of `instance` at `place`; an action activated while
   // it is not enabled does nothing.
-  static Glib::RefPtr<InstanceActionGroup> create(state::ProviderContainer& container,
-                                                  ProjectAwareInstance instance, ActionPlace place,
-                                                  Activate activate);
+  static Glib::RefPtr<InstanceActionGroup> create(torvane::state::ProviderContainer& container,
+                                                  state::ProjectAwareInstance instance,
+                                                  ActionPlace place, Activate activate);
 
   // The newest record of the instance the view shows, and whether its project's list no longer
   // holds it.
@@ -51,13 +51,13 @@ class InstanceActionGroup : public Gio::SimpleActionGroup {
   sigc::signal<void(const InstanceFacts&)>& signalFactsChanged() { return factsChanged_; }
 
  private:
-  InstanceActionGroup(state::ProviderContainer& container, ProjectAwareInstance instance,
-                      ActionPlace place, Activate activate);
+  InstanceActionGroup(torvane::state::ProviderContainer& container,
+                      state::ProjectAwareInstance instance, ActionPlace place, Activate activate);
 
-  void update(const TunnelTable& table);
+  void update(const state::TunnelTable& table);
 
-  state::ProviderContainer& container_;
-  ProjectAwareInstance instance_;
+  torvane::state::ProviderContainer& container_;
+  state::ProjectAwareInstance instance_;
   bool gone_ = false;
   ActionPlace place_;
   Activate activate_;
@@ -65,7 +65,7 @@ class InstanceActionGroup : public Gio::SimpleActionGroup {
   // What the actions were last enabled by; none before the first time.
   std::optional<InstanceFacts> enabledBy_;
   sigc::signal<void(const InstanceFacts&)> factsChanged_;
-  state::Subscription tunnels_;
+  torvane::state::Subscription tunnels_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::instance_actions

@@ -14,10 +14,10 @@
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::instance_actions {
 
-async::Future<void> closeTunnelsOfInstance(ScreenContext context, InstanceRef vm) {
-  return disconnectTunnelsOf(context, std::move(vm));
+async::Future<void> closeTunnelsOfInstance(ScreenContext context, state::InstanceRef vm) {
+  return common::disconnectTunnelsOf(context, std::move(vm));
 }
 
 namespace {
@@ -76,7 +76,7 @@ constexpr runs::Lifecycle kStart{.menuProgress = N_("Starting instance…"),
                                  .progress = N_("Starting instance… This may take a few minutes."),
                                  .success = N_("Instance started successfully!"),
                                  .failure = N_("Failed to start instance: "),
-                                 .operation = &ConnectionsNotifier::startInstanceWithMethod};
+                                 .operation = &state::ConnectionsNotifier::startInstanceWithMethod};
 constexpr runs::Lifecycle kStop{
     .confirmTitle = N_("Stop Instance"),
     // TRANSLATORS: %1 is the VM's name.
@@ -89,7 +89,7 @@ constexpr runs::Lifecycle kStop{
     .progress = N_("Stopping instance… This may take a few minutes."),
     .success = N_("Instance stopped successfully!"),
     .failure = N_("Failed to stop instance: "),
-    .operation = &ConnectionsNotifier::stopInstanceWithMethod};
+    .operation = &state::ConnectionsNotifier::stopInstanceWithMethod};
 constexpr runs::Lifecycle kReset{
     .confirmTitle = N_("Reset Instance"),
     // TRANSLATORS: %1 is the VM's name.
@@ -102,7 +102,7 @@ constexpr runs::Lifecycle kReset{
     .progress = N_("Resetting instance… This may take a few minutes."),
     .success = N_("Instance reset successfully!"),
     .failure = N_("Failed to reset instance: "),
-    .operation = &ConnectionsNotifier::resetInstanceWithMethod};
+    .operation = &state::ConnectionsNotifier::resetInstanceWithMethod};
 // The tunnel manager's suspend closes the VM's tunnels itself.
 constexpr runs::Lifecycle kSuspend{
     .confirmTitle = N_("Suspend Instance"),
@@ -114,12 +114,13 @@ constexpr runs::Lifecycle kSuspend{
     .progress = N_("Suspending instance… This may take a few minutes."),
     .success = N_("Instance suspended successfully!"),
     .failure = N_("Failed to suspend instance: "),
-    .operation = &ConnectionsNotifier::suspendInstanceWithMethod};
-constexpr runs::Lifecycle kResume{.menuProgress = N_("Resuming instance…"),
-                                  .progress = N_("Resuming instance… This may take a few minutes."),
-                                  .success = N_("Instance resumed successfully!"),
-                                  .failure = N_("Failed to resume instance: "),
-                                  .operation = &ConnectionsNotifier::resumeInstanceWithMethod};
+    .operation = &state::ConnectionsNotifier::suspendInstanceWithMethod};
+constexpr runs::Lifecycle kResume{
+    .menuProgress = N_("Resuming instance…"),
+    .progress = N_("Resuming instance… This may take a few minutes."),
+    .success = N_("Instance resumed successfully!"),
+    .failure = N_("Failed to resume instance: "),
+    .operation = &state::ConnectionsNotifier::resumeInstanceWithMethod};
 
 using G = MenuGroup;
 
@@ -176,7 +177,7 @@ constexpr std::array kActions{
                    .iconName = "drive-multidisk-symbolic",
                    .hue = palette::deepPurple,
                    .enabled = listed<runningIdle>,
-                   .run = runs::tool<showDatabaseConnectionPanel>},
+                   .run = runs::tool<database_connection_panel::showDatabaseConnectionPanel>},
     InstanceAction{.id = "sshfs",
                    .label = N_("Mount SSHFS"),
                    .menuLabel = N_("Mount SSHFS"),
@@ -197,8 +198,8 @@ constexpr std::array kActions{
                    .menuGroup = G::connections,
                    .menuOrder = 2,
                    .inMenu = runningWindows,
-                   .run = runs::tool<showWindowsCredentialsDialog>,
-                   .menuRun = runs::tool<showWindowsCredentialsDialog>},
+                   .run = runs::tool<windows_credentials_dialog::showWindowsCredentialsDialog>,
+                   .menuRun = runs::tool<windows_credentials_dialog::showWindowsCredentialsDialog>},
     InstanceAction{.id = "diagnostics",
                    .label = N_("Diagnostics"),
                    .menuLabel = N_("Diagnostics"),
@@ -208,8 +209,8 @@ constexpr std::array kActions{
                    .menuGroup = G::tools,
                    .menuOrder = 1,
                    .inMenu = alwaysApplies,
-                   .run = runs::tool<showDiagnosticsPanel>,
-                   .menuRun = runs::tool<showDiagnosticsPanel>},
+                   .run = runs::tool<diagnostics_panel::showDiagnosticsPanel>,
+                   .menuRun = runs::tool<diagnostics_panel::showDiagnosticsPanel>},
     InstanceAction{.id = "doctor",
                    .label = N_("Doctor"),
                    .menuLabel = N_("Doctor"),
@@ -219,8 +220,8 @@ constexpr std::array kActions{
                    .menuGroup = G::tools,
                    .menuOrder = 2,
                    .inMenu = alwaysApplies,
-                   .run = runs::tool<showConnectivityDoctor>,
-                   .menuRun = runs::tool<showConnectivityDoctor>},
+                   .run = runs::tool<connectivity_doctor::showConnectivityDoctor>,
+                   .menuRun = runs::tool<connectivity_doctor::showConnectivityDoctor>},
     InstanceAction{.id = "snapshots",
                    .label = N_("Snapshots"),
                    .menuLabel = N_("Snapshots"),
@@ -230,8 +231,8 @@ constexpr std::array kActions{
                    .menuGroup = G::tools,
                    .menuOrder = 3,
                    .inMenu = alwaysApplies,
-                   .run = runs::tool<showSnapshotManager>,
-                   .menuRun = runs::tool<showSnapshotManager>},
+                   .run = runs::tool<snapshot_manager_dialog::showSnapshotManager>,
+                   .menuRun = runs::tool<snapshot_manager_dialog::showSnapshotManager>},
     // The grid's one tunnel button: closes the VM's tunnels while one is connected, else tests IAP.
     InstanceAction{.id = "disconnect-all",
                    .label = N_("Disconnect All Tunnels"),
@@ -316,4 +317,4 @@ const InstanceAction* findInstanceAction(std::string_view id) {
   return found == kActions.end() ? nullptr : &*found;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::instance_actions

@@ -5,26 +5,27 @@
 #include "app/src/state/tunnels/tunnel_key.h"
 #include "app/src/state/tunnels/tunnel_state.h"
 
-namespace torvane::app {
+namespace torvane::app::features::instance_actions {
 
-std::vector<TunnelTable::Entry> tunnelsOfInstance(const TunnelTable& table,
-                                                  const InstanceRef& instance) {
-  std::vector<TunnelTable::Entry> tunnels;
-  for (const TunnelTable::Entry& entry : table.entries()) {
+std::vector<state::TunnelTable::Entry> tunnelsOfInstance(const state::TunnelTable& table,
+                                                         const state::InstanceRef& instance) {
+  std::vector<state::TunnelTable::Entry> tunnels;
+  for (const state::TunnelTable::Entry& entry : table.entries()) {
     if (isTunnelKeyOf(entry.first, instance)) tunnels.push_back(entry);
   }
   return tunnels;
 }
 
-InstanceFacts factsOf(const GcpInstance& instance, const std::vector<TunnelTable::Entry>& tunnels) {
+InstanceFacts factsOf(const GcpInstance& instance,
+                      const std::vector<state::TunnelTable::Entry>& tunnels) {
   InstanceFacts facts;
   facts.running = instance.status == "RUNNING";
   facts.suspended = instance.status == "SUSPENDED";
-  facts.stopped = isStoppedStatus(instance.status);
+  facts.stopped = state::isStoppedStatus(instance.status);
   facts.windows = instance.isWindows;
   for (const auto& [key, tunnel] : tunnels) {
-    facts.connected = facts.connected || tunnel->status == TunnelStatus::connected;
-    facts.busy = facts.busy || tunnel->status == TunnelStatus::connecting;
+    facts.connected = facts.connected || tunnel->status == state::TunnelStatus::connected;
+    facts.busy = facts.busy || tunnel->status == state::TunnelStatus::connecting;
   }
   return facts;
 }
@@ -44,4 +45,4 @@ int iapCheckPort(const GcpInstance& instance) {
   return instance.isWindows ? 3389 : 22;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::instance_actions

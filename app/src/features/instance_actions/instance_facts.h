@@ -8,12 +8,12 @@
 #include "app/src/state/tunnels/tunnel_table.h"
 #include "torvane/schema/records_gcloud.h"
 
-namespace torvane::app {
+namespace torvane::app::features::instance_actions {
 
 // The instance's tunnels in table order: every entry whose key is its instance key, ":" and a
 // port.
-std::vector<TunnelTable::Entry> tunnelsOfInstance(const TunnelTable& table,
-                                                  const InstanceRef& instance);
+std::vector<state::TunnelTable::Entry> tunnelsOfInstance(const state::TunnelTable& table,
+                                                         const state::InstanceRef& instance);
 
 struct InstanceFacts {
   bool running = false;    // the record's status is exactly "RUNNING"
@@ -28,7 +28,7 @@ struct InstanceFacts {
 };
 
 InstanceFacts factsOf(const GcpInstance& instance,
-                      const std::vector<TunnelTable::Entry>& tunnels = {});
+                      const std::vector<state::TunnelTable::Entry>& tunnels = {});
 
 // Whether the overview shows the two records alike: every field, the labels by their values.
 bool showsAlike(const GcpInstance& shown, const GcpInstance& next);
@@ -36,4 +36,4 @@ bool showsAlike(const GcpInstance& shown, const GcpInstance& next);
 // The port an IAP check opens: one the VM serves, 3389 on Windows, 22 elsewhere.
 int iapCheckPort(const GcpInstance& instance);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::instance_actions

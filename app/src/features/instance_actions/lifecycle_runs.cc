@@ -10,7 +10,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/visible_text.h"
 
-namespace torvane::app::action_runs {
+namespace torvane::app::features::instance_actions::action_runs {
 namespace {
 
 // Cancel and the confirm label; only the confirm button answers yes. The frame puts the focus on
@@ -42,7 +42,7 @@ async::Future<bool> confirmed(const Lifecycle& lifecycle, const InstanceActionRe
 
 // A failure is told in words with its raw text under Details, on the window, whichever view
 // started the operation and whether or not it is still shown.
-void tellFailure(const Lifecycle& lifecycle, const FailureTeller& tell,
+void tellFailure(const Lifecycle& lifecycle, const common::FailureTeller& tell,
                  const std::string& failure) {
   tell(ui::tr(lifecycle.failure) + failure);
 }
@@ -53,7 +53,7 @@ async::Future<bool> prepared(const Lifecycle& lifecycle, InstanceActionRequest r
   if (lifecycle.confirmTitle != nullptr && !co_await confirmed(lifecycle, request)) {
     co_return false;
   }
-  const FailureTeller tell = failureTellerOn(request.context.root);
+  const common::FailureTeller tell = common::failureTellerOn(request.context.root);
   std::string failure;
   try {
     if (lifecycle.disconnectFirst) {
@@ -74,8 +74,9 @@ async::Future<bool> prepared(const Lifecycle& lifecycle, InstanceActionRequest r
 // notification only.
 async::Future<void> operateAndTell(const Lifecycle& lifecycle, InstanceActionRequest request,
                                    bool tellSuccess) {
-  ConnectionsNotifier& connections = request.context.container.notifier(activeConnectionsProvider);
-  const FailureTeller tell = failureTellerOn(request.context.root);
+  state::ConnectionsNotifier& connections =
+      request.context.container.notifier(state::activeConnectionsProvider);
+  const common::FailureTeller tell = common::failureTellerOn(request.context.root);
   std::string failure;
   try {
     co_await (connections.*lifecycle.operation)(request.instance.ref());
@@ -105,4 +106,4 @@ async::Future<void> runFromMenu(const Lifecycle& lifecycle, InstanceActionReques
   async::spawn(operateAndTell(lifecycle, std::move(request), false), "instance lifecycle");
 }
 
-}  // namespace torvane::app::action_runs
+}  // namespace torvane::app::features::instance_actions::action_runs

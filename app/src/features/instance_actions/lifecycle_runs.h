@@ -7,9 +7,10 @@
 #include "app/src/features/instance_actions/instance_action.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 
-namespace torvane::app::action_runs {
+namespace torvane::app::features::instance_actions::action_runs {
 
-using LifecycleOperation = async::Future<void> (ConnectionsNotifier::*)(InstanceRef vm);
+using LifecycleOperation =
+    async::Future<void> (state::ConnectionsNotifier::*)(state::InstanceRef vm);
 
 // One lifecycle operation's texts (English message ids) and its steps; each stands beside its
 // row in the action table.
@@ -41,4 +42,4 @@ async::Future<void> lifecycleFromMenu(InstanceActionRequest request) {
   return runFromMenu(operation, std::move(request));
 }
 
-}  // namespace torvane::app::action_runs
+}  // namespace torvane::app::features::instance_actions::action_runs

@@ -19,20 +19,20 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::instance_menu {
 namespace {
 
 constexpr int kEntryHeight = 48;
 constexpr int kIconPixels = 16;
 
 // The connections' icons are drawn plain; the lifecycle's and the tools' in their hue.
-Gtk::MenuItem& makeEntryItem(const InstanceAction& action) {
+Gtk::MenuItem& makeEntryItem(const instance_actions::InstanceAction& action) {
   auto& item = *Gtk::manage(new Gtk::MenuItem());
   ui::named(item, "instance-menu-" + std::string(action.id));
-  actOn(item, action);
+  instance_actions::actOn(item, action);
   item.set_size_request(-1, kEntryHeight);
   auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
-  const bool tinted = action.hue && action.menuGroup != MenuGroup::connections;
+  const bool tinted = action.hue && action.menuGroup != instance_actions::MenuGroup::connections;
   row.pack_start(
       ui::makeIcon(action.iconName, kIconPixels, tinted ? ui::hueClassOf(*action.hue) : ""),
       Gtk::PACK_SHRINK);
@@ -82,24 +82,25 @@ std::shared_ptr<AnchorState> anchorStateOf(Gtk::Widget& anchor) {
 }  // namespace
 
 void showInstanceContextMenu(ScreenContext context, Gtk::Widget& anchor, int x, int y,
-                             const ProjectAwareInstance& instance) {
+                             const state::ProjectAwareInstance& instance) {
   const Glib::RefPtr<Gdk::Window> window = anchor.get_window();
   if (!window) return;
   const std::shared_ptr<AnchorState> anchorState = anchorStateOf(anchor);
   const ui::AliveToken shown = anchorState->alive;
-  const Glib::RefPtr<InstanceActionGroup> actions = InstanceActionGroup::create(
-      context.container, instance, ActionPlace::menu,
-      [context, instance, shown](const InstanceAction& action) {
-        async::spawn(handleInstanceMenuChoice(context, action, instance, shown),
-                     "instance menu action " + std::string(action.id));
-      });
+  const Glib::RefPtr<instance_actions::InstanceActionGroup> actions =
+      instance_actions::InstanceActionGroup::create(
+          context.container, instance, instance_actions::ActionPlace::menu,
+          [context, instance, shown](const instance_actions::InstanceAction& action) {
+            async::spawn(handleInstanceMenuChoice(context, action, instance, shown),
+                         "instance menu action " + std::string(action.id));
+          });
   const std::vector<InstanceMenuEntry> entries = instanceMenuEntries(actions->facts());
   if (entries.empty()) return;
 
   // Owned here until it closes; it is deleted in a later turn, after its item's handler ran.
   auto* menu = new Gtk::Menu();
   ui::named(*menu, "instance-context-menu");
-  menu->insert_action_group(kInstanceActionPrefix, actions);
+  menu->insert_action_group(instance_actions::kInstanceActionPrefix, actions);
   for (const InstanceMenuEntry& entry : entries) {
     if (entry.isDivider()) {
       menu->append(*Gtk::manage(new Gtk::SeparatorMenuItem()));
@@ -125,4 +126,4 @@ void showInstanceContextMenu(ScreenContext context, Gtk::Widget& anchor, int x, 
   }
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::instance_menu

@@ -9,23 +9,23 @@
 #include "platform/async/fallback.h"
 #include "platform/sys/debug_log.h"
 
-namespace torvane::app {
+namespace torvane::app::features::manual_instance {
 namespace {
 
-async::Future<FoundInstance> lookUpWithRest(InstanceRef vm) {
+async::Future<FoundInstance> lookUpWithRest(state::InstanceRef vm) {
   GcpInstanceClientLib instance =
       co_await bridge::getInstanceClientLib(vm.projectId, vm.zone, vm.name);
   co_return FoundInstance{std::move(instance), "REST API"};
 }
 
-async::Future<FoundInstance> lookUpWithCli(InstanceRef vm) {
+async::Future<FoundInstance> lookUpWithCli(state::InstanceRef vm) {
   GcpInstance instance = co_await bridge::getInstanceGcloud(vm.projectId, vm.zone, vm.name);
   co_return FoundInstance{instanceFromCli(instance), "gcloud CLI"};
 }
 
 }  // namespace
 
-async::Future<FoundInstance> lookUpInstance(InstanceRef vm) {
+async::Future<FoundInstance> lookUpInstance(state::InstanceRef vm) {
   return async::withFallback<FoundInstance>(
       [=] { return lookUpWithRest(vm); },
       [](const std::exception_ptr& restFailure) {
@@ -43,4 +43,4 @@ GcpInstanceClientLib instanceFromCli(const GcpInstance& instance) {
   return copied;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::manual_instance

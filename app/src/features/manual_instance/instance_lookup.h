@@ -10,7 +10,7 @@
 #include "torvane/schema/records_gcloud.h"
 #include "torvane/schema/records_gcp_rest_client.h"
 
-namespace torvane::app {
+namespace torvane::app::features::manual_instance {
 
 struct FoundInstance {
   GcpInstanceClientLib instance;
@@ -19,10 +19,10 @@ struct FoundInstance {
 };
 
 // Fails with the command-line variant's failure when both fail; the REST failure is only logged.
-async::Future<FoundInstance> lookUpInstance(InstanceRef vm);
+async::Future<FoundInstance> lookUpInstance(state::InstanceRef vm);
 
 // The command line reports neither labels nor the Windows and OS Login facts reliably, so the
 // instance counts as having none of them.
 GcpInstanceClientLib instanceFromCli(const GcpInstance& instance);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::manual_instance

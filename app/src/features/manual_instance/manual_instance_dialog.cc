@@ -29,7 +29,7 @@
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::manual_instance {
 namespace {
 
 using Control = ui::DialogControl<ManualInstanceResult>;
@@ -64,7 +64,7 @@ struct FormField {
   }
 
   bool validate() {
-    const bool blank = trimmedText(entry.get_text().raw()).empty();
+    const bool blank = services::trimmedText(entry.get_text().raw()).empty();
     return !message.say(blank ? std::optional(required) : std::nullopt);
   }
 };
@@ -127,9 +127,9 @@ class ManualInstanceDialog : public Gtk::Box {
       firstBlank->entry.grab_focus_without_selecting();
       return;
     }
-    async::spawn(search({trimmedText(project_.entry.get_text().raw()),
-                         trimmedText(zone_.entry.get_text().raw()),
-                         trimmedText(name_.entry.get_text().raw())}),
+    async::spawn(search({services::trimmedText(project_.entry.get_text().raw()),
+                         services::trimmedText(zone_.entry.get_text().raw()),
+                         services::trimmedText(name_.entry.get_text().raw())}),
                  "manual instance lookup");
   }
 
@@ -233,12 +233,12 @@ class ManualInstanceDialog : public Gtk::Box {
     searchLabel_.set_text(searching_ ? ui::tr("Searching…") : ui::tr("Search Instance"));
 
     errorBox_.set_visible(error_.has_value());
-    showFailure(errorBox_, error_.value_or(""));
+    common::showFailure(errorBox_, error_.value_or(""));
 
     foundBox_.set_visible(found_.has_value());
     if (found_) {
       nameValue_->set_text(ui::visibleText(found_->name));
-      statusValue_->set_text(ui::visibleText(instanceStatusWord(found_->status)));
+      statusValue_->set_text(ui::visibleText(common::instanceStatusWord(found_->status)));
       zoneValue_->set_text(ui::visibleText(found_->zone));
       machineTypeValue_->set_text(ui::visibleText(found_->machineType));
     }
@@ -248,7 +248,7 @@ class ManualInstanceDialog : public Gtk::Box {
     add_.set_visible(found_.has_value());
   }
 
-  async::Future<void> search(InstanceRef vm) {
+  async::Future<void> search(state::InstanceRef vm) {
     const ui::AliveToken alive = alive_.token();
     const std::shared_ptr<Control> control = control_;
     searching_ = true;
@@ -337,4 +337,4 @@ async::Future<std::optional<ManualInstanceResult>> showManualInstanceDialog(Scre
   return ui::showDialog(context.root, std::move(spec));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::manual_instance

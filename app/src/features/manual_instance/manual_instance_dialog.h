@@ -8,7 +8,7 @@
 #include "platform/async/future.h"
 #include "torvane/schema/records_gcp_rest_client.h"
 
-namespace torvane::app {
+namespace torvane::app::features::manual_instance {
 
 struct ManualInstanceResult {
   std::string projectId;
@@ -18,4 +18,4 @@ struct ManualInstanceResult {
 // Completes with the found instance when "Add Instance" is pressed, with nothing when cancelled.
 async::Future<std::optional<ManualInstanceResult>> showManualInstanceDialog(ScreenContext context);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::manual_instance

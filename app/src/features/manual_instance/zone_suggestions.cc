@@ -4,11 +4,11 @@
 
 #include "app/src/features/common/lower_cased.h"
 
-namespace torvane::app {
+namespace torvane::app::features::manual_instance {
 
 bool zoneMatches(std::string_view zone, std::string_view typed) {
   if (typed.empty()) return true;
-  return lowerCased(zone).find(lowerCased(typed)) != std::string::npos;
+  return common::lowerCased(zone).find(common::lowerCased(typed)) != std::string::npos;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::manual_instance

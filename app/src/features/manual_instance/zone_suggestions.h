@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-namespace torvane::app {
+namespace torvane::app::features::manual_instance {
 
 inline constexpr std::array<std::string_view, 25> kSuggestedZones = {
     "us-central1-a",        "us-central1-b",        "us-central1-c",        "us-central1-f",
@@ -20,4 +20,4 @@ inline constexpr std::array<std::string_view, 25> kSuggestedZones = {
 // containing it, letter case ignored.
 bool zoneMatches(std::string_view zone, std::string_view typed);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::manual_instance

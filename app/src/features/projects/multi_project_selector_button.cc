@@ -9,14 +9,14 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::projects {
 namespace {
 
 constexpr int kButtonHeight = 48;
 constexpr int kDecorationPixels = 16;
 const std::string kErrorsClass = "project-errors";
 
-std::string selectionLabel(const MultiProjectState& state) {
+std::string selectionLabel(const state::MultiProjectState& state) {
   const std::size_t selected = state.selectedProjectIds.size();
   if (selected == 0) return ui::tr("Select Projects");
   // No count before any listing has come back: "0 VMs" would read as empty projects.
@@ -67,13 +67,15 @@ MultiProjectSelectorButton::MultiProjectSelectorButton(ScreenContext context) : 
   label_.show();
 
   signal_clicked().connect([this] { showProjectManagementDialog(context_); });
-  subscription_ = context_.container.watch(
-      multiProjectProvider, [this](const MultiProjectState& state) { render(state); });
-  render(context_.container.read(multiProjectProvider));
-  ui::onLanguageChanged(*this, [this] { render(context_.container.read(multiProjectProvider)); });
+  subscription_ =
+      context_.container.watch(state::multiProjectProvider,
+                               [this](const state::MultiProjectState& state) { render(state); });
+  render(context_.container.read(state::multiProjectProvider));
+  ui::onLanguageChanged(*this,
+                        [this] { render(context_.container.read(state::multiProjectProvider)); });
 }
 
-void MultiProjectSelectorButton::render(const MultiProjectState& state) {
+void MultiProjectSelectorButton::render(const state::MultiProjectState& state) {
   const bool busy = state.isRefreshing || state.hasLoadingProjects();
   const std::size_t errors = state.projectsWithError().size();
   busy_.set_visible(busy);
@@ -89,4 +91,4 @@ void MultiProjectSelectorButton::render(const MultiProjectState& state) {
                  : "");
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::projects

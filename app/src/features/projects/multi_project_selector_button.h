@@ -8,18 +8,18 @@
 #include <gtkmm/label.h>
 #include <gtkmm/spinner.h>
 
-#include "app/src/state/projects/multi_project_state.h"
 #include "app/src/features/screen_context.h"
+#include "app/src/state/projects/multi_project_state.h"
 #include "platform/state/subscription.h"
 
-namespace torvane::app {
+namespace torvane::app::features::projects {
 
 class MultiProjectSelectorButton : public Gtk::Button {
  public:
   explicit MultiProjectSelectorButton(ScreenContext context);
 
  private:
-  void render(const MultiProjectState& state);
+  void render(const state::MultiProjectState& state);
 
   ScreenContext context_;
   Gtk::Box row_{Gtk::ORIENTATION_HORIZONTAL, 8};
@@ -27,7 +27,7 @@ class MultiProjectSelectorButton : public Gtk::Button {
   Gtk::Image folder_;
   Gtk::Label label_;
   Gtk::Image warning_;
-  state::Subscription subscription_;
+  torvane::state::Subscription subscription_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::projects

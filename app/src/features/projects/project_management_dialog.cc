@@ -14,15 +14,15 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::projects {
 namespace {
 
 constexpr int kContentWidth = 500;
 constexpr int kContentHeight = 450;
 constexpr int kRefreshSpinnerPixels = 20;
 
-MultiProjectNotifier& projects(ScreenContext context) {
-  return context.container.notifier(multiProjectProvider);
+state::MultiProjectNotifier& projects(ScreenContext context) {
+  return context.container.notifier(state::multiProjectProvider);
 }
 
 }  // namespace
@@ -43,23 +43,26 @@ ProjectManagementDialog::ProjectManagementDialog(ScreenContext context,
   buildListArea();
   buildActionRow();
 
-  if (context_.container.read(projectsProvider).hasError()) {
-    context_.container.invalidate(projectsProvider);
+  if (context_.container.read(state::projectsProvider).hasError()) {
+    context_.container.invalidate(state::projectsProvider);
   }
   projectsSubscription_ = context_.container.watch(
-      projectsProvider,
-      [this](const state::AsyncValue<std::vector<GcpProject>>& value) { renderProjects(value); });
+      state::projectsProvider,
+      [this](const torvane::state::AsyncValue<std::vector<GcpProject>>& value) {
+        renderProjects(value);
+      });
   selectionSubscription_ = context_.container.watch(
-      multiProjectProvider, [this](const MultiProjectState& state) { renderSelection(state); });
-  renderProjects(context_.container.read(projectsProvider));
-  renderSelection(context_.container.read(multiProjectProvider));
+      state::multiProjectProvider,
+      [this](const state::MultiProjectState& state) { renderSelection(state); });
+  renderProjects(context_.container.read(state::projectsProvider));
+  renderSelection(context_.container.read(state::multiProjectProvider));
   async::spawn(awaitAttempt(), "project list attempt");
 }
 
 void ProjectManagementDialog::askForProjects() {
   attemptFailure_.reset();
-  context_.container.invalidate(projectsProvider);
-  renderProjects(context_.container.read(projectsProvider));
+  context_.container.invalidate(state::projectsProvider);
+  renderProjects(context_.container.read(state::projectsProvider));
   async::spawn(awaitAttempt(), "project list attempt");
 }
 
@@ -67,13 +70,13 @@ async::Future<void> ProjectManagementDialog::awaitAttempt() {
   const ui::AliveToken alive = alive_.token();
   std::optional<std::string> failure;
   try {
-    co_await context_.container.readNextOutcome(projectsProvider);
+    co_await context_.container.readNextOutcome(state::projectsProvider);
   } catch (...) {
     failure = async::printedForm(std::current_exception());
   }
   if (!ui::isAlive(alive) || !failure) co_return;
   attemptFailure_ = std::move(failure);
-  renderProjects(context_.container.read(projectsProvider));
+  renderProjects(context_.container.read(state::projectsProvider));
 }
 
 void ProjectManagementDialog::buildRefreshButton() {
@@ -158,7 +161,7 @@ void ProjectManagementDialog::buildActionRow() {
 }
 
 void ProjectManagementDialog::renderProjects(
-    const state::AsyncValue<std::vector<GcpProject>>& projects) {
+    const torvane::state::AsyncValue<std::vector<GcpProject>>& projects) {
   const std::vector<GcpProject>* listed = projects.valueOrNull();
   if (listed) attemptFailure_.reset();
   const std::optional<std::string> failure =
@@ -167,7 +170,7 @@ void ProjectManagementDialog::renderProjects(
   loadError_.set_visible(!listed && failure);
   if (!listed && failure) {
     // TRANSLATORS: %1 is the error message of why the project list could not be loaded.
-    showFailure(loadError_, ui::compose(ui::tr("Error loading projects: %1"), {*failure}));
+    common::showFailure(loadError_, ui::compose(ui::tr("Error loading projects: %1"), {*failure}));
   }
   if (!listed) {
     listed_.reset();
@@ -186,7 +189,7 @@ void ProjectManagementDialog::renderProjects(
 void ProjectManagementDialog::rebuildRows(const std::vector<GcpProject>& projects) {
   for (ProjectRow* row : rows_) delete row;
   rows_.clear();
-  const MultiProjectState selection = context_.container.read(multiProjectProvider);
+  const state::MultiProjectState selection = context_.container.read(state::multiProjectProvider);
   for (const GcpProject& project : projects) {
     auto* row = Gtk::manage(
         new ProjectRow(project, [this](const std::string& projectId) { toggle(projectId); }));
@@ -211,14 +214,14 @@ void ProjectManagementDialog::applySearch() {
   empty_.set_text(query.empty() ? ui::tr("No projects available") : ui::tr("No matching projects"));
 }
 
-void ProjectManagementDialog::renderSelection(const MultiProjectState& state) {
+void ProjectManagementDialog::renderSelection(const state::MultiProjectState& state) {
   refreshIcon_.set_visible(!state.isRefreshing);
   refreshSpinner_.set_visible(state.isRefreshing);
   refreshSpinner_.property_active() = state.isRefreshing;
   refresh_.set_sensitive(!state.isRefreshing);
 
   const std::string n = std::to_string(state.selectedProjectIds.size());
-  const std::string limit = std::to_string(MultiProjectNotifier::kMaxProjects);
+  const std::string limit = std::to_string(state::MultiProjectNotifier::kMaxProjects);
   summary_.set_markup(
       "<b>" +
       // TRANSLATORS: %1 is the number of selected projects, %2 the number of all projects.
@@ -236,13 +239,13 @@ void ProjectManagementDialog::toggle(const std::string& projectId) {
   storeSelection(projects(context_).toggleProject(projectId), "project toggle");
   // A refused toggle (the limit, an unusable id) changes no state, so nothing else would put
   // the box back.
-  renderSelection(context_.container.read(multiProjectProvider));
+  renderSelection(context_.container.read(state::multiProjectProvider));
 }
 
 void ProjectManagementDialog::storeSelection(async::Future<void> change, const char* what) {
   async::spawn(
-      tellStoreFailure(context_.root, alive_.token(),
-                       ui::tr("Could not save the project selection: "), std::move(change)),
+      common::tellStoreFailure(context_.root, alive_.token(),
+                               ui::tr("Could not save the project selection: "), std::move(change)),
       what);
 }
 
@@ -264,4 +267,4 @@ async::Future<std::optional<bool>> showProjectManagementDialog(ScreenContext con
   return ui::showDialog(context.root, std::move(spec));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::projects

@@ -26,7 +26,7 @@
 #include "platform/ui/text_widgets.h"
 #include "torvane/schema/records_gcloud.h"
 
-namespace torvane::app {
+namespace torvane::app::features::projects {
 
 // The content of the dialog. The project list is short (what one account may see), so every
 // project gets its row at once and the search only hides rows.
@@ -49,8 +49,8 @@ class ProjectManagementDialog : public Gtk::Box {
   // attempt, whose failure is told at once, though the list is tried again behind it.
   void askForProjects();
   async::Future<void> awaitAttempt();
-  void renderProjects(const state::AsyncValue<std::vector<GcpProject>>& projects);
-  void renderSelection(const MultiProjectState& state);
+  void renderProjects(const torvane::state::AsyncValue<std::vector<GcpProject>>& projects);
+  void renderSelection(const state::MultiProjectState& state);
   void rebuildRows(const std::vector<GcpProject>& projects);
   // Shows the rows that pass the search, or the empty text when none does.
   void applySearch();
@@ -78,12 +78,12 @@ class ProjectManagementDialog : public Gtk::Box {
   // The printed failure of the list's last attempt while it is tried again.
   std::optional<std::string> attemptFailure_;
   std::vector<ProjectRow*> rows_;
-  state::Subscription projectsSubscription_;
-  state::Subscription selectionSubscription_;
+  torvane::state::Subscription projectsSubscription_;
+  torvane::state::Subscription selectionSubscription_;
   ui::AliveFlag alive_;
 };
 
 // Opens the dialog over `context.root` and returns at once; the future completes when it closes.
 async::Future<std::optional<bool>> showProjectManagementDialog(ScreenContext context);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::projects

@@ -13,7 +13,7 @@
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::projects {
 namespace {
 
 constexpr int kDotPixels = 12;
@@ -28,7 +28,7 @@ void clear(Gtk::Box& slot) {
 
 // What went wrong in the user's words, the failure's own text under it.
 std::string errorTooltip(const std::string& printed) {
-  return failureCause(printed) + "\n\n" + unwrappedFailure(printed);
+  return common::failureCause(printed) + "\n\n" + common::unwrappedFailure(printed);
 }
 
 }  // namespace
@@ -66,24 +66,25 @@ ProjectRow::ProjectRow(GcpProject project, std::function<void(const std::string&
       [this, onToggled = std::move(onToggled)] { onToggled(project_.projectId); });
 }
 
-void ProjectRow::render(const MultiProjectState& state) {
+void ProjectRow::render(const state::MultiProjectState& state) {
   const std::string& id = project_.projectId;
   const bool selected = state.isSelected(id);
-  const ProjectLoadState* load = state.projectStates.find(id);
+  const state::ProjectLoadState* load = state.projectStates.find(id);
   const Look look{selected, load != nullptr && load->isLoading,
                   load != nullptr ? load->error : std::nullopt,
                   load != nullptr ? load->instanceCount() : 0};
   toggled_.block();
   check_.set_active(selected);
   toggled_.unblock();
-  set_sensitive(selected || state.selectedProjectIds.size() < MultiProjectNotifier::kMaxProjects);
+  set_sensitive(selected ||
+                state.selectedProjectIds.size() < state::MultiProjectNotifier::kMaxProjects);
   if (shown_ != look) decorate(look);
 }
 
 void ProjectRow::decorate(const Look& look) {
   shown_ = look;
   const std::string& id = project_.projectId;
-  const ui::Argb colour = projectColor(id);
+  const ui::Argb colour = state::projectColor(id);
 
   clear(dotSlot_);
   Gtk::Widget& dot = ui::makeDot(kDotPixels, look.selected ? colour : kUnselectedDot);
@@ -112,4 +113,4 @@ void ProjectRow::decorate(const Look& look) {
   statusSlot_.show_all();
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::projects

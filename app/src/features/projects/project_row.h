@@ -14,7 +14,7 @@
 #include "app/src/state/projects/multi_project_state.h"
 #include "torvane/schema/records_gcloud.h"
 
-namespace torvane::app {
+namespace torvane::app::features::projects {
 
 class ProjectRow : public Gtk::ListBoxRow {
  public:
@@ -24,7 +24,7 @@ class ProjectRow : public Gtk::ListBoxRow {
   const GcpProject& project() const { return project_; }
 
   // Shows the project's part of the selection; never calls `onToggled`.
-  void render(const MultiProjectState& state);
+  void render(const state::MultiProjectState& state);
 
  private:
   // What the row's decorations show; they are rebuilt only when it changes.
@@ -51,4 +51,4 @@ class ProjectRow : public Gtk::ListBoxRow {
   std::optional<Look> shown_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::projects

@@ -2,9 +2,10 @@
 
 #include <algorithm>
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
-std::string accountOfProject(const AccountProjects& accountProjects, const std::string& projectId,
+std::string accountOfProject(const services::AccountProjects& accountProjects,
+                             const std::string& projectId,
                              const std::optional<std::string>& activeAccount) {
   for (const auto& [account, projectIds] : accountProjects) {
     if (std::find(projectIds.begin(), projectIds.end(), projectId) != projectIds.end()) {
@@ -14,4 +15,4 @@ std::string accountOfProject(const AccountProjects& accountProjects, const std::
   return activeAccount.value_or(kDefaultAccountGroup);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

@@ -8,7 +8,7 @@
 
 #include "platform/ui/tree_model_object.h"
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 namespace {
 
@@ -166,4 +166,4 @@ std::optional<Gtk::TreePath> InstanceTreeModel::firstPathOf(
   return Gtk::TreePath(newTreePath(*found), false);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

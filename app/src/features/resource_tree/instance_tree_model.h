@@ -13,7 +13,7 @@
 #include "app/src/features/resource_tree/tree_layout.h"
 #include "app/src/features/resource_tree/tree_merge.h"
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 class InstanceTreeModel {
  public:
@@ -39,4 +39,4 @@ class InstanceTreeModel {
   Glib::RefPtr<Gtk::TreeModel> model_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

@@ -10,7 +10,7 @@
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 namespace {
 
@@ -265,7 +265,7 @@ const TreeRow* InstanceTreeView::rowOf(const Gtk::TreeModel::const_iterator& ite
   return iter ? model_.rowAt(iter.gobj()) : nullptr;
 }
 
-const ProjectAwareInstance& InstanceTreeView::instanceOf(const TreeRow& row) const {
+const state::ProjectAwareInstance& InstanceTreeView::instanceOf(const TreeRow& row) const {
   return instances_[row.instanceIndex];
 }
 
@@ -306,7 +306,7 @@ bool InstanceTreeView::on_button_press_event(GdkEventButton* event) {
     starPressed_.emit(key);
     return true;
   }
-  const ProjectAwareInstance chosen = instanceOf(*hit->row);
+  const state::ProjectAwareInstance chosen = instanceOf(*hit->row);
   instanceChosen_.emit(chosen);
   return true;
 }
@@ -322,7 +322,7 @@ bool InstanceTreeView::on_button_release_event(GdkEventButton* event) {
   int x = 0;
   int y = 0;
   convert_bin_window_to_widget_coords(static_cast<int>(event->x), static_cast<int>(event->y), x, y);
-  const ProjectAwareInstance chosen = instanceOf(*hit->row);
+  const state::ProjectAwareInstance chosen = instanceOf(*hit->row);
   menuRequested_.emit(chosen, x, y);
   return true;
 }
@@ -338,7 +338,7 @@ bool InstanceTreeView::on_key_press_event(GdkEventKey* event) {
   if (row->isGroup()) {
     keyMoved_.emit(std::nullopt);
   } else {
-    const ProjectAwareInstance moved = instanceOf(*row);
+    const state::ProjectAwareInstance moved = instanceOf(*row);
     keyMoved_.emit(moved);
   }
   return used;
@@ -357,7 +357,7 @@ bool InstanceTreeView::onPopupMenu() {
   int y = 0;
   convert_bin_window_to_widget_coords(cell.get_x() + cell.get_width() / 2,
                                       cell.get_y() + cell.get_height(), x, y);
-  const ProjectAwareInstance chosen = instanceOf(*row);
+  const state::ProjectAwareInstance chosen = instanceOf(*row);
   menuRequested_.emit(chosen, x, y);
   return true;
 }
@@ -379,7 +379,7 @@ void InstanceTreeView::on_row_activated(const Gtk::TreeModel::Path& path,
     }
     return;
   }
-  const ProjectAwareInstance chosen = instanceOf(*row);
+  const state::ProjectAwareInstance chosen = instanceOf(*row);
   instanceChosen_.emit(chosen);
 }
 
@@ -506,4 +506,4 @@ void InstanceTreeView::drawStar(Gtk::CellRenderer* cell, const Gtk::TreeModel::i
   highlight(*cell, *row);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

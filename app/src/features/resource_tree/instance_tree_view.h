@@ -22,7 +22,7 @@
 #include "app/src/features/resource_tree/tree_layout.h"
 #include "platform/ui/named_icon_cell.h"
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 class InstanceTreeView : public Gtk::TreeView {
  public:
@@ -46,18 +46,22 @@ class InstanceTreeView : public Gtk::TreeView {
   Gtk::TreeViewColumn& starColumn() { return starColumn_; }
 
   // A primary click (or Enter) on an instance or favourite row.
-  sigc::signal<void(ProjectAwareInstance)>& signalInstanceChosen() { return instanceChosen_; }
+  sigc::signal<void(state::ProjectAwareInstance)>& signalInstanceChosen() {
+    return instanceChosen_;
+  }
   // A click on a row's star, or Enter on it (Right moves the keyboard onto it), with the
   // instance key.
   sigc::signal<void(std::string)>& signalStarPressed() { return starPressed_; }
   // A secondary-button release on an instance row, or the Menu key or Shift+F10 on the row the
   // keyboard is on, at (x, y) of this widget.
-  sigc::signal<void(ProjectAwareInstance, int, int)>& signalMenuRequested() {
+  sigc::signal<void(state::ProjectAwareInstance, int, int)>& signalMenuRequested() {
     return menuRequested_;
   }
   // A key moved the keyboard onto another row: the instance of an instance or favourite row,
   // nothing for a group row. The selection goes with it, as in every list.
-  sigc::signal<void(std::optional<ProjectAwareInstance>)>& signalKeyMoved() { return keyMoved_; }
+  sigc::signal<void(std::optional<state::ProjectAwareInstance>)>& signalKeyMoved() {
+    return keyMoved_;
+  }
 
  protected:
   bool on_button_press_event(GdkEventButton* event) override;
@@ -108,7 +112,7 @@ class InstanceTreeView : public Gtk::TreeView {
   void expandChildren(GtkTreeIter* parent);
   std::optional<Hit> rowAt(double binX, double binY);
   const TreeRow* rowOf(const Gtk::TreeModel::const_iterator& iter) const;
-  const ProjectAwareInstance& instanceOf(const TreeRow& row) const;
+  const state::ProjectAwareInstance& instanceOf(const TreeRow& row) const;
   void measureRowHeight();
   void readTextColours();
 
@@ -136,10 +140,10 @@ class InstanceTreeView : public Gtk::TreeView {
   RowCellRenderer rowCell_;
   ui::NamedIconCell starCell_;
 
-  sigc::signal<void(ProjectAwareInstance)> instanceChosen_;
+  sigc::signal<void(state::ProjectAwareInstance)> instanceChosen_;
   sigc::signal<void(std::string)> starPressed_;
-  sigc::signal<void(ProjectAwareInstance, int, int)> menuRequested_;
-  sigc::signal<void(std::optional<ProjectAwareInstance>)> keyMoved_;
+  sigc::signal<void(state::ProjectAwareInstance, int, int)> menuRequested_;
+  sigc::signal<void(std::optional<state::ProjectAwareInstance>)> keyMoved_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

@@ -1,12 +1,12 @@
 #include "app/src/features/resource_tree/list_area.h"
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 namespace {
 
 constexpr std::size_t kShownErrors = 3;
 
-std::vector<ProjectErrorLine> firstErrors(const MultiProjectState& projects) {
+std::vector<ProjectErrorLine> firstErrors(const state::MultiProjectState& projects) {
   std::vector<ProjectErrorLine> lines;
   for (const auto& [projectId, state] : projects.projectStates.entries()) {
     if (!state.error) continue;
@@ -18,7 +18,7 @@ std::vector<ProjectErrorLine> firstErrors(const MultiProjectState& projects) {
 
 }  // namespace
 
-ListArea decideListArea(const MultiProjectState& projects, std::size_t loadedCount,
+ListArea decideListArea(const state::MultiProjectState& projects, std::size_t loadedCount,
                         std::size_t matchCount) {
   ListArea area;
   if (projects.selectedProjectIds.empty()) {
@@ -45,4 +45,4 @@ ListArea decideListArea(const MultiProjectState& projects, std::size_t loadedCou
   return area;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

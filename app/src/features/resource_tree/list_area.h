@@ -7,7 +7,7 @@
 
 #include "app/src/state/projects/multi_project_state.h"
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 enum class ListAreaKind { noProjects, loading, projectErrors, noInstances, noMatch, tree };
 
@@ -33,7 +33,7 @@ struct ListArea {
 
 // Decided in order: no selection, loading with nothing loaded, errors with nothing loaded,
 // nothing loaded, nothing matching, the tree.
-ListArea decideListArea(const MultiProjectState& projects, std::size_t loadedCount,
+ListArea decideListArea(const state::MultiProjectState& projects, std::size_t loadedCount,
                         std::size_t matchCount);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

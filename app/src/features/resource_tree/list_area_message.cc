@@ -11,7 +11,7 @@
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 namespace {
 
@@ -84,7 +84,7 @@ void ListAreaMessage::addErrors(const std::vector<ProjectErrorLine>& errors) {
   for (const ProjectErrorLine& error : errors) {
     auto& row =
         ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 6)), "tree-error-row");
-    row.pack_start(ui::makeDot(8, projectColor(error.projectId)), Gtk::PACK_SHRINK);
+    row.pack_start(ui::makeDot(8, state::projectColor(error.projectId)), Gtk::PACK_SHRINK);
     auto& id = *Gtk::manage(new Gtk::Label(ui::visibleText(error.projectId)));
     id.set_ellipsize(Pango::ELLIPSIZE_END);
     row.pack_start(id, Gtk::PACK_SHRINK);
@@ -94,7 +94,7 @@ void ListAreaMessage::addErrors(const std::vector<ProjectErrorLine>& errors) {
                    "secondary");
     row.pack_start(reason, Gtk::PACK_SHRINK);
     block.pack_start(row, Gtk::PACK_SHRINK);
-    block.pack_start(failureText(error.error, kCauseLines, "tree-error-" + error.projectId),
+    block.pack_start(common::failureText(error.error, kCauseLines, "tree-error-" + error.projectId),
                      Gtk::PACK_SHRINK);
   }
   pack_start(block, Gtk::PACK_SHRINK);
@@ -105,4 +105,4 @@ void ListAreaMessage::addLine(const std::string& text, const std::string& name) 
   pack_start(label, Gtk::PACK_SHRINK);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

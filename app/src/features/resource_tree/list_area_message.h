@@ -6,7 +6,7 @@
 
 #include "app/src/features/resource_tree/list_area.h"
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 class ListAreaMessage : public Gtk::Box {
  public:
@@ -22,4 +22,4 @@ class ListAreaMessage : public Gtk::Box {
   void addLine(const std::string& text, const std::string& name);
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

@@ -6,31 +6,31 @@
 #include "app/src/features/common/lower_cased.h"
 #include "app/src/state/instances/instance_status.h"
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 namespace {
 
 bool passesStatus(const std::string& statusFilter, const std::string& status) {
   return statusFilter == kAllStatuses || status == statusFilter ||
-         (statusFilter == "STOPPED" && isStoppedStatus(status));
+         (statusFilter == "STOPPED" && state::isStoppedStatus(status));
 }
 
 }  // namespace
 
-LoadedInstances::LoadedInstances(std::vector<ProjectAwareInstance> instances) {
+LoadedInstances::LoadedInstances(std::vector<state::ProjectAwareInstance> instances) {
   auto load = std::make_shared<Load>();
   load->instances = std::move(instances);
   load->searchedTexts.reserve(load->instances.size());
-  for (const ProjectAwareInstance& candidate : load->instances) {
+  for (const state::ProjectAwareInstance& candidate : load->instances) {
     load->keys.add(candidate.uniqueKey());
-    load->statusLines.add(instanceStatusWord(candidate.instance.status) +
+    load->statusLines.add(common::instanceStatusWord(candidate.instance.status) +
                           std::string(kRowSeparator) + candidate.instance.machineType);
     std::vector<std::string>& texts = load->searchedTexts.emplace_back();
-    texts.push_back(lowerCased(candidate.instance.name));
+    texts.push_back(common::lowerCased(candidate.instance.name));
     if (!candidate.instance.labels) continue;
     for (const auto& [key, value] : *candidate.instance.labels) {
-      texts.push_back(lowerCased(key));
-      texts.push_back(lowerCased(value));
+      texts.push_back(common::lowerCased(key));
+      texts.push_back(common::lowerCased(value));
     }
   }
   load->keys.close();
@@ -39,11 +39,11 @@ LoadedInstances::LoadedInstances(std::vector<ProjectAwareInstance> instances) {
 }
 
 std::vector<std::size_t> LoadedInstances::matching(const InstanceFilter& filter) const {
-  const std::string query = lowerCased(filter.searchText);
+  const std::string query = common::lowerCased(filter.searchText);
   std::vector<std::size_t> matches;
   matches.reserve(size());
   for (std::size_t index = 0; index < size(); ++index) {
-    const ProjectAwareInstance& candidate = load_->instances[index];
+    const state::ProjectAwareInstance& candidate = load_->instances[index];
     if (filter.projectFilter && *filter.projectFilter != candidate.projectId) continue;
     if (!passesStatus(filter.statusFilter, candidate.instance.status)) continue;
     const std::vector<std::string>& texts = load_->searchedTexts[index];
@@ -56,4 +56,4 @@ std::vector<std::size_t> LoadedInstances::matching(const InstanceFilter& filter)
   return matches;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

@@ -11,7 +11,7 @@
 
 #include "app/src/state/instances/project_aware_instance.h"
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 inline constexpr std::string_view kAllStatuses = "All";
 
@@ -29,11 +29,11 @@ inline constexpr std::string_view kRowSeparator = " • ";
 // A cheap handle: copies share one load, and its texts live as long as any copy does.
 class LoadedInstances {
  public:
-  LoadedInstances() : LoadedInstances(std::vector<ProjectAwareInstance>()) {}
-  explicit LoadedInstances(std::vector<ProjectAwareInstance> instances);
+  LoadedInstances() : LoadedInstances(std::vector<state::ProjectAwareInstance>()) {}
+  explicit LoadedInstances(std::vector<state::ProjectAwareInstance> instances);
 
   std::size_t size() const { return load_->instances.size(); }
-  const ProjectAwareInstance& operator[](std::size_t index) const {
+  const state::ProjectAwareInstance& operator[](std::size_t index) const {
     return load_->instances[index];
   }
   // The instance's uniqueKey().
@@ -66,7 +66,7 @@ class LoadedInstances {
   };
 
   struct Load {
-    std::vector<ProjectAwareInstance> instances;
+    std::vector<state::ProjectAwareInstance> instances;
     TextRun keys;
     TextRun statusLines;
     // Per instance: its name, then each label's key and value, lower-cased.
@@ -76,4 +76,4 @@ class LoadedInstances {
   std::shared_ptr<const Load> load_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

@@ -1,12 +1,12 @@
 #include "app/src/features/resource_tree/project_filter_dropdown.h"
 
-#include "app/src/state/colors/resource_colors.h"
 #include "app/src/features/resource_tree/project_filter_label.h"
+#include "app/src/state/colors/resource_colors.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 namespace {
 constexpr int kDotPixels = 8;
@@ -47,7 +47,7 @@ void ProjectFilterDropdown::rebuildEntries(const std::vector<std::string>& proje
   all[columns_.isAll] = true;
   for (const std::string& projectId : projectIds) {
     Gtk::TreeModel::Row row = *entries_->append();
-    row[columns_.dot] = pictures_.dot(kDotPixels, projectColor(projectId), true);
+    row[columns_.dot] = pictures_.dot(kDotPixels, state::projectColor(projectId), true);
     row[columns_.label] = projectFilterLabel(projectId);
     row[columns_.projectId] = projectId;
     row[columns_.isAll] = false;
@@ -89,4 +89,4 @@ void ProjectFilterDropdown::onChanged() {
   }
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

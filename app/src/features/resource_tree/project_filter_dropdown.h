@@ -11,7 +11,7 @@
 
 #include "app/src/features/resource_tree/row_pictures.h"
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 class ProjectFilterDropdown : public Gtk::ComboBox {
  public:
@@ -56,4 +56,4 @@ class ProjectFilterDropdown : public Gtk::ComboBox {
   sigc::signal<void(std::optional<std::string>)> chosen_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 namespace {
 
@@ -31,4 +31,4 @@ std::string projectFilterLabel(std::string_view projectId) {
   return std::string(projectId.substr(0, offsetOfCharacter(projectId, kKeptWhenCut))) + "...";
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

@@ -19,7 +19,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 namespace {
 constexpr int kLoadingIndicatorPixels = 16;
@@ -28,8 +28,9 @@ constexpr int kLoadingIndicatorPixels = 16;
 ResourceTree::ResourceTree(ScreenContext context)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 6),
       context_(context),
-      openMenu_([context](Gtk::Widget& anchor, int x, int y, const ProjectAwareInstance& instance) {
-        showInstanceContextMenu(context, anchor, x, y, instance);
+      openMenu_([context](Gtk::Widget& anchor, int x, int y,
+                          const state::ProjectAwareInstance& instance) {
+        instance_menu::showInstanceContextMenu(context, anchor, x, y, instance);
       }),
       statusFilter_(kAllStatuses),
       selector_(context) {
@@ -78,53 +79,55 @@ ResourceTree::ResourceTree(ScreenContext context)
   pack_start(listArea_, Gtk::PACK_EXPAND_WIDGET);
 
   view_.signalInstanceChosen().connect(
-      [this](const ProjectAwareInstance& instance) { chooseInstance(instance); });
-  view_.signalKeyMoved().connect([this](const std::optional<ProjectAwareInstance>& instance) {
-    auto& selection = context_.container.notifier(multiProjectSelectedInstanceProvider);
-    if (instance) {
-      selection.select(*instance);
-    } else {
-      selection.clear();
-    }
-  });
+      [this](const state::ProjectAwareInstance& instance) { chooseInstance(instance); });
+  view_.signalKeyMoved().connect(
+      [this](const std::optional<state::ProjectAwareInstance>& instance) {
+        auto& selection = context_.container.notifier(state::multiProjectSelectedInstanceProvider);
+        if (instance) {
+          selection.select(*instance);
+        } else {
+          selection.clear();
+        }
+      });
   view_.signalStarPressed().connect([this](const std::string& key) { toggleFavourite(key); });
-  view_.signalMenuRequested().connect([this](const ProjectAwareInstance& instance, int x, int y) {
-    openMenu_(view_, x, y, instance);
-  });
+  view_.signalMenuRequested().connect([this](const state::ProjectAwareInstance& instance, int x,
+                                             int y) { openMenu_(view_, x, y, instance); });
 
-  state::ProviderContainer& container = context_.container;
-  takeProjects(container.read(multiProjectProvider));
-  selected_ = container.read(multiProjectSelectedInstanceProvider);
-  tunnels_ = container.read(activeConnectionsProvider);
-  favorites_ = container.read(favoritesProvider);
-  account_ = container.read(accountProvider);
+  torvane::state::ProviderContainer& container = context_.container;
+  takeProjects(container.read(state::multiProjectProvider));
+  selected_ = container.read(state::multiProjectSelectedInstanceProvider);
+  tunnels_ = container.read(state::activeConnectionsProvider);
+  favorites_ = container.read(state::favoritesProvider);
+  account_ = container.read(state::accountProvider);
   subscriptions_.push_back(
-      container.watch(multiProjectProvider, [this](const MultiProjectState& next) {
+      container.watch(state::multiProjectProvider, [this](const state::MultiProjectState& next) {
         takeProjects(next);
         renderFilters();
         renderList();
       }));
-  subscriptions_.push_back(container.watch(multiProjectSelectedInstanceProvider,
-                                           [this](const std::optional<ProjectAwareInstance>& next) {
-                                             selected_ = next;
-                                             renderList();
-                                           }));
   subscriptions_.push_back(
-      container.watch(activeConnectionsProvider, [this](const TunnelTable& next) {
+      container.watch(state::multiProjectSelectedInstanceProvider,
+                      [this](const std::optional<state::ProjectAwareInstance>& next) {
+                        selected_ = next;
+                        renderList();
+                      }));
+  subscriptions_.push_back(
+      container.watch(state::activeConnectionsProvider, [this](const state::TunnelTable& next) {
         tunnels_ = next;
         renderList();
       }));
   subscriptions_.push_back(
-      container.watch(favoritesProvider, [this](const std::vector<std::string>& next) {
+      container.watch(state::favoritesProvider, [this](const std::vector<std::string>& next) {
         favorites_ = next;
         renderList();
       }));
-  subscriptions_.push_back(container.watch(accountProvider, [this](const AccountState& next) {
-    // Only the active account is shown; the rest of the account state changes nothing here.
-    const bool activeChanged = next.activeAccount != account_.activeAccount;
-    account_ = next;
-    if (activeChanged) renderList();
-  }));
+  subscriptions_.push_back(
+      container.watch(state::accountProvider, [this](const state::AccountState& next) {
+        // Only the active account is shown; the rest of the account state changes nothing here.
+        const bool activeChanged = next.activeAccount != account_.activeAccount;
+        account_ = next;
+        if (activeChanged) renderList();
+      }));
 
   renderFilters();
   renderList();
@@ -140,7 +143,7 @@ void ResourceTree::relabel() {
   view_.queue_draw();
 }
 
-void ResourceTree::takeProjects(MultiProjectState projects) {
+void ResourceTree::takeProjects(state::MultiProjectState projects) {
   projects_ = std::move(projects);
   loaded_ = LoadedInstances(projects_.allInstances());
 }
@@ -160,7 +163,8 @@ void ResourceTree::renderList() {
   const ListArea area = decideListArea(projects_, loaded_.size(), matches.size());
 
   if (area.kind == ListAreaKind::tree) {
-    const AccountProjects accountProjects = appStateServices().storage().getAccountProjects();
+    const services::AccountProjects accountProjects =
+        state::appStateServices().storage().getAccountProjects();
     std::optional<std::string> selectedKey;
     if (selected_) selectedKey = selected_->uniqueKey();
     const TreeLayoutContext layoutContext{favorites_, tunnels_, selectedKey, account_.activeAccount,
@@ -178,16 +182,16 @@ void ResourceTree::renderList() {
   areaShown_ = true;
 }
 
-void ResourceTree::chooseInstance(const ProjectAwareInstance& instance) {
-  context_.container.notifier(multiProjectSelectedInstanceProvider).select(instance);
-  context_.container.notifier(workspaceProvider).openOverview(instance);
+void ResourceTree::chooseInstance(const state::ProjectAwareInstance& instance) {
+  context_.container.notifier(state::multiProjectSelectedInstanceProvider).select(instance);
+  context_.container.notifier(state::workspaceProvider).openOverview(instance);
 }
 
 void ResourceTree::toggleFavourite(const std::string& instanceKey) {
-  async::spawn(
-      tellStoreFailure(context_.root, alive_.token(), ui::tr("Could not save the favourites: "),
-                       context_.container.notifier(favoritesProvider).toggle(instanceKey)),
-      "favourite toggle");
+  async::spawn(common::tellStoreFailure(
+                   context_.root, alive_.token(), ui::tr("Could not save the favourites: "),
+                   context_.container.notifier(state::favoritesProvider).toggle(instanceKey)),
+               "favourite toggle");
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

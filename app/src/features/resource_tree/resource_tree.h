@@ -27,13 +27,13 @@
 #include "platform/state/subscription.h"
 #include "platform/ui/alive_token.h"
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 class ResourceTree : public Gtk::Box {
  public:
   // Opens an instance's pop-up menu at (x, y) of the anchor.
-  using MenuOpener =
-      std::function<void(Gtk::Widget& anchor, int x, int y, const ProjectAwareInstance& instance)>;
+  using MenuOpener = std::function<void(Gtk::Widget& anchor, int x, int y,
+                                        const state::ProjectAwareInstance& instance)>;
 
   explicit ResourceTree(ScreenContext context);
 
@@ -43,24 +43,24 @@ class ResourceTree : public Gtk::Box {
   InstanceTreeView& treeView() { return view_; }
 
  private:
-  void takeProjects(MultiProjectState projects);
+  void takeProjects(state::MultiProjectState projects);
   void renderFilters();
   void renderList();
   void relabel();
-  void chooseInstance(const ProjectAwareInstance& instance);
+  void chooseInstance(const state::ProjectAwareInstance& instance);
   void toggleFavourite(const std::string& instanceKey);
 
   ScreenContext context_;
   MenuOpener openMenu_;
 
   // What the five holders last said.
-  MultiProjectState projects_;
+  state::MultiProjectState projects_;
   // The loaded instances of projects_, kept so a keystroke does not collect them again.
   LoadedInstances loaded_;
-  std::optional<ProjectAwareInstance> selected_;
-  TunnelTable tunnels_;
+  std::optional<state::ProjectAwareInstance> selected_;
+  state::TunnelTable tunnels_;
   std::vector<std::string> favorites_;
-  AccountState account_;
+  state::AccountState account_;
 
   // The panel's own view state beside the search text, which the entry holds.
   std::string statusFilter_;
@@ -68,7 +68,7 @@ class ResourceTree : public Gtk::Box {
   ListArea shownArea_;
   bool areaShown_ = false;
 
-  MultiProjectSelectorButton selector_;
+  projects::MultiProjectSelectorButton selector_;
   Gtk::Entry search_;
   StatusChips chips_;
   ProjectFilterDropdown dropdown_;
@@ -80,8 +80,8 @@ class ResourceTree : public Gtk::Box {
   InstanceTreeView view_;
   Gtk::Spinner loadingIndicator_;
 
-  std::vector<state::Subscription> subscriptions_;
+  std::vector<torvane::state::Subscription> subscriptions_;
   ui::AliveFlag alive_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

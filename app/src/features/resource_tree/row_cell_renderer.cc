@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 namespace {
 
 // Draws `picture` centred in the slot of `width` from `x`, centred on the cell's height.
@@ -52,4 +52,4 @@ void RowCellRenderer::render_vfunc(const Cairo::RefPtr<Cairo::Context>& cr, Gtk:
   Gtk::CellRendererText::render_vfunc(cr, widget, background, text, flags);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

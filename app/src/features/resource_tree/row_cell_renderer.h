@@ -7,7 +7,7 @@
 #include <gdkmm/pixbuf.h>
 #include <gtkmm/cellrenderertext.h>
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 class RowCellRenderer : public Gtk::CellRendererText {
  public:
@@ -36,4 +36,4 @@ class RowCellRenderer : public Gtk::CellRendererText {
   Glib::RefPtr<Gdk::Pixbuf> mark_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

@@ -5,7 +5,7 @@
 
 #include <numbers>
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 namespace {
 
@@ -115,4 +115,4 @@ void RowPictures::clear() {
   icons_.clear();
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

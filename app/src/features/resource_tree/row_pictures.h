@@ -10,7 +10,7 @@
 #include "app/src/features/resource_tree/tree_layout.h"
 #include "platform/ui/colour.h"
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 class RowPictures {
  public:
@@ -30,4 +30,4 @@ class RowPictures {
   std::map<std::pair<std::string, ui::Argb>, Glib::RefPtr<Gdk::Pixbuf>> icons_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

@@ -7,7 +7,7 @@
 #include "platform/ui/style_classes.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 StatusChips::StatusChips() : selected_(kAllStatuses) {
   // The chips wrap onto a second line rather than being cut where the tree is narrow.
@@ -68,4 +68,4 @@ void StatusChips::onToggled(const std::string& value) {
   chosen_.emit(value);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

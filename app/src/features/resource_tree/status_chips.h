@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 class StatusChips : public Gtk::FlowBox {
  public:
@@ -36,4 +36,4 @@ class StatusChips : public Gtk::FlowBox {
   sigc::signal<void(std::string)> chosen_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

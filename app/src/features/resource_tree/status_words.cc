@@ -2,7 +2,7 @@
 
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 std::string statusChipLabel(std::string_view status) {
   if (status == "RUNNING") return ui::trc("instance status", "RUNNING");
@@ -11,4 +11,4 @@ std::string statusChipLabel(std::string_view status) {
   return ui::tr("All");
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

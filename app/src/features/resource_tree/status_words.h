@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 // The label of the chip that filters by `status` ("All" for every status).
 std::string statusChipLabel(std::string_view status);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

@@ -12,7 +12,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/visible_text.h"
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 namespace {
 
@@ -47,8 +47,9 @@ class LayoutWriter {
     group.title = keep(ui::compose(ui::tr("Favorites (%1)"), {std::to_string(favourites.size())}));
     layout_.rows.push_back(group);
     for (std::size_t index : favourites) {
-      const ProjectAwareInstance& instance = loaded_[index];
-      TreeRow row = instanceRow(index, TreeRowKind::favorite, 1, projectColor(instance.projectId));
+      const state::ProjectAwareInstance& instance = loaded_[index];
+      TreeRow row =
+          instanceRow(index, TreeRowKind::favorite, 1, state::projectColor(instance.projectId));
       row.subtitle = keep(separated(instance.projectId, instance.instance.zone));
       layout_.rows.push_back(row);
     }
@@ -59,7 +60,7 @@ class LayoutWriter {
     group.kind = TreeRowKind::accountGroup;
     group.key = keep("account:" + account);
     group.title = group.key.substr(group.key.find(':') + 1);
-    group.colour = accountColor(account);
+    group.colour = state::accountColor(account);
     group.activeAccount = context_.activeAccount == account;
     layout_.rows.push_back(group);
   }
@@ -70,7 +71,7 @@ class LayoutWriter {
     group.depth = depth;
     group.key = keep("project:" + projectId);
     group.title = group.key.substr(group.key.find(':') + 1);
-    group.colour = projectColor(projectId);
+    group.colour = state::projectColor(projectId);
     const ui::Argb colour = group.colour;
     layout_.rows.push_back(group);
     for (const auto& [zone, indexes] : zones) {
@@ -84,7 +85,7 @@ class LayoutWriter {
         TreeRow row = instanceRow(index, TreeRowKind::instance, depth + 2, colour);
         // A tunnel stands for a running instance, whatever the last list said.
         row.subtitle = row.tunnelled
-                           ? keep(separated(instanceStatusWord("RUNNING"),
+                           ? keep(separated(common::instanceStatusWord("RUNNING"),
                                             separated(ui::tr("Tunnel Active"),
                                                       loaded_[index].instance.machineType)))
                            : loaded_.statusLine(index);
@@ -95,7 +96,7 @@ class LayoutWriter {
 
  private:
   TreeRow instanceRow(std::size_t index, TreeRowKind kind, int depth, ui::Argb colour) const {
-    const ProjectAwareInstance& instance = loaded_[index];
+    const state::ProjectAwareInstance& instance = loaded_[index];
     TreeRow row;
     row.kind = kind;
     row.depth = depth;
@@ -139,7 +140,7 @@ TreeLayout buildTreeLayout(const LoadedInstances& loaded, const std::vector<std:
   const std::string* lastProject = nullptr;
   ZoneGroups* zones = nullptr;
   for (std::size_t index : matches) {
-    const ProjectAwareInstance& instance = loaded[index];
+    const state::ProjectAwareInstance& instance = loaded[index];
     if (writer.isFavourite(index)) {
       favourites.push_back(index);
       continue;
@@ -188,4 +189,4 @@ std::string rowTooltip(const TreeRow& row) {
   return ui::visibleText(row.title) + "\n" + ui::visibleText(row.subtitle);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

@@ -10,13 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "app/src/state/instances/project_aware_instance.h"
-#include "app/src/state/tunnels/tunnel_table.h"
 #include "app/src/features/resource_tree/loaded_instances.h"
 #include "app/src/services/storage_codecs.h"
+#include "app/src/state/instances/project_aware_instance.h"
+#include "app/src/state/tunnels/tunnel_table.h"
 #include "platform/ui/colour.h"
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 enum class TreeRowKind {
   favoritesGroup,
@@ -63,10 +63,10 @@ struct TreeLayout {
 // What a layout depends on beside the matching instances.
 struct TreeLayoutContext {
   const std::vector<std::string>& favorites;
-  const TunnelTable& tunnels;
+  const state::TunnelTable& tunnels;
   std::optional<std::string> selectedKey;
   std::optional<std::string> activeAccount;
-  const AccountProjects& accountProjects;
+  const services::AccountProjects& accountProjects;
 };
 
 // The rows for the loaded instances at the places `matches` (in match order).
@@ -79,4 +79,4 @@ std::string starTooltip(bool favourite);
 // machine type comes last); empty for a group row.
 std::string rowTooltip(const TreeRow& row);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <utility>
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 namespace {
 
@@ -263,4 +263,4 @@ void TreeMerge::tell(const TreeNode& node,
   gtk_tree_path_free(path);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

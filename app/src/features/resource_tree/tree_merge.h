@@ -12,7 +12,7 @@
 #include "app/src/features/resource_tree/tree_layout.h"
 #include "app/src/features/resource_tree/tree_node.h"
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 // Which changes a merge tells the views of.
 enum class Telling {
@@ -78,4 +78,4 @@ class TreeMerge {
   std::vector<const TreeNode*> insertedGroups_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

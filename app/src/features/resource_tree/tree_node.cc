@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 GtkTreePath* newTreePath(const TreeNode& node) {
   std::vector<gint> indices;
@@ -13,4 +13,4 @@ GtkTreePath* newTreePath(const TreeNode& node) {
   return gtk_tree_path_new_from_indicesv(indices.data(), indices.size());
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

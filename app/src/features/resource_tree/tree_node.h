@@ -11,7 +11,7 @@
 
 #include "app/src/features/resource_tree/tree_layout.h"
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
 struct TreeNode {
   TreeRow row;
@@ -40,4 +40,4 @@ struct TreeNode {
 // A new path to the node (the caller frees it).
 GtkTreePath* newTreePath(const TreeNode& node);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

@@ -2,13 +2,13 @@
 
 #include "app/src/state/tunnels/tunnel_key.h"
 
-namespace torvane::app {
+namespace torvane::app::features::resource_tree {
 
-ConnectedTunnelInstances::ConnectedTunnelInstances(const TunnelTable& tunnels) {
+ConnectedTunnelInstances::ConnectedTunnelInstances(const state::TunnelTable& tunnels) {
   for (const auto& [key, state] : tunnels.entries()) {
-    if (!state || state->status != TunnelStatus::connected) continue;
-    if (const auto parts = parseTunnelKey(key)) keys_.insert(parts->instance.key());
+    if (!state || state->status != state::TunnelStatus::connected) continue;
+    if (const auto parts = state::parseTunnelKey(key)) keys_.insert(parts->instance.key());
   }
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::resource_tree

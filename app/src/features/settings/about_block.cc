@@ -9,14 +9,14 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::settings {
 
 using ui::tr;
 
 Gtk::Widget& buildAboutBlock() {
   auto& block =
       ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12)), "settings-about");
-  Gtk::Image& logo = makeAppLogo(40);
+  Gtk::Image& logo = common::makeAppLogo(40);
   logo.set_valign(Gtk::ALIGN_START);
   block.pack_start(logo, Gtk::PACK_SHRINK);
 
@@ -26,9 +26,10 @@ Gtk::Widget& buildAboutBlock() {
   column.pack_start(product, Gtk::PACK_SHRINK);
 
   auto& versions = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-  versions.pack_start(ui::styled(editionChip("settings-edition"), "wide"), Gtk::PACK_SHRINK);
+  versions.pack_start(ui::styled(common::editionChip("settings-edition"), "wide"),
+                      Gtk::PACK_SHRINK);
   auto& build =
-      ui::styled(*Gtk::manage(new Gtk::Label(buildText())), "secondary monospace caption");
+      ui::styled(*Gtk::manage(new Gtk::Label(common::buildText())), "secondary monospace caption");
   versions.pack_start(build, Gtk::PACK_SHRINK);
   column.pack_start(versions, Gtk::PACK_SHRINK);
 
@@ -47,4 +48,4 @@ Gtk::Widget& buildAboutBlock() {
   return block;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::settings

@@ -3,9 +3,9 @@
 
 #include <gtkmm/widget.h>
 
-namespace torvane::app {
+namespace torvane::app::features::settings {
 
 // Managed.
 Gtk::Widget& buildAboutBlock();
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::settings

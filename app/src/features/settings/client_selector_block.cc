@@ -18,7 +18,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::settings {
 
 using ui::tr;
 
@@ -64,7 +64,7 @@ Gtk::Widget& makeClientBody(const ClientKind& kind, const std::string& name,
 
 template <class Client, std::size_t N>
 Gtk::Widget& buildClientSelector(const ClientKind& kind, const std::array<Client, N>& clients,
-                                 const state::AsyncValue<std::vector<Client>>& installed,
+                                 const torvane::state::AsyncValue<std::vector<Client>>& installed,
                                  Client preferred, std::string (*labelOf)(Client),
                                  std::string (*descriptionOf)(Client),
                                  std::function<void(Client)> choose) {
@@ -116,9 +116,9 @@ Gtk::Widget& buildClientSelector(const ClientKind& kind, const std::array<Client
 
 }  // namespace
 
-Gtk::Widget& buildRdpClientSelector(const state::AsyncValue<std::vector<RdpClientType>>& installed,
-                                    RdpClientType preferred,
-                                    std::function<void(RdpClientType)> choose) {
+Gtk::Widget& buildRdpClientSelector(
+    const torvane::state::AsyncValue<std::vector<RdpClientType>>& installed,
+    RdpClientType preferred, std::function<void(RdpClientType)> choose) {
   const ClientKind kind{"settings-rdp-",
                         tr("Error detecting RDP clients: "),
                         tr("No RDP clients detected. Please install one of: Remmina, FreeRDP, "
@@ -130,9 +130,9 @@ Gtk::Widget& buildRdpClientSelector(const state::AsyncValue<std::vector<RdpClien
                              bridge::rdpClientLabel, getClientDescription, std::move(choose));
 }
 
-Gtk::Widget& buildVncClientSelector(const state::AsyncValue<std::vector<VncClientType>>& installed,
-                                    VncClientType preferred,
-                                    std::function<void(VncClientType)> choose) {
+Gtk::Widget& buildVncClientSelector(
+    const torvane::state::AsyncValue<std::vector<VncClientType>>& installed,
+    VncClientType preferred, std::function<void(VncClientType)> choose) {
   const ClientKind kind{
       "settings-vnc-",
       tr("Error detecting VNC clients: "),
@@ -144,4 +144,4 @@ Gtk::Widget& buildVncClientSelector(const state::AsyncValue<std::vector<VncClien
                              bridge::vncClientLabel, getVncClientDescription, std::move(choose));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::settings

@@ -3,7 +3,7 @@
 #include <charconv>
 #include <system_error>
 
-namespace torvane::app {
+namespace torvane::app::features::settings {
 
 std::optional<std::int64_t> parseCustomSeconds(std::string_view text) {
   std::int64_t value = 0;
@@ -13,4 +13,4 @@ std::optional<std::int64_t> parseCustomSeconds(std::string_view text) {
   return value;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::settings

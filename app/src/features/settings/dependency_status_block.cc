@@ -15,7 +15,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::settings {
 
 using ui::tr;
 
@@ -59,8 +59,9 @@ Gtk::Box& depRow(const std::string& key, const std::string& label, bool installe
 
 }  // namespace
 
-Gtk::Widget& buildDependencyStatus(const state::AsyncValue<DependencyStatus>& status) {
-  const DependencyStatus* value = status.valueOrNull();
+Gtk::Widget& buildDependencyStatus(
+    const torvane::state::AsyncValue<state::DependencyStatus>& status) {
+  const state::DependencyStatus* value = status.valueOrNull();
   if (value == nullptr && status.hasError()) {
     return makeFailureText(
         "settings-dependencies-error",
@@ -90,4 +91,4 @@ Gtk::Widget& buildDependencyStatus(const state::AsyncValue<DependencyStatus>& st
   return rows;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::settings

@@ -41,7 +41,7 @@
 #include <glibmm/main.h>
 #include <sigc++/adaptors/track_obj.h>
 
-namespace torvane::app {
+namespace torvane::app::features::settings {
 
 using ui::tr;
 
@@ -59,20 +59,20 @@ std::string closeText() {
   return tr("Close");
 }
 
-std::string themeIconName(AppThemeMode mode) {
+std::string themeIconName(state::AppThemeMode mode) {
   switch (mode) {
-    case AppThemeMode::light:
+    case state::AppThemeMode::light:
       return "weather-clear-symbolic";
-    case AppThemeMode::dark:
+    case state::AppThemeMode::dark:
       return "weather-clear-night-symbolic";
-    case AppThemeMode::system:
+    case state::AppThemeMode::system:
       return "display-brightness-symbolic";
   }
   return {};
 }
 
 // The value's own name, e.g. "medium60s".
-std::string intervalName(RefreshInterval interval) {
+std::string intervalName(state::RefreshInterval interval) {
   const std::string printed = toString(interval);
   return printed.substr(printed.find('.') + 1);
 }
@@ -98,8 +98,9 @@ void fill(Gtk::Box& holder, Gtk::Widget& content) {
 // The client radios: built anew when the installed clients change, else only the preferred one
 // chosen in place.
 template <class Client, class Build>
-void showClients(Gtk::Box& holder, std::optional<state::AsyncValue<std::vector<Client>>>& shown,
-                 const state::AsyncValue<std::vector<Client>>& installed, Client preferred,
+void showClients(Gtk::Box& holder,
+                 std::optional<torvane::state::AsyncValue<std::vector<Client>>>& shown,
+                 const torvane::state::AsyncValue<std::vector<Client>>& installed, Client preferred,
                  const std::string& namePrefix, Build build) {
   if (shown == installed) {
     const std::string name = namePrefix + std::string(valueName(preferred));
@@ -166,16 +167,16 @@ SettingsDialog::SettingsDialog(ScreenContext context,
   digitsFilter_ = customIntervalField_.signal_insert_text().connect(
       sigc::mem_fun(*this, &SettingsDialog::keepDigitsOnly), false);
 
-  follow(themeModeProvider);
-  follow(localeProvider);
-  follow(autoRefreshEnabledProvider);
-  follow(autoRefreshIntervalProvider);
-  follow(notificationsEnabledProvider);
-  follow(rdpClientProvider);
-  follow(vncClientProvider);
-  follow(availableRdpClientsProvider);
-  follow(availableVncClientsProvider);
-  follow(dependencyStatusProvider);
+  follow(state::themeModeProvider);
+  follow(state::localeProvider);
+  follow(state::autoRefreshEnabledProvider);
+  follow(state::autoRefreshIntervalProvider);
+  follow(state::notificationsEnabledProvider);
+  follow(state::rdpClientProvider);
+  follow(state::vncClientProvider);
+  follow(state::availableRdpClientsProvider);
+  follow(state::availableVncClientsProvider);
+  follow(state::dependencyStatusProvider);
   build();
   render();
   ui::onLanguageChanged(*this, [this] { languageRebuild_.request(); });
@@ -254,8 +255,9 @@ Gtk::Widget& SettingsDialog::buildThemeSelector() {
   themeGroup_ = std::make_unique<RadioGroup>(block);
   themeRadios_.clear();
   themeIcons_.clear();
-  for (AppThemeMode mode : {AppThemeMode::light, AppThemeMode::dark, AppThemeMode::system}) {
-    const std::string name = "settings-theme-" + storedText(mode);
+  for (state::AppThemeMode mode :
+       {state::AppThemeMode::light, state::AppThemeMode::dark, state::AppThemeMode::system}) {
+    const std::string name = "settings-theme-" + state::storedText(mode);
     auto& body = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 10));
     Gtk::Image& icon = ui::makeIcon(themeIconName(mode), 20);
     body.pack_start(ui::named(icon, name + "-icon"), Gtk::PACK_SHRINK);
@@ -266,7 +268,7 @@ Gtk::Widget& SettingsDialog::buildThemeSelector() {
     block.pack_start(radio, Gtk::PACK_SHRINK);
     onChosen(radio, [this, mode] {
       if (rendering_) return;
-      store(context_.container.notifier(themeModeProvider).setTheme(mode), "theme setting");
+      store(context_.container.notifier(state::themeModeProvider).setTheme(mode), "theme setting");
     });
     themeRadios_.emplace_back(&radio, mode);
     themeIcons_.emplace_back(&icon, mode);
@@ -275,7 +277,7 @@ Gtk::Widget& SettingsDialog::buildThemeSelector() {
 }
 
 void SettingsDialog::renderTheme() {
-  const AppThemeMode current = context_.container.read(themeModeProvider);
+  const state::AppThemeMode current = context_.container.read(state::themeModeProvider);
   for (const auto& [radio, mode] : themeRadios_) {
     if (mode == current) radio->set_active(true);
   }
@@ -303,7 +305,7 @@ Gtk::Widget& SettingsDialog::buildLanguageSelector() {
       if (rendering_) return;
       std::optional<std::string> chosen;
       if (code != "system") chosen = code;
-      store(context_.container.notifier(localeProvider).setLocale(std::move(chosen)),
+      store(context_.container.notifier(state::localeProvider).setLocale(std::move(chosen)),
             "language setting");
     });
     languageRadios_.emplace_back(&radio, code);
@@ -312,7 +314,7 @@ Gtk::Widget& SettingsDialog::buildLanguageSelector() {
 }
 
 void SettingsDialog::renderLanguage() {
-  const std::optional<std::string> locale = context_.container.read(localeProvider);
+  const std::optional<std::string> locale = context_.container.read(state::localeProvider);
   // A language the dialog does not offer leaves every radio clear.
   const std::string selected =
       locale ? AppLocalizations::supportedLocaleOf(*locale).value_or("") : std::string("system");
@@ -327,14 +329,14 @@ void SettingsDialog::renderLanguage() {
 
 Gtk::Widget& SettingsDialog::buildAutoRefresh() {
   auto& block = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
-  const SwitchRow enable =
-      makeSwitchRow("settings-auto-refresh-switch", tr("Enable Auto-Refresh"),
-                    tr("Automatically refresh instance list"),
-                    context_.container.read(autoRefreshEnabledProvider), [this](bool on) {
-                      if (rendering_) return;
-                      store(context_.container.notifier(autoRefreshEnabledProvider).setEnabled(on),
-                            "auto-refresh setting");
-                    });
+  const SwitchRow enable = makeSwitchRow(
+      "settings-auto-refresh-switch", tr("Enable Auto-Refresh"),
+      tr("Automatically refresh instance list"),
+      context_.container.read(state::autoRefreshEnabledProvider), [this](bool on) {
+        if (rendering_) return;
+        store(context_.container.notifier(state::autoRefreshEnabledProvider).setEnabled(on),
+              "auto-refresh setting");
+      });
   autoRefreshSwitch_ = &enable.toggle;
   block.pack_start(enable.row, Gtk::PACK_SHRINK);
 
@@ -345,10 +347,11 @@ Gtk::Widget& SettingsDialog::buildAutoRefresh() {
   intervals.pack_start(subheading, Gtk::PACK_SHRINK);
   intervalGroup_ = std::make_unique<RadioGroup>(intervals);
   intervalRadios_.clear();
-  for (RefreshInterval interval :
-       {RefreshInterval::disabled, RefreshInterval::fast10s, RefreshInterval::default30s,
-        RefreshInterval::medium60s, RefreshInterval::slow120s, RefreshInterval::verySlow300s}) {
-    const auto n = static_cast<unsigned long>(seconds(interval));
+  for (state::RefreshInterval interval :
+       {state::RefreshInterval::disabled, state::RefreshInterval::fast10s,
+        state::RefreshInterval::default30s, state::RefreshInterval::medium60s,
+        state::RefreshInterval::slow120s, state::RefreshInterval::verySlow300s}) {
+    const auto n = static_cast<unsigned long>(state::seconds(interval));
     const std::string subtitle =
         // TRANSLATORS: %1 is the auto-refresh interval in seconds.
         n > 0 ? ui::compose(ui::trn("Update every %1 seconds", "Update every %1 seconds", n),
@@ -361,13 +364,13 @@ Gtk::Widget& SettingsDialog::buildAutoRefresh() {
     onChosen(radio, [this, interval] {
       if (rendering_) return;
       showCustomInterval_ = false;
-      store(context_.container.notifier(autoRefreshIntervalProvider).setInterval(interval),
+      store(context_.container.notifier(state::autoRefreshIntervalProvider).setInterval(interval),
             "refresh interval setting");
       renderer_.request();
     });
     intervalRadios_.emplace_back(&radio, interval);
   }
-  const TitleBlock custom = makeTitleBlock(getIntervalLabel(RefreshInterval::custom),
+  const TitleBlock custom = makeTitleBlock(getIntervalLabel(state::RefreshInterval::custom),
                                            tr("Specify a custom interval (5-600s)"));
   customSubtitle_ = custom.subtitle;
   customSubtitle_->set_no_show_all(true);
@@ -389,11 +392,12 @@ Gtk::Widget& SettingsDialog::buildAutoRefresh() {
 }
 
 void SettingsDialog::renderAutoRefresh() {
-  const bool enabled = context_.container.read(autoRefreshEnabledProvider);
+  const bool enabled = context_.container.read(state::autoRefreshEnabledProvider);
   autoRefreshSwitch_->set_active(enabled);
   intervalBlock_->set_visible(enabled);
-  const RefreshInterval current = context_.container.read(autoRefreshIntervalProvider);
-  const bool customShown = showCustomInterval_ || current == RefreshInterval::custom;
+  const state::RefreshInterval current =
+      context_.container.read(state::autoRefreshIntervalProvider);
+  const bool customShown = showCustomInterval_ || current == state::RefreshInterval::custom;
   if (customShown) {
     customRadio_->set_active(true);
   } else {
@@ -436,9 +440,9 @@ Gtk::Widget& SettingsDialog::buildNotifications() {
   const SwitchRow enable = makeSwitchRow(
       "settings-notifications-switch", tr("Enable Desktop Notifications"),
       tr("Get notified about VM state changes and events"),
-      context_.container.read(notificationsEnabledProvider), [this](bool on) {
+      context_.container.read(state::notificationsEnabledProvider), [this](bool on) {
         if (rendering_) return;
-        store(context_.container.notifier(notificationsEnabledProvider).setEnabled(on),
+        store(context_.container.notifier(state::notificationsEnabledProvider).setEnabled(on),
               "notifications setting");
       });
   notificationsSwitch_ = &enable.toggle;
@@ -461,39 +465,39 @@ Gtk::Widget& SettingsDialog::buildNotifications() {
 }
 
 void SettingsDialog::renderNotifications() {
-  const bool enabled = context_.container.read(notificationsEnabledProvider);
+  const bool enabled = context_.container.read(state::notificationsEnabledProvider);
   notificationsSwitch_->set_active(enabled);
   notificationsNote_->set_visible(enabled);
 }
 
 void SettingsDialog::renderDependencies() {
-  const state::AsyncValue<DependencyStatus> status =
-      context_.container.read(dependencyStatusProvider);
+  const torvane::state::AsyncValue<state::DependencyStatus> status =
+      context_.container.read(state::dependencyStatusProvider);
   if (shownDependencies_ == status) return;
   shownDependencies_ = status;
   fill(*dependencyHolder_, buildDependencyStatus(status));
 }
 
 void SettingsDialog::renderRdpClients() {
-  showClients(*rdpHolder_, shownRdpClients_, context_.container.read(availableRdpClientsProvider),
-              context_.container.read(rdpClientProvider), "settings-rdp-",
-              [this](const auto& installed, RdpClientType preferred) -> Gtk::Widget& {
-                return app::buildRdpClientSelector(installed, preferred,
-                                                   [this](RdpClientType client) {
-                                                     if (!rendering_) chooseRdpClient(client);
-                                                   });
-              });
+  showClients(
+      *rdpHolder_, shownRdpClients_, context_.container.read(state::availableRdpClientsProvider),
+      context_.container.read(state::rdpClientProvider), "settings-rdp-",
+      [this](const auto& installed, RdpClientType preferred) -> Gtk::Widget& {
+        return settings::buildRdpClientSelector(installed, preferred, [this](RdpClientType client) {
+          if (!rendering_) chooseRdpClient(client);
+        });
+      });
 }
 
 void SettingsDialog::renderVncClients() {
-  showClients(*vncHolder_, shownVncClients_, context_.container.read(availableVncClientsProvider),
-              context_.container.read(vncClientProvider), "settings-vnc-",
-              [this](const auto& installed, VncClientType preferred) -> Gtk::Widget& {
-                return app::buildVncClientSelector(installed, preferred,
-                                                   [this](VncClientType client) {
-                                                     if (!rendering_) chooseVncClient(client);
-                                                   });
-              });
+  showClients(
+      *vncHolder_, shownVncClients_, context_.container.read(state::availableVncClientsProvider),
+      context_.container.read(state::vncClientProvider), "settings-vnc-",
+      [this](const auto& installed, VncClientType preferred) -> Gtk::Widget& {
+        return settings::buildVncClientSelector(installed, preferred, [this](VncClientType client) {
+          if (!rendering_) chooseVncClient(client);
+        });
+      });
 }
 
 void SettingsDialog::keepDigitsOnly(const Glib::ustring& text, int* position) {
@@ -512,15 +516,15 @@ void SettingsDialog::keepDigitsOnly(const Glib::ustring& text, int* position) {
 void SettingsDialog::applyCustomInterval() {
   const std::optional<std::int64_t> parsed =
       parseCustomSeconds(std::string(customIntervalController_->get_text()));
-  const bool inRange = parsed && *parsed >= AutoRefreshIntervalNotifier::kMinCustomSeconds &&
-                       *parsed <= AutoRefreshIntervalNotifier::kMaxCustomSeconds;
+  const bool inRange = parsed && *parsed >= state::AutoRefreshIntervalNotifier::kMinCustomSeconds &&
+                       *parsed <= state::AutoRefreshIntervalNotifier::kMaxCustomSeconds;
   if (customIntervalProblem_->refuse(
           !parsed    ? std::optional(tr("Please enter a valid number"))
           : !inRange ? std::optional(tr("Interval must be between 5 and 600 seconds"))
                      : std::nullopt)) {
     return;
   }
-  store(context_.container.notifier(autoRefreshIntervalProvider).setCustomInterval(*parsed),
+  store(context_.container.notifier(state::autoRefreshIntervalProvider).setCustomInterval(*parsed),
         "refresh interval setting");
   const auto n = static_cast<unsigned long>(*parsed);
   showSnackbar(ui::compose(
@@ -530,22 +534,24 @@ void SettingsDialog::applyCustomInterval() {
 }
 
 void SettingsDialog::chooseRdpClient(RdpClientType client) {
-  store(context_.container.notifier(rdpClientProvider).setClient(client), "RDP client setting");
+  store(context_.container.notifier(state::rdpClientProvider).setClient(client),
+        "RDP client setting");
   const std::string label = bridge::rdpClientLabel(client);
   // TRANSLATORS: %1 is the name of a remote desktop program.
   showSnackbar(ui::compose(tr("RDP client set to %1"), {label}), kClientSnackbarDuration);
 }
 
 void SettingsDialog::chooseVncClient(VncClientType client) {
-  store(context_.container.notifier(vncClientProvider).setClient(client), "VNC client setting");
+  store(context_.container.notifier(state::vncClientProvider).setClient(client),
+        "VNC client setting");
   const std::string label = bridge::vncClientLabel(client);
   // TRANSLATORS: %1 is the name of a VNC viewer program.
   showSnackbar(ui::compose(tr("VNC client set to %1"), {label}), kClientSnackbarDuration);
 }
 
 void SettingsDialog::store(async::Future<void> change, const char* what) {
-  async::spawn(tellStoreFailure(context_.root, alive_.token(), tr("Could not save the setting: "),
-                                std::move(change)),
+  async::spawn(common::tellStoreFailure(context_.root, alive_.token(),
+                                        tr("Could not save the setting: "), std::move(change)),
                what);
 }
 
@@ -556,4 +562,4 @@ void SettingsDialog::showSnackbar(const std::string& text, std::chrono::millisec
   context_.root.snackbars().show(std::move(spec));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::settings

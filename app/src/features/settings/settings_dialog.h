@@ -34,7 +34,7 @@
 #include "torvane/schema/records_rdp_client.h"
 #include "torvane/schema/records_vnc_client.h"
 
-namespace torvane::app {
+namespace torvane::app::features::settings {
 
 // Completes when the dialog closes.
 async::Future<void> showSettingsDialog(ScreenContext context);
@@ -102,14 +102,14 @@ class SettingsDialog : public Gtk::ScrolledWindow {
 
   // The built controls that render() updates; all belong to the column.
   std::unique_ptr<RadioGroup> themeGroup_;
-  std::vector<std::pair<Gtk::RadioButton*, AppThemeMode>> themeRadios_;
-  std::vector<std::pair<Gtk::Image*, AppThemeMode>> themeIcons_;
+  std::vector<std::pair<Gtk::RadioButton*, state::AppThemeMode>> themeRadios_;
+  std::vector<std::pair<Gtk::Image*, state::AppThemeMode>> themeIcons_;
   std::unique_ptr<RadioGroup> languageGroup_;
   std::vector<std::pair<Gtk::RadioButton*, std::string>> languageRadios_;
   Gtk::Switch* autoRefreshSwitch_ = nullptr;
   Gtk::Widget* intervalBlock_ = nullptr;
   std::unique_ptr<RadioGroup> intervalGroup_;
-  std::vector<std::pair<Gtk::RadioButton*, RefreshInterval>> intervalRadios_;
+  std::vector<std::pair<Gtk::RadioButton*, state::RefreshInterval>> intervalRadios_;
   Gtk::RadioButton* customRadio_ = nullptr;
   Gtk::Label* customSubtitle_ = nullptr;
   Gtk::Widget* customRow_ = nullptr;
@@ -119,11 +119,11 @@ class SettingsDialog : public Gtk::ScrolledWindow {
   Gtk::Box* dependencyHolder_ = nullptr;
   Gtk::Box* rdpHolder_ = nullptr;
   Gtk::Box* vncHolder_ = nullptr;
-  std::optional<state::AsyncValue<DependencyStatus>> shownDependencies_;
-  std::optional<state::AsyncValue<std::vector<RdpClientType>>> shownRdpClients_;
-  std::optional<state::AsyncValue<std::vector<VncClientType>>> shownVncClients_;
+  std::optional<torvane::state::AsyncValue<state::DependencyStatus>> shownDependencies_;
+  std::optional<torvane::state::AsyncValue<std::vector<RdpClientType>>> shownRdpClients_;
+  std::optional<torvane::state::AsyncValue<std::vector<VncClientType>>> shownVncClients_;
 
-  std::vector<state::Subscription> subscriptions_;
+  std::vector<torvane::state::Subscription> subscriptions_;
   ui::AliveFlag alive_;
   // Once per burst of changes, in a later turn: a change often comes from inside a handler of a
   // control that render() updates.
@@ -136,4 +136,4 @@ class SettingsDialog : public Gtk::ScrolledWindow {
   }};
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::settings

@@ -8,7 +8,7 @@
 #include "platform/ui/style_classes.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::settings {
 namespace {
 
 // A failure's words in a few lines; its raw text is under "Details".
@@ -31,13 +31,13 @@ Gtk::Label& makeHint(const std::string& text, std::string_view size) {
 }
 
 Gtk::Widget& makeCentredSpinner(const std::string& name) {
-  Gtk::Widget& spinning = spinner(24, name);
+  Gtk::Widget& spinning = common::spinner(24, name);
   spinning.set_halign(Gtk::ALIGN_CENTER);
   return spinning;
 }
 
 Gtk::Widget& makeFailureText(const std::string& name, const std::string& shown) {
-  ui::LimitedText& failure = failureText(shown, kFailureLines, name);
+  ui::LimitedText& failure = common::failureText(shown, kFailureLines, name);
   ui::addStyleClasses(failure.summary(), "small");
   return failure;
 }
@@ -97,4 +97,4 @@ SwitchRow makeSwitchRow(const std::string& name, const std::string& title,
   return {row, toggle};
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::settings

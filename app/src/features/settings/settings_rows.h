@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-namespace torvane::app {
+namespace torvane::app::features::settings {
 
 // Bold, 16 px.
 Gtk::Label& makeSectionHeading(const std::string& text);
@@ -64,4 +64,4 @@ SwitchRow makeSwitchRow(const std::string& name, const std::string& title,
                         const std::string& subtitle, bool active,
                         std::function<void(bool)> onToggled);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::settings

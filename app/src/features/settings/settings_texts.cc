@@ -2,49 +2,49 @@
 
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::settings {
 
 using ui::tr;
 
-std::string getThemeLabel(AppThemeMode mode) {
+std::string getThemeLabel(state::AppThemeMode mode) {
   switch (mode) {
-    case AppThemeMode::light:
+    case state::AppThemeMode::light:
       return tr("Light");
-    case AppThemeMode::dark:
+    case state::AppThemeMode::dark:
       return tr("Dark");
-    case AppThemeMode::system:
+    case state::AppThemeMode::system:
       return tr("System (Auto)");
   }
   return {};
 }
 
-std::string getThemeDescription(AppThemeMode mode) {
+std::string getThemeDescription(state::AppThemeMode mode) {
   switch (mode) {
-    case AppThemeMode::light:
+    case state::AppThemeMode::light:
       return tr("Always use light theme");
-    case AppThemeMode::dark:
+    case state::AppThemeMode::dark:
       return tr("Always use dark theme");
-    case AppThemeMode::system:
+    case state::AppThemeMode::system:
       return tr("Follow your system preference");
   }
   return {};
 }
 
-std::string getIntervalLabel(RefreshInterval interval) {
+std::string getIntervalLabel(state::RefreshInterval interval) {
   switch (interval) {
-    case RefreshInterval::disabled:
+    case state::RefreshInterval::disabled:
       return tr("Disabled");
-    case RefreshInterval::fast10s:
+    case state::RefreshInterval::fast10s:
       return tr("10 seconds");
-    case RefreshInterval::default30s:
+    case state::RefreshInterval::default30s:
       return tr("30 seconds");
-    case RefreshInterval::medium60s:
+    case state::RefreshInterval::medium60s:
       return tr("1 minute");
-    case RefreshInterval::slow120s:
+    case state::RefreshInterval::slow120s:
       return tr("2 minutes");
-    case RefreshInterval::verySlow300s:
+    case state::RefreshInterval::verySlow300s:
       return tr("5 minutes");
-    case RefreshInterval::custom:
+    case state::RefreshInterval::custom:
       return tr("Custom Interval");
   }
   return {};
@@ -80,4 +80,4 @@ std::string getVncClientDescription(VncClientType client) {
   return {};
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::settings

@@ -8,15 +8,15 @@
 #include "torvane/schema/records_rdp_client.h"
 #include "torvane/schema/records_vnc_client.h"
 
-namespace torvane::app {
+namespace torvane::app::features::settings {
 
-std::string getThemeLabel(AppThemeMode mode);
-std::string getThemeDescription(AppThemeMode mode);
-std::string getIntervalLabel(RefreshInterval interval);
+std::string getThemeLabel(state::AppThemeMode mode);
+std::string getThemeDescription(state::AppThemeMode mode);
+std::string getIntervalLabel(state::RefreshInterval interval);
 
 // The client names (bridge::rdpClientLabel, bridge::vncClientLabel) read the same in every
 // language; their descriptions are translated.
 std::string getClientDescription(RdpClientType client);
 std::string getVncClientDescription(VncClientType client);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::settings

@@ -24,7 +24,7 @@
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::snapshot_manager_dialog {
 namespace {
 
 using ui::tr;
@@ -39,7 +39,7 @@ void clear(Gtk::Box& box) {
 
 }  // namespace
 
-CreateSnapshotTab::CreateSnapshotTab(ScreenContext context, InstanceRef vm)
+CreateSnapshotTab::CreateSnapshotTab(ScreenContext context, state::InstanceRef vm)
     : context_(context),
       vm_(std::move(vm)),
       name_(tr("Snapshot name *"), freshName(), "snapshot-name") {
@@ -52,8 +52,8 @@ CreateSnapshotTab::CreateSnapshotTab(ScreenContext context, InstanceRef vm)
 
   form_.pack_start(name_, Gtk::PACK_SHRINK);
   name_.entry().signal_activate().connect([this] { async::spawn(submit(), "snapshot creation"); });
-  auto& hint = makeText(tr("Only lowercase letters, digits and hyphens. Max 63 chars."),
-                        "secondary caption");
+  auto& hint = common::makeText(tr("Only lowercase letters, digits and hyphens. Max 63 chars."),
+                                "secondary caption");
   form_.pack_start(hint, Gtk::PACK_SHRINK);
 
   auto& descriptionColumn = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4));
@@ -102,8 +102,9 @@ CreateSnapshotTab::CreateSnapshotTab(ScreenContext context, InstanceRef vm)
   ui::named(create_, "create-snapshot");
   create_.signal_clicked().connect([this] { async::spawn(submit(), "snapshot creation"); });
   form_.pack_start(create_, Gtk::PACK_SHRINK);
-  form_.pack_start(makeText(tr("Snapshots may take 2–5 minutes to complete."), "secondary caption"),
-                   Gtk::PACK_SHRINK);
+  form_.pack_start(
+      common::makeText(tr("Snapshots may take 2–5 minutes to complete."), "secondary caption"),
+      Gtk::PACK_SHRINK);
 
   auto& scroller = *Gtk::manage(new Gtk::ScrolledWindow());
   scroller.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
@@ -118,9 +119,9 @@ CreateSnapshotTab::CreateSnapshotTab(ScreenContext context, InstanceRef vm)
   busyCard.set_halign(Gtk::ALIGN_CENTER);
   busyCard.set_valign(Gtk::ALIGN_CENTER);
   busyCard.set_vexpand(true);
-  busyCard.pack_start(spinner(32), Gtk::PACK_SHRINK);
+  busyCard.pack_start(common::spinner(32), Gtk::PACK_SHRINK);
   for (const std::string& line : {tr("Creating snapshot…"), tr("This may take several minutes.")}) {
-    auto& text = makeText(line);
+    auto& text = common::makeText(line);
     text.set_halign(Gtk::ALIGN_CENTER);
     busyCard.pack_start(text, Gtk::PACK_SHRINK);
   }
@@ -132,11 +133,11 @@ CreateSnapshotTab::CreateSnapshotTab(ScreenContext context, InstanceRef vm)
 }
 
 std::string CreateSnapshotTab::freshName() const {
-  return defaultSnapshotName(vm_.name, localDateTime(context_.container.clock().now()));
+  return defaultSnapshotName(vm_.name, services::localDateTime(context_.container.clock().now()));
 }
 
 std::string CreateSnapshotTab::description() const {
-  return trimmedText(description_.get_buffer()->get_text().raw());
+  return services::trimmedText(description_.get_buffer()->get_text().raw());
 }
 
 void CreateSnapshotTab::render() {
@@ -147,24 +148,25 @@ void CreateSnapshotTab::render() {
 
   clear(diskState_);
   if (loadingDisk_) {
-    diskState_.pack_start(spinner(16), Gtk::PACK_SHRINK);
-    diskState_.pack_start(makeText(tr("Detecting boot disk…")), Gtk::PACK_SHRINK);
+    diskState_.pack_start(common::spinner(16), Gtk::PACK_SHRINK);
+    diskState_.pack_start(common::makeText(tr("Detecting boot disk…")), Gtk::PACK_SHRINK);
   } else if (diskError_) {
     ui::LimitedText& text =
         // TRANSLATORS: %1 is the error message of why the VM's boot disk could not be found.
-        failureText(ui::compose(tr("Could not detect boot disk: %1"), {*diskError_}), kFailureLines,
-                    "boot-disk-error");
+        common::failureText(ui::compose(tr("Could not detect boot disk: %1"), {*diskError_}),
+                            kFailureLines, "boot-disk-error");
     ui::addStyleClasses(text.summary(), ui::hueClassOf(ui::palette::orange) + " small");
     ui::selectableText(text.summary());
     diskState_.pack_start(text, Gtk::PACK_EXPAND_WIDGET);
-    Gtk::Button& retry = iconButton("view-refresh-symbolic", tr("Retry"), "boot-disk-retry");
+    Gtk::Button& retry =
+        common::iconButton("view-refresh-symbolic", tr("Retry"), "boot-disk-retry");
     retry.signal_clicked().connect([this] { async::spawn(loadBootDisk(), "boot disk lookup"); });
     diskState_.pack_end(retry, Gtk::PACK_SHRINK);
   } else {
     auto& column = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 2));
-    column.pack_start(makeText(tr("Boot disk:"), "secondary small"), Gtk::PACK_SHRINK);
+    column.pack_start(common::makeText(tr("Boot disk:"), "secondary small"), Gtk::PACK_SHRINK);
     column.pack_start(
-        ui::named(makeText(ui::visibleText(bootDiskName_.value_or("")), "bold monospace"),
+        ui::named(common::makeText(ui::visibleText(bootDiskName_.value_or("")), "bold monospace"),
                   "boot-disk-name"),
         Gtk::PACK_SHRINK);
     diskState_.pack_start(column, Gtk::PACK_EXPAND_WIDGET);
@@ -201,12 +203,12 @@ async::Future<void> CreateSnapshotTab::submit() {
   if (!name_.accept(typed)) co_return;
   const ui::AliveToken alive = alive_.token();
   ScreenContext context = context_;
-  const std::string name = trimmedText(typed);
+  const std::string name = services::trimmedText(typed);
   creating_ = true;
   render();
   std::exception_ptr failure;
   try {
-    co_await context.container.notifier(snapshotProvider)
+    co_await context.container.notifier(state::snapshotProvider)
         .createSnapshotForInstance(vm_, name, description());
   } catch (...) {
     failure = std::current_exception();
@@ -216,8 +218,8 @@ async::Future<void> CreateSnapshotTab::submit() {
   render();
   if (failure) {
     // TRANSLATORS: %1 is the error message of the failed snapshot creation.
-    showFailureSnackbar(context.root, ui::compose(tr("Error creating snapshot: %1"),
-                                                  {async::printedForm(failure)}));
+    common::showFailureSnackbar(context.root, ui::compose(tr("Error creating snapshot: %1"),
+                                                          {async::printedForm(failure)}));
     co_return;
   }
   ui::showSnackbar(
@@ -231,4 +233,4 @@ async::Future<void> CreateSnapshotTab::submit() {
   description_.get_buffer()->set_text("");
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::snapshot_manager_dialog

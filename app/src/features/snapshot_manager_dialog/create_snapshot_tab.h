@@ -17,12 +17,12 @@
 #include "platform/async/future.h"
 #include "platform/ui/alive_token.h"
 
-namespace torvane::app {
+namespace torvane::app::features::snapshot_manager_dialog {
 
 class CreateSnapshotTab : public Gtk::Overlay {
  public:
   // Starts looking up the boot disk at once.
-  CreateSnapshotTab(ScreenContext context, InstanceRef vm);
+  CreateSnapshotTab(ScreenContext context, state::InstanceRef vm);
 
  private:
   void render();
@@ -32,7 +32,7 @@ class CreateSnapshotTab : public Gtk::Overlay {
   async::Future<void> submit();
 
   ScreenContext context_;
-  InstanceRef vm_;
+  state::InstanceRef vm_;
   ui::AliveFlag alive_;
 
   Gtk::Box form_{Gtk::ORIENTATION_VERTICAL};
@@ -51,4 +51,4 @@ class CreateSnapshotTab : public Gtk::Overlay {
   bool creating_ = false;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::snapshot_manager_dialog

@@ -6,14 +6,14 @@
 #include "platform/ui/style_classes.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::snapshot_manager_dialog {
 
 NameField::NameField(const std::string& label, const std::string& text, const std::string& name)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4), message_(entry_, name + "-message") {
   label_.set_text(label);
   label_.set_xalign(0);
   pack_start(label_, Gtk::PACK_SHRINK);
-  entry_.set_max_length(static_cast<int>(kMaxResourceNameCharacters));
+  entry_.set_max_length(static_cast<int>(state::kMaxResourceNameCharacters));
   entry_.set_text(text);
   ui::captionField(label_, entry_);
   ui::addStyleClasses(entry_, "monospace");
@@ -29,13 +29,13 @@ NameField::NameField(const std::string& label, const std::string& text, const st
 }
 
 bool NameField::accept(const std::string& candidate) {
-  const std::optional<ResourceNameProblem> problem = resourceNameProblem(candidate);
+  const std::optional<state::ResourceNameProblem> problem = state::resourceNameProblem(candidate);
   return !message_.refuse(problem ? std::optional(nameRuleMessage(*problem)) : std::nullopt);
 }
 
 void NameField::updateCounter() {
   counter_.set_text(std::to_string(entry_.get_text_length()) + "/" +
-                    std::to_string(kMaxResourceNameCharacters));
+                    std::to_string(state::kMaxResourceNameCharacters));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::snapshot_manager_dialog

@@ -11,7 +11,7 @@
 
 #include "platform/ui/field_problem.h"
 
-namespace torvane::app {
+namespace torvane::app::features::snapshot_manager_dialog {
 
 class NameField : public Gtk::Box {
  public:
@@ -36,4 +36,4 @@ class NameField : public Gtk::Box {
   Gtk::Label counter_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::snapshot_manager_dialog

@@ -2,22 +2,22 @@
 
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::snapshot_manager_dialog {
 
-std::string nameRuleMessage(ResourceNameProblem problem) {
+std::string nameRuleMessage(state::ResourceNameProblem problem) {
   switch (problem) {
-    case ResourceNameProblem::missing:
+    case state::ResourceNameProblem::missing:
       return ui::tr("Name is required");
-    case ResourceNameProblem::tooLong:
+    case state::ResourceNameProblem::tooLong:
       return ui::tr("Maximum 63 characters");
-    case ResourceNameProblem::badFirstCharacter:
+    case state::ResourceNameProblem::badFirstCharacter:
       return ui::tr("Must start with a lowercase letter");
-    case ResourceNameProblem::badCharacter:
+    case state::ResourceNameProblem::badCharacter:
       return ui::tr("Only lowercase letters, digits and hyphens");
-    case ResourceNameProblem::endsWithHyphen:
+    case state::ResourceNameProblem::endsWithHyphen:
       return ui::tr("Cannot end with a hyphen");
   }
   return {};
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::snapshot_manager_dialog

@@ -5,9 +5,9 @@
 
 #include "app/src/state/snapshots/resource_name_rule.h"
 
-namespace torvane::app {
+namespace torvane::app::features::snapshot_manager_dialog {
 
 // In the active language.
-std::string nameRuleMessage(ResourceNameProblem problem);
+std::string nameRuleMessage(state::ResourceNameProblem problem);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::snapshot_manager_dialog

@@ -4,7 +4,7 @@
 
 #include "torvane/schema/shell_words.h"
 
-namespace torvane::app {
+namespace torvane::app::features::snapshot_manager_dialog {
 namespace {
 
 using schema::shellLine;
@@ -50,4 +50,4 @@ std::string restoreScript(const RestoreScriptValues& v) {
          gcloudLine(v, {"disks", "delete", v.sourceDisk}) + " --quiet";
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::snapshot_manager_dialog

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace torvane::app {
+namespace torvane::app::features::snapshot_manager_dialog {
 
 // What the snapshotted disk is to the VM.
 enum class SnapshottedDisk { boot, data, unknown };
@@ -25,4 +25,4 @@ struct RestoreScriptValues {
 // copied from here destroys data. Every value is one shell word, shown as it is pasted.
 std::string restoreScript(const RestoreScriptValues& values);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::snapshot_manager_dialog

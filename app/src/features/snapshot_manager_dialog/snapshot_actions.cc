@@ -15,11 +15,11 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/visible_text.h"
 
-namespace torvane::app {
+namespace torvane::app::features::snapshot_manager_dialog {
 
 using ui::tr;
 
-SnapshotActions::SnapshotActions(ScreenContext context, InstanceRef vm,
+SnapshotActions::SnapshotActions(ScreenContext context, state::InstanceRef vm,
                                  std::function<void()> changed)
     : context_(context), vm_(std::move(vm)), changed_(std::move(changed)) {}
 
@@ -55,14 +55,15 @@ async::Future<void> SnapshotActions::runRemoval(GcpSnapshot snapshot) {
   }
   std::exception_ptr failure;
   try {
-    co_await context_.container.notifier(snapshotProvider).deleteSnapshotByName(vm_, snapshot.name);
+    co_await context_.container.notifier(state::snapshotProvider)
+        .deleteSnapshotByName(vm_, snapshot.name);
   } catch (...) {
     failure = std::current_exception();
   }
   release(snapshot.name);
   if (!shown()) co_return;
   if (failure) {
-    showFailureSnackbar(
+    common::showFailureSnackbar(
         context_.root,
         // TRANSLATORS: %1 is the error message of why the snapshot could not be deleted.
         ui::compose(tr("Error deleting: %1"), {async::printedForm(failure)}));
@@ -76,8 +77,8 @@ async::Future<void> SnapshotActions::runRemoval(GcpSnapshot snapshot) {
 
 async::Future<void> SnapshotActions::runRestore(GcpSnapshot snapshot) {
   const std::shared_ptr<SnapshotActions> self = shared_from_this();
-  const std::string defaultName =
-      defaultRestoreDiskName(snapshot.sourceDisk, localDateTime(context_.container.clock().now()));
+  const std::string defaultName = defaultRestoreDiskName(
+      snapshot.sourceDisk, services::localDateTime(context_.container.clock().now()));
   const std::optional<std::string> diskName =
       co_await askRestoreDiskName(context_.root, snapshot, defaultName);
   if (!diskName || !shown()) {
@@ -87,7 +88,7 @@ async::Future<void> SnapshotActions::runRestore(GcpSnapshot snapshot) {
   const std::shared_ptr<ui::DialogControl<bool>> progress = showDiskCreationProgress(context_.root);
   std::exception_ptr failure;
   try {
-    co_await context_.container.notifier(snapshotProvider)
+    co_await context_.container.notifier(state::snapshotProvider)
         .createDiskFromSnapshotByName(vm_, snapshot.name, *diskName);
   } catch (...) {
     failure = std::current_exception();
@@ -98,7 +99,7 @@ async::Future<void> SnapshotActions::runRestore(GcpSnapshot snapshot) {
   release(snapshot.name);
   if (!shown()) co_return;
   if (failure) {
-    showFailureSnackbar(
+    common::showFailureSnackbar(
         context_.root,
         // TRANSLATORS: %1 is the error message of why no disk could be made from the snapshot.
         ui::compose(tr("Error creating disk: %1"), {async::printedForm(failure)}));
@@ -120,4 +121,4 @@ async::Future<SnapshottedDisk> SnapshotActions::snapshottedDisk(std::string sour
   }
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::snapshot_manager_dialog

@@ -12,12 +12,12 @@
 #include "app/src/state/snapshots/snapshot_notifier.h"
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::features::snapshot_manager_dialog {
 
 class SnapshotActions : public std::enable_shared_from_this<SnapshotActions> {
  public:
   // `changed` runs whenever a snapshot becomes busy or free again.
-  SnapshotActions(ScreenContext context, InstanceRef vm, std::function<void()> changed);
+  SnapshotActions(ScreenContext context, state::InstanceRef vm, std::function<void()> changed);
 
   bool isBusy(const std::string& snapshotName) const { return busy_.contains(snapshotName); }
 
@@ -38,9 +38,9 @@ class SnapshotActions : public std::enable_shared_from_this<SnapshotActions> {
   void release(const std::string& snapshotName);
 
   ScreenContext context_;
-  InstanceRef vm_;
+  state::InstanceRef vm_;
   std::function<void()> changed_;
   std::set<std::string> busy_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::snapshot_manager_dialog

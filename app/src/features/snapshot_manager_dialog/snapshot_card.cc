@@ -16,7 +16,7 @@
 #include "platform/ui/widget_names.h"
 #include "platform/ui/wrap_box.h"
 
-namespace torvane::app {
+namespace torvane::app::features::snapshot_manager_dialog {
 namespace {
 
 using ui::tr;
@@ -28,7 +28,7 @@ Gtk::Box& metaItem(const std::string& iconName, const std::string& text, const s
   icon.set_from_icon_name(iconName, Gtk::ICON_SIZE_MENU);
   ui::addStyleClasses(icon, "secondary");
   item.pack_start(icon, Gtk::PACK_SHRINK);
-  item.pack_start(ui::named(makeText(text, "small"), name), Gtk::PACK_SHRINK);
+  item.pack_start(ui::named(common::makeText(text, "small"), name), Gtk::PACK_SHRINK);
   return item;
 }
 
@@ -46,13 +46,13 @@ SnapshotCard::SnapshotCard(const GcpSnapshot& snapshot, bool busy, std::function
   camera.set_from_icon_name("camera-photo-symbolic", Gtk::ICON_SIZE_BUTTON);
   ui::addStyleClasses(camera, ui::hueClassOf(ui::palette::indigo));
   top.pack_start(camera, Gtk::PACK_SHRINK);
-  auto& name = makeText(ui::visibleText(snapshot.name), "bold monospace");
+  auto& name = common::makeText(ui::visibleText(snapshot.name), "bold monospace");
   name.set_ellipsize(Pango::ELLIPSIZE_END);
   ui::selectableText(name);
   top.pack_start(ui::named(name, prefix + "-name"), Gtk::PACK_EXPAND_WIDGET);
   auto& chip =
-      makeText(ui::visibleText(snapshot.status),
-               ui::tintedChipClasses(snapshotStatusClass(snapshot.status)) + " small bold");
+      common::makeText(ui::visibleText(snapshot.status),
+                       ui::tintedChipClasses(snapshotStatusClass(snapshot.status)) + " small bold");
   top.pack_end(ui::named(chip, prefix + "-status"), Gtk::PACK_SHRINK);
   pack_start(top, Gtk::PACK_SHRINK);
 
@@ -79,7 +79,7 @@ SnapshotCard::SnapshotCard(const GcpSnapshot& snapshot, bool busy, std::function
   pack_start(facts, Gtk::PACK_SHRINK);
 
   if (!snapshot.description.empty()) {
-    auto& description = makeText(ui::visibleLines(snapshot.description), "secondary small");
+    auto& description = common::makeText(ui::visibleLines(snapshot.description), "secondary small");
     description.set_line_wrap(true);
     pack_start(ui::named(description, prefix + "-description"), Gtk::PACK_SHRINK);
   }
@@ -87,11 +87,12 @@ SnapshotCard::SnapshotCard(const GcpSnapshot& snapshot, bool busy, std::function
   auto& actions = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   actions.set_halign(Gtk::ALIGN_END);
   Gtk::Button& restore =
-      labelledButton("document-revert-symbolic", tr("Restore disk"), prefix + "-restore");
+      common::labelledButton("document-revert-symbolic", tr("Restore disk"), prefix + "-restore");
   restore.set_sensitive(!busy && snapshot.status == "READY");
   restore.signal_clicked().connect(std::move(onRestore));
   actions.pack_start(restore, Gtk::PACK_SHRINK);
-  Gtk::Button& remove = labelledButton("user-trash-symbolic", tr("Delete"), prefix + "-delete");
+  Gtk::Button& remove =
+      common::labelledButton("user-trash-symbolic", tr("Delete"), prefix + "-delete");
   // Red while it can be pressed, and greyed like any other button while it cannot.
   ui::addStyleClasses(remove, "destructive");
   remove.set_sensitive(!busy && snapshot.status != "CREATING");
@@ -100,4 +101,4 @@ SnapshotCard::SnapshotCard(const GcpSnapshot& snapshot, bool busy, std::function
   pack_start(actions, Gtk::PACK_SHRINK);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::snapshot_manager_dialog

@@ -8,7 +8,7 @@
 
 #include "app/src/bridge/api/snapshots.h"
 
-namespace torvane::app {
+namespace torvane::app::features::snapshot_manager_dialog {
 
 class SnapshotCard : public Gtk::Box {
  public:
@@ -17,4 +17,4 @@ class SnapshotCard : public Gtk::Box {
                std::function<void()> onDelete);
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::snapshot_manager_dialog

@@ -15,7 +15,7 @@
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::snapshot_manager_dialog {
 namespace {
 
 using ui::tr;
@@ -47,14 +47,16 @@ class RestoreNameForm : public Gtk::Box {
         control_(std::move(control)),
         field_(tr("New disk name"), defaultName, "restore-disk-name") {
     set_size_request(kRestoreWidth, -1);
-    // TRANSLATORS: %1 is the snapshot's name.
-    pack_start(wrapped(makeText(ui::compose(tr("A new disk will be created from snapshot \"%1\"."),
-                                            {ui::visibleText(snapshot.name)}))),
-               Gtk::PACK_SHRINK);
-    pack_start(wrapped(makeText(tr("The VM is not modified automatically — you will get the "
-                                   "gcloud commands to do the swap."),
-                                "secondary small")),
-               Gtk::PACK_SHRINK);
+    pack_start(
+        // TRANSLATORS: %1 is the snapshot's name.
+        wrapped(common::makeText(ui::compose(tr("A new disk will be created from snapshot \"%1\"."),
+                                             {ui::visibleText(snapshot.name)}))),
+        Gtk::PACK_SHRINK);
+    pack_start(
+        wrapped(common::makeText(tr("The VM is not modified automatically — you will get the "
+                                    "gcloud commands to do the swap."),
+                                 "secondary small")),
+        Gtk::PACK_SHRINK);
     pack_start(field_, Gtk::PACK_SHRINK);
     // Enter creates the disk, as the default action.
     field_.entry().signal_activate().connect([this] { submit(); });
@@ -71,7 +73,7 @@ class RestoreNameForm : public Gtk::Box {
 
  private:
   void submit() {
-    const std::string name = trimmedText(field_.text());
+    const std::string name = services::trimmedText(field_.text());
     if (field_.accept(name)) control_->answer(name);
   }
 
@@ -85,12 +87,14 @@ class RestoreCommands : public Gtk::Box {
                   std::string script, std::shared_ptr<ui::DialogControl<bool>> control)
       : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12), script_(std::move(script)) {
     set_size_request(kCommandsWidth, -1);
-    // TRANSLATORS: %1 is the new disk's name, %2 the zone it is in.
-    pack_start(wrapped(makeText(ui::compose(tr("Disk \"%1\" created in %2."),
-                                            {ui::visibleText(diskName), ui::visibleText(zone)}))),
+    pack_start(
+        // TRANSLATORS: %1 is the new disk's name, %2 the zone it is in.
+        wrapped(common::makeText(ui::compose(tr("Disk \"%1\" created in %2."),
+                                             {ui::visibleText(diskName), ui::visibleText(zone)}))),
+        Gtk::PACK_SHRINK);
+    pack_start(common::makeText(tr("To restore the VM, run these commands:"), "bold"),
                Gtk::PACK_SHRINK);
-    pack_start(makeText(tr("To restore the VM, run these commands:"), "bold"), Gtk::PACK_SHRINK);
-    auto& commands = makeText(script_, "tool-script");
+    auto& commands = common::makeText(script_, "tool-script");
     ui::selectableText(commands);
     ui::named(commands, "restore-script");
     pack_start(commands, Gtk::PACK_SHRINK);
@@ -98,7 +102,7 @@ class RestoreCommands : public Gtk::Box {
     copy.set_relief(Gtk::RELIEF_NONE);
     ui::named(copy, "restore-copy");
     copy.signal_clicked().connect([this, &root] {
-      copyToClipboard(script_);
+      common::copyToClipboard(script_);
       ui::showSnackbar(root, tr("Commands copied to clipboard"), ui::Tone::success);
     });
     auto& close = *Gtk::manage(new Gtk::Button(tr("Close")));
@@ -117,8 +121,8 @@ class RestoreCommands : public Gtk::Box {
 async::Future<bool> confirmSnapshotDeletion(ui::RootLayer& root, const std::string& snapshotName) {
   ui::ConfirmLook look;
   look.cardName = "delete-snapshot-dialog";
-  look.detail =
-      &ui::named(makeText(ui::visibleText(snapshotName), "bold monospace"), "delete-snapshot-name");
+  look.detail = &ui::named(common::makeText(ui::visibleText(snapshotName), "bold monospace"),
+                           "delete-snapshot-name");
   return ui::confirm(root, tr("Delete snapshot"), tr("Permanently delete this snapshot?"),
                      tr("Cancel"), tr("Delete"), ui::Accent::error, nullptr, std::move(look));
 }
@@ -138,8 +142,8 @@ async::Future<std::optional<std::string>> askRestoreDiskName(ui::RootLayer& root
 std::shared_ptr<ui::DialogControl<bool>> showDiskCreationProgress(ui::RootLayer& root) {
   auto control = std::make_shared<ui::DialogControl<bool>>();
   auto& content = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 16));
-  content.pack_start(spinner(24), Gtk::PACK_SHRINK);
-  content.pack_start(makeText(tr("Creating disk from snapshot…")), Gtk::PACK_SHRINK);
+  content.pack_start(common::spinner(24), Gtk::PACK_SHRINK);
+  content.pack_start(common::makeText(tr("Creating disk from snapshot…")), Gtk::PACK_SHRINK);
   ui::DialogSpec<bool> spec;
   spec.frame.name = "disk-progress-dialog";
   spec.frame.content = &content;
@@ -162,4 +166,4 @@ void showRestoreCommands(ui::RootLayer& root, const std::string& diskName, const
   async::spawn(ui::showDialog(root, std::move(spec)), "restore commands");
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::snapshot_manager_dialog

@@ -11,7 +11,7 @@
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/root_layer.h"
 
-namespace torvane::app {
+namespace torvane::app::features::snapshot_manager_dialog {
 
 // True only from "Delete".
 async::Future<bool> confirmSnapshotDeletion(ui::RootLayer& root, const std::string& snapshotName);
@@ -29,4 +29,4 @@ std::shared_ptr<ui::DialogControl<bool>> showDiskCreationProgress(ui::RootLayer&
 void showRestoreCommands(ui::RootLayer& root, const std::string& diskName, const std::string& zone,
                          const std::string& script);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::snapshot_manager_dialog

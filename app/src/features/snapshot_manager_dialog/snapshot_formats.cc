@@ -7,7 +7,7 @@
 #include "platform/ui/colour.h"
 #include "platform/ui/tone.h"
 
-namespace torvane::app {
+namespace torvane::app::features::snapshot_manager_dialog {
 namespace {
 
 constexpr std::uint64_t kGibibyte = 1073741824;
@@ -25,10 +25,11 @@ std::string twoDecimals(double value, const char* unit) {
 
 std::string formatSnapshotTime(std::string_view timestamp) {
   if (timestamp.empty()) return "—";
-  const std::optional<DateTimeFields> fields = parseIsoDateTime(timestamp);
-  if (!fields) return firstCharacters(timestamp, kUnparsedCharacters);
-  return std::to_string(fields->year) + "-" + twoDigits(fields->month) + "-" +
-         twoDigits(fields->day) + "  " + twoDigits(fields->hour) + ":" + twoDigits(fields->minute);
+  const std::optional<services::DateTimeFields> fields = services::parseIsoDateTime(timestamp);
+  if (!fields) return common::firstCharacters(timestamp, kUnparsedCharacters);
+  return std::to_string(fields->year) + "-" + services::twoDigits(fields->month) + "-" +
+         services::twoDigits(fields->day) + "  " + services::twoDigits(fields->hour) + ":" +
+         services::twoDigits(fields->minute);
 }
 
 std::string formatStoredBytes(std::uint64_t bytes) {
@@ -44,4 +45,4 @@ std::string snapshotStatusClass(std::string_view status) {
   return ui::hueClassOf(ui::palette::grey);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::snapshot_manager_dialog

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace torvane::app {
+namespace torvane::app::features::snapshot_manager_dialog {
 
 // "2024-03-05  15:08" (two spaces) from the time stamp's own fields, "—" for an empty text; a text
 // that does not parse is shown as its first 19 characters.
@@ -18,4 +18,4 @@ std::string formatStoredBytes(std::uint64_t bytes);
 // "CREATING" (warning) and "FAILED" (error), grey for any other text, compared exactly.
 std::string snapshotStatusClass(std::string_view status);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::snapshot_manager_dialog

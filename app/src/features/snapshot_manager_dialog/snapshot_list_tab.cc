@@ -15,7 +15,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::snapshot_manager_dialog {
 
 using ui::tr;
 
@@ -26,12 +26,13 @@ constexpr int kFailureLines = 4;
 
 }  // namespace
 
-SnapshotListTab::SnapshotListTab(ScreenContext context, InstanceRef vm)
+SnapshotListTab::SnapshotListTab(ScreenContext context, state::InstanceRef vm)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL), context_(context), vm_(std::move(vm)) {
   ui::named(*this, "snapshot-list-tab");
   actions_ = std::make_shared<SnapshotActions>(context_, vm_, [this] { renderer_.request(); });
   subscription_ = context_.container.watch(
-      snapshotProvider, [this](const state::AsyncValue<SnapshotList>&) { renderer_.request(); });
+      state::snapshotProvider,
+      [this](const torvane::state::AsyncValue<state::SnapshotList>&) { renderer_.request(); });
   render();
 }
 
@@ -40,18 +41,19 @@ SnapshotListTab::~SnapshotListTab() {
 }
 
 void SnapshotListTab::render() {
-  const SnapshotsShown shown = snapshotsShownFor(context_.container.read(snapshotProvider), vm_);
+  const state::SnapshotsShown shown =
+      snapshotsShownFor(context_.container.read(state::snapshotProvider), vm_);
   if (page_) remove(*page_);
   page_ = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 8);
   Gtk::Widget* view = nullptr;
   switch (shown.kind) {
-    case SnapshotsShown::Kind::loading:
+    case state::SnapshotsShown::Kind::loading:
       view = &loadingView();
       break;
-    case SnapshotsShown::Kind::failure:
+    case state::SnapshotsShown::Kind::failure:
       view = &failureView(shown.failureText);
       break;
-    case SnapshotsShown::Kind::list:
+    case state::SnapshotsShown::Kind::list:
       view = shown.snapshots->empty() ? &emptyView() : &listView(*shown.snapshots);
       break;
   }
@@ -61,27 +63,29 @@ void SnapshotListTab::render() {
 }
 
 Gtk::Widget& SnapshotListTab::loadingView() {
-  return centredSpinner("snapshot-list-loading");
+  return common::centredSpinner("snapshot-list-loading");
 }
 
 Gtk::Widget& SnapshotListTab::failureView(const std::string& failureText) {
   // TRANSLATORS: %1 is the error message of why the VM's snapshots could not be listed.
-  ui::LimitedText& text = app::failureText(ui::compose(tr("Error: %1"), {failureText}),
-                                           kFailureLines, "snapshot-list-error-text");
+  ui::LimitedText& text = common::failureText(ui::compose(tr("Error: %1"), {failureText}),
+                                              kFailureLines, "snapshot-list-error-text");
   ui::addStyleClasses(text.summary(), ui::hueClassOf(ui::palette::red));
-  Gtk::Button& retry = labelledButton("view-refresh-symbolic", tr("Retry"), "snapshot-list-retry");
-  retry.signal_clicked().connect([this] { context_.container.invalidate(snapshotProvider); });
-  return centredMessage("dialog-error-symbolic", ui::hueClassOf(ui::palette::red), {&text, &retry},
-                        "snapshot-list-error");
+  Gtk::Button& retry =
+      common::labelledButton("view-refresh-symbolic", tr("Retry"), "snapshot-list-retry");
+  retry.signal_clicked().connect(
+      [this] { context_.container.invalidate(state::snapshotProvider); });
+  return common::centredMessage("dialog-error-symbolic", ui::hueClassOf(ui::palette::red),
+                                {&text, &retry}, "snapshot-list-error");
 }
 
 Gtk::Widget& SnapshotListTab::emptyView() {
-  auto& text = makeText(tr("No snapshots for this VM"), "secondary");
+  auto& text = common::makeText(tr("No snapshots for this VM"), "secondary");
   Gtk::Button& refresh =
-      labelledButton("view-refresh-symbolic", tr("Refresh"), "snapshot-list-refresh");
+      common::labelledButton("view-refresh-symbolic", tr("Refresh"), "snapshot-list-refresh");
   refresh.signal_clicked().connect([this] { listAgain(); });
-  return centredMessage("camera-disabled-symbolic", "secondary", {&text, &refresh},
-                        "snapshot-list-empty");
+  return common::centredMessage("camera-disabled-symbolic", "secondary", {&text, &refresh},
+                                "snapshot-list-empty");
 }
 
 Gtk::Widget& SnapshotListTab::listView(const std::vector<GcpSnapshot>& snapshots) {
@@ -117,7 +121,7 @@ Gtk::Widget& SnapshotListTab::listView(const std::vector<GcpSnapshot>& snapshots
 }
 
 void SnapshotListTab::listAgain() {
-  context_.container.notifier(snapshotProvider).setInstance(vm_);
+  context_.container.notifier(state::snapshotProvider).setInstance(vm_);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::snapshot_manager_dialog

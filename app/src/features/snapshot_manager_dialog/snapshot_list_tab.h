@@ -11,11 +11,11 @@
 #include "platform/state/subscription.h"
 #include "platform/ui/deferred_render.h"
 
-namespace torvane::app {
+namespace torvane::app::features::snapshot_manager_dialog {
 
 class SnapshotListTab : public Gtk::Box {
  public:
-  SnapshotListTab(ScreenContext context, InstanceRef vm);
+  SnapshotListTab(ScreenContext context, state::InstanceRef vm);
   ~SnapshotListTab() override;
 
  private:
@@ -27,13 +27,13 @@ class SnapshotListTab : public Gtk::Box {
   void listAgain();
 
   ScreenContext context_;
-  InstanceRef vm_;
+  state::InstanceRef vm_;
   std::shared_ptr<SnapshotActions> actions_;
-  state::Subscription subscription_;
+  torvane::state::Subscription subscription_;
   std::unique_ptr<Gtk::Box> page_;
   ui::DeferredRender renderer_{[this] {
     render();
   }};
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::snapshot_manager_dialog

@@ -15,7 +15,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::snapshot_manager_dialog {
 namespace {
 
 using ui::tr;
@@ -23,34 +23,38 @@ using ui::tr;
 constexpr int kWidth = 700;
 constexpr int kHeight = 580;
 
-class SnapshotManagerDialog : public ToolDialogContent {
+class SnapshotManagerDialog : public common::ToolDialogContent {
  public:
-  SnapshotManagerDialog(ScreenContext context, InstanceRef vm, std::shared_ptr<Control> control)
+  SnapshotManagerDialog(ScreenContext context, state::InstanceRef vm,
+                        std::shared_ptr<Control> control)
       : ToolDialogContent(context, control,
                           {"camera-photo-symbolic", tr("VM Snapshots"), vm.name + "  ·  " + vm.zone,
                            "snapshot-manager"},
                           kWidth, kHeight),
         context_(context),
         vm_(std::move(vm)) {
-    listLabel_ = &ui::named(makeText(""), "snapshot-tab-list");
+    listLabel_ = &ui::named(common::makeText(""), "snapshot-tab-list");
     ui::named(tabs_, "snapshot-tabs");
     tabs_.addTab(*listLabel_, [this] { return std::make_unique<SnapshotListTab>(context_, vm_); });
-    tabs_.addTab(ui::named(makeText(tr("Create")), "snapshot-tab-create"),
+    tabs_.addTab(ui::named(common::makeText(tr("Create")), "snapshot-tab-create"),
                  [this] { return std::make_unique<CreateSnapshotTab>(context_, vm_); });
     tabs_.start();
     pack_start(tabs_, Gtk::PACK_EXPAND_WIDGET);
 
     subscription_ = context_.container.watch(
-        snapshotProvider, [this](const state::AsyncValue<SnapshotList>&) { counter_.request(); });
+        state::snapshotProvider,
+        [this](const torvane::state::AsyncValue<state::SnapshotList>&) { counter_.request(); });
     updateCount();
-    afterFirstFrame(*this,
-                    [this] { context_.container.notifier(snapshotProvider).setInstance(vm_); });
+    common::afterFirstFrame(
+        *this, [this] { context_.container.notifier(state::snapshotProvider).setInstance(vm_); });
   }
 
  private:
   void updateCount() {
-    const SnapshotsShown shown = snapshotsShownFor(context_.container.read(snapshotProvider), vm_);
-    const bool counted = shown.kind == SnapshotsShown::Kind::list && !shown.snapshots->empty();
+    const state::SnapshotsShown shown =
+        snapshotsShownFor(context_.container.read(state::snapshotProvider), vm_);
+    const bool counted =
+        shown.kind == state::SnapshotsShown::Kind::list && !shown.snapshots->empty();
     listLabel_->set_text(
         // TRANSLATORS: %1 is the number of snapshots.
         counted ? ui::compose(tr("Snapshots (%1)"), {std::to_string(shown.snapshots->size())})
@@ -58,11 +62,11 @@ class SnapshotManagerDialog : public ToolDialogContent {
   }
 
   ScreenContext context_;
-  InstanceRef vm_;
-  OnePageNotebook tabs_;
+  state::InstanceRef vm_;
+  common::OnePageNotebook tabs_;
   // The notebook's.
   Gtk::Label* listLabel_ = nullptr;
-  state::Subscription subscription_;
+  torvane::state::Subscription subscription_;
   ui::DeferredRender counter_{[this] {
     updateCount();
   }};
@@ -70,8 +74,9 @@ class SnapshotManagerDialog : public ToolDialogContent {
 
 }  // namespace
 
-async::Future<void> showSnapshotManager(ScreenContext context, InstanceRef vm) {
-  return openToolDialog<SnapshotManagerDialog>(context, "snapshot-manager-dialog", std::move(vm));
+async::Future<void> showSnapshotManager(ScreenContext context, state::InstanceRef vm) {
+  return common::openToolDialog<SnapshotManagerDialog>(context, "snapshot-manager-dialog",
+                                                       std::move(vm));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::snapshot_manager_dialog

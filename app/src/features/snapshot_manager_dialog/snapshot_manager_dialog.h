@@ -8,11 +8,11 @@
 #include "app/src/state/instances/instance_ref.h"
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::features::snapshot_manager_dialog {
 
 // Opens the dialog (card "snapshot-manager-dialog") over the context's root and completes, empty,
 // when it closes; callers need not wait for it. After its first frame it selects the VM in
 // snapshotProvider, which lists its snapshots.
-async::Future<void> showSnapshotManager(ScreenContext context, InstanceRef vm);
+async::Future<void> showSnapshotManager(ScreenContext context, state::InstanceRef vm);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::snapshot_manager_dialog

@@ -1,6 +1,6 @@
 #include "app/src/features/snapshot_manager_dialog/snapshot_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::snapshot_manager_dialog {
 namespace {
 
 constexpr std::size_t kPrefixCharacters = 30;
@@ -17,19 +17,22 @@ std::string namePrefix(std::string_view cloudName) {
   return kept;
 }
 
-std::string dateAndTime(const DateTimeFields& t) {
-  return std::to_string(t.year) + twoDigits(t.month) + twoDigits(t.day) + "-" + twoDigits(t.hour) +
-         twoDigits(t.minute) + twoDigits(t.second);
+std::string dateAndTime(const services::DateTimeFields& t) {
+  return std::to_string(t.year) + services::twoDigits(t.month) + services::twoDigits(t.day) + "-" +
+         services::twoDigits(t.hour) + services::twoDigits(t.minute) +
+         services::twoDigits(t.second);
 }
 
 }  // namespace
 
-std::string defaultSnapshotName(std::string_view instanceName, const DateTimeFields& localTime) {
+std::string defaultSnapshotName(std::string_view instanceName,
+                                const services::DateTimeFields& localTime) {
   return namePrefix(instanceName) + "-" + dateAndTime(localTime);
 }
 
-std::string defaultRestoreDiskName(std::string_view sourceDisk, const DateTimeFields& localTime) {
+std::string defaultRestoreDiskName(std::string_view sourceDisk,
+                                   const services::DateTimeFields& localTime) {
   return namePrefix(sourceDisk) + "-restore-" + dateAndTime(localTime);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::snapshot_manager_dialog

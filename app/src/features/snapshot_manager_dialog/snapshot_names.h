@@ -6,17 +6,19 @@
 
 #include "app/src/services/date_time_fields.h"
 
-namespace torvane::app {
+namespace torvane::app::features::snapshot_manager_dialog {
 
 // Of a cloud name only the characters a resource name may hold are taken (lower-case letters,
 // digits and hyphens), at most 30 of them.
 
 // The instance name's, "-", the date as year, month and day, "-",
 // and the time as hour, minute and second: "web-1-20260102-030405".
-std::string defaultSnapshotName(std::string_view instanceName, const DateTimeFields& localTime);
+std::string defaultSnapshotName(std::string_view instanceName,
+                                const services::DateTimeFields& localTime);
 
 // The source disk's, "-restore-", then the date and time as in
 // a snapshot name: "web-1-restore-20260102-030405".
-std::string defaultRestoreDiskName(std::string_view sourceDisk, const DateTimeFields& localTime);
+std::string defaultRestoreDiskName(std::string_view sourceDisk,
+                                   const services::DateTimeFields& localTime);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::snapshot_manager_dialog

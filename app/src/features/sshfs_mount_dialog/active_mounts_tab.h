@@ -26,22 +26,22 @@
 #include "platform/async/future.h"
 #include "platform/state/subscription.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sshfs_mount_dialog {
 
-class ActiveMountsTab : public ToolPage {
+class ActiveMountsTab : public common::ToolPage {
  public:
   // `vm` and `outcome` belong to the dialog and outlive the page.
-  ActiveMountsTab(ScreenContext context, const SshfsDialogVm& vm, OutcomePlace& outcome,
+  ActiveMountsTab(ScreenContext context, const SshfsDialogVm& vm, common::OutcomePlace& outcome,
                   std::shared_ptr<SshfsDialogControl> control);
 
-  void render(const SshfsMountState& state);
+  void render(const state::SshfsMountState& state);
 
  private:
   void rebuild();
   void showOutcome();
   Gtk::Widget& makeCard(const SshfsMount& mount, size_t index);
   // The heading over a VM's cards, named `name`, its place under it.
-  Gtk::Widget& vmHeading(const InstanceRef& vm, bool current, const std::string& name);
+  Gtk::Widget& vmHeading(const state::InstanceRef& vm, bool current, const std::string& name);
   bool isCurrent(const SshfsMount& mount) const;
   // Runs the action of the card `mountId` and notes the card as the place of its outcome.
   async::Future<void> runOnCard(std::string mountId, bool unmount, std::string localPath);
@@ -49,11 +49,11 @@ class ActiveMountsTab : public ToolPage {
   // The stale mount ended, then made again with its settings through the VM's tunnel as it is now.
   async::Future<void> mountAgain(SshfsMount stale);
   // Cards rebuilt when a stale mount's VM tunnel opened or closed: Mount Again follows it.
-  void followTunnels(const TunnelTable& table);
+  void followTunnels(const state::TunnelTable& table);
 
   ScreenContext context_;
   const SshfsDialogVm& vm_;
-  OutcomePlace& outcome_;
+  common::OutcomePlace& outcome_;
   std::shared_ptr<SshfsDialogControl> control_;
   ui::AliveFlag alive_;
 
@@ -63,9 +63,9 @@ class ActiveMountsTab : public ToolPage {
   std::optional<std::string> success_;
   // The top of the page's outcome, and each card's, by mount id; rebuilt with the cards.
   Gtk::Box* top_ = nullptr;
-  MessageBox* topError_ = nullptr;
-  MessageBox* topSuccess_ = nullptr;
-  std::map<std::string, MessageBox*> cardErrors_;
+  common::MessageBox* topError_ = nullptr;
+  common::MessageBox* topSuccess_ = nullptr;
+  std::map<std::string, common::MessageBox*> cardErrors_;
   // The cards the user opened, by mount id, kept across new lists.
   std::set<std::string> expanded_;
   // The stale mounts shown so far, each opened once when first shown.
@@ -74,7 +74,7 @@ class ActiveMountsTab : public ToolPage {
   std::vector<Gtk::Button*> actions_;
   // The local port of each stale mount's VM tunnel, in list order, as the cards show it.
   std::vector<std::optional<int>> staleTunnels_;
-  state::Subscription tunnels_;
+  torvane::state::Subscription tunnels_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sshfs_mount_dialog

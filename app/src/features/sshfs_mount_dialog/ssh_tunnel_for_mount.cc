@@ -3,7 +3,7 @@
 #include "app/src/state/tunnels/connected_port.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sshfs_mount_dialog {
 
 namespace {
 
@@ -11,17 +11,18 @@ constexpr int kSshPort = 22;
 
 }  // namespace
 
-std::optional<int> connectedSshTunnelPort(const TunnelTable& table, const InstanceRef& vm) {
-  return connectedLocalPort(table, vm, kSshPort);
+std::optional<int> connectedSshTunnelPort(const state::TunnelTable& table,
+                                          const state::InstanceRef& vm) {
+  return state::connectedLocalPort(table, vm, kSshPort);
 }
 
-async::Future<std::optional<int>> findOrOpenSshTunnel(state::ProviderContainer& container,
-                                                      InstanceRef vm) {
+async::Future<std::optional<int>> findOrOpenSshTunnel(torvane::state::ProviderContainer& container,
+                                                      state::InstanceRef vm) {
   if (std::optional<int> port =
-          connectedSshTunnelPort(container.read(activeConnectionsProvider), vm)) {
+          connectedSshTunnelPort(container.read(state::activeConnectionsProvider), vm)) {
     return async::Future<std::optional<int>>::ready(port);
   }
-  return container.notifier(activeConnectionsProvider).connect(std::move(vm), kSshPort);
+  return container.notifier(state::activeConnectionsProvider).connect(std::move(vm), kSshPort);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sshfs_mount_dialog

@@ -9,12 +9,13 @@
 #include "platform/async/future.h"
 #include "platform/state/provider_container.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sshfs_mount_dialog {
 
-std::optional<int> connectedSshTunnelPort(const TunnelTable& table, const InstanceRef& vm);
+std::optional<int> connectedSshTunnelPort(const state::TunnelTable& table,
+                                          const state::InstanceRef& vm);
 
 // That port, or the port of a port-22 tunnel opened now; none when it could not be opened.
-async::Future<std::optional<int>> findOrOpenSshTunnel(state::ProviderContainer& container,
-                                                      InstanceRef vm);
+async::Future<std::optional<int>> findOrOpenSshTunnel(torvane::state::ProviderContainer& container,
+                                                      state::InstanceRef vm);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sshfs_mount_dialog

@@ -9,10 +9,10 @@
 #include "platform/ui/alive_token.h"
 #include "platform/ui/dialog_host.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sshfs_mount_dialog {
 
 struct SshfsDialogVm {
-  InstanceRef vm;
+  state::InstanceRef vm;
   int tunnelPort = 0;
 };
 
@@ -24,4 +24,4 @@ inline bool stillOpen(const ui::AliveToken& page,
   return ui::isAlive(page) && control->isOpen();
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sshfs_mount_dialog

@@ -21,7 +21,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sshfs_mount_dialog {
 namespace {
 
 using ui::N_;
@@ -39,8 +39,8 @@ class SshfsWarning : public Gtk::Box {
  public:
   explicit SshfsWarning(std::function<void()> checkAgain)
       : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 4),
-        failure_(failureText("", kFailureLines, "sshfs-status-failure")),
-        checkAgain_(labelledButton("view-refresh-symbolic", "", "sshfs-check-again")) {
+        failure_(common::failureText("", kFailureLines, "sshfs-status-failure")),
+        checkAgain_(common::labelledButton("view-refresh-symbolic", "", "sshfs-check-again")) {
     ui::named(*this, "sshfs-warning");
     ui::addStyleClasses(*this,
                         ui::tintedChipClasses(ui::hueClassOf(ui::palette::red)) + " tool-message");
@@ -48,7 +48,7 @@ class SshfsWarning : public Gtk::Box {
     auto& icon = *Gtk::manage(new Gtk::Image());
     icon.set_from_icon_name("dialog-warning-symbolic", Gtk::ICON_SIZE_BUTTON);
     heading.pack_start(icon, Gtk::PACK_SHRINK);
-    title_ = &ui::named(makeText("", "bold"), "sshfs-warning-title");
+    title_ = &ui::named(common::makeText("", "bold"), "sshfs-warning-title");
     heading.pack_start(*title_, Gtk::PACK_SHRINK);
     pack_start(heading, Gtk::PACK_SHRINK);
     pack_start(lines_, Gtk::PACK_SHRINK);
@@ -64,7 +64,7 @@ class SshfsWarning : public Gtk::Box {
     show_all_children();
   }
 
-  void render(const SshfsMountState& state) {
+  void render(const state::SshfsMountState& state) {
     title_->set_text(tr("SSHFS Not Available"));
     for (Gtk::Widget* child : lines_.get_children()) delete child;
     std::vector<std::string> lines;
@@ -75,14 +75,14 @@ class SshfsWarning : public Gtk::Box {
     }
     for (size_t i = 0; i < lines.size(); ++i) {
       auto& line =
-          ui::named(makeText(lines[i], "small"), "sshfs-warning-line-" + std::to_string(i));
+          ui::named(common::makeText(lines[i], "small"), "sshfs-warning-line-" + std::to_string(i));
       line.set_margin_start(24);
       line.set_line_wrap(true);
       lines_.pack_start(line, Gtk::PACK_SHRINK);
     }
     lines_.show_all();
     const bool failed = state.statusCheckFailure.has_value();
-    if (failed) showFailure(failure_, *state.statusCheckFailure);
+    if (failed) common::showFailure(failure_, *state.statusCheckFailure);
     failure_.set_visible(failed);
     if (failed) failure_.show_all_children();
     checkAgain_.set_label(tr("Check Again"));
@@ -96,7 +96,7 @@ class SshfsWarning : public Gtk::Box {
   Gtk::Button& checkAgain_;
 };
 
-class SshfsMountDialog : public TabbedToolDialog {
+class SshfsMountDialog : public common::TabbedToolDialog {
  public:
   SshfsMountDialog(ScreenContext context, SshfsDialogVm vm,
                    std::shared_ptr<SshfsDialogControl> control)
@@ -117,23 +117,23 @@ class SshfsMountDialog : public TabbedToolDialog {
                         ui::tintedChipClasses(ui::hueClassOf(ui::palette::blue)) + " small");
     badge_.set_no_show_all(true);
     activeTitle_.pack_start(badge_, Gtk::PACK_SHRINK);
-    addToolTab(tabs_, mountTab_, mountLabel_);
-    addToolTab(tabs_, activeTab_, activeTitle_);
+    common::addToolTab(tabs_, mountTab_, mountLabel_);
+    common::addToolTab(tabs_, activeTab_, activeTitle_);
     pack_start(tabs_, Gtk::PACK_EXPAND_WIDGET);
 
     const auto changed = [this](const auto&) {
       requestRender();
     };
-    mountsWatch_ = context_.container.watch(sshfsMountProvider, changed);
+    mountsWatch_ = context_.container.watch(state::sshfsMountProvider, changed);
     // The Mount page names the tunnel it mounts through: the VM's tunnel as it is now.
-    tunnelsWatch_ =
-        context_.container.watch(activeConnectionsProvider, [this](const TunnelTable& table) {
+    tunnelsWatch_ = context_.container.watch(
+        state::activeConnectionsProvider, [this](const state::TunnelTable& table) {
           const std::optional<int> port = connectedSshTunnelPort(table, vm_.vm);
           if (!port || *port == vm_.tunnelPort) return;
           vm_.tunnelPort = *port;
           requestRender();
         });
-    availableWatch_ = context_.container.watch(sshfsAvailableProvider, changed);
+    availableWatch_ = context_.container.watch(state::sshfsAvailableProvider, changed);
     start();
   }
 
@@ -144,8 +144,8 @@ class SshfsMountDialog : public TabbedToolDialog {
   }
 
   void render() override {
-    const SshfsMountState state = context_.container.read(sshfsMountProvider);
-    const bool available = context_.container.read(sshfsAvailableProvider);
+    const state::SshfsMountState state = context_.container.read(state::sshfsMountProvider);
+    const bool available = context_.container.read(state::sshfsAvailableProvider);
     const bool warned = !available || state.statusCheckFailure.has_value();
     warning_.set_visible(warned);
     if (warned) warning_.render(state);
@@ -158,39 +158,40 @@ class SshfsMountDialog : public TabbedToolDialog {
   ScreenContext context_;
   SshfsDialogVm vm_;
   SshfsWarning warning_{[this] {
-    async::spawn(context_.container.notifier(sshfsMountProvider).checkSshfsStatus(),
+    async::spawn(context_.container.notifier(state::sshfsMountProvider).checkSshfsStatus(),
                  "SSHFS status check");
   }};
   Gtk::Label mountLabel_;
   Gtk::Box activeTitle_{Gtk::ORIENTATION_HORIZONTAL, 6};
   Gtk::Label activeLabel_;
   Gtk::Label badge_;
-  OutcomePlace outcome_{[this] {
+  common::OutcomePlace outcome_{[this] {
     requestRender();
   }};
   SshfsMountTab mountTab_;
   ActiveMountsTab activeTab_;
-  state::Subscription mountsWatch_;
-  state::Subscription availableWatch_;
-  state::Subscription tunnelsWatch_;
+  torvane::state::Subscription mountsWatch_;
+  torvane::state::Subscription availableWatch_;
+  torvane::state::Subscription tunnelsWatch_;
 };
 
 }  // namespace
 
-async::Future<void> showSshfsMountDialog(ScreenContext context, InstanceRef vm, int tunnelPort) {
-  return openToolDialog<SshfsMountDialog>(context, "sshfs-mount-dialog",
-                                          SshfsDialogVm{std::move(vm), tunnelPort});
+async::Future<void> showSshfsMountDialog(ScreenContext context, state::InstanceRef vm,
+                                         int tunnelPort) {
+  return common::openToolDialog<SshfsMountDialog>(context, "sshfs-mount-dialog",
+                                                  SshfsDialogVm{std::move(vm), tunnelPort});
 }
 
-async::Future<void> mountSshfsFor(ScreenContext context, InstanceRef vm, ui::AliveToken shown,
-                                  bool announceNewTunnel) {
+async::Future<void> mountSshfsFor(ScreenContext context, state::InstanceRef vm,
+                                  ui::AliveToken shown, bool announceNewTunnel) {
   std::optional<int> port =
-      connectedSshTunnelPort(context.container.read(activeConnectionsProvider), vm);
+      connectedSshTunnelPort(context.container.read(state::activeConnectionsProvider), vm);
   if (!port) {
     const std::string failed = tr("Failed to create SSH tunnel for SSHFS mount.");
     if (announceNewTunnel)
       ui::showSnackbar(context.root, tr("Creating SSH tunnel for SSHFS mount…"));
-    port = co_await context.container.notifier(activeConnectionsProvider).connect(vm, 22);
+    port = co_await context.container.notifier(state::activeConnectionsProvider).connect(vm, 22);
     if (!ui::isAlive(shown)) co_return;
     if (!port) {
       ui::showSnackbar(context.root, failed, ui::Tone::error);
@@ -200,4 +201,4 @@ async::Future<void> mountSshfsFor(ScreenContext context, InstanceRef vm, ui::Ali
   async::spawn(showSshfsMountDialog(context, std::move(vm), *port), "SSHFS mount dialog");
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sshfs_mount_dialog

@@ -15,7 +15,7 @@
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sshfs_mount_dialog {
 namespace {
 
 using ui::N_;
@@ -31,7 +31,8 @@ SshfsMountOptions optionsFor(bool readOnly, bool cache, bool compression, bool a
 
 }  // namespace
 
-SshfsMountTab::SshfsMountTab(ScreenContext context, SshfsDialogVm& vm, OutcomePlace& outcome,
+SshfsMountTab::SshfsMountTab(ScreenContext context, SshfsDialogVm& vm,
+                             common::OutcomePlace& outcome,
                              std::shared_ptr<SshfsDialogControl> control,
                              std::function<void()> mounted)
     : ToolPage("sshfs-mount-tab", 12),
@@ -50,7 +51,7 @@ SshfsMountTab::SshfsMountTab(ScreenContext context, SshfsDialogVm& vm, OutcomePl
 
   auto& mountPointRow = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
   mountPointRow.pack_start(mountPoint_, Gtk::PACK_EXPAND_WIDGET);
-  resetMountPoint_ = &iconButton("edit-undo-symbolic", "", "sshfs-reset-mount-point");
+  resetMountPoint_ = &common::iconButton("edit-undo-symbolic", "", "sshfs-reset-mount-point");
   resetMountPoint_->set_valign(Gtk::ALIGN_END);
   resetMountPoint_->signal_clicked().connect([this] {
     async::spawn(suggestMountPoint(remotePath_.entry().get_text()), "mount point suggestion");
@@ -82,7 +83,7 @@ SshfsMountTab::SshfsMountTab(ScreenContext context, SshfsDialogVm& vm, OutcomePl
   ui::fillWithAccent(mountButton_, ui::Accent::primary);
   mountButton_.signal_clicked().connect([this] { mountPressed(); });
   // Enter in a field mounts, as the button would.
-  for (LabelledEntry* field : {&username_, &remotePath_, &mountPoint_}) {
+  for (common::LabelledEntry* field : {&username_, &remotePath_, &mountPoint_}) {
     field->entry().signal_activate().connect([this] {
       if (mountButton_.is_sensitive()) mountPressed();
     });
@@ -128,7 +129,7 @@ void SshfsMountTab::renderTexts() {
   mountButton_.set_sensitive(available_ && !busy);
 }
 
-void SshfsMountTab::render(const SshfsMountState& state, bool available) {
+void SshfsMountTab::render(const state::SshfsMountState& state, bool available) {
   available_ = available;
   loading_ = state.isLoading;
   username_.entry().set_sensitive(available);
@@ -150,8 +151,8 @@ void SshfsMountTab::render(const SshfsMountState& state, bool available) {
 }
 
 void SshfsMountTab::renderNow() {
-  render(context_.container.read(sshfsMountProvider),
-         context_.container.read(sshfsAvailableProvider));
+  render(context_.container.read(state::sshfsMountProvider),
+         context_.container.read(state::sshfsAvailableProvider));
 }
 
 async::Future<void> SshfsMountTab::loadDefaults() {
@@ -162,7 +163,7 @@ async::Future<void> SshfsMountTab::loadDefaults() {
   std::string username;
   try {
     // The SSH tab's name: a name made from the e-mail may not be the one the VM knows.
-    const async::Future<std::string> naming = loginUserName();
+    const async::Future<std::string> naming = common::loginUserName();
     username = co_await naming;
   } catch (...) {
     // The field stays empty for the user to fill.
@@ -179,23 +180,23 @@ async::Future<void> SshfsMountTab::suggestMountPoint(std::string remotePath) {
 async::Future<void> SshfsMountTab::applySuggestion(std::uint64_t ticket, std::string remotePath) {
   const ui::AliveToken alive = alive_.token();
   const std::shared_ptr<SshfsDialogControl> control = control_;
-  const std::string suggested = co_await context_.container.notifier(sshfsMountProvider)
+  const std::string suggested = co_await context_.container.notifier(state::sshfsMountProvider)
                                     .getDefaultMountPoint(vm_.vm.name, std::move(remotePath));
   if (!stillOpen(alive, control) || !suggestions_.isNewest(ticket)) co_return;
   mountPoint_.entry().set_text(suggested);
 }
 
 void SshfsMountTab::mountPressed() {
-  const std::string username = trimmedText(username_.text());
-  const std::string remotePath = trimmedText(remotePath_.entry().get_text().raw());
-  const std::string localPath = trimmedText(mountPoint_.entry().get_text().raw());
+  const std::string username = services::trimmedText(username_.text());
+  const std::string remotePath = services::trimmedText(remotePath_.entry().get_text().raw());
+  const std::string localPath = services::trimmedText(mountPoint_.entry().get_text().raw());
   // The first empty field, in this order, says what it lacks; the others say nothing.
   const auto [lacking, missing] =
       username.empty()     ? std::pair{&username_, N_("Please enter a username")}
       : remotePath.empty() ? std::pair{&remotePath_, N_("Please enter a remote path")}
       : localPath.empty()  ? std::pair{&mountPoint_, N_("Please enter a local mount point")}
-                           : std::pair<LabelledEntry*, const char*>{nullptr, nullptr};
-  for (LabelledEntry* field : {&username_, &remotePath_, &mountPoint_}) {
+                           : std::pair<common::LabelledEntry*, const char*>{nullptr, nullptr};
+  for (common::LabelledEntry* field : {&username_, &remotePath_, &mountPoint_}) {
     field->problem().say(std::nullopt);
   }
   if (lacking != nullptr) {
@@ -203,7 +204,7 @@ void SshfsMountTab::mountPressed() {
     return;
   }
   outcome_.actedOn("");
-  context_.container.notifier(sshfsMountProvider).clearMessages();
+  context_.container.notifier(state::sshfsMountProvider).clearMessages();
   async::spawn(mount(username, remotePath, localPath), "SSHFS mount");
 }
 
@@ -215,7 +216,7 @@ async::Future<void> SshfsMountTab::mount(std::string username, std::string remot
   const SshfsMountOptions options =
       optionsFor(options_[0].chip->get_active(), options_[1].chip->get_active(),
                  options_[2].chip->get_active(), options_[3].chip->get_active());
-  const InstanceRef vm = vm_.vm;
+  const state::InstanceRef vm = vm_.vm;
   preparing_ = true;
   renderNow();
   // The tunnel may have been reconnected on another port, or closed, since the dialog opened.
@@ -230,9 +231,9 @@ async::Future<void> SshfsMountTab::mount(std::string username, std::string remot
   vm_.tunnelPort = *port;
   renderNow();
   // Named, not a brace list: a coroutine argument made from one is destroyed twice (GCC 12).
-  SshfsMountRequest request{vm, username, remotePath, localPath, *port, options};
+  state::SshfsMountRequest request{vm, username, remotePath, localPath, *port, options};
   const MountResult result =
-      co_await context_.container.notifier(sshfsMountProvider).mount(std::move(request));
+      co_await context_.container.notifier(state::sshfsMountProvider).mount(std::move(request));
   if (!stillOpen(alive, control)) co_return;
   outcome_.actedOn("");
   if (result.success) {
@@ -245,4 +246,4 @@ async::Future<void> SshfsMountTab::mount(std::string username, std::string remot
   }
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sshfs_mount_dialog

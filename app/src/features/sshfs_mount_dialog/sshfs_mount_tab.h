@@ -20,16 +20,16 @@
 #include "app/src/state/sshfs_mounts/sshfs_mount_state.h"
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sshfs_mount_dialog {
 
-class SshfsMountTab : public ToolPage {
+class SshfsMountTab : public common::ToolPage {
  public:
   // `vm` and `outcome` belong to the dialog and outlive the page; `mounted` runs after a
   // successful mount. The outcome of the last action shows here when it was pressed here.
-  SshfsMountTab(ScreenContext context, SshfsDialogVm& vm, OutcomePlace& outcome,
+  SshfsMountTab(ScreenContext context, SshfsDialogVm& vm, common::OutcomePlace& outcome,
                 std::shared_ptr<SshfsDialogControl> control, std::function<void()> mounted);
 
-  void render(const SshfsMountState& state, bool available);
+  void render(const state::SshfsMountState& state, bool available);
 
  private:
   struct Option {
@@ -49,21 +49,21 @@ class SshfsMountTab : public ToolPage {
 
   ScreenContext context_;
   SshfsDialogVm& vm_;
-  OutcomePlace& outcome_;
+  common::OutcomePlace& outcome_;
   std::shared_ptr<SshfsDialogControl> control_;
   std::function<void()> mounted_;
   ui::AliveFlag alive_;
 
-  MessageBox info_;
-  LabelledEntry username_{"sshfs-username"};
-  LabelledEntry remotePath_{"sshfs-remote-path"};
-  LabelledEntry mountPoint_{"sshfs-mount-point"};
+  common::MessageBox info_;
+  common::LabelledEntry username_{"sshfs-username"};
+  common::LabelledEntry remotePath_{"sshfs-remote-path"};
+  common::LabelledEntry mountPoint_{"sshfs-mount-point"};
   Gtk::Button* resetMountPoint_ = nullptr;
   Gtk::Label optionsHeading_;
   std::array<Option, 4> options_;
-  BusyButton mountButton_{"media-playback-start-symbolic", "sshfs-mount"};
-  MessageBox error_;
-  MessageBox success_;
+  common::BusyButton mountButton_{"media-playback-start-symbolic", "sshfs-mount"};
+  common::MessageBox error_;
+  common::MessageBox success_;
 
   // A mount that sshfs refused: its raw text, which the holder shows as the error, and the words
   // the tab tells it in.
@@ -74,11 +74,11 @@ class SshfsMountTab : public ToolPage {
   std::optional<RefusedMount> refused_;
 
   // Suggestions may come back out of order: only the newest is applied.
-  LatestRequest suggestions_;
+  state::LatestRequest suggestions_;
   // The tunnel is being checked before the mount is asked for.
   bool preparing_ = false;
   bool loading_ = false;
   bool available_ = false;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sshfs_mount_dialog

@@ -6,7 +6,7 @@
 #include "platform/ui/style_classes.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::tunnel_manager {
 
 Gtk::Widget& makeSummaryChip(const std::string& label, std::string_view colourClass,
                              const std::string& iconName, const std::string& name) {
@@ -31,4 +31,4 @@ Gtk::Widget& makeMiniMetric(const std::string& iconName, const std::string& text
   return metric;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::tunnel_manager

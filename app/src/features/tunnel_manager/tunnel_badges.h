@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace torvane::app {
+namespace torvane::app::features::tunnel_manager {
 
 // Icon and label on a tinted chip, coloured by `colourClass` (a tone or hue class). Managed; the
 // label carries `name`.
@@ -18,4 +18,4 @@ Gtk::Widget& makeSummaryChip(const std::string& label, std::string_view colourCl
 Gtk::Widget& makeMiniMetric(const std::string& iconName, const std::string& text,
                             std::string_view colourClass, const std::string& name);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::tunnel_manager

@@ -23,7 +23,7 @@
 #include "platform/ui/widget_names.h"
 #include "platform/ui/wrap_box.h"
 
-namespace torvane::app {
+namespace torvane::app::features::tunnel_manager {
 namespace {
 
 constexpr int kRawErrorLines = 2;
@@ -44,12 +44,12 @@ Gtk::Button& makeTextButton(const std::string& iconName, const std::string& text
 
 }  // namespace
 
-TunnelCard::TunnelCard(ScreenContext context, std::string tunnelKey, const TunnelState& state,
-                       TimePoint now)
+TunnelCard::TunnelCard(ScreenContext context, std::string tunnelKey,
+                       const state::TunnelState& state, state::TimePoint now)
     : context_(context), tunnelKey_(std::move(tunnelKey)) {
   const std::string& key = tunnelKey_;
   ui::named(*this, "tunnel-card-" + key);
-  const std::optional<TunnelKeyParts> parts = parseTunnelKey(key);
+  const std::optional<state::TunnelKeyParts> parts = state::parseTunnelKey(key);
   const TunnelStatusLook look = tunnelStatusLook(state);
   const std::string tone = ui::styleClassOf(look.tone);
   ui::addStyleClasses(*this, "tunnel-card tunnel-" + tone);
@@ -105,7 +105,7 @@ TunnelCard::TunnelCard(ScreenContext context, std::string tunnelKey, const Tunne
                              "tunnel-uptime-" + key));
   metrics.add(makeMiniMetric("emblem-ok-symbolic", state.lastCheckRelative(now), "secondary",
                              "tunnel-last-check-" + key));
-  if (state.status == TunnelStatus::reconnecting) {
+  if (state.status == state::TunnelStatus::reconnecting) {
     metrics.add(makeMiniMetric(
         "media-playlist-repeat-symbolic",
         std::to_string(state.reconnectAttempts) + "/" + std::to_string(state.maxReconnectAttempts),
@@ -113,7 +113,7 @@ TunnelCard::TunnelCard(ScreenContext context, std::string tunnelKey, const Tunne
   }
   column.pack_start(metrics, Gtk::PACK_SHRINK);
 
-  const bool failed = state.status == TunnelStatus::error;
+  const bool failed = state.status == state::TunnelStatus::error;
   if (failed) {
     auto& explanation =
         *Gtk::manage(new Gtk::Label(tunnelErrorMessage(state.errorCode.value_or(""))));
@@ -127,7 +127,7 @@ TunnelCard::TunnelCard(ScreenContext context, std::string tunnelKey, const Tunne
       auto& detail = *Gtk::manage(new ui::LimitedText(kRawErrorLines, true));
       ui::named(detail.summary(), "tunnel-error-detail-" + key);
       ui::addStyleClasses(detail.summary(), "secondary tiny");
-      showFailure(detail, *state.errorMessage);
+      common::showFailure(detail, *state.errorMessage);
       column.pack_start(detail, Gtk::PACK_SHRINK);
     }
   }
@@ -158,18 +158,21 @@ TunnelCard::TunnelCard(ScreenContext context, std::string tunnelKey, const Tunne
 }
 
 void TunnelCard::onAutoReconnectChanged(bool enabled) const {
-  context_.container.notifier(activeConnectionsProvider).setAutoReconnect(tunnelKey_, enabled);
+  context_.container.notifier(state::activeConnectionsProvider)
+      .setAutoReconnect(tunnelKey_, enabled);
 }
 
 void TunnelCard::onRetry() const {
-  async::spawn(context_.container.notifier(activeConnectionsProvider).retryConnection(tunnelKey_),
-               "tunnel retry");
+  async::spawn(
+      context_.container.notifier(state::activeConnectionsProvider).retryConnection(tunnelKey_),
+      "tunnel retry");
 }
 
 void TunnelCard::onDisconnect() const {
-  const std::optional<TunnelKeyParts> parts = parseTunnelKey(tunnelKey_);
+  const std::optional<state::TunnelKeyParts> parts = state::parseTunnelKey(tunnelKey_);
   if (!parts) return;
-  async::spawn(disconnectTunnel(context_, parts->instance, parts->port), "tunnel disconnect");
+  async::spawn(common::disconnectTunnel(context_, parts->instance, parts->port),
+               "tunnel disconnect");
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::tunnel_manager

@@ -5,15 +5,16 @@
 
 #include <string>
 
-#include "app/src/state/tunnels/tunnel_state.h"
 #include "app/src/features/screen_context.h"
+#include "app/src/state/tunnels/tunnel_state.h"
 
-namespace torvane::app {
+namespace torvane::app::features::tunnel_manager {
 
 // Built anew on every change of the table; it reaches the state only from its controls.
 class TunnelCard : public Gtk::EventBox {
  public:
-  TunnelCard(ScreenContext context, std::string tunnelKey, const TunnelState& state, TimePoint now);
+  TunnelCard(ScreenContext context, std::string tunnelKey, const state::TunnelState& state,
+             state::TimePoint now);
 
  private:
   void onAutoReconnectChanged(bool enabled) const;
@@ -24,4 +25,4 @@ class TunnelCard : public Gtk::EventBox {
   std::string tunnelKey_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::tunnel_manager

@@ -2,7 +2,7 @@
 
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::tunnel_manager {
 
 std::string tunnelErrorMessage(std::string_view code) {
   using ui::tr;
@@ -33,4 +33,4 @@ std::string tunnelErrorMessage(std::string_view code) {
   return tr("The tunnel could not be established.");
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::tunnel_manager

@@ -2,20 +2,20 @@
 
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::tunnel_manager {
 
-TunnelStatusLook tunnelStatusLook(const TunnelState& state) {
-  if (state.status == TunnelStatus::reconnecting) {
+TunnelStatusLook tunnelStatusLook(const state::TunnelState& state) {
+  if (state.status == state::TunnelStatus::reconnecting) {
     return {ui::tr("Reconnecting"), "view-refresh-symbolic", ui::Tone::warning};
   }
-  if (state.status == TunnelStatus::error) {
+  if (state.status == state::TunnelStatus::error) {
     return {ui::tr("Error"), "dialog-error-symbolic", ui::Tone::error};
   }
-  if (state.status == TunnelStatus::connected && !state.errorMessage) {
+  if (state.status == state::TunnelStatus::connected && !state.errorMessage) {
     // TRANSLATORS: a tunnel's state: its last health check passed.
     return {ui::tr("Healthy"), "object-select-symbolic", ui::Tone::success};
   }
-  return {std::string(tunnelStatusText(state.status)), "dialog-question-symbolic",
+  return {std::string(state::tunnelStatusText(state.status)), "dialog-question-symbolic",
           ui::Tone::neutral};
 }
 
@@ -25,4 +25,4 @@ ui::Tone latencyTone(std::int64_t latencyMs) {
   return ui::Tone::error;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::tunnel_manager

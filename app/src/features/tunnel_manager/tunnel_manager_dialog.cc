@@ -34,7 +34,7 @@
 #include "platform/ui/widget_names.h"
 #include "platform/ui/wrap_box.h"
 
-namespace torvane::app {
+namespace torvane::app::features::tunnel_manager {
 namespace {
 
 using Control = ui::DialogControl<bool>;
@@ -68,8 +68,8 @@ class TunnelManagerDialog : public Gtk::Box {
     closeIcon_.signal_clicked().connect([this] { control_->cancel(); });
     // Every change of the tunnel table redraws the dialog, a turn later, so a control whose
     // handler changed the table is never destroyed inside that handler.
-    subscription_ = context_.container.watch(tunnelStatsProvider,
-                                             [this](const TunnelStats&) { renderer_.request(); });
+    subscription_ = context_.container.watch(
+        state::tunnelStatsProvider, [this](const state::TunnelStats&) { renderer_.request(); });
     render();
   }
 
@@ -79,7 +79,7 @@ class TunnelManagerDialog : public Gtk::Box {
 
  private:
   void render() {
-    stats_ = context_.container.read(tunnelStatsProvider);
+    stats_ = context_.container.read(state::tunnelStatsProvider);
     countBadge_.set_text(std::to_string(stats_.total));
     countBadge_.set_visible(stats_.total > 0);
     // The cards are built anew; the keyboard stays where it was, or in the dialog.
@@ -135,7 +135,7 @@ class TunnelManagerDialog : public Gtk::Box {
     scroller.set_propagate_natural_height(true);
     scroller.set_max_content_height(360);
     auto& cards = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
-    const TimePoint now = context_.container.clock().now();
+    const state::TimePoint now = context_.container.clock().now();
     for (const auto& [key, state] : stats_.entries) {
       cards.pack_start(*Gtk::manage(new TunnelCard(context_, key, *state, now)), Gtk::PACK_SHRINK);
     }
@@ -207,10 +207,10 @@ class TunnelManagerDialog : public Gtk::Box {
     // The user's answer holds also when the dialog has closed meanwhile.
     if (!confirmed) co_return;
     std::vector<std::string> keys;
-    const TunnelTable table = context.container.read(activeConnectionsProvider);
+    const state::TunnelTable table = context.container.read(state::activeConnectionsProvider);
     for (const auto& [key, entry] : table.entries()) keys.push_back(key);
-    if (!co_await settleMountsBeforeDisconnect(context, std::move(keys))) co_return;
-    co_await context.container.notifier(activeConnectionsProvider).disconnectAll();
+    if (!co_await common::settleMountsBeforeDisconnect(context, std::move(keys))) co_return;
+    co_await context.container.notifier(state::activeConnectionsProvider).disconnectAll();
   }
 
   async::Future<void> cleanUpZombies() {
@@ -243,7 +243,7 @@ class TunnelManagerDialog : public Gtk::Box {
     }
     if (!ui::isAlive(alive) || !control->isOpen()) co_return;
     if (tone == ui::Tone::error) {
-      showFailureSnackbar(root, message);
+      common::showFailureSnackbar(root, message);
     } else {
       ui::showSnackbar(root, message, tone);
     }
@@ -254,11 +254,11 @@ class TunnelManagerDialog : public Gtk::Box {
   ScreenContext context_;
   std::shared_ptr<Control> control_;
   ui::AliveFlag alive_;
-  state::Subscription subscription_;
+  torvane::state::Subscription subscription_;
   Gtk::Label countBadge_;
   Gtk::Button closeIcon_;
   std::unique_ptr<Gtk::Box> page_;
-  TunnelStats stats_;
+  state::TunnelStats stats_;
   bool cleaningUp_ = false;
   ui::DeferredRender renderer_{[this] {
     render();
@@ -281,4 +281,4 @@ void showTunnelManagerDialog(ScreenContext context) {
   async::spawn(ui::showDialog(context.root, std::move(spec)), "tunnel manager dialog");
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::tunnel_manager

@@ -3,9 +3,9 @@
 
 #include "app/src/features/screen_context.h"
 
-namespace torvane::app {
+namespace torvane::app::features::tunnel_manager {
 
 // Shows the dialog and returns without waiting for it to close.
 void showTunnelManagerDialog(ScreenContext context);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::tunnel_manager

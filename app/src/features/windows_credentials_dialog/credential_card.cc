@@ -15,7 +15,7 @@
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::windows_credentials_dialog {
 namespace {
 
 using ui::tr;
@@ -51,7 +51,7 @@ async::Future<void> copyCredentialText(ScreenContext context, ui::AliveToken sho
   if (isSensitive) {
     ui::copySecretToClipboard(context.container.clock(), std::move(text), kPasswordWipe);
   } else {
-    copyToClipboard(text);
+    common::copyToClipboard(text);
   }
   if (!ui::isAlive(shown)) co_return;
   ui::SnackbarSpec spec;
@@ -66,12 +66,12 @@ Gtk::Box& copyRow(ScreenContext context, const ui::AliveToken& shown, CopyRow ro
   auto& icon = *Gtk::manage(new Gtk::Image());
   icon.set_from_icon_name(row.iconName, Gtk::ICON_SIZE_BUTTON);
   line.pack_start(icon, Gtk::PACK_SHRINK);
-  line.pack_start(makeText(row.caption, "medium"), Gtk::PACK_SHRINK);
-  auto& value = ui::named(makeText(row.shown, "monospace bold"), row.name);
+  line.pack_start(common::makeText(row.caption, "medium"), Gtk::PACK_SHRINK);
+  auto& value = ui::named(common::makeText(row.shown, "monospace bold"), row.name);
   value.set_selectable(row.selectable);
   value.set_ellipsize(Pango::ELLIPSIZE_END);
   line.pack_start(value, Gtk::PACK_EXPAND_WIDGET);
-  Gtk::Button& copy = iconButton("edit-copy-symbolic", row.copyTooltip, row.name + "-copy");
+  Gtk::Button& copy = common::iconButton("edit-copy-symbolic", row.copyTooltip, row.name + "-copy");
   copy.signal_clicked().connect(
       [context, shown, text = row.copied, label = row.copyLabel, sensitive = row.sensitive] {
         async::spawn(copyCredentialText(context, shown, text, label, sensitive), "copy");
@@ -98,7 +98,7 @@ Gtk::Box& credentialCard(ScreenContext context, WindowsDialogShared& shared,
               {"dialog-password-symbolic", tr("Password: "),
                shared.showPassword ? credential.password : kHiddenPassword, false,
                credential.password, tr("Copy password"), tr("Password"), true, name + "-password"});
-  Gtk::Button& showHide = iconButton(
+  Gtk::Button& showHide = common::iconButton(
       shared.showPassword ? "view-conceal-symbolic" : "view-reveal-symbolic",
       shared.showPassword ? tr("Hide password") : tr("Show password"), name + "-show-password");
   showHide.signal_clicked().connect([&shared] {
@@ -111,4 +111,4 @@ Gtk::Box& credentialCard(ScreenContext context, WindowsDialogShared& shared,
   return card;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::windows_credentials_dialog

@@ -9,10 +9,10 @@
 #include "app/src/features/screen_context.h"
 #include "app/src/features/windows_credentials_dialog/windows_dialog_shared.h"
 
-namespace torvane::app {
+namespace torvane::app::features::windows_credentials_dialog {
 
 // Managed. Widget names start with `name`.
 Gtk::Box& credentialCard(ScreenContext context, WindowsDialogShared& shared,
                          const WindowsCredential& credential, const std::string& name);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::windows_credentials_dialog

@@ -17,7 +17,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::windows_credentials_dialog {
 namespace {
 
 using ui::tr;
@@ -27,7 +27,7 @@ constexpr char kFallbackUserName[] = "Administrator";
 }  // namespace
 
 GeneratePasswordTab::GeneratePasswordTab(ScreenContext context, WindowsDialogShared& shared,
-                                         OutcomePlace& outcome)
+                                         common::OutcomePlace& outcome)
     : ToolPage("windows-generate-tab", 12),
       context_(context),
       shared_(shared),
@@ -42,15 +42,15 @@ GeneratePasswordTab::GeneratePasswordTab(ScreenContext context, WindowsDialogSha
   buttons.set_homogeneous(true);
   ui::fillWithAccent(reset_, ui::Accent::primary);
   generate_.signal_clicked().connect([this] { generatePressed(); });
-  for (LabelledEntry* field : {&username_, &email_}) {
+  for (common::LabelledEntry* field : {&username_, &email_}) {
     field->entry().signal_activate().connect([this] {
       if (generate_.is_sensitive()) generatePressed();
     });
   }
   reset_.signal_clicked().connect([this] {
     outcome_.actedOn("");
-    context_.container.notifier(windowsCredentialsProvider).clearMessages();
-    async::spawn(makePassword(true, request(trimmedText(username_.text()))),
+    context_.container.notifier(state::windowsCredentialsProvider).clearMessages();
+    async::spawn(makePassword(true, request(services::trimmedText(username_.text()))),
                  "Windows password reset");
   });
   buttons.pack_start(generate_, Gtk::PACK_EXPAND_WIDGET);
@@ -80,7 +80,7 @@ GeneratePasswordTab::GeneratePasswordTab(ScreenContext context, WindowsDialogSha
     render(last_);
   });
   async::spawn(loadUserInfo(), "Windows dialog user");
-  afterFirstFrame(*this, [this] { takeStoredCredential(); });
+  common::afterFirstFrame(*this, [this] { takeStoredCredential(); });
 }
 
 void GeneratePasswordTab::relabel() {
@@ -97,7 +97,7 @@ void GeneratePasswordTab::relabel() {
   waitingHint_.set_text(tr("This may take up to 60 seconds"));
 }
 
-void GeneratePasswordTab::render(const WindowsCredentialsState& state) {
+void GeneratePasswordTab::render(const state::WindowsCredentialsState& state) {
   last_ = state;
   generate_.setBusy(state.isLoading);
   reset_.setBusy(state.isLoading);
@@ -110,7 +110,7 @@ void GeneratePasswordTab::render(const WindowsCredentialsState& state) {
   for (Gtk::Widget* child : generated_.get_children()) delete child;
   if (shared_.current) {
     generated_.pack_start(*Gtk::manage(new Gtk::Separator()), Gtk::PACK_SHRINK);
-    generated_.pack_start(makeText(tr("Generated Credential"), "bold"), Gtk::PACK_SHRINK);
+    generated_.pack_start(common::makeText(tr("Generated Credential"), "bold"), Gtk::PACK_SHRINK);
     generated_.pack_start(
         credentialCard(context_, shared_, *shared_.current, "windows-generated-card"),
         Gtk::PACK_SHRINK);
@@ -130,13 +130,13 @@ async::Future<void> GeneratePasswordTab::loadUserInfo() {
   if (!stillOpen(alive, shared)) co_return;
   email_.setOutsideText(email.value_or(""));
   if (!userNameFromCredential_) {
-    username_.setOutsideText(email ? userNameFromEmail(*email) : kFallbackUserName);
+    username_.setOutsideText(email ? common::userNameFromEmail(*email) : kFallbackUserName);
   }
 }
 
 void GeneratePasswordTab::takeStoredCredential() {
   const std::optional<WindowsCredential> stored =
-      context_.container.read(instanceCredentialProvider(shared_.vm));
+      context_.container.read(state::instanceCredentialProvider(shared_.vm));
   if (!stored) return;
   userNameFromCredential_ = true;
   username_.setOutsideText(stored->username);
@@ -145,28 +145,30 @@ void GeneratePasswordTab::takeStoredCredential() {
 }
 
 void GeneratePasswordTab::generatePressed() {
-  const std::string username = trimmedText(username_.text());
+  const std::string username = services::trimmedText(username_.text());
   if (username_.problem().refuse(username.empty() ? std::optional(tr("Please enter a username"))
                                                   : std::nullopt)) {
     return;
   }
   outcome_.actedOn("");
-  context_.container.notifier(windowsCredentialsProvider).clearMessages();
+  context_.container.notifier(state::windowsCredentialsProvider).clearMessages();
   async::spawn(makePassword(false, request(username)), "Windows password generation");
 }
 
-WindowsPasswordRequest GeneratePasswordTab::request(std::string username) {
-  WindowsPasswordRequest made;
+state::WindowsPasswordRequest GeneratePasswordTab::request(std::string username) {
+  state::WindowsPasswordRequest made;
   made.vm = shared_.vm;
   made.username = std::move(username);
-  made.email = trimmedText(email_.text());
+  made.email = services::trimmedText(email_.text());
   return made;
 }
 
-async::Future<void> GeneratePasswordTab::makePassword(bool reset, WindowsPasswordRequest request) {
+async::Future<void> GeneratePasswordTab::makePassword(bool reset,
+                                                      state::WindowsPasswordRequest request) {
   const ui::AliveToken alive = alive_.token();
   WindowsDialogShared& shared = shared_;
-  WindowsCredentialsNotifier& holder = context_.container.notifier(windowsCredentialsProvider);
+  state::WindowsCredentialsNotifier& holder =
+      context_.container.notifier(state::windowsCredentialsProvider);
   // Two statements: GCC 12 mixes up a conditional whose arms are awaited calls.
   std::optional<WindowsCredential> made;
   if (reset) {
@@ -181,4 +183,4 @@ async::Future<void> GeneratePasswordTab::makePassword(bool reset, WindowsPasswor
   shared.changed();
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::windows_credentials_dialog

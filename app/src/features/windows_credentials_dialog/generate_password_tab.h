@@ -11,14 +11,15 @@
 #include "app/src/state/windows_credentials/windows_credentials_notifier.h"
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::features::windows_credentials_dialog {
 
-class GeneratePasswordTab : public ToolPage {
+class GeneratePasswordTab : public common::ToolPage {
  public:
   // The last action's failure shows here when it was started here (or by the dialog itself).
-  GeneratePasswordTab(ScreenContext context, WindowsDialogShared& shared, OutcomePlace& outcome);
+  GeneratePasswordTab(ScreenContext context, WindowsDialogShared& shared,
+                      common::OutcomePlace& outcome);
 
-  void render(const WindowsCredentialsState& state);
+  void render(const state::WindowsCredentialsState& state);
 
  private:
   void relabel();
@@ -26,27 +27,27 @@ class GeneratePasswordTab : public ToolPage {
   void takeStoredCredential();
   void generatePressed();
   // This VM, the user name given and the e-mail as typed, trimmed.
-  WindowsPasswordRequest request(std::string username);
-  async::Future<void> makePassword(bool reset, WindowsPasswordRequest request);
+  state::WindowsPasswordRequest request(std::string username);
+  async::Future<void> makePassword(bool reset, state::WindowsPasswordRequest request);
 
   ScreenContext context_;
   WindowsDialogShared& shared_;
-  OutcomePlace& outcome_;
+  common::OutcomePlace& outcome_;
   ui::AliveFlag alive_;
   // A user name from a stored credential is not replaced by the one made from the e-mail.
   bool userNameFromCredential_ = false;
 
-  MessageBox info_;
-  LabelledEntry username_{"windows-username"};
-  LabelledEntry email_{"windows-email"};
-  BusyButton generate_{"list-add-symbolic", "windows-generate"};
-  BusyButton reset_{"view-refresh-symbolic", "windows-reset"};
+  common::MessageBox info_;
+  common::LabelledEntry username_{"windows-username"};
+  common::LabelledEntry email_{"windows-email"};
+  common::BusyButton generate_{"list-add-symbolic", "windows-generate"};
+  common::BusyButton reset_{"view-refresh-symbolic", "windows-reset"};
   Gtk::Box waiting_{Gtk::ORIENTATION_VERTICAL, 4};
   Gtk::Label waitingText_;
   Gtk::Label waitingHint_;
-  MessageBox error_;
+  common::MessageBox error_;
   Gtk::Box generated_{Gtk::ORIENTATION_VERTICAL, 8};
-  WindowsCredentialsState last_;
+  state::WindowsCredentialsState last_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::windows_credentials_dialog

@@ -15,7 +15,7 @@
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::windows_credentials_dialog {
 namespace {
 
 using ui::tr;
@@ -34,8 +34,8 @@ std::string tilePlace(const WindowsCredential& credential) {
          credential.instanceName;
 }
 
-MessageBox& failureBox(const std::string& text, const std::string& name) {
-  auto& box = *Gtk::manage(new MessageBox("dialog-error-symbolic", ui::palette::red, name));
+common::MessageBox& failureBox(const std::string& text, const std::string& name) {
+  auto& box = *Gtk::manage(new common::MessageBox("dialog-error-symbolic", ui::palette::red, name));
   box.setFailure(text);
   return box;
 }
@@ -43,10 +43,10 @@ MessageBox& failureBox(const std::string& text, const std::string& name) {
 }  // namespace
 
 StoredCredentialsTab::StoredCredentialsTab(ScreenContext context, WindowsDialogShared& shared,
-                                           OutcomePlace& outcome)
+                                           common::OutcomePlace& outcome)
     : ToolPage("windows-stored-tab", 8), context_(context), shared_(shared), outcome_(outcome) {}
 
-void StoredCredentialsTab::render(const WindowsCredentialsState& state) {
+void StoredCredentialsTab::render(const state::WindowsCredentialsState& state) {
   for (Gtk::Widget* child : column().get_children()) delete child;
   bool inTile = false;
   for (const WindowsCredential& credential : state.credentials) {
@@ -61,17 +61,17 @@ void StoredCredentialsTab::render(const WindowsCredentialsState& state) {
   };
   if (state.credentials.empty()) {
     showTopFailure();
-    Gtk::Label& none = makeText(tr("No stored credentials"), "bold");
-    Gtk::Label& hint =
-        makeText(tr("Generate a password for a Windows VM to store it here"), "secondary small");
-    column().pack_start(centredMessage("dialog-password-symbolic", "secondary", {&none, &hint},
-                                       "windows-no-credentials"),
+    Gtk::Label& none = common::makeText(tr("No stored credentials"), "bold");
+    Gtk::Label& hint = common::makeText(tr("Generate a password for a Windows VM to store it here"),
+                                        "secondary small");
+    column().pack_start(common::centredMessage("dialog-password-symbolic", "secondary",
+                                               {&none, &hint}, "windows-no-credentials"),
                         Gtk::PACK_EXPAND_WIDGET);
     column().show_all();
     return;
   }
   Gtk::Button& clear =
-      labelledButton("edit-clear-all-symbolic", tr("Clear All"), "windows-clear-all");
+      common::labelledButton("edit-clear-all-symbolic", tr("Clear All"), "windows-clear-all");
   ui::addStyleClasses(clear, ui::hueClassOf(ui::palette::red));
   clear.set_halign(Gtk::ALIGN_END);
   clear.set_sensitive(!state.isLoading);
@@ -88,15 +88,17 @@ Gtk::Widget& StoredCredentialsTab::makeTile(const WindowsCredential& credential,
                                             const std::optional<std::string>& error) {
   const bool current = shared_.isDialogVm(credential);
   const std::string name = "windows-credential-" + std::to_string(index);
-  auto& tile = ui::named(*Gtk::manage(new ExpandableTile()), name);
+  auto& tile = ui::named(*Gtk::manage(new common::ExpandableTile()), name);
   if (current) ui::addStyleClasses(tile, "tool-current");
 
-  tile.setHeader(toolTileHeader("computer-symbolic", credential.instanceName,
-                                credential.username + " @ " + credential.projectId, current, name));
+  tile.setHeader(common::toolTileHeader("computer-symbolic", credential.instanceName,
+                                        credential.username + " @ " + credential.projectId, current,
+                                        name));
 
   auto& body = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
   body.pack_start(credentialCard(context_, shared_, credential, name + "-card"), Gtk::PACK_SHRINK);
-  Gtk::Button& remove = labelledButton("user-trash-symbolic", tr("Delete"), name + "-delete");
+  Gtk::Button& remove =
+      common::labelledButton("user-trash-symbolic", tr("Delete"), name + "-delete");
   ui::addStyleClasses(remove, ui::hueClassOf(ui::palette::red));
   remove.set_halign(Gtk::ALIGN_END);
   remove.signal_clicked().connect([this, credential] {
@@ -123,7 +125,8 @@ Gtk::Widget& StoredCredentialsTab::makeTile(const WindowsCredential& credential,
 async::Future<void> StoredCredentialsTab::deleteCredential(WindowsCredential credential) {
   const ui::AliveToken alive = alive_.token();
   WindowsDialogShared& shared = shared_;
-  WindowsCredentialsNotifier& holder = context_.container.notifier(windowsCredentialsProvider);
+  state::WindowsCredentialsNotifier& holder =
+      context_.container.notifier(state::windowsCredentialsProvider);
   // Worded before the wait: a brace list cannot live across it.
   const std::string question =
       // TRANSLATORS: %1 is a Windows user name, %2 the VM's name.
@@ -136,7 +139,7 @@ async::Future<void> StoredCredentialsTab::deleteCredential(WindowsCredential cre
   const std::string place = tilePlace(credential);
   if (stillOpen(alive, shared)) outcome_.actedOn(place);
   // Named, not a brace list: a coroutine argument made from one is destroyed twice (GCC 12).
-  InstanceRef vm{credential.projectId, credential.zone, credential.instanceName};
+  state::InstanceRef vm{credential.projectId, credential.zone, credential.instanceName};
   co_await holder.deleteCredential(std::move(vm), credential.username);
   if (!stillOpen(alive, shared)) co_return;
   outcome_.actedOn(place);
@@ -152,7 +155,8 @@ async::Future<void> StoredCredentialsTab::deleteCredential(WindowsCredential cre
 async::Future<void> StoredCredentialsTab::clearAll() {
   const ui::AliveToken alive = alive_.token();
   WindowsDialogShared& shared = shared_;
-  WindowsCredentialsNotifier& holder = context_.container.notifier(windowsCredentialsProvider);
+  state::WindowsCredentialsNotifier& holder =
+      context_.container.notifier(state::windowsCredentialsProvider);
   const bool confirmed = co_await ui::confirm(
       context_.root, tr("Clear All Credentials"),
       tr("Are you sure you want to delete ALL stored Windows credentials? This action cannot be "
@@ -168,4 +172,4 @@ async::Future<void> StoredCredentialsTab::clearAll() {
   shared.changed();
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::windows_credentials_dialog

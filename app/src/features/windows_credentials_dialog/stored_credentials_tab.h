@@ -16,13 +16,14 @@
 #include "app/src/state/windows_credentials/windows_credentials_state.h"
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::features::windows_credentials_dialog {
 
-class StoredCredentialsTab : public ToolPage {
+class StoredCredentialsTab : public common::ToolPage {
  public:
-  StoredCredentialsTab(ScreenContext context, WindowsDialogShared& shared, OutcomePlace& outcome);
+  StoredCredentialsTab(ScreenContext context, WindowsDialogShared& shared,
+                       common::OutcomePlace& outcome);
 
-  void render(const WindowsCredentialsState& state);
+  void render(const state::WindowsCredentialsState& state);
 
  private:
   Gtk::Widget& makeTile(const WindowsCredential& credential, size_t index,
@@ -32,10 +33,10 @@ class StoredCredentialsTab : public ToolPage {
 
   ScreenContext context_;
   WindowsDialogShared& shared_;
-  OutcomePlace& outcome_;
+  common::OutcomePlace& outcome_;
   ui::AliveFlag alive_;
   // The tiles the user opened, kept across new lists.
   std::set<std::string> expanded_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::windows_credentials_dialog

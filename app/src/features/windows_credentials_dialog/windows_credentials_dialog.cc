@@ -14,7 +14,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::windows_credentials_dialog {
 namespace {
 
 using ui::N_;
@@ -23,20 +23,21 @@ using ui::tr;
 constexpr int kWidth = 600;
 constexpr int kHeight = 550;
 
-WindowsDialogShared sharedFor(InstanceRef vm, std::shared_ptr<WindowsDialogControl> control) {
+WindowsDialogShared sharedFor(state::InstanceRef vm,
+                              std::shared_ptr<WindowsDialogControl> control) {
   WindowsDialogShared shared;
   shared.vm = std::move(vm);
   shared.control = std::move(control);
   return shared;
 }
 
-ToolDialogContent::Header headerFor(const InstanceRef& vm) {
+common::ToolDialogContent::Header headerFor(const state::InstanceRef& vm) {
   return {"dialog-password-symbolic", N_("Windows Password"), vm.name, "windows"};
 }
 
-class WindowsCredentialsDialog : public TabbedToolDialog {
+class WindowsCredentialsDialog : public common::TabbedToolDialog {
  public:
-  WindowsCredentialsDialog(ScreenContext context, InstanceRef vm,
+  WindowsCredentialsDialog(ScreenContext context, state::InstanceRef vm,
                            std::shared_ptr<WindowsDialogControl> control)
       : TabbedToolDialog(context, control, headerFor(vm), kWidth, kHeight),
         context_(context),
@@ -48,11 +49,12 @@ class WindowsCredentialsDialog : public TabbedToolDialog {
     };
     ui::named(generateLabel_, "windows-tab-generate");
     ui::named(storedLabel_, "windows-tab-stored");
-    addToolTab(tabs_, generate_, generateLabel_);
-    addToolTab(tabs_, stored_, storedLabel_);
+    common::addToolTab(tabs_, generate_, generateLabel_);
+    common::addToolTab(tabs_, stored_, storedLabel_);
     pack_start(tabs_, Gtk::PACK_EXPAND_WIDGET);
-    watch_ = context_.container.watch(windowsCredentialsProvider,
-                                      [this](const WindowsCredentialsState&) { requestRender(); });
+    watch_ = context_.container.watch(
+        state::windowsCredentialsProvider,
+        [this](const state::WindowsCredentialsState&) { requestRender(); });
     start();
   }
 
@@ -63,7 +65,8 @@ class WindowsCredentialsDialog : public TabbedToolDialog {
   }
 
   void render() override {
-    const WindowsCredentialsState state = context_.container.read(windowsCredentialsProvider);
+    const state::WindowsCredentialsState state =
+        context_.container.read(state::windowsCredentialsProvider);
     generate_.render(state);
     stored_.render(state);
   }
@@ -72,19 +75,19 @@ class WindowsCredentialsDialog : public TabbedToolDialog {
   WindowsDialogShared shared_;
   Gtk::Label generateLabel_;
   Gtk::Label storedLabel_;
-  OutcomePlace outcome_{[this] {
+  common::OutcomePlace outcome_{[this] {
     requestRender();
   }};
   GeneratePasswordTab generate_;
   StoredCredentialsTab stored_;
-  state::Subscription watch_;
+  torvane::state::Subscription watch_;
 };
 
 }  // namespace
 
-async::Future<void> showWindowsCredentialsDialog(ScreenContext context, InstanceRef vm) {
-  return openToolDialog<WindowsCredentialsDialog>(context, "windows-credentials-dialog",
-                                                  std::move(vm));
+async::Future<void> showWindowsCredentialsDialog(ScreenContext context, state::InstanceRef vm) {
+  return common::openToolDialog<WindowsCredentialsDialog>(context, "windows-credentials-dialog",
+                                                          std::move(vm));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::windows_credentials_dialog

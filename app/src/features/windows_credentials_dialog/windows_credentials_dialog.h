@@ -9,10 +9,10 @@
 #include "app/src/state/instances/instance_ref.h"
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::features::windows_credentials_dialog {
 
 // Opens the dialog (card "windows-credentials-dialog") over the context's root and completes,
 // empty, when it closes; callers need not wait for it.
-async::Future<void> showWindowsCredentialsDialog(ScreenContext context, InstanceRef vm);
+async::Future<void> showWindowsCredentialsDialog(ScreenContext context, state::InstanceRef vm);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::windows_credentials_dialog

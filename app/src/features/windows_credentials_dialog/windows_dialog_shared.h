@@ -12,12 +12,12 @@
 #include "platform/ui/alive_token.h"
 #include "platform/ui/dialog_host.h"
 
-namespace torvane::app {
+namespace torvane::app::features::windows_credentials_dialog {
 
 using WindowsDialogControl = ui::DialogControl<bool>;
 
 struct WindowsDialogShared {
-  InstanceRef vm;
+  state::InstanceRef vm;
   std::shared_ptr<WindowsDialogControl> control;
   // The password lives only in here and in the holder's records.
   std::optional<WindowsCredential> current;
@@ -37,4 +37,4 @@ inline bool stillOpen(const ui::AliveToken& page, const WindowsDialogShared& sha
   return ui::isAlive(page) && shared.control->isOpen();
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::windows_credentials_dialog

@@ -4,7 +4,7 @@
 
 #include <gtkmm/box.h>
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 class TabBody : public Gtk::Box {
  public:
@@ -18,4 +18,4 @@ class TabBody : public Gtk::Box {
   virtual void boot() {}
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

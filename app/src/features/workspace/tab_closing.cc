@@ -5,11 +5,11 @@
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 namespace {
 
 void closeAll(ScreenContext context, const std::vector<std::string>& ids) {
-  WorkspaceNotifier& workspace = context.container.notifier(workspaceProvider);
+  state::WorkspaceNotifier& workspace = context.container.notifier(state::workspaceProvider);
   for (const std::string& id : ids) workspace.close(id);
 }
 
@@ -32,7 +32,7 @@ async::Future<void> askThenClose(ScreenContext context, std::vector<std::string>
 }  // namespace
 
 void closeTabsAsking(ScreenContext context, std::vector<std::string> ids) {
-  const int shells = context.container.notifier(workspaceProvider).runningShellsAmong(ids);
+  const int shells = context.container.notifier(state::workspaceProvider).runningShellsAmong(ids);
   if (shells == 0) {
     closeAll(context, ids);
     return;
@@ -40,4 +40,4 @@ void closeTabsAsking(ScreenContext context, std::vector<std::string> ids) {
   async::spawn(askThenClose(context, std::move(ids), shells), "tab close");
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

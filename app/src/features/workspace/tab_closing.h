@@ -6,10 +6,10 @@
 
 #include "app/src/features/screen_context.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 // Closes the tabs `ids`. When shells still run in some of them, asks first ("confirm-dialog",
 // "Cancel" focused); the answer closes all of them or none.
 void closeTabsAsking(ScreenContext context, std::vector<std::string> ids);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

@@ -4,7 +4,7 @@
 
 #include "platform/ui/window_keys.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 std::optional<TabKey> tabKeyOf(const GdkEventKey& event) {
   const guint modifiers = ui::shortcutModifiers(event);
@@ -26,4 +26,4 @@ std::optional<TabKey> tabKeyOf(const GdkEventKey& event) {
   return std::nullopt;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

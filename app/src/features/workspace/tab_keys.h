@@ -8,7 +8,7 @@
 
 #include <optional>
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 enum class TabCommand { previous, next, moveLeft, moveRight, choose, close };
 
@@ -22,4 +22,4 @@ struct TabKey {
 
 std::optional<TabKey> tabKeyOf(const GdkEventKey& event);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

@@ -13,7 +13,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 WorkspacePanel::WorkspacePanel(ScreenContext context)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
@@ -34,10 +34,12 @@ WorkspacePanel::WorkspacePanel(ScreenContext context)
   layout_.set_no_show_all(true);
   pack_start(layout_, Gtk::PACK_EXPAND_WIDGET);
   workspaceSubscription_ = context_.container.watch(
-      workspaceProvider, [this](const WorkspaceState& workspace) { render(workspace); });
-  render(context_.container.read(workspaceProvider));
+      state::workspaceProvider,
+      [this](const state::WorkspaceState& workspace) { render(workspace); });
+  render(context_.container.read(state::workspaceProvider));
   // Re-worded in place: the bodies and the scroll position stay.
-  ui::onLanguageChanged(*this, [this] { render(context_.container.read(workspaceProvider)); });
+  ui::onLanguageChanged(*this,
+                        [this] { render(context_.container.read(state::workspaceProvider)); });
 }
 
 // The bodies go before the widgets they are shown in, and each stops its work as it goes.
@@ -52,9 +54,9 @@ bool WorkspacePanel::onWindowKey(GdkEventKey* event) {
   if (!key) return false;
   // Not from under a dialog, nor while the workspace is not on show.
   if (!get_mapped() || context_.root.openDialogCount() > 0) return false;
-  const WorkspaceState workspace = context_.container.read(workspaceProvider);
+  const state::WorkspaceState workspace = context_.container.read(state::workspaceProvider);
   if (!workspace.activeId) return false;
-  WorkspaceNotifier& tabs = context_.container.notifier(workspaceProvider);
+  state::WorkspaceNotifier& tabs = context_.container.notifier(state::workspaceProvider);
   switch (key->command) {
     case TabCommand::previous:
       focusBeside(workspace, -1);
@@ -80,15 +82,15 @@ bool WorkspacePanel::onWindowKey(GdkEventKey* event) {
   return true;
 }
 
-void WorkspacePanel::focusBeside(const WorkspaceState& workspace, int offset) {
+void WorkspacePanel::focusBeside(const state::WorkspaceState& workspace, int offset) {
   const auto& sessions = workspace.sessions;
   const auto active =
       std::find_if(sessions.begin(), sessions.end(),
-                   [&](const WorkspaceSession& s) { return s.id == workspace.activeId; });
+                   [&](const state::WorkspaceSession& s) { return s.id == workspace.activeId; });
   if (active == sessions.end()) return;
   const int count = static_cast<int>(sessions.size());
   const int place = (static_cast<int>(active - sessions.begin()) + offset + count) % count;
-  context_.container.notifier(workspaceProvider).focus(sessions[place].id);
+  context_.container.notifier(state::workspaceProvider).focus(sessions[place].id);
 }
 
 TabBody* WorkspacePanel::bodyOf(const std::string& sessionId) {
@@ -96,7 +98,7 @@ TabBody* WorkspacePanel::bodyOf(const std::string& sessionId) {
   return found == bodyOf_.end() ? nullptr : found->second.get();
 }
 
-void WorkspacePanel::render(const WorkspaceState& workspace) {
+void WorkspacePanel::render(const state::WorkspaceState& workspace) {
   hint_.set_text(ui::tr("Select a VM to get started"));
   syncBodies(workspace);
   if (workspace.sessions.empty()) {
@@ -121,8 +123,8 @@ void WorkspacePanel::render(const WorkspaceState& workspace) {
   }
   strip_->update({context_, workspace, ui::activeLanguage()});
   // The active session's body, or the first one when no session is active.
-  const WorkspaceSession* shown = &workspace.sessions.front();
-  for (const WorkspaceSession& session : workspace.sessions) {
+  const state::WorkspaceSession* shown = &workspace.sessions.front();
+  for (const state::WorkspaceSession& session : workspace.sessions) {
     if (session.id == workspace.activeId) shown = &session;
   }
   hint_.hide();
@@ -130,9 +132,9 @@ void WorkspacePanel::render(const WorkspaceState& workspace) {
   bodies_.set_visible_child("body-" + shown->id);
 }
 
-void WorkspacePanel::syncBodies(const WorkspaceState& workspace) {
+void WorkspacePanel::syncBodies(const state::WorkspaceState& workspace) {
   std::set<std::string> open;
-  for (const WorkspaceSession& session : workspace.sessions) open.insert(session.id);
+  for (const state::WorkspaceSession& session : workspace.sessions) open.insert(session.id);
   for (auto it = bodyOf_.begin(); it != bodyOf_.end();) {
     if (open.contains(it->first)) {
       ++it;
@@ -141,7 +143,7 @@ void WorkspacePanel::syncBodies(const WorkspaceState& workspace) {
     bodies_.remove(*it->second);
     it = bodyOf_.erase(it);
   }
-  for (const WorkspaceSession& session : workspace.sessions) {
+  for (const state::WorkspaceSession& session : workspace.sessions) {
     if (bodyOf_.contains(session.id)) continue;
     std::unique_ptr<TabBody> body = makeTabBody(context_, session);
     bodies_.add(*body, "body-" + session.id);
@@ -153,4 +155,4 @@ void WorkspacePanel::syncBodies(const WorkspaceState& workspace) {
   }
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

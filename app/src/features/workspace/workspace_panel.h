@@ -20,7 +20,7 @@
 #include "platform/ui/alive_token.h"
 #include "platform/ui/window_keys.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 // Named "workspace-panel": the hint "workspace-empty" without tabs, otherwise the strip
 // "workspace-tabs", a divider and the bodies in "workspace-body", one page "body-<id>" each.
@@ -39,9 +39,9 @@ class WorkspacePanel : public Gtk::Box {
   // Seen by the window before its focused widget, so that a terminal does not take the key.
   bool onWindowKey(GdkEventKey* event);
   // The tab `offset` places from the active one, round the strip's ends.
-  void focusBeside(const WorkspaceState& workspace, int offset);
-  void render(const WorkspaceState& workspace);
-  void syncBodies(const WorkspaceState& workspace);
+  void focusBeside(const state::WorkspaceState& workspace, int offset);
+  void render(const state::WorkspaceState& workspace);
+  void syncBodies(const state::WorkspaceState& workspace);
 
   ScreenContext context_;
   Gtk::Label hint_;
@@ -51,8 +51,8 @@ class WorkspacePanel : public Gtk::Box {
   Gtk::Stack bodies_;
   std::map<std::string, std::unique_ptr<TabBody>> bodyOf_;
   ui::AliveFlag alive_;
-  state::Subscription workspaceSubscription_;
+  torvane::state::Subscription workspaceSubscription_;
   ui::WindowKeys windowKeys_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 struct DesktopNotification {
   // A notification whose id is still shown replaces it.
@@ -19,4 +19,4 @@ struct DesktopNotification {
   std::string defaultActionLabel;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

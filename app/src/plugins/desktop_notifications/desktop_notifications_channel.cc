@@ -9,7 +9,7 @@
 #include "app/src/plugins/method_arguments.h"
 #include "torvane/engine/callback_guard.h"
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 namespace {
 
@@ -90,4 +90,4 @@ void serveDesktopNotifications(TorvaneMessenger* messenger, std::string assetsDi
       new Channel{messenger, std::move(assetsDirectory), NotificationServer()}, freeChannel);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

@@ -13,8 +13,8 @@
 
 #include "torvane/engine/messenger.h"
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 void serveDesktopNotifications(TorvaneMessenger* messenger, std::string assetsDirectory);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

@@ -7,7 +7,7 @@
 
 #include "torvane/engine/callback_guard.h"
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 namespace {
 
@@ -189,4 +189,4 @@ void NotificationServer::show(DesktopNotification notification, Done done) {
       new Step{state_, std::move(done), notification.id, std::move(notification.payload)});
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

@@ -13,7 +13,7 @@
 
 #include "app/src/plugins/desktop_notifications/desktop_notification.h"
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 class NotificationServer {
  public:
@@ -36,4 +36,4 @@ class NotificationServer {
   std::shared_ptr<State> state_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

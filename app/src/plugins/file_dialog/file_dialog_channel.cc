@@ -7,7 +7,7 @@
 #include "app/src/plugins/method_arguments.h"
 #include "torvane/engine/callback_guard.h"
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 namespace {
 
@@ -65,4 +65,4 @@ void serveFileDialog(TorvaneMessenger* messenger, std::function<GtkWindow*()> to
                                        new Channel{std::move(toplevel)}, freeChannel);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

@@ -11,9 +11,9 @@
 
 #include "torvane/engine/messenger.h"
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 // `toplevel` gives the window the dialog belongs to (or NULL) when a dialog opens.
 void serveFileDialog(TorvaneMessenger* messenger, std::function<GtkWindow*()> toplevel);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

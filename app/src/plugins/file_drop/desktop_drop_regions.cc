@@ -6,7 +6,7 @@
 
 #include "torvane/engine/callback_guard.h"
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 namespace {
 
 constexpr char kEventsChannel[] = "torvane/file_drop/events";
@@ -141,4 +141,4 @@ void DesktopDropRegions::hoverOnly(const Region* hovered) {
   for (auto& [listener, hovering] : told) listener(hovering);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

@@ -13,7 +13,7 @@
 
 #include "torvane/engine/messenger.h"
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 class DesktopDropRegions {
  public:
@@ -64,4 +64,4 @@ class DesktopDropRegions {
   std::map<std::uint64_t, Region> regions_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

@@ -16,7 +16,7 @@
 #include "app/src/plugins/preference_store/preference_temporaries.h"
 #include "app/src/plugins/preference_store/readable_preferences.h"
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 namespace {
 
@@ -155,4 +155,4 @@ std::optional<PreferenceLoadProblem> PreferenceFile::copyAsideAndClean(
                                aside.string(), reason};
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

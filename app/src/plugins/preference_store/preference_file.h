@@ -9,7 +9,7 @@
 #include "app/src/plugins/preference_store/preference_load_problem.h"
 #include "platform/async/clock.h"
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 // The one JSON file that holds the preferences: an object of strings, string lists, integers
 // and booleans.
@@ -49,4 +49,4 @@ class PreferenceFile {
   async::Clock& clock_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

@@ -2,7 +2,7 @@
 // different things.
 #pragma once
 
-namespace torvane::app::preference_keys {
+namespace torvane::app::plugins::preference_keys {
 
 inline constexpr char kSelectedProjectIds[] = "selected_project_ids";  // list of texts
 inline constexpr char kAccountProjectMap[] = "account_project_map";    // text
@@ -46,4 +46,4 @@ inline constexpr KeyKind kKinds[] = {
     {kResourceTreeWidth, Kind::integer},
 };
 
-}  // namespace torvane::app::preference_keys
+}  // namespace torvane::app::plugins::preference_keys

@@ -3,7 +3,7 @@
 #include <array>
 #include <utility>
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 namespace {
 
 using Kind = PreferenceLoadProblem::Kind;
@@ -49,4 +49,4 @@ std::optional<PreferenceLoadProblem> loadProblemFromVariant(GVariant* value) {
   return std::nullopt;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 struct PreferenceLoadProblem {
   enum class Kind {
@@ -33,4 +33,4 @@ struct PreferenceLoadProblem {
 GVariant* loadProblemToVariant(const std::optional<PreferenceLoadProblem>& problem);
 std::optional<PreferenceLoadProblem> loadProblemFromVariant(GVariant* value);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

@@ -12,7 +12,7 @@
 #include "app/src/plugins/preference_store/preference_variant.h"
 #include "torvane/engine/callback_guard.h"
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 namespace {
 
@@ -124,4 +124,4 @@ void servePreferenceStore(TorvaneMessenger* messenger, std::filesystem::path fil
                                        new Store(std::move(file), clock), freeStore);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

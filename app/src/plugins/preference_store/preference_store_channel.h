@@ -16,9 +16,9 @@
 #include "platform/async/clock.h"
 #include "torvane/engine/messenger.h"
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 void servePreferenceStore(TorvaneMessenger* messenger, std::filesystem::path file,
                           async::Clock& clock);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 namespace {
 
 constexpr std::string_view kMarker = ".torvane-tmp-";
@@ -76,4 +76,4 @@ int removeLeftoverTemporaries(const std::filesystem::path& file) {
   return removed;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 // A new temporary beside `file`, open for writing and locked; its path goes to `chosen`. The
 // lock lasts until the descriptor is closed: close it only after the rename. Returns -1 with errno
@@ -18,4 +18,4 @@ int createLockedTemporary(const std::filesystem::path& file, std::string& chosen
 // exact name form above. Nothing else is touched. Never throws; returns how many it removed.
 int removeLeftoverTemporaries(const std::filesystem::path& file);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 GVariant* preferenceValueToVariant(const PreferenceValue& value) {
   if (const auto* text = std::get_if<std::string>(&value)) {
@@ -71,4 +71,4 @@ GVariant* preferencesToVariant(const nlohmann::json& preferences) {
   return g_variant_builder_end(&map);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

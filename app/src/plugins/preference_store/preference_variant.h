@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 // One preference as the application holds it.
 using PreferenceValue = std::variant<std::string, std::vector<std::string>, std::int64_t, bool>;
@@ -28,4 +28,4 @@ std::optional<nlohmann::json> preferenceFromVariant(GVariant* value);
 // The whole store as `a{sv}`; the result is floating.
 GVariant* preferencesToVariant(const nlohmann::json& preferences);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

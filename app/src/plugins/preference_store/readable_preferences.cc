@@ -8,7 +8,7 @@
 
 #include "app/src/plugins/preference_store/preference_keys.h"
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 namespace {
 
@@ -113,4 +113,4 @@ std::optional<ReadablePreferences> readablePreferences(const std::string& text) 
   return readable;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

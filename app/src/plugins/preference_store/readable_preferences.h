@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 struct ReadablePreferences {
   nlohmann::json preferences = nlohmann::json::object();
@@ -20,4 +20,4 @@ struct ReadablePreferences {
 // left out too.
 std::optional<ReadablePreferences> readablePreferences(const std::string& text);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 namespace {
 
@@ -63,4 +63,4 @@ std::filesystem::path temporaryDirectory() {
   return g_get_tmp_dir();
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

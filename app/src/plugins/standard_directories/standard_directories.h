@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <optional>
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 // $XDG_DATA_HOME/com.torvane (else ~/.local/share/com.torvane).
 std::filesystem::path applicationSupportDirectory();
@@ -14,4 +14,4 @@ std::optional<std::filesystem::path> documentsDirectory();
 std::optional<std::filesystem::path> downloadsDirectory();
 std::filesystem::path temporaryDirectory();
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

@@ -7,7 +7,7 @@
 #include "app/src/plugins/standard_directories/standard_directories.h"
 #include "torvane/engine/callback_guard.h"
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 namespace {
 
@@ -40,4 +40,4 @@ void serveStandardDirectories(TorvaneMessenger* messenger) {
                                        nullptr);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

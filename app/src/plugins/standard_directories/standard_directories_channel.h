@@ -5,8 +5,8 @@
 
 #include "torvane/engine/messenger.h"
 
-namespace torvane::app {
+namespace torvane::app::plugins {
 
 void serveStandardDirectories(TorvaneMessenger* messenger);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::plugins

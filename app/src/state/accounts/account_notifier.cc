@@ -15,7 +15,7 @@
 #include "app/src/state/tunnels/tunnel_key.h"
 #include "platform/async/failure.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 namespace {
 
@@ -23,11 +23,11 @@ constexpr char kActiveStatus[] = "ACTIVE";
 
 }  // namespace
 
-state::NotifierProvider<AccountNotifier> accountProvider("accountProvider");
+torvane::state::NotifierProvider<AccountNotifier> accountProvider("accountProvider");
 
 AccountState AccountNotifier::build() {
   ++buildGeneration_;
-  const state::AsyncValue<GcloudStatus> status = ref().watch(gcloudStatusProvider);
+  const torvane::state::AsyncValue<GcloudStatus> status = ref().watch(gcloudStatusProvider);
   // While the status is recomputed the previous one counts; a failed one is not authenticated.
   const GcloudStatus* known = status.hasError() ? nullptr : status.valueOrNull();
   const bool authenticated = known && known->authenticated;
@@ -148,4 +148,4 @@ void AccountNotifier::failWith(const std::exception_ptr& failure, std::optional<
   setState(state().copyWith(printed, loading, type));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -11,10 +11,10 @@
 #include "platform/state/notifier.h"
 #include "platform/state/notifier_provider.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 // None of the operations fails: every failure ends in the state's error fields.
-class AccountNotifier : public state::Notifier<AccountState>,
+class AccountNotifier : public torvane::state::Notifier<AccountState>,
                         public std::enable_shared_from_this<AccountNotifier> {
  public:
   // Rebuilt with every new CLI status; starts the account load when authenticated.
@@ -40,6 +40,6 @@ class AccountNotifier : public state::Notifier<AccountState>,
   std::uint64_t buildGeneration_ = 0;
 };
 
-extern state::NotifierProvider<AccountNotifier> accountProvider;
+extern torvane::state::NotifierProvider<AccountNotifier> accountProvider;
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

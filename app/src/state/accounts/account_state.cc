@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 AccountState AccountState::copyWith(std::optional<std::string> newError,
                                     std::optional<bool> loading,
@@ -14,4 +14,4 @@ AccountState AccountState::copyWith(std::optional<std::string> newError,
   return copy;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

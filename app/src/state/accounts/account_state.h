@@ -8,7 +8,7 @@
 #include "app/src/state/accounts/gcp_error_type.h"
 #include "torvane/schema/records_gcloud.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 struct AccountState {
   std::vector<GcloudAccount> accounts;
@@ -29,4 +29,4 @@ struct AccountState {
   bool operator==(const AccountState&) const = default;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -2,11 +2,11 @@
 
 #include "app/src/bridge/api/api.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 namespace {
 
-async::Future<GcloudStatus> computeGcloudStatus(state::Ref&) {
+async::Future<GcloudStatus> computeGcloudStatus(torvane::state::Ref&) {
   GcloudStatus status;
   status.installed = co_await bridge::checkGcloudInstalled();
   if (status.installed) status.authenticated = co_await bridge::checkGcloudAuth();
@@ -15,7 +15,7 @@ async::Future<GcloudStatus> computeGcloudStatus(state::Ref&) {
 
 }  // namespace
 
-state::FutureProvider<GcloudStatus> gcloudStatusProvider("gcloudStatusProvider",
-                                                         computeGcloudStatus);
+torvane::state::FutureProvider<GcloudStatus> gcloudStatusProvider("gcloudStatusProvider",
+                                                                  computeGcloudStatus);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

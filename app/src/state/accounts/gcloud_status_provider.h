@@ -3,7 +3,7 @@
 
 #include "platform/state/future_provider.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 struct GcloudStatus {
   bool installed = false;
@@ -14,6 +14,6 @@ struct GcloudStatus {
 };
 
 // Fails when either native check fails.
-extern state::FutureProvider<GcloudStatus> gcloudStatusProvider;
+extern torvane::state::FutureProvider<GcloudStatus> gcloudStatusProvider;
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

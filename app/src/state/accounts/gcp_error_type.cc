@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 GcpErrorType classifyGcpError(std::string_view text) {
   const auto contains = [&](std::initializer_list<std::string_view> needles) {
@@ -21,14 +21,20 @@ GcpErrorType classifyGcpError(std::string_view text) {
 
 std::string toString(GcpErrorType type) {
   switch (type) {
-    case GcpErrorType::permissionDenied: return "GcpErrorType.permissionDenied";
-    case GcpErrorType::notFound: return "GcpErrorType.notFound";
-    case GcpErrorType::unauthenticated: return "GcpErrorType.unauthenticated";
-    case GcpErrorType::quotaExceeded: return "GcpErrorType.quotaExceeded";
-    case GcpErrorType::network: return "GcpErrorType.network";
-    case GcpErrorType::unknown: return "GcpErrorType.unknown";
+    case GcpErrorType::permissionDenied:
+      return "GcpErrorType.permissionDenied";
+    case GcpErrorType::notFound:
+      return "GcpErrorType.notFound";
+    case GcpErrorType::unauthenticated:
+      return "GcpErrorType.unauthenticated";
+    case GcpErrorType::quotaExceeded:
+      return "GcpErrorType.quotaExceeded";
+    case GcpErrorType::network:
+      return "GcpErrorType.network";
+    case GcpErrorType::unknown:
+      return "GcpErrorType.unknown";
   }
   return "GcpErrorType.unknown";
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

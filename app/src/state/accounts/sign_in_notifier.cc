@@ -2,7 +2,7 @@
 
 #include "app/src/bridge/api/api.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 namespace {
 
 // The native core tells sign-ins apart by these for the whole process, whichever holder asks.
@@ -13,7 +13,7 @@ uint32_t nextSignInId() {
 
 }  // namespace
 
-state::NotifierProvider<SignInNotifier> signInProvider("signInProvider");
+torvane::state::NotifierProvider<SignInNotifier> signInProvider("signInProvider");
 
 async::Future<SignInOutcome> SignInNotifier::signIn() {
   if (running_) co_return SignInOutcome::alreadyUnderWay;
@@ -60,4 +60,4 @@ void SignInNotifier::cancel() {
   async::spawn(bridge::cancelGcloudLogin(*running_), "sign-in cancel");
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

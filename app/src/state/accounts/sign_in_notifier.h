@@ -12,7 +12,7 @@
 #include "platform/state/notifier.h"
 #include "platform/state/notifier_provider.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 struct SignInState {
   bool underWay = false;
@@ -26,7 +26,7 @@ struct SignInState {
 
 enum class SignInOutcome { signedIn, cancelled, alreadyUnderWay };
 
-class SignInNotifier : public state::Notifier<SignInState>,
+class SignInNotifier : public torvane::state::Notifier<SignInState>,
                        public std::enable_shared_from_this<SignInNotifier> {
  public:
   SignInState build() override { return {}; }
@@ -44,6 +44,6 @@ class SignInNotifier : public state::Notifier<SignInState>,
   async::StreamSubscription linkWatch_;
 };
 
-extern state::NotifierProvider<SignInNotifier> signInProvider;
+extern torvane::state::NotifierProvider<SignInNotifier> signInProvider;
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -5,7 +5,7 @@
 #include "app/src/bridge/api/api.h"
 #include "app/src/state/common/listed_or_empty.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 namespace {
 
@@ -25,7 +25,7 @@ size_t sizeOf(const wire::List<T>& list) {
   return list ? list->size() : 0;
 }
 
-async::Future<DependencyStatus> computeDependencyStatus(state::Ref&) {
+async::Future<DependencyStatus> computeDependencyStatus(torvane::state::Ref&) {
   async::Future<bool> gcloud = bridge::checkGcloudInstalled();
   async::Future<wire::List<RdpClientType>> rdp = bridge::getAvailableRdpClients();
   async::Future<wire::List<VncClientType>> vnc = bridge::getAvailableVncClients();
@@ -42,21 +42,21 @@ async::Future<DependencyStatus> computeDependencyStatus(state::Ref&) {
   co_return status;
 }
 
-async::Future<std::vector<RdpClientType>> computeRdpClients(state::Ref&) {
+async::Future<std::vector<RdpClientType>> computeRdpClients(torvane::state::Ref&) {
   return listOrEmpty(bridge::getAvailableRdpClients());
 }
 
-async::Future<std::vector<VncClientType>> computeVncClients(state::Ref&) {
+async::Future<std::vector<VncClientType>> computeVncClients(torvane::state::Ref&) {
   return listOrEmpty(bridge::getAvailableVncClients());
 }
 
 }  // namespace
 
-state::FutureProvider<DependencyStatus> dependencyStatusProvider("dependencyStatusProvider",
-                                                                 computeDependencyStatus);
-state::FutureProvider<std::vector<RdpClientType>> availableRdpClientsProvider(
+torvane::state::FutureProvider<DependencyStatus> dependencyStatusProvider(
+    "dependencyStatusProvider", computeDependencyStatus);
+torvane::state::FutureProvider<std::vector<RdpClientType>> availableRdpClientsProvider(
     "availableRdpClientsProvider", computeRdpClients);
-state::FutureProvider<std::vector<VncClientType>> availableVncClientsProvider(
+torvane::state::FutureProvider<std::vector<VncClientType>> availableVncClientsProvider(
     "availableVncClientsProvider", computeVncClients);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

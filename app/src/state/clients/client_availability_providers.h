@@ -8,7 +8,7 @@
 #include "torvane/schema/records_rdp_client.h"
 #include "torvane/schema/records_vnc_client.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 struct DependencyStatus {
   bool gcloudInstalled = false;
@@ -21,9 +21,9 @@ struct DependencyStatus {
 };
 
 // The five checks run at once; a failure of any fails the summary once all have ended.
-extern state::FutureProvider<DependencyStatus> dependencyStatusProvider;
+extern torvane::state::FutureProvider<DependencyStatus> dependencyStatusProvider;
 // A failed check gives an empty list.
-extern state::FutureProvider<std::vector<RdpClientType>> availableRdpClientsProvider;
-extern state::FutureProvider<std::vector<VncClientType>> availableVncClientsProvider;
+extern torvane::state::FutureProvider<std::vector<RdpClientType>> availableRdpClientsProvider;
+extern torvane::state::FutureProvider<std::vector<VncClientType>> availableVncClientsProvider;
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

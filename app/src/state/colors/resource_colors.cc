@@ -4,7 +4,7 @@
 
 #include "app/src/services/text_hash.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 namespace {
 
@@ -32,11 +32,11 @@ constexpr std::array<std::uint32_t, 5> kAccountColors{
 }  // namespace
 
 std::uint32_t projectColor(std::string_view projectId) {
-  return kProjectColors[textHash(projectId) % kProjectColors.size()];
+  return kProjectColors[services::textHash(projectId) % kProjectColors.size()];
 }
 
 std::uint32_t accountColor(std::string_view accountEmail) {
-  return kAccountColors[textHash(accountEmail) % kAccountColors.size()];
+  return kAccountColors[services::textHash(accountEmail) % kAccountColors.size()];
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 // 0xAARRGGBB: text hash mod 10 into blue, green, orange, purple, teal, pink, indigo, amber, cyan,
 // deep orange.
@@ -12,4 +12,4 @@ std::uint32_t projectColor(std::string_view projectId);
 // 0xAARRGGBB: text hash mod 5 into deep purple, teal, indigo, brown, blue-grey.
 std::uint32_t accountColor(std::string_view accountEmail);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

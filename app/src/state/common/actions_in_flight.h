@@ -2,7 +2,7 @@
 // idle while another still runs.
 #pragma once
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 class ActionsInFlight {
  public:
@@ -18,4 +18,4 @@ class ActionsInFlight {
   int count_ = 0;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

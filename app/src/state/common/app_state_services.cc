@@ -1,14 +1,16 @@
 #include "app/src/state/common/app_state_services.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 AppStateServices& appStateServices() {
   static AppStateServices services{
-      .storage = []() -> StorageService& { return StorageService::instance(); },
-      .preferences = [] { return Preferences::instance(); },
-      .notifications = []() -> NotificationService& { return NotificationService::instance(); },
+      .storage = []() -> services::StorageService& { return services::StorageService::instance(); },
+      .preferences = [] { return services::Preferences::instance(); },
+      .notifications = []() -> services::NotificationService& {
+        return services::NotificationService::instance();
+      },
   };
   return services;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -10,14 +10,14 @@
 #include "app/src/services/storage_service.h"
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 struct AppStateServices {
-  std::function<StorageService&()> storage;
-  std::function<async::Future<std::shared_ptr<Preferences>>()> preferences;
-  std::function<NotificationService&()> notifications;
+  std::function<services::StorageService&()> storage;
+  std::function<async::Future<std::shared_ptr<services::Preferences>>()> preferences;
+  std::function<services::NotificationService&()> notifications;
 };
 
 AppStateServices& appStateServices();
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -2,12 +2,12 @@
 
 #include <memory>
 
-namespace torvane::app {
+namespace torvane::app::state {
 
-void expireAfter(state::Ref& ref, std::chrono::seconds lifetime) {
-  state::KeepAliveLink link = ref.keepAlive();
+void expireAfter(torvane::state::Ref& ref, std::chrono::seconds lifetime) {
+  torvane::state::KeepAliveLink link = ref.keepAlive();
   auto timer = std::make_shared<async::Timer>();
-  state::Ref* computation = &ref;
+  torvane::state::Ref* computation = &ref;
   // The timer is cancelled when the computation is discarded, so the Ref is alive when it fires.
   *timer = ref.clock().startTimer(
       lifetime,
@@ -19,4 +19,4 @@ void expireAfter(state::Ref& ref, std::chrono::seconds lifetime) {
   ref.onDispose([timer] { timer->reset(); });
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

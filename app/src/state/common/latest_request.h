@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 class LatestRequest {
  public:
@@ -16,4 +16,4 @@ class LatestRequest {
   std::uint64_t newest_ = 0;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

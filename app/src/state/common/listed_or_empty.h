@@ -7,7 +7,7 @@
 #include "platform/async/future.h"
 #include "torvane/schema/wire.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 template <class T>
 async::Future<std::vector<T>> listOrEmpty(async::Future<wire::List<T>> check) {
@@ -20,4 +20,4 @@ async::Future<std::vector<T>> listOrEmpty(async::Future<wire::List<T>> check) {
   co_return std::vector<T>{};
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

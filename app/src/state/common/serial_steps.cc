@@ -4,7 +4,7 @@
 
 #include "app/src/state/common/settled_future.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 namespace {
 
@@ -29,4 +29,4 @@ async::Future<void> SerialSteps::then(std::function<async::Future<void>()> step)
   return run;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

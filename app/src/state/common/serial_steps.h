@@ -8,7 +8,7 @@
 
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 class SerialSteps {
  public:
@@ -28,4 +28,4 @@ class SerialSteps {
   async::Future<void> last_ = async::Future<void>::ready();
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

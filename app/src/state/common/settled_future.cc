@@ -1,6 +1,6 @@
 #include "app/src/state/common/settled_future.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 async::Future<void> settled(async::Future<void> future) {
   try {
@@ -10,4 +10,4 @@ async::Future<void> settled(async::Future<void> future) {
   }
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -3,10 +3,10 @@
 
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 // Completes when `future` does, successfully even when it failed: its failure is reported where
 // it happened.
 async::Future<void> settled(async::Future<void> future);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

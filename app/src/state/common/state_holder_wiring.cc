@@ -7,11 +7,11 @@
 #include "app/src/state/settings/client_preference_providers.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 namespace {
 
-NotificationService& processNotifications() {
+services::NotificationService& processNotifications() {
   return appStateServices().notifications();
 }
 
@@ -21,12 +21,13 @@ ConnectionsDependencies processConnectionsDependencies() {
   return ConnectionsDependencies{
       .notifications = processNotifications,
       .refreshInstance =
-          [](state::Ref& ref, std::string projectId, std::string zone, std::string instanceName) {
+          [](torvane::state::Ref& ref, std::string projectId, std::string zone,
+             std::string instanceName) {
             return rereadChangedInstance(
                 ref, {std::move(projectId), std::move(zone), std::move(instanceName)});
           },
-      .preferredRdpClient = [](state::Ref& ref) { return ref.read(rdpClientProvider); },
-      .preferredVncClient = [](state::Ref& ref) { return ref.read(vncClientProvider); },
+      .preferredRdpClient = [](torvane::state::Ref& ref) { return ref.read(rdpClientProvider); },
+      .preferredVncClient = [](torvane::state::Ref& ref) { return ref.read(vncClientProvider); },
   };
 }
 
@@ -34,19 +35,21 @@ AutoRefreshDependencies processAutoRefreshDependencies() {
   return AutoRefreshDependencies{
       .notifications = processNotifications,
       .followStoredSwitch =
-          [](state::Ref& ref, std::function<void(bool)> changed) {
+          [](torvane::state::Ref& ref, std::function<void(bool)> changed) {
             ref.listen(autoRefreshEnabledProvider,
                        [changed](const bool&, const bool& next) { changed(next); });
             return ref.read(autoRefreshEnabledProvider);
           },
       .storeSwitch =
-          [](state::Ref& ref, bool on) {
+          [](torvane::state::Ref& ref, bool on) {
             return ref.notifier(autoRefreshEnabledProvider).setEnabled(on);
           },
       .reloadShownProjects =
-          [](state::Ref& ref) { return ref.notifier(multiProjectProvider).refreshQuietly(); },
-      .shownProjects = [](state::Ref& ref) { return ref.read(multiProjectProvider); },
+          [](torvane::state::Ref& ref) {
+            return ref.notifier(multiProjectProvider).refreshQuietly();
+          },
+      .shownProjects = [](torvane::state::Ref& ref) { return ref.read(multiProjectProvider); },
   };
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -5,7 +5,7 @@
 
 #include "app/src/state/history/connection_history_entry.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 namespace {
 
 using nlohmann::json;
@@ -108,4 +108,4 @@ DbConnectionProfile::Time profileTime(std::chrono::system_clock::time_point time
   return std::chrono::floor<std::chrono::microseconds>(time);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -10,7 +10,7 @@
 
 #include "app/src/bridge/api/db_client.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 struct DbConnectionProfile {
   using Time = std::chrono::system_clock::time_point;
@@ -43,4 +43,4 @@ struct DbConnectionProfile {
 // A time as profiles keep it: to the microsecond, which is what their stored form holds.
 DbConnectionProfile::Time profileTime(std::chrono::system_clock::time_point time);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

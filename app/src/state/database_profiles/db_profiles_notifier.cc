@@ -9,15 +9,16 @@
 #include "app/src/state/common/listed_or_empty.h"
 #include "platform/async/failure.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
-state::NotifierProvider<DbProfilesNotifier> dbProfilesProvider("dbProfilesProvider");
+torvane::state::NotifierProvider<DbProfilesNotifier> dbProfilesProvider("dbProfilesProvider");
 
 const AvailableClientsFamily availableClientsForDbProvider(
     "availableClientsForDbProvider", [](const std::string& name, const DatabaseType& type) {
-      return state::FutureProvider<std::vector<DbClientType>>(
-          name + "(" + toString(type) + ")",
-          [type](state::Ref&) { return listOrEmpty(bridge::getAvailableClientsForDbType(type)); });
+      return torvane::state::FutureProvider<std::vector<DbClientType>>(
+          name + "(" + toString(type) + ")", [type](torvane::state::Ref&) {
+            return listOrEmpty(bridge::getAvailableClientsForDbType(type));
+          });
     });
 
 using Profiles = std::vector<DbConnectionProfile>;
@@ -29,10 +30,11 @@ std::vector<DbConnectionProfile> DbProfilesNotifier::build() {
 
 async::Future<void> DbProfilesNotifier::load(std::uint64_t generation) {
   const auto self = shared_from_this();
-  const std::shared_ptr<Preferences> preferences = co_await appStateServices().preferences();
+  const std::shared_ptr<services::Preferences> preferences =
+      co_await appStateServices().preferences();
   Profiles profiles;
   for (const std::string& text :
-       preferences->readStringList(preference_keys::kDbConnectionProfiles)) {
+       preferences->readStringList(plugins::preference_keys::kDbConnectionProfiles)) {
     const nlohmann::json json = nlohmann::json::parse(text, nullptr, false);
     if (std::optional<DbConnectionProfile> profile = DbConnectionProfile::fromJson(json)) {
       profiles.push_back(std::move(*profile));
@@ -50,8 +52,10 @@ async::Future<void> DbProfilesNotifier::store(Profiles next) {
   std::vector<std::string> texts;
   texts.reserve(next.size());
   for (const DbConnectionProfile& profile : next) texts.push_back(profile.toJson().dump());
-  const std::shared_ptr<Preferences> preferences = co_await appStateServices().preferences();
-  co_await preferences->setStringList(preference_keys::kDbConnectionProfiles, std::move(texts));
+  const std::shared_ptr<services::Preferences> preferences =
+      co_await appStateServices().preferences();
+  co_await preferences->setStringList(plugins::preference_keys::kDbConnectionProfiles,
+                                      std::move(texts));
   setState(std::move(next));
 }
 
@@ -134,4 +138,4 @@ std::string DbProfilesNotifier::newProfileId() {
   return std::to_string(id);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -15,9 +15,9 @@
 #include "platform/state/notifier.h"
 #include "platform/state/notifier_provider.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
-class DbProfilesNotifier : public state::Notifier<std::vector<DbConnectionProfile>>,
+class DbProfilesNotifier : public torvane::state::Notifier<std::vector<DbConnectionProfile>>,
                            public std::enable_shared_from_this<DbProfilesNotifier> {
  public:
   // Empty at first; the stored list is loaded in the background, newest use first.
@@ -51,12 +51,12 @@ class DbProfilesNotifier : public state::Notifier<std::vector<DbConnectionProfil
   std::int64_t lastIssuedId_ = 0;
 };
 
-extern state::NotifierProvider<DbProfilesNotifier> dbProfilesProvider;
+extern torvane::state::NotifierProvider<DbProfilesNotifier> dbProfilesProvider;
 
 // The clients the native core finds installed for one database type, asked once per run; empty
 // when it cannot tell.
 using AvailableClientsFamily =
-    state::Family<state::FutureProvider<std::vector<DbClientType>>, DatabaseType>;
+    torvane::state::Family<torvane::state::FutureProvider<std::vector<DbClientType>>, DatabaseType>;
 extern const AvailableClientsFamily availableClientsForDbProvider;
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -5,13 +5,13 @@
 
 #include "app/src/services/trimmed_text.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 namespace {
 
 // The text as a whole decimal number (blanks around it and a sign allowed), or none when it is
 // not one; a number too large for an int reads as none too.
 std::optional<long> parsedPort(const std::string& text) {
-  const std::string typed = trimmedText(text);
+  const std::string typed = services::trimmedText(text);
   std::size_t at = 0;
   bool negative = false;
   if (!typed.empty() && (typed[0] == '+' || typed[0] == '-')) negative = typed[at++] == '-';
@@ -36,4 +36,4 @@ bool isTcpPort(long port) {
   return port >= 1 && port <= 65535;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

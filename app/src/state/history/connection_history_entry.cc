@@ -7,7 +7,7 @@
 
 #include "app/src/services/date_time_fields.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 namespace {
 
@@ -67,7 +67,7 @@ std::optional<ConnectionHistoryEntry> ConnectionHistoryEntry::fromJson(const nlo
 }
 
 std::string formatLocalTimestamp(system_clock::time_point time) {
-  return isoDateTime(localDateTime(time));
+  return services::isoDateTime(services::localDateTime(time));
 }
 
 std::optional<system_clock::time_point> parseTimestamp(const std::string& text) {
@@ -110,4 +110,4 @@ std::optional<system_clock::time_point> parseTimestamp(const std::string& text) 
   return system_clock::from_time_t(epochSeconds) + microseconds(micros);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

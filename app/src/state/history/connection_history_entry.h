@@ -9,7 +9,7 @@
 
 #include "app/src/state/instances/instance_ref.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 struct ConnectionHistoryEntry {
   std::string instanceName;
@@ -41,4 +41,4 @@ std::string formatLocalTimestamp(std::chrono::system_clock::time_point time);
 // time unless it ends in "Z" or an offset.
 std::optional<std::chrono::system_clock::time_point> parseTimestamp(const std::string& text);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

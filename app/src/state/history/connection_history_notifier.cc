@@ -7,9 +7,9 @@
 #include "app/src/plugins/preference_store/preference_keys.h"
 #include "app/src/state/common/app_state_services.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
-state::NotifierProvider<ConnectionHistoryNotifier> connectionHistoryProvider(
+torvane::state::NotifierProvider<ConnectionHistoryNotifier> connectionHistoryProvider(
     "connectionHistoryProvider");
 
 std::vector<ConnectionHistoryEntry> ConnectionHistoryNotifier::build() {
@@ -19,9 +19,10 @@ std::vector<ConnectionHistoryEntry> ConnectionHistoryNotifier::build() {
 
 async::Future<void> ConnectionHistoryNotifier::load(std::uint64_t generation) {
   const std::shared_ptr<ConnectionHistoryNotifier> self = shared_from_this();
-  const std::shared_ptr<Preferences> preferences = co_await appStateServices().preferences();
+  const std::shared_ptr<services::Preferences> preferences =
+      co_await appStateServices().preferences();
   const std::vector<std::string> stored =
-      preferences->readStringList(preference_keys::kConnectionHistory);
+      preferences->readStringList(plugins::preference_keys::kConnectionHistory);
   const auto cutoff = ref().clock().now() - kMaxAge;
   std::vector<ConnectionHistoryEntry> entries;
   for (const std::string& text : stored) {
@@ -51,8 +52,10 @@ async::Future<void> ConnectionHistoryNotifier::storeWith(ConnectionHistoryEntry 
   std::vector<std::string> stored;
   stored.reserve(next.size());
   for (const ConnectionHistoryEntry& kept : next) stored.push_back(kept.toJson().dump());
-  const std::shared_ptr<Preferences> preferences = co_await appStateServices().preferences();
-  co_await preferences->setStringList(preference_keys::kConnectionHistory, std::move(stored));
+  const std::shared_ptr<services::Preferences> preferences =
+      co_await appStateServices().preferences();
+  co_await preferences->setStringList(plugins::preference_keys::kConnectionHistory,
+                                      std::move(stored));
   setState(std::move(next));
 }
 
@@ -62,9 +65,10 @@ async::Future<void> ConnectionHistoryNotifier::clearHistory() {
 
 async::Future<void> ConnectionHistoryNotifier::storeCleared() {
   const std::shared_ptr<ConnectionHistoryNotifier> self = shared_from_this();
-  const std::shared_ptr<Preferences> preferences = co_await appStateServices().preferences();
-  co_await preferences->remove(preference_keys::kConnectionHistory);
+  const std::shared_ptr<services::Preferences> preferences =
+      co_await appStateServices().preferences();
+  co_await preferences->remove(plugins::preference_keys::kConnectionHistory);
   setState({});
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

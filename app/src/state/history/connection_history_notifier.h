@@ -13,10 +13,11 @@
 #include "platform/state/notifier.h"
 #include "platform/state/notifier_provider.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
-class ConnectionHistoryNotifier : public state::Notifier<std::vector<ConnectionHistoryEntry>>,
-                                  public std::enable_shared_from_this<ConnectionHistoryNotifier> {
+class ConnectionHistoryNotifier
+    : public torvane::state::Notifier<std::vector<ConnectionHistoryEntry>>,
+      public std::enable_shared_from_this<ConnectionHistoryNotifier> {
  public:
   static constexpr std::size_t kMaxEntries = 50;
   static constexpr std::chrono::hours kMaxAge{30 * 24};
@@ -39,6 +40,6 @@ class ConnectionHistoryNotifier : public state::Notifier<std::vector<ConnectionH
   SerialSteps steps_;
 };
 
-extern state::NotifierProvider<ConnectionHistoryNotifier> connectionHistoryProvider;
+extern torvane::state::NotifierProvider<ConnectionHistoryNotifier> connectionHistoryProvider;
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -6,9 +6,9 @@
 #include "app/src/plugins/preference_store/preference_keys.h"
 #include "app/src/state/common/app_state_services.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
-state::NotifierProvider<FavoritesNotifier> favoritesProvider("favoritesProvider");
+torvane::state::NotifierProvider<FavoritesNotifier> favoritesProvider("favoritesProvider");
 
 std::vector<std::string> FavoritesNotifier::build() {
   steps_.restart(load(++buildGeneration_), "favourites load");
@@ -17,9 +17,11 @@ std::vector<std::string> FavoritesNotifier::build() {
 
 async::Future<void> FavoritesNotifier::load(std::uint64_t generation) {
   const std::shared_ptr<FavoritesNotifier> self = shared_from_this();
-  const std::shared_ptr<Preferences> preferences = co_await appStateServices().preferences();
+  const std::shared_ptr<services::Preferences> preferences =
+      co_await appStateServices().preferences();
   std::vector<std::string> keys;
-  for (const std::string& key : preferences->readStringList(preference_keys::kFavoriteVms)) {
+  for (const std::string& key :
+       preferences->readStringList(plugins::preference_keys::kFavoriteVms)) {
     if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
   }
   if (generation == buildGeneration_) setState(std::move(keys));
@@ -38,9 +40,10 @@ async::Future<void> FavoritesNotifier::store(std::string instanceKey) {
   } else {
     next.push_back(instanceKey);
   }
-  const std::shared_ptr<Preferences> preferences = co_await appStateServices().preferences();
-  co_await preferences->setStringList(preference_keys::kFavoriteVms, next);
+  const std::shared_ptr<services::Preferences> preferences =
+      co_await appStateServices().preferences();
+  co_await preferences->setStringList(plugins::preference_keys::kFavoriteVms, next);
   setState(std::move(next));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

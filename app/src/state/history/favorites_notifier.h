@@ -11,10 +11,10 @@
 #include "platform/state/notifier.h"
 #include "platform/state/notifier_provider.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 // The value is an insertion-ordered set: no key appears twice.
-class FavoritesNotifier : public state::Notifier<std::vector<std::string>>,
+class FavoritesNotifier : public torvane::state::Notifier<std::vector<std::string>>,
                           public std::enable_shared_from_this<FavoritesNotifier> {
  public:
   // Empty at first; the stored keys are loaded in the background.
@@ -33,6 +33,6 @@ class FavoritesNotifier : public state::Notifier<std::vector<std::string>>,
   SerialSteps steps_;
 };
 
-extern state::NotifierProvider<FavoritesNotifier> favoritesProvider;
+extern torvane::state::NotifierProvider<FavoritesNotifier> favoritesProvider;
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

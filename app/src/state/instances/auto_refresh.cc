@@ -7,7 +7,7 @@
 #include "platform/async/unhandled_error.h"
 #include "platform/sys/debug_log.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 namespace {
 
@@ -39,7 +39,7 @@ AutoRefreshNotifier::AutoRefreshNotifier(AutoRefreshDependencies dependencies)
 AutoRefreshState AutoRefreshNotifier::build() {
   ++generation_;
   refreshTimer_.reset();
-  state::Ref& currentRef = ref();
+  torvane::state::Ref& currentRef = ref();
   clock_ = &currentRef.clock();
   std::weak_ptr<AutoRefreshNotifier> weak = weak_from_this();
   currentRef.onDispose([weak] {
@@ -159,8 +159,8 @@ async::Future<void> AutoRefreshNotifier::refreshInstances() {
   setState(state().copyWith(std::nullopt, std::move(current)));
 }
 
-state::NotifierProvider<AutoRefreshNotifier> autoRefreshProvider("autoRefreshProvider", [] {
-  return std::make_shared<AutoRefreshNotifier>(processAutoRefreshDependencies());
-});
+torvane::state::NotifierProvider<AutoRefreshNotifier> autoRefreshProvider(
+    "autoRefreshProvider",
+    [] { return std::make_shared<AutoRefreshNotifier>(processAutoRefreshDependencies()); });
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

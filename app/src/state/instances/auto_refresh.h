@@ -21,7 +21,7 @@
 #include "platform/state/notifier_provider.h"
 #include "platform/state/ref.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 struct AutoRefreshState {
   bool enabled = false;
@@ -39,19 +39,19 @@ struct AutoRefreshState {
 
 // What auto-refresh reads from the rest of the application, so that tests can give their own.
 struct AutoRefreshDependencies {
-  std::function<NotificationService&()> notifications;
+  std::function<services::NotificationService&()> notifications;
   // The stored switch's value now; `changed` hears every later value, for as long as the holder's
   // computation lasts.
-  std::function<bool(state::Ref&, std::function<void(bool)> changed)> followStoredSwitch;
+  std::function<bool(torvane::state::Ref&, std::function<void(bool)> changed)> followStoredSwitch;
   // Stores the switch; fails when the store does.
-  std::function<async::Future<void>(state::Ref&, bool on)> storeSwitch;
+  std::function<async::Future<void>(torvane::state::Ref&, bool on)> storeSwitch;
   // Lists the projects the tree shows again, keeping what it shows until each new list arrives.
-  std::function<async::Future<void>(state::Ref&)> reloadShownProjects;
+  std::function<async::Future<void>(torvane::state::Ref&)> reloadShownProjects;
   // The projects the tree shows, with their lists.
-  std::function<MultiProjectState(state::Ref&)> shownProjects;
+  std::function<MultiProjectState(torvane::state::Ref&)> shownProjects;
 };
 
-class AutoRefreshNotifier : public state::Notifier<AutoRefreshState>,
+class AutoRefreshNotifier : public torvane::state::Notifier<AutoRefreshState>,
                             public std::enable_shared_from_this<AutoRefreshNotifier> {
  public:
   static constexpr std::chrono::seconds kInterval{30};
@@ -81,6 +81,6 @@ class AutoRefreshNotifier : public state::Notifier<AutoRefreshState>,
 
 AutoRefreshDependencies processAutoRefreshDependencies();
 
-extern state::NotifierProvider<AutoRefreshNotifier> autoRefreshProvider;
+extern torvane::state::NotifierProvider<AutoRefreshNotifier> autoRefreshProvider;
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

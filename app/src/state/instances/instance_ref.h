@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 struct InstanceRef {
   std::string projectId;
@@ -18,11 +18,11 @@ struct InstanceRef {
   bool operator==(const InstanceRef&) const = default;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state
 
 template <>
-struct std::hash<torvane::app::InstanceRef> {
-  size_t operator()(const torvane::app::InstanceRef& ref) const {
+struct std::hash<torvane::app::state::InstanceRef> {
+  size_t operator()(const torvane::app::state::InstanceRef& ref) const {
     return std::hash<std::string>{}(ref.key());
   }
 };

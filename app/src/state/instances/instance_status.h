@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 // The cloud reports a stopped instance as "TERMINATED" ("STOPPED" only in some of its tools): both
 // are stopped wherever a screen offers a start or filters the stopped instances.
@@ -11,4 +11,4 @@ inline bool isStoppedStatus(std::string_view status) {
   return status == "STOPPED" || status == "TERMINATED";
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

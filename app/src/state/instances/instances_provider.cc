@@ -13,7 +13,7 @@
 #include "platform/async/fallback.h"
 #include "platform/sys/debug_log.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 namespace {
 
@@ -43,7 +43,7 @@ async::Future<std::vector<GcpInstance>> listThroughRest(std::string project) {
   }
 }
 
-async::Future<std::vector<GcpInstance>> computeInstances(state::Ref& ref) {
+async::Future<std::vector<GcpInstance>> computeInstances(torvane::state::Ref& ref) {
   expireAfter(ref, kListCacheLifetime);
   ref.watch(accountProvider);
   const std::optional<std::string> project = ref.watch(selectedProjectProvider);
@@ -59,8 +59,7 @@ async::Future<std::vector<GcpInstance>> computeInstances(state::Ref& ref) {
 
 }  // namespace
 
-state::FutureProvider<std::vector<GcpInstance>> instancesProvider("instancesProvider",
-                                                                  computeInstances,
-                                                                  state::Lifetime::autoDispose);
+torvane::state::FutureProvider<std::vector<GcpInstance>> instancesProvider(
+    "instancesProvider", computeInstances, torvane::state::Lifetime::autoDispose);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

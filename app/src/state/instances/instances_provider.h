@@ -7,9 +7,9 @@
 #include "platform/state/future_provider.h"
 #include "torvane/schema/records_gcloud.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 // Empty without a project; fails with the REST variant's failure when both listings fail.
-extern state::FutureProvider<std::vector<GcpInstance>> instancesProvider;
+extern torvane::state::FutureProvider<std::vector<GcpInstance>> instancesProvider;
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -8,7 +8,7 @@
 #include "platform/async/failure.h"
 #include "platform/sys/debug_log.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 namespace {
 
 bool sized(const GcpInstance& instance) {
@@ -56,4 +56,4 @@ std::vector<GcpInstance> withMachineTypeSizes(std::vector<GcpInstance> instances
   return instances;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -8,7 +8,7 @@
 #include "platform/async/future.h"
 #include "torvane/schema/records.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 // Looks up, in one call for the project, the sizes of the machine types of `instances` that have
 // none. Never fails: a failed lookup is logged and gives no sizes.
@@ -19,4 +19,4 @@ async::Future<std::vector<MachineTypeSize>> missingMachineTypeSizes(
 std::vector<GcpInstance> withMachineTypeSizes(std::vector<GcpInstance> instances,
                                               const std::vector<MachineTypeSize>& sizes);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

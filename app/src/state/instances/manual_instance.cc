@@ -6,31 +6,32 @@
 
 #include "platform/async/failure.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 namespace {
 
-ManualFieldValue numberValue(const std::optional<uint32_t>& number) {
+services::ManualFieldValue numberValue(const std::optional<uint32_t>& number) {
   if (!number) return std::monostate{};
   return static_cast<std::int64_t>(*number);
 }
 
-const ManualFieldValue* field(const ManualFields& fields, const std::string& name) {
+const services::ManualFieldValue* field(const services::ManualFields& fields,
+                                        const std::string& name) {
   for (const auto& [key, value] : fields) {
     if (key == name) return &value;
   }
   return nullptr;
 }
 
-std::string textField(const ManualFields& fields, const std::string& name) {
-  const ManualFieldValue* value = field(fields, name);
+std::string textField(const services::ManualFields& fields, const std::string& name) {
+  const services::ManualFieldValue* value = field(fields, name);
   const std::string* text = value ? std::get_if<std::string>(value) : nullptr;
   if (!text) throw async::GenericFailure("manual instance field \"" + name + "\" is not a text");
   return *text;
 }
 
-std::optional<uint32_t> numberField(const ManualFields& fields, const std::string& name) {
-  const ManualFieldValue* value = field(fields, name);
+std::optional<uint32_t> numberField(const services::ManualFields& fields, const std::string& name) {
+  const services::ManualFieldValue* value = field(fields, name);
   if (!value || std::holds_alternative<std::monostate>(*value)) return std::nullopt;
   if (const std::string* text = std::get_if<std::string>(value); text && text->empty()) {
     return std::nullopt;
@@ -44,7 +45,7 @@ std::optional<uint32_t> numberField(const ManualFields& fields, const std::strin
 
 }  // namespace
 
-ManualFields ManualInstance::toJson() const {
+services::ManualFields ManualInstance::toJson() const {
   return {
       {"projectId", projectId},
       {"name", instance.name},
@@ -57,7 +58,7 @@ ManualFields ManualInstance::toJson() const {
   };
 }
 
-ManualInstance ManualInstance::fromJson(const ManualFields& fields) {
+ManualInstance ManualInstance::fromJson(const services::ManualFields& fields) {
   ManualInstance manual;
   manual.projectId = textField(fields, "projectId");
   manual.instance.name = textField(fields, "name");
@@ -76,4 +77,4 @@ bool ManualInstance::sameInstanceAs(const ManualInstance& other) const {
          instance.zone == other.instance.zone;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

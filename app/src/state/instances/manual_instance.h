@@ -6,7 +6,7 @@
 #include "app/src/services/storage_codecs.h"
 #include "torvane/schema/records_gcp_rest_client.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 struct ManualInstance {
   std::string projectId;
@@ -14,10 +14,10 @@ struct ManualInstance {
 
   // projectId, name, status, zone, machineType, cpuCount, memoryMb, diskGb, in this order; the
   // labels and the two flags are not kept.
-  ManualFields toJson() const;
+  services::ManualFields toJson() const;
   // The five texts must be texts; the three numbers integers, empty texts or absent. Fails with a
   // GenericFailure otherwise.
-  static ManualInstance fromJson(const ManualFields& fields);
+  static ManualInstance fromJson(const services::ManualFields& fields);
 
   // The same project, instance name and zone.
   bool sameInstanceAs(const ManualInstance& other) const;
@@ -25,4 +25,4 @@ struct ManualInstance {
   bool operator==(const ManualInstance&) const = default;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -6,7 +6,7 @@
 #include "platform/async/failure.h"
 #include "platform/sys/debug_log.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 namespace {
 
@@ -17,7 +17,8 @@ async::Future<bool> addedOnceStored(async::Future<void> step, std::shared_ptr<bo
 
 }  // namespace
 
-state::NotifierProvider<ManualInstancesNotifier> manualInstancesProvider("manualInstancesProvider");
+torvane::state::NotifierProvider<ManualInstancesNotifier> manualInstancesProvider(
+    "manualInstancesProvider");
 
 std::vector<ManualInstance> ManualInstancesNotifier::build() {
   steps_.restart(load(++buildGeneration_), "manual instances load");
@@ -27,12 +28,13 @@ std::vector<ManualInstance> ManualInstancesNotifier::build() {
 async::Future<void> ManualInstancesNotifier::load(std::uint64_t generation) {
   const std::shared_ptr<ManualInstancesNotifier> self = shared_from_this();
   try {
-    const std::vector<ManualFields> stored =
+    const std::vector<services::ManualFields> stored =
         co_await appStateServices().storage().getManualInstances();
     if (generation != buildGeneration_ || stored.empty()) co_return;
     std::vector<ManualInstance> loaded;
     loaded.reserve(stored.size());
-    for (const ManualFields& fields : stored) loaded.push_back(ManualInstance::fromJson(fields));
+    for (const services::ManualFields& fields : stored)
+      loaded.push_back(ManualInstance::fromJson(fields));
     setState(std::move(loaded));
   } catch (...) {
     sys::debugLog("Error loading manual instances: " +
@@ -59,7 +61,7 @@ async::Future<void> ManualInstancesNotifier::storeAdded(ManualInstance manual,
     if (existing.sameInstanceAs(manual)) co_return;
   }
   next.push_back(std::move(manual));
-  std::vector<ManualFields> stored;
+  std::vector<services::ManualFields> stored;
   stored.reserve(next.size());
   for (const ManualInstance& kept : next) stored.push_back(kept.toJson());
   try {
@@ -72,4 +74,4 @@ async::Future<void> ManualInstancesNotifier::storeAdded(ManualInstance manual,
   *added = true;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -12,9 +12,9 @@
 #include "platform/state/notifier.h"
 #include "platform/state/notifier_provider.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
-class ManualInstancesNotifier : public state::Notifier<std::vector<ManualInstance>>,
+class ManualInstancesNotifier : public torvane::state::Notifier<std::vector<ManualInstance>>,
                                 public std::enable_shared_from_this<ManualInstancesNotifier> {
  public:
   // Empty at first; the stored list is loaded in the background.
@@ -38,6 +38,6 @@ class ManualInstancesNotifier : public state::Notifier<std::vector<ManualInstanc
   SerialSteps steps_;
 };
 
-extern state::NotifierProvider<ManualInstancesNotifier> manualInstancesProvider;
+extern torvane::state::NotifierProvider<ManualInstancesNotifier> manualInstancesProvider;
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -1,8 +1,8 @@
 #include "app/src/state/instances/multi_project_selected_instance_provider.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
-state::NotifierProvider<MultiProjectSelectedInstanceNotifier> multiProjectSelectedInstanceProvider(
-    "multiProjectSelectedInstanceProvider");
+torvane::state::NotifierProvider<MultiProjectSelectedInstanceNotifier>
+    multiProjectSelectedInstanceProvider("multiProjectSelectedInstanceProvider");
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -7,12 +7,12 @@
 #include "platform/state/notifier.h"
 #include "platform/state/notifier_provider.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 // Values compare by instance key, so selecting a refreshed record of the selected instance
 // tells nobody.
 class MultiProjectSelectedInstanceNotifier
-    : public state::Notifier<std::optional<ProjectAwareInstance>> {
+    : public torvane::state::Notifier<std::optional<ProjectAwareInstance>> {
  public:
   std::optional<ProjectAwareInstance> build() override { return std::nullopt; }
 
@@ -20,7 +20,7 @@ class MultiProjectSelectedInstanceNotifier
   void clear() { setState(std::nullopt); }
 };
 
-extern state::NotifierProvider<MultiProjectSelectedInstanceNotifier>
+extern torvane::state::NotifierProvider<MultiProjectSelectedInstanceNotifier>
     multiProjectSelectedInstanceProvider;
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

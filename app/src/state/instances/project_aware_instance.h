@@ -7,7 +7,7 @@
 #include "app/src/state/instances/instance_ref.h"
 #include "torvane/schema/records_gcloud.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 struct ProjectAwareInstance {
   std::string projectId;
@@ -23,11 +23,11 @@ struct ProjectAwareInstance {
   }
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state
 
 template <>
-struct std::hash<torvane::app::ProjectAwareInstance> {
-  size_t operator()(const torvane::app::ProjectAwareInstance& i) const {
+struct std::hash<torvane::app::state::ProjectAwareInstance> {
+  size_t operator()(const torvane::app::state::ProjectAwareInstance& i) const {
     return std::hash<std::string>{}(i.uniqueKey());
   }
 };

@@ -7,16 +7,16 @@
 #include "app/src/state/instances/manual_instances_notifier.h"
 #include "app/src/state/projects/multi_project_notifier.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 namespace {
 
-bool holdsAny(const RdpCredentials& credentials) {
+bool holdsAny(const services::RdpCredentials& credentials) {
   return credentials.username || credentials.password || credentials.domain;
 }
 
 // Whether the bare name's entry can only be this VM's: it is the one listed VM of that name, and
 // no selected project's list is still unknown (loading or failed) and may hold another.
-bool onlyListedOfItsName(state::ProviderContainer& container, const InstanceRef& vm) {
+bool onlyListedOfItsName(torvane::state::ProviderContainer& container, const InstanceRef& vm) {
   const MultiProjectState& projects = container.read(multiProjectProvider);
   if (projects.hasLoadingProjects() || !projects.projectsWithError().empty()) return false;
   std::set<std::string> namesakes;
@@ -32,13 +32,13 @@ bool onlyListedOfItsName(state::ProviderContainer& container, const InstanceRef&
 
 }  // namespace
 
-async::Future<InstanceRdpCredentials> readRdpCredentials(state::ProviderContainer& container,
-                                                         InstanceRef vm) {
-  StorageService& storage = appStateServices().storage();
+async::Future<InstanceRdpCredentials> readRdpCredentials(
+    torvane::state::ProviderContainer& container, InstanceRef vm) {
+  services::StorageService& storage = appStateServices().storage();
   InstanceRdpCredentials read;
   read.credentials = co_await storage.getRdpCredentials(vm.key());
   if (holdsAny(read.credentials) || !onlyListedOfItsName(container, vm)) co_return read;
-  RdpCredentials bare = co_await storage.getRdpCredentials(vm.name);
+  services::RdpCredentials bare = co_await storage.getRdpCredentials(vm.name);
   if (!holdsAny(bare)) co_return read;
   read.credentials = std::move(bare);
   read.fromBareName = true;
@@ -48,16 +48,16 @@ async::Future<InstanceRdpCredentials> readRdpCredentials(state::ProviderContaine
 async::Future<void> saveRdpCredentials(InstanceRef vm, InstanceRdpCredentials read,
                                        std::string username, std::string password,
                                        std::string domain) {
-  StorageService& storage = appStateServices().storage();
+  services::StorageService& storage = appStateServices().storage();
   co_await storage.saveRdpCredentials(std::move(domain), vm.key(), std::move(password),
                                       std::move(username));
   if (read.fromBareName) co_await storage.clearRdpCredentials(vm.name);
 }
 
 async::Future<void> clearRdpCredentials(InstanceRef vm, InstanceRdpCredentials read) {
-  StorageService& storage = appStateServices().storage();
+  services::StorageService& storage = appStateServices().storage();
   co_await storage.clearRdpCredentials(vm.key());
   if (read.fromBareName) co_await storage.clearRdpCredentials(vm.name);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -10,10 +10,10 @@
 #include "platform/async/future.h"
 #include "platform/state/provider_container.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 struct InstanceRdpCredentials {
-  RdpCredentials credentials;
+  services::RdpCredentials credentials;
   // They were read from the bare name's entry: a save or a clear for this VM ends that entry.
   bool fromBareName = false;
 
@@ -21,8 +21,8 @@ struct InstanceRdpCredentials {
 };
 
 // Fails when the store cannot be read; then nothing is known and nothing may change it.
-async::Future<InstanceRdpCredentials> readRdpCredentials(state::ProviderContainer& container,
-                                                         InstanceRef vm);
+async::Future<InstanceRdpCredentials> readRdpCredentials(
+    torvane::state::ProviderContainer& container, InstanceRef vm);
 
 // Writes the credentials under the instance key; then, when `read` came from the bare name,
 // removes that entry. A failed write leaves the bare name's entry as it was.
@@ -33,4 +33,4 @@ async::Future<void> saveRdpCredentials(InstanceRef vm, InstanceRdpCredentials re
 // Removes the instance key's entry, and the bare name's when `read` came from it.
 async::Future<void> clearRdpCredentials(InstanceRef vm, InstanceRdpCredentials read);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

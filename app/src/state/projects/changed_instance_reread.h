@@ -10,10 +10,10 @@
 #include "app/src/state/projects/multi_project_notifier.h"
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
-// `reach` is what the caller reaches the holders through: a holder's state::Ref or a screen's
-// state::ProviderContainer.
+// `reach` is what the caller reaches the holders through: a holder's torvane::state::Ref or a
+// screen's torvane::state::ProviderContainer.
 template <class Reach>
 async::Future<void> rereadChangedInstance(Reach& reach, InstanceRef vm) {
   reach.invalidate(instancesProvider);
@@ -21,4 +21,4 @@ async::Future<void> rereadChangedInstance(Reach& reach, InstanceRef vm) {
       .refreshInstance(std::move(vm.projectId), std::move(vm.zone), std::move(vm.name));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

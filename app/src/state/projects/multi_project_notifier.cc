@@ -13,12 +13,12 @@
 #include "platform/async/failure.h"
 #include "platform/sys/debug_log.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 namespace {
 
 // Replaces the account's entry in its place, or appends one.
-void setAccountEntry(AccountProjects& accounts, const std::string& account,
+void setAccountEntry(services::AccountProjects& accounts, const std::string& account,
                      std::vector<std::string> projectIds) {
   for (auto& entry : accounts) {
     if (entry.first == account) {
@@ -29,13 +29,13 @@ void setAccountEntry(AccountProjects& accounts, const std::string& account,
   accounts.emplace_back(account, std::move(projectIds));
 }
 
-StorageService& storage() {
+services::StorageService& storage() {
   return appStateServices().storage();
 }
 
 }  // namespace
 
-state::NotifierProvider<MultiProjectNotifier> multiProjectProvider("multiProjectProvider");
+torvane::state::NotifierProvider<MultiProjectNotifier> multiProjectProvider("multiProjectProvider");
 
 MultiProjectState MultiProjectNotifier::build() {
   ++buildGeneration_;
@@ -193,7 +193,7 @@ async::Future<void> MultiProjectNotifier::fillMachineTypeSizes(std::string proje
 
 async::Future<void> MultiProjectNotifier::addProject(std::string projectId) {
   const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
-  if (!isValidProjectId(projectId)) {
+  if (!services::isValidProjectId(projectId)) {
     sys::debugLog("Invalid project ID: " + projectId);
     co_return;
   }
@@ -239,7 +239,7 @@ async::Future<void> MultiProjectNotifier::saveProjectsForAccount(std::string acc
   const std::shared_ptr<MultiProjectNotifier> self = shared_from_this();
   const std::vector<std::string> selection = state().selectedProjectIds;
   if (selection.empty()) co_return;
-  AccountProjects accounts = storage().getAccountProjects();
+  services::AccountProjects accounts = storage().getAccountProjects();
   setAccountEntry(accounts, account, selection);
   co_await storage().saveAccountProjects(std::move(accounts));
   sys::debugLog("💾 Saved " + std::to_string(selection.size()) + " projects for " + account);
@@ -267,7 +267,7 @@ async::Future<void> MultiProjectNotifier::syncProjectsToActiveAccount(
   try {
     const std::optional<std::string> active = ref().read(accountProvider).activeAccount;
     if (!active) co_return;
-    AccountProjects accounts = storage().getAccountProjects();
+    services::AccountProjects accounts = storage().getAccountProjects();
     setAccountEntry(accounts, *active, std::move(selection));
     co_await storage().saveAccountProjects(std::move(accounts));
   } catch (...) {
@@ -325,4 +325,4 @@ void MultiProjectNotifier::setRefreshing(bool refreshing) {
   setState(std::move(next));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -16,14 +16,14 @@
 #include "platform/state/notifier.h"
 #include "platform/state/notifier_provider.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 // The operations fail only when the preference store fails; a selection the store did not take
 // goes back to the stored one.
-class MultiProjectNotifier : public state::Notifier<MultiProjectState>,
+class MultiProjectNotifier : public torvane::state::Notifier<MultiProjectState>,
                              public std::enable_shared_from_this<MultiProjectNotifier> {
  public:
-  static constexpr std::size_t kMaxProjects = StorageService::kMaxSelectedProjects;
+  static constexpr std::size_t kMaxProjects = services::StorageService::kMaxSelectedProjects;
 
   // The initial state; the stored selection is loaded in the background.
   MultiProjectState build() override;
@@ -72,6 +72,6 @@ class MultiProjectNotifier : public state::Notifier<MultiProjectState>,
   std::unordered_map<std::string, std::uint64_t> selectionEpochs_;
 };
 
-extern state::NotifierProvider<MultiProjectNotifier> multiProjectProvider;
+extern torvane::state::NotifierProvider<MultiProjectNotifier> multiProjectProvider;
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

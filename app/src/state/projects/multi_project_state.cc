@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 const ProjectLoadState* ProjectStates::find(const std::string& projectId) const {
   for (const Entry& entry : entries_) {
@@ -76,4 +76,4 @@ ListedInstance MultiProjectState::listedInstance(const std::string& projectId,
   return listed;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -9,7 +9,7 @@
 #include "app/src/state/instances/project_aware_instance.h"
 #include "torvane/schema/records_gcloud.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 // Loading (no error, no instances), loaded (the list) or failed (the error, no instances).
 struct ProjectLoadState {
@@ -75,4 +75,4 @@ struct MultiProjectState {
   bool operator==(const MultiProjectState&) const = default;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

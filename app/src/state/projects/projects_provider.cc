@@ -4,16 +4,16 @@
 
 #include "app/src/bridge/api/api.h"
 #include "app/src/state/accounts/account_notifier.h"
-#include "app/src/state/common/cache_expiry.h"
 #include "app/src/state/accounts/gcloud_status_provider.h"
+#include "app/src/state/common/cache_expiry.h"
 #include "platform/async/failure.h"
 #include "platform/sys/debug_log.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 namespace {
 
-async::Future<std::vector<GcpProject>> computeProjects(state::Ref& ref) {
+async::Future<std::vector<GcpProject>> computeProjects(torvane::state::Ref& ref) {
   expireAfter(ref, kListCacheLifetime);
   const GcloudStatus status = co_await ref.watchFuture(gcloudStatusProvider);
   if (!status.authenticated) co_return std::vector<GcpProject>{};
@@ -33,7 +33,7 @@ async::Future<std::vector<GcpProject>> computeProjects(state::Ref& ref) {
 
 }  // namespace
 
-state::FutureProvider<std::vector<GcpProject>> projectsProvider("projectsProvider", computeProjects,
-                                                                state::Lifetime::autoDispose);
+torvane::state::FutureProvider<std::vector<GcpProject>> projectsProvider(
+    "projectsProvider", computeProjects, torvane::state::Lifetime::autoDispose);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

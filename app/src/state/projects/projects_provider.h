@@ -6,9 +6,9 @@
 #include "platform/state/future_provider.h"
 #include "torvane/schema/records_gcloud.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 // Empty while the CLI is not authenticated or no account is active.
-extern state::FutureProvider<std::vector<GcpProject>> projectsProvider;
+extern torvane::state::FutureProvider<std::vector<GcpProject>> projectsProvider;
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -2,12 +2,13 @@
 
 #include "app/src/state/common/app_state_services.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 std::optional<std::string> SelectedProjectNotifier::build() {
   return appStateServices().storage().getLastProject();
 }
 
-state::NotifierProvider<SelectedProjectNotifier> selectedProjectProvider("selectedProjectProvider");
+torvane::state::NotifierProvider<SelectedProjectNotifier> selectedProjectProvider(
+    "selectedProjectProvider");
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

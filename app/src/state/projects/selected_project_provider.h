@@ -7,14 +7,14 @@
 #include "platform/state/notifier.h"
 #include "platform/state/notifier_provider.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 // Read from the store when built; nothing changes it afterwards.
-class SelectedProjectNotifier : public state::Notifier<std::optional<std::string>> {
+class SelectedProjectNotifier : public torvane::state::Notifier<std::optional<std::string>> {
  public:
   std::optional<std::string> build() override;
 };
 
-extern state::NotifierProvider<SelectedProjectNotifier> selectedProjectProvider;
+extern torvane::state::NotifierProvider<SelectedProjectNotifier> selectedProjectProvider;
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -1,6 +1,6 @@
 #include "app/src/state/settings/app_theme_mode.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 std::string storedText(AppThemeMode mode) {
   switch (mode) {
@@ -18,4 +18,4 @@ std::string toString(AppThemeMode mode) {
   return "AppThemeMode." + storedText(mode);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

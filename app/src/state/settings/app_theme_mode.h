@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 enum class AppThemeMode { light, dark, system };
 
@@ -12,4 +12,4 @@ std::string toString(AppThemeMode mode);
 // "light", "dark" or "system", as stored.
 std::string storedText(AppThemeMode mode);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

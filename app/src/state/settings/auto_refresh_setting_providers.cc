@@ -3,7 +3,7 @@
 #include "app/src/plugins/preference_store/preference_keys.h"
 #include "platform/async/failure.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 namespace {
 
@@ -11,25 +11,26 @@ constexpr std::int64_t kDefaultSeconds = 30;
 
 }  // namespace
 
-state::NotifierProvider<AutoRefreshEnabledNotifier> autoRefreshEnabledProvider(
+torvane::state::NotifierProvider<AutoRefreshEnabledNotifier> autoRefreshEnabledProvider(
     "autoRefreshEnabledProvider");
-state::NotifierProvider<AutoRefreshIntervalNotifier> autoRefreshIntervalProvider(
+torvane::state::NotifierProvider<AutoRefreshIntervalNotifier> autoRefreshIntervalProvider(
     "autoRefreshIntervalProvider");
 
 async::Future<void> AutoRefreshEnabledNotifier::setEnabled(bool enabled) {
-  return change(enabled, [enabled](Preferences& preferences) {
-    return preferences.setBool(preference_keys::kAutoRefreshEnabled, enabled);
+  return change(enabled, [enabled](services::Preferences& preferences) {
+    return preferences.setBool(plugins::preference_keys::kAutoRefreshEnabled, enabled);
   });
 }
 
-std::optional<bool> AutoRefreshEnabledNotifier::readStored(const Preferences& preferences) const {
-  return preferences.getBool(preference_keys::kAutoRefreshEnabled).value_or(false);
+std::optional<bool> AutoRefreshEnabledNotifier::readStored(
+    const services::Preferences& preferences) const {
+  return preferences.getBool(plugins::preference_keys::kAutoRefreshEnabled).value_or(false);
 }
 
 async::Future<void> AutoRefreshIntervalNotifier::setInterval(RefreshInterval interval) {
   const std::int64_t stored = seconds(interval);
-  return change(interval, [stored](Preferences& preferences) {
-    return preferences.setInt(preference_keys::kAutoRefreshInterval, stored);
+  return change(interval, [stored](services::Preferences& preferences) {
+    return preferences.setInt(plugins::preference_keys::kAutoRefreshInterval, stored);
   });
 }
 
@@ -38,15 +39,15 @@ async::Future<void> AutoRefreshIntervalNotifier::setCustomInterval(std::int64_t 
     return async::Future<void>::failed(std::make_exception_ptr(
         async::ArgumentError("Custom interval must be between 5 and 600 seconds")));
   }
-  return change(RefreshInterval::custom, [seconds](Preferences& preferences) {
-    return preferences.setInt(preference_keys::kAutoRefreshInterval, seconds);
+  return change(RefreshInterval::custom, [seconds](services::Preferences& preferences) {
+    return preferences.setInt(plugins::preference_keys::kAutoRefreshInterval, seconds);
   });
 }
 
 std::optional<RefreshInterval> AutoRefreshIntervalNotifier::readStored(
-    const Preferences& preferences) const {
+    const services::Preferences& preferences) const {
   return refreshIntervalFromSeconds(
-      preferences.getInt(preference_keys::kAutoRefreshInterval).value_or(kDefaultSeconds));
+      preferences.getInt(plugins::preference_keys::kAutoRefreshInterval).value_or(kDefaultSeconds));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

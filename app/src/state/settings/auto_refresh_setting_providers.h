@@ -7,7 +7,7 @@
 #include "app/src/state/settings/stored_setting_notifier.h"
 #include "platform/state/notifier_provider.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 // Off by default: the title bar's auto-refresh follows it, and it lists every shown project each
 // time, so it runs only once the user asks for it.
@@ -17,7 +17,7 @@ class AutoRefreshEnabledNotifier : public StoredSettingNotifier<bool> {
 
  protected:
   bool defaultValue() const override { return false; }
-  std::optional<bool> readStored(const Preferences& preferences) const override;
+  std::optional<bool> readStored(const services::Preferences& preferences) const override;
 };
 
 // 30 s by default. A custom number lives only in the store; it loads back as the named value
@@ -33,10 +33,11 @@ class AutoRefreshIntervalNotifier : public StoredSettingNotifier<RefreshInterval
 
  protected:
   RefreshInterval defaultValue() const override { return RefreshInterval::default30s; }
-  std::optional<RefreshInterval> readStored(const Preferences& preferences) const override;
+  std::optional<RefreshInterval> readStored(
+      const services::Preferences& preferences) const override;
 };
 
-extern state::NotifierProvider<AutoRefreshEnabledNotifier> autoRefreshEnabledProvider;
-extern state::NotifierProvider<AutoRefreshIntervalNotifier> autoRefreshIntervalProvider;
+extern torvane::state::NotifierProvider<AutoRefreshEnabledNotifier> autoRefreshEnabledProvider;
+extern torvane::state::NotifierProvider<AutoRefreshIntervalNotifier> autoRefreshIntervalProvider;
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

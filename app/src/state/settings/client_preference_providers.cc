@@ -7,7 +7,7 @@
 
 #include "app/src/plugins/preference_store/preference_keys.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 namespace {
 
@@ -60,31 +60,35 @@ VncClientType vncClientFromText(std::string_view text) {
 
 }  // namespace
 
-state::NotifierProvider<RdpClientNotifier> rdpClientProvider("rdpClientProvider");
-state::NotifierProvider<VncClientNotifier> vncClientProvider("vncClientProvider");
+torvane::state::NotifierProvider<RdpClientNotifier> rdpClientProvider("rdpClientProvider");
+torvane::state::NotifierProvider<VncClientNotifier> vncClientProvider("vncClientProvider");
 
 async::Future<void> RdpClientNotifier::setClient(RdpClientType client) {
-  return change(client, [text = storedText(client)](Preferences& preferences) {
-    return preferences.setString(preference_keys::kRdpClient, text);
+  return change(client, [text = storedText(client)](services::Preferences& preferences) {
+    return preferences.setString(plugins::preference_keys::kRdpClient, text);
   });
 }
 
-std::optional<RdpClientType> RdpClientNotifier::readStored(const Preferences& preferences) const {
-  const std::optional<std::string> text = preferences.getString(preference_keys::kRdpClient);
+std::optional<RdpClientType> RdpClientNotifier::readStored(
+    const services::Preferences& preferences) const {
+  const std::optional<std::string> text =
+      preferences.getString(plugins::preference_keys::kRdpClient);
   if (!text) return std::nullopt;
   return rdpClientFromText(*text);
 }
 
 async::Future<void> VncClientNotifier::setClient(VncClientType client) {
-  return change(client, [text = storedText(client)](Preferences& preferences) {
-    return preferences.setString(preference_keys::kVncClient, text);
+  return change(client, [text = storedText(client)](services::Preferences& preferences) {
+    return preferences.setString(plugins::preference_keys::kVncClient, text);
   });
 }
 
-std::optional<VncClientType> VncClientNotifier::readStored(const Preferences& preferences) const {
-  const std::optional<std::string> text = preferences.getString(preference_keys::kVncClient);
+std::optional<VncClientType> VncClientNotifier::readStored(
+    const services::Preferences& preferences) const {
+  const std::optional<std::string> text =
+      preferences.getString(plugins::preference_keys::kVncClient);
   if (!text) return std::nullopt;
   return vncClientFromText(*text);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

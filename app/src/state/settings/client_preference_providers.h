@@ -8,7 +8,7 @@
 #include "torvane/schema/records_rdp_client.h"
 #include "torvane/schema/records_vnc_client.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 // Remmina by default.
 class RdpClientNotifier : public StoredSettingNotifier<RdpClientType> {
@@ -17,7 +17,7 @@ class RdpClientNotifier : public StoredSettingNotifier<RdpClientType> {
 
  protected:
   RdpClientType defaultValue() const override { return RdpClientType::remmina; }
-  std::optional<RdpClientType> readStored(const Preferences& preferences) const override;
+  std::optional<RdpClientType> readStored(const services::Preferences& preferences) const override;
 };
 
 // Remmina by default.
@@ -27,10 +27,10 @@ class VncClientNotifier : public StoredSettingNotifier<VncClientType> {
 
  protected:
   VncClientType defaultValue() const override { return VncClientType::remmina; }
-  std::optional<VncClientType> readStored(const Preferences& preferences) const override;
+  std::optional<VncClientType> readStored(const services::Preferences& preferences) const override;
 };
 
-extern state::NotifierProvider<RdpClientNotifier> rdpClientProvider;
-extern state::NotifierProvider<VncClientNotifier> vncClientProvider;
+extern torvane::state::NotifierProvider<RdpClientNotifier> rdpClientProvider;
+extern torvane::state::NotifierProvider<VncClientNotifier> vncClientProvider;
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -7,7 +7,7 @@
 #include "app/src/state/settings/stored_setting_notifier.h"
 #include "platform/state/notifier_provider.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 // The value is a language code alone ("en", "es"), or none.
 class LocaleNotifier : public StoredSettingNotifier<std::optional<std::string>> {
@@ -18,9 +18,9 @@ class LocaleNotifier : public StoredSettingNotifier<std::optional<std::string>> 
  protected:
   std::optional<std::string> defaultValue() const override { return std::nullopt; }
   std::optional<std::optional<std::string>> readStored(
-      const Preferences& preferences) const override;
+      const services::Preferences& preferences) const override;
 };
 
-extern state::NotifierProvider<LocaleNotifier> localeProvider;
+extern torvane::state::NotifierProvider<LocaleNotifier> localeProvider;
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -2,19 +2,20 @@
 
 #include "app/src/plugins/preference_store/preference_keys.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
-state::NotifierProvider<NotificationsEnabledNotifier> notificationsEnabledProvider(
+torvane::state::NotifierProvider<NotificationsEnabledNotifier> notificationsEnabledProvider(
     "notificationsEnabledProvider");
 
 async::Future<void> NotificationsEnabledNotifier::setEnabled(bool enabled) {
-  return change(enabled, [enabled](Preferences&) {
+  return change(enabled, [enabled](services::Preferences&) {
     return appStateServices().notifications().setEnabled(enabled);
   });
 }
 
-std::optional<bool> NotificationsEnabledNotifier::readStored(const Preferences& preferences) const {
-  return preferences.getBool(preference_keys::kNotificationsEnabled).value_or(true);
+std::optional<bool> NotificationsEnabledNotifier::readStored(
+    const services::Preferences& preferences) const {
+  return preferences.getBool(plugins::preference_keys::kNotificationsEnabled).value_or(true);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

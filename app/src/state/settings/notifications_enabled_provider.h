@@ -4,7 +4,7 @@
 #include "app/src/state/settings/stored_setting_notifier.h"
 #include "platform/state/notifier_provider.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 // On by default.
 class NotificationsEnabledNotifier : public StoredSettingNotifier<bool> {
@@ -14,9 +14,9 @@ class NotificationsEnabledNotifier : public StoredSettingNotifier<bool> {
 
  protected:
   bool defaultValue() const override { return true; }
-  std::optional<bool> readStored(const Preferences& preferences) const override;
+  std::optional<bool> readStored(const services::Preferences& preferences) const override;
 };
 
-extern state::NotifierProvider<NotificationsEnabledNotifier> notificationsEnabledProvider;
+extern torvane::state::NotifierProvider<NotificationsEnabledNotifier> notificationsEnabledProvider;
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

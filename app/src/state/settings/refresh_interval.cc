@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 namespace {
 
@@ -43,4 +43,4 @@ std::string toString(RefreshInterval interval) {
   return std::string("RefreshInterval.") + infoOf(interval).name;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

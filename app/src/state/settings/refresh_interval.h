@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 enum class RefreshInterval {
   disabled,
@@ -23,4 +23,4 @@ RefreshInterval refreshIntervalFromSeconds(std::int64_t seconds);
 // "RefreshInterval." and the value's name.
 std::string toString(RefreshInterval interval);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -13,10 +13,10 @@
 #include "platform/async/future.h"
 #include "platform/state/notifier.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 template <class T>
-class StoredSettingNotifier : public state::Notifier<T>,
+class StoredSettingNotifier : public torvane::state::Notifier<T>,
                               public std::enable_shared_from_this<StoredSettingNotifier<T>> {
  public:
   T build() override {
@@ -24,7 +24,7 @@ class StoredSettingNotifier : public state::Notifier<T>,
     changedSinceBuild_ = false;
     // The store is read before the first screen: its value is there from the first read on, so
     // that no reader acts on the default meanwhile.
-    const async::Future<std::shared_ptr<Preferences>> preferences =
+    const async::Future<std::shared_ptr<services::Preferences>> preferences =
         appStateServices().preferences();
     if (preferences.isReady() && !preferences.hasError())
       return storedOrDefault(*preferences.value());
@@ -35,18 +35,19 @@ class StoredSettingNotifier : public state::Notifier<T>,
  protected:
   virtual T defaultValue() const = 0;
   // None leaves the default. A stored value of the wrong kind fails, and the default stays.
-  virtual std::optional<T> readStored(const Preferences& preferences) const = 0;
+  virtual std::optional<T> readStored(const services::Preferences& preferences) const = 0;
 
   // The value changes at once; when the store could not take it, the value goes back to what
   // the store holds and the returned future fails.
-  async::Future<void> change(T value, std::function<async::Future<void>(Preferences&)> write) {
+  async::Future<void> change(T value,
+                             std::function<async::Future<void>(services::Preferences&)> write) {
     changedSinceBuild_ = true;
     this->setState(std::move(value));
     return writeStored(this->shared_from_this(), std::move(write));
   }
 
  private:
-  T storedOrDefault(const Preferences& preferences) const {
+  T storedOrDefault(const services::Preferences& preferences) const {
     try {
       return readStored(preferences).value_or(defaultValue());
     } catch (...) {
@@ -56,7 +57,8 @@ class StoredSettingNotifier : public state::Notifier<T>,
 
   async::Future<void> load(std::uint64_t generation) {
     const std::shared_ptr<StoredSettingNotifier> self = this->shared_from_this();
-    const std::shared_ptr<Preferences> preferences = co_await appStateServices().preferences();
+    const std::shared_ptr<services::Preferences> preferences =
+        co_await appStateServices().preferences();
     std::optional<T> stored = readStored(*preferences);
     // A change made while the store was being read is newer than what it holds.
     if (stored && generation == buildGeneration_ && !changedSinceBuild_) {
@@ -64,9 +66,11 @@ class StoredSettingNotifier : public state::Notifier<T>,
     }
   }
 
-  static async::Future<void> writeStored(std::shared_ptr<StoredSettingNotifier> self,
-                                         std::function<async::Future<void>(Preferences&)> write) {
-    const std::shared_ptr<Preferences> preferences = co_await appStateServices().preferences();
+  static async::Future<void> writeStored(
+      std::shared_ptr<StoredSettingNotifier> self,
+      std::function<async::Future<void>(services::Preferences&)> write) {
+    const std::shared_ptr<services::Preferences> preferences =
+        co_await appStateServices().preferences();
     try {
       co_await write(*preferences);
     } catch (...) {
@@ -80,4 +84,4 @@ class StoredSettingNotifier : public state::Notifier<T>,
   bool changedSinceBuild_ = false;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -5,7 +5,7 @@
 #include "app/src/state/settings/stored_setting_notifier.h"
 #include "platform/state/notifier_provider.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 // System by default; "light" and "dark" load as themselves, any other text as system.
 class ThemeModeNotifier : public StoredSettingNotifier<AppThemeMode> {
@@ -14,9 +14,9 @@ class ThemeModeNotifier : public StoredSettingNotifier<AppThemeMode> {
 
  protected:
   AppThemeMode defaultValue() const override { return AppThemeMode::system; }
-  std::optional<AppThemeMode> readStored(const Preferences& preferences) const override;
+  std::optional<AppThemeMode> readStored(const services::Preferences& preferences) const override;
 };
 
-extern state::NotifierProvider<ThemeModeNotifier> themeModeProvider;
+extern torvane::state::NotifierProvider<ThemeModeNotifier> themeModeProvider;
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace torvane::app {
+namespace torvane::app::state {
 namespace {
 
 bool isLowerLetter(char c) {
@@ -31,4 +31,4 @@ std::optional<ResourceNameProblem> resourceNameProblem(std::string_view name) {
   return std::nullopt;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 enum class ResourceNameProblem {
   missing,
@@ -21,4 +21,4 @@ inline constexpr std::size_t kMaxResourceNameCharacters = 63;
 // given; none for a valid name. Several hyphens in a row are valid.
 std::optional<ResourceNameProblem> resourceNameProblem(std::string_view name);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -5,9 +5,9 @@
 #include "app/src/bridge/api/api.h"
 #include "app/src/state/snapshots/resource_name_rule.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
-const state::AsyncNotifierProvider<SnapshotNotifier> snapshotProvider("snapshotProvider");
+const torvane::state::AsyncNotifierProvider<SnapshotNotifier> snapshotProvider("snapshotProvider");
 
 SnapshotListingFailure::SnapshotListingFailure(InstanceRef vm, std::exception_ptr cause)
     : vm_(std::move(vm)), cause_(std::move(cause)) {}
@@ -73,7 +73,7 @@ async::Future<void> SnapshotNotifier::createSnapshotForInstance(InstanceRef vm,
   ref().invalidateSelf();
 }
 
-SnapshotsShown snapshotsShownFor(const state::AsyncValue<SnapshotList>& value,
+SnapshotsShown snapshotsShownFor(const torvane::state::AsyncValue<SnapshotList>& value,
                                  const InstanceRef& vm) {
   SnapshotsShown shown;
   if (const SnapshotList* list = value.valueOrNull(); list != nullptr) {
@@ -96,4 +96,4 @@ SnapshotsShown snapshotsShownFor(const state::AsyncValue<SnapshotList>& value,
   return shown;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

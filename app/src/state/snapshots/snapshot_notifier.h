@@ -15,7 +15,7 @@
 #include "platform/state/async_notifier_provider.h"
 #include "platform/state/async_value.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 struct SnapshotList {
   // None while no VM has been selected; the list is then empty.
@@ -38,7 +38,7 @@ class SnapshotListingFailure : public async::Failure {
   std::exception_ptr cause_;
 };
 
-class SnapshotNotifier : public state::AsyncNotifier<SnapshotList>,
+class SnapshotNotifier : public torvane::state::AsyncNotifier<SnapshotList>,
                          public std::enable_shared_from_this<SnapshotNotifier> {
  public:
   // The selected VM's snapshots; an empty list, without a native call, while none is selected.
@@ -65,7 +65,7 @@ class SnapshotNotifier : public state::AsyncNotifier<SnapshotList>,
   std::optional<InstanceRef> selected_;
 };
 
-extern const state::AsyncNotifierProvider<SnapshotNotifier> snapshotProvider;
+extern const torvane::state::AsyncNotifierProvider<SnapshotNotifier> snapshotProvider;
 
 // What a screen about `vm` shows of the holder's value: the loading state unless the value's list
 // or failure is this VM's. An earlier result of this VM stays while it is listed again.
@@ -76,7 +76,7 @@ struct SnapshotsShown {
   std::string failureText;
 };
 
-SnapshotsShown snapshotsShownFor(const state::AsyncValue<SnapshotList>& value,
+SnapshotsShown snapshotsShownFor(const torvane::state::AsyncValue<SnapshotList>& value,
                                  const InstanceRef& vm);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -2,7 +2,7 @@
 
 #include <glib.h>
 
-namespace torvane::app {
+namespace torvane::app::state {
 namespace {
 
 bool holdsForbiddenUserCharacter(const std::string& username) {
@@ -28,4 +28,4 @@ std::optional<std::string> mountInputProblem(const std::string& username,
   return std::nullopt;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

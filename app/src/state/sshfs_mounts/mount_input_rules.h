@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 // Why the values cannot be mounted, or none when they can: the mount point must be absolute, the
 // user name must not start with "-" nor hold "@", ":" or white space, and the remote path must not
@@ -14,4 +14,4 @@ std::optional<std::string> mountInputProblem(const std::string& username,
                                              const std::string& remotePath,
                                              const std::string& localPath);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

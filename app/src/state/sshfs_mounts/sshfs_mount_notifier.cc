@@ -12,23 +12,26 @@
 #include "app/src/state/tunnels/tunnel_key.h"
 #include "platform/async/failure.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 InstanceRef mountedVm(const SshfsMount& mount) {
   return {mount.projectId, mount.zone, mount.instanceName};
 }
 
-state::NotifierProvider<SshfsMountNotifier> sshfsMountProvider("sshfsMountProvider");
+torvane::state::NotifierProvider<SshfsMountNotifier> sshfsMountProvider("sshfsMountProvider");
 
-state::Provider<bool> sshfsAvailableProvider("sshfsAvailableProvider", [](state::Ref& ref) {
-  const std::optional<SshfsStatus> status = ref.watch(sshfsMountProvider).status;
-  return status && status->available && status->extraFlag;
-});
+torvane::state::Provider<bool> sshfsAvailableProvider("sshfsAvailableProvider",
+                                                      [](torvane::state::Ref& ref) {
+                                                        const std::optional<SshfsStatus> status =
+                                                            ref.watch(sshfsMountProvider).status;
+                                                        return status && status->available &&
+                                                               status->extraFlag;
+                                                      });
 
 const InstanceMountsFamily instanceMountsProvider(
     "instanceMountsProvider", [](const std::string& name, const InstanceRef& vm) {
-      return state::Provider<std::vector<SshfsMount>>(
-          name + "(" + vm.key() + ")", [vm](state::Ref& ref) {
+      return torvane::state::Provider<std::vector<SshfsMount>>(
+          name + "(" + vm.key() + ")", [vm](torvane::state::Ref& ref) {
             std::vector<SshfsMount> mounts;
             for (const SshfsMount& mount : ref.watch(sshfsMountProvider).activeMounts) {
               if (mountedVm(mount) == vm) mounts.push_back(mount);
@@ -240,4 +243,4 @@ void SshfsMountNotifier::clearMessages() {
   write(state().copyWith({}));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -20,7 +20,7 @@
 #include "platform/state/notifier_provider.h"
 #include "platform/state/provider.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 struct SshfsMountRequest {
   InstanceRef vm;
@@ -35,7 +35,7 @@ struct SshfsMountRequest {
 // The VM a mount is of.
 InstanceRef mountedVm(const SshfsMount& mount);
 
-class SshfsMountNotifier : public state::Notifier<SshfsMountState>,
+class SshfsMountNotifier : public torvane::state::Notifier<SshfsMountState>,
                            public std::enable_shared_from_this<SshfsMountNotifier> {
  public:
   // The initial state; the status check and then the mount list are fetched in the background.
@@ -68,12 +68,13 @@ class SshfsMountNotifier : public state::Notifier<SshfsMountState>,
   std::set<std::pair<std::string, int>> riddenTunnels_;
 };
 
-extern state::NotifierProvider<SshfsMountNotifier> sshfsMountProvider;
+extern torvane::state::NotifierProvider<SshfsMountNotifier> sshfsMountProvider;
 // True only when a status exists and both of its flags are true.
-extern state::Provider<bool> sshfsAvailableProvider;
+extern torvane::state::Provider<bool> sshfsAvailableProvider;
 
 // The active mounts of one VM (project, zone and name), in list order.
-using InstanceMountsFamily = state::Family<state::Provider<std::vector<SshfsMount>>, InstanceRef>;
+using InstanceMountsFamily =
+    torvane::state::Family<torvane::state::Provider<std::vector<SshfsMount>>, InstanceRef>;
 extern const InstanceMountsFamily instanceMountsProvider;
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

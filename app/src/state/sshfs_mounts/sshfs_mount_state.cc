@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 SshfsMountState SshfsMountState::copyWith(Change change) const {
   SshfsMountState next = *this;
@@ -14,4 +14,4 @@ SshfsMountState SshfsMountState::copyWith(Change change) const {
   return next;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

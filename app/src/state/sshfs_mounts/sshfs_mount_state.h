@@ -8,7 +8,7 @@
 
 #include "app/src/bridge/api/sshfs_mount.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 struct SshfsMountState {
   // In the native core's order.
@@ -37,4 +37,4 @@ struct SshfsMountState {
   bool operator==(const SshfsMountState&) const = default;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

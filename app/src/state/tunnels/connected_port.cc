@@ -2,7 +2,7 @@
 
 #include "app/src/state/tunnels/tunnel_key.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 std::optional<int> connectedLocalPort(const TunnelTable& table, const InstanceRef& vm,
                                       int remotePort) {
@@ -11,4 +11,4 @@ std::optional<int> connectedLocalPort(const TunnelTable& table, const InstanceRe
   return entry->localPort;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

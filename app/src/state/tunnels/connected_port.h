@@ -7,10 +7,10 @@
 #include "app/src/state/instances/instance_ref.h"
 #include "app/src/state/tunnels/tunnel_table.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 // The local port of the instance's tunnel to `remotePort`, while that tunnel is connected.
 std::optional<int> connectedLocalPort(const TunnelTable& table, const InstanceRef& vm,
                                       int remotePort);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -12,17 +12,17 @@
 #include "torvane/schema/records_rdp_client.h"
 #include "torvane/schema/records_vnc_client.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 struct ConnectionsDependencies {
   // Resolved on each use: the process's service exists only once the host has started.
-  std::function<NotificationService&()> notifications;
+  std::function<services::NotificationService&()> notifications;
   // After a power operation: reads the instance again wherever a list shows it. Never fails.
-  std::function<async::Future<void>(state::Ref&, std::string projectId, std::string zone,
+  std::function<async::Future<void>(torvane::state::Ref&, std::string projectId, std::string zone,
                                     std::string instanceName)>
       refreshInstance;
-  std::function<RdpClientType(state::Ref&)> preferredRdpClient;
-  std::function<VncClientType(state::Ref&)> preferredVncClient;
+  std::function<RdpClientType(torvane::state::Ref&)> preferredRdpClient;
+  std::function<VncClientType(torvane::state::Ref&)> preferredVncClient;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

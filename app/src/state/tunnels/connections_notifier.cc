@@ -11,7 +11,7 @@
 #include "platform/async/unhandled_error.h"
 #include "platform/sys/debug_log.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 namespace {
 
@@ -33,7 +33,7 @@ TunnelTable ConnectionsNotifier::build() {
   ++generation_;
   tickCount_ = 0;
   keyEpochs_.clear();
-  state::Ref& currentRef = ref();
+  torvane::state::Ref& currentRef = ref();
   clock_ = &currentRef.clock();
   std::weak_ptr<ConnectionsNotifier> weak = weak_from_this();
   healthTimer_ = clock_->startTimer(
@@ -101,7 +101,7 @@ std::chrono::system_clock::time_point ConnectionsNotifier::now() const {
 }
 
 void ConnectionsNotifier::announce(
-    const std::function<async::Future<void>(NotificationService&)>& send) const {
+    const std::function<async::Future<void>(services::NotificationService&)>& send) const {
   try {
     async::spawn(send(dependencies_.notifications()), "tunnel notification");
   } catch (...) {
@@ -227,12 +227,14 @@ void ConnectionsNotifier::setAutoReconnect(const std::string& tunnelKey, bool en
   writeEntry(tunnelKey, std::move(changed));
 }
 
-state::NotifierProvider<ConnectionsNotifier> activeConnectionsProvider(
+torvane::state::NotifierProvider<ConnectionsNotifier> activeConnectionsProvider(
     "activeConnectionsProvider",
     [] { return std::make_shared<ConnectionsNotifier>(processConnectionsDependencies()); });
 
-state::Provider<TunnelStats> tunnelStatsProvider("tunnelStatsProvider", [](state::Ref& ref) {
-  return computeTunnelStats(ref.watch(activeConnectionsProvider));
-});
+torvane::state::Provider<TunnelStats> tunnelStatsProvider("tunnelStatsProvider",
+                                                          [](torvane::state::Ref& ref) {
+                                                            return computeTunnelStats(ref.watch(
+                                                                activeConnectionsProvider));
+                                                          });
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

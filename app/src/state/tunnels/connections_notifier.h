@@ -26,9 +26,9 @@
 #include "torvane/schema/records_rdp_client.h"
 #include "torvane/schema/records_vnc_client.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
-class ConnectionsNotifier : public state::Notifier<TunnelTable>,
+class ConnectionsNotifier : public torvane::state::Notifier<TunnelTable>,
                             public std::enable_shared_from_this<ConnectionsNotifier> {
  public:
   static constexpr std::chrono::seconds kHealthCheckPeriod{30};
@@ -120,7 +120,8 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
 
   void writeEntry(const std::string& key, TunnelState entry);
   std::chrono::system_clock::time_point now() const;
-  void announce(const std::function<async::Future<void>(NotificationService&)>& send) const;
+  void announce(
+      const std::function<async::Future<void>(services::NotificationService&)>& send) const;
 
   async::Future<void> checkAllTunnels();
   async::Future<void> checkTunnel(std::string key, TunnelStatePtr entry,
@@ -163,7 +164,7 @@ class ConnectionsNotifier : public state::Notifier<TunnelTable>,
 // The process's wiring: the notification service and the holders of the other features.
 ConnectionsDependencies processConnectionsDependencies();
 
-extern state::NotifierProvider<ConnectionsNotifier> activeConnectionsProvider;
-extern state::Provider<TunnelStats> tunnelStatsProvider;
+extern torvane::state::NotifierProvider<ConnectionsNotifier> activeConnectionsProvider;
+extern torvane::state::Provider<TunnelStats> tunnelStatsProvider;
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

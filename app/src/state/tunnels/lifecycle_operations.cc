@@ -8,7 +8,7 @@
 #include "platform/async/fallback.h"
 #include "platform/sys/debug_log.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 struct ConnectionsNotifier::LifecycleOperation {
   using Call = async::Future<void> (*)(std::string projectId, std::string zone,
@@ -75,7 +75,7 @@ async::Future<void> ConnectionsNotifier::runLifecycle(const LifecycleOperation& 
         [=] { return operation.commandLine(projectId, zone, instanceName); });
     co_await changed;
     co_await refreshInstance(vm);
-    announce([=](NotificationService& n) {
+    announce([=](services::NotificationService& n) {
       return n.notifyLifecycleOperation(instanceName, name, projectId, true, zone);
     });
   } catch (...) {
@@ -84,7 +84,7 @@ async::Future<void> ConnectionsNotifier::runLifecycle(const LifecycleOperation& 
   if (!failure) co_return;
   const std::string printed = async::printedForm(failure);
   sys::debugLog(operation.failureLog + printed);
-  announce([=](NotificationService& n) {
+  announce([=](services::NotificationService& n) {
     return n.notifyLifecycleOperation(instanceName, name, projectId, false, zone, printed);
   });
   std::rethrow_exception(failure);
@@ -115,4 +115,4 @@ async::Future<void> ConnectionsNotifier::refreshInstance(InstanceRef vm) {
                                        std::move(vm.name));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -12,7 +12,7 @@
 #include "platform/async/failure.h"
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 namespace {
 
@@ -104,7 +104,7 @@ async::Future<void> ConnectionsNotifier::announceFallback(
   const std::optional<std::string> fallbackClient = co_await started;
   if (!fallbackClient) co_return;
   const std::string body = fallbackText(*fallbackClient);
-  announce([=](NotificationService& n) { return n.notifyGeneral(body, title); });
+  announce([=](services::NotificationService& n) { return n.notifyGeneral(body, title); });
 }
 
 async::Future<ConnectionsNotifier::LaunchOutcome> ConnectionsNotifier::launchRDP(
@@ -136,4 +136,4 @@ async::Future<ConnectionsNotifier::LaunchOutcome> ConnectionsNotifier::launchVNC
       });
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

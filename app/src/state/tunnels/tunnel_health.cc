@@ -12,7 +12,7 @@
 #include "platform/async/failure.h"
 #include "platform/sys/debug_log.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 namespace {
 
@@ -124,8 +124,9 @@ async::Future<void> ConnectionsNotifier::checkTunnel(
     const std::string zone = current->zone.value_or(kUnknown);
     const std::string name = parts->instance.name;
     const int port = parts->port;
-    announce(
-        [=](NotificationService& n) { return n.notifyTunnelFailed(name, projectId, port, zone); });
+    announce([=](services::NotificationService& n) {
+      return n.notifyTunnelFailed(name, projectId, port, zone);
+    });
   }
   TunnelState broken = current->steppedTo(TunnelStatus::error);
   broken.errorMessage = failure
@@ -143,7 +144,7 @@ void ConnectionsNotifier::enterReconnectingState(const std::string& key, const T
     const std::string name = parts->instance.name;
     const std::string projectId = entry.projectId.value_or(kUnknown);
     const int port = parts->port;
-    announce([=](NotificationService& n) {
+    announce([=](services::NotificationService& n) {
       return n.notifyTunnelReconnecting(1, name, projectId, port);
     });
   }
@@ -198,8 +199,9 @@ async::Future<void> ConnectionsNotifier::attemptReconnection(std::string key,
 
   if (localPort) {
     sys::debugLog("Reconnection successful for " + key + " on port " + std::to_string(*localPort));
-    announce(
-        [=](NotificationService& n) { return n.notifyTunnelReconnected(name, projectId, port); });
+    announce([=](services::NotificationService& n) {
+      return n.notifyTunnelReconnected(name, projectId, port);
+    });
     next.localPort = localPort;
     next.connectedAt = attemptedAt;
     writeEntry(key, std::move(next));
@@ -210,11 +212,13 @@ async::Future<void> ConnectionsNotifier::attemptReconnection(std::string key,
                 async::printedForm(failure));
   next.reconnectAttempts = attempt;
   if (givesUp) {
-    announce([=](NotificationService& n) { return n.notifyTunnelGaveUp(name, projectId, port); });
+    announce([=](services::NotificationService& n) {
+      return n.notifyTunnelGaveUp(name, projectId, port);
+    });
     next.errorMessage = "Reconnection failed after " + std::to_string(maxAttempts) + " attempts";
   } else {
     const std::chrono::seconds delay = next.nextBackoffDelay();
-    announce([=](NotificationService& n) {
+    announce([=](services::NotificationService& n) {
       return n.notifyTunnelReconnecting(attempt + 1, name, projectId, port);
     });
     next.errorMessage = "Reconnecting... (attempt " + std::to_string(attempt + 1) + "/" +
@@ -238,4 +242,4 @@ async::Future<void> ConnectionsNotifier::cleanupDeadConnections() {
   }
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

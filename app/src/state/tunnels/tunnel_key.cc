@@ -3,7 +3,7 @@
 #include <charconv>
 #include <vector>
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 namespace {
 
@@ -44,4 +44,4 @@ bool isTunnelKeyOf(const std::string& key, const InstanceRef& instance) {
   return key.starts_with(instance.key() + ":");
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

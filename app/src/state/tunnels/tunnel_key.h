@@ -8,7 +8,7 @@
 
 #include "app/src/state/instances/instance_ref.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 struct TunnelKeyParts {
   InstanceRef instance;
@@ -21,4 +21,4 @@ std::optional<TunnelKeyParts> parseTunnelKey(const std::string& key);
 // The tunnels of an instance are the keys that begin with its instance key and ":".
 bool isTunnelKeyOf(const std::string& key, const InstanceRef& instance);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -3,7 +3,7 @@
 
 #include "app/src/state/tunnels/connections_notifier.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 void ConnectionsNotifier::setRiddenTunnels(const std::string& rider, RiddenTunnels tunnels) {
   if (tunnels.empty()) {
@@ -23,4 +23,4 @@ bool ConnectionsNotifier::isRidden(const std::string& tunnelKey) const {
   return false;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -5,7 +5,7 @@
 
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 std::string_view tunnelStatusText(TunnelStatus status) {
   switch (status) {
@@ -62,4 +62,4 @@ std::string TunnelState::lastCheckRelative(TimePoint now) const {
   return ui::compose(ui::tr("%1m ago"), {std::to_string(m)});
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

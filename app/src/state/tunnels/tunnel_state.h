@@ -12,7 +12,7 @@
 
 #include "app/src/services/reconnection_limit.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 using TimePoint = std::chrono::system_clock::time_point;
 
@@ -31,7 +31,7 @@ struct TunnelState {
   std::optional<TimePoint> connectedAt;
   std::optional<TimePoint> lastHealthCheck;
   int reconnectAttempts = 0;
-  int maxReconnectAttempts = kMaxReconnectAttempts;
+  int maxReconnectAttempts = services::kMaxReconnectAttempts;
   std::optional<TimePoint> nextRetryAt;
   bool autoReconnect = true;
   std::optional<int64_t> latencyMs;
@@ -54,4 +54,4 @@ struct TunnelState {
 
 using TunnelStatePtr = std::shared_ptr<const TunnelState>;
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
-namespace torvane::app {
+namespace torvane::app::state {
 namespace {
 
 TimePoint localMillenniumStart() {
@@ -32,4 +32,4 @@ TunnelStats computeTunnelStats(const TunnelTable& table) {
   return stats;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -1,11 +1,12 @@
-// Counts of the tunnel table by status, and its entries oldest first, for the badge and the manager.
+// Counts of the tunnel table by status, and its entries oldest first, for the badge and the
+// manager.
 #pragma once
 
 #include <vector>
 
 #include "app/src/state/tunnels/tunnel_table.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 struct TunnelStats {
   int total = 0;
@@ -20,4 +21,4 @@ struct TunnelStats {
 
 TunnelStats computeTunnelStats(const TunnelTable& table);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

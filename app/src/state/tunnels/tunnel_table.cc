@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 TunnelStatePtr TunnelTable::find(const std::string& key) const {
   for (const auto& [k, state] : entries_) {
@@ -30,4 +30,4 @@ TunnelTable TunnelTable::without(const std::string& key) const {
   return copy;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -8,7 +8,7 @@
 
 #include "app/src/state/tunnels/tunnel_state.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 class TunnelTable {
  public:
@@ -30,4 +30,4 @@ class TunnelTable {
   std::vector<Entry> entries_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

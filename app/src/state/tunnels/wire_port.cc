@@ -5,7 +5,7 @@
 
 #include "platform/async/failure.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 std::uint16_t toWirePort(int port) {
   if (port < 0 || port > std::numeric_limits<std::uint16_t>::max()) {
@@ -14,4 +14,4 @@ std::uint16_t toWirePort(int port) {
   return static_cast<std::uint16_t>(port);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 // A port outside 0..65535 is an ArgumentError rather than another port.
 std::uint16_t toWirePort(int port);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

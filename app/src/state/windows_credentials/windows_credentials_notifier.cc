@@ -8,16 +8,16 @@
 #include "platform/async/failure.h"
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
-state::NotifierProvider<WindowsCredentialsNotifier> windowsCredentialsProvider(
+torvane::state::NotifierProvider<WindowsCredentialsNotifier> windowsCredentialsProvider(
     "windowsCredentialsProvider");
 
 const InstanceCredentialFamily instanceCredentialProvider(
     "instanceCredentialProvider", [](const std::string& name, const InstanceRef& vm) {
-      return state::Provider<std::optional<WindowsCredential>>(
+      return torvane::state::Provider<std::optional<WindowsCredential>>(
           name + "(" + vm.name + ", " + vm.projectId + ", " + vm.zone + ")",
-          [vm](state::Ref& ref) -> std::optional<WindowsCredential> {
+          [vm](torvane::state::Ref& ref) -> std::optional<WindowsCredential> {
             for (const WindowsCredential& credential :
                  ref.watch(windowsCredentialsProvider).credentials) {
               if (credential.projectId == vm.projectId && credential.zone == vm.zone &&
@@ -126,4 +126,4 @@ void WindowsCredentialsNotifier::clearMessages() {
   setState(state().copyWith({}));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

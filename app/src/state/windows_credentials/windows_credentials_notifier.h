@@ -18,7 +18,7 @@
 #include "platform/state/notifier_provider.h"
 #include "platform/state/provider.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 struct WindowsPasswordRequest {
   InstanceRef vm;
@@ -27,7 +27,7 @@ struct WindowsPasswordRequest {
   std::string email;
 };
 
-class WindowsCredentialsNotifier : public state::Notifier<WindowsCredentialsState>,
+class WindowsCredentialsNotifier : public torvane::state::Notifier<WindowsCredentialsState>,
                                    public std::enable_shared_from_this<WindowsCredentialsNotifier> {
  public:
   // The initial state; the stored list is read in the background.
@@ -60,11 +60,11 @@ class WindowsCredentialsNotifier : public state::Notifier<WindowsCredentialsStat
   LatestRequest reads_;
 };
 
-extern state::NotifierProvider<WindowsCredentialsNotifier> windowsCredentialsProvider;
+extern torvane::state::NotifierProvider<WindowsCredentialsNotifier> windowsCredentialsProvider;
 
 // The first stored credential of one VM (project, zone and name all equal), or none.
 using InstanceCredentialFamily =
-    state::Family<state::Provider<std::optional<WindowsCredential>>, InstanceRef>;
+    torvane::state::Family<torvane::state::Provider<std::optional<WindowsCredential>>, InstanceRef>;
 extern const InstanceCredentialFamily instanceCredentialProvider;
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

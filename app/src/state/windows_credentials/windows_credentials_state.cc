@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 WindowsCredentialsState WindowsCredentialsState::copyWith(Change change) const {
   WindowsCredentialsState next = *this;
@@ -12,4 +12,4 @@ WindowsCredentialsState WindowsCredentialsState::copyWith(Change change) const {
   return next;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

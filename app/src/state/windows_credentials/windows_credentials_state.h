@@ -8,7 +8,7 @@
 
 #include "app/src/bridge/api/windows_credentials/storage.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 struct WindowsCredentialsState {
   // In the native core's order, of every VM.
@@ -29,4 +29,4 @@ struct WindowsCredentialsState {
   bool operator==(const WindowsCredentialsState&) const = default;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

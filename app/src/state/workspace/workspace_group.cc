@@ -2,7 +2,7 @@
 
 #include "platform/ui/colour.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 std::string groupColorName(GroupColor color) {
   switch (color) {
@@ -27,4 +27,4 @@ std::uint32_t groupColorArgb(GroupColor color, bool darkTheme) {
   return darkTheme ? shades.dark : shades.light;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

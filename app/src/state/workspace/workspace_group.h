@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 // In palette order.
 enum class GroupColor { blue, purple, green, amber, red, grey };
@@ -27,4 +27,4 @@ struct WorkspaceGroup {
   bool operator==(const WorkspaceGroup&) const = default;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -7,9 +7,9 @@
 #include "app/src/state/tunnels/tunnel_key.h"
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
-const state::NotifierProvider<WorkspaceNotifier> workspaceProvider("workspaceProvider");
+const torvane::state::NotifierProvider<WorkspaceNotifier> workspaceProvider("workspaceProvider");
 
 namespace {
 
@@ -325,4 +325,4 @@ int WorkspaceNotifier::liveSessionCount() const {
                     [](const WorkspaceSession& s) { return s.type != SessionType::overview; }));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -13,9 +13,9 @@
 #include "platform/state/notifier.h"
 #include "platform/state/notifier_provider.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
-class WorkspaceNotifier : public state::Notifier<WorkspaceState> {
+class WorkspaceNotifier : public torvane::state::Notifier<WorkspaceState> {
  public:
   WorkspaceState build() override { return {}; }
 
@@ -68,6 +68,6 @@ class WorkspaceNotifier : public state::Notifier<WorkspaceState> {
   std::set<std::string> runningShells_;
 };
 
-extern const state::NotifierProvider<WorkspaceNotifier> workspaceProvider;
+extern const torvane::state::NotifierProvider<WorkspaceNotifier> workspaceProvider;
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -6,7 +6,7 @@
 
 #include "app/src/state/instances/project_aware_instance.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 enum class SessionType { overview, ssh, sftp };
 
@@ -25,4 +25,4 @@ struct WorkspaceSession {
   }
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

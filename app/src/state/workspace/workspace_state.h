@@ -8,7 +8,7 @@
 #include "app/src/state/workspace/workspace_group.h"
 #include "app/src/state/workspace/workspace_session.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 
 struct WorkspaceState {
   std::vector<WorkspaceSession> sessions;
@@ -26,4 +26,4 @@ struct WorkspaceState {
   bool operator==(const WorkspaceState&) const = default;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::state

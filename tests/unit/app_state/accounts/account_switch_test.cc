@@ -13,17 +13,17 @@
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "tests/fixtures/app_state/state_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::state {
 namespace {
 
 using Accounts = std::vector<GcloudAccount>;
 
-class AccountTest : public StateFixture {
+class AccountTest : public testing::StateFixture {
  protected:
   void programSignedIn(const Accounts& accounts) {
-    core().replyValue(op::checkGcloudInstalled, true);
-    core().replyValue(op::checkGcloudAuth, true);
-    core().replyValue(op::listGcloudAccounts, wire::makeList(accounts));
+    core().replyValue(testing::op::checkGcloudInstalled, true);
+    core().replyValue(testing::op::checkGcloudAuth, true);
+    core().replyValue(testing::op::listGcloudAccounts, wire::makeList(accounts));
   }
 
   AccountNotifier& accounts() { return container().notifier(accountProvider); }
@@ -45,7 +45,7 @@ class AccountTest : public StateFixture {
     pumpUntil([&] { return !accountState().isLoading; });
   }
 
-  std::vector<state::Subscription> subscriptions_;
+  std::vector<torvane::state::Subscription> subscriptions_;
 };
 
 TEST_F(AccountTest, TheActiveAccountIsTheFirstListedExactlyAsActive) {
@@ -68,9 +68,9 @@ TEST_F(AccountTest, WithoutAnActiveStatusTheAccountsAreListedAndNoneIsActive) {
 }
 
 TEST_F(AccountTest, AFailedLoadEmptiesTheListAndClassifiesTheFailure) {
-  core().replyValue(op::checkGcloudInstalled, true);
-  core().replyValue(op::checkGcloudAuth, true);
-  core().replyNativeError(op::listGcloudAccounts, "UNAUTHENTICATED: sign in again");
+  core().replyValue(testing::op::checkGcloudInstalled, true);
+  core().replyValue(testing::op::checkGcloudAuth, true);
+  core().replyNativeError(testing::op::listGcloudAccounts, "UNAUTHENTICATED: sign in again");
   startAccounts();
   waitUntilLoaded();
   const AccountState failed = accountState();
@@ -80,49 +80,51 @@ TEST_F(AccountTest, AFailedLoadEmptiesTheListAndClassifiesTheFailure) {
 }
 
 TEST_F(AccountTest, WithoutTheCliNothingIsAskedAndNothingLoads) {
-  core().replyValue(op::checkGcloudInstalled, false);
+  core().replyValue(testing::op::checkGcloudInstalled, false);
   startAccounts();
   pumpUntil([&] {
     const auto status = container().read(gcloudStatusProvider);
     return status.hasValue() && !status.isLoading();
   });
   EXPECT_EQ(container().read(gcloudStatusProvider).value(), (GcloudStatus{false, false}));
-  EXPECT_EQ(core().callCount(op::checkGcloudAuth), 0);
+  EXPECT_EQ(core().callCount(testing::op::checkGcloudAuth), 0);
   settle();
   EXPECT_FALSE(accountState().isLoading);
-  EXPECT_EQ(core().callCount(op::listGcloudAccounts), 0);
+  EXPECT_EQ(core().callCount(testing::op::listGcloudAccounts), 0);
 }
 
 TEST_F(AccountTest, TheFirstActiveAccountTakesOverAnUnownedProjectSelection) {
-  store_.put(preference_keys::kSelectedProjectIds, std::vector<std::string>{"alpha-project"});
+  store_.put(plugins::preference_keys::kSelectedProjectIds,
+             std::vector<std::string>{"alpha-project"});
   restart();
   programSignedIn({{"me@x.com", "ACTIVE"}});
   startAccounts();
   waitUntilLoaded();
   pumpUntil([&] { return !storage().getAccountProjects().empty(); });
-  EXPECT_EQ(storage().getAccountProjects(), (AccountProjects{{"me@x.com", {"alpha-project"}}}));
+  EXPECT_EQ(storage().getAccountProjects(),
+            (services::AccountProjects{{"me@x.com", {"alpha-project"}}}));
 }
 
 TEST_F(AccountTest, ALoadBegunBeforeARebuildWritesNothing) {
   programSignedIn({{"old@x.com", "ACTIVE"}});
-  core().replyValue(op::listGcloudAccounts,
+  core().replyValue(testing::op::listGcloudAccounts,
                     wire::makeList<GcloudAccount>({{"new@x.com", "ACTIVE"}}));
-  core().hold(op::listGcloudAccounts);
+  core().hold(testing::op::listGcloudAccounts);
   startAccounts();
-  pumpUntil([&] { return core().callCount(op::listGcloudAccounts) == 1; });
+  pumpUntil([&] { return core().callCount(testing::op::listGcloudAccounts) == 1; });
 
   container().invalidate(gcloudStatusProvider);
-  pumpUntil([&] { return core().callCount(op::checkGcloudInstalled) == 2; });
+  pumpUntil([&] { return core().callCount(testing::op::checkGcloudInstalled) == 2; });
   pumpUntil([&] { return !container().read(gcloudStatusProvider).isLoading(); });
   settle();
-  ASSERT_TRUE(core().releaseOne(op::listGcloudAccounts));
+  ASSERT_TRUE(core().releaseOne(testing::op::listGcloudAccounts));
   settle();
   EXPECT_TRUE(accountState().isLoading) << "the first load's answer belongs to the old build";
   EXPECT_FALSE(accountState().activeAccount);
 
   // Each rebuild of the recomputed status starts a load; the newest one decides.
   pumpUntil([&] {
-    core().releaseOne(op::listGcloudAccounts);
+    core().releaseOne(testing::op::listGcloudAccounts);
     return !accountState().isLoading;
   });
   EXPECT_EQ(accountState().activeAccount, "new@x.com");
@@ -131,15 +133,17 @@ TEST_F(AccountTest, ALoadBegunBeforeARebuildWritesNothing) {
 class AccountSwitchTest : public AccountTest {
  protected:
   void SetUp() override {
-    store_.put(preference_keys::kSelectedProjectIds, std::vector<std::string>{"alpha-project"});
-    store_.put(preference_keys::kAccountProjectMap, std::string("new%40x.com=beta-project"));
+    store_.put(plugins::preference_keys::kSelectedProjectIds,
+               std::vector<std::string>{"alpha-project"});
+    store_.put(plugins::preference_keys::kAccountProjectMap,
+               std::string("new%40x.com=beta-project"));
     restart();
     programSignedIn({{"old@x.com", "ACTIVE"}, {"new@x.com", "inactive"}});
     core().replyValue(
-        op::listGcloudAccounts,
+        testing::op::listGcloudAccounts,
         wire::makeList<GcloudAccount>({{"old@x.com", "inactive"}, {"new@x.com", "ACTIVE"}}));
-    core().replyValue(op::listInstances, wire::makeList<GcpInstance>({instance("web-1")}));
-    core().replyUnit(op::stopConnection);
+    core().replyValue(testing::op::listInstances, wire::makeList<GcpInstance>({instance("web-1")}));
+    core().replyUnit(testing::op::stopConnection);
     startAccounts();
     waitUntilLoaded();
     subscriptions_.push_back(container().listen(
@@ -178,43 +182,46 @@ class AccountSwitchTest : public AccountTest {
 };
 
 TEST_F(AccountSwitchTest, ClosesTunnelsAndKeepsTheOldSelectionBeforeTheNativeSwitch) {
-  core().replyUnit(op::switchGcloudAccount);
-  core().hold(op::switchGcloudAccount);
+  core().replyUnit(testing::op::switchGcloudAccount);
+  core().hold(testing::op::switchGcloudAccount);
   async::Future<void> switching = accounts().switchAccount("new@x.com");
-  pumpUntil([&] { return core().callCount(op::switchGcloudAccount) == 1; });
+  pumpUntil([&] { return core().callCount(testing::op::switchGcloudAccount) == 1; });
 
   // Both readable tunnels were stopped, whatever their state; the unreadable key was not.
-  EXPECT_EQ(core().callCount(op::stopConnection), 2);
+  EXPECT_EQ(core().callCount(testing::op::stopConnection), 2);
   EXPECT_EQ(storage().getAccountProjects(),
-            (AccountProjects{{"new@x.com", {"beta-project"}}, {"old@x.com", {"alpha-project"}}}));
+            (services::AccountProjects{{"new@x.com", {"beta-project"}},
+                                       {"old@x.com", {"alpha-project"}}}));
   EXPECT_FALSE(container().read(multiProjectSelectedInstanceProvider));
   EXPECT_TRUE(accountState().isLoading);
-  EXPECT_EQ(core().callCount(op::listGcloudAccounts), 1) << "the reload follows the switch";
+  EXPECT_EQ(core().callCount(testing::op::listGcloudAccounts), 1)
+      << "the reload follows the switch";
 
-  ASSERT_TRUE(core().releaseOne(op::switchGcloudAccount));
+  ASSERT_TRUE(core().releaseOne(testing::op::switchGcloudAccount));
   await(switching);
   pumpUntil([&] { return !accountState().isLoading; });
   EXPECT_EQ(accountState().activeAccount, "new@x.com");
   EXPECT_TRUE(container().read(activeConnectionsProvider).empty());
-  EXPECT_GE(core().callCount(op::checkGcloudInstalled), 2) << "the CLI status is recomputed";
+  EXPECT_GE(core().callCount(testing::op::checkGcloudInstalled), 2)
+      << "the CLI status is recomputed";
 
   const MultiProjectState projects = container().read(multiProjectProvider);
   EXPECT_EQ(projects.selectedProjectIds, std::vector<std::string>{"beta-project"});
   EXPECT_FALSE(projects.isRefreshing);
   EXPECT_NE(loadedState("beta-project"), nullptr);
-  EXPECT_EQ(store_.stored(preference_keys::kSelectedProjectIds),
-            Preferences::Value(std::vector<std::string>{"beta-project"}));
+  EXPECT_EQ(store_.stored(plugins::preference_keys::kSelectedProjectIds),
+            services::Preferences::Value(std::vector<std::string>{"beta-project"}));
 }
 
 TEST_F(AccountSwitchTest, AFailedNativeSwitchShowsItsClassAndLeavesTheStepsDone) {
-  core().replyNativeError(op::switchGcloudAccount, "PERMISSION_DENIED: not allowed");
+  core().replyNativeError(testing::op::switchGcloudAccount, "PERMISSION_DENIED: not allowed");
   await(accounts().switchAccount("new@x.com"));
   const AccountState failed = accountState();
   EXPECT_EQ(failed.error, "NativeError(PERMISSION_DENIED: not allowed)");
   EXPECT_EQ(failed.errorType, GcpErrorType::permissionDenied);
   EXPECT_FALSE(failed.isLoading);
   EXPECT_EQ(failed.activeAccount, "old@x.com");
-  EXPECT_EQ(core().callCount(op::stopConnection), 2);
+  EXPECT_EQ(core().callCount(testing::op::stopConnection), 2);
   EXPECT_EQ(storage().getAccountProjects().back(),
             (std::pair<std::string, std::vector<std::string>>{"old@x.com", {"alpha-project"}}));
 }
@@ -232,17 +239,17 @@ class AccountRemovalTest : public AccountTest, public ::testing::WithParamInterf
 TEST_P(AccountRemovalTest, RecomputesTheDependentHoldersOnlyForTheActiveOrLastAccount) {
   const RemovalCase& c = GetParam();
   programSignedIn(c.before);
-  core().replyValue(op::listGcloudAccounts, wire::makeList(c.after));
-  core().replyUnit(op::removeGcloudAccount);
+  core().replyValue(testing::op::listGcloudAccounts, wire::makeList(c.after));
+  core().replyUnit(testing::op::removeGcloudAccount);
   startAccounts();
   waitUntilLoaded();
-  const int statusChecks = core().callCount(op::checkGcloudInstalled);
+  const int statusChecks = core().callCount(testing::op::checkGcloudInstalled);
 
   await(accounts().removeAccount(c.removed));
   settle();
   pumpUntil([&] { return !accountState().isLoading; });
   EXPECT_EQ(accountState().accountCount(), c.after.size());
-  EXPECT_EQ(core().callCount(op::checkGcloudInstalled) > statusChecks, c.recomputes);
+  EXPECT_EQ(core().callCount(testing::op::checkGcloudInstalled) > statusChecks, c.recomputes);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -262,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(AccountTest, AFailedRemovalEndsLoadingWithTheFailureAndNoClass) {
   programSignedIn({{"a@x.com", "ACTIVE"}});
-  core().replyNativeError(op::removeGcloudAccount, "404 gone");
+  core().replyNativeError(testing::op::removeGcloudAccount, "404 gone");
   startAccounts();
   waitUntilLoaded();
   await(accounts().removeAccount("a@x.com"));
@@ -275,9 +282,9 @@ TEST_F(AccountTest, AFailedRemovalEndsLoadingWithTheFailureAndNoClass) {
 TEST_F(AccountTest, AFailedRemovalStillShowsWhatTheCliHoldsNow) {
   programSignedIn({{"a@x.com", "ACTIVE"}, {"b@x.com", "inactive"}});
   // The CLI unset the account, then failed to revoke its credentials.
-  core().replyValue(op::listGcloudAccounts,
+  core().replyValue(testing::op::listGcloudAccounts,
                     wire::makeList<GcloudAccount>({{"a@x.com", ""}, {"b@x.com", ""}}));
-  core().replyNativeError(op::removeGcloudAccount, "revoke failed");
+  core().replyNativeError(testing::op::removeGcloudAccount, "revoke failed");
   startAccounts();
   waitUntilLoaded();
   ASSERT_EQ(accountState().activeAccount, "a@x.com");
@@ -291,4 +298,4 @@ TEST_F(AccountTest, AFailedRemovalStillShowsWhatTheCliHoldsNow) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::state

@@ -1,10 +1,10 @@
 // The classifier of cloud error texts and the project id rule.
 #include <gtest/gtest.h>
 
-#include "app/src/state/accounts/gcp_error_type.h"
 #include "app/src/services/project_id.h"
+#include "app/src/state/accounts/gcp_error_type.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 namespace {
 
 TEST(GcpErrorClassifier, FirstMatchInFixedOrderCaseSensitive) {
@@ -27,13 +27,13 @@ TEST(GcpErrorClassifier, FirstMatchInFixedOrderCaseSensitive) {
 
 TEST(ProjectIdRule, AcceptsOnlyCloudProjectIds) {
   for (const char* good : {"my-project-1", "abcdef", "a23456789012345678901234567890"}) {
-    EXPECT_TRUE(isValidProjectId(good)) << good;
+    EXPECT_TRUE(services::isValidProjectId(good)) << good;
   }
   for (const char* bad : {"abcde", "1abcdef", "Abcdef", "abcde-", "abc_def",
                           "a234567890123456789012345678901", "", "my project"}) {
-    EXPECT_FALSE(isValidProjectId(bad)) << bad;
+    EXPECT_FALSE(services::isValidProjectId(bad)) << bad;
   }
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -7,12 +7,12 @@
 #include "app/src/state/clients/client_availability_providers.h"
 #include "tests/fixtures/app_state/state_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::state {
 namespace {
 
 using namespace std::chrono_literals;
 
-class ClientAvailabilityTest : public StateFixture {
+class ClientAvailabilityTest : public testing::StateFixture {
  protected:
   template <class P>
   auto settled(const P& provider) {
@@ -26,22 +26,22 @@ class ClientAvailabilityTest : public StateFixture {
   }
 
   void programAll(bool vncFails = false) {
-    core().replyValue(op::checkGcloudInstalled, true);
-    core().replyValue(op::getAvailableRdpClients, wire::makeList<RdpClientType>({}));
+    core().replyValue(testing::op::checkGcloudInstalled, true);
+    core().replyValue(testing::op::getAvailableRdpClients, wire::makeList<RdpClientType>({}));
     if (vncFails) {
-      core().replyFault(op::getAvailableVncClients, "vnc probe crashed");
+      core().replyFault(testing::op::getAvailableVncClients, "vnc probe crashed");
     } else {
       core().replyValue(
-          op::getAvailableVncClients,
+          testing::op::getAvailableVncClients,
           wire::makeList<VncClientType>({VncClientType::tigerVnc, VncClientType::krdc}));
     }
-    core().replyValue(op::getAvailableDbClients,
+    core().replyValue(testing::op::getAvailableDbClients,
                       wire::makeList<DbClientType>({DbClientType::dBeaver}));
     SshfsStatus sshfs;
     sshfs.available = true;
     sshfs.canMount() = false;
     sshfs.messages = wire::makeList<std::string>();
-    core().replyValue(op::getSshfsStatus, sshfs);
+    core().replyValue(testing::op::getSshfsStatus, sshfs);
   }
 };
 
@@ -61,9 +61,9 @@ TEST_F(ClientAvailabilityTest, AFailingVncCheckFailsTheSummaryAndEmptiesOnlyTheV
 }
 
 TEST_F(ClientAvailabilityTest, AFailingRdpCheckGivesAnEmptyList) {
-  core().replyFault(op::getAvailableRdpClients, "rdp probe crashed");
+  core().replyFault(testing::op::getAvailableRdpClients, "rdp probe crashed");
   EXPECT_TRUE(settled(availableRdpClientsProvider).value().empty());
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::state

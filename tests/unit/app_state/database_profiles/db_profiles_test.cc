@@ -10,7 +10,7 @@
 #include "app/src/state/database_profiles/remote_port.h"
 #include "tests/fixtures/app_state/tool_state_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::state {
 namespace {
 
 using namespace std::chrono_literals;
@@ -116,7 +116,7 @@ TEST(RemotePortTest, TheTypedPortOrTheTypesDefault) {
   for (long port : {0L, -1L, 65536L, 99999L}) EXPECT_FALSE(isTcpPort(port)) << port;
 }
 
-class DbProfilesTest : public ToolStateFixture {
+class DbProfilesTest : public testing::ToolStateFixture {
  protected:
   DbProfilesNotifier& holder() { return container().notifier(dbProfilesProvider); }
   std::vector<DbConnectionProfile> profiles() { return container().read(dbProfilesProvider); }
@@ -126,10 +126,10 @@ class DbProfilesTest : public ToolStateFixture {
     return out;
   }
   void storeTexts(std::vector<std::string> texts) {
-    store_.put(preference_keys::kDbConnectionProfiles, std::move(texts));
+    store_.put(plugins::preference_keys::kDbConnectionProfiles, std::move(texts));
   }
   std::vector<std::string> storedTexts() {
-    const auto value = store_.stored(preference_keys::kDbConnectionProfiles);
+    const auto value = store_.stored(plugins::preference_keys::kDbConnectionProfiles);
     return value ? std::get<std::vector<std::string>>(*value) : std::vector<std::string>{};
   }
   void loaded() {
@@ -141,7 +141,7 @@ class DbProfilesTest : public ToolStateFixture {
 TEST_F(DbProfilesTest, NothingStoredLoadsEmptyAndWritesNothing) {
   loaded();
   EXPECT_TRUE(profiles().empty());
-  EXPECT_FALSE(store_.holds(preference_keys::kDbConnectionProfiles));
+  EXPECT_FALSE(store_.holds(plugins::preference_keys::kDbConnectionProfiles));
 }
 
 TEST_F(DbProfilesTest, TheStoredListLoadsNewestUseFirstAndSkipsWhatDoesNotRead) {
@@ -200,7 +200,8 @@ TEST_F(DbProfilesTest, RemovingAnUnknownIdChangesNothingButStillStores) {
   EXPECT_EQ(store_.writes(), writes + 1);
   await(holder().removeProfile("1"));
   EXPECT_TRUE(storedTexts().empty());
-  EXPECT_TRUE(store_.holds(preference_keys::kDbConnectionProfiles)) << "an empty list is stored";
+  EXPECT_TRUE(store_.holds(plugins::preference_keys::kDbConnectionProfiles))
+      << "an empty list is stored";
 }
 
 TEST_F(DbProfilesTest, AProfileSavedBeforeTheLoadEndsKeepsTheStoredOnes) {
@@ -245,12 +246,12 @@ TEST_F(DbProfilesTest, ChangesMadeTogetherAreAllKept) {
 }
 
 TEST_F(DbProfilesTest, AStoredListThatCannotBeReadIsNeverWrittenOver) {
-  store_.put(preference_keys::kDbConnectionProfiles, std::string("not a list"));
+  store_.put(plugins::preference_keys::kDbConnectionProfiles, std::string("not a list"));
   restart();
   EXPECT_ANY_THROW(await(holder().addProfile(profile("1", "A", kMonday))));
   EXPECT_TRUE(profiles().empty());
-  EXPECT_EQ(store_.stored(preference_keys::kDbConnectionProfiles),
-            Preferences::Value(std::string("not a list")));
+  EXPECT_EQ(store_.stored(plugins::preference_keys::kDbConnectionProfiles),
+            services::Preferences::Value(std::string("not a list")));
 }
 
 TEST_F(DbProfilesTest, NoTwoProfilesShareAnId) {
@@ -294,4 +295,4 @@ TEST_F(DbProfilesTest, InstalledClientsAreAskedOncePerTypeAndEmptyOnFailure) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::state

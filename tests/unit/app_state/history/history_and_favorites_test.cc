@@ -11,13 +11,13 @@
 #include "app/src/state/history/favorites_notifier.h"
 #include "tests/fixtures/app_state/state_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::state {
 namespace {
 
 using namespace std::chrono_literals;
 using Texts = std::vector<std::string>;
 
-class HistoryTest : public StateFixture {
+class HistoryTest : public testing::StateFixture {
  protected:
   ConnectionHistoryNotifier& history() { return container().notifier(connectionHistoryProvider); }
   std::vector<ConnectionHistoryEntry> entries() {
@@ -31,7 +31,7 @@ class HistoryTest : public StateFixture {
   }
 
   Texts storedHistory() {
-    const auto stored = store_.stored(preference_keys::kConnectionHistory);
+    const auto stored = store_.stored(plugins::preference_keys::kConnectionHistory);
     return stored ? std::get<Texts>(*stored) : Texts{};
   }
 
@@ -81,7 +81,7 @@ TEST_F(HistoryTest, TheFiftyFirstInstanceDropsTheLastInListOrder) {
 TEST_F(HistoryTest, LoadingKeepsThirtyDaysOfReadableEntriesNewestFirst) {
   const auto now = clock_.now();
   store_.put(
-      preference_keys::kConnectionHistory,
+      plugins::preference_keys::kConnectionHistory,
       Texts{
           storedAt(now - 29 * 24h, "recent"),
           storedAt(now - 31 * 24h, "expired"),
@@ -102,7 +102,8 @@ TEST_F(HistoryTest, LoadingKeepsThirtyDaysOfReadableEntriesNewestFirst) {
 }
 
 TEST_F(HistoryTest, AnEntryAddedDuringTheLoadJoinsTheStoredOnes) {
-  store_.put(preference_keys::kConnectionHistory, Texts{storedAt(clock_.now() - 1h, "stored")});
+  store_.put(plugins::preference_keys::kConnectionHistory,
+             Texts{storedAt(clock_.now() - 1h, "stored")});
   restart();
   await(history().addEntry(entry("new", clock_.now())));
   const auto list = entries();
@@ -115,7 +116,7 @@ TEST_F(HistoryTest, ClearingRemovesTheKey) {
   await(history().addEntry(entry("web-1", clock_.now())));
   await(history().clearHistory());
   EXPECT_TRUE(entries().empty());
-  EXPECT_FALSE(store_.holds(preference_keys::kConnectionHistory));
+  EXPECT_FALSE(store_.holds(plugins::preference_keys::kConnectionHistory));
 }
 
 TEST_F(HistoryTest, AFailedWriteFailsTheChangeAndTheListStaysWhatIsStored) {
@@ -131,13 +132,13 @@ TEST_F(HistoryTest, AFailedWriteFailsTheChangeAndTheListStaysWhatIsStored) {
 }
 
 TEST_F(HistoryTest, AStoredHistoryThatCannotBeReadIsNeverWrittenOver) {
-  store_.put(preference_keys::kConnectionHistory, std::string("not a list"));
+  store_.put(plugins::preference_keys::kConnectionHistory, std::string("not a list"));
   restart();
   EXPECT_TRUE(
       torvane::testing::awaitFuture(history().addEntry(entry("web-1", clock_.now()))).hasError());
   EXPECT_TRUE(torvane::testing::awaitFuture(history().clearHistory()).hasError());
-  EXPECT_EQ(store_.stored(preference_keys::kConnectionHistory),
-            Preferences::Value(std::string("not a list")));
+  EXPECT_EQ(store_.stored(plugins::preference_keys::kConnectionHistory),
+            services::Preferences::Value(std::string("not a list")));
   EXPECT_EQ(store_.writes(), 0);
 }
 
@@ -155,21 +156,21 @@ TEST(ConnectionHistoryEntryTest, TypeLabels) {
   }
 }
 
-class FavoritesTest : public StateFixture {
+class FavoritesTest : public testing::StateFixture {
  protected:
   FavoritesNotifier& favorites() { return container().notifier(favoritesProvider); }
   Texts keys() { return container().read(favoritesProvider); }
 };
 
 TEST_F(FavoritesTest, ToggleAddsAtTheEndAndRemovesAndStoresTheSet) {
-  store_.put(preference_keys::kFavoriteVms, Texts{"p:z:a", "p:z:b", "p:z:a"});
+  store_.put(plugins::preference_keys::kFavoriteVms, Texts{"p:z:a", "p:z:b", "p:z:a"});
   restart();
   await(favorites().toggle("p:z:a"));
   EXPECT_EQ(keys(), Texts{"p:z:b"});
   await(favorites().toggle("p:z:a"));
   EXPECT_EQ(keys(), (Texts{"p:z:b", "p:z:a"}));
-  EXPECT_EQ(store_.stored(preference_keys::kFavoriteVms),
-            Preferences::Value(Texts{"p:z:b", "p:z:a"}));
+  EXPECT_EQ(store_.stored(plugins::preference_keys::kFavoriteVms),
+            services::Preferences::Value(Texts{"p:z:b", "p:z:a"}));
 }
 
 TEST_F(FavoritesTest, AFailedWriteFailsTheToggleAndTheSetStaysWhatIsStored) {
@@ -183,17 +184,18 @@ TEST_F(FavoritesTest, AFailedWriteFailsTheToggleAndTheSetStaysWhatIsStored) {
   store_.failWrites(false);
   await(favorites().toggle("p:z:c"));
   EXPECT_EQ(keys(), (Texts{"p:z:a", "p:z:c"})) << "a failed toggle leaves nothing behind";
-  EXPECT_EQ(store_.stored(preference_keys::kFavoriteVms),
-            Preferences::Value(Texts{"p:z:a", "p:z:c"}));
+  EXPECT_EQ(store_.stored(plugins::preference_keys::kFavoriteVms),
+            services::Preferences::Value(Texts{"p:z:a", "p:z:c"}));
 }
 
 TEST_F(FavoritesTest, StoredFavouritesThatCannotBeReadAreNeverWrittenOver) {
-  store_.put(preference_keys::kFavoriteVms, std::string("p:z:a"));
+  store_.put(plugins::preference_keys::kFavoriteVms, std::string("p:z:a"));
   restart();
   EXPECT_TRUE(torvane::testing::awaitFuture(favorites().toggle("p:z:b")).hasError());
   EXPECT_TRUE(keys().empty());
-  EXPECT_EQ(store_.stored(preference_keys::kFavoriteVms), Preferences::Value(std::string("p:z:a")));
+  EXPECT_EQ(store_.stored(plugins::preference_keys::kFavoriteVms),
+            services::Preferences::Value(std::string("p:z:a")));
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::state

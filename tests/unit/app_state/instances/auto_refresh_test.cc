@@ -20,8 +20,8 @@
 namespace torvane::testing {
 namespace {
 
-using app::MultiProjectState;
-using app::ProjectLoadState;
+using app::state::MultiProjectState;
+using app::state::ProjectLoadState;
 
 GcpInstance instance(std::string name, std::string status, std::string zone = "zone-a") {
   GcpInstance i;
@@ -38,7 +38,7 @@ struct ProjectOutcome {
   std::optional<std::string> error = std::nullopt;
 };
 
-MultiProjectState projectsOf(const std::vector<ProjectOutcome>& outcomes) {
+app::state::MultiProjectState projectsOf(const std::vector<ProjectOutcome>& outcomes) {
   MultiProjectState state;
   for (const ProjectOutcome& outcome : outcomes) {
     state.selectedProjectIds.push_back(outcome.id);
@@ -51,8 +51,8 @@ MultiProjectState projectsOf(const std::vector<ProjectOutcome>& outcomes) {
 
 class AutoRefreshTest : public ::testing::Test {
  protected:
-  app::AutoRefreshNotifier& refresher() { return container.notifier(provider); }
-  app::AutoRefreshState current() { return container.read(provider); }
+  app::state::AutoRefreshNotifier& refresher() { return container.notifier(provider); }
+  app::state::AutoRefreshState current() { return container.read(provider); }
 
   // What the next reloads leave the projects as, in turn; the last stays.
   void reloadsGive(std::vector<ProjectOutcome> outcomes) {
@@ -61,7 +61,7 @@ class AutoRefreshTest : public ::testing::Test {
 
   // One timer period and the reload it starts.
   void reload() {
-    clock.advance(app::AutoRefreshNotifier::kInterval);
+    clock.advance(app::state::AutoRefreshNotifier::kInterval);
     pumpPending();
   }
 
@@ -82,40 +82,41 @@ class AutoRefreshTest : public ::testing::Test {
   bool storedSwitch = false;
   std::function<void(bool)> storedChanged;
   std::vector<bool> stores;
-  MultiProjectState shown = projectsOf({{"proj-a", {}}});
-  std::deque<MultiProjectState> answers;
+  app::state::MultiProjectState shown = projectsOf({{"proj-a", {}}});
+  std::deque<app::state::MultiProjectState> answers;
   int reloads = 0;
   // Completes the reload in flight when set; reloads end at once otherwise.
   std::optional<async::Completer<void>> slowReload;
-  state::NotifierProvider<app::AutoRefreshNotifier> provider{
+  state::NotifierProvider<app::state::AutoRefreshNotifier> provider{
       "autoRefreshProvider", [this] {
-        return std::make_shared<app::AutoRefreshNotifier>(app::AutoRefreshDependencies{
-            .notifications = [this]() -> app::NotificationService& {
-              return notifications.service();
-            },
-            .followStoredSwitch =
-                [this](state::Ref&, std::function<void(bool)> changed) {
-                  storedChanged = std::move(changed);
-                  return storedSwitch;
+        return std::make_shared<app::state::AutoRefreshNotifier>(
+            app::state::AutoRefreshDependencies{
+                .notifications = [this]() -> app::services::NotificationService& {
+                  return notifications.service();
                 },
-            .storeSwitch =
-                [this](state::Ref&, bool on) {
-                  stores.push_back(on);
-                  changeStored(on);
-                  return async::Future<void>::ready();
-                },
-            .reloadShownProjects =
-                [this](state::Ref&) {
-                  ++reloads;
-                  if (!answers.empty()) {
-                    shown = answers.front();
-                    if (answers.size() > 1) answers.pop_front();
-                  }
-                  if (slowReload) return slowReload->future();
-                  return async::Future<void>::ready();
-                },
-            .shownProjects = [this](state::Ref&) { return shown; },
-        });
+                .followStoredSwitch =
+                    [this](state::Ref&, std::function<void(bool)> changed) {
+                      storedChanged = std::move(changed);
+                      return storedSwitch;
+                    },
+                .storeSwitch =
+                    [this](state::Ref&, bool on) {
+                      stores.push_back(on);
+                      changeStored(on);
+                      return async::Future<void>::ready();
+                    },
+                .reloadShownProjects =
+                    [this](state::Ref&) {
+                      ++reloads;
+                      if (!answers.empty()) {
+                        shown = answers.front();
+                        if (answers.size() > 1) answers.pop_front();
+                      }
+                      if (slowReload) return slowReload->future();
+                      return async::Future<void>::ready();
+                    },
+                .shownProjects = [this](state::Ref&) { return shown; },
+            });
       }};
   state::ProviderContainer container{clock};
 };
@@ -125,7 +126,7 @@ TEST_F(AutoRefreshTest, StartsAsTheStoredSwitchSaysWithThirtySecondsAndNoStatuse
     SCOPED_TRACE(stored);
     storedSwitch = stored;
     state::ProviderContainer fresh{clock};
-    const app::AutoRefreshState initial = fresh.read(provider);
+    const app::state::AutoRefreshState initial = fresh.read(provider);
     EXPECT_EQ(initial.enabled, stored);
     EXPECT_EQ(initial.interval, std::chrono::seconds(30));
     EXPECT_TRUE(initial.lastKnownStates.empty());
@@ -252,7 +253,7 @@ TEST_F(AutoRefreshTest, AFailedProjectForgetsItsStatusesSoItsNextListOnlyRecords
 }
 
 TEST_F(AutoRefreshTest, WithoutShownProjectsTicksDoNothing) {
-  shown = MultiProjectState{};
+  shown = app::state::MultiProjectState{};
   refresher().enable();
   reload();
   EXPECT_EQ(reloads, 0);

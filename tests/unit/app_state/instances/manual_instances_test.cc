@@ -9,7 +9,7 @@
 #include "app/src/state/instances/manual_instances_notifier.h"
 #include "tests/fixtures/app_state/state_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::state {
 namespace {
 
 using Texts = std::vector<std::string>;
@@ -27,7 +27,7 @@ GcpInstanceClientLib found(std::string name, std::string zone = "us-central1-a")
   return record;
 }
 
-class ManualInstancesTest : public StateFixture {
+class ManualInstancesTest : public testing::StateFixture {
  protected:
   ManualInstancesNotifier& manual() { return container().notifier(manualInstancesProvider); }
   // Whether the instance was added.
@@ -37,7 +37,7 @@ class ManualInstancesTest : public StateFixture {
     return await(added);
   }
   Texts stored() {
-    const auto value = store_.stored(preference_keys::kManualInstances);
+    const auto value = store_.stored(plugins::preference_keys::kManualInstances);
     return value ? std::get<Texts>(*value) : Texts{};
   }
 };
@@ -81,15 +81,16 @@ TEST_F(ManualInstancesTest, AfterARestartEntriesReadBackWithoutLabelsFlagsOrMiss
 
 TEST_F(ManualInstancesTest, AListThatCouldNotBeReadIsNeverOverwritten) {
   const Texts unreadable{"projectId=alpha-prod&name=web-1&status=RUNNING&zone=%ZZ"};
-  for (const Preferences::Value& value :
-       {Preferences::Value(unreadable), Preferences::Value(std::string("not a list"))}) {
-    store_.put(preference_keys::kManualInstances, value);
+  for (const services::Preferences::Value& value :
+       {services::Preferences::Value(unreadable),
+        services::Preferences::Value(std::string("not a list"))}) {
+    store_.put(plugins::preference_keys::kManualInstances, value);
     restart();
     EXPECT_TRUE(torvane::testing::awaitFuture(manual().addInstance("alpha-prod", found("web-2")))
                     .hasError())
         << "the add fails, so the user can be told";
     EXPECT_TRUE(container().read(manualInstancesProvider).empty());
-    EXPECT_EQ(store_.stored(preference_keys::kManualInstances), value);
+    EXPECT_EQ(store_.stored(plugins::preference_keys::kManualInstances), value);
   }
 }
 
@@ -106,4 +107,4 @@ TEST_F(ManualInstancesTest, AFailedSaveFailsTheAddAndListsOnlyWhatIsStored) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::state

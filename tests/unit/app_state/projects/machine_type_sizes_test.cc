@@ -8,7 +8,7 @@
 #include "app/src/state/projects/multi_project_notifier.h"
 #include "tests/fixtures/app_state/state_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::state {
 namespace {
 
 GcpInstance instance(std::string name, std::string machineType) {
@@ -26,14 +26,15 @@ GcpInstance sized(GcpInstance record, uint32_t cpus, uint32_t memoryMb) {
   return record;
 }
 
-class MachineTypeSizesTest : public StateFixture {
+class MachineTypeSizesTest : public testing::StateFixture {
  protected:
   void SetUp() override {
-    core().replyValue(op::listInstances, wire::makeList<GcpInstance>(
-                                             {instance("web-1", "e2-small"),
-                                              sized(instance("db-1", "custom-2-4096"), 2, 4096),
-                                              instance("web-2", "e2-small")}));
-    core().replyValue(op::machineTypeSizes,
+    core().replyValue(
+        testing::op::listInstances,
+        wire::makeList<GcpInstance>({instance("web-1", "e2-small"),
+                                     sized(instance("db-1", "custom-2-4096"), 2, 4096),
+                                     instance("web-2", "e2-small")}));
+    core().replyValue(testing::op::machineTypeSizes,
                       wire::makeList<MachineTypeSize>({{"us-central1-a", "e2-small", 2, 2048}}));
     subscription_ = container().listen(multiProjectProvider,
                                        [](const MultiProjectState&, const MultiProjectState&) {});
@@ -57,34 +58,34 @@ class MachineTypeSizesTest : public StateFixture {
     return shown;
   }
 
-  state::Subscription subscription_;
+  torvane::state::Subscription subscription_;
 };
 
 TEST_F(MachineTypeSizesTest, RowsShowBeforeTheirSizesAndTheSizesFillInWhenTheyCome) {
-  core().hold(op::machineTypeSizes);
+  core().hold(testing::op::machineTypeSizes);
   async::Future<void> adding = projects().addProject("alpha-project");
-  pumpUntil([&] { return core().callCount(op::machineTypeSizes) == 1; });
+  pumpUntil([&] { return core().callCount(testing::op::machineTypeSizes) == 1; });
   EXPECT_EQ(rows(), (std::vector<std::string>{"web-1 ?", "db-1 2/4096", "web-2 ?"}));
 
-  ASSERT_TRUE(core().releaseOne(op::machineTypeSizes));
+  ASSERT_TRUE(core().releaseOne(testing::op::machineTypeSizes));
   await(adding);
   EXPECT_EQ(rows(), (std::vector<std::string>{"web-1 2/2048", "db-1 2/4096", "web-2 2/2048"}));
-  EXPECT_EQ(core().callCount(op::machineTypeSizes), 1) << "one lookup for the project";
+  EXPECT_EQ(core().callCount(testing::op::machineTypeSizes), 1) << "one lookup for the project";
 }
 
 TEST_F(MachineTypeSizesTest, AListingThatKnowsEverySizeAsksForNone) {
-  core().clearReplies(op::listInstances);
-  core().replyValue(op::listInstances,
+  core().clearReplies(testing::op::listInstances);
+  core().replyValue(testing::op::listInstances,
                     wire::makeList<GcpInstance>({sized(instance("web-1", "e2-small"), 2, 2048)}));
   await(projects().addProject("alpha-project"));
   await(projects().refreshAllProjects());
   EXPECT_EQ(rows(), std::vector<std::string>{"web-1 2/2048"});
-  EXPECT_EQ(core().callCount(op::machineTypeSizes), 0);
+  EXPECT_EQ(core().callCount(testing::op::machineTypeSizes), 0);
 }
 
 TEST_F(MachineTypeSizesTest, AFailedLookupLeavesTheRowsAsListed) {
-  core().clearReplies(op::machineTypeSizes);
-  core().replyNativeError(op::machineTypeSizes, "403 forbidden");
+  core().clearReplies(testing::op::machineTypeSizes);
+  core().replyNativeError(testing::op::machineTypeSizes, "403 forbidden");
   await(projects().addProject("alpha-project"));
   EXPECT_EQ(rows(), (std::vector<std::string>{"web-1 ?", "db-1 2/4096", "web-2 ?"}));
   const MultiProjectState state = container().read(multiProjectProvider);
@@ -94,14 +95,14 @@ TEST_F(MachineTypeSizesTest, AFailedLookupLeavesTheRowsAsListed) {
 }
 
 TEST_F(MachineTypeSizesTest, SizesThatAnswerAfterTheProjectLeftBringNothingBack) {
-  core().hold(op::machineTypeSizes);
+  core().hold(testing::op::machineTypeSizes);
   async::Future<void> adding = projects().addProject("alpha-project");
-  pumpUntil([&] { return core().callCount(op::machineTypeSizes) == 1; });
+  pumpUntil([&] { return core().callCount(testing::op::machineTypeSizes) == 1; });
   await(projects().removeProject("alpha-project"));
-  ASSERT_TRUE(core().releaseOne(op::machineTypeSizes));
+  ASSERT_TRUE(core().releaseOne(testing::op::machineTypeSizes));
   await(adding);
   EXPECT_TRUE(container().read(multiProjectProvider).projectStates.entries().empty());
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::state

@@ -10,7 +10,7 @@
 #include "app/src/state/projects/multi_project_notifier.h"
 #include "tests/fixtures/app_state/state_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::state {
 namespace {
 
 GcpInstance instance(std::string name, std::string zone = "us-central1-a") {
@@ -25,10 +25,10 @@ std::string projectNumber(int n) {
   return "project-" + std::to_string(100 + n);
 }
 
-class ProjectsTest : public StateFixture {
+class ProjectsTest : public testing::StateFixture {
  protected:
   void SetUp() override {
-    core().replyValue(op::listInstances, wire::makeList<GcpInstance>({instance("web-1")}));
+    core().replyValue(testing::op::listInstances, wire::makeList<GcpInstance>({instance("web-1")}));
     subscription_ = container().listen(multiProjectProvider,
                                        [](const MultiProjectState&, const MultiProjectState&) {});
     settle();
@@ -37,7 +37,7 @@ class ProjectsTest : public StateFixture {
   MultiProjectNotifier& projects() { return container().notifier(multiProjectProvider); }
   MultiProjectState projectState() { return container().read(multiProjectProvider); }
 
-  state::Subscription subscription_;
+  torvane::state::Subscription subscription_;
 };
 
 TEST_F(ProjectsTest, AnEleventhProjectIsRefusedAndNotStored) {
@@ -49,7 +49,7 @@ TEST_F(ProjectsTest, AnEleventhProjectIsRefusedAndNotStored) {
   EXPECT_EQ(projectState().selectedProjectIds.size(), 10u);
   EXPECT_FALSE(projectState().isSelected(projectNumber(10)));
   EXPECT_EQ(store_.writes(), writes);
-  EXPECT_EQ(core().callCount(op::listInstances), 10);
+  EXPECT_EQ(core().callCount(testing::op::listInstances), 10);
 }
 
 TEST_F(ProjectsTest, IdsThatBreakTheRuleChangeNothing) {
@@ -59,26 +59,26 @@ TEST_F(ProjectsTest, IdsThatBreakTheRuleChangeNothing) {
     EXPECT_TRUE(projectState().selectedProjectIds.empty()) << id;
   }
   EXPECT_EQ(store_.writes(), 0);
-  EXPECT_EQ(core().callCount(op::listInstances), 0);
+  EXPECT_EQ(core().callCount(testing::op::listInstances), 0);
 }
 
 TEST_F(ProjectsTest, ToggleAddsAndLoadsThenRemovesWithItsState) {
   await(projects().toggleProject("alpha-project"));
   ASSERT_EQ(projectState().totalInstances(), 1u);
-  EXPECT_EQ(store_.stored(preference_keys::kSelectedProjectIds),
-            Preferences::Value(std::vector<std::string>{"alpha-project"}));
+  EXPECT_EQ(store_.stored(plugins::preference_keys::kSelectedProjectIds),
+            services::Preferences::Value(std::vector<std::string>{"alpha-project"}));
 
   await(projects().toggleProject("alpha-project"));
   EXPECT_TRUE(projectState().selectedProjectIds.empty());
   EXPECT_EQ(projectState().projectStates.find("alpha-project"), nullptr);
-  EXPECT_EQ(store_.stored(preference_keys::kSelectedProjectIds),
-            Preferences::Value(std::vector<std::string>{}));
+  EXPECT_EQ(store_.stored(plugins::preference_keys::kSelectedProjectIds),
+            services::Preferences::Value(std::vector<std::string>{}));
 }
 
 TEST_F(ProjectsTest, AFailedProjectShowsItsErrorAndCountsForNothing) {
   await(projects().addProject("alpha-project"));
   core().reset();
-  core().replyNativeError(op::listInstances, "403 forbidden");
+  core().replyNativeError(testing::op::listInstances, "403 forbidden");
   await(projects().addProject("beta-project"));
 
   const MultiProjectState state = projectState();
@@ -92,13 +92,13 @@ TEST_F(ProjectsTest, AFailedProjectShowsItsErrorAndCountsForNothing) {
 }
 
 TEST_F(ProjectsTest, ALoadThatEndsAfterItsProjectLeftBringsNoStateBack) {
-  core().hold(op::listInstances);
+  core().hold(testing::op::listInstances);
   async::Future<void> adding = projects().addProject("alpha-project");
-  pumpUntil([&] { return core().callCount(op::listInstances) == 1; });
+  pumpUntil([&] { return core().callCount(testing::op::listInstances) == 1; });
   EXPECT_EQ(projectState().loadingProjects(), std::vector<std::string>{"alpha-project"});
 
   await(projects().removeProject("alpha-project"));
-  ASSERT_TRUE(core().releaseOne(op::listInstances));
+  ASSERT_TRUE(core().releaseOne(testing::op::listInstances));
   await(adding);
   EXPECT_TRUE(projectState().projectStates.entries().empty());
   EXPECT_FALSE(projectState().hasLoadingProjects());
@@ -113,22 +113,22 @@ TEST_F(ProjectsTest, AProjectRemovedWhileItsAddIsStoringLeavesNoLoadingBehind) {
   EXPECT_TRUE(projectState().selectedProjectIds.empty());
   EXPECT_TRUE(projectState().projectStates.entries().empty());
   EXPECT_FALSE(projectState().hasLoadingProjects());
-  EXPECT_EQ(core().callCount(op::listInstances), 0);
+  EXPECT_EQ(core().callCount(testing::op::listInstances), 0);
 }
 
 TEST_F(ProjectsTest, SwitchingToAnAccountWithoutAnEntryGivesAnEmptyStoredSelection) {
   await(projects().addProject("alpha-project"));
   await(projects().switchToAccount("nobody@x.com"));
   EXPECT_EQ(projectState(), MultiProjectState{});
-  EXPECT_EQ(store_.stored(preference_keys::kSelectedProjectIds),
-            Preferences::Value(std::vector<std::string>{}));
+  EXPECT_EQ(store_.stored(plugins::preference_keys::kSelectedProjectIds),
+            services::Preferences::Value(std::vector<std::string>{}));
 }
 
 TEST_F(ProjectsTest, ClearAllKeepsTheAccountsEarlierSelectionForASwitchBack) {
   await(projects().addProject("alpha-project"));
   await(projects().saveProjectsForAccount("me@x.com"));
   await(projects().clearAll());
-  EXPECT_FALSE(store_.holds(preference_keys::kSelectedProjectIds));
+  EXPECT_FALSE(store_.holds(plugins::preference_keys::kSelectedProjectIds));
 
   await(projects().switchToAccount("me@x.com"));
   EXPECT_EQ(projectState().selectedProjectIds, std::vector<std::string>{"alpha-project"});
@@ -150,26 +150,26 @@ TEST_F(ProjectsTest, ASelectionTheStoreDidNotTakeGoesBackToTheStoredOne) {
   EXPECT_EQ(state.selectedProjectIds, std::vector<std::string>{"alpha-project"});
   ASSERT_NE(state.projectStates.find("alpha-project"), nullptr) << "loaded again";
   EXPECT_EQ(state.totalInstances(), 1u);
-  EXPECT_EQ(store_.stored(preference_keys::kSelectedProjectIds),
-            Preferences::Value(std::vector<std::string>{"alpha-project"}));
+  EXPECT_EQ(store_.stored(plugins::preference_keys::kSelectedProjectIds),
+            services::Preferences::Value(std::vector<std::string>{"alpha-project"}));
 }
 
-class StoredSelectionTest : public StateFixture {};
+class StoredSelectionTest : public testing::StateFixture {};
 
 TEST_F(StoredSelectionTest, TwentyThousandStoredIdsMakeASelectionOfTen) {
   std::vector<std::string> many;
   for (int n = 0; n < 20000; ++n) many.push_back(projectNumber(n));
-  store_.put(preference_keys::kSelectedProjectIds, many);
+  store_.put(plugins::preference_keys::kSelectedProjectIds, many);
   restart();
-  core().replyValue(op::checkGcloudAuth, true);
-  core().replyValue(op::listInstances, wire::makeList<GcpInstance>({instance("web-1")}));
+  core().replyValue(testing::op::checkGcloudAuth, true);
+  core().replyValue(testing::op::listInstances, wire::makeList<GcpInstance>({instance("web-1")}));
   auto subscription = container().listen(multiProjectProvider,
                                          [](const MultiProjectState&, const MultiProjectState&) {});
-  pumpUntil([&] { return core().callCount(op::listInstances) == 10; });
+  pumpUntil([&] { return core().callCount(testing::op::listInstances) == 10; });
   pumpUntil([&] { return !container().read(multiProjectProvider).isRefreshing; });
   EXPECT_EQ(container().read(multiProjectProvider).selectedProjectIds,
             std::vector<std::string>(many.begin(), many.begin() + 10));
-  EXPECT_EQ(core().callCount(op::listInstances), 10);
+  EXPECT_EQ(core().callCount(testing::op::listInstances), 10);
   EXPECT_EQ(storage().projectIdsOverLimit(), 19990u);
 }
 
@@ -178,28 +178,29 @@ TEST_F(StoredSelectionTest, TwentyThousandStoredIdsMakeASelectionOfTen) {
 TEST_F(StoredSelectionTest, AFailedSignInCheckWithdrawsTheListingsThatStarted) {
   for (const bool listedFirst : {true, false}) {
     SCOPED_TRACE(listedFirst ? "listed before the check failed" : "listed after");
-    store_.put(preference_keys::kSelectedProjectIds,
+    store_.put(plugins::preference_keys::kSelectedProjectIds,
                std::vector<std::string>{"alpha-project", "beta-project", "alpha-project"});
     restart();
     core().reset();
-    core().hold(op::checkGcloudAuth);
-    core().replyValue(op::checkGcloudAuth, false);
-    core().hold(op::listInstances);
-    core().replyValue(op::listInstances, wire::makeList<GcpInstance>({instance("web-1")}));
+    core().hold(testing::op::checkGcloudAuth);
+    core().replyValue(testing::op::checkGcloudAuth, false);
+    core().hold(testing::op::listInstances);
+    core().replyValue(testing::op::listInstances, wire::makeList<GcpInstance>({instance("web-1")}));
     auto subscription = container().listen(
         multiProjectProvider, [](const MultiProjectState&, const MultiProjectState&) {});
     pumpUntil([&] {
-      return core().callCount(op::checkGcloudAuth) == 1 && core().callCount(op::listInstances) == 2;
+      return core().callCount(testing::op::checkGcloudAuth) == 1 &&
+             core().callCount(testing::op::listInstances) == 2;
     });
     EXPECT_EQ(container().read(multiProjectProvider).loadingProjects(),
               (std::vector<std::string>{"alpha-project", "beta-project"}));
     if (listedFirst) {
-      while (core().releaseOne(op::listInstances)) {
+      while (core().releaseOne(testing::op::listInstances)) {
       }
       pumpUntil([&] { return container().read(multiProjectProvider).totalInstances() == 2; });
     }
-    ASSERT_TRUE(core().releaseOne(op::checkGcloudAuth));
-    while (core().releaseOne(op::listInstances)) {
+    ASSERT_TRUE(core().releaseOne(testing::op::checkGcloudAuth));
+    while (core().releaseOne(testing::op::listInstances)) {
     }
     pumpUntil([&] { return !container().read(multiProjectProvider).isRefreshing; });
     settle();
@@ -213,11 +214,12 @@ TEST_F(StoredSelectionTest, AFailedSignInCheckWithdrawsTheListingsThatStarted) {
 }
 
 TEST_F(StoredSelectionTest, TheListingsStartWhileTheAccountIsChecked) {
-  store_.put(preference_keys::kSelectedProjectIds, std::vector<std::string>{"alpha-project"});
+  store_.put(plugins::preference_keys::kSelectedProjectIds,
+             std::vector<std::string>{"alpha-project"});
   restart();
-  core().hold(op::checkGcloudAuth);
-  core().replyValue(op::checkGcloudAuth, true);
-  core().replyValue(op::listInstances, wire::makeList<GcpInstance>({instance("web-1")}));
+  core().hold(testing::op::checkGcloudAuth);
+  core().replyValue(testing::op::checkGcloudAuth, true);
+  core().replyValue(testing::op::listInstances, wire::makeList<GcpInstance>({instance("web-1")}));
   auto subscription = container().listen(multiProjectProvider,
                                          [](const MultiProjectState&, const MultiProjectState&) {});
   pumpUntil([&] { return container().read(multiProjectProvider).totalInstances() == 1; });
@@ -227,22 +229,22 @@ TEST_F(StoredSelectionTest, TheListingsStartWhileTheAccountIsChecked) {
   EXPECT_EQ(state.selectedProjectIds, std::vector<std::string>{"alpha-project"});
   EXPECT_TRUE(state.isRefreshing);
 
-  ASSERT_TRUE(core().releaseOne(op::checkGcloudAuth));
+  ASSERT_TRUE(core().releaseOne(testing::op::checkGcloudAuth));
   pumpUntil([&] { return !container().read(multiProjectProvider).isRefreshing; });
   state = container().read(multiProjectProvider);
-  EXPECT_EQ(core().callCount(op::listInstances), 1);
+  EXPECT_EQ(core().callCount(testing::op::listInstances), 1);
   EXPECT_EQ(state.totalInstances(), 1u);
   ASSERT_NE(state.projectStates.find("alpha-project"), nullptr);
   EXPECT_FALSE(state.projectStates.find("alpha-project")->isLoading);
 }
 
 TEST_F(StoredSelectionTest, TheLegacyProjectJoinsTheSelectionAtEveryBuild) {
-  store_.put(preference_keys::kLastProjectId, std::string("legacy-project"));
+  store_.put(plugins::preference_keys::kLastProjectId, std::string("legacy-project"));
   restart();
-  core().replyValue(op::checkGcloudAuth, false);
+  core().replyValue(testing::op::checkGcloudAuth, false);
   auto subscription = container().listen(multiProjectProvider,
                                          [](const MultiProjectState&, const MultiProjectState&) {});
-  pumpUntil([&] { return core().callCount(op::checkGcloudAuth) == 1; });
+  pumpUntil([&] { return core().callCount(testing::op::checkGcloudAuth) == 1; });
   EXPECT_EQ(container().read(multiProjectProvider).selectedProjectIds,
             std::vector<std::string>{"legacy-project"});
 }
@@ -266,4 +268,4 @@ TEST(ResourceColorsTest, TheTextHashPicksFromTheFixedPalettes) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::state

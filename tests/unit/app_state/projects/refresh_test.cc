@@ -8,7 +8,7 @@
 #include "app/src/state/projects/multi_project_notifier.h"
 #include "tests/fixtures/app_state/state_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::state {
 namespace {
 
 GcpInstance instance(std::string name, std::string status = "RUNNING") {
@@ -31,11 +31,12 @@ std::vector<std::string> rowsOf(const MultiProjectState& state, const std::strin
   return rows;
 }
 
-class RefreshTest : public StateFixture {
+class RefreshTest : public testing::StateFixture {
  protected:
   void SetUp() override {
-    core().replyValue(op::listInstances, wire::makeList<GcpInstance>(
-                                             {instance("db-1", "TERMINATED"), instance("web-1")}));
+    core().replyValue(
+        testing::op::listInstances,
+        wire::makeList<GcpInstance>({instance("db-1", "TERMINATED"), instance("web-1")}));
     subscription_ = container().listen(
         multiProjectProvider,
         [this](const MultiProjectState&, const MultiProjectState& next) { seen_.push_back(next); });
@@ -55,60 +56,61 @@ class RefreshTest : public StateFixture {
     return false;
   }
 
-  state::Subscription subscription_;
+  torvane::state::Subscription subscription_;
   std::vector<MultiProjectState> seen_;
 };
 
 TEST_F(RefreshTest, AnInstanceReadAgainTakesItsPlaceInItsProjectsList) {
-  core().replyValue(op::getInstanceGcloud, instance("db-1", "RUNNING"));
+  core().replyValue(testing::op::getInstanceGcloud, instance("db-1", "RUNNING"));
   await(projects().refreshInstance("alpha-project", "us-central1-a", "db-1"));
   EXPECT_EQ(rowsOf(projectState(), "alpha-project"),
             (std::vector<std::string>{"db-1 RUNNING", "web-1 RUNNING"}));
-  EXPECT_EQ(core().callCount(op::listInstances), 1) << "the one record was enough";
+  EXPECT_EQ(core().callCount(testing::op::listInstances), 1) << "the one record was enough";
   EXPECT_FALSE(everEmptied());
 }
 
 TEST_F(RefreshTest, AnInstanceThatCannotBeReadHasItsProjectListedAgainWithItsRowsKept) {
-  core().replyNativeError(op::getInstanceGcloud, "NOT_FOUND: The resource 'db-1' was not found");
-  core().clearReplies(op::listInstances);
-  core().replyValue(op::listInstances, wire::makeList<GcpInstance>({instance("web-1")}));
-  core().hold(op::listInstances);
+  core().replyNativeError(testing::op::getInstanceGcloud,
+                          "NOT_FOUND: The resource 'db-1' was not found");
+  core().clearReplies(testing::op::listInstances);
+  core().replyValue(testing::op::listInstances, wire::makeList<GcpInstance>({instance("web-1")}));
+  core().hold(testing::op::listInstances);
   async::Future<void> refreshing =
       projects().refreshInstance("alpha-project", "us-central1-a", "db-1");
-  pumpUntil([&] { return core().callCount(op::listInstances) == 2; });
+  pumpUntil([&] { return core().callCount(testing::op::listInstances) == 2; });
   EXPECT_EQ(rowsOf(projectState(), "alpha-project"),
             (std::vector<std::string>{"db-1 TERMINATED", "web-1 RUNNING"}))
       << "shown as it was until the list is back";
-  ASSERT_TRUE(core().releaseOne(op::listInstances));
+  ASSERT_TRUE(core().releaseOne(testing::op::listInstances));
   await(refreshing);
   EXPECT_EQ(rowsOf(projectState(), "alpha-project"), std::vector<std::string>{"web-1 RUNNING"});
   EXPECT_FALSE(everEmptied());
 }
 
 TEST_F(RefreshTest, OnlyAListedProjectsInstancesAreRead) {
-  core().clearReplies(op::listInstances);
-  core().replyNativeError(op::listInstances, "network unreachable");
+  core().clearReplies(testing::op::listInstances);
+  core().replyNativeError(testing::op::listInstances, "network unreachable");
   await(projects().addProject("beta-project"));
   for (const char* project : {"beta-project", "gamma-project"}) {
     await(projects().refreshInstance(project, "us-central1-a", "db-1"));
-    EXPECT_EQ(core().callCount(op::getInstanceGcloud), 0) << project;
+    EXPECT_EQ(core().callCount(testing::op::getInstanceGcloud), 0) << project;
   }
 }
 
 TEST_F(RefreshTest, AQuietRefreshListsEveryProjectAndKeepsTheRowsMeanwhile) {
-  core().clearReplies(op::listInstances);
-  core().replyValue(op::listInstances, wire::makeList<GcpInstance>({instance("db-1")}));
-  core().hold(op::listInstances);
+  core().clearReplies(testing::op::listInstances);
+  core().replyValue(testing::op::listInstances, wire::makeList<GcpInstance>({instance("db-1")}));
+  core().hold(testing::op::listInstances);
   async::Future<void> refreshing = projects().refreshQuietly();
-  pumpUntil([&] { return core().callCount(op::listInstances) == 2; });
+  pumpUntil([&] { return core().callCount(testing::op::listInstances) == 2; });
   EXPECT_FALSE(projectState().isRefreshing);
   EXPECT_EQ(rowsOf(projectState(), "alpha-project"),
             (std::vector<std::string>{"db-1 TERMINATED", "web-1 RUNNING"}));
-  ASSERT_TRUE(core().releaseOne(op::listInstances));
+  ASSERT_TRUE(core().releaseOne(testing::op::listInstances));
   await(refreshing);
   EXPECT_EQ(rowsOf(projectState(), "alpha-project"), std::vector<std::string>{"db-1 RUNNING"});
   EXPECT_FALSE(everEmptied());
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::state

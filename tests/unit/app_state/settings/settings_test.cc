@@ -15,11 +15,11 @@
 #include "platform/async/failure.h"
 #include "tests/fixtures/app_state/state_fixture.h"
 
-namespace torvane::app::testing {
-namespace keys = preference_keys;
+namespace torvane::app::state {
+namespace keys = plugins::preference_keys;
 namespace {
 
-class SettingsTest : public StateFixture {
+class SettingsTest : public testing::StateFixture {
  protected:
   // Reads the holder and lets its background load end.
   template <class P>
@@ -68,7 +68,7 @@ TEST_F(SettingsTest, EverySettingReadsAsStoredFromTheFirstReadAfterStart) {
   store_.put(keys::kAutoRefreshInterval, std::int64_t{300});
   const struct {
     const char* setting;
-    std::function<bool(state::ProviderContainer&)> readsAsStored;
+    std::function<bool(torvane::state::ProviderContainer&)> readsAsStored;
   } cases[] = {
       {"theme",
        [](auto& c) {
@@ -126,12 +126,14 @@ TEST_F(SettingsTest, SettersStoreTheirTextsAndSurviveARestart) {
   await(container().notifier(localeProvider).setLocale(std::nullopt));
   await(container().notifier(autoRefreshEnabledProvider).setEnabled(true));
   await(container().notifier(autoRefreshIntervalProvider).setInterval(RefreshInterval::disabled));
-  EXPECT_EQ(store_.stored(keys::kThemeMode), Preferences::Value(std::string("dark")));
-  EXPECT_EQ(store_.stored(keys::kRdpClient), Preferences::Value(std::string("gnome_connections")));
-  EXPECT_EQ(store_.stored(keys::kVncClient), Preferences::Value(std::string("vinagre")));
-  EXPECT_EQ(store_.stored(keys::kAppLocale), Preferences::Value(std::string("system")));
-  EXPECT_EQ(store_.stored(keys::kAutoRefreshEnabled), Preferences::Value(true));
-  EXPECT_EQ(store_.stored(keys::kAutoRefreshInterval), Preferences::Value(std::int64_t{0}));
+  EXPECT_EQ(store_.stored(keys::kThemeMode), services::Preferences::Value(std::string("dark")));
+  EXPECT_EQ(store_.stored(keys::kRdpClient),
+            services::Preferences::Value(std::string("gnome_connections")));
+  EXPECT_EQ(store_.stored(keys::kVncClient), services::Preferences::Value(std::string("vinagre")));
+  EXPECT_EQ(store_.stored(keys::kAppLocale), services::Preferences::Value(std::string("system")));
+  EXPECT_EQ(store_.stored(keys::kAutoRefreshEnabled), services::Preferences::Value(true));
+  EXPECT_EQ(store_.stored(keys::kAutoRefreshInterval),
+            services::Preferences::Value(std::int64_t{0}));
 
   restart();
   EXPECT_EQ(loaded(themeModeProvider), AppThemeMode::dark);
@@ -168,7 +170,7 @@ TEST_F(SettingsTest, SwitchingNotificationsOffSwitchesTheServiceAtOnce) {
   await(container().notifier(notificationsEnabledProvider).setEnabled(false));
   EXPECT_FALSE(container().read(notificationsEnabledProvider));
   EXPECT_FALSE(notifications().isEnabled());
-  EXPECT_EQ(store_.stored(keys::kNotificationsEnabled), Preferences::Value(false));
+  EXPECT_EQ(store_.stored(keys::kNotificationsEnabled), services::Preferences::Value(false));
 }
 
 TEST_F(SettingsTest, AFailedWriteIsReportedToTheCallerAndTheValueGoesBackToTheStoredOne) {
@@ -183,7 +185,7 @@ TEST_F(SettingsTest, AFailedWriteIsReportedToTheCallerAndTheValueGoesBackToTheSt
   EXPECT_EQ(container().read(themeModeProvider), AppThemeMode::light) << "at once";
   EXPECT_TRUE(torvane::testing::awaitFuture(setting).hasError());
   EXPECT_EQ(container().read(themeModeProvider), AppThemeMode::dark);
-  EXPECT_EQ(store_.stored(keys::kThemeMode), Preferences::Value(std::string("dark")));
+  EXPECT_EQ(store_.stored(keys::kThemeMode), services::Preferences::Value(std::string("dark")));
 
   EXPECT_TRUE(torvane::testing::awaitFuture(
                   container().notifier(rdpClientProvider).setClient(RdpClientType::freeRdp))
@@ -216,4 +218,4 @@ TEST(RefreshIntervalTest, SecondsMapToTheFirstMatchingValueOrCustom) {
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::state

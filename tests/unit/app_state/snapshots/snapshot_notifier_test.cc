@@ -16,7 +16,7 @@
 #include "torvane/schema/codec.h"
 #include "torvane/schema/operations.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 namespace {
 
 int32_t op(std::string_view name) {
@@ -52,7 +52,7 @@ class SnapshotNotifierTest : public ::testing::Test {
  protected:
   SnapshotNotifierTest() {
     core().reset();
-    container_ = std::make_unique<state::ProviderContainer>(clock_);
+    container_ = std::make_unique<torvane::state::ProviderContainer>(clock_);
     watching_ = container_->watch(snapshotProvider, [](const auto&) {});
   }
 
@@ -64,7 +64,7 @@ class SnapshotNotifierTest : public ::testing::Test {
 
   torvane::testing::FakeNativeCore& core() { return torvane::testing::fakeCore(); }
   SnapshotNotifier& snapshots() { return container_->notifier(snapshotProvider); }
-  state::AsyncValue<SnapshotList> value() { return container_->read(snapshotProvider); }
+  torvane::state::AsyncValue<SnapshotList> value() { return container_->read(snapshotProvider); }
 
   void settle() {
     for (int round = 0; round < 20; ++round) torvane::testing::pumpPending();
@@ -82,8 +82,8 @@ class SnapshotNotifierTest : public ::testing::Test {
   }
 
   async::FakeClock clock_;
-  std::unique_ptr<state::ProviderContainer> container_;
-  state::Subscription watching_;
+  std::unique_ptr<torvane::state::ProviderContainer> container_;
+  torvane::state::Subscription watching_;
 };
 
 TEST_F(SnapshotNotifierTest, WithNoVmSelectedTheListIsEmptyAndTheCoreIsNotAsked) {
@@ -221,4 +221,4 @@ TEST_F(SnapshotNotifierTest, OperationsForAVmThatIsNotSelectedFailBeforeAnyCall)
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::state

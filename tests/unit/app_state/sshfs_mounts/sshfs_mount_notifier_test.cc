@@ -11,7 +11,7 @@
 #include "app/src/state/workspace/workspace_provider.h"
 #include "tests/fixtures/app_state/tool_state_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::state {
 namespace {
 
 SshfsStatus status(bool available, bool fuseUsable, std::vector<std::string> messages = {}) {
@@ -45,7 +45,7 @@ SshfsMountRequest request(const std::string& localPath = "/mnt/web-1",
   return {{"proj-a", "us-central1-a", "web-1"}, username, remotePath, localPath, 40022, kOptions};
 }
 
-class SshfsMountNotifierTest : public ToolStateFixture {
+class SshfsMountNotifierTest : public testing::ToolStateFixture {
  protected:
   SshfsMountNotifier& holder() { return container().notifier(sshfsMountProvider); }
   SshfsMountState current() { return container().read(sshfsMountProvider); }
@@ -65,14 +65,14 @@ class SshfsMountNotifierTest : public ToolStateFixture {
 };
 
 TEST_F(SshfsMountNotifierTest, StartsWithTheStatusThenTheMounts) {
-  core().hold(nativeOp("getSshfsStatus"));
+  core().hold(testing::nativeOp("getSshfsStatus"));
   EXPECT_EQ(current(), SshfsMountState{});
   EXPECT_FALSE(container().read(sshfsAvailableProvider));
   answer("getSshfsStatus", status(true, true));
   answer("refreshSshfsMountStatus",
          wire::makeList<SshfsMount>({mountOf("web-1", "proj-a", "us-central1-a", "/mnt/a")}));
   EXPECT_EQ(calls("refreshSshfsMountStatus"), 0) << "the list waits for the status";
-  core().releaseOne(nativeOp("getSshfsStatus"));
+  core().releaseOne(testing::nativeOp("getSshfsStatus"));
   settle();
   EXPECT_TRUE(container().read(sshfsAvailableProvider));
   ASSERT_EQ(current().activeMounts.size(), 1u);
@@ -265,8 +265,8 @@ TEST_F(SshfsMountNotifierTest, UnmountAllCountsTheFailuresAfterReloading) {
 
 TEST_F(SshfsMountNotifierTest, StaysLoadingUntilTheLastOfSeveralActionsEnds) {
   start();
-  core().hold(nativeOp("sshfsMount"));
-  core().hold(nativeOp("sshfsUnmount"));
+  core().hold(testing::nativeOp("sshfsMount"));
+  core().hold(testing::nativeOp("sshfsUnmount"));
   answer("sshfsMount", MountResult{false, std::nullopt, std::nullopt, "/a"});
   answer("sshfsUnmount", UnmountResult{false, std::nullopt, "/b"});
   auto mounting = holder().mount(request("/a"));
@@ -274,27 +274,27 @@ TEST_F(SshfsMountNotifierTest, StaysLoadingUntilTheLastOfSeveralActionsEnds) {
   settle();
   EXPECT_TRUE(current().isLoading);
 
-  core().releaseOne(nativeOp("sshfsMount"));
+  core().releaseOne(testing::nativeOp("sshfsMount"));
   await(mounting);
   EXPECT_TRUE(current().isLoading) << "the unmount still runs";
-  core().releaseOne(nativeOp("sshfsUnmount"));
+  core().releaseOne(testing::nativeOp("sshfsUnmount"));
   await(unmounting);
   EXPECT_FALSE(current().isLoading);
 }
 
 TEST_F(SshfsMountNotifierTest, AnOlderListArrivingLastDoesNotReplaceANewerOne) {
   start();
-  core().hold(nativeOp("refreshSshfsMountStatus"));
+  core().hold(testing::nativeOp("refreshSshfsMountStatus"));
   const SshfsMount older = mountOf("a", "p", "z", "/old");
   const SshfsMount newer = mountOf("b", "p", "z", "/new");
   auto first = holder().refreshMounts();
   auto second = holder().refreshMounts();
   settle();
   listNext({newer});
-  core().releaseNewest(nativeOp("refreshSshfsMountStatus"));
+  core().releaseNewest(testing::nativeOp("refreshSshfsMountStatus"));
   await(second);
   listNext({older});
-  core().releaseOne(nativeOp("refreshSshfsMountStatus"));
+  core().releaseOne(testing::nativeOp("refreshSshfsMountStatus"));
   await(first);
   EXPECT_EQ(current().activeMounts, std::vector<SshfsMount>{newer});
 }
@@ -412,4 +412,4 @@ TEST_F(SshfsMountNotifierTest, TheWorkspacesLastTabLeavesATunnelAMountRidesOnOpe
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::state

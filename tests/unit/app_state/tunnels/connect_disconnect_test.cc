@@ -8,21 +8,21 @@
 namespace torvane::testing {
 namespace {
 
-using app::TunnelStatePtr;
-using app::TunnelStatus;
+using app::state::TunnelStatePtr;
+using app::state::TunnelStatus;
 
 TEST_F(TunnelsTest, ConnectWritesConnectingThenConnectedWithThePortAndPlace) {
   fakeCore().replyValue(op::kStartConnection, uint16_t{40001});
   auto opening = tunnels().connect({"proj-a", "zone-a", "web-1"}, 22);
   const TunnelStatePtr connecting = entry("proj-a:zone-a:web-1:22");
   ASSERT_TRUE(connecting);
-  EXPECT_EQ(connecting->status, TunnelStatus::connecting);
+  EXPECT_EQ(connecting->status, app::state::TunnelStatus::connecting);
   EXPECT_FALSE(connecting->remotePort);
   EXPECT_FALSE(connecting->projectId);
 
   EXPECT_EQ(result(opening), 40001);
   const TunnelStatePtr connected = entry("proj-a:zone-a:web-1:22");
-  EXPECT_EQ(connected->status, TunnelStatus::connected);
+  EXPECT_EQ(connected->status, app::state::TunnelStatus::connected);
   EXPECT_EQ(connected->localPort, 40001);
   EXPECT_EQ(connected->remotePort, 22);
   EXPECT_EQ(connected->connectedAt, clock.now());
@@ -65,8 +65,8 @@ TEST_F(TunnelsTest, NamesakesInOtherProjectsOrZonesHaveTunnelsOfTheirOwn) {
   EXPECT_EQ(tunnelCallOf(fakeCore().callArguments(op::kStopConnection)),
             (TunnelCall{"proj-b", "zone-a", "web-1", 22}));
   EXPECT_FALSE(entry("proj-b:zone-a:web-1:22"));
-  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->status, TunnelStatus::connected);
-  EXPECT_EQ(entry("proj-a:zone-b:web-1:22")->status, TunnelStatus::connected);
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->status, app::state::TunnelStatus::connected);
+  EXPECT_EQ(entry("proj-a:zone-b:web-1:22")->status, app::state::TunnelStatus::connected);
 }
 
 struct FailedStart {
@@ -83,7 +83,7 @@ TEST_P(FailedConnect, LeavesAnErrorEntryAndReturnsNone) {
   EXPECT_EQ(result(tunnels().connect({"proj-a", "zone-a", "web-1"}, 22)), std::nullopt);
   const TunnelStatePtr failed = entry("proj-a:zone-a:web-1:22");
   ASSERT_TRUE(failed);
-  EXPECT_EQ(failed->status, TunnelStatus::error);
+  EXPECT_EQ(failed->status, app::state::TunnelStatus::error);
   EXPECT_EQ(failed->errorMessage, GetParam().errorMessage);
   EXPECT_EQ(failed->errorCode, GetParam().errorCode);
   EXPECT_EQ(failed->remotePort, 22);
@@ -119,12 +119,12 @@ INSTANTIATE_TEST_SUITE_P(Failures, FailedConnect,
 TEST_F(TunnelsTest, ConnectWithAPortOutsideTheRangeNeverReachesTheNativeCore) {
   EXPECT_EQ(result(tunnels().connect({"proj-a", "zone-a", "web-1"}, 70000)), std::nullopt);
   EXPECT_EQ(fakeCore().callCount(op::kStartConnection), 0);
-  EXPECT_EQ(entry("proj-a:zone-a:web-1:70000")->status, TunnelStatus::error);
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:70000")->status, app::state::TunnelStatus::error);
 }
 
 TEST_F(TunnelsTest, DisconnectOfAnUnknownKeyStillStopsTheNativeTunnel) {
   fakeCore().replyUnit(op::kStopConnection);
-  const app::TunnelTable before = table();
+  const app::state::TunnelTable before = table();
   finish(tunnels().disconnect({"proj-a", "zone-a", "ghost"}, 22));
   EXPECT_EQ(fakeCore().callCount(op::kStopConnection), 1);
   EXPECT_EQ(tunnelCallOf(fakeCore().callArguments(op::kStopConnection)),
@@ -172,7 +172,7 @@ TEST_F(TunnelsTest, AutoReconnectSwitchKeepsEveryOtherField) {
   tunnels().setAutoReconnect("proj-a:zone-a:web-1:22", false);
   const TunnelStatePtr switched = entry("proj-a:zone-a:web-1:22");
   EXPECT_FALSE(switched->autoReconnect);
-  EXPECT_EQ(switched->status, TunnelStatus::error);
+  EXPECT_EQ(switched->status, app::state::TunnelStatus::error);
   EXPECT_EQ(switched->errorCode, "firewall_blocked");
   EXPECT_EQ(switched->errorMessage, "firewall_blocked");
   tunnels().setAutoReconnect("proj-a:zone-a:absent:22", false);
@@ -180,13 +180,13 @@ TEST_F(TunnelsTest, AutoReconnectSwitchKeepsEveryOtherField) {
 }
 
 TEST_F(TunnelsTest, PublishedStatsFollowTheProcessTable) {
-  EXPECT_EQ(container.read(app::tunnelStatsProvider).total, 0);
+  EXPECT_EQ(container.read(app::state::tunnelStatsProvider).total, 0);
   fakeCore().replyValue(op::kStartConnection, uint16_t{40001});
   fakeCore().replyTunnelFailure(op::kStartConnection, "timeout", std::nullopt);
-  auto& processTunnels = container.notifier(app::activeConnectionsProvider);
+  auto& processTunnels = container.notifier(app::state::activeConnectionsProvider);
   result(processTunnels.connect({"proj-a", "zone-a", "up"}, 22));
   result(processTunnels.connect({"proj-a", "zone-a", "down"}, 22));
-  const app::TunnelStats stats = container.read(app::tunnelStatsProvider);
+  const app::state::TunnelStats stats = container.read(app::state::tunnelStatsProvider);
   EXPECT_EQ(stats.total, 2);
   EXPECT_EQ(stats.connected, 1);
   EXPECT_EQ(stats.errors, 1);

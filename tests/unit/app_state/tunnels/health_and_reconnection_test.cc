@@ -11,7 +11,7 @@
 namespace torvane::testing {
 namespace {
 
-using app::TunnelStatus;
+using app::state::TunnelStatus;
 using std::chrono::seconds;
 
 class HealthTest : public TunnelsTest {
@@ -52,7 +52,7 @@ TEST_F(HealthTest, AHealthyTunnelGetsItsLatencyAndCheckTime) {
   const auto opened = entry("proj-a:zone-a:web-1:22");
   tick();
   const auto checked = entry("proj-a:zone-a:web-1:22");
-  EXPECT_EQ(checked->status, TunnelStatus::connected);
+  EXPECT_EQ(checked->status, app::state::TunnelStatus::connected);
   EXPECT_EQ(checked->latencyMs, 17);
   EXPECT_EQ(checked->lastHealthCheck, clock.now());
   EXPECT_EQ(checked->connectedAt, opened->connectedAt);
@@ -78,9 +78,9 @@ TEST_F(HealthTest, EachNamesakesTunnelIsCheckedAndReconnectedByItself) {
             (TunnelCall{"proj-a", "zone-a", "web-1", 22}));
   EXPECT_EQ(tunnelCallOf(fakeCore().callArguments(op::kCheckConnectionHealth, 1)),
             (TunnelCall{"proj-b", "zone-a", "web-1", 22}));
-  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->status, TunnelStatus::connected);
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->status, app::state::TunnelStatus::connected);
   EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->latencyMs, 9);
-  EXPECT_EQ(entry("proj-b:zone-a:web-1:22")->status, TunnelStatus::reconnecting);
+  EXPECT_EQ(entry("proj-b:zone-a:web-1:22")->status, app::state::TunnelStatus::reconnecting);
   pumpPending();
   ASSERT_EQ(fakeCore().callCount(op::kStopConnection), 1);
   EXPECT_EQ(tunnelCallOf(fakeCore().callArguments(op::kStopConnection)),
@@ -93,7 +93,7 @@ TEST_F(HealthTest, AFailedLatencyMeasurementOnlyLeavesTheLatencyEmpty) {
   fakeCore().replyValue(op::kCheckConnectionHealth, true);
   fakeCore().replyNativeError(op::kMeasureConnectionLatency, "probe failed");
   tick();
-  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->status, TunnelStatus::connected);
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->status, app::state::TunnelStatus::connected);
   EXPECT_FALSE(entry("proj-a:zone-a:web-1:22")->latencyMs);
 }
 
@@ -106,8 +106,9 @@ TEST_F(HealthTest, TheLatencyIsMeasuredAgainOnlyOnceItsRefreshPeriodHasPassed) {
   fakeCore().replyValue(op::kMeasureConnectionLatency, uint64_t{23});
   tick();
   const auto measuredAt = clock.now();
-  const int ticksPerRefresh = static_cast<int>(app::ConnectionsNotifier::kLatencyRefreshPeriod /
-                                               app::ConnectionsNotifier::kHealthCheckPeriod);
+  const int ticksPerRefresh =
+      static_cast<int>(app::state::ConnectionsNotifier::kLatencyRefreshPeriod /
+                       app::state::ConnectionsNotifier::kHealthCheckPeriod);
   for (int i = 1; i < ticksPerRefresh; ++i) {
     tick();
     SCOPED_TRACE(i);
@@ -158,7 +159,7 @@ TEST_F(HealthTest, UnhealthyWithoutAutoReconnectBecomesAnErrorAndIsAnnounced) {
   fakeCore().replyValue(op::kCheckConnectionHealth, false);
   tick();
   const auto broken = entry("proj-a:zone-a:web-1:22");
-  EXPECT_EQ(broken->status, TunnelStatus::error);
+  EXPECT_EQ(broken->status, app::state::TunnelStatus::error);
   EXPECT_EQ(broken->errorMessage,
             "Tunnel became unhealthy (process died or port stopped listening)");
   EXPECT_EQ(broken->localPort, 40001);
@@ -175,7 +176,7 @@ TEST_F(HealthTest, AHealthCheckThatRaisesWithoutAutoReconnectIsSilent) {
   tunnels().setAutoReconnect("proj-a:zone-a:web-1:22", false);
   fakeCore().replyNativeError(op::kCheckConnectionHealth, "socket gone");
   tick();
-  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->status, TunnelStatus::error);
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->status, app::state::TunnelStatus::error);
   EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->errorMessage, "Health check failed");
   EXPECT_TRUE(
       logs.contains("Health check error for proj-a:zone-a:web-1:22: NativeError(socket gone)"));
@@ -192,7 +193,7 @@ TEST_F(HealthTest, ABrokenTunnelIsRetriedOnTheBackoffTimelineThenGivenUp) {
 
   tick();  // T: found broken
   auto reconnecting = entry("proj-a:zone-a:web-1:22");
-  EXPECT_EQ(reconnecting->status, TunnelStatus::reconnecting);
+  EXPECT_EQ(reconnecting->status, app::state::TunnelStatus::reconnecting);
   EXPECT_EQ(reconnecting->errorMessage, "Reconnecting... (attempt 1/5)");
   EXPECT_EQ(reconnecting->nextRetryAt, clock.now() + seconds(2));
   EXPECT_EQ(fakeCore().callCount(op::kStopConnection), 1) << "the broken tunnel is stopped";
@@ -214,7 +215,7 @@ TEST_F(HealthTest, ABrokenTunnelIsRetriedOnTheBackoffTimelineThenGivenUp) {
   tick();  // T+6: the fifth attempt
   EXPECT_EQ(starts(), 6);
   const auto gaveUp = entry("proj-a:zone-a:web-1:22");
-  EXPECT_EQ(gaveUp->status, TunnelStatus::error);
+  EXPECT_EQ(gaveUp->status, app::state::TunnelStatus::error);
   EXPECT_EQ(gaveUp->errorMessage, "Reconnection failed after 5 attempts");
   EXPECT_EQ(gaveUp->reconnectAttempts, 5);
   EXPECT_FALSE(gaveUp->nextRetryAt);
@@ -227,7 +228,7 @@ TEST_F(HealthTest, ABrokenTunnelIsRetriedOnTheBackoffTimelineThenGivenUp) {
   ASSERT_EQ(notifications.shown().size(), bodies.size());
   for (size_t i = 0; i < bodies.size(); ++i) {
     EXPECT_EQ(notifications.shown()[i].body, bodies[i]);
-    EXPECT_EQ(notifications.shown()[i].id, app::textHash("reconnect:web-1:22"))
+    EXPECT_EQ(notifications.shown()[i].id, app::services::textHash("reconnect:web-1:22"))
         << "one replaced notice";
   }
   EXPECT_EQ(notifications.shown().back().title, "Tunnel Failed: web-1");
@@ -247,7 +248,7 @@ TEST_F(HealthTest, ASuccessfulAttemptRestoresTheTunnelOnItsNewPort) {
   tick();
   tick();
   const auto restored = entry("proj-a:zone-a:web-1:22");
-  EXPECT_EQ(restored->status, TunnelStatus::connected);
+  EXPECT_EQ(restored->status, app::state::TunnelStatus::connected);
   EXPECT_EQ(restored->localPort, 40002);
   EXPECT_EQ(restored->reconnectAttempts, 0);
   EXPECT_EQ(restored->connectedAt, clock.now());
@@ -264,7 +265,7 @@ TEST_F(HealthTest, ManualRetryMakesOneSilentAttemptAtOnce) {
   finish(tunnels().retryConnection("proj-a:zone-a:web-1:22"));
   EXPECT_EQ(starts(), 2);
   const auto retried = entry("proj-a:zone-a:web-1:22");
-  EXPECT_EQ(retried->status, TunnelStatus::reconnecting);
+  EXPECT_EQ(retried->status, app::state::TunnelStatus::reconnecting);
   EXPECT_EQ(retried->reconnectAttempts, 1);
   EXPECT_EQ(retried->errorMessage, "Reconnecting... (attempt 2/5) - next in 4s");
   EXPECT_EQ(retried->nextRetryAt, clock.now() + seconds(4));
@@ -277,7 +278,7 @@ TEST_F(HealthTest, RetryOfAnEntryWithoutAPlaceDoesNothing) {
   auto opening = tunnels().connect({"proj-a", "zone-a", "web-1"}, 22);
   pumpPending();
   finish(tunnels().retryConnection("proj-a:zone-a:web-1:22"));
-  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->status, TunnelStatus::connecting);
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->status, app::state::TunnelStatus::connecting);
   EXPECT_EQ(starts(), 1);
   finish(tunnels().retryConnection("proj-a:zone-a:absent:22"));
   EXPECT_EQ(starts(), 1);

@@ -7,7 +7,7 @@
 namespace torvane::testing {
 namespace {
 
-using app::TunnelStatus;
+using app::state::TunnelStatus;
 
 Bytes launchArguments(uint16_t localPort, const std::string& instance, const auto& settings) {
   Bytes expected = encodeValue(localPort);
@@ -53,11 +53,11 @@ TEST_F(LaunchTest, AReconnectingTunnelIsReplacedByANewOne) {
   fakeCore().replyValue(op::kCheckConnectionHealth, false);
   fakeCore().replyUnit(op::kStopConnection);
   tick();
-  ASSERT_EQ(entry("proj-a:zone-a:win:3389")->status, TunnelStatus::reconnecting);
+  ASSERT_EQ(entry("proj-a:zone-a:win:3389")->status, app::state::TunnelStatus::reconnecting);
   launchesSucceed();
   auto launching = tunnels().launchRDP({"proj-a", "zone-a", "win"});
   pumpPending();
-  EXPECT_EQ(entry("proj-a:zone-a:win:3389")->status, TunnelStatus::connecting);
+  EXPECT_EQ(entry("proj-a:zone-a:win:3389")->status, app::state::TunnelStatus::connecting);
   ASSERT_TRUE(fakeCore().releaseOne(op::kStartConnection));
   result(launching);
   EXPECT_EQ(fakeCore().callCount(op::kLaunchRdp), 1);
@@ -115,7 +115,7 @@ TEST_F(LaunchTest, AFailedClientStartOnATunnelFoundOpenIsNotedThereAndTheTunnelS
   EXPECT_FALSE(outcome.started) << "a launch that failed is not reported as started";
   EXPECT_EQ(outcome.failure, "NativeError(no RDP client installed)");
   const auto noted = entry("proj-a:zone-a:win:3389");
-  EXPECT_EQ(noted->status, TunnelStatus::connected);
+  EXPECT_EQ(noted->status, app::state::TunnelStatus::connected);
   EXPECT_EQ(noted->errorMessage, "Launch Failed: NativeError(no RDP client installed)");
   EXPECT_EQ(noted->localPort, 40001);
   EXPECT_EQ(noted->projectId, "proj-a");
@@ -146,7 +146,7 @@ TEST_F(LaunchTest, ATunnelThatDoesNotOpenEndsTheLaunchWithTheTunnelsReason) {
   EXPECT_FALSE(outcome.started);
   EXPECT_EQ(outcome.failure, "IAP refused the tunnel");
   EXPECT_EQ(fakeCore().callCount(op::kLaunchRdp), 0);
-  EXPECT_EQ(entry("proj-a:zone-a:win:3389")->status, TunnelStatus::error);
+  EXPECT_EQ(entry("proj-a:zone-a:win:3389")->status, app::state::TunnelStatus::error);
   pumpPending();
   EXPECT_TRUE(notifications.shown().empty());
 }

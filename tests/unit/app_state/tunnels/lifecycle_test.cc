@@ -8,7 +8,7 @@
 namespace torvane::testing {
 namespace {
 
-using Operation = async::Future<void> (app::ConnectionsNotifier::*)(app::InstanceRef);
+using Operation = async::Future<void> (app::state::ConnectionsNotifier::*)(app::state::InstanceRef);
 
 struct LifecycleCase {
   const char* name;  // as the notifications show it
@@ -72,19 +72,19 @@ TEST_P(Lifecycle, WhenBothFailTheCommandLineFailureIsAnnouncedAndRaised) {
 INSTANTIATE_TEST_SUITE_P(
     Operations, Lifecycle,
     ::testing::Values(
-        LifecycleCase{"Start", &app::ConnectionsNotifier::startInstanceWithMethod,
+        LifecycleCase{"Start", &app::state::ConnectionsNotifier::startInstanceWithMethod,
                       op::kStartInstanceClientLib, op::kStartInstance,
                       "REST start failed, falling back to CLI: ", "Error starting instance: "},
-        LifecycleCase{"Stop", &app::ConnectionsNotifier::stopInstanceWithMethod,
+        LifecycleCase{"Stop", &app::state::ConnectionsNotifier::stopInstanceWithMethod,
                       op::kStopInstanceClientLib, op::kStopInstance,
                       "REST stop failed, falling back to CLI: ", "Error stopping instance: "},
-        LifecycleCase{"Suspend", &app::ConnectionsNotifier::suspendInstanceWithMethod,
+        LifecycleCase{"Suspend", &app::state::ConnectionsNotifier::suspendInstanceWithMethod,
                       op::kSuspendInstanceClientLib, op::kSuspendInstance,
                       "REST suspend failed, falling back to CLI: ", "Error suspending instance: "},
-        LifecycleCase{"Resume", &app::ConnectionsNotifier::resumeInstanceWithMethod,
+        LifecycleCase{"Resume", &app::state::ConnectionsNotifier::resumeInstanceWithMethod,
                       op::kResumeInstanceClientLib, op::kResumeInstance,
                       "REST resume failed, falling back to CLI: ", "Error resuming instance: "},
-        LifecycleCase{"Reset", &app::ConnectionsNotifier::resetInstanceWithMethod,
+        LifecycleCase{"Reset", &app::state::ConnectionsNotifier::resetInstanceWithMethod,
                       op::kResetInstanceClientLib, op::kResetInstance,
                       "REST reset failed, falling back to CLI: ", "Error resetting instance: "}),
     [](const auto& info) { return std::string(info.param.name); });

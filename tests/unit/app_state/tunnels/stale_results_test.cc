@@ -5,7 +5,7 @@
 namespace torvane::testing {
 namespace {
 
-using app::TunnelStatus;
+using app::state::TunnelStatus;
 TEST_F(TunnelsTest, AStartThatSucceedsAfterItsDisconnectIsStopped) {
   fakeCore().hold(op::kStartConnection);
   startsAnswer({40001});
@@ -82,7 +82,7 @@ TEST_F(TunnelsTest, ADisconnectBegunBeforeAConnectDoesNotCancelIt) {
   EXPECT_EQ(result(opening), 40002);
   pumpPending();
   ASSERT_TRUE(entry("proj-a:zone-a:web-1:22"));
-  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->status, TunnelStatus::connected);
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->status, app::state::TunnelStatus::connected);
   EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->localPort, 40002);
   EXPECT_EQ(fakeCore().callCount(op::kStopConnection), 1);
 }
@@ -126,7 +126,7 @@ TEST_F(TunnelsTest, ASwitchMadeDuringAHealthCheckDecidesItsOutcome) {
   tunnels().setAutoReconnect("proj-a:zone-a:web-1:22", false);
   ASSERT_TRUE(fakeCore().releaseOne(op::kCheckConnectionHealth));
   pumpPending();
-  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->status, TunnelStatus::error)
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->status, app::state::TunnelStatus::error)
       << "not reconnecting: the switch is off now";
   EXPECT_FALSE(entry("proj-a:zone-a:web-1:22")->autoReconnect);
 }
@@ -156,7 +156,7 @@ TEST_F(TunnelsTest, NoTwoReconnectionAttemptsForOneTunnelRunAtOnce) {
   EXPECT_EQ(fakeCore().callCount(op::kStartConnection), 2);
   ASSERT_TRUE(fakeCore().releaseOne(op::kStartConnection));
   pumpPending();
-  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->status, TunnelStatus::connected);
+  EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->status, app::state::TunnelStatus::connected);
   EXPECT_EQ(entry("proj-a:zone-a:web-1:22")->localPort, 40002);
 }
 

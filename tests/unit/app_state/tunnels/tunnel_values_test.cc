@@ -8,7 +8,7 @@
 #include "app/src/state/tunnels/tunnel_stats.h"
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::state {
 namespace {
 
 using std::chrono::seconds;
@@ -174,4 +174,4 @@ TEST(TunnelStats, CountsByStatusAndSortsOldestFirst) {
 }
 
 }  // namespace
-}  // namespace torvane::app
+}  // namespace torvane::app::state

@@ -8,7 +8,7 @@
 #include "app/src/state/windows_credentials/windows_credentials_notifier.h"
 #include "tests/fixtures/app_state/tool_state_fixture.h"
 
-namespace torvane::app::testing {
+namespace torvane::app::state {
 namespace {
 
 WindowsCredential credentialOf(const std::string& instance, const std::string& zone,
@@ -25,7 +25,7 @@ WindowsCredential credentialOf(const std::string& instance, const std::string& z
 
 const WindowsPasswordRequest kRequest{{"proj-a", "us-east1-b", "win-1"}, "ada", "ada@example.com"};
 
-class WindowsCredentialsNotifierTest : public ToolStateFixture {
+class WindowsCredentialsNotifierTest : public testing::ToolStateFixture {
  protected:
   WindowsCredentialsNotifier& holder() { return container().notifier(windowsCredentialsProvider); }
   WindowsCredentialsState current() { return container().read(windowsCredentialsProvider); }
@@ -46,11 +46,11 @@ class WindowsCredentialsNotifierTest : public ToolStateFixture {
 };
 
 TEST_F(WindowsCredentialsNotifierTest, NoCredentialIsFoundBeforeTheListArrives) {
-  core().hold(nativeOp("getAllWindowsCredentials"));
+  core().hold(testing::nativeOp("getAllWindowsCredentials"));
   listNext({credentialOf("win-1", "us-east1-b")});
   EXPECT_EQ(current(), WindowsCredentialsState{});
   EXPECT_EQ(credentialFor("win-1", "us-east1-b"), std::nullopt);
-  core().releaseOne(nativeOp("getAllWindowsCredentials"));
+  core().releaseOne(testing::nativeOp("getAllWindowsCredentials"));
   settle();
   EXPECT_EQ(credentialFor("win-1", "us-east1-b"), credentialOf("win-1", "us-east1-b"));
 }
@@ -132,13 +132,13 @@ TEST_F(WindowsCredentialsNotifierTest, TheNextActionClearsAnEarlierErrorAtOnce) 
   answerError("generateWindowsPassword", "no");
   await(holder().generatePassword(kRequest));
   ASSERT_TRUE(current().error.has_value());
-  core().hold(nativeOp("deleteWindowsCredential"));
+  core().hold(testing::nativeOp("deleteWindowsCredential"));
   auto deleting = holder().deleteCredential({"proj-a", "us-east1-b", "win-1"}, "admin");
   settle();
   EXPECT_EQ(current().error, std::nullopt);
   EXPECT_TRUE(current().isLoading);
   answerUnit("deleteWindowsCredential");
-  core().releaseOne(nativeOp("deleteWindowsCredential"));
+  core().releaseOne(testing::nativeOp("deleteWindowsCredential"));
   await(deleting);
 }
 
@@ -175,36 +175,36 @@ TEST_F(WindowsCredentialsNotifierTest, ClearingAllEmptiesTheListWithoutReadingIt
 
 TEST_F(WindowsCredentialsNotifierTest, AListReadBeforeClearingAllDoesNotBringItBack) {
   start({});
-  core().hold(nativeOp("getAllWindowsCredentials"));
+  core().hold(testing::nativeOp("getAllWindowsCredentials"));
   answer("generateWindowsPassword", credentialOf("win-1", "z"));
   listNext({credentialOf("win-1", "z")});
   auto generating = holder().generatePassword(kRequest);
   settle();
   answer("clearAllWindowsCredentials", uint32_t{1});
   await(holder().clearAll());
-  core().releaseOne(nativeOp("getAllWindowsCredentials"));
+  core().releaseOne(testing::nativeOp("getAllWindowsCredentials"));
   await(generating);
   EXPECT_TRUE(current().credentials.empty());
 }
 
 TEST_F(WindowsCredentialsNotifierTest, AnOlderListArrivingLastDoesNotReplaceANewerOne) {
   start({});
-  core().hold(nativeOp("getAllWindowsCredentials"));
+  core().hold(testing::nativeOp("getAllWindowsCredentials"));
   answerUnit("deleteWindowsCredential");
   auto first = holder().deleteCredential({"proj-a", "z", "win-1"}, "admin");
   auto second = holder().deleteCredential({"proj-a", "z", "win-2"}, "admin");
   settle();
   EXPECT_TRUE(current().isLoading);
   listNext({credentialOf("win-3", "z")});
-  core().releaseNewest(nativeOp("getAllWindowsCredentials"));
+  core().releaseNewest(testing::nativeOp("getAllWindowsCredentials"));
   await(second);
   EXPECT_TRUE(current().isLoading) << "the first deletion still runs";
   listNext({credentialOf("win-1", "z"), credentialOf("win-2", "z"), credentialOf("win-3", "z")});
-  core().releaseOne(nativeOp("getAllWindowsCredentials"));
+  core().releaseOne(testing::nativeOp("getAllWindowsCredentials"));
   await(first);
   EXPECT_EQ(current().credentials, std::vector<WindowsCredential>{credentialOf("win-3", "z")});
   EXPECT_FALSE(current().isLoading);
 }
 
 }  // namespace
-}  // namespace torvane::app::testing
+}  // namespace torvane::app::state

@@ -2,7 +2,7 @@
 
 #include <gtkmm/label.h>
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 // The label the button built beside its image, shown or not; none before it has one.
@@ -89,4 +89,4 @@ void CompactingToolbar::applyCompact() {
     }
   }
 }
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

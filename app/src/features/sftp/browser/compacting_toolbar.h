@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 // Asks for the width of its icons as its minimum and for the labelled width as its natural one,
 // so that the space it is given never depends on which of the two it shows.
@@ -44,4 +44,4 @@ class CompactingToolbar : public Gtk::Box {
   bool compact_ = false;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -18,7 +18,7 @@
 #include "platform/ui/tone.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 using Control = ui::DialogControl<std::string>;
@@ -92,4 +92,4 @@ async::Future<std::optional<std::string>> askFolderName(ui::RootLayer& root) {
   return ui::showDialog(root, std::move(spec));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

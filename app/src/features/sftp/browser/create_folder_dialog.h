@@ -7,7 +7,7 @@
 #include "platform/async/future.h"
 #include "platform/ui/root_layer.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 // The name exactly as typed, once "Create" (or Enter) is pressed with a name the folder rules
 // accept; none when cancelled. A refused name stays in the field with the reason under it
@@ -15,4 +15,4 @@ namespace torvane::app {
 // and "sftp-folder-create".
 async::Future<std::optional<std::string>> askFolderName(ui::RootLayer& root);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -7,7 +7,7 @@
 
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 constexpr std::array<std::string_view, 15> kTextExtensions = {
@@ -161,4 +161,4 @@ std::string formatFileSize(uint64_t size) {
   return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + unit;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

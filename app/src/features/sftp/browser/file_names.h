@@ -9,7 +9,7 @@
 
 #include "torvane/schema/records_sftp.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 // The name an upload gets: "/", "\", NUL, the shell's ";&|`$()" and "<>\"" become "_", runs of
 // "_" one, then white space and "_" go from both ends ("report (final).txt" -> "report
@@ -33,4 +33,4 @@ std::string fileIconName(std::string_view name);
 // "1023 B", "1.5 KB", "2.0 MB", "1.0 GB" (binary multiples).
 std::string formatFileSize(uint64_t size);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -3,7 +3,7 @@
 #include "app/src/plugins/channel_client.h"
 #include "app/src/plugins/channel_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 class ChannelFilePicker : public FilePicker {
@@ -15,8 +15,9 @@ class ChannelFilePicker : public FilePicker {
 
  private:
   static async::Future<std::optional<std::string>> pick(std::string method) {
-    const app::VariantRef answer =
-        co_await app::ChannelClient(app::defaultMessenger(), kFileDialogChannel).invoke(method);
+    const plugins::VariantRef answer =
+        co_await plugins::ChannelClient(plugins::defaultMessenger(), plugins::kFileDialogChannel)
+            .invoke(method);
     if (!answer || !g_variant_is_of_type(answer.get(), G_VARIANT_TYPE("ms")))
       co_return std::nullopt;
     GVariant* chosen = g_variant_get_maybe(answer.get());
@@ -33,4 +34,4 @@ std::shared_ptr<FilePicker> nativeFilePicker() {
   return std::make_shared<ChannelFilePicker>();
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -7,7 +7,7 @@
 
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 class FilePicker {
  public:
@@ -20,4 +20,4 @@ class FilePicker {
 // The application's file dialog plug-in (a GtkFileChooserNative), reached through its channel.
 std::shared_ptr<FilePicker> nativeFilePicker();
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

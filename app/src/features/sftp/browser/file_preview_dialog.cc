@@ -29,7 +29,7 @@
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 constexpr int64_t kLargestText = 5 * 1024 * 1024;
@@ -263,4 +263,4 @@ async::Future<void> showFilePreview(ui::RootLayer& root, RemoteFileEntry entry, 
   copy.reset();
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

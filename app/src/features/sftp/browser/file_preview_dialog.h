@@ -12,7 +12,7 @@
 #include "platform/ui/root_layer.h"
 #include "torvane/schema/records_sftp.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 // The largest image a preview decodes: what a pixel count above this would take in memory is
 // refused before it is decoded.
@@ -23,4 +23,4 @@ inline constexpr int64_t kMostPreviewPixels = 64LL * 1024 * 1024;
 async::Future<void> showFilePreview(ui::RootLayer& root, RemoteFileEntry entry, PreviewKind kind,
                                     std::shared_ptr<PreviewCopy> copy);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -4,7 +4,7 @@
 
 #include "platform/ui/tree_model_object.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 namespace {
 
@@ -197,4 +197,4 @@ std::optional<std::size_t> FileRowsModel::entryAt(const Gtk::TreePath& path) con
   return entryAt(&iter);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 class FileRowsModel {
  public:
@@ -41,4 +41,4 @@ class FileRowsModel {
   std::string query_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -11,7 +11,7 @@
 #include "platform/async/unhandled_error.h"
 #include "platform/ui/style_classes.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 constexpr int kRowIconSize = 18;
@@ -493,4 +493,4 @@ void FileRowsView::receiveDrop(std::optional<std::size_t> intoRow, const std::st
   dropped(intoRow, token);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -20,7 +20,7 @@
 #include "app/src/features/sftp/browser/file_rows_model.h"
 #include "platform/ui/named_icon_cell.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 enum class RowAction { preview, download, remove };
 
@@ -143,4 +143,4 @@ class FileRowsView : public Gtk::ScrolledWindow {
   std::unique_ptr<Gtk::Menu> menu_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -15,7 +15,7 @@
 #include "platform/async/failure.h"
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 namespace fs = std::filesystem;
 
@@ -87,8 +87,9 @@ async::Future<void> SftpBrowserNotifier::uploadFolder() {
   } catch (...) {
     const std::exception_ptr failure = std::current_exception();
     fail({"Upload Folder", "Upload folder", {"Local Dir: " + localFolder}, 33}, failure,
-         ui::tr("Failed to upload folder: ") + unwrappedFailure(async::printedForm(failure)) +
-             "\n\n" + ui::tr("Some files may have been uploaded successfully."));
+         ui::tr("Failed to upload folder: ") +
+             common::unwrappedFailure(async::printedForm(failure)) + "\n\n" +
+             ui::tr("Some files may have been uploaded successfully."));
   }
 }
 
@@ -172,4 +173,4 @@ void SftpBrowserNotifier::emitFolderProgress(const FolderRun& run) {
   change({.operationInProgress = text, .progress = fraction});
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

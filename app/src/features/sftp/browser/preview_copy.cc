@@ -7,10 +7,10 @@
 
 #include "app/src/plugins/standard_directories/standard_directories.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 std::optional<std::string> PreviewCopy::makeFolder() {
-  std::string pattern = (temporaryDirectory() / "sftp_preview_XXXXXX").string();
+  std::string pattern = (plugins::temporaryDirectory() / "sftp_preview_XXXXXX").string();
   if (g_mkdtemp(pattern.data()) == nullptr) return std::nullopt;
   return pattern;
 }
@@ -23,4 +23,4 @@ PreviewCopy::~PreviewCopy() {
   std::filesystem::remove_all(folder_, ec);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

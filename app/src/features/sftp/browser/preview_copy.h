@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 class PreviewCopy {
  public:
@@ -25,4 +25,4 @@ class PreviewCopy {
   std::string file_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -8,7 +8,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/visible_text.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 std::string previewLabel() {
@@ -108,4 +108,4 @@ std::string RemoteFileList::dragLabel(std::size_t index) const {
   return ui::visibleText((*files_)[index].name);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

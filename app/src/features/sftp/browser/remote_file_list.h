@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/src/features/sftp/transfers/transfer_enqueue.h"
 #include "app/src/features/sftp/browser/file_rows_view.h"
+#include "app/src/features/sftp/transfers/transfer_enqueue.h"
 #include "torvane/schema/records_sftp.h"
 #include "torvane/schema/wire.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 class RemoteFileList : public FileRowsView {
  public:
@@ -49,4 +49,4 @@ class RemoteFileList : public FileRowsView {
   std::string currentPath_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

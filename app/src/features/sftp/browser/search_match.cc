@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 struct Folded {
@@ -76,4 +76,4 @@ std::vector<MarkedRun> markMatches(std::string_view name, std::string_view query
   return runs;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

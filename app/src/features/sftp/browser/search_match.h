@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 std::string foldedForSearch(std::string_view text);
 
@@ -20,4 +20,4 @@ struct MarkedRun {
 // plain run for an empty search text.
 std::vector<MarkedRun> markMatches(std::string_view name, std::string_view query);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

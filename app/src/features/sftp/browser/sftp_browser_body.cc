@@ -25,7 +25,7 @@
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 // A banner text longer than this shows its start, with the rest one press away.
@@ -307,7 +307,7 @@ void SftpBrowserBody::buildErrorBanner() {
 void SftpBrowserBody::buildListArea() {
   ui::named(listArea_, "sftp-list-area");
   ui::styled(listArea_, "sftp-drop-area");
-  desktopDrops_ = DesktopDropRegions::instance().add(
+  desktopDrops_ = plugins::DesktopDropRegions::instance().add(
       GTK_WIDGET(listArea_.gobj()), [this](bool hovering) { setDesktopHover(hovering); },
       [this](std::vector<std::string> paths) { receiveDesktopDrop(std::move(paths)); });
 
@@ -436,8 +436,9 @@ void SftpBrowserBody::render(const SftpBrowserState& state) {
     const std::string error = ui::visibleLines(*state.error);
     const bool longText = error.size() > kShortErrorLength;
     if (!longText) errorExpanded_ = false;
-    errorText_.set_text(
-        longText && !errorExpanded_ ? firstCharacters(error, kShortErrorLength) + "…" : error);
+    errorText_.set_text(longText && !errorExpanded_
+                            ? common::firstCharacters(error, kShortErrorLength) + "…"
+                            : error);
     errorMore_.set_visible(longText);
     errorMore_.set_label(errorExpanded_ ? ui::tr("Show less") : ui::tr("Show all"));
   } else {
@@ -561,4 +562,4 @@ async::Future<void> SftpBrowserBody::runNewFolder(ui::AliveToken alive) {
   async::spawn(notifier().createDirectory(*name), "sftp new folder");
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

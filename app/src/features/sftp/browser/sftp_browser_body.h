@@ -34,7 +34,7 @@
 #include "platform/ui/alive_token.h"
 #include "platform/ui/field_problem.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 class SftpBrowserBody : public Gtk::Box {
  public:
@@ -94,7 +94,7 @@ class SftpBrowserBody : public Gtk::Box {
   std::string title_;
   DropCallback onDrop_;
   SftpBrowserProvider& provider_;
-  state::Subscription subscription_;
+  torvane::state::Subscription subscription_;
   std::optional<SftpBrowserState> shown_;
   bool hovering_ = false;
   bool errorExpanded_ = false;
@@ -138,8 +138,8 @@ class SftpBrowserBody : public Gtk::Box {
   RemoteFileList* list_ = nullptr;
   Gtk::Box hoverCover_{Gtk::ORIENTATION_VERTICAL};
   Gtk::Label hoverText_;
-  DesktopDropRegions::Registration desktopDrops_;
+  plugins::DesktopDropRegions::Registration desktopDrops_;
   ui::AliveFlag alive_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -13,7 +13,7 @@
 #include "platform/async/failure.h"
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 namespace fs = std::filesystem;
 
@@ -27,7 +27,7 @@ std::string inQuotes(const std::string& text) {
 
 std::string failureLine(const std::string& prefix, const std::exception_ptr& failure,
                         const std::string& advice) {
-  return prefix + ": " + unwrappedFailure(async::printedForm(failure)) + "\n\n" + advice;
+  return prefix + ": " + common::unwrappedFailure(async::printedForm(failure)) + "\n\n" + advice;
 }
 
 bool exists(const std::string& path) {
@@ -308,7 +308,7 @@ async::Future<std::shared_ptr<PreviewCopy>> SftpBrowserNotifier::downloadForPrev
     copy.reset();
     logPreviewError(entry.name, failure);
     change({.error = ui::tr("Failed to load preview: ") +
-                     unwrappedFailure(async::printedForm(failure))});
+                     common::unwrappedFailure(async::printedForm(failure))});
     co_return nullptr;
   }
   change({});
@@ -322,8 +322,8 @@ SftpBrowserProvider& createSftpBrowserProvider(SftpServices services) {
   made->push_back(std::make_unique<SftpBrowserProvider>(
       "sftpBrowserProvider",
       [services = std::move(services)] { return std::make_shared<SftpBrowserNotifier>(services); },
-      state::Lifetime::autoDispose));
+      torvane::state::Lifetime::autoDispose));
   return *made->back();
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -10,24 +10,24 @@
 #include <utility>
 #include <vector>
 
-#include "app/src/features/sftp/transfers/remote_files.h"
 #include "app/src/features/sftp/browser/file_picker.h"
 #include "app/src/features/sftp/browser/preview_copy.h"
 #include "app/src/features/sftp/browser/sftp_browser_state.h"
 #include "app/src/features/sftp/browser/sftp_error_log.h"
+#include "app/src/features/sftp/transfers/remote_files.h"
 #include "platform/async/future.h"
 #include "platform/state/keep_alive_link.h"
 #include "platform/state/notifier.h"
 #include "platform/state/notifier_provider.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 struct SftpServices {
   std::shared_ptr<RemoteFiles> remote;
   std::shared_ptr<FilePicker> picker;
 };
 
-class SftpBrowserNotifier : public state::Notifier<SftpBrowserState>,
+class SftpBrowserNotifier : public torvane::state::Notifier<SftpBrowserState>,
                             public std::enable_shared_from_this<SftpBrowserNotifier> {
  public:
   explicit SftpBrowserNotifier(SftpServices services);
@@ -68,9 +68,9 @@ class SftpBrowserNotifier : public state::Notifier<SftpBrowserState>,
   // Keeps the holder, and its state in the container, until the operation has ended.
   struct Operation {
     std::shared_ptr<SftpBrowserNotifier> self;
-    state::KeepAliveLink link;
+    torvane::state::KeepAliveLink link;
 
-    Operation(std::shared_ptr<SftpBrowserNotifier> holder, state::KeepAliveLink keep)
+    Operation(std::shared_ptr<SftpBrowserNotifier> holder, torvane::state::KeepAliveLink keep)
         : self(std::move(holder)), link(std::move(keep)) {}
     ~Operation() { link.close(); }
     Operation(const Operation&) = delete;
@@ -91,10 +91,10 @@ class SftpBrowserNotifier : public state::Notifier<SftpBrowserState>,
   uint64_t listingRequest_ = 0;
 };
 
-using SftpBrowserProvider = state::NotifierProvider<SftpBrowserNotifier>;
+using SftpBrowserProvider = torvane::state::NotifierProvider<SftpBrowserNotifier>;
 
 // A provider of its own for one browser view: no two browsers share a holder. Its state goes once
 // neither the view nor an operation under way needs it.
 SftpBrowserProvider& createSftpBrowserProvider(SftpServices services);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 SftpBrowserState SftpBrowserState::copyWith(SftpBrowserChange change) const {
   SftpBrowserState next = *this;
@@ -16,4 +16,4 @@ SftpBrowserState SftpBrowserState::copyWith(SftpBrowserChange change) const {
   return next;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

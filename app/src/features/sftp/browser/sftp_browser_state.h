@@ -8,7 +8,7 @@
 #include "torvane/schema/records_sftp.h"
 #include "torvane/schema/wire.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 // The fields a change names. The error, the operation text and the progress become none when a
 // change does not name them, so that any other change also clears the banner and the status row.
@@ -40,4 +40,4 @@ struct SftpBrowserState {
   bool operator==(const SftpBrowserState&) const = default;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

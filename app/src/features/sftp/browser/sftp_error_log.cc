@@ -9,7 +9,7 @@
 #include "platform/async/failure.h"
 #include "platform/sys/debug_log.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 std::string repeated(const std::string& sign, int count) {
@@ -57,4 +57,4 @@ void logPreviewError(const std::string& fileName, const std::exception_ptr& fail
   sys::debugLog(repeated("═", 37));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -7,7 +7,7 @@
 
 #include "app/src/features/sftp/transfers/remote_files.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 struct SftpErrorBlock {
   std::string title;
@@ -26,4 +26,4 @@ void logSftpError(const SftpErrorBlock& block, const SftpEndpoint& endpoint,
 // The shorter block of a failed preview download.
 void logPreviewError(const std::string& fileName, const std::exception_ptr& failure);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 // Where the transfer writes: the local file of a download, the remote one of an upload.
@@ -60,4 +60,4 @@ bool LandedTransfers::settled(const TransferQueueState& queue, TransferDirection
   return true;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -11,7 +11,7 @@
 
 #include "app/src/features/sftp/transfers/transfer_item.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 class LandedTransfers {
  public:
@@ -36,4 +36,4 @@ class LandedTransfers {
   std::vector<TransferItem> landed_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -15,7 +15,7 @@
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 std::string startFolder() {
@@ -180,4 +180,4 @@ void LocalPane::render() {
   pages_.set_visible_child(error_ ? "error" : "rows");
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -17,7 +17,7 @@
 #include "app/src/features/sftp/transfers/local_entries.h"
 #include "platform/ui/alive_token.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 class LocalPane;
 
@@ -84,4 +84,4 @@ class LocalPane : public Gtk::Box {
   ui::AliveFlag alive_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

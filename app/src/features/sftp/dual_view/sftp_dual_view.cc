@@ -17,7 +17,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 std::string conflictText(std::size_t clashing) {
@@ -157,7 +157,7 @@ async::Future<void> SftpDualView::runDrop(SourceProducer producer, std::string d
     sys::debugLog("⚠️ A drop between the panes failed: " + failure);
     if (ui::isAlive(alive)) {
       browser_->notifier().showError(ui::tr("Could not transfer the dropped files: ") +
-                                     unwrappedFailure(failure));
+                                     common::unwrappedFailure(failure));
     }
   }
 }
@@ -185,4 +185,4 @@ async::Future<std::optional<ConflictChoice>> SftpDualView::askConflict(std::size
   return ui::showDialog(context_.root, std::move(spec));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -21,7 +21,7 @@
 #include "platform/state/subscription.h"
 #include "platform/ui/alive_token.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 class SftpDualView : public Gtk::Box {
  public:
@@ -63,8 +63,8 @@ class SftpDualView : public Gtk::Box {
   std::unique_ptr<SftpBrowserBody> browser_;
   TransferQueueDrawer drawer_;
   LandedTransfers landed_;
-  state::Subscription queueSubscription_;
+  torvane::state::Subscription queueSubscription_;
   ui::AliveFlag alive_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -16,7 +16,7 @@
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 constexpr int kMostHeight = 160;
@@ -77,7 +77,7 @@ TransferRowLook transferRowLook(const TransferItem& item) {
       look.stateClass = "transfer-failed";
       look.failure = item.error.value_or("");
       // The row says the cause; the whole text, as printed, is one step away.
-      look.failureLine = firstLine(unwrappedFailure(look.failure));
+      look.failureLine = firstLine(common::unwrappedFailure(look.failure));
       break;
     case TransferStatus::cancelled:
       // TRANSLATORS: the state of a queued transfer that the user cancelled.
@@ -92,7 +92,7 @@ TransferRowLook transferRowLook(const TransferItem& item) {
   return look;
 }
 
-TransferQueueDrawer::TransferQueueDrawer(state::ProviderContainer& container,
+TransferQueueDrawer::TransferQueueDrawer(torvane::state::ProviderContainer& container,
                                          TransferQueueProvider& provider)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL), container_(container), provider_(provider) {
   ui::named(*this, "sftp-transfer-drawer");
@@ -377,4 +377,4 @@ bool TransferQueueDrawer::onTooltip(int x, int y, bool keyboard,
   return false;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

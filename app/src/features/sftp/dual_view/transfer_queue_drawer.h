@@ -27,7 +27,7 @@
 #include "platform/state/subscription.h"
 #include "platform/ui/named_icon_cell.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 // What one row of the drawer shows.
 struct TransferRowLook {
@@ -54,7 +54,8 @@ class TransferQueueDrawer : public Gtk::Box {
  public:
   // Named "sftp-transfer-drawer"; its rows "sftp-transfer-rows", the popover with a failure's
   // whole text "sftp-transfer-failure".
-  TransferQueueDrawer(state::ProviderContainer& container, TransferQueueProvider& provider);
+  TransferQueueDrawer(torvane::state::ProviderContainer& container,
+                      TransferQueueProvider& provider);
 
   std::vector<TransferRowLook> rowLooks() const;
   // The row's button: cancel or retry.
@@ -106,9 +107,9 @@ class TransferQueueDrawer : public Gtk::Box {
   void showFailure(std::size_t row, Gtk::TreeViewColumn& column);
   void relabel();
 
-  state::ProviderContainer& container_;
+  torvane::state::ProviderContainer& container_;
   TransferQueueProvider& provider_;
-  state::Subscription subscription_;
+  torvane::state::Subscription subscription_;
   std::vector<TransferItem> items_;
   Columns columns_;
   Glib::RefPtr<Gtk::ListStore> store_;
@@ -134,4 +135,4 @@ class TransferQueueDrawer : public Gtk::Box {
   Gtk::Label cancelledSample_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -10,7 +10,7 @@
 
 #include "app/src/features/sftp/transfers/transfer_enqueue.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 // The targets of rows of the local pane and of the remote browser, offered within the
 // application only.
@@ -48,4 +48,4 @@ inline DragSlot<RemoteDragPayload>& remoteDrags() {
   return slot;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -2,7 +2,7 @@
 
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 ListedChildren listedChildren(const wire::List<RemoteFileEntry>& listing) {
   ListedChildren parts;
@@ -32,4 +32,4 @@ std::string leftOutNotice(const std::string& folder, const std::vector<std::stri
       {folder, names});
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -8,7 +8,7 @@
 #include "torvane/schema/records_sftp.h"
 #include "torvane/schema/wire.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 struct ListedChildren {
   wire::List<RemoteFileEntry> children;
@@ -21,4 +21,4 @@ ListedChildren listedChildren(const wire::List<RemoteFileEntry>& listing);
 // What the user is told of the names left out of the listing of `folder`; empty for none.
 std::string leftOutNotice(const std::string& folder, const std::vector<std::string>& leftOut);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -9,7 +9,7 @@
 #include "app/src/features/sftp/transfers/remote_name_forms.h"
 #include "platform/async/failure.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 namespace fs = std::filesystem;
@@ -54,7 +54,8 @@ std::vector<LocalEntry> listSorted(const std::string& folder) {
   }
   std::vector<std::pair<std::string, LocalEntry>> keyed;
   keyed.reserve(entries.size());
-  for (LocalEntry& entry : entries) keyed.emplace_back(lowerCased(entry.name), std::move(entry));
+  for (LocalEntry& entry : entries)
+    keyed.emplace_back(common::lowerCased(entry.name), std::move(entry));
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
     if (a.second.isDir != b.second.isDir) return a.second.isDir;
     return a.first < b.first;
@@ -106,4 +107,4 @@ async::Future<std::vector<SourceFile>> expandLocalEntry(LocalEntry entry) {
   }
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

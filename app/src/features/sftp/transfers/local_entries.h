@@ -8,7 +8,7 @@
 #include "app/src/features/sftp/transfers/transfer_enqueue.h"
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 struct LocalEntry {
   std::string name;
@@ -31,4 +31,4 @@ async::Future<std::vector<LocalEntry>> listLocalDir(std::string folder);
 // Nothing else is a file to send: a pipe would never end, a link to a folder is no file.
 async::Future<std::vector<SourceFile>> expandLocalEntry(LocalEntry entry);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 std::vector<std::string_view> segmentsOf(std::string_view path) {
@@ -94,4 +94,4 @@ bool isPlainFileName(std::string_view name) {
          name.find('\0') == std::string_view::npos;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

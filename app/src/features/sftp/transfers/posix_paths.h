@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 // `folder` and `name` with one "/" between them; an empty part is left out.
 std::string posixJoin(std::string_view folder, std::string_view name);
@@ -26,4 +26,4 @@ bool isContainedRelativePath(std::string_view relative);
 // A name that can stand as a file of a folder: not empty, ".", ".." nor holding "/" or NUL.
 bool isPlainFileName(std::string_view name);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -15,7 +15,7 @@
 #include "torvane/schema/records_sftp.h"
 #include "torvane/schema/wire.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 // The native core's unsigned byte counts as signed ones; a larger count is the largest.
 inline int64_t signedCount(uint64_t count) {
@@ -30,7 +30,7 @@ struct SftpEndpoint {
   int port = 0;
   std::string username;
   // The instance whose port-22 tunnel listens on `port`.
-  InstanceRef instance;
+  state::InstanceRef instance;
 };
 
 class RemoteFiles {
@@ -60,4 +60,4 @@ class RemoteFiles {
   virtual void cancelTransfer(uint32_t transferId) = 0;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -8,7 +8,7 @@
 #include "platform/async/failure.h"
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 // The longest file name of the local file systems (NAME_MAX), in bytes.
@@ -88,4 +88,4 @@ std::string remoteNameFor(std::string_view localName) {
   return shown;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 // The name a downloaded file or folder takes: the server's bytes of the shown name. None when
 // the local file system cannot hold it here: not a plain file name, longer than a file name may
@@ -21,4 +21,4 @@ std::string requireLocalName(std::string_view shownName);
 // The form in which the native core takes a local name, or a path of them, as a remote one.
 std::string remoteNameFor(std::string_view localName);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -18,7 +18,7 @@
 #include "platform/async/failure.h"
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 struct Listing {
@@ -240,4 +240,4 @@ async::Future<std::vector<SourceFile>> expandRemoteEntry(std::shared_ptr<RemoteF
   return expandFolder(std::move(remote), std::move(entry), std::move(report));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -10,7 +10,7 @@
 #include "app/src/features/sftp/transfers/remote_files.h"
 #include "app/src/features/sftp/transfers/transfer_enqueue.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 // The native core lists a link to a folder as a folder, so a link back to a parent would lead a
 // walk round for ever: a walk fails past these.
@@ -36,4 +36,4 @@ async::Future<std::vector<SourceFile>> expandRemoteEntry(std::shared_ptr<RemoteF
                                                          RemoteFileEntry entry,
                                                          PassedOverReport report = {});
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

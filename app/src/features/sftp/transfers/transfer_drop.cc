@@ -9,7 +9,7 @@
 #include "platform/async/failure.h"
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 namespace fs = std::filesystem;
@@ -101,4 +101,4 @@ async::Future<void> handleDrop(DropHandling handling, std::string destination,
   if (handling.viewShown() && !items.empty()) handling.enqueue(std::move(items));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -13,7 +13,7 @@
 #include "app/src/features/sftp/transfers/transfer_enqueue.h"
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 struct DropHandling {
   std::shared_ptr<RemoteFiles> remote;
@@ -30,4 +30,4 @@ struct DropHandling {
 async::Future<void> handleDrop(DropHandling handling, std::string destination,
                                TransferDirection direction, std::vector<SourceFile> sources);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -4,7 +4,7 @@
 
 #include "app/src/features/sftp/transfers/transfer_id.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 std::vector<std::string> segmentsOf(const std::string& path) {
@@ -75,4 +75,4 @@ std::vector<TransferItem> buildTransferItems(ConflictChoice choice, const std::s
   return items;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

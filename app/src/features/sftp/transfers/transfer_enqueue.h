@@ -10,7 +10,7 @@
 #include "app/src/features/sftp/transfers/transfer_item.h"
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 struct SourceFile {
   // Where the file is now: a local path from the local pane, a remote one from the browser.
@@ -56,4 +56,4 @@ std::vector<TransferItem> buildTransferItems(ConflictChoice choice, const std::s
                                              const std::set<std::string>& existingNames,
                                              const std::vector<SourceFile>& sources);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -1,6 +1,6 @@
 #include "app/src/features/sftp/transfers/transfer_id.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 uint32_t nextTransferId() {
   // The UI thread alone takes ids.
@@ -8,4 +8,4 @@ uint32_t nextTransferId() {
   return counter++;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

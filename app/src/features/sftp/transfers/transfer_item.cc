@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 std::string printed(TransferDirection direction) {
   return direction == TransferDirection::upload ? "TransferDirection.upload"
@@ -39,4 +39,4 @@ TransferQueueState TransferQueueState::copyWith(std::vector<TransferItem> newIte
   return TransferQueueState{std::move(newItems)};
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 enum class TransferDirection { upload, download };
 enum class TransferStatus { queued, active, done, failed, cancelled };
@@ -45,4 +45,4 @@ struct TransferQueueState {
   bool operator==(const TransferQueueState&) const = default;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -11,7 +11,7 @@
 #include "platform/async/failure.h"
 #include "platform/async/unhandled_error.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 bool exists(const std::string& path) {
@@ -195,4 +195,4 @@ TransferQueueProvider& createTransferQueueProvider(std::shared_ptr<RemoteFiles> 
   return *made->back();
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

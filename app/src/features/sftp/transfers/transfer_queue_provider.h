@@ -22,7 +22,7 @@
 #include "platform/state/notifier.h"
 #include "platform/state/notifier_provider.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 // How many small files a queue runs at once: each pays the round trips of its own few requests,
 // and these overlap.
@@ -30,7 +30,7 @@ constexpr std::size_t kTransfersAtOnce = 4;
 // From this size on a file runs alone: the native core gives it parallel streams of its own.
 constexpr int64_t kFileRunAloneSize = 1 << 20;
 
-class TransferQueueNotifier : public state::Notifier<TransferQueueState>,
+class TransferQueueNotifier : public torvane::state::Notifier<TransferQueueState>,
                               public std::enable_shared_from_this<TransferQueueNotifier> {
  public:
   TransferQueueNotifier(std::shared_ptr<RemoteFiles> remote, std::size_t atOnce);
@@ -77,11 +77,11 @@ class TransferQueueNotifier : public state::Notifier<TransferQueueState>,
   bool largeRunning_ = false;
 };
 
-using TransferQueueProvider = state::NotifierProvider<TransferQueueNotifier>;
+using TransferQueueProvider = torvane::state::NotifierProvider<TransferQueueNotifier>;
 
 // A provider of its own for one view, kept for the whole run of the process, so that its queue
 // goes on after the view. `atOnce`: how many small files run at the same time.
 TransferQueueProvider& createTransferQueueProvider(std::shared_ptr<RemoteFiles> remote,
                                                    std::size_t atOnce = kTransfersAtOnce);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

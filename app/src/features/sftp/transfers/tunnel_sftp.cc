@@ -9,14 +9,14 @@
 #include "platform/async/failure.h"
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 namespace {
 
 constexpr int kSshPort = 22;
 
 class TunnelSftp : public TunnelRemoteFiles {
  public:
-  TunnelSftp(state::ProviderContainer& container, SftpEndpoint endpoint)
+  TunnelSftp(torvane::state::ProviderContainer& container, SftpEndpoint endpoint)
       : container_(container), endpoint_(std::move(endpoint)) {}
 
   const SftpEndpoint& endpoint() const override { return endpoint_; }
@@ -78,7 +78,7 @@ class TunnelSftp : public TunnelRemoteFiles {
 
   // The failure to answer with instead of sending the call, when the tunnel has moved on.
   std::exception_ptr refusal() const {
-    if (tunnelStillOn(container_.read(activeConnectionsProvider), endpoint_.instance,
+    if (tunnelStillOn(container_.read(state::activeConnectionsProvider), endpoint_.instance,
                       endpoint_.port)) {
       return nullptr;
     }
@@ -96,19 +96,20 @@ class TunnelSftp : public TunnelRemoteFiles {
 
   static async::Future<void> discardCount(async::Future<uint64_t> written) { co_await written; }
 
-  state::ProviderContainer& container_;
+  torvane::state::ProviderContainer& container_;
   SftpEndpoint endpoint_;
 };
 
 }  // namespace
 
-bool tunnelStillOn(const TunnelTable& table, const InstanceRef& instance, int localPort) {
-  return connectedLocalPort(table, instance, kSshPort) == localPort;
+bool tunnelStillOn(const state::TunnelTable& table, const state::InstanceRef& instance,
+                   int localPort) {
+  return state::connectedLocalPort(table, instance, kSshPort) == localPort;
 }
 
-std::shared_ptr<TunnelRemoteFiles> sftpOverTunnel(state::ProviderContainer& container,
+std::shared_ptr<TunnelRemoteFiles> sftpOverTunnel(torvane::state::ProviderContainer& container,
                                                   SftpEndpoint endpoint) {
   return std::make_shared<TunnelSftp>(container, std::move(endpoint));
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

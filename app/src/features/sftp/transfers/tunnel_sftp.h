@@ -10,10 +10,11 @@
 #include "app/src/state/tunnels/tunnel_table.h"
 #include "platform/state/provider_container.h"
 
-namespace torvane::app {
+namespace torvane::app::features::sftp {
 
 // Whether the table's port-22 entry of the instance is a connected tunnel on `localPort`.
-bool tunnelStillOn(const TunnelTable& table, const InstanceRef& instance, int localPort);
+bool tunnelStillOn(const state::TunnelTable& table, const state::InstanceRef& instance,
+                   int localPort);
 
 class TunnelRemoteFiles : public RemoteFiles {
  public:
@@ -25,7 +26,7 @@ class TunnelRemoteFiles : public RemoteFiles {
 };
 
 // Reads the tunnel table of `container`, which must outlive what is returned.
-std::shared_ptr<TunnelRemoteFiles> sftpOverTunnel(state::ProviderContainer& container,
+std::shared_ptr<TunnelRemoteFiles> sftpOverTunnel(torvane::state::ProviderContainer& container,
                                                   SftpEndpoint endpoint);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::sftp

@@ -6,9 +6,9 @@
 #include "platform/ui/language_change.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
-PlaceholderBody::PlaceholderBody(const WorkspaceSession& session) {
+PlaceholderBody::PlaceholderBody(const state::WorkspaceSession& session) {
   ui::named(*this, "sftp-body");
   // Alone in its body, the tab needs telling apart from nothing.
   auto& label = *Gtk::manage(new Gtk::Label(tabLabel(session, {})));
@@ -18,4 +18,4 @@ PlaceholderBody::PlaceholderBody(const WorkspaceSession& session) {
   ui::onLanguageChanged(*this, [&label, session] { label.set_text(tabLabel(session, {})); });
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

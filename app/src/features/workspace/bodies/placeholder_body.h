@@ -4,12 +4,12 @@
 #include "app/src/features/workspace/tab_body.h"
 #include "app/src/state/workspace/workspace_session.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 // Named "sftp-body"; shows the tab's label.
 class PlaceholderBody : public TabBody {
  public:
-  explicit PlaceholderBody(const WorkspaceSession& session);
+  explicit PlaceholderBody(const state::WorkspaceSession& session);
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

@@ -15,24 +15,24 @@
 #include "platform/ui/widget_names.h"
 #include "torvane/schema/host_key_change.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 namespace {
 
 constexpr int kSshPort = 22;
 
 // Still on the browser's first folder, which it shows before any listing came back.
-bool listedNothing(const SftpBrowserState& state) {
-  return state.currentPath == SftpBrowserState{}.currentPath && state.files->empty();
+bool listedNothing(const sftp::SftpBrowserState& state) {
+  return state.currentPath == sftp::SftpBrowserState{}.currentPath && state.files->empty();
 }
 
 }  // namespace
 
-SftpTab::SftpTab(ScreenContext context, WorkspaceSession session)
+SftpTab::SftpTab(ScreenContext context, state::WorkspaceSession session)
     : context_(context),
       session_(std::move(session)),
       hostKeyPage_(
           context_.root, session_.instance.ref(), [this] { startAgain(); },
-          [this] { context_.container.notifier(workspaceProvider).close(session_.id); }) {
+          [this] { context_.container.notifier(state::workspaceProvider).close(session_.id); }) {
   ui::named(*this, "sftp-tab");
   ui::named(connecting_, "sftp-connecting");
   connecting_.set_halign(Gtk::ALIGN_CENTER);
@@ -73,7 +73,7 @@ SftpTab::~SftpTab() {
 void SftpTab::relabel() {
   connecting_.set_text(ui::tr("Connecting…"));
   if (failureReason_)
-    app::showFailure(failure_, ui::tr("Could not open the SSH session: ") + *failureReason_);
+    common::showFailure(failure_, ui::tr("Could not open the SSH session: ") + *failureReason_);
   reconnect_.set_label(ui::tr("Reconnect"));
   const std::string name = ui::visibleText(session_.instance.instance.name);
   if (reconnecting_) {
@@ -94,18 +94,18 @@ void SftpTab::boot() {
 }
 
 async::Future<std::optional<int>> SftpTab::openTunnel() {
-  return context_.container.notifier(activeConnectionsProvider)
+  return context_.container.notifier(state::activeConnectionsProvider)
       .connect(session_.instance.ref(), kSshPort);
 }
 
 async::Future<void> SftpTab::run(ui::AliveToken alive) {
-  const ProjectAwareInstance instance = session_.instance;
+  const state::ProjectAwareInstance instance = session_.instance;
   std::string userName;
   std::optional<int> port;
   try {
     // Side by side: neither needs the other. Named: a temporary with a destructor inside an await
     // is freed twice by this compiler.
-    const async::Future<std::string> naming = loginUserName();
+    const async::Future<std::string> naming = common::loginUserName();
     const async::Future<std::optional<int>> opening = openTunnel();
     userName = co_await naming;
     if (!ui::isAlive(alive)) co_return;
@@ -117,18 +117,18 @@ async::Future<void> SftpTab::run(ui::AliveToken alive) {
     co_return;
   }
   if (!ui::isAlive(alive)) co_return;
-  remote_ = sftpOverTunnel(context_.container,
-                           SftpEndpoint{"localhost", *port, userName, instance.ref()});
-  view_ = std::make_unique<SftpDualView>(context_, SftpServices{remote_, nativeFilePicker()},
-                                         instance.instance.name);
+  remote_ = sftp::sftpOverTunnel(context_.container,
+                                 sftp::SftpEndpoint{"localhost", *port, userName, instance.ref()});
+  view_ = std::make_unique<sftp::SftpDualView>(
+      context_, sftp::SftpServices{remote_, sftp::nativeFilePicker()}, instance.instance.name);
   viewPage_.pack_start(*view_, Gtk::PACK_EXPAND_WIDGET);
   view_->show();
   pages_.set_visible_child("view");
   tunnelsSubscription_ = context_.container.watch(
-      activeConnectionsProvider, [this](const TunnelTable&) { showTunnelState(); });
+      state::activeConnectionsProvider, [this](const state::TunnelTable&) { showTunnelState(); });
   showTunnelState();
   browserWatch_ = context_.container.watch(
-      view_->browser().provider(), [this, alive](const SftpBrowserState& state) {
+      view_->browser().provider(), [this, alive](const sftp::SftpBrowserState& state) {
         const bool firstListingEnded =
             !homeChecked_ && !state.isLoading && (state.error || !listedNothing(state));
         if (firstListingEnded) homeChecked_ = true;
@@ -143,11 +143,11 @@ async::Future<void> SftpTab::run(ui::AliveToken alive) {
       });
 }
 
-async::Future<void> SftpTab::listLoginHome(std::shared_ptr<TunnelRemoteFiles> remote,
+async::Future<void> SftpTab::listLoginHome(std::shared_ptr<sftp::TunnelRemoteFiles> remote,
                                            ui::AliveToken alive) {
   std::string userName;
   try {
-    const async::Future<std::string> naming = loginUserName();
+    const async::Future<std::string> naming = common::loginUserName();
     userName = co_await naming;
   } catch (...) {
     // The banner already tells why the home folder could not be listed.
@@ -156,13 +156,13 @@ async::Future<void> SftpTab::listLoginHome(std::shared_ptr<TunnelRemoteFiles> re
   if (!ui::isAlive(alive) || remote_ != remote || userName == remote->endpoint().username)
     co_return;
   remote->logInAs(userName);
-  SftpBrowserNotifier& browser = view_->browser().notifier();
+  sftp::SftpBrowserNotifier& browser = view_->browser().notifier();
   if (listedNothing(browser.state())) browser.initialize();
 }
 
 async::Future<void> SftpTab::reconnectTunnel(ui::AliveToken alive) {
   if (reconnecting_ || !remote_) co_return;
-  const std::shared_ptr<TunnelRemoteFiles> remote = remote_;
+  const std::shared_ptr<sftp::TunnelRemoteFiles> remote = remote_;
   reconnecting_ = true;
   reconnectFailed_ = false;
   showTunnelState();
@@ -184,8 +184,8 @@ void SftpTab::carryOnAt(int localPort) {
 }
 
 void SftpTab::showTunnelState() {
-  const std::optional<int> port = connectedLocalPort(
-      context_.container.read(activeConnectionsProvider), session_.instance.ref(), kSshPort);
+  const std::optional<int> port = state::connectedLocalPort(
+      context_.container.read(state::activeConnectionsProvider), session_.instance.ref(), kSshPort);
   // Reconnected by the health tick, or opened again elsewhere: the instance's tunnel is what the
   // view works through, wherever it listens now.
   if (port && *port != remote_->endpoint().port && !reconnecting_) carryOnAt(*port);
@@ -197,11 +197,11 @@ void SftpTab::showTunnelState() {
 }
 
 async::Future<void> SftpTab::showHostKeyChange(int localPort, ui::AliveToken alive) {
-  const ProjectAwareInstance instance = session_.instance;
-  const InstanceRef vm = instance.ref();
-  std::optional<HostKeyChange> change;
+  const state::ProjectAwareInstance instance = session_.instance;
+  const state::InstanceRef vm = instance.ref();
+  std::optional<host_keys::HostKeyChange> change;
   try {
-    change = co_await findHostKeyChange(vm, localPort);
+    change = co_await host_keys::findHostKeyChange(vm, localPort);
   } catch (...) {
     // The browser's banner already tells of the failure.
   }
@@ -234,4 +234,4 @@ void SftpTab::showFailure(std::string reason) {
   pages_.set_visible_child("failure");
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

@@ -23,7 +23,7 @@
 #include "platform/ui/alive_token.h"
 #include "platform/ui/text_widgets.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 // Named "sftp-tab". Pages: "Connecting…" ("sftp-connecting"), the failure ("sftp-tab-error"),
 // the view, with the bar "sftp-tunnel-closed" and its button "sftp-reconnect" above it while the
@@ -31,13 +31,13 @@ namespace torvane::app {
 // than its pinned one. A tab that failed to start keeps its failure until it is closed.
 class SftpTab : public TabBody {
  public:
-  SftpTab(ScreenContext context, WorkspaceSession session);
+  SftpTab(ScreenContext context, state::WorkspaceSession session);
   ~SftpTab() override;
 
   void boot() override;
 
   // None until the tunnel is open.
-  SftpDualView* view() { return view_.get(); }
+  sftp::SftpDualView* view() { return view_.get(); }
 
  private:
   async::Future<void> run(ui::AliveToken alive);
@@ -57,11 +57,11 @@ class SftpTab : public TabBody {
   // After the first listing failed: a look-up that ran out of time named the home after the
   // address, and the key's authorisation has since learned the name the VM knows. The view logs
   // in under that name and lists its home instead.
-  async::Future<void> listLoginHome(std::shared_ptr<TunnelRemoteFiles> remote,
+  async::Future<void> listLoginHome(std::shared_ptr<sftp::TunnelRemoteFiles> remote,
                                     ui::AliveToken alive);
 
   ScreenContext context_;
-  WorkspaceSession session_;
+  state::WorkspaceSession session_;
   Gtk::Stack pages_;
   Gtk::Label connecting_;
   // The failure in words, its raw text under Details.
@@ -72,15 +72,15 @@ class SftpTab : public TabBody {
   Gtk::Button reconnect_;
   bool reconnecting_ = false;
   bool reconnectFailed_ = false;
-  HostKeyChangedPanel hostKeyPage_;
-  std::shared_ptr<TunnelRemoteFiles> remote_;
-  std::unique_ptr<SftpDualView> view_;
-  state::Subscription tunnelsSubscription_;
-  state::Subscription browserWatch_;
+  host_keys::HostKeyChangedPanel hostKeyPage_;
+  std::shared_ptr<sftp::TunnelRemoteFiles> remote_;
+  std::unique_ptr<sftp::SftpDualView> view_;
+  torvane::state::Subscription tunnelsSubscription_;
+  torvane::state::Subscription browserWatch_;
   bool checkingHostKey_ = false;
   // The first listing has ended, or its failure has been looked into.
   bool homeChecked_ = false;
   ui::AliveFlag alive_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

@@ -22,7 +22,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 namespace {
 
 constexpr int kSshPort = 22;
@@ -34,7 +34,7 @@ void centre(Gtk::Widget& widget) {
 
 }  // namespace
 
-SshTerminalTab::SshTerminalTab(ScreenContext context, WorkspaceSession session)
+SshTerminalTab::SshTerminalTab(ScreenContext context, state::WorkspaceSession session)
     : context_(context),
       session_(std::move(session)),
       connectingPage_(Gtk::ORIENTATION_VERTICAL, 12),
@@ -49,7 +49,7 @@ SshTerminalTab::SshTerminalTab(ScreenContext context, WorkspaceSession session)
           [this] {
             if (controller_) controller_->reconnect();
           },
-          [this] { context_.container.notifier(workspaceProvider).close(session_.id); }) {
+          [this] { context_.container.notifier(state::workspaceProvider).close(session_.id); }) {
   ui::named(*this, "ssh-terminal-tab");
   ui::named(connecting_, "ssh-connecting");
   ui::named(steps_, "ssh-steps");
@@ -58,7 +58,7 @@ SshTerminalTab::SshTerminalTab(ScreenContext context, WorkspaceSession session)
   cancel_.set_halign(Gtk::ALIGN_CENTER);
   // Closing the tab ends its hold on the tunnel and disposes the session, so nothing starts later.
   const auto closeTab = [this] {
-    context_.container.notifier(workspaceProvider).close(session_.id);
+    context_.container.notifier(state::workspaceProvider).close(session_.id);
   };
   cancel_.signal_clicked().connect(closeTab);
   connectingPage_.pack_start(connecting_, Gtk::PACK_SHRINK);
@@ -130,12 +130,12 @@ void SshTerminalTab::relabel() {
   cancel_.set_label(ui::tr("Cancel"));
   loggingIn_.set_text(ui::tr("Logging in…"));
   loginCancel_.set_label(ui::tr("Cancel"));
-  app::showFailure(failure_, ui::tr("Could not open the SSH session: ") + failureReason_);
+  common::showFailure(failure_, ui::tr("Could not open the SSH session: ") + failureReason_);
   showSteps();
 }
 
 SshTerminalTab::~SshTerminalTab() {
-  context_.container.notifier(workspaceProvider).markShellRunning(session_.id, false);
+  context_.container.notifier(state::workspaceProvider).markShellRunning(session_.id, false);
   if (controller_) controller_->dispose();
 }
 
@@ -159,25 +159,25 @@ void SshTerminalTab::focusPage() {
 
 void SshTerminalTab::boot() {
   if (controller_) return;
-  const ProjectAwareInstance instance = session_.instance;
-  state::ProviderContainer& container = context_.container;
+  const state::ProjectAwareInstance instance = session_.instance;
+  torvane::state::ProviderContainer& container = context_.container;
   SshTerminalOptions options;
   // One name per account, whether the VM or only its project turns OS Login on: the key is
   // authorised under the same name the login uses.
-  options.userName = loginUserName;
+  options.userName = common::loginUserName;
   options.hostKeyAlias = hostKeyAliasOf(instance.ref());
   options.tunnelProvider = [&container, instance] {
-    return container.notifier(activeConnectionsProvider).connect(instance.ref(), kSshPort);
+    return container.notifier(state::activeConnectionsProvider).connect(instance.ref(), kSshPort);
   };
   options.prepareLogin = authorizeLoginKey;
-  options.supportDirectory = applicationSupportDirectory;
+  options.supportDirectory = plugins::applicationSupportDirectory;
   options.identityFile = loginKeyFile;
-  const InstanceRef vm = instance.ref();
+  const state::InstanceRef vm = instance.ref();
   options.hostKeyPinned = [vm] {
-    return hasPinnedHostKey(vm);
+    return host_keys::hasPinnedHostKey(vm);
   };
   options.findHostKeyChange = [vm](int localPort) {
-    return findHostKeyChange(vm, localPort);
+    return host_keys::findHostKeyChange(vm, localPort);
   };
   options.clock = &container.clock();
   options.backgroundColours = [this] {
@@ -186,8 +186,8 @@ void SshTerminalTab::boot() {
   controller_ = SshTerminalController::create(std::move(options));
   showTerminal();
   controller_->setPhaseListener([this] { render(); });
-  tunnelsSubscription_ =
-      container.watch(activeConnectionsProvider, [this](const TunnelTable&) { showEnded(); });
+  tunnelsSubscription_ = container.watch(state::activeConnectionsProvider,
+                                         [this](const state::TunnelTable&) { showEnded(); });
   async::spawn(controller_->start(), "ssh tab start");
 }
 
@@ -213,7 +213,7 @@ void SshTerminalTab::showTerminal() {
 
 void SshTerminalTab::render() {
   showSteps();
-  context_.container.notifier(workspaceProvider)
+  context_.container.notifier(state::workspaceProvider)
       .markShellRunning(session_.id, controller_->phase() == TerminalPhase::connected);
   switch (controller_->phase()) {
     case TerminalPhase::connectingTunnel:
@@ -250,16 +250,16 @@ void SshTerminalTab::render() {
 
 void SshTerminalTab::showEnded() {
   const std::string& name = session_.instance.instance.name;
-  const TunnelStatePtr tunnel = context_.container.read(activeConnectionsProvider)
-                                    .find(makeTunnelKey(session_.instance.ref(), kSshPort));
-  const bool connected = tunnel && tunnel->status == TunnelStatus::connected;
+  const state::TunnelStatePtr tunnel = context_.container.read(state::activeConnectionsProvider)
+                                           .find(makeTunnelKey(session_.instance.ref(), kSshPort));
+  const bool connected = tunnel && tunnel->status == state::TunnelStatus::connected;
   // Noted whatever the phase: ssh may notice the lost connection only after the tunnel manager.
   tunnelLost_ = tunnelLost_ || !connected;
   const bool ended = controller_ && controller_->phase() == TerminalPhase::disconnected;
   // A session that ended with its tunnel tells where that tunnel is now: Reconnect goes through
   // it. One that ended by itself, its tunnel never gone, needs no word on it.
   std::string words;
-  if (ended && tunnel && tunnel->status == TunnelStatus::reconnecting) {
+  if (ended && tunnel && tunnel->status == state::TunnelStatus::reconnecting) {
     // TRANSLATORS: %1 is the VM's name.
     words = ui::compose(ui::tr("The tunnel to %1 is being reconnected."), {name});
   } else if (ended && connected && tunnelLost_) {
@@ -287,10 +287,10 @@ void SshTerminalTab::showSteps() {
 
 void SshTerminalTab::showFailure(const std::string& reason, bool retry, bool nameHint) {
   failureReason_ = reason;
-  app::showFailure(failure_, ui::tr("Could not open the SSH session: ") + reason);
+  common::showFailure(failure_, ui::tr("Could not open the SSH session: ") + reason);
   retry_.set_visible(retry);
   nameHint_.set_visible(nameHint);
   pages_.set_visible_child("failure");
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

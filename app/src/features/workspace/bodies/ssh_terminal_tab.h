@@ -17,7 +17,7 @@
 #include "platform/state/subscription.h"
 #include "platform/ui/text_widgets.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 // Named "ssh-terminal-tab". Pages: "Connecting…" ("ssh-connecting") with the steps under way
 // ("ssh-steps") and "ssh-cancel", which closes the tab; the terminal ("ssh-terminal") with the
@@ -30,7 +30,7 @@ namespace torvane::app {
 // ("host-key-changed") when the session ended on one.
 class SshTerminalTab : public TabBody {
  public:
-  SshTerminalTab(ScreenContext context, WorkspaceSession session);
+  SshTerminalTab(ScreenContext context, state::WorkspaceSession session);
   ~SshTerminalTab() override;
 
   void boot() override;
@@ -52,7 +52,7 @@ class SshTerminalTab : public TabBody {
   void relabel();
 
   ScreenContext context_;
-  WorkspaceSession session_;
+  state::WorkspaceSession session_;
   std::shared_ptr<SshTerminalController> controller_;
   Gtk::Stack pages_;
   Gtk::Box connectingPage_;
@@ -72,11 +72,11 @@ class SshTerminalTab : public TabBody {
   ui::LimitedText failure_{6, true, 80};
   Gtk::Button retry_;
   Gtk::Label nameHint_;
-  HostKeyChangedPanel hostKeyPage_;
+  host_keys::HostKeyChangedPanel hostKeyPage_;
   std::string failureReason_;
   // The VM's tunnel was seen not connected since this session's tunnel opened.
   bool tunnelLost_ = false;
-  state::Subscription tunnelsSubscription_;
+  torvane::state::Subscription tunnelsSubscription_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

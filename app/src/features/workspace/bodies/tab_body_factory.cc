@@ -5,18 +5,19 @@
 #include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
 #include "app/src/features/workspace/overview/overview_tab.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
-std::unique_ptr<TabBody> makeTabBody(ScreenContext context, const WorkspaceSession& session) {
+std::unique_ptr<TabBody> makeTabBody(ScreenContext context,
+                                     const state::WorkspaceSession& session) {
   switch (session.type) {
-    case SessionType::overview:
+    case state::SessionType::overview:
       return std::make_unique<OverviewTab>(context, session);
-    case SessionType::ssh:
+    case state::SessionType::ssh:
       return std::make_unique<SshTerminalTab>(context, session);
-    case SessionType::sftp:
+    case state::SessionType::sftp:
       return std::make_unique<SftpTab>(context, session);
   }
   return std::make_unique<PlaceholderBody>(session);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

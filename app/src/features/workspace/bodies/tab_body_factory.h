@@ -7,9 +7,9 @@
 #include "app/src/features/workspace/tab_body.h"
 #include "app/src/state/workspace/workspace_session.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 // The body a session of its type shows.
-std::unique_ptr<TabBody> makeTabBody(ScreenContext context, const WorkspaceSession& session);
+std::unique_ptr<TabBody> makeTabBody(ScreenContext context, const state::WorkspaceSession& session);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

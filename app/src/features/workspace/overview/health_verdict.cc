@@ -3,12 +3,12 @@
 #include "app/src/state/tunnels/tunnel_state.h"
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
-HealthVerdict verdictOf(const TunnelState& tunnel) {
-  if (tunnel.status == TunnelStatus::reconnecting) return HealthVerdict::reconnecting;
-  if (tunnel.status == TunnelStatus::error) return HealthVerdict::unhealthy;
-  if (tunnel.status == TunnelStatus::connected && !tunnel.errorMessage)
+HealthVerdict verdictOf(const state::TunnelState& tunnel) {
+  if (tunnel.status == state::TunnelStatus::reconnecting) return HealthVerdict::reconnecting;
+  if (tunnel.status == state::TunnelStatus::error) return HealthVerdict::unhealthy;
+  if (tunnel.status == state::TunnelStatus::connected && !tunnel.errorMessage)
     return HealthVerdict::healthy;
   return HealthVerdict::degraded;
 }
@@ -62,4 +62,4 @@ std::string latencyHue(std::optional<std::int64_t> latencyMs) {
   return "red";
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

@@ -23,7 +23,7 @@
 #include "platform/ui/widget_names.h"
 #include "platform/ui/wrap_box.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 namespace {
 
 constexpr std::chrono::milliseconds kPulse{100};
@@ -40,7 +40,7 @@ Gtk::Box& makeColumn(int spacing) {
 Gtk::Box& makeBoxHeading(const std::string& iconName, const std::string& title) {
   Gtk::Box& row = makeRow(8);
   row.pack_start(ui::makeIcon(iconName, 18), Gtk::PACK_SHRINK);
-  row.pack_start(makeText(title, "bold"), Gtk::PACK_SHRINK);
+  row.pack_start(common::makeText(title, "bold"), Gtk::PACK_SHRINK);
   return row;
 }
 
@@ -49,9 +49,9 @@ Gtk::Widget& makeResourceChip(const std::string& iconName, const std::string& ca
   Gtk::Box& chip = ui::styled(makeColumn(4), "resource-chip");
   Gtk::Box& top = makeRow(4);
   top.pack_start(ui::makeIcon(iconName, 14, "secondary-text"), Gtk::PACK_SHRINK);
-  top.pack_start(makeText(caption, "caption secondary"), Gtk::PACK_SHRINK);
+  top.pack_start(common::makeText(caption, "caption secondary"), Gtk::PACK_SHRINK);
   chip.pack_start(top, Gtk::PACK_SHRINK);
-  chip.pack_start(makeText(value, "bold monospace", name), Gtk::PACK_SHRINK);
+  chip.pack_start(common::makeText(value, "bold monospace", name), Gtk::PACK_SHRINK);
   return chip;
 }
 
@@ -59,34 +59,35 @@ Gtk::Widget& makeFlagChip(const std::string& iconName, const std::string& text,
                           const std::string& hue, const std::string& name) {
   Gtk::Box& chip = ui::styled(makeRow(4), "overview-chip tinted hue-" + hue);
   chip.pack_start(ui::makeIcon(iconName, 14, "hue-" + hue), Gtk::PACK_SHRINK);
-  chip.pack_start(makeText(text, "", name), Gtk::PACK_SHRINK);
+  chip.pack_start(common::makeText(text, "", name), Gtk::PACK_SHRINK);
   return chip;
 }
 
-Gtk::Widget& makeHeader(const ProjectAwareInstance& instance) {
+Gtk::Widget& makeHeader(const state::ProjectAwareInstance& instance) {
   Gtk::Box& header = makeRow(16);
   header.pack_start(ui::makeIcon("computer-symbolic", 48, "secondary-text"), Gtk::PACK_SHRINK);
   Gtk::Box& lines = makeColumn(4);
-  Gtk::Label& name =
-      makeText(ui::visibleText(instance.instance.name), "title-large semibold", "overview-name");
+  Gtk::Label& name = common::makeText(ui::visibleText(instance.instance.name),
+                                      "title-large semibold", "overview-name");
   ui::selectableText(name);
   lines.pack_start(name, Gtk::PACK_SHRINK);
   Gtk::Box& project = makeRow(6);
-  Gtk::Widget& dot = ui::makeDot(10, projectColor(instance.projectId), false);
+  Gtk::Widget& dot = ui::makeDot(10, state::projectColor(instance.projectId), false);
   dot.set_valign(Gtk::ALIGN_CENTER);
   project.pack_start(dot, Gtk::PACK_SHRINK);
   project.pack_start(
-      makeText(ui::visibleText(instance.projectId), "small secondary", "overview-project"),
+      common::makeText(ui::visibleText(instance.projectId), "small secondary", "overview-project"),
       Gtk::PACK_SHRINK);
   lines.pack_start(project, Gtk::PACK_SHRINK);
   Gtk::Box& place = makeRow(8);
-  place.pack_start(makeText(ui::visibleText(instance.instance.machineType), "overview-machine-type",
-                            "overview-machine-type"),
+  place.pack_start(common::makeText(ui::visibleText(instance.instance.machineType),
+                                    "overview-machine-type", "overview-machine-type"),
                    Gtk::PACK_SHRINK);
-  place.pack_start(makeText(ui::visibleText(instance.instance.zone) + "  •  " +
-                                ui::visibleText(instanceStatusWord(instance.instance.status)),
-                            "small", "overview-zone-status"),
-                   Gtk::PACK_SHRINK);
+  place.pack_start(
+      common::makeText(ui::visibleText(instance.instance.zone) + "  •  " +
+                           ui::visibleText(common::instanceStatusWord(instance.instance.status)),
+                       "small", "overview-zone-status"),
+      Gtk::PACK_SHRINK);
   lines.pack_start(place, Gtk::PACK_SHRINK);
   header.pack_start(lines, Gtk::PACK_EXPAND_WIDGET);
   return header;
@@ -118,8 +119,8 @@ Gtk::Widget& makeLabels(const GcpInstance& instance) {
   box.pack_start(makeBoxHeading("bookmark-new-symbolic", ui::tr("Labels")), Gtk::PACK_SHRINK);
   auto& chips = *Gtk::manage(new ui::WrapBox(6, 6));
   for (const auto& [key, value] : *instance.labels) {
-    Gtk::Label& chip = makeText(ui::visibleText(key) + ": " + ui::visibleText(value),
-                                "overview-chip monospace resource-chip");
+    Gtk::Label& chip = common::makeText(ui::visibleText(key) + ": " + ui::visibleText(value),
+                                        "overview-chip monospace resource-chip");
     ui::selectableText(chip);
     chips.add(chip);
   }
@@ -129,23 +130,25 @@ Gtk::Widget& makeLabels(const GcpInstance& instance) {
 
 }  // namespace
 
-OverviewTab::OverviewTab(ScreenContext context, const WorkspaceSession& session)
+OverviewTab::OverviewTab(ScreenContext context, const state::WorkspaceSession& session)
     : context_(context),
       instance_(session.instance),
-      actionGroup_(
-          InstanceActionGroup::create(context.container, instance_, ActionPlace::overview,
-                                      [this](const InstanceAction& action) { run(action); })) {
+      actionGroup_(instance_actions::InstanceActionGroup::create(
+          context.container, instance_, instance_actions::ActionPlace::overview,
+          [this](const instance_actions::InstanceAction& action) { run(action); })) {
   ui::named(*this, "overview-body");
-  insert_action_group(kInstanceActionPrefix, actionGroup_);
+  insert_action_group(instance_actions::kInstanceActionPrefix, actionGroup_);
   actionGroup_->signalFactsChanged().connect(sigc::mem_fun(*this, &OverviewTab::showFacts));
   scroller_.set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   pack_start(scroller_, Gtk::PACK_EXPAND_WIDGET);
-  follow(context_.container.read(multiProjectProvider));
+  follow(context_.container.read(state::multiProjectProvider));
   buildPage();
-  tunnelsSubscription_ = context_.container.watch(
-      activeConnectionsProvider, [this](const TunnelTable& table) { showTunnels(table); });
+  tunnelsSubscription_ =
+      context_.container.watch(state::activeConnectionsProvider,
+                               [this](const state::TunnelTable& table) { showTunnels(table); });
   instancesSubscription_ = context_.container.watch(
-      multiProjectProvider, [this](const MultiProjectState& projects) { follow(projects); });
+      state::multiProjectProvider,
+      [this](const state::MultiProjectState& projects) { follow(projects); });
   ui::onLanguageChanged(*this, [this] { rebuildInPlace(); });
 }
 
@@ -160,12 +163,13 @@ void OverviewTab::rebuildInPlace() {
   scroller_.get_vadjustment()->set_value(scrolled);
 }
 
-void OverviewTab::follow(const MultiProjectState& projects) {
-  const ListedInstance listed =
+void OverviewTab::follow(const state::MultiProjectState& projects) {
+  const state::ListedInstance listed =
       projects.listedInstance(instance_.projectId, instance_.instance.zone, name());
   if (!listed.known) return;
   const bool gone = !listed.record;
-  if (gone == gone_ && (gone || showsAlike(instance_.instance, *listed.record))) return;
+  if (gone == gone_ && (gone || instance_actions::showsAlike(instance_.instance, *listed.record)))
+    return;
   gone_ = gone;
   if (listed.record) instance_.instance = *listed.record;
   actionGroup_->follow(instance_.instance, gone_);
@@ -195,7 +199,8 @@ void OverviewTab::buildPage() {
   page_->pack_start(makeHeader(instance_), Gtk::PACK_SHRINK);
   // The actions come right under the header, so that however many tunnels and labels follow they
   // are on screen when the tab opens.
-  page_->pack_start(makeText(ui::tr("Actions"), "section-heading semibold"), Gtk::PACK_SHRINK);
+  page_->pack_start(common::makeText(ui::tr("Actions"), "section-heading semibold"),
+                    Gtk::PACK_SHRINK);
   actions_ = Gtk::manage(new ui::WrapBox(8, 8));
   page_->pack_start(*actions_, Gtk::PACK_SHRINK);
   progress_ = Gtk::manage(new Gtk::ProgressBar());
@@ -219,7 +224,7 @@ void OverviewTab::buildPage() {
 
   tunnels_ = &makeColumn(8);
   ui::named(*tunnels_, "overview-tunnels");
-  tunnels_->pack_start(makeText(ui::tr("Active Tunnels"), "section-heading semibold"),
+  tunnels_->pack_start(common::makeText(ui::tr("Active Tunnels"), "section-heading semibold"),
                        Gtk::PACK_SHRINK);
   cards_ = &makeColumn(10);
   tunnels_->pack_start(*cards_, Gtk::PACK_SHRINK);
@@ -229,14 +234,15 @@ void OverviewTab::buildPage() {
   scroller_.add(*page_);
   page_->show_all();
   tunnels_->show_all_children();
-  showTunnels(context_.container.read(activeConnectionsProvider));
+  showTunnels(context_.container.read(state::activeConnectionsProvider));
   showActions(actionGroup_->facts());
   showProgress(actionGroup_->facts().busy);
 }
 
-void OverviewTab::showTunnels(const TunnelTable& table) {
-  const std::vector<TunnelTable::Entry> tunnels = tunnelsOfInstance(table, instance_.ref());
-  const TimePoint now = context_.container.clock().now();
+void OverviewTab::showTunnels(const state::TunnelTable& table) {
+  const std::vector<state::TunnelTable::Entry> tunnels =
+      instance_actions::tunnelsOfInstance(table, instance_.ref());
+  const state::TimePoint now = context_.container.clock().now();
   if (tunnels == shownTunnels_) {
     // Another VM's tunnel changed: only the time texts move on.
     for (TunnelHealthCard* card : cardWidgets_) card->showTimesAt(now);
@@ -254,26 +260,26 @@ void OverviewTab::showTunnels(const TunnelTable& table) {
   }
 }
 
-void OverviewTab::run(const InstanceAction& action) {
-  InstanceActionRequest request{action.id, context_, instance_, alive_.token()};
+void OverviewTab::run(const instance_actions::InstanceAction& action) {
+  instance_actions::InstanceActionRequest request{action.id, context_, instance_, alive_.token()};
   async::spawn(action.run(std::move(request)), "overview " + std::string(action.id));
 }
 
-void OverviewTab::showFacts(const InstanceFacts& facts) {
+void OverviewTab::showFacts(const instance_actions::InstanceFacts& facts) {
   if (actions_ == nullptr) return;
   showActions(facts);
   showProgress(facts.busy);
 }
 
-void OverviewTab::showActions(const InstanceFacts& facts) {
+void OverviewTab::showActions(const instance_actions::InstanceFacts& facts) {
   for (Gtk::Widget* child : actions_->get_children()) delete child;
-  for (const InstanceAction& action : instanceActions()) {
+  for (const instance_actions::InstanceAction& action : instance_actions::instanceActions()) {
     if (!action.inOverview(facts)) continue;
     // Tinted in the action's hue, if it has one.
     const std::string tint = action.hue ? " tinted " + ui::hueClassOf(*action.hue) : "";
     Gtk::Button& button =
-        labelledButton(action.iconName, ui::tr(action.label), "overview-" + std::string(action.id),
-                       "overview-action" + tint);
+        common::labelledButton(action.iconName, ui::tr(action.label),
+                               "overview-" + std::string(action.id), "overview-action" + tint);
     actOn(button, action);
     actions_->add(button);
   }
@@ -290,4 +296,4 @@ void OverviewTab::showProgress(bool busy) {
       kPulse, [this] { progress_->pulse(); }, true);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

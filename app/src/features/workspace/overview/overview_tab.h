@@ -23,7 +23,7 @@
 #include "platform/ui/alive_token.h"
 #include "platform/ui/wrap_box.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 class TunnelHealthCard;
 
@@ -34,31 +34,31 @@ class TunnelHealthCard;
 // "flag-windows"; "overview-labels"; "overview-tunnels" with one card per tunnel.
 class OverviewTab : public TabBody {
  public:
-  OverviewTab(ScreenContext context, const WorkspaceSession& session);
+  OverviewTab(ScreenContext context, const state::WorkspaceSession& session);
   ~OverviewTab() override;
 
  private:
   // What the action's enabled button does.
-  void run(const InstanceAction& action);
+  void run(const instance_actions::InstanceAction& action);
   void buildPage();
   // Builds the page anew at the same scroll position.
   void rebuildInPlace();
   // Takes the newest record the projects' lists hold of the instance.
-  void follow(const MultiProjectState& projects);
-  void showTunnels(const TunnelTable& table);
+  void follow(const state::MultiProjectState& projects);
+  void showTunnels(const state::TunnelTable& table);
   // The actions and the progress bar as the facts say; nothing before the page is built.
-  void showFacts(const InstanceFacts& facts);
-  void showActions(const InstanceFacts& facts);
+  void showFacts(const instance_actions::InstanceFacts& facts);
+  void showActions(const instance_actions::InstanceFacts& facts);
   void showProgress(bool busy);
 
   const std::string& name() const { return instance_.instance.name; }
 
   ScreenContext context_;
   // The newest record of the instance known here.
-  ProjectAwareInstance instance_;
+  state::ProjectAwareInstance instance_;
   bool gone_ = false;
   // The grid's actions, "instance.<id>" for the tab and everything in it.
-  Glib::RefPtr<InstanceActionGroup> actionGroup_;
+  Glib::RefPtr<instance_actions::InstanceActionGroup> actionGroup_;
   Gtk::ScrolledWindow scroller_;
   Gtk::Box* page_ = nullptr;
   Gtk::Box* tunnels_ = nullptr;
@@ -66,11 +66,11 @@ class OverviewTab : public TabBody {
   ui::WrapBox* actions_ = nullptr;
   Gtk::ProgressBar* progress_ = nullptr;
   async::Timer pulsing_;
-  std::vector<TunnelTable::Entry> shownTunnels_;
+  std::vector<state::TunnelTable::Entry> shownTunnels_;
   std::vector<TunnelHealthCard*> cardWidgets_;
   ui::AliveFlag alive_;
-  state::Subscription tunnelsSubscription_;
-  state::Subscription instancesSubscription_;
+  torvane::state::Subscription tunnelsSubscription_;
+  torvane::state::Subscription instancesSubscription_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

@@ -2,7 +2,7 @@
 
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 std::string withOneDecimal(std::uint64_t numerator, std::uint64_t denominator) {
   // Tenths, rounded half up, which for these non-negative values is away from zero.
@@ -26,4 +26,4 @@ std::string diskValue(std::optional<std::uint32_t> diskGb) {
   return std::to_string(*diskGb) + " GB";
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

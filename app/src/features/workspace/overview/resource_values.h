@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 // numerator / denominator with exactly one decimal, e.g. (3840, 1024) -> "3.8".
 std::string withOneDecimal(std::uint64_t numerator, std::uint64_t denominator);
@@ -18,4 +18,4 @@ std::string memoryValue(std::optional<std::uint32_t> memoryMb);
 // size + " GB", or "N/A".
 std::string diskValue(std::optional<std::uint32_t> diskGb);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

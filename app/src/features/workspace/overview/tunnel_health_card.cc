@@ -22,7 +22,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 namespace {
 
 // The first lines of the tunnel's own failure in words; its raw text is under "Details".
@@ -35,9 +35,9 @@ Gtk::Label& addMetric(Gtk::Box& row, const std::string& iconName, const std::str
                             "overview-box tinted hue-" + hue);
   auto& top = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4));
   top.pack_start(ui::makeIcon(iconName, 14, "hue-" + hue), Gtk::PACK_SHRINK);
-  top.pack_start(makeText(caption, "caption"), Gtk::PACK_SHRINK);
+  top.pack_start(common::makeText(caption, "caption"), Gtk::PACK_SHRINK);
   metric.pack_start(top, Gtk::PACK_SHRINK);
-  Gtk::Label& shown = makeText(value, "bold", name);
+  Gtk::Label& shown = common::makeText(value, "bold", name);
   metric.pack_start(shown, Gtk::PACK_SHRINK);
   row.pack_start(metric, Gtk::PACK_EXPAND_WIDGET);
   return shown;
@@ -46,7 +46,8 @@ Gtk::Label& addMetric(Gtk::Box& row, const std::string& iconName, const std::str
 }  // namespace
 
 TunnelHealthCard::TunnelHealthCard(ScreenContext context, std::string tunnelKey,
-                                   TunnelStatePtr tunnel, InstanceRef instance, TimePoint now)
+                                   state::TunnelStatePtr tunnel, state::InstanceRef instance,
+                                   state::TimePoint now)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 10),
       context_(context),
       key_(std::move(tunnelKey)),
@@ -56,13 +57,13 @@ TunnelHealthCard::TunnelHealthCard(ScreenContext context, std::string tunnelKey,
   ui::named(*this, "tunnel-health-" + key_);
   ui::addStyleClasses(*this, "tunnel-health-card tinted hue-" + hue_);
   buildHeader();
-  if (tunnel_->status == TunnelStatus::error) buildFailure();
+  if (tunnel_->status == state::TunnelStatus::error) buildFailure();
   pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), Gtk::PACK_SHRINK);
   buildMetrics(now);
   if (verdictOf(*tunnel_) == HealthVerdict::reconnecting) buildReconnecting();
-  if (tunnel_->status == TunnelStatus::error && tunnel_->projectId && tunnel_->zone) {
-    auto& retryButton =
-        labelledButton("view-refresh-symbolic", ui::tr("Retry Connection"), "health-retry-" + key_);
+  if (tunnel_->status == state::TunnelStatus::error && tunnel_->projectId && tunnel_->zone) {
+    auto& retryButton = common::labelledButton("view-refresh-symbolic", ui::tr("Retry Connection"),
+                                               "health-retry-" + key_);
     retryButton.signal_clicked().connect([this] { retry(); });
     pack_start(retryButton, Gtk::PACK_SHRINK);
   }
@@ -78,7 +79,7 @@ void TunnelHealthCard::buildHeader() {
   auto& titleRow = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   const std::string port = tunnel_->remotePort ? std::to_string(*tunnel_->remotePort) : "?";
   titleRow.pack_start(
-      makeText(ui::tr("Tunnel → :") + port, "bold hue-" + hue_, "health-title-" + key_),
+      common::makeText(ui::tr("Tunnel → :") + port, "bold hue-" + hue_, "health-title-" + key_),
       Gtk::PACK_SHRINK);
   auto& badge = ui::styled(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 4)),
                            "overview-badge filled hue-" + hue_);
@@ -86,13 +87,14 @@ void TunnelHealthCard::buildHeader() {
                                                                   : "dialog-warning-symbolic",
                                 12),
                    Gtk::PACK_SHRINK);
-  badge.pack_start(makeText(verdictText(verdict), "", "health-verdict-" + key_), Gtk::PACK_SHRINK);
+  badge.pack_start(common::makeText(verdictText(verdict), "", "health-verdict-" + key_),
+                   Gtk::PACK_SHRINK);
   badge.set_valign(Gtk::ALIGN_CENTER);
   titleRow.pack_start(badge, Gtk::PACK_SHRINK);
   titles.pack_start(titleRow, Gtk::PACK_SHRINK);
   if (tunnel_->localPort) {
-    titles.pack_start(makeText("localhost:" + std::to_string(*tunnel_->localPort),
-                               "monospace small", "health-local-" + key_),
+    titles.pack_start(common::makeText("localhost:" + std::to_string(*tunnel_->localPort),
+                                       "monospace small", "health-local-" + key_),
                       Gtk::PACK_SHRINK);
   }
   row.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
@@ -109,19 +111,20 @@ void TunnelHealthCard::buildHeader() {
 }
 
 void TunnelHealthCard::buildFailure() {
-  Gtk::Label& reason = makeText(tunnelErrorMessage(tunnel_->errorCode.value_or("")), "bold hue-red",
-                                "health-reason-" + key_);
+  Gtk::Label& reason =
+      common::makeText(tunnel_manager::tunnelErrorMessage(tunnel_->errorCode.value_or("")),
+                       "bold hue-red", "health-reason-" + key_);
   reason.set_line_wrap(true);
   pack_start(reason, Gtk::PACK_SHRINK);
   if (!tunnel_->errorMessage || tunnel_->errorMessage->empty()) return;
   auto& detail = *Gtk::manage(new ui::LimitedText(kErrorLines, true, 90));
   ui::named(detail.summary(), "health-error-" + key_);
   ui::addStyleClasses(detail.summary(), "small monospace");
-  showFailure(detail, *tunnel_->errorMessage);
+  common::showFailure(detail, *tunnel_->errorMessage);
   pack_start(detail, Gtk::PACK_SHRINK);
 }
 
-void TunnelHealthCard::buildMetrics(TimePoint now) {
+void TunnelHealthCard::buildMetrics(state::TimePoint now) {
   auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   row.set_homogeneous(true);
   // TRANSLATORS: how long the tunnel has been connected.
@@ -147,7 +150,8 @@ void TunnelHealthCard::buildReconnecting() {
       // made.
       ui::compose(ui::tr("Attempt %1/%2"), {std::to_string(tunnel_->reconnectAttempts + 1),
                                             std::to_string(tunnel_->maxReconnectAttempts)});
-  box.pack_start(makeText(attempt, "small", "health-attempt-" + key_), Gtk::PACK_EXPAND_WIDGET);
+  box.pack_start(common::makeText(attempt, "small", "health-attempt-" + key_),
+                 Gtk::PACK_EXPAND_WIDGET);
   auto& retryNow = *Gtk::manage(new Gtk::Button(ui::tr("Retry Now")));
   retryNow.set_relief(Gtk::RELIEF_NONE);
   ui::named(retryNow, "health-retry-now-" + key_);
@@ -163,11 +167,12 @@ void TunnelHealthCard::buildFooter() {
   const std::string text =
       ui::tr("Auto-monitoring every 30s | Auto-reconnect: ") +
       (tunnel_->autoReconnect ? ui::trc("auto-reconnect", "ON") : ui::trc("auto-reconnect", "OFF"));
-  footer.pack_start(makeText(text, "caption secondary", "health-footer-" + key_), Gtk::PACK_SHRINK);
+  footer.pack_start(common::makeText(text, "caption secondary", "health-footer-" + key_),
+                    Gtk::PACK_SHRINK);
   pack_start(footer, Gtk::PACK_SHRINK);
 }
 
-void TunnelHealthCard::showTimesAt(TimePoint now) {
+void TunnelHealthCard::showTimesAt(state::TimePoint now) {
   uptime_->set_text(tunnel_->uptime(now));
   lastCheck_->set_text(tunnel_->lastCheckRelative(now));
 }
@@ -176,15 +181,16 @@ void TunnelHealthCard::disconnect() const {
   // A tunnel still connecting has no remote port on its entry yet; its key names it.
   std::optional<int> port = tunnel_->remotePort;
   if (!port) {
-    if (const std::optional<TunnelKeyParts> parts = parseTunnelKey(key_)) port = parts->port;
+    if (const std::optional<state::TunnelKeyParts> parts = state::parseTunnelKey(key_))
+      port = parts->port;
   }
   if (!port) return;
-  async::spawn(disconnectTunnel(context_, instance_, *port), "tunnel card disconnect");
+  async::spawn(common::disconnectTunnel(context_, instance_, *port), "tunnel card disconnect");
 }
 
 void TunnelHealthCard::retry() const {
-  async::spawn(context_.container.notifier(activeConnectionsProvider).retryConnection(key_),
+  async::spawn(context_.container.notifier(state::activeConnectionsProvider).retryConnection(key_),
                "tunnel card retry");
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

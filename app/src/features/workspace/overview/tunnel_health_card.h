@@ -12,7 +12,7 @@
 #include "app/src/state/instances/instance_ref.h"
 #include "app/src/state/tunnels/tunnel_state.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 // Named "tunnel-health-<key>"; its parts "health-title-<key>", "health-verdict-<key>",
 // "health-reason-<key>" and "health-error-<key>" (a failure's kind and its own first lines),
@@ -21,17 +21,17 @@ namespace torvane::app {
 // "health-retry-<key>" and "health-footer-<key>".
 class TunnelHealthCard : public Gtk::Box {
  public:
-  TunnelHealthCard(ScreenContext context, std::string tunnelKey, TunnelStatePtr tunnel,
-                   InstanceRef instance, TimePoint now);
+  TunnelHealthCard(ScreenContext context, std::string tunnelKey, state::TunnelStatePtr tunnel,
+                   state::InstanceRef instance, state::TimePoint now);
 
-  const TunnelStatePtr& tunnel() const { return tunnel_; }
+  const state::TunnelStatePtr& tunnel() const { return tunnel_; }
   // The uptime and the last check as they read at `now`.
-  void showTimesAt(TimePoint now);
+  void showTimesAt(state::TimePoint now);
 
  private:
   void buildHeader();
   void buildFailure();
-  void buildMetrics(TimePoint now);
+  void buildMetrics(state::TimePoint now);
   void buildReconnecting();
   void buildFooter();
   void disconnect() const;
@@ -39,11 +39,11 @@ class TunnelHealthCard : public Gtk::Box {
 
   ScreenContext context_;
   std::string key_;
-  TunnelStatePtr tunnel_;
-  InstanceRef instance_;
+  state::TunnelStatePtr tunnel_;
+  state::InstanceRef instance_;
   std::string hue_;
   Gtk::Label* uptime_ = nullptr;
   Gtk::Label* lastCheck_ = nullptr;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

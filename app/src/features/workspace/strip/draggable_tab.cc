@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 namespace {
 
 constexpr char kTarget[] = "application/x-torvane-workspace-session";
@@ -111,4 +111,4 @@ void makeDraggable(WorkspaceTab& tab, const std::string& sessionId,
       });
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

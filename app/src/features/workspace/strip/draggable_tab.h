@@ -7,7 +7,7 @@
 
 #include "app/src/features/workspace/strip/workspace_tab.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 // Makes `tab` a drag source of `sessionId` (its copy at 0.8 opacity follows the pointer where it
 // was grabbed, the tab itself fades to 0.4) and a drop target for every other session id, marked
@@ -15,4 +15,4 @@ namespace torvane::app {
 void makeDraggable(WorkspaceTab& tab, const std::string& sessionId,
                    std::function<void(const std::string& draggedId)> onDrop);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

@@ -9,7 +9,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 namespace {
 
 enum class RenameAnswer { cancel, ok };
@@ -43,4 +43,4 @@ async::Future<std::optional<std::string>> promptGroupName(ui::RootLayer& root,
   co_return *text;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

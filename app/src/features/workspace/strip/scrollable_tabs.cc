@@ -18,7 +18,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 namespace {
 
 constexpr int kChevronPixels = 18;
@@ -86,7 +86,7 @@ void ScrollableTabs::update(const StripData& strip) {
   for (Gtk::Widget* child : row_.get_children()) delete child;
   tabsInRow_.clear();
   std::set<std::string> metGroups;
-  for (const WorkspaceSession& session : strip.workspace.sessions) {
+  for (const state::WorkspaceSession& session : strip.workspace.sessions) {
     if (session.pinned) continue;
     if (!session.groupId) {
       Gtk::Widget& tab = makeLabelledTab(strip, session);
@@ -95,8 +95,8 @@ void ScrollableTabs::update(const StripData& strip) {
       continue;
     }
     if (!metGroups.insert(*session.groupId).second) continue;
-    std::vector<WorkspaceSession> members;
-    for (const WorkspaceSession& s : strip.workspace.sessions) {
+    std::vector<state::WorkspaceSession> members;
+    for (const state::WorkspaceSession& s : strip.workspace.sessions) {
       if (!s.pinned && s.groupId == session.groupId) members.push_back(s);
     }
     Gtk::Widget& chip = makeGroupChip(strip, *session.groupId, members, tabsInRow_);
@@ -161,14 +161,14 @@ void ScrollableTabs::ensureActiveVisible() {
 void ScrollableTabs::openAllTabsMenu() {
   if (!strip_) return;
   std::vector<ui::PopupEntry> entries;
-  for (const WorkspaceSession& session : strip_->workspace.sessions) {
+  for (const state::WorkspaceSession& session : strip_->workspace.sessions) {
     if (!session.pinned)
       entries.push_back({session.id, tabLabel(session, strip_->workspace.sessions)});
   }
-  state::ProviderContainer& container = strip_->context.container;
+  torvane::state::ProviderContainer& container = strip_->context.container;
   ui::popupMenu(allTabs_, "all-tabs", entries, {}, [&container](const std::string& id) {
-    container.notifier(workspaceProvider).focus(id);
+    container.notifier(state::workspaceProvider).focus(id);
   });
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

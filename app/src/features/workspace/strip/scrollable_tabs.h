@@ -15,7 +15,7 @@
 
 #include "app/src/features/workspace/strip/strip_tabs.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 // "scroll-left" and "scroll-right" step by 160 pixels and are shown only while the tabs overflow;
 // "all-tabs-menu" lists the unpinned tabs and focuses the one chosen. The row is
@@ -57,4 +57,4 @@ class ScrollableTabs : public Gtk::Box {
   std::int64_t animationStart_ = -1;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

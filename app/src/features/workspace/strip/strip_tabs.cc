@@ -23,20 +23,20 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 namespace {
 
 constexpr int kPinnedIconPixels = 16;
 constexpr int kHeaderMaxWidth = 140;
 constexpr int kGroupMenuOffset = 30;
 
-const char* iconOf(SessionType type) {
+const char* iconOf(state::SessionType type) {
   switch (type) {
-    case SessionType::overview:
+    case state::SessionType::overview:
       return "view-grid-symbolic";
-    case SessionType::ssh:
+    case state::SessionType::ssh:
       return "utilities-terminal-symbolic";
-    case SessionType::sftp:
+    case state::SessionType::sftp:
       return "folder-symbolic";
   }
   return "view-grid-symbolic";
@@ -58,7 +58,8 @@ void openMenuOn(Gtk::Widget& anchor, std::function<void(Gtk::Widget&, ui::PopupP
   });
 }
 
-void attachTabMenu(const StripData& strip, Gtk::Widget& anchor, const WorkspaceSession& session) {
+void attachTabMenu(const StripData& strip, Gtk::Widget& anchor,
+                   const state::WorkspaceSession& session) {
   openMenuOn(anchor, [context = strip.context, session, groups = strip.workspace.groups](
                          Gtk::Widget& on, ui::PopupPlace place) {
     ui::popupMenu(on, "tab-menu", tabMenuEntries(session, groups), place,
@@ -68,8 +69,8 @@ void attachTabMenu(const StripData& strip, Gtk::Widget& anchor, const WorkspaceS
   });
 }
 
-WorkspaceNotifier& workspaceOf(const StripData& strip) {
-  return strip.context.container.notifier(workspaceProvider);
+state::WorkspaceNotifier& workspaceOf(const StripData& strip) {
+  return strip.context.container.notifier(state::workspaceProvider);
 }
 
 }  // namespace
@@ -89,8 +90,8 @@ void markActiveTabs(const std::map<std::string, Gtk::Widget*>& tabs, const Strip
   }
 }
 
-Gtk::Widget& makeLabelledTab(const StripData& strip, const WorkspaceSession& session) {
-  WorkspaceNotifier& workspace = workspaceOf(strip);
+Gtk::Widget& makeLabelledTab(const StripData& strip, const state::WorkspaceSession& session) {
+  state::WorkspaceNotifier& workspace = workspaceOf(strip);
   const std::string id = session.id;
   auto& tab = *Gtk::manage(new WorkspaceTab(
       tabLabel(session, strip.workspace.sessions), strip.isActive(session),
@@ -103,8 +104,8 @@ Gtk::Widget& makeLabelledTab(const StripData& strip, const WorkspaceSession& ses
   return tab;
 }
 
-Gtk::Widget& makePinnedTab(const StripData& strip, const WorkspaceSession& session) {
-  WorkspaceNotifier& workspace = workspaceOf(strip);
+Gtk::Widget& makePinnedTab(const StripData& strip, const state::WorkspaceSession& session) {
+  state::WorkspaceNotifier& workspace = workspaceOf(strip);
   auto& tab = ui::named(*Gtk::manage(new Gtk::Button()), "pinned-tab-" + session.id);
   tab.set_relief(Gtk::RELIEF_NONE);
   tab.set_focus_on_click(false);
@@ -123,13 +124,13 @@ Gtk::Widget& makePinnedTab(const StripData& strip, const WorkspaceSession& sessi
 }
 
 Gtk::Widget& makeGroupChip(const StripData& strip, const std::string& groupId,
-                           const std::vector<WorkspaceSession>& members,
+                           const std::vector<state::WorkspaceSession>& members,
                            std::map<std::string, Gtk::Widget*>& memberTabs) {
   const auto& groups = strip.workspace.groups;
   const auto known = std::find_if(groups.begin(), groups.end(),
-                                  [&](const WorkspaceGroup& g) { return g.id == groupId; });
-  const WorkspaceGroup group =
-      known != groups.end() ? *known : WorkspaceGroup{groupId, "", GroupColor::grey};
+                                  [&](const state::WorkspaceGroup& g) { return g.id == groupId; });
+  const state::WorkspaceGroup group =
+      known != groups.end() ? *known : state::WorkspaceGroup{groupId, "", state::GroupColor::grey};
 
   auto& chip = ui::named(*Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 2)), "tab-group");
   ui::addStyleClasses(chip, "tab-group");
@@ -146,14 +147,14 @@ Gtk::Widget& makeGroupChip(const StripData& strip, const std::string& groupId,
   header.add(cap);
   header.get_accessible()->set_name(group.label);
   chip.pack_start(header, Gtk::PACK_SHRINK);
-  for (const WorkspaceSession& member : members) {
+  for (const state::WorkspaceSession& member : members) {
     Gtk::Widget& tab = makeLabelledTab(strip, member);
     memberTabs[member.id] = &tab;
     chip.pack_start(tab, Gtk::PACK_SHRINK);
   }
 
   // The group's own colour, the one its menu's dot shows, in the shade of the theme it is shown in.
-  const std::string colour = "group-" + groupColorName(group.color);
+  const std::string colour = "group-" + state::groupColorName(group.color);
   ui::addStyleClasses(chip, colour);
   ui::addStyleClasses(header, "filled " + colour);
 
@@ -171,4 +172,4 @@ Gtk::Widget& makeGroupChip(const StripData& strip, const std::string& groupId,
   return chip;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

@@ -5,18 +5,19 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/visible_text.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 namespace {
 
 // What tells the session's VM apart from the other VMs of its name among `open`; empty when none.
-std::string placeOf(const WorkspaceSession& session, const std::vector<WorkspaceSession>& open) {
-  const ProjectAwareInstance& vm = session.instance;
-  const auto namesake = [&vm](const WorkspaceSession& other) {
+std::string placeOf(const state::WorkspaceSession& session,
+                    const std::vector<state::WorkspaceSession>& open) {
+  const state::ProjectAwareInstance& vm = session.instance;
+  const auto namesake = [&vm](const state::WorkspaceSession& other) {
     return other.instance.instance.name == vm.instance.name && !(other.instance == vm);
   };
   if (std::none_of(open.begin(), open.end(), namesake)) return "";
   const bool sameProject =
-      std::any_of(open.begin(), open.end(), [&](const WorkspaceSession& other) {
+      std::any_of(open.begin(), open.end(), [&](const state::WorkspaceSession& other) {
         return namesake(other) && other.instance.projectId == vm.projectId;
       });
   return sameProject ? vm.projectId + "/" + vm.instance.zone : vm.projectId;
@@ -24,16 +25,17 @@ std::string placeOf(const WorkspaceSession& session, const std::vector<Workspace
 
 }  // namespace
 
-std::string tabLabel(const WorkspaceSession& session, const std::vector<WorkspaceSession>& open) {
+std::string tabLabel(const state::WorkspaceSession& session,
+                     const std::vector<state::WorkspaceSession>& open) {
   std::string kind;
   switch (session.type) {
-    case SessionType::overview:
+    case state::SessionType::overview:
       kind = ui::tr("Overview");
       break;
-    case SessionType::ssh:
+    case state::SessionType::ssh:
       kind = "SSH";
       break;
-    case SessionType::sftp:
+    case state::SessionType::sftp:
       kind = "SFTP";
       break;
   }
@@ -43,4 +45,4 @@ std::string tabLabel(const WorkspaceSession& session, const std::vector<Workspac
   return (place.empty() ? name : name + " (" + place + ")") + " · " + kind;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

@@ -5,7 +5,7 @@
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 namespace {
 
 constexpr int kColourDotPixels = 14;
@@ -16,22 +16,22 @@ std::string afterPrefix(const std::string& value, const std::string& prefix) {
   return value.rfind(prefix, 0) == 0 ? value.substr(prefix.size()) : std::string();
 }
 
-async::Future<void> renameGroup(ScreenContext context, WorkspaceGroup group) {
+async::Future<void> renameGroup(ScreenContext context, state::WorkspaceGroup group) {
   const std::optional<std::string> label = co_await promptGroupName(context.root, group.label);
   if (label && !label->empty()) {
-    context.container.notifier(workspaceProvider).renameGroup(group.id, *label);
+    context.container.notifier(state::workspaceProvider).renameGroup(group.id, *label);
   }
 }
 
 }  // namespace
 
-std::vector<ui::PopupEntry> tabMenuEntries(const WorkspaceSession& session,
-                                           const std::vector<WorkspaceGroup>& groups) {
+std::vector<ui::PopupEntry> tabMenuEntries(const state::WorkspaceSession& session,
+                                           const std::vector<state::WorkspaceGroup>& groups) {
   std::vector<ui::PopupEntry> entries{
       {"pin", session.pinned ? ui::tr("Unpin tab") : ui::tr("Pin tab")},
       ui::PopupEntry::divider(),
       {"newgroup", ui::tr("New group from this tab")}};
-  for (const WorkspaceGroup& group : groups) {
+  for (const state::WorkspaceGroup& group : groups) {
     entries.push_back({kAddToPrefix + group.id, ui::tr("Add to group") + ": " + group.label});
   }
   entries.insert(entries.end(), {{"groupvm", ui::tr("Group all tabs of this VM")},
@@ -42,9 +42,9 @@ std::vector<ui::PopupEntry> tabMenuEntries(const WorkspaceSession& session,
   return entries;
 }
 
-void applyTabMenuChoice(ScreenContext context, const WorkspaceSession& session,
+void applyTabMenuChoice(ScreenContext context, const state::WorkspaceSession& session,
                         const std::string& value) {
-  WorkspaceNotifier& workspace = context.container.notifier(workspaceProvider);
+  state::WorkspaceNotifier& workspace = context.container.notifier(state::workspaceProvider);
   if (value == "pin")
     workspace.togglePin(session.id);
   else if (value == "newgroup")
@@ -63,7 +63,7 @@ void applyTabMenuChoice(ScreenContext context, const WorkspaceSession& session,
 
 std::vector<ui::PopupEntry> groupMenuEntries(bool darkTheme) {
   std::vector<ui::PopupEntry> entries{{"rename", ui::tr("Rename group…")}};
-  for (GroupColor colour : kGroupPalette) {
+  for (state::GroupColor colour : state::kGroupPalette) {
     const std::string name = groupColorName(colour);
     entries.push_back({kColourPrefix + name, name,
                        &ui::makeDot(kColourDotPixels, groupColorArgb(colour, darkTheme))});
@@ -74,9 +74,9 @@ std::vector<ui::PopupEntry> groupMenuEntries(bool darkTheme) {
   return entries;
 }
 
-void applyGroupMenuChoice(ScreenContext context, const WorkspaceGroup& group,
+void applyGroupMenuChoice(ScreenContext context, const state::WorkspaceGroup& group,
                           const std::string& value) {
-  WorkspaceNotifier& workspace = context.container.notifier(workspaceProvider);
+  state::WorkspaceNotifier& workspace = context.container.notifier(state::workspaceProvider);
   if (value == "rename") {
     async::spawn(renameGroup(context, group), "group rename");
   } else if (value == "ungroup") {
@@ -84,10 +84,10 @@ void applyGroupMenuChoice(ScreenContext context, const WorkspaceGroup& group,
   } else if (value == "close") {
     closeTabsAsking(context, workspace.membersOf(group.id));
   } else if (const std::string name = afterPrefix(value, kColourPrefix); !name.empty()) {
-    for (GroupColor colour : kGroupPalette) {
+    for (state::GroupColor colour : state::kGroupPalette) {
       if (groupColorName(colour) == name) workspace.recolorGroup(group.id, colour);
     }
   }
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

@@ -6,7 +6,7 @@
 #include "platform/ui/style_classes.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 TabStrip::TabStrip() : Gtk::Box(Gtk::ORIENTATION_HORIZONTAL) {
   ui::named(*this, "workspace-tabs");
@@ -31,7 +31,7 @@ void TabStrip::update(const StripData& strip) {
   for (Gtk::Widget* child : pinned_.get_children()) delete child;
   pinnedTabs_.clear();
   bool anyPinned = false;
-  for (const WorkspaceSession& session : strip.workspace.sessions) {
+  for (const state::WorkspaceSession& session : strip.workspace.sessions) {
     if (!session.pinned) continue;
     anyPinned = true;
     Gtk::Widget& tab = makePinnedTab(strip, session);
@@ -43,4 +43,4 @@ void TabStrip::update(const StripData& strip) {
   scrollable_.update(strip);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

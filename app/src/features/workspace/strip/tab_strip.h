@@ -11,7 +11,7 @@
 #include "app/src/features/workspace/strip/scrollable_tabs.h"
 #include "app/src/features/workspace/strip/strip_tabs.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 // Named "workspace-tabs"; the pinned zone is "pinned-zone".
 class TabStrip : public Gtk::Box {
@@ -30,4 +30,4 @@ class TabStrip : public Gtk::Box {
   std::optional<StripData> shown_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 void WidthCap::get_preferred_width_vfunc(int& minimum, int& natural) const {
   minimum = natural = 0;
@@ -27,4 +27,4 @@ void WidthCap::on_size_allocate(Gtk::Allocation& allocation) {
   }
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

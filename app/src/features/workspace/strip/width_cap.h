@@ -3,7 +3,7 @@
 
 #include <gtkmm/bin.h>
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 // Holds one child and asks for no more than `maxWidth` pixels for it, so that a long label ends
 // in an ellipsis there.
@@ -20,4 +20,4 @@ class WidthCap : public Gtk::Bin {
   int maxWidth_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

@@ -2,7 +2,7 @@
 
 #include <gtkmm/stylecontext.h>
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 bool darkThemeShown(Gtk::Widget& widget) {
   Gdk::RGBA page;
@@ -12,4 +12,4 @@ bool darkThemeShown(Gtk::Widget& widget) {
   return luminance < 0.5;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

@@ -3,9 +3,9 @@
 
 #include <gtkmm/widget.h>
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 // Whether the widget is shown in a dark theme: the page colour of the theme is dark.
 bool darkThemeShown(Gtk::Widget& widget);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

@@ -11,7 +11,7 @@
 #include "platform/ui/style_classes.h"
 #include "platform/ui/widget_names.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 constexpr int kCloseIconPixels = 14;
 constexpr int kLabelGap = 6;
@@ -55,4 +55,4 @@ void runSoon(Gtk::Widget& owner, std::function<void()> action) {
   });
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 // Named "workspace-tab"; its parts "workspace-tab-label" and "workspace-tab-close".
 class WorkspaceTab : public Gtk::EventBox {
@@ -33,4 +33,4 @@ void markAsPageTab(Gtk::Widget& tab, const std::string& title);
 // the strip, which must not happen inside the handler of one of its own widgets.
 void runSoon(Gtk::Widget& owner, std::function<void()> action);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

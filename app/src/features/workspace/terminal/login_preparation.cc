@@ -5,11 +5,11 @@
 #include "app/src/bridge/api/api.h"
 #include "app/src/features/common/login_user_name.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 async::Future<std::string> authorizeLoginKey(int localPort, std::string userName) {
   co_await bridge::sftpListDir("localhost", static_cast<uint16_t>(localPort), userName, "/");
-  const async::Future<std::string> naming = loginUserName();
+  const async::Future<std::string> naming = common::loginUserName();
   co_return co_await naming;
 }
 
@@ -21,4 +21,4 @@ std::optional<std::filesystem::path> loginKeyFile() {
   return key;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

@@ -7,7 +7,7 @@
 
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 // The native core authorises ~/.ssh/google_compute_engine for the user on the VM behind the
 // tunnel (OS Login or the VM's metadata, creating the key when missing) whenever it opens an SFTP
@@ -19,4 +19,4 @@ async::Future<std::string> authorizeLoginKey(int localPort, std::string userName
 // ~/.ssh/google_compute_engine, when it is there.
 std::optional<std::filesystem::path> loginKeyFile();
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

@@ -6,7 +6,7 @@
 #include "platform/async/failure.h"
 #include "platform/async/unhandled_error.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 namespace {
 
 std::vector<char*> nullTerminated(const std::vector<std::string>& strings) {
@@ -103,4 +103,4 @@ void PtyChild::stop() {
       false);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

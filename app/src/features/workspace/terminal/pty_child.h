@@ -12,7 +12,7 @@
 
 #include "platform/async/clock.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 class PtyChild : public std::enable_shared_from_this<PtyChild> {
  public:
@@ -54,4 +54,4 @@ class PtyChild : public std::enable_shared_from_this<PtyChild> {
   async::Timer killTimer_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

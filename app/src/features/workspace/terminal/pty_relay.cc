@@ -13,7 +13,7 @@
 #include <system_error>
 #include <utility>
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 namespace {
 
 // One read of the pseudo-terminal at most; it seldom holds more at once.
@@ -353,4 +353,4 @@ void PtyRelay::followSize() {
   vte_pty_set_size(pty_, static_cast<int>(rows), static_cast<int>(columns), nullptr);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

@@ -24,7 +24,7 @@
 
 #include "app/src/features/workspace/terminal/sgr_backgrounds.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 class PtyRelay {
  public:
@@ -113,4 +113,4 @@ class PtyRelay {
   std::thread reader_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

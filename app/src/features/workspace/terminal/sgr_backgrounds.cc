@@ -4,7 +4,7 @@
 #include <charconv>
 #include <vector>
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 namespace {
 
 constexpr char kEscape = '\x1b';
@@ -133,4 +133,4 @@ std::string SgrBackgrounds::rewritten(std::string_view parameters) const {
   return out;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

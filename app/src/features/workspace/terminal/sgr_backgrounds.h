@@ -13,7 +13,7 @@
 #include <string_view>
 #include <utility>
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 class SgrBackgrounds {
  public:
@@ -36,4 +36,4 @@ class SgrBackgrounds {
   std::string out_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

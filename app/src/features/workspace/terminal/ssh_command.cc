@@ -4,7 +4,7 @@
 
 #include "platform/ui/visible_text.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 namespace {
 
 // The variables copied from the application's environment, in this order. The agent's socket
@@ -42,7 +42,7 @@ std::string configPath(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::string hostKeyAliasOf(const InstanceRef& vm) {
+std::string hostKeyAliasOf(const state::InstanceRef& vm) {
   return vm.projectId + "/" + vm.zone + "/" + vm.name;
 }
 
@@ -88,4 +88,4 @@ std::optional<std::string> processVariable(const std::string& name) {
   return std::string(value);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

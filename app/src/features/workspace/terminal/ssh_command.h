@@ -10,7 +10,7 @@
 
 #include "app/src/state/instances/instance_ref.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 struct SshDestination {
   // The local end of the instance's port-22 tunnel.
@@ -26,7 +26,7 @@ struct SshDestination {
 };
 
 // "project/zone/instance".
-std::string hostKeyAliasOf(const InstanceRef& vm);
+std::string hostKeyAliasOf(const state::InstanceRef& vm);
 
 // Why `userName` cannot be handed to ssh (empty, an option, blanks or control characters), or
 // none when it can.
@@ -43,4 +43,4 @@ std::vector<std::string> sshEnvironment(const EnvironmentLookup& lookup);
 // Reads the process environment.
 std::optional<std::string> processVariable(const std::string& name);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

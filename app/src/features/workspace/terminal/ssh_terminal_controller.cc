@@ -7,7 +7,7 @@
 #include "platform/async/unhandled_error.h"
 #include "platform/sys/debug_log.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 std::shared_ptr<SshTerminalController> SshTerminalController::create(SshTerminalOptions options) {
   return std::shared_ptr<SshTerminalController>(new SshTerminalController(std::move(options)));
@@ -196,7 +196,7 @@ void SshTerminalController::onLastOutputFed(const std::shared_ptr<PtyChild>& chi
 async::Future<void> SshTerminalController::lookForHostKeyChange(std::shared_ptr<PtyChild> child,
                                                                 int localPort) {
   const auto self = shared_from_this();
-  std::optional<HostKeyChange> change;
+  std::optional<host_keys::HostKeyChange> change;
   try {
     change = co_await options_.findHostKeyChange(localPort);
   } catch (...) {
@@ -230,4 +230,4 @@ void SshTerminalController::dispose() {
   stopProcess();
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

@@ -18,7 +18,7 @@
 #include "platform/async/clock.h"
 #include "platform/async/future.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 struct SshTerminalOptions {
   // The remote login name; asked at every start, beside the tunnel's opening.
@@ -38,7 +38,8 @@ struct SshTerminalOptions {
   // the first key is pinned.
   std::function<async::Future<bool>()> hostKeyPinned;
   // Asked after ssh failed (exit code 255): whether the VM offered another key than its pinned one.
-  std::function<async::Future<std::optional<HostKeyChange>>(int localPort)> findHostKeyChange;
+  std::function<async::Future<std::optional<host_keys::HostKeyChange>>(int localPort)>
+      findHostKeyChange;
   async::Clock* clock = nullptr;
   // The colours of the backgrounds programs pick by number; none: the view's palette paints them.
   SgrBackgrounds::Colours backgroundColours;
@@ -60,7 +61,7 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
   TerminalPhase phase() const { return phase_; }
   const std::optional<std::string>& errorText() const { return errorText_; }
   // Once a session ended because the VM's host key changed; none again at the next start.
-  const std::optional<HostKeyChange>& hostKeyChange() const { return hostKeyChange_; }
+  const std::optional<host_keys::HostKeyChange>& hostKeyChange() const { return hostKeyChange_; }
   // False when the error came from the user name, which a retry would not change.
   bool retryable() const { return retryable_; }
   // The error is ssh's refusal of the account's user name (blank, or read as an option): only
@@ -101,7 +102,7 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
   GtkWidget* terminal_;
   TerminalPhase phase_ = TerminalPhase::connectingTunnel;
   std::optional<std::string> errorText_;
-  std::optional<HostKeyChange> hostKeyChange_;
+  std::optional<host_keys::HostKeyChange> hostKeyChange_;
   int localPort_ = 0;
   bool retryable_ = true;
   bool userNameRefused_ = false;
@@ -114,4 +115,4 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
   std::function<void()> phaseListener_;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

@@ -10,7 +10,7 @@
 #include "platform/ui/popup_menu.h"
 #include "platform/ui/texts.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 namespace {
 
 constexpr int kFontPixels = 13;
@@ -99,4 +99,4 @@ void addClipboardKeys(GtkWidget* terminal) {
   g_signal_connect(terminal, "button-press-event", G_CALLBACK(onButtonPress), nullptr);
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

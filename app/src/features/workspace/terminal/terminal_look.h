@@ -3,7 +3,7 @@
 
 #include <gtk/gtk.h>
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 // The theme's terminal colours (terminalColours), again after every change of theme; 13-pixel
 // monospace, lines 1.2 high.
@@ -14,4 +14,4 @@ void applyTerminalLook(GtkWidget* terminal);
 // key and Shift+F10 open a menu ("terminal-menu") with Copy and Paste.
 void addClipboardKeys(GtkWidget* terminal);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

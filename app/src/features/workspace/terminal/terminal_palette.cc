@@ -5,7 +5,7 @@
 
 #include "platform/ui/theme_css.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 namespace {
 
 // Backgrounds are searched in steps of this lightness, with a little room above the minimum.
@@ -58,4 +58,4 @@ const TerminalColours& terminalColours(bool dark) {
   return dark ? darkColours : lightColours;
 }
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

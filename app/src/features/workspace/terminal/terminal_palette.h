@@ -7,7 +7,7 @@
 
 #include "platform/ui/colour.h"
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 struct TerminalColours {
   ui::Argb foreground;
@@ -21,4 +21,4 @@ struct TerminalColours {
 
 const TerminalColours& terminalColours(bool dark);
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace

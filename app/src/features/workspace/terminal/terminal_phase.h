@@ -1,7 +1,7 @@
 // The phases and connection steps of an SSH terminal session, as the tab shows them.
 #pragma once
 
-namespace torvane::app {
+namespace torvane::app::features::workspace {
 
 // Where an SSH terminal session stands.
 enum class TerminalPhase { connectingTunnel, launching, connected, disconnected, error };
@@ -17,4 +17,4 @@ struct ConnectSteps {
   bool operator==(const ConnectSteps&) const = default;
 };
 
-}  // namespace torvane::app
+}  // namespace torvane::app::features::workspace
