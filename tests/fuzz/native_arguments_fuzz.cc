@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int32_t operation = data[0] % 96;
   torvane::wire::WireReader reader(data + 1, size - 1);
   try {
-    torvane::native::decodeArguments(operation, reader);
+    torvane::native::core::decodeArguments(operation, reader);
   } catch (const std::exception&) {
     // Refusing malformed input is the expected outcome.
   }

@@ -11,7 +11,7 @@
 #include "native/src/sftp/transfer_paths.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace torvane::native;
+  using namespace torvane::native::sftp;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   if (!isValidUtf8(displayableText(input))) std::abort();
   const std::string shown = displayName(input);
