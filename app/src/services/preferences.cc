@@ -74,7 +74,7 @@ async::Future<std::shared_ptr<Preferences>> Preferences::instance() {
   return *loading;
 }
 
-Preferences::Preferences(app::plugins::ChannelClient channel, std::map<std::string, Value> values,
+Preferences::Preferences(plugins::ChannelClient channel, std::map<std::string, Value> values,
                          std::optional<plugins::PreferenceLoadProblem> loadProblem)
     : channel_(std::move(channel)),
       values_(values),

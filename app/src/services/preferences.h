@@ -28,7 +28,7 @@ class Preferences : public std::enable_shared_from_this<Preferences> {
   // The process's one copy, loaded on first use through the default messenger.
   static async::Future<std::shared_ptr<Preferences>> instance();
 
-  Preferences(app::plugins::ChannelClient channel, std::map<std::string, Value> values,
+  Preferences(plugins::ChannelClient channel, std::map<std::string, Value> values,
               std::optional<plugins::PreferenceLoadProblem> loadProblem = std::nullopt);
 
   // What went wrong when the store loaded its file, for the user to be told once: the first
