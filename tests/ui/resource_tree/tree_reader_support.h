@@ -1,0 +1,57 @@
+// What a screen reader finds of the resource tree through the accessibility interfaces, read in
+// process as the bridge reads them for a reader, and what the tree tells it meanwhile.
+#pragma once
+
+#include <atk/atk.h>
+
+#include <string>
+#include <vector>
+
+#include "app/src/features/resource_tree/instance_tree_view.h"
+
+namespace torvane::app::testing {
+
+struct ReadRow {
+  std::string name;
+  int objectsBelow;  // accessible objects inside the row's cell
+};
+
+// The main column's cell of every row, as a screen reader reads it.
+std::vector<ReadRow> readRows(InstanceTreeView& view);
+
+// The first line of each name.
+std::vector<std::string> firstLines(const std::vector<ReadRow>& rows);
+
+// The main column's cell of the row whose name starts with the line `title`; a new reference,
+// nullptr for none.
+AtkObject* refCellTitled(InstanceTreeView& view, const std::string& title);
+
+bool hasState(AtkObject* object, AtkStateType state);
+
+// What the tree and its cells tell assistive technology while this lives, counted by signal
+// ("children-changed", "model-changed", "state-change:selected", "active-descendant-changed" ...),
+// as the bridge hears them.
+class ReaderEvents {
+ public:
+  explicit ReaderEvents(InstanceTreeView& view);
+  ~ReaderEvents();
+  ReaderEvents(const ReaderEvents&) = delete;
+  ReaderEvents& operator=(const ReaderEvents&) = delete;
+
+  // Of a signal with any detail ("state-change"), or with that one ("state-change:selected").
+  int count(const std::string& signal) const;
+  // Every event of the tree and its cells.
+  int total() const { return static_cast<int>(heard_.size()); }
+  // The first line of the name of each cell announced as the active descendant.
+  std::vector<std::string> activeDescendants;
+
+ private:
+  static gboolean hear(GSignalInvocationHint* hint, guint count, const GValue* values,
+                       gpointer self);
+
+  AtkObject* tree_;
+  std::vector<std::pair<guint, gulong>> hooks_;
+  std::vector<std::string> heard_;
+};
+
+}  // namespace torvane::app::testing
