@@ -57,17 +57,6 @@ class TreeAccessibleRows : public ResourceTreeTest {
   }
 };
 
-// Holds a reference to a cell, as a reader holds the objects it was given.
-struct HeldCell {
-  explicit HeldCell(AtkObject* held) : cell(held) {}
-  ~HeldCell() {
-    if (cell) g_object_unref(cell);
-  }
-  HeldCell(const HeldCell&) = delete;
-  HeldCell& operator=(const HeldCell&) = delete;
-  AtkObject* cell;
-};
-
 TEST_F(TreeAccessibleRows, EachRowIsOneObjectNamedByItsText) {
   setProjects(loadedProjects({{"p", {makeInstance("web"), makeInstance("db", "STOPPED")}}}));
   settle();

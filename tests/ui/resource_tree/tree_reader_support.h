@@ -28,6 +28,17 @@ AtkObject* refCellTitled(InstanceTreeView& view, const std::string& title);
 
 bool hasState(AtkObject* object, AtkStateType state);
 
+// Holds a reference to a cell, as a reader holds the objects it was given.
+struct HeldCell {
+  explicit HeldCell(AtkObject* held) : cell(held) {}
+  ~HeldCell() {
+    if (cell) g_object_unref(cell);
+  }
+  HeldCell(const HeldCell&) = delete;
+  HeldCell& operator=(const HeldCell&) = delete;
+  AtkObject* cell;
+};
+
 // What the tree and its cells tell assistive technology while this lives, counted by signal
 // ("children-changed", "model-changed", "state-change:selected", "active-descendant-changed" ...),
 // as the bridge hears them.
