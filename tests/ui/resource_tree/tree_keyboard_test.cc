@@ -187,8 +187,8 @@ TEST_F(TreeKeyboard, AScreenReaderFollowsTheKeyboardFromRowToRowAndOntoTheStar) 
   pressKey(view(), GDK_KEY_Down);
   settle();
   ASSERT_EQ(cursor().first, kDb);
-  ASSERT_FALSE(events.activeDescendants.empty());
-  EXPECT_EQ(events.activeDescendants.back(), "db");
+  // Told once for each row the keyboard reached.
+  EXPECT_EQ(events.activeDescendants, (std::vector<std::string>{"web", "db"}));
   const HeldCell db(refCellTitled(view(), "db"));
   const HeldCell web(refCellTitled(view(), "web"));
   ASSERT_TRUE(db.cell && web.cell);

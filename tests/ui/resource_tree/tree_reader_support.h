@@ -51,8 +51,6 @@ class ReaderEvents {
 
   // Of a signal with any detail ("state-change"), or with that one ("state-change:selected").
   int count(const std::string& signal) const;
-  // Every event of the tree and its cells.
-  int total() const { return static_cast<int>(heard_.size()); }
   // The first line of the name of each cell announced as the active descendant.
   std::vector<std::string> activeDescendants;
 
