@@ -535,7 +535,7 @@ AtkObject* TreeAccessible::Table::object() {
 }
 
 void TreeAccessible::Table::connect() {
-  // No reader, no cost: the view is followed only once a reader has asked for its object.
+  // Followed from the first time its object is asked for: by a reader, or by the view on a change.
   const auto onRows = +[](Table* self) {
     self->changed(true);
   };

@@ -37,7 +37,7 @@ class TreeAccessible {
   TreeAccessible(const TreeAccessible&) = delete;
   TreeAccessible& operator=(const TreeAccessible&) = delete;
 
-  // The view's accessible object, made at the first call (by the first reader); the view
+  // The view's accessible object, made at the first call; the view
   // returns it from its get_accessible.
   AtkObject* object();
 

@@ -529,7 +529,6 @@ void InstanceTreeView::drawStar(Gtk::CellRenderer* cell, const Gtk::TreeModel::i
   if (!row) return;
   auto& pixbufCell = static_cast<Gtk::CellRendererPixbuf&>(*cell);
   pixbufCell.property_visible() = !row->isGroup();
-  starCell_.setAccessibleName(row->isGroup() ? "" : starTooltip(row->favourite));
   if (!row->isGroup()) {
     pixbufCell.property_pixbuf() = row->favourite
                                        ? pictures_.icon("starred-symbolic", ui::palette::amber)

@@ -20,7 +20,6 @@
 #include "app/src/features/resource_tree/row_cell_renderer.h"
 #include "app/src/features/resource_tree/row_pictures.h"
 #include "app/src/features/resource_tree/tree_layout.h"
-#include "platform/ui/named_icon_cell.h"
 #include "platform/ui/tree_accessible.h"
 
 namespace torvane::app {
@@ -141,7 +140,7 @@ class InstanceTreeView : public Gtk::TreeView, private ui::TreeAccessibleRows {
   Gtk::TreeViewColumn mainColumn_;
   Gtk::TreeViewColumn starColumn_;
   RowCellRenderer rowCell_;
-  ui::NamedIconCell starCell_;
+  Gtk::CellRendererPixbuf starCell_;
   ui::TreeAccessible accessible_{*this, *this};
 
   sigc::signal<void(ProjectAwareInstance)> instanceChosen_;
