@@ -229,30 +229,39 @@ void torvane_tree_cell_class_init(TorvaneTreeCellClass* type) {
   object->ref_relation_set = cellRelations;
 }
 
-// Where the cell is drawn, from the view's place in `coords`.
-void cellExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height,
-                 AtkCoordType coords) {
-  *x = *y = *width = *height = -1;
-  TorvaneTreeCell* cell = asCell(component);
-  const std::optional<int> row = cellRow(cell);
-  if (!row) return;
-  Table& table = *cell->table;
+// The cell's area as the view draws it; its left and top in `coords`.
+GdkRectangle cellArea(Table& table, int row, int column, AtkCoordType coords, gint& left,
+                      gint& top) {
   gint viewX = 0;
   gint viewY = 0;
   atk_component_get_extents(ATK_COMPONENT(table.object()), &viewX, &viewY, nullptr, nullptr,
                             coords);
-  GtkTreePath* path = table.pathOf(*row);
+  GtkTreePath* path = table.pathOf(row);
   GdkRectangle area;
-  gtk_tree_view_get_cell_area(table.view(), path,
-                              gtk_tree_view_get_column(table.view(), cell->column), &area);
+  gtk_tree_view_get_cell_area(table.view(), path, gtk_tree_view_get_column(table.view(), column),
+                              &area);
   gtk_tree_path_free(path);
-  gint left = 0;
-  gint top = 0;
   gtk_tree_view_convert_bin_window_to_widget_coords(table.view(), area.x, area.y, &left, &top);
-  *x = viewX + left;
-  *y = viewY + top;
-  *width = area.width;
-  *height = area.height;
+  left += viewX;
+  top += viewY;
+  return area;
+}
+
+// Where the cell is drawn, from the view's place in `coords`.
+void cellExtents(AtkComponent* component, gint* x, gint* y, gint* width, gint* height,
+                 AtkCoordType coords) {
+  gint left = -1;
+  gint top = -1;
+  GdkRectangle area{-1, -1, -1, -1};
+  TorvaneTreeCell* cell = asCell(component);
+  if (const std::optional<int> row = cellRow(cell)) {
+    area = cellArea(*cell->table, *row, cell->column, coords, left, top);
+  }
+  // Each is optional, as AtkComponent's and AtkImage's callers pass them.
+  if (x) *x = left;
+  if (y) *y = top;
+  if (width) *width = area.width;
+  if (height) *height = area.height;
 }
 
 gboolean cellGrabFocus(AtkComponent* component) {
@@ -323,6 +332,52 @@ void cellActionInit(AtkActionIface* iface) {
   iface->get_n_actions = cellActionCount;
   iface->get_name = cellActionName;
   iface->do_action = cellDoAction;
+}
+
+// A cell of a column that draws a picture: read by what the picture stands for, and known to be a
+// picture, so that nothing takes it for text.
+struct TorvaneTreePictureCell {
+  TorvaneTreeCell parent;
+};
+
+struct TorvaneTreePictureCellClass {
+  TorvaneTreeCellClass parent;
+};
+
+void pictureInit(AtkImageIface* iface);
+
+G_DEFINE_TYPE_WITH_CODE(TorvaneTreePictureCell, torvane_tree_picture_cell,
+                        torvane_tree_cell_get_type(),
+                        G_IMPLEMENT_INTERFACE(ATK_TYPE_IMAGE, pictureInit))
+
+void torvane_tree_picture_cell_init(TorvaneTreePictureCell*) {}
+
+void torvane_tree_picture_cell_class_init(TorvaneTreePictureCellClass*) {}
+
+const gchar* pictureDescription(AtkImage* image) {
+  return atk_object_get_name(ATK_OBJECT(image));
+}
+
+void picturePosition(AtkImage* image, gint* x, gint* y, AtkCoordType coords) {
+  cellExtents(ATK_COMPONENT(image), x, y, nullptr, nullptr, coords);
+}
+
+void pictureSize(AtkImage* image, gint* width, gint* height) {
+  cellExtents(ATK_COMPONENT(image), nullptr, nullptr, width, height, ATK_XY_WINDOW);
+}
+
+void pictureInit(AtkImageIface* iface) {
+  iface->get_image_description = pictureDescription;
+  iface->get_image_position = picturePosition;
+  iface->get_image_size = pictureSize;
+}
+
+// Whether the view's column draws a picture rather than text.
+bool drawsPicture(GtkTreeView* view, int column) {
+  GList* cells = gtk_cell_layout_get_cells(GTK_CELL_LAYOUT(gtk_tree_view_get_column(view, column)));
+  const bool picture = cells && GTK_IS_CELL_RENDERER_PIXBUF(cells->data);
+  g_list_free(cells);
+  return picture;
 }
 
 // ---- The tree's object ----
@@ -656,7 +711,9 @@ AtkObject* TreeAccessible::Table::refCell(int row, int column) {
   const auto key = std::pair(shown_[static_cast<std::size_t>(row)].identity, column);
   auto found = cells_.find(key);
   if (found == cells_.end()) {
-    auto* cell = static_cast<TorvaneTreeCell*>(g_object_new(torvane_tree_cell_get_type(), nullptr));
+    const GType type = drawsPicture(view_, column) ? torvane_tree_picture_cell_get_type()
+                                                   : torvane_tree_cell_get_type();
+    auto* cell = static_cast<TorvaneTreeCell*>(g_object_new(type, nullptr));
     cell->table = this;
     *cell->identity = key.first;
     cell->column = column;

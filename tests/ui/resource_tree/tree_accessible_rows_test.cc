@@ -212,5 +212,24 @@ TEST_F(TreeAccessibleRows, AnInstanceRowsActionChoosesItAsEnterDoes) {
   EXPECT_EQ(events.count("selection-changed"), 1);
 }
 
+TEST_F(TreeAccessibleRows, ARowWhoseTextChangesIsToldToTheReaderHoldingItAlone) {
+  setProjects(loadedProjects({{"p", {makeInstance("web"), makeInstance("db", "STOPPED")}}}));
+  settle();
+  const HeldCell db(refCellTitled(view(), "db"));
+  const HeldCell web(refCellTitled(view(), "web"));
+  ASSERT_TRUE(db.cell && web.cell);
+  const std::string before = atk_object_get_name(db.cell);
+  ReaderEvents events(view());
+
+  // The instance started: its status line is new.
+  setProjects(loadedProjects({{"p", {makeInstance("web"), makeInstance("db", "RUNNING")}}}));
+  settle();
+  const std::string after = atk_object_get_name(db.cell);
+  EXPECT_NE(after, before);
+  EXPECT_EQ(after.substr(0, after.find('\n')), "db");
+  EXPECT_EQ(events.count("property-change:accessible-name"), 1);
+  EXPECT_FALSE(hasState(db.cell, ATK_STATE_DEFUNCT));
+}
+
 }  // namespace
 }  // namespace torvane::app::testing
