@@ -598,23 +598,23 @@ void TreeAccessible::Table::connect() {
     self->changed(false);
     return FALSE;
   };
-  const auto swapped = [](auto callback) {
+  const auto asCallback = [](auto callback) {
     return reinterpret_cast<GCallback>(callback);
   };
   for (const char* signal : {"row-expanded", "row-collapsed"}) {
-    viewHandlers_.push_back(g_signal_connect_swapped(view_, signal, swapped(onRows), this));
+    viewHandlers_.push_back(g_signal_connect_swapped(view_, signal, asCallback(onRows), this));
   }
   viewHandlers_.push_back(g_signal_connect_swapped(
-      view_, "cursor-changed", swapped(+[](Table* self) { self->changed(false); }), this));
+      view_, "cursor-changed", asCallback(+[](Table* self) { self->changed(false); }), this));
   for (const char* signal : {"focus-in-event", "focus-out-event"}) {
-    viewHandlers_.push_back(g_signal_connect_after(view_, signal, swapped(onFocus), this));
+    viewHandlers_.push_back(g_signal_connect_after(view_, signal, asCallback(onFocus), this));
   }
   model_ = gtk_tree_view_get_model(view_);
   if (!model_) return;
   g_object_ref(model_);
   for (const char* signal :
        {"row-inserted", "row-deleted", "row-changed", "rows-reordered", "row-has-child-toggled"}) {
-    modelHandlers_.push_back(g_signal_connect_swapped(model_, signal, swapped(onRows), this));
+    modelHandlers_.push_back(g_signal_connect_swapped(model_, signal, asCallback(onRows), this));
   }
 }
 
@@ -665,7 +665,9 @@ void TreeAccessible::Table::readChildren(GtkTreeIter* parent, int parentRow) {
     rowByIdentity_.try_emplace(row.identity, index);
     const bool open = row.expanded;
     shown_.push_back(std::move(row));
-    if (open) readChildren(&shown_.back().iter, index);
+    // A copy: the rows below move the vector.
+    GtkTreeIter opened = child;
+    if (open) readChildren(&opened, index);
   }
 }
 
