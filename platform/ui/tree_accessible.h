@@ -41,6 +41,7 @@ class TreeAccessible {
   // returns it from its get_accessible.
   AtkObject* object();
 
+  // The rows and the cells made for them, declared in tree_accessible_table.h.
   class Table;
 
  private:
