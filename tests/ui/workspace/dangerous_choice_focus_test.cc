@@ -36,6 +36,7 @@ class DangerousChoices : public OverviewTest {
     core().replyValue(op("getUsername"), std::string("jane"));
     core().replyValue(op("startConnection"), uint16_t{40022});
     core().replyValue(op("sftpListDir"), wire::makeList<RemoteFileEntry>());
+    core().replyValue(op("authorizeSshKey"), std::string("jane"));
     core().replyUnit(op("stopConnection"));
     core().replyValue(op("getPinnedHostKeys"), wire::makeList<HostKeyFingerprint>({kPinned}));
     core().replyValue(op("getOfferedHostKey"), kOffered);

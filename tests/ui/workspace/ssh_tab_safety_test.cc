@@ -45,7 +45,7 @@ class SshTabSafetyTest : public OverviewTest {
     core().reset();
     core().replyValue(op("getUsername"), std::string("jane"));
     core().replyValue(op("startConnection"), uint16_t{40022});
-    core().replyValue(op("sftpListDir"), wire::makeList<RemoteFileEntry>());
+    core().replyValue(op("authorizeSshKey"), std::string("jane"));
     core().replyValue(op("getPinnedHostKeys"), wire::makeList<HostKeyFingerprint>());
     core().replyUnit(op("stopConnection"));
   }

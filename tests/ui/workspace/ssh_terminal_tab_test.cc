@@ -53,7 +53,7 @@ class SshTerminalTabTest : public WorkspacePanelTest {
     if (!tunnelOpens)
       core().replyTunnelFailure(op("startConnection"), "permission_denied", "not allowed");
     core().replyValue(op("startConnection"), uint16_t{40022});
-    core().replyValue(op("sftpListDir"), wire::makeList<RemoteFileEntry>());
+    core().replyValue(op("authorizeSshKey"), std::string("jane"));
     core().replyValue(op("getPinnedHostKeys"), wire::makeList<HostKeyFingerprint>());
     core().replyUnit(op("stopConnection"));
   }
@@ -100,16 +100,25 @@ class SshTerminalTabTest : public WorkspacePanelTest {
   FakeSsh ssh_;
 };
 
-TEST_F(SshTerminalTabTest, MakesTheKeyReadyOverTheTunnelBeforeSshLogsInThroughIt) {
-  core().hold(op("sftpListDir"));
+// The key needs no tunnel: it is authorised on the VM beside the tunnel's opening, and ssh logs in
+// only once it is.
+TEST_F(SshTerminalTabTest, MakesTheKeyReadyBesideTheTunnelBeforeSshLogsIn) {
+  core().hold(op("authorizeSshKey"));
+  core().hold(op("startConnection"));
   const std::string id = workspace().openSsh(vm("web-1"));
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("sftpListDir")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("authorizeSshKey")) == 1; }));
+  EXPECT_EQ(core().callCount(op("startConnection")), 1) << "both start at once";
+  const torvane::testing::Bytes authorizing = core().callArguments(op("authorizeSshKey"));
+  wire::WireReader reader(authorizing.data(), authorizing.size());
+  EXPECT_EQ(wire::readValue(reader, wire::Tag<std::string>{}), "proj-a");
+  EXPECT_EQ(wire::readValue(reader, wire::Tag<std::string>{}), "zone-a");
+  EXPECT_EQ(wire::readValue(reader, wire::Tag<std::string>{}), "web-1");
+  core().releaseOne(op("startConnection"));
+  settle();
   EXPECT_EQ(page(id), "connecting");
   EXPECT_TRUE(byText("Connecting…"));
-  EXPECT_EQ(core().callCount(op("startConnection")), 1);
-  settle();
   EXPECT_TRUE(ssh_.starts().empty()) << "ssh waits for the key";
-  core().releaseOne(op("sftpListDir"));
+  core().releaseOne(op("authorizeSshKey"));
   ASSERT_TRUE(started(1));
   const auto args = ssh_.starts()[0]["args"].get<std::vector<std::string>>();
   const std::vector<std::string> head{"-p", "40022", "-o", "StrictHostKeyChecking=accept-new",
@@ -130,7 +139,6 @@ TEST_F(SshTerminalTabTest, AUserNameThatCannotBeHadIsShownWithoutAButton) {
   EXPECT_EQ(errorText(id), "Could not open the SSH session: No account is active");
   EXPECT_FALSE(ui::findByName(*tab(id), "ssh-retry"));
   settle();
-  EXPECT_EQ(core().callCount(op("sftpListDir")), 0) << "no key is authorised without a name";
   EXPECT_TRUE(ssh_.starts().empty());
 }
 
@@ -147,7 +155,7 @@ TEST_F(SshTerminalTabTest, EveryVmLogsInUnderTheAccountsOneName) {
     core().replyValue(op("getUsername"), std::string("jane_doe_example_com"));
     core().replyValue(op("getGcloudAccountEmail"), std::string("Jane.Doe@example.com"));
     core().replyValue(op("startConnection"), uint16_t{40022});
-    core().replyValue(op("sftpListDir"), wire::makeList<RemoteFileEntry>());
+    core().replyValue(op("authorizeSshKey"), std::string("jane_doe_example_com"));
     core().replyUnit(op("stopConnection"));
     const size_t runs = ssh_.starts().size();
     ProjectAwareInstance instance = vm("web-1");
@@ -155,30 +163,25 @@ TEST_F(SshTerminalTabTest, EveryVmLogsInUnderTheAccountsOneName) {
     const std::string id = workspace().openSsh(instance);
     ASSERT_TRUE(started(runs + 1)) << osLogin;
     EXPECT_EQ(ssh_.starts()[runs]["args"].back(), "jane_doe_example_com@localhost") << osLogin;
-    EXPECT_EQ(core().callCount(op("getUsername")), 2) << osLogin << ": before and after the key";
+    EXPECT_EQ(core().callCount(op("authorizeSshKey")), 1) << osLogin;
     workspace().close(id);
     settle();
   }
 }
 
 // A look-up that ran out of time gives the address's local part; the key's authorisation learns
-// the name OS Login knows the account by, which the native core answers from then on.
+// the name OS Login knows the account by, and ssh logs in under that one.
 TEST_F(SshTerminalTabTest, SshLogsInUnderTheNameTheKeysAuthorisationLearned) {
-  core().replyValue(op("getUsername"), std::string("jane_doe_example_com"));
+  core().clearReplies(op("authorizeSshKey"));
+  core().replyValue(op("authorizeSshKey"), std::string("jane_doe_example_com"));
   const std::string id = workspace().openSsh(withOsLogin(vm("web-1")));
   ASSERT_TRUE(started(1));
   EXPECT_EQ(ssh_.starts()[0]["args"].back(), "jane_doe_example_com@localhost");
-  const torvane::testing::Bytes listing = core().callArguments(op("sftpListDir"));
-  wire::WireReader reader(listing.data(), listing.size());
-  wire::readValue(reader, wire::Tag<std::string>{});
-  wire::readValue(reader, wire::Tag<uint16_t>{});
-  EXPECT_EQ(wire::readValue(reader, wire::Tag<std::string>{}), "jane")
-      << "the key is authorised for the name looked up";
   workspace().close(id);
   settle();
 }
 
-TEST_F(SshTerminalTabTest, AnOsLoginLookUpThatHangsHoldsBackOnlyTheKeyNotTheTunnel) {
+TEST_F(SshTerminalTabTest, AnOsLoginLookUpThatHangsHoldsBackNeitherTheTunnelNorTheKey) {
   core().replyValue(op("getUsername"), std::string("jane"));
   core().hold(op("getUsername"));
   const std::string id = workspace().openSsh(withOsLogin(vm("web-1")));
@@ -190,10 +193,8 @@ TEST_F(SshTerminalTabTest, AnOsLoginLookUpThatHangsHoldsBackOnlyTheKeyNotTheTunn
   settle();
   EXPECT_EQ(page(id), "connecting");
   EXPECT_EQ(ui::textOf(*byName("ssh-steps")), "Looking up your OS Login user…");
-  EXPECT_EQ(core().callCount(op("sftpListDir")), 0);
-  core().releaseOne(op("getUsername"));
-  // Asked again once the key is authorised.
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("getUsername")) == 2; }));
+  EXPECT_EQ(core().callCount(op("authorizeSshKey")), 1) << "the key is authorised meanwhile";
+  EXPECT_TRUE(ssh_.starts().empty()) << "ssh waits for the name";
   core().releaseOne(op("getUsername"));
   ASSERT_TRUE(started(1));
   EXPECT_EQ(ssh_.starts()[0]["args"].back(), "jane@localhost");
@@ -203,18 +204,20 @@ TEST_F(SshTerminalTabTest, AnOsLoginLookUpThatHangsHoldsBackOnlyTheKeyNotTheTunn
 
 TEST_F(SshTerminalTabTest, EachStepUnderWayIsShownUntilSshFirstSpeaks) {
   core().hold(op("startConnection"));
-  core().hold(op("sftpListDir"));
+  core().hold(op("authorizeSshKey"));
   ssh_.behave({{"chunks", {"6c6f67696e3a20"}}});  // "login: "
   const std::string id = workspace().openSsh(vm("web-1"));
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("startConnection")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] {
+    return core().callCount(op("startConnection")) == 1 &&
+           core().callCount(op("authorizeSshKey")) == 1;
+  }));
   settle();
-  EXPECT_EQ(ui::textOf(*byName("ssh-steps")), "Opening the tunnel…")
+  EXPECT_EQ(ui::textOf(*byName("ssh-steps")), "Opening the tunnel…\nAuthorising your key…")
       << "the user's name came at once";
   core().releaseOne(op("startConnection"));
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(op("sftpListDir")) == 1; }));
   settle();
   EXPECT_EQ(ui::textOf(*byName("ssh-steps")), "Authorising your key…");
-  core().releaseOne(op("sftpListDir"));
+  core().releaseOne(op("authorizeSshKey"));
   ASSERT_TRUE(pumpUntil([&] { return page(id) == "terminal"; }));
   ASSERT_TRUE(pumpUntil([&] { return terminalOf(id).find("login:") != std::string::npos; }));
   EXPECT_TRUE(pumpUntil([&] { return byName("ssh-logging-in") == nullptr; }))
@@ -230,8 +233,8 @@ TEST_F(SshTerminalTabTest, CancelStopsTheConnectWhereverItStands) {
     const char* waitingFor;
     bool osLogin;
   };
-  for (const Case& c :
-       {Case{"startConnection", false}, Case{"getUsername", true}, Case{"sftpListDir", false}}) {
+  for (const Case& c : {Case{"startConnection", false}, Case{"getUsername", true},
+                        Case{"authorizeSshKey", false}}) {
     program();
     core().replyValue(op("getUsername"), std::string("jane"));
     core().hold(op(c.waitingFor));

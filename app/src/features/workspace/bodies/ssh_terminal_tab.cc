@@ -169,10 +169,12 @@ void SshTerminalTab::boot() {
   options.tunnelProvider = [&container, instance] {
     return container.notifier(activeConnectionsProvider).connect(instance.ref(), kSshPort);
   };
-  options.prepareLogin = authorizeLoginKey;
+  const InstanceRef vm = instance.ref();
+  options.prepareLogin = [vm] {
+    return authorizeLoginKey(vm);
+  };
   options.supportDirectory = applicationSupportDirectory;
   options.identityFile = loginKeyFile;
-  const InstanceRef vm = instance.ref();
   options.hostKeyPinned = [vm] {
     return hasPinnedHostKey(vm);
   };
