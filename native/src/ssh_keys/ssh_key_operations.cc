@@ -2,6 +2,7 @@
 #include "native/generated/handlers.h"
 #include "native/src/accounts/active_account.h"
 #include "native/src/accounts/user_login_name.h"
+#include "native/src/gcloud/cloud_names.h"
 #include "native/src/rest/access_token.h"
 #include "native/src/ssh_keys/key_authorization.h"
 
@@ -9,6 +10,7 @@ namespace torvane::native::ops {
 
 std::string authorizeSshKey(const std::string& projectId, const std::string& zone,
                             const std::string& instanceName) {
+  requireInstance(projectId, zone, instanceName);
   // The token the authorisation's reads need does not wait for the name: both are CLI runs.
   readAccessTokenAhead();
   return ensureKeyAuthorized(projectId, zone, instanceName,
