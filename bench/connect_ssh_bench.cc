@@ -1,10 +1,10 @@
 // "Connect SSH" on a VM's overview until the remote prompt is drawn, against the real native core,
 // the real CLI with the local cloud and a loopback OpenSSH server, beside the floor: the CLI's own
 // `gcloud compute ssh --tunnel-through-iap` to the same VM with the same key (which the program has
-// just authorised, so the CLI writes no metadata), run straight in a terminal view. Each round
-// is a first connect of its account, as a connect long after the
-// last one finds them: each round signs in as an account of its own. TORVANE_BENCH_TRACE=1 prints
-// when each CLI run and request of a connect began. Needs a display.
+// just authorised, so the CLI writes no metadata), run straight in a terminal view, alternately.
+// Each round signs in as an account of its own, so that the program asks for the account and its
+// login name as at a first connect. TORVANE_BENCH_TRACE=1 prints when each CLI run and request of
+// a connect began. Needs a display.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 #include <gtkmm/button.h>
