@@ -73,17 +73,23 @@ std::optional<std::filesystem::path> bundleNamedBy(const char* variable) {
 }
 
 struct ToRows {
-  Seconds lastRows{};   // every project's rows are in the tree
-  Seconds refreshed{};  // and every size its listing lacked is filled in
+  Seconds listingsStarted{};  // the program starts the listings
+  Seconds lastListing{};      // the last of them has answered
+  Seconds lastRows{};         // every project's rows are in the tree
+  Seconds refreshed{};        // and every size its listing lacked is filled in
 };
 
-// The program logs each project's listing as it puts the rows in, and the end of the refresh.
+// The program logs the start of the listings, each project's listing as it answers, the number of
+// instances the tree shows whenever it changes, and the end of the refresh.
 ToRows programToLastRows(const Fleet& fleet, const std::optional<std::filesystem::path>& bundle) {
   IsolatedEnvironment env;
   LocalCloud cloud(env, fleet.world);
   fixtures::writeDesktopPreferences(env, {{"selected_project_ids", fleet.projects}});
   env.setVariable("G_MESSAGES_DEBUG", "torvane");
   std::set<std::string> waiting(fleet.projects.begin(), fleet.projects.end());
+  const std::string allShown =
+      "The tree shows " + std::to_string(kProjects * kInstancesPerProject) + " instances";
+  bool refreshEnded = false;
   const auto start = Clock::now();
   DesktopProgram program(env, bundle, false);
   ToRows result;
@@ -95,17 +101,26 @@ ToRows programToLastRows(const Fleet& fleet, const std::optional<std::filesystem
       if (program.process().waitForExit(0ms)) break;
       continue;
     }
+    const Seconds now = Clock::now() - start;
+    if (line->find("Refreshing " + std::to_string(kProjects) + " projects") != std::string::npos) {
+      result.listingsStarted = now;
+    }
     for (auto project = waiting.begin(); project != waiting.end(); ++project) {
       const std::string listed =
           "Loaded " + std::to_string(kInstancesPerProject) + " instances for project " + *project;
       if (line->ends_with(listed)) {
         waiting.erase(project);
-        if (waiting.empty()) result.lastRows = Clock::now() - start;
+        if (waiting.empty()) result.lastListing = now;
         break;
       }
     }
+    if (line->ends_with(allShown)) result.lastRows = now;
     if (waiting.empty() && line->find("All projects refreshed") != std::string::npos) {
-      result.refreshed = Clock::now() - start;
+      refreshEnded = true;
+    }
+    // The tree may be shown after the refresh ended: the sizes are in once both are.
+    if (refreshEnded && result.lastRows > Seconds::zero()) {
+      result.refreshed = now;
       return result;
     }
   }
@@ -113,22 +128,33 @@ ToRows programToLastRows(const Fleet& fleet, const std::optional<std::filesystem
                            program.process().stdoutText() + program.process().stderrText());
 }
 
-// The floor: what listing the ten projects takes the CLI itself, all side by side.
+std::unique_ptr<ChildProcess> cliListing(const std::string& project) {
+  return std::make_unique<ChildProcess>(
+      std::vector<std::string>{"/bin/sh", "-c",
+                               "exec gcloud compute instances list --project=" + project +
+                                   " --format=json --quiet >/dev/null"});
+}
+
+// The floor: what listing the ten projects takes the CLI itself, all side by side. A listing that
+// crashed on finding the CLI's database locked by another is made again at once, as the program
+// makes it again.
 Seconds cliListingsSideBySide(const Fleet& fleet) {
   IsolatedEnvironment env;
   LocalCloud cloud(env, fleet.world);
   const auto start = Clock::now();
   std::vector<std::unique_ptr<ChildProcess>> listings;
-  for (const auto& project : fleet.projects) {
-    listings.push_back(std::make_unique<ChildProcess>(
-        std::vector<std::string>{"/bin/sh", "-c",
-                                 "exec gcloud compute instances list --project=" + project +
-                                     " --format=json --quiet >/dev/null"}));
-  }
-  for (auto& listing : listings) {
-    const auto status =
-        listing->waitForExit(std::chrono::duration_cast<std::chrono::milliseconds>(kLimit));
-    if (!status || !status->exitedWith(0)) throw std::runtime_error("a CLI listing failed");
+  for (const auto& project : fleet.projects) listings.push_back(cliListing(project));
+  for (size_t i = 0; i < listings.size(); ++i) {
+    for (int attempt = 0;; ++attempt) {
+      const auto status =
+          listings[i]->waitForExit(std::chrono::duration_cast<std::chrono::milliseconds>(kLimit));
+      if (status && status->exitedWith(0)) break;
+      const bool locked = listings[i]->stderrText().find("database is locked") != std::string::npos;
+      if (!locked || attempt == 3) {
+        throw std::runtime_error("a CLI listing failed\n" + listings[i]->stderrText());
+      }
+      listings[i] = cliListing(fleet.projects[i]);
+    }
   }
   return Clock::now() - start;
 }
@@ -140,12 +166,15 @@ void BM_TenProjectsToLastRow(benchmark::State& state) {
   for (auto _ : state) {
     const ToRows program = programToLastRows(fleet, bundleNamedBy("TORVANE_BENCH_BUNDLE"));
     const Seconds floor = cliListingsSideBySide(fleet);
+    rounds.add("listings_started_s", program.listingsStarted.count());
+    rounds.add("last_listing_s", program.lastListing.count());
     rounds.add("last_row_s", program.lastRows.count());
     rounds.add("sizes_filled_s", program.refreshed.count());
     rounds.add("cli_floor_s", floor.count());
     rounds.add("ratio", program.lastRows / floor);
     if (baseline) {
       const ToRows before = programToLastRows(fleet, baseline);
+      rounds.add("baseline_listings_started_s", before.listingsStarted.count());
       rounds.add("baseline_last_row_s", before.lastRows.count());
       rounds.add("baseline_sizes_filled_s", before.refreshed.count());
       rounds.add("baseline_ratio", before.lastRows / floor);

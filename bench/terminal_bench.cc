@@ -134,8 +134,8 @@ Cat catInTheTab(const fixtures::SshdServer& sshd, const fixtures::TempDir& dir,
   options.tunnelProvider = [&] {
     return async::Future<std::optional<int>>::ready(static_cast<int>(sshd.port()));
   };
-  options.prepareLogin = [](int, std::string userName) {
-    return async::Future<std::string>::ready(std::move(userName));
+  options.prepareLogin = [&] {
+    return async::Future<std::string>::ready(sshd.userName());
   };
   options.supportDirectory = [&] {
     return dir.path();

@@ -3,6 +3,7 @@
 #include <glibmm/main.h>
 #include <sigc++/adaptors/track_obj.h>
 
+#include "platform/ui/after_layout.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/visible_text.h"
@@ -82,7 +83,7 @@ LimitedText::LimitedText(int lines, bool offerDetails, int maxWidthChars)
     if (checkPending_) return;
     checkPending_ = true;
     // Tracked: a text destroyed meanwhile is not checked.
-    Glib::signal_idle().connect_once(sigc::track_obj(
+    ui::afterLayout(sigc::track_obj(
         [this] {
           checkPending_ = false;
           showDetailsWhenCut();

@@ -47,6 +47,8 @@ using torvane::testing::pumpUntil;
 constexpr char kProject[] = "alpha-project";
 constexpr char kZone[] = "europe-west1-b";
 constexpr char kOtherProject[] = "beta-project";
+// A project where the account may not change a VM's metadata: no key can be authorised there.
+constexpr char kLockedProject[] = "locked-project";
 
 std::string publicKeyOf(const fixtures::SshdServer& sshd) {
   std::istringstream key(fixtures::readFile(sshd.userPublicKey()));
@@ -89,6 +91,13 @@ class SshTabEndToEnd : public ::testing::Test {
     // Namesakes: "vm-twin" in two projects, each in front of a server of its own.
     world["instances"].push_back(instanceOn(kProject, "vm-twin", *first_));
     world["instances"].push_back(instanceOn(kOtherProject, "vm-twin", *second_));
+    world["instances"].push_back(instanceOn(kProject, "vm-pinned-at-login", *first_));
+    world["projects"].push_back(
+        {{"id", kLockedProject},
+         {"name", "Locked"},
+         {"members",
+          {{first_->userName() + "@example.com", {{"deny", {"compute.instances.setMetadata"}}}}}}});
+    world["instances"].push_back(instanceOn(kLockedProject, "vm-locked", *first_));
     return world;
   }
 
@@ -103,8 +112,8 @@ class SshTabEndToEnd : public ::testing::Test {
   }
 
   // The ssh-keys entry of the VM's own metadata, empty without one.
-  static std::string instanceKeys(const std::string& name) {
-    const json instance = cloud_->instance(kProject, kZone, name);
+  static std::string instanceKeys(const std::string& name, const std::string& project = kProject) {
+    const json instance = cloud_->instance(project, kZone, name);
     for (const json& item : instance["metadata"].value("items", json::array())) {
       if (item.value("key", "") == "ssh-keys") return item.value("value", "");
     }
@@ -217,6 +226,21 @@ class SshTabEndToEnd : public ::testing::Test {
     return done;
   }
 
+  // The tab comes to its changed-host-key page, which names the first server's key as the pinned
+  // one and the second server's as the one offered.
+  static ::testing::AssertionResult showsTheFirstServersKeyChangedToTheSeconds(
+      app::features::workspace::SshTerminalTab& tab);
+
+  // The logins the server has let in so far.
+  static size_t loginsOn(const fixtures::SshdServer& server) {
+    std::istringstream log(fixtures::readFile(server.logFile()));
+    size_t logins = 0;
+    for (std::string line; std::getline(log, line);) {
+      if (line.find("Accepted publickey for ") != std::string::npos) ++logins;
+    }
+    return logins;
+  }
+
   // Whether the known-hosts file holds the server's host key under `name` (names are hashed).
   static bool knows(const fs::path& file, const std::string& name,
                     const fixtures::SshdServer& server) {
@@ -249,6 +273,26 @@ std::string fingerprintOf(const fixtures::SshdServer& server) {
   std::string bits, fingerprint;
   words >> bits >> fingerprint;
   return fingerprint;
+}
+
+::testing::AssertionResult SshTabEndToEnd::showsTheFirstServersKeyChangedToTheSeconds(
+    app::features::workspace::SshTerminalTab& tab) {
+  const bool shown = pumpUntil([&] {
+    Gtk::Widget* page = ui::findByName(tab, "host-key-changed");
+    return page && page->is_visible() && page->get_mapped();
+  });
+  if (!shown) {
+    return ::testing::AssertionFailure()
+           << "no changed key shown: "
+           << (tab.controller() ? terminalText(tab.controller()->terminal()) : "no controller");
+  }
+  const std::string pinned = ui::textOf(*ui::findByName(tab, "host-key-pinned"));
+  const std::string offered = ui::textOf(*ui::findByName(tab, "host-key-offered"));
+  if (pinned.find(fingerprintOf(*first_)) == std::string::npos ||
+      offered.find(fingerprintOf(*second_)) == std::string::npos) {
+    return ::testing::AssertionFailure() << "pinned: " << pinned << "; offered: " << offered;
+  }
+  return ::testing::AssertionSuccess();
 }
 
 fixtures::IsolatedEnvironment* SshTabEndToEnd::environment_ = nullptr;
@@ -316,7 +360,12 @@ TEST_F(SshTabEndToEnd, NamesakesInTwoProjectsEachGetTheirOwnTunnelAndSession) {
       tunnels.find(app::state::makeTunnelKey({kOtherProject, kZone, "vm-twin"}, 22));
   ASSERT_TRUE(alphaTunnel && betaTunnel);
   EXPECT_NE(alphaTunnel->localPort, betaTunnel->localPort);
-  // Each session pinned the host key of the server behind its own VM.
+  // Each session pinned the host key of the server behind its own VM, on its way to the prompt.
+  for (GtkWidget* terminal : {alphaTerminal, betaTerminal}) {
+    ASSERT_TRUE(pumpUntil([&] {
+      return endsWithPrompt(app::features::workspace::terminalText(terminal));
+    })) << app::features::workspace::terminalText(terminal);
+  }
   const fs::path knownHosts = environment_->dataHome() / "com.torvane" / "ssh_known_hosts";
   EXPECT_TRUE(knows(
       knownHosts, app::features::workspace::hostKeyAliasOf({kProject, kZone, "vm-twin"}), *first_));
@@ -384,15 +433,7 @@ TEST_F(SshTabEndToEnd, AVmThatShowsAnotherHostKeyIsRefusedUntilItsOldKeyIsForgot
       container_->notifier(app::state::workspaceProvider).openSsh(vm("vm-moving"));
   auto* tab = dynamic_cast<app::features::workspace::SshTerminalTab*>(panel.bodyOf(id));
   ASSERT_NE(tab, nullptr);
-  ASSERT_TRUE(pumpUntil([&] {
-    Gtk::Widget* page = ui::findByName(*tab, "host-key-changed");
-    return page && page->is_visible() && page->get_mapped();
-  })) << (tab->controller() ? app::features::workspace::terminalText(tab->controller()->terminal())
-                            : "no controller");
-  EXPECT_NE(ui::textOf(*ui::findByName(*tab, "host-key-pinned")).find(fingerprintOf(*first_)),
-            std::string::npos);
-  EXPECT_NE(ui::textOf(*ui::findByName(*tab, "host-key-offered")).find(fingerprintOf(*second_)),
-            std::string::npos);
+  ASSERT_TRUE(showsTheFirstServersKeyChangedToTheSeconds(*tab));
   EXPECT_TRUE(ui::findByText(*tab, "The host key of vm-moving has changed"));
   EXPECT_FALSE(knows(knownHosts, alias, *second_)) << "nothing is pinned unasked";
   ASSERT_TRUE(paintFrames());
@@ -419,6 +460,63 @@ TEST_F(SshTabEndToEnd, AVmThatShowsAnotherHostKeyIsRefusedUntilItsOldKeyIsForgot
                                     .disconnect({kProject, kZone, "vm-moving"}, 22));
 }
 
+// The first connect pins the host key on the very connection that logs in, with no connection of
+// its own before it; once the VM's port 22 leads to another server, that connection refuses it and
+// the tab says why, without a session on the other server and without pinning its key.
+TEST_F(SshTabEndToEnd, TheLoginConnectionPinsTheFirstKeyAndRefusesAChangedOne) {
+  const std::string alias =
+      app::features::workspace::hostKeyAliasOf({kProject, kZone, "vm-pinned-at-login"});
+  const fs::path knownHosts = environment_->dataHome() / "com.torvane" / "ssh_known_hosts";
+  ASSERT_FALSE(knows(knownHosts, alias, *first_));
+  app::features::workspace::WorkspacePanel& panel = showPanel();
+  auto& workspace = container_->notifier(app::state::workspaceProvider);
+  const size_t loginsBefore = loginsOn(*first_);
+  const std::string first = workspace.openSsh(vm("vm-pinned-at-login"));
+  GtkWidget* terminal = connectedTerminal(panel, first);
+  ASSERT_NE(terminal, nullptr);
+  type(terminal, "echo $((6*7))\n");
+  ASSERT_TRUE(shows(terminal, "\n42\n")) << app::features::workspace::terminalText(terminal);
+  EXPECT_TRUE(knows(knownHosts, alias, *first_)) << "the first key is pinned";
+  EXPECT_EQ(loginsOn(*first_) - loginsBefore, 1u) << "only ssh's own connection logged in";
+  workspace.close(first);
+  ASSERT_TRUE(
+      pumpUntil([&] { return container_->read(app::state::activeConnectionsProvider).empty(); }));
+
+  cloud_->changeInstance({{"project", kProject},
+                          {"zone", kZone},
+                          {"name", "vm-pinned-at-login"},
+                          {"ports", {{"22", "127.0.0.1:" + std::to_string(second_->port())}}}});
+  const size_t otherLoginsBefore = loginsOn(*second_);
+  const std::string again = workspace.openSsh(vm("vm-pinned-at-login"));
+  auto* tab = dynamic_cast<app::features::workspace::SshTerminalTab*>(panel.bodyOf(again));
+  ASSERT_NE(tab, nullptr);
+  ASSERT_TRUE(showsTheFirstServersKeyChangedToTheSeconds(*tab));
+  EXPECT_TRUE(ui::findByText(*tab, "The host key of vm-pinned-at-login has changed"));
+  EXPECT_EQ(loginsOn(*second_), otherLoginsBefore) << "no session was opened on the other server";
+  EXPECT_TRUE(knows(knownHosts, alias, *first_)) << "the pin stays";
+  EXPECT_FALSE(knows(knownHosts, alias, *second_)) << "nothing is pinned unasked";
+  workspace.close(again);
+  EXPECT_TRUE(
+      pumpUntil([&] { return container_->read(app::state::activeConnectionsProvider).empty(); }));
+}
+
+// The key's authorisation runs beside the tunnel; when the cloud refuses it, that is only logged
+// and ssh logs in with the key if the VM knows it in another way, as the server here does.
+TEST_F(SshTabEndToEnd, AKeyTheCloudRefusesToAuthoriseLeavesSshToTryTheKeyItHas) {
+  app::features::workspace::WorkspacePanel& panel = showPanel();
+  auto& workspace = container_->notifier(app::state::workspaceProvider);
+  const std::string id = workspace.openSsh(vm("vm-locked", kLockedProject));
+  GtkWidget* terminal = connectedTerminal(panel, id);
+  ASSERT_NE(terminal, nullptr);
+  type(terminal, "echo $((6*7))\n");
+  ASSERT_TRUE(shows(terminal, "\n42\n")) << app::features::workspace::terminalText(terminal);
+  EXPECT_EQ(instanceKeys("vm-locked", kLockedProject).find(publicKeyOf(*first_)), std::string::npos)
+      << "the cloud kept the key out";
+  workspace.close(id);
+  EXPECT_TRUE(
+      pumpUntil([&] { return container_->read(app::state::activeConnectionsProvider).empty(); }));
+}
+
 // Local ports are reused: a VM's host key must never vouch for, nor refuse, the next VM on that
 // port.
 TEST_F(SshTabEndToEnd, TwoVmsBehindOneReusedLocalPortBothLogIn) {
@@ -443,8 +541,8 @@ TEST_F(SshTabEndToEnd, TwoVmsBehindOneReusedLocalPortBothLogIn) {
     options.tunnelProvider = [port] {
       return async::Future<std::optional<int>>::ready(static_cast<int>(port));
     };
-    options.prepareLogin = [](int, std::string userName) {
-      return async::Future<std::string>::ready(std::move(userName));
+    options.prepareLogin = [] {
+      return async::Future<std::string>::ready(first_->userName());
     };
     options.supportDirectory = [] {
       return environment_->path("reused-port");

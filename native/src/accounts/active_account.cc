@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <mutex>
 
 #include "native/src/core/native_errors.h"
@@ -66,29 +68,55 @@ std::string accountSourcesState() {
 
 struct KnownAccount {
   std::string sourcesState;
-  std::optional<std::string> account;
+  // Shared by the callers that ask while the CLI answers.
+  std::shared_future<std::optional<std::string>> account;
+  std::uint64_t read = 0;
 };
 
 std::mutex knownMutex;
 std::optional<KnownAccount> known;
+std::uint64_t reads = 0;
+
+std::optional<std::string> accountTheCliNames() {
+  // An unset property prints "[]" (and "(unset)" on stderr), a set one a JSON string.
+  const auto value = gcloud::gcloudJson({"config", "get-value", "account"});
+  if (value.is_string() && !value.get<std::string>().empty()) return value.get<std::string>();
+  return std::nullopt;
+}
 
 }  // namespace
 
-// Asked before every SSH, SFTP and SSHFS session, and a CLI run takes seconds on a busy machine:
-// the answer is kept while the files and variables it comes from stay as they were.
+// Asked before every SSH, SFTP and SSHFS session, often several at once, and a CLI run takes
+// seconds on a busy machine: one run answers the callers that ask while it runs, and the answer is
+// kept while the files and variables it comes from stay as they were. A failed run is not kept.
 std::optional<std::string> configuredAccount() {
   const std::string state = accountSourcesState();
+  std::promise<std::optional<std::string>> answer;
+  std::shared_future<std::optional<std::string>> pending;
+  std::uint64_t read = 0;
   {
     std::lock_guard lock(knownMutex);
-    if (known && known->sourcesState == state) return known->account;
+    if (known && known->sourcesState == state) {
+      pending = known->account;
+    } else {
+      read = ++reads;
+      known = KnownAccount{state, answer.get_future().share(), read};
+    }
   }
-  // An unset property prints "[]" (and "(unset)" on stderr), a set one a JSON string.
-  const auto value = gcloud::gcloudJson({"config", "get-value", "account"});
-  std::optional<std::string> account;
-  if (value.is_string() && !value.get<std::string>().empty()) account = value.get<std::string>();
-  std::lock_guard lock(knownMutex);
-  known = KnownAccount{state, account};
-  return account;
+  // Waits, if need be, for the run another caller started.
+  if (pending.valid()) return pending.get();
+  try {
+    const std::optional<std::string> account = accountTheCliNames();
+    answer.set_value(account);
+    return account;
+  } catch (...) {
+    {
+      std::lock_guard lock(knownMutex);
+      if (known && known->read == read) known.reset();
+    }
+    answer.set_exception(std::current_exception());
+    throw;
+  }
 }
 
 void forgetConfiguredAccount() {

@@ -99,8 +99,9 @@ constexpr std::chrono::milliseconds kLockedDatabaseWaits[] = {
     std::chrono::milliseconds(1500)};
 
 // Each CLI process is a Python interpreter of tens of megabytes: a burst of calls queues here
-// instead of starting hundreds of them.
-constexpr size_t kMostCliProcesses = 12;
+// instead of starting hundreds of them. The start's three reads (the CLI's version, its accounts,
+// a token) and the listings of ten projects beside them all fit.
+constexpr size_t kMostCliProcesses = 16;
 
 }  // namespace
 

@@ -42,6 +42,23 @@ TEST(AccountEmail, UnsetAccountIsAnUnauthenticatedError) {
               ThrowsMessage<core::NativeErrorException>(HasSubstr("UNAUTHENTICATED")));
 }
 
+// The SSH tab asks for the account twice at once (its name, its key): one CLI run answers both,
+// whichever of them comes first.
+TEST(AccountEmail, CallersAskingAtOnceShareOneRunOfTheCli) {
+  IsolatedEnvironment env;
+  nlohmann::json slow = accountIs("Jane.Doe@example.com");
+  slow["sleep_ms"] = 300;
+  env.writeScenario({{"rules", {slow}}});
+  std::vector<std::string> answers(4);
+  std::vector<std::thread> callers;
+  for (std::string& answer : answers) {
+    callers.emplace_back([&answer] { answer = ops::getGcloudAccountEmail(); });
+  }
+  for (std::thread& caller : callers) caller.join();
+  EXPECT_EQ(answers, std::vector<std::string>(4, "Jane.Doe@example.com"));
+  EXPECT_EQ(env.recordedCalls().size(), 1u);
+}
+
 TEST(Username, IsThePrimaryOsLoginUserName) {
   IsolatedEnvironment env;
   env.writeScenario({{"rules",

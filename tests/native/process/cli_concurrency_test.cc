@@ -21,7 +21,7 @@ using testing::ScriptedPrograms;
 
 // Far more calls than CLI processes may run at once.
 constexpr int kBurst = 40;
-constexpr int kMostAtOnce = 12;
+constexpr int kMostAtOnce = 16;
 
 TEST(CliConcurrency, ABurstOfCallsRunsABoundedNumberOfCliProcessesAtOnce) {
   ScriptedPrograms programs;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "native/generated/handlers.h"
 #include "native/src/accounts/user_login_name.h"
 #include "native/src/core/native_errors.h"
 #include "native/src/ssh_keys/user_key.h"
@@ -396,6 +397,49 @@ TEST_F(KeyAuthorizationTest, AnOptionLikeUserNeverReachesTheCli) {
                core::NativeErrorException);
   EXPECT_TRUE(env.recordedCalls().empty());
   EXPECT_TRUE(rest.requests().empty());
+}
+
+// The operation the SSH tab runs beside the tunnel: the name is the account's own, looked up by
+// the operation itself; without an account nothing is read or written.
+TEST_F(KeyAuthorizationTest, TheOperationAuthorisesTheKeyForTheAccountsLoginName) {
+  struct Case {
+    const char* what;
+    json account;
+    std::string login;  // empty: the operation fails
+  };
+  const std::vector<Case> cases{
+      {"an account whose profile names its user", "jane.doe@example.com", "jane_doe"},
+      {"no account", json::array(), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string instance = c.login.empty() ? "vm-op-nobody" : "vm-op-named";
+    scenario(instance, metadata({{"enable-oslogin", "false"}}));
+    env.writeScenario(
+        {{"rules",
+          {{{"match", {"auth", "print-access-token"}}, {"stdout", std::string(kToken) + "\n"}},
+           {{"match", {"config", "get-value", "account"}}, {"stdout", c.account.dump() + "\n"}},
+           {{"match", {"compute", "os-login", "describe-profile"}},
+            {"stdout", {{"posixAccounts", {{{"username", "jane_doe"}, {"primary", true}}}}}}}}}});
+    const size_t requestsBefore = rest.requests().size();
+    if (c.login.empty()) {
+      try {
+        ops::authorizeSshKey(kProject, kZone, instance);
+        ADD_FAILURE() << "authorised without an account";
+      } catch (const core::NativeErrorException& e) {
+        EXPECT_NE(std::string(e.what()).find("UNAUTHENTICATED: no active account"),
+                  std::string::npos)
+            << e.what();
+      }
+      EXPECT_EQ(rest.requests().size(), requestsBefore) << "nothing read, nothing written";
+      continue;
+    }
+    EXPECT_EQ(ops::authorizeSshKey(kProject, kZone, instance), c.login);
+    const auto writes = metadataWrites();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_NE(writes[0].dump().find(entry(c.login)), std::string::npos) << writes[0].dump();
+    EXPECT_EQ(callsOf({"auth", "print-access-token"}).size(), 1u);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtkmm/togglebutton.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -71,6 +72,26 @@ DoctorReport longReport() {
   return report(checks);
 }
 
+// What the accessibility layer tells of a widget: whether it is on screen, and where (in the
+// coordinates of its window).
+struct Accessible {
+  bool showing = false;
+  Gdk::Rectangle place;
+};
+
+Accessible accessibleOf(Gtk::Widget& widget) {
+  AtkObject* object = gtk_widget_get_accessible(widget.gobj());
+  AtkStateSet* states = atk_object_ref_state_set(object);
+  Accessible seen;
+  seen.showing = atk_state_set_contains_state(states, ATK_STATE_SHOWING) &&
+                 atk_state_set_contains_state(states, ATK_STATE_VISIBLE);
+  g_object_unref(states);
+  int x = 0, y = 0, width = 0, height = 0;
+  atk_component_get_extents(ATK_COMPONENT(object), &x, &y, &width, &height, ATK_XY_WINDOW);
+  seen.place = Gdk::Rectangle(x, y, width, height);
+  return seen;
+}
+
 class ConnectivityDoctorTest : public ToolScreenTest {
  protected:
   ConnectivityDoctorTest() { show(page_); }
@@ -93,6 +114,22 @@ class ConnectivityDoctorTest : public ToolScreenTest {
     ASSERT_NE(expander, nullptr) << tile;
     expander->setExpanded(true);
     settle();
+  }
+
+  // The last check's Copy and Fix buttons lie wholly inside the scrolled view.
+  void expectFixButtonsInView(Gtk::ScrolledWindow& scroller) {
+    for (const char* part : {"-copy", "-fix"}) {
+      SCOPED_TRACE(part);
+      Gtk::Widget* button = byName(std::string("doctor-check-12") + part);
+      ASSERT_NE(button, nullptr);
+      int x = 0;
+      int y = 0;
+      ASSERT_TRUE(button->translate_coordinates(scroller, 0, 0, x, y));
+      EXPECT_GE(y, 0);
+      EXPECT_LE(y + button->get_allocated_height(), scroller.get_allocated_height())
+          << "below the view";
+      EXPECT_TRUE(accessibleOf(*button).showing);
+    }
   }
 
   std::vector<std::string> texts(int32_t operation, int index, int count) {
@@ -162,26 +199,6 @@ TEST_F(ConnectivityDoctorTest, AnOpenedCheckShowsWhatItOffersAndCopiesItsCommand
   EXPECT_EQ(snackbar(), "Command copied to clipboard");
 }
 
-// What the accessibility layer tells of a widget: whether it is on screen, and where (in the
-// coordinates of its window).
-struct Accessible {
-  bool showing = false;
-  Gdk::Rectangle place;
-};
-
-Accessible accessibleOf(Gtk::Widget& widget) {
-  AtkObject* object = gtk_widget_get_accessible(widget.gobj());
-  AtkStateSet* states = atk_object_ref_state_set(object);
-  Accessible seen;
-  seen.showing = atk_state_set_contains_state(states, ATK_STATE_SHOWING) &&
-                 atk_state_set_contains_state(states, ATK_STATE_VISIBLE);
-  g_object_unref(states);
-  int x = 0, y = 0, width = 0, height = 0;
-  atk_component_get_extents(ATK_COMPONENT(object), &x, &y, &width, &height, ATK_XY_WINDOW);
-  seen.place = Gdk::Rectangle(x, y, width, height);
-  return seen;
-}
-
 // Where the widget is drawn in its window.
 Gdk::Rectangle drawnPlace(Gtk::Widget& widget) {
   int x = 0, y = 0;
@@ -235,6 +252,28 @@ TEST_F(ConnectivityDoctorTest, AnOpenedCheckShowsAssistiveTechnologyWhatItDrawsW
   EXPECT_TRUE(accessibleOf(*first).showing);
 }
 
+// Every frame of `widget` takes longer than the refresh interval, as on a loaded machine: frames
+// are always due, and work queued behind them at the default idle priority would never run.
+class SlowFrames {
+ public:
+  explicit SlowFrames(Gtk::Widget& widget)
+      : widget_(widget),
+        tick_(gtk_widget_add_tick_callback(
+            widget.gobj(),
+            [](GtkWidget*, GdkFrameClock*, gpointer) -> gboolean {
+              g_usleep(30'000);
+              return G_SOURCE_CONTINUE;
+            },
+            nullptr, nullptr)) {}
+  ~SlowFrames() { gtk_widget_remove_tick_callback(widget_.gobj(), tick_); }
+  SlowFrames(const SlowFrames&) = delete;
+  SlowFrames& operator=(const SlowFrames&) = delete;
+
+ private:
+  Gtk::Widget& widget_;
+  guint tick_;
+};
+
 TEST_F(ConnectivityDoctorTest, OpeningACheckBringsItsBodyIntoView) {
   const std::string last = "doctor-check-12";
   Gtk::Widget* tile = openOnLongReport();
@@ -250,17 +289,26 @@ TEST_F(ConnectivityDoctorTest, OpeningACheckBringsItsBodyIntoView) {
   ui::testing::pressKey(*header, GDK_KEY_space);
   ASSERT_TRUE(pumpUntil([&] { return isShown(last + "-fix"); }));
   ASSERT_TRUE(ui::testing::drawFrames(*tile, 3));
-  for (const char* part : {"-copy", "-fix"}) {
-    SCOPED_TRACE(part);
-    Gtk::Widget* button = byName(last + part);
-    ASSERT_NE(button, nullptr);
-    int x = 0;
-    int y = 0;
-    ASSERT_TRUE(button->translate_coordinates(*scroller, 0, 0, x, y));
-    EXPECT_GE(y, 0);
-    EXPECT_LE(y + button->get_allocated_height(), scroller->get_allocated_height())
-        << "below the view";
-    EXPECT_TRUE(accessibleOf(*button).showing);
+  expectFixButtonsInView(*scroller);
+}
+
+TEST_F(ConnectivityDoctorTest, AnOpenedCheckComesIntoViewWhileEveryFrameIsLate) {
+  Gtk::Widget* tile = openOnLongReport();
+  ASSERT_NE(tile, nullptr);
+  auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(tile->get_ancestor(GTK_TYPE_SCROLLED_WINDOW));
+  Gtk::Widget* header = ui::findFirst(
+      *tile, [](Gtk::Widget& w) { return dynamic_cast<Gtk::ToggleButton*>(&w) != nullptr; });
+  ASSERT_NE(header, nullptr);
+  header->grab_focus();
+  ASSERT_TRUE(ui::testing::drawFrames(*tile));
+  {
+    // Frames are always due now: only the main loop's own turns run, no pumping of all that is
+    // pending (it would never end).
+    SlowFrames slow(*tile);
+    gtk_widget_activate(header->gobj());
+    ASSERT_TRUE(pumpUntil([&] { return isShown("doctor-check-12-fix"); }));
+    ASSERT_TRUE(ui::testing::drawFrames(*tile, 4));
+    expectFixButtonsInView(*scroller);
   }
 }
 

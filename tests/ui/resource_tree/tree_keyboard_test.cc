@@ -5,6 +5,7 @@
 #include "app/src/state/instances/multi_project_selected_instance_provider.h"
 #include "app/src/state/projects/multi_project_notifier.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
+#include "tests/ui/resource_tree/tree_reader_support.h"
 #include "tests/ui/resource_tree/tree_test_support.h"
 
 namespace torvane::app::features::resource_tree {
@@ -177,6 +178,30 @@ TEST_F(TreeKeyboard, RightReachesTheStarAndEnterPressesIt) {
   ASSERT_EQ(cursor(), std::make_pair(std::string(kDb), true)) << "the keyboard is on the star";
   pressKey(view(), GDK_KEY_Return);
   ASSERT_TRUE(pumpUntil([this] { return favorites() == std::vector<std::string>{kDb}; }));
+}
+
+TEST_F(TreeKeyboard, AScreenReaderFollowsTheKeyboardFromRowToRowAndOntoTheStar) {
+  showWebAndDb();
+  ReaderEvents events(view());
+  pressRow(view(), kWeb, RowPart::body, GDK_BUTTON_PRIMARY);
+  settle();
+  pressKey(view(), GDK_KEY_Down);
+  settle();
+  ASSERT_EQ(cursor().first, kDb);
+  // Told once for each row the keyboard reached.
+  EXPECT_EQ(events.activeDescendants, (std::vector<std::string>{"web", "db"}));
+  const HeldCell db(refCellTitled(view(), "db"));
+  const HeldCell web(refCellTitled(view(), "web"));
+  ASSERT_TRUE(db.cell && web.cell);
+  EXPECT_TRUE(hasState(db.cell, ATK_STATE_FOCUSED));
+  EXPECT_FALSE(hasState(web.cell, ATK_STATE_FOCUSED));
+
+  // Right moves onto the star: the reader hears what pressing it does.
+  pressKey(view(), GDK_KEY_Right);
+  settle();
+  ASSERT_TRUE(cursor().second);
+  EXPECT_EQ(events.activeDescendants.back(), starTooltip(false));
+  EXPECT_FALSE(hasState(db.cell, ATK_STATE_FOCUSED));
 }
 
 }  // namespace

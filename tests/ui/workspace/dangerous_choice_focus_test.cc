@@ -36,6 +36,7 @@ class DangerousChoices : public OverviewTest {
     core().replyValue(testing::op("getUsername"), std::string("jane"));
     core().replyValue(testing::op("startConnection"), uint16_t{40022});
     core().replyValue(testing::op("sftpListDir"), wire::makeList<RemoteFileEntry>());
+    core().replyValue(testing::op("authorizeSshKey"), std::string("jane"));
     core().replyUnit(testing::op("stopConnection"));
     core().replyValue(testing::op("getPinnedHostKeys"),
                       wire::makeList<HostKeyFingerprint>({kPinned}));

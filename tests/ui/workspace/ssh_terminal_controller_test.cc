@@ -67,12 +67,11 @@ class SshTerminalControllerTest : public testing::ScreenTest {
       if (tunnelReply_) return *tunnelReply_;
       return async::Future<std::optional<int>>::ready(port_);
     };
-    options.prepareLogin = [this](int port, std::string user) {
-      preparedPorts_.push_back(port);
-      preparedUsers_.push_back(user);
+    options.prepareLogin = [this, user] {
+      ++prepareCalls_;
       startsWhenPrepared_.push_back(ssh_.starts().size());
       if (preparedReply_) return preparedReply_();
-      return async::Future<std::string>::ready(std::move(user));
+      return async::Future<std::string>::ready(user);
     };
     options.supportDirectory = [this] {
       return supportDir_;
@@ -116,12 +115,11 @@ class SshTerminalControllerTest : public testing::ScreenTest {
   std::optional<int> port_ = 40022;
   std::optional<async::Future<std::optional<int>>> tunnelReply_;
   std::optional<async::Future<std::string>> nameReply_;
-  // What preparing the login gives back; unset: the name it was given.
+  // What preparing the login gives back; unset: the name looked up.
   std::function<async::Future<std::string>()> preparedReply_;
   int tunnelCalls_ = 0;
   int nameCalls_ = 0;
-  std::vector<int> preparedPorts_;
-  std::vector<std::string> preparedUsers_;
+  int prepareCalls_ = 0;
   std::vector<size_t> startsWhenPrepared_;
   std::vector<TerminalPhase> phases_;
   std::function<async::Future<bool>()> hostKeyPinned_;
@@ -261,7 +259,6 @@ TEST_F(SshTerminalControllerTest, TheChildGetsAnExactEnvironmentATerminalOf80By2
     if (std::stoi(fd) > 2) ADD_FAILURE() << "descriptor " << fd << " left open: " << target;
   }
   EXPECT_EQ(start["cwd"], fs::current_path().string());
-  EXPECT_EQ(preparedPorts_, std::vector<int>{40022});
   EXPECT_EQ(startsWhenPrepared_, std::vector<size_t>{0}) << "the key is made ready before ssh";
   EXPECT_EQ(controller->phase(), TerminalPhase::connected);
   EXPECT_EQ(phases_,
@@ -288,7 +285,6 @@ TEST_F(SshTerminalControllerTest, RefusesUserNamesThatSshCouldReadAsSomethingEls
     EXPECT_FALSE(controller->retryable()) << user;
     EXPECT_TRUE(controller->userNameRefused()) << user;
   }
-  EXPECT_TRUE(preparedUsers_.empty()) << "no key is authorised for a refused name";
   settle();
   EXPECT_TRUE(ssh_.starts().empty());
 }
@@ -301,7 +297,6 @@ TEST_F(SshTerminalControllerTest, ATunnelThatDoesNotOpenIsAnErrorWithoutSsh) {
   EXPECT_EQ(controller->errorText(), "Tunnel could not be established");
   EXPECT_TRUE(controller->retryable());
   EXPECT_FALSE(controller->userNameRefused());
-  EXPECT_TRUE(preparedPorts_.empty());
   settle();
   EXPECT_TRUE(ssh_.starts().empty());
 }
@@ -406,22 +401,43 @@ TEST_F(SshTerminalControllerTest, ClosingWhileTheTunnelOpensStartsNothing) {
   EXPECT_EQ(controller->phase(), TerminalPhase::connectingTunnel);
 }
 
-TEST_F(SshTerminalControllerTest, TheTunnelOpensWhileTheNameIsLookedUpAndOnlyTheKeyWaitsForIt) {
-  async::Completer<std::string> name;
-  nameReply_ = name.future();
-  auto controller = makeController();
-  auto start = controller->start();
-  EXPECT_EQ(nameCalls_, 1);
-  EXPECT_EQ(tunnelCalls_, 1) << "the tunnel does not wait for the name";
-  settle();
-  EXPECT_EQ(controller->steps(), (ConnectSteps{true, false, false, false}));
-  EXPECT_TRUE(preparedUsers_.empty()) << "the key needs the name";
-  name.complete("jane");
-  awaitFuture(start);
-  ASSERT_TRUE(started(1));
-  EXPECT_EQ(preparedUsers_, std::vector<std::string>{"jane"});
-  EXPECT_EQ(strings(ssh_.starts()[0]["args"]).back(), "jane@localhost");
-  controller->dispose();
+// None of the three needs another: they start together, and ssh starts once the last has ended,
+// whichever it is.
+TEST_F(SshTerminalControllerTest, TheNameTheTunnelAndTheKeyStartAtOnceAndSshWaitsForAll) {
+  for (const std::string last : {"name", "tunnel", "key"}) {
+    SCOPED_TRACE(last);
+    async::Completer<std::string> name;
+    async::Completer<std::optional<int>> tunnel;
+    async::Completer<std::string> key;
+    nameReply_ = name.future();
+    tunnelReply_ = tunnel.future();
+    preparedReply_ = [&key] {
+      return key.future();
+    };
+    const size_t runs = ssh_.starts().size();
+    auto controller = makeController();
+    auto start = controller->start();
+    EXPECT_EQ(nameCalls_, 1);
+    EXPECT_EQ(tunnelCalls_, 1);
+    EXPECT_EQ(prepareCalls_, 1) << "the key does not wait for the name nor for the tunnel";
+    settle();
+    EXPECT_EQ(controller->steps(), (ConnectSteps{true, true, true, false}));
+    if (last != "name") name.complete("jane");
+    if (last != "tunnel") tunnel.complete(40022);
+    if (last != "key") key.complete("jane_os_login");
+    settle();
+    EXPECT_EQ(ssh_.starts().size(), runs) << "ssh waits for the " << last;
+    EXPECT_EQ(controller->steps(),
+              (ConnectSteps{last == "name", last == "tunnel", last == "key", false}));
+    if (last == "name") name.complete("jane");
+    if (last == "tunnel") tunnel.complete(40022);
+    if (last == "key") key.complete("jane_os_login");
+    awaitFuture(start);
+    ASSERT_TRUE(started(runs + 1));
+    EXPECT_EQ(strings(ssh_.starts()[runs]["args"]).back(), "jane_os_login@localhost");
+    controller->dispose();
+    nameCalls_ = tunnelCalls_ = prepareCalls_ = 0;
+  }
 }
 
 // The key's authorisation may learn the name OS Login knows the account by; a preparation that
@@ -451,7 +467,7 @@ TEST_F(SshTerminalControllerTest, SshLogsInUnderTheNameThePreparationGaveBack) {
     auto controller = makeController("jane");
     async::spawn(controller->start());
     ASSERT_TRUE(started(i + 1));
-    EXPECT_EQ(preparedUsers_.back(), "jane");
+    EXPECT_EQ(prepareCalls_, static_cast<int>(i + 1));
     EXPECT_EQ(strings(ssh_.starts()[i]["args"]).back(), cases[i].destination);
     pumpUntil([&] { return controller->phase() == TerminalPhase::disconnected; });
   }
@@ -467,9 +483,9 @@ TEST_F(SshTerminalControllerTest, ShowsEachStepUnderWayUntilSshFirstSpeaks) {
   tunnel.complete(40022);
   ASSERT_TRUE(shows(*controller, "login:"));
   ASSERT_TRUE(pumpUntil([&] { return controller->steps() == ConnectSteps{}; }));
-  EXPECT_EQ(steps_, (std::vector<ConnectSteps>{{true, true, false, false},
+  EXPECT_EQ(steps_, (std::vector<ConnectSteps>{{true, true, true, false},
+                                               {false, true, true, false},
                                                {false, true, false, false},
-                                               {false, false, true, false},
                                                {false, false, false, true},
                                                {}}));
   controller->dispose();
@@ -484,7 +500,6 @@ TEST_F(SshTerminalControllerTest, AFailedLookUpIsAnErrorThatARetryWouldNotMend) 
   EXPECT_EQ(controller->errorText(), "Exception: No account is active");
   EXPECT_FALSE(controller->retryable());
   EXPECT_FALSE(controller->userNameRefused());
-  EXPECT_TRUE(preparedUsers_.empty());
   settle();
   EXPECT_TRUE(ssh_.starts().empty());
 }
@@ -514,7 +529,6 @@ TEST_F(SshTerminalControllerTest, ClosingWhileTheNameIsLookedUpStartsNothing) {
   name.complete("jane");
   awaitFuture(start);
   settle();
-  EXPECT_TRUE(preparedUsers_.empty());
   EXPECT_TRUE(ssh_.starts().empty());
 }
 

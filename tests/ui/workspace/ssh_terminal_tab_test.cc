@@ -53,7 +53,7 @@ class SshTerminalTabTest : public WorkspacePanelTest {
     if (!tunnelOpens)
       core().replyTunnelFailure(testing::op("startConnection"), "permission_denied", "not allowed");
     core().replyValue(testing::op("startConnection"), uint16_t{40022});
-    core().replyValue(testing::op("sftpListDir"), wire::makeList<RemoteFileEntry>());
+    core().replyValue(testing::op("authorizeSshKey"), std::string("jane"));
     core().replyValue(testing::op("getPinnedHostKeys"), wire::makeList<HostKeyFingerprint>());
     core().replyUnit(testing::op("stopConnection"));
   }
@@ -100,16 +100,25 @@ class SshTerminalTabTest : public WorkspacePanelTest {
   FakeSsh ssh_;
 };
 
-TEST_F(SshTerminalTabTest, MakesTheKeyReadyOverTheTunnelBeforeSshLogsInThroughIt) {
-  core().hold(testing::op("sftpListDir"));
+// The key needs no tunnel: it is authorised on the VM beside the tunnel's opening, and ssh logs in
+// only once it is.
+TEST_F(SshTerminalTabTest, MakesTheKeyReadyBesideTheTunnelBeforeSshLogsIn) {
+  core().hold(testing::op("authorizeSshKey"));
+  core().hold(testing::op("startConnection"));
   const std::string id = workspace().openSsh(vm("web-1"));
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("sftpListDir")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("authorizeSshKey")) == 1; }));
+  EXPECT_EQ(core().callCount(testing::op("startConnection")), 1) << "both start at once";
+  const torvane::testing::Bytes authorizing = core().callArguments(testing::op("authorizeSshKey"));
+  wire::WireReader reader(authorizing.data(), authorizing.size());
+  EXPECT_EQ(wire::readValue(reader, wire::Tag<std::string>{}), "proj-a");
+  EXPECT_EQ(wire::readValue(reader, wire::Tag<std::string>{}), "zone-a");
+  EXPECT_EQ(wire::readValue(reader, wire::Tag<std::string>{}), "web-1");
+  core().releaseOne(testing::op("startConnection"));
+  settle();
   EXPECT_EQ(page(id), "connecting");
   EXPECT_TRUE(byText("Connecting…"));
-  EXPECT_EQ(core().callCount(testing::op("startConnection")), 1);
-  settle();
   EXPECT_TRUE(ssh_.starts().empty()) << "ssh waits for the key";
-  core().releaseOne(testing::op("sftpListDir"));
+  core().releaseOne(testing::op("authorizeSshKey"));
   ASSERT_TRUE(started(1));
   const auto args = ssh_.starts()[0]["args"].get<std::vector<std::string>>();
   const std::vector<std::string> head{"-p", "40022", "-o", "StrictHostKeyChecking=accept-new",
@@ -130,8 +139,6 @@ TEST_F(SshTerminalTabTest, AUserNameThatCannotBeHadIsShownWithoutAButton) {
   EXPECT_EQ(errorText(id), "Could not open the SSH session: No account is active");
   EXPECT_FALSE(ui::findByName(*tab(id), "ssh-retry"));
   settle();
-  EXPECT_EQ(core().callCount(testing::op("sftpListDir")), 0)
-      << "no key is authorised without a name";
   EXPECT_TRUE(ssh_.starts().empty());
 }
 
@@ -148,7 +155,7 @@ TEST_F(SshTerminalTabTest, EveryVmLogsInUnderTheAccountsOneName) {
     core().replyValue(testing::op("getUsername"), std::string("jane_doe_example_com"));
     core().replyValue(testing::op("getGcloudAccountEmail"), std::string("Jane.Doe@example.com"));
     core().replyValue(testing::op("startConnection"), uint16_t{40022});
-    core().replyValue(testing::op("sftpListDir"), wire::makeList<RemoteFileEntry>());
+    core().replyValue(testing::op("authorizeSshKey"), std::string("jane_doe_example_com"));
     core().replyUnit(testing::op("stopConnection"));
     const size_t runs = ssh_.starts().size();
     state::ProjectAwareInstance instance = vm("web-1");
@@ -156,31 +163,25 @@ TEST_F(SshTerminalTabTest, EveryVmLogsInUnderTheAccountsOneName) {
     const std::string id = workspace().openSsh(instance);
     ASSERT_TRUE(started(runs + 1)) << osLogin;
     EXPECT_EQ(ssh_.starts()[runs]["args"].back(), "jane_doe_example_com@localhost") << osLogin;
-    EXPECT_EQ(core().callCount(testing::op("getUsername")), 2)
-        << osLogin << ": before and after the key";
+    EXPECT_EQ(core().callCount(testing::op("authorizeSshKey")), 1) << osLogin;
     workspace().close(id);
     settle();
   }
 }
 
 // A look-up that ran out of time gives the address's local part; the key's authorisation learns
-// the name OS Login knows the account by, which the native core answers from then on.
+// the name OS Login knows the account by, and ssh logs in under that one.
 TEST_F(SshTerminalTabTest, SshLogsInUnderTheNameTheKeysAuthorisationLearned) {
-  core().replyValue(testing::op("getUsername"), std::string("jane_doe_example_com"));
+  core().clearReplies(testing::op("authorizeSshKey"));
+  core().replyValue(testing::op("authorizeSshKey"), std::string("jane_doe_example_com"));
   const std::string id = workspace().openSsh(withOsLogin(vm("web-1")));
   ASSERT_TRUE(started(1));
   EXPECT_EQ(ssh_.starts()[0]["args"].back(), "jane_doe_example_com@localhost");
-  const torvane::testing::Bytes listing = core().callArguments(testing::op("sftpListDir"));
-  wire::WireReader reader(listing.data(), listing.size());
-  wire::readValue(reader, wire::Tag<std::string>{});
-  wire::readValue(reader, wire::Tag<uint16_t>{});
-  EXPECT_EQ(wire::readValue(reader, wire::Tag<std::string>{}), "jane")
-      << "the key is authorised for the name looked up";
   workspace().close(id);
   settle();
 }
 
-TEST_F(SshTerminalTabTest, AnOsLoginLookUpThatHangsHoldsBackOnlyTheKeyNotTheTunnel) {
+TEST_F(SshTerminalTabTest, AnOsLoginLookUpThatHangsHoldsBackNeitherTheTunnelNorTheKey) {
   core().replyValue(testing::op("getUsername"), std::string("jane"));
   core().hold(testing::op("getUsername"));
   const std::string id = workspace().openSsh(withOsLogin(vm("web-1")));
@@ -193,10 +194,9 @@ TEST_F(SshTerminalTabTest, AnOsLoginLookUpThatHangsHoldsBackOnlyTheKeyNotTheTunn
   settle();
   EXPECT_EQ(page(id), "connecting");
   EXPECT_EQ(ui::textOf(*byName("ssh-steps")), "Looking up your OS Login user…");
-  EXPECT_EQ(core().callCount(testing::op("sftpListDir")), 0);
-  core().releaseOne(testing::op("getUsername"));
-  // Asked again once the key is authorised.
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("getUsername")) == 2; }));
+  EXPECT_EQ(core().callCount(testing::op("authorizeSshKey")), 1)
+      << "the key is authorised meanwhile";
+  EXPECT_TRUE(ssh_.starts().empty()) << "ssh waits for the name";
   core().releaseOne(testing::op("getUsername"));
   ASSERT_TRUE(started(1));
   EXPECT_EQ(ssh_.starts()[0]["args"].back(), "jane@localhost");
@@ -206,18 +206,20 @@ TEST_F(SshTerminalTabTest, AnOsLoginLookUpThatHangsHoldsBackOnlyTheKeyNotTheTunn
 
 TEST_F(SshTerminalTabTest, EachStepUnderWayIsShownUntilSshFirstSpeaks) {
   core().hold(testing::op("startConnection"));
-  core().hold(testing::op("sftpListDir"));
+  core().hold(testing::op("authorizeSshKey"));
   ssh_.behave({{"chunks", {"6c6f67696e3a20"}}});  // "login: "
   const std::string id = workspace().openSsh(vm("web-1"));
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("startConnection")) == 1; }));
+  ASSERT_TRUE(pumpUntil([&] {
+    return core().callCount(testing::op("startConnection")) == 1 &&
+           core().callCount(testing::op("authorizeSshKey")) == 1;
+  }));
   settle();
-  EXPECT_EQ(ui::textOf(*byName("ssh-steps")), "Opening the tunnel…")
+  EXPECT_EQ(ui::textOf(*byName("ssh-steps")), "Opening the tunnel…\nAuthorising your key…")
       << "the user's name came at once";
   core().releaseOne(testing::op("startConnection"));
-  ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op("sftpListDir")) == 1; }));
   settle();
   EXPECT_EQ(ui::textOf(*byName("ssh-steps")), "Authorising your key…");
-  core().releaseOne(testing::op("sftpListDir"));
+  core().releaseOne(testing::op("authorizeSshKey"));
   ASSERT_TRUE(pumpUntil([&] { return page(id) == "terminal"; }));
   ASSERT_TRUE(pumpUntil([&] { return terminalOf(id).find("login:") != std::string::npos; }));
   EXPECT_TRUE(pumpUntil([&] { return byName("ssh-logging-in") == nullptr; }))
@@ -233,8 +235,8 @@ TEST_F(SshTerminalTabTest, CancelStopsTheConnectWhereverItStands) {
     const char* waitingFor;
     bool osLogin;
   };
-  for (const Case& c :
-       {Case{"startConnection", false}, Case{"getUsername", true}, Case{"sftpListDir", false}}) {
+  for (const Case& c : {Case{"startConnection", false}, Case{"getUsername", true},
+                        Case{"authorizeSshKey", false}}) {
     program();
     core().replyValue(testing::op("getUsername"), std::string("jane"));
     core().hold(testing::op(c.waitingFor));

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/ui/after_layout.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/style_classes.h"
 
@@ -39,7 +40,7 @@ ExpandableTile::ExpandableTile() : Gtk::Box(Gtk::ORIENTATION_VERTICAL) {
   body_.signal_size_allocate().connect([this](Gtk::Allocation&) {
     if (!std::exchange(revealWhenLaidOut_, false)) return;
     // Scrolling moves the page's widgets; not while the toolkit is still placing them.
-    Glib::signal_idle().connect_once([alive = ui::aliveWhileExists(*this), this] {
+    ui::afterLayout([alive = ui::aliveWhileExists(*this), this] {
       if (ui::isAlive(alive)) bringIntoView();
     });
   });

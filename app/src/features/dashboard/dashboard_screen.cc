@@ -19,6 +19,7 @@
 #include "app/src/features/dashboard/working_area.h"
 #include "app/src/features/history/connection_history_dialog.h"
 #include "app/src/features/settings/settings_dialog.h"
+#include "app/src/state/projects/multi_project_notifier.h"
 #include "platform/async/failure.h"
 #include "platform/ui/accessible_name.h"
 #include "platform/ui/language_change.h"
@@ -48,6 +49,9 @@ DashboardScreen::DashboardScreen(ScreenContext context, UrlOpener openUrl)
   alive_ = ui::aliveWhileExists(*this);
   pack_start(buildTitleBar(), Gtk::PACK_SHRINK);
   pack_start(*Gtk::manage(new Gtk::Separator(Gtk::ORIENTATION_HORIZONTAL)), Gtk::PACK_SHRINK);
+  // The stored projects' listings start now, beside the status check rather than after it: the
+  // working area shows what they brought once the status says signed in.
+  context_.container.read(state::multiProjectProvider);
   statusSubscription_ = context_.container.watch(
       state::gcloudStatusProvider,
       [this](const torvane::state::AsyncValue<state::GcloudStatus>& status) { onStatus(status); });

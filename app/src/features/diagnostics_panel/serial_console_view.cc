@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/ui/after_layout.h"
 #include "platform/ui/popup_menu.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
@@ -121,10 +122,7 @@ SerialConsoleView::SerialConsoleView()
   // The scrollbars take a change of their adjustments only outside a layout pass.
   canvas_.signal_size_allocate().connect([this](Gtk::Allocation&) {
     if (!resized_.connected()) {
-      resized_ = Glib::signal_idle().connect([this] {
-        updateAdjustments();
-        return false;
-      });
+      resized_ = ui::afterLayout([this] { updateAdjustments(); });
     }
   });
   canvas_.signal_style_updated().connect([this] { measureFont(); });

@@ -1,6 +1,7 @@
 #include "app/src/features/resource_tree/instance_tree_view.h"
 
 #include <gtkmm/adjustment.h>
+#include <pango/pango.h>
 
 #include <algorithm>
 #include <utility>
@@ -492,12 +493,42 @@ void InstanceTreeView::drawRow(Gtk::CellRenderer* cell, const Gtk::TreeModel::it
   highlight(*cell, *row);
 }
 
+Glib::RefPtr<Atk::Object> InstanceTreeView::get_accessible_vfunc() {
+  return Glib::wrap(accessible_.object(), true);
+}
+
+std::string InstanceTreeView::rowIdentity(GtkTreeIter* iter) {
+  const TreeRow* row = model_.rowAt(iter);
+  if (!row) return {};
+  // An instance shows twice when it is a favourite: once among the favourites.
+  return std::to_string(static_cast<int>(row->kind)) + ":" + std::string(row->key);
+}
+
+std::string InstanceTreeView::cellName(GtkTreeIter* iter, int column) {
+  const TreeRow* row = model_.rowAt(iter);
+  if (!row) return {};
+  if (column != 0) return row->isGroup() ? std::string() : starTooltip(row->favourite);
+  // The words the row shows, as a reader of the drawn text would hear them.
+  gchar* text = nullptr;
+  if (!pango_parse_markup(rowMarkup(*row, textColours_).c_str(), -1, 0, nullptr, &text, nullptr,
+                          nullptr)) {
+    return std::string(row->title);
+  }
+  std::string name(text);
+  g_free(text);
+  return name;
+}
+
+bool InstanceTreeView::rowSelected(GtkTreeIter* iter) {
+  const TreeRow* row = model_.rowAt(iter);
+  return row && row->selected;
+}
+
 void InstanceTreeView::drawStar(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter) {
   const TreeRow* row = rowOf(iter);
   if (!row) return;
   auto& pixbufCell = static_cast<Gtk::CellRendererPixbuf&>(*cell);
   pixbufCell.property_visible() = !row->isGroup();
-  starCell_.setAccessibleName(row->isGroup() ? "" : starTooltip(row->favourite));
   if (!row->isGroup()) {
     pixbufCell.property_pixbuf() = row->favourite
                                        ? pictures_.icon("starred-symbolic", ui::palette::amber)

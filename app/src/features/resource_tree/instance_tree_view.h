@@ -20,11 +20,11 @@
 #include "app/src/features/resource_tree/row_cell_renderer.h"
 #include "app/src/features/resource_tree/row_pictures.h"
 #include "app/src/features/resource_tree/tree_layout.h"
-#include "platform/ui/named_icon_cell.h"
+#include "platform/ui/tree_accessible.h"
 
 namespace torvane::app::features::resource_tree {
 
-class InstanceTreeView : public Gtk::TreeView {
+class InstanceTreeView : public Gtk::TreeView, private ui::TreeAccessibleRows {
  public:
   // The text colours of the rows, as "#rrggbb", taken from the theme.
   struct TextColours {
@@ -73,6 +73,8 @@ class InstanceTreeView : public Gtk::TreeView {
   void on_row_collapsed(const Gtk::TreeModel::iterator& iter,
                         const Gtk::TreeModel::Path& path) override;
   void on_style_updated() override;
+  // Our own object for screen readers: a search tells them of its changed rows as one change.
+  Glib::RefPtr<Atk::Object> get_accessible_vfunc() override;
 
  private:
   struct Hit {
@@ -122,6 +124,10 @@ class InstanceTreeView : public Gtk::TreeView {
   void drawStar(Gtk::CellRenderer* cell, const Gtk::TreeModel::iterator& iter);
   void highlight(Gtk::CellRenderer& cell, const TreeRow& row) const;
 
+  std::string rowIdentity(GtkTreeIter* iter) override;
+  std::string cellName(GtkTreeIter* iter, int column) override;
+  bool rowSelected(GtkTreeIter* iter) override;
+
   InstanceTreeModel model_;
   // What the shown rows point into and view.
   LoadedInstances instances_;
@@ -138,7 +144,8 @@ class InstanceTreeView : public Gtk::TreeView {
   Gtk::TreeViewColumn mainColumn_;
   Gtk::TreeViewColumn starColumn_;
   RowCellRenderer rowCell_;
-  ui::NamedIconCell starCell_;
+  Gtk::CellRendererPixbuf starCell_;
+  ui::TreeAccessible accessible_{*this, *this};
 
   sigc::signal<void(state::ProjectAwareInstance)> instanceChosen_;
   sigc::signal<void(std::string)> starPressed_;

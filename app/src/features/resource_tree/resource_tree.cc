@@ -14,6 +14,7 @@
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/workspace/workspace_provider.h"
 #include "platform/async/future.h"
+#include "platform/sys/debug_log.h"
 #include "platform/ui/accessible_name.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
@@ -170,6 +171,10 @@ void ResourceTree::renderList() {
     const TreeLayoutContext layoutContext{favorites_, tunnels_, selectedKey, account_.activeAccount,
                                           accountProjects};
     view_.display(buildTreeLayout(loaded_, matches, layoutContext));
+    if (rowsLogged_ != matches.size()) {
+      rowsLogged_ = matches.size();
+      sys::debugLog("The tree shows " + std::to_string(matches.size()) + " instances");
+    }
   }
 
   if (areaShown_ && area == shownArea_) return;

@@ -8,6 +8,7 @@
 #include <gtkmm/separator.h>
 #include <gtkmm/spinner.h>
 
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -67,6 +68,8 @@ class ResourceTree : public Gtk::Box {
   std::optional<std::string> projectFilter_;
   ListArea shownArea_;
   bool areaShown_ = false;
+  // How many instance rows the debug log last said the tree shows.
+  std::optional<std::size_t> rowsLogged_;
 
   projects::MultiProjectSelectorButton selector_;
   Gtk::Entry search_;

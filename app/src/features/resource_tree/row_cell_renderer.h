@@ -1,7 +1,5 @@
 // The main column's one cell: a row's leading picture, its mark and its text, drawn by one
-// renderer. Each renderer of a column is an object of its own for assistive technology, which the
-// toolkit makes and drops one by one as rows come and go: one per row keeps a filter that drops
-// many rows quick while a screen reader follows the tree.
+// renderer, so that a row is one cell for assistive technology, named by the row's text.
 #pragma once
 
 #include <gdkmm/pixbuf.h>

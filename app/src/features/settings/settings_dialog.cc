@@ -29,6 +29,7 @@
 #include "app/src/state/settings/notifications_enabled_provider.h"
 #include "app/src/state/settings/theme_mode_provider.h"
 #include "platform/ui/accessible_name.h"
+#include "platform/ui/after_layout.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/focus_keeper.h"
 #include "platform/ui/language_change.h"
@@ -221,7 +222,7 @@ void SettingsDialog::rebuildInNewLanguage() {
   build();
   render();
   retranslateFrame();
-  Glib::signal_idle().connect_once(sigc::track_obj(
+  ui::afterLayout(sigc::track_obj(
       [this, scrolled, focusName] {
         if (!focusName.empty()) ui::refocusByName(*this, focusName);
         get_vadjustment()->set_value(scrolled);

@@ -8,6 +8,7 @@
 #include "app/src/bridge/api/api.h"
 #include "app/src/services/project_id.h"
 #include "app/src/state/accounts/account_notifier.h"
+#include "app/src/state/accounts/gcloud_status_provider.h"
 #include "app/src/state/common/app_state_services.h"
 #include "app/src/state/instances/machine_type_sizes.h"
 #include "platform/async/failure.h"
@@ -69,6 +70,7 @@ async::Future<void> MultiProjectNotifier::loadSelectedProjects() {
   }
   if (generation == buildGeneration_ && !authenticated) {
     withdrawListings(stored);
+    listOnceSignedIn();
     sys::debugLog("User not authenticated - skipping instance refresh. Projects loaded: " +
                   std::to_string(stored.size()));
   }
@@ -313,6 +315,18 @@ void MultiProjectNotifier::withdrawListings(const std::vector<std::string>& proj
   for (const std::string& id : projectIds) next.projectStates = next.projectStates.without(id);
   next.isRefreshing = false;
   setState(std::move(next));
+}
+
+void MultiProjectNotifier::listOnceSignedIn() {
+  auto pending = std::make_shared<bool>(true);
+  ref().listen(gcloudStatusProvider,
+               [this, pending](const torvane::state::AsyncValue<GcloudStatus>&,
+                               const torvane::state::AsyncValue<GcloudStatus>& next) {
+                 const GcloudStatus* known = next.hasError() ? nullptr : next.valueOrNull();
+                 if (!*pending || !known || !known->authenticated) return;
+                 *pending = false;
+                 async::spawn(refreshAllProjects(), "listing after the sign-in");
+               });
 }
 
 void MultiProjectNotifier::dropFromSelection(const std::vector<std::string>& projectIds) {

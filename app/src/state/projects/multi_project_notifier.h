@@ -57,6 +57,9 @@ class MultiProjectNotifier : public torvane::state::Notifier<MultiProjectState>,
                                            std::function<bool()> stillWanted);
   // Loads of the projects begun so far write nothing, and what they wrote is gone.
   void withdrawListings(const std::vector<std::string>& projectIds);
+  // The status may say signed in later without this holder being built again (a CLI found by
+  // "Check Again" that holds an account): the selection is listed then, once.
+  void listOnceSignedIn();
   // Whether a load of the project begun now may still write when it ends.
   std::function<bool()> loadStillWanted(const std::string& projectId);
   async::Future<void> syncProjectsToActiveAccount(std::vector<std::string> selection);

@@ -169,10 +169,12 @@ void SshTerminalTab::boot() {
   options.tunnelProvider = [&container, instance] {
     return container.notifier(state::activeConnectionsProvider).connect(instance.ref(), kSshPort);
   };
-  options.prepareLogin = authorizeLoginKey;
+  const state::InstanceRef vm = instance.ref();
+  options.prepareLogin = [vm] {
+    return authorizeLoginKey(vm);
+  };
   options.supportDirectory = plugins::applicationSupportDirectory;
   options.identityFile = loginKeyFile;
-  const state::InstanceRef vm = instance.ref();
   options.hostKeyPinned = [vm] {
     return host_keys::hasPinnedHostKey(vm);
   };

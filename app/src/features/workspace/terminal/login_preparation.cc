@@ -3,14 +3,11 @@
 #include <glibmm/miscutils.h>
 
 #include "app/src/bridge/api/api.h"
-#include "app/src/features/common/login_user_name.h"
 
 namespace torvane::app::features::workspace {
 
-async::Future<std::string> authorizeLoginKey(int localPort, std::string userName) {
-  co_await bridge::sftpListDir("localhost", static_cast<uint16_t>(localPort), userName, "/");
-  const async::Future<std::string> naming = common::loginUserName();
-  co_return co_await naming;
+async::Future<std::string> authorizeLoginKey(state::InstanceRef vm) {
+  return bridge::authorizeSshKey(vm.projectId, vm.zone, vm.name);
 }
 
 std::optional<std::filesystem::path> loginKeyFile() {

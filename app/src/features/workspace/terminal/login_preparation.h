@@ -5,16 +5,16 @@
 #include <optional>
 #include <string>
 
+#include "app/src/state/instances/instance_ref.h"
 #include "platform/async/future.h"
 
 namespace torvane::app::features::workspace {
 
-// The native core authorises ~/.ssh/google_compute_engine for the user on the VM behind the
-// tunnel (OS Login or the VM's metadata, creating the key when missing) whenever it opens an SFTP
-// session over that tunnel; listing "/" is the smallest call that opens one. Gives the name to log
-// in with: the account's user name asked again, which is the one OS Login gave the key when that
-// was not `userName`. Fails as the listing or the question fails.
-async::Future<std::string> authorizeLoginKey(int localPort, std::string userName);
+// The native core authorises ~/.ssh/google_compute_engine on the VM (OS Login or the VM's
+// metadata, creating the key when missing) for the account's user name, the one
+// loginUserName() gives, without a tunnel. Gives the name to log in with: the one OS Login gave the
+// key when that was not the looked-up one. Fails as the authorisation fails.
+async::Future<std::string> authorizeLoginKey(state::InstanceRef vm);
 
 // ~/.ssh/google_compute_engine, when it is there.
 std::optional<std::filesystem::path> loginKeyFile();

@@ -55,6 +55,17 @@ void SshTerminalController::fail(std::string text, bool retryable, bool userName
   setPhase(TerminalPhase::error);
 }
 
+template <class T>
+void SshTerminalController::endStepWith(const async::Future<T>& work, bool ConnectSteps::*step) {
+  work.then([weak = weak_from_this(), run = runs_, step](const async::Future<T>&) {
+    const auto controller = weak.lock();
+    if (!controller || controller->runs_ != run) return;
+    ConnectSteps steps = controller->steps_;
+    steps.*step = false;
+    controller->setSteps(steps);
+  });
+}
+
 async::Future<void> SshTerminalController::start() {
   const auto self = shared_from_this();
   if (disposed_) co_return;
@@ -62,18 +73,15 @@ async::Future<void> SshTerminalController::start() {
   hostKeyChange_.reset();
   retryable_ = true;
   userNameRefused_ = false;
-  const std::uint64_t run = ++runs_;
-  steps_ = {true, true, false, false};
+  ++runs_;
+  steps_ = {true, true, true, false};
   setPhase(TerminalPhase::connectingTunnel);
-  // Both start at once: neither needs the other, and the look-up may take long.
+  // All start at once: none needs another, and each may take long. ssh waits for all of them.
   const async::Future<std::string> naming = options_.userName();
-  naming.then([weak = weak_from_this(), run](const async::Future<std::string>&) {
-    const auto controller = weak.lock();
-    if (!controller || controller->runs_ != run) return;
-    ConnectSteps steps = controller->steps_;
-    steps.lookingUpUser = false;
-    controller->setSteps(steps);
-  });
+  endStepWith(naming, &ConnectSteps::lookingUpUser);
+  const async::Future<std::optional<std::string>> preparing = prepareLogin();
+  endStepWith(preparing, &ConnectSteps::authorisingKey);
+  const async::Future<bool> pinning = hostKeyPinned();
   std::string userName;
   try {
     const async::Future<std::optional<int>> opening = options_.tunnelProvider();
@@ -83,8 +91,10 @@ async::Future<void> SshTerminalController::start() {
       fail("Tunnel could not be established");
       co_return;
     }
+    steps_ = {!naming.isReady(), false, !preparing.isReady(), false};
+    // Nothing else to wait for: what comes next is the login.
+    if (steps_ == ConnectSteps{}) steps_.loggingIn = true;
     setPhase(TerminalPhase::launching);
-    if (!naming.isReady()) setSteps({true, false, false, false});
     try {
       userName = co_await naming;
     } catch (...) {
@@ -98,13 +108,11 @@ async::Future<void> SshTerminalController::start() {
       fail(*problem, false, true);
       co_return;
     }
-    setSteps({false, false, true, false});
-    const async::Future<std::string> preparing = prepareLogin(*localPort, userName);
-    const std::string loginName = co_await preparing;
+    const std::optional<std::string> prepared = co_await preparing;
     if (disposed_) co_return;
-    const bool pinned = co_await hostKeyPinned();
+    const bool pinned = co_await pinning;
     if (disposed_) co_return;
-    launch(*localPort, loginName, pinned);
+    launch(*localPort, prepared.value_or(userName), pinned);
     steps_ = {false, false, false, true};
     setPhase(TerminalPhase::connected);
   } catch (...) {
@@ -113,23 +121,25 @@ async::Future<void> SshTerminalController::start() {
   }
 }
 
-async::Future<std::string> SshTerminalController::prepareLogin(int localPort,
-                                                               std::string userName) {
+async::Future<std::optional<std::string>> SshTerminalController::prepareLogin() {
+  const auto self = shared_from_this();
+  if (!options_.prepareLogin) co_return std::nullopt;
   try {
-    const async::Future<std::string> preparing = options_.prepareLogin(localPort, userName);
+    const async::Future<std::string> preparing = options_.prepareLogin();
     std::string prepared = co_await preparing;
     const auto problem = loginNameProblem(prepared);
     if (!problem) co_return prepared;
-    sys::debugLog("⚠️ Keeping the user name " + userName + " for " + options_.hostKeyAlias +
-                  ": " + *problem);
+    sys::debugLog("⚠️ Keeping the looked-up user name for " + options_.hostKeyAlias + ": " +
+                  *problem);
   } catch (...) {
     sys::debugLog("⚠️ The SSH key could not be made ready for " + options_.hostKeyAlias + ": " +
                   async::printedForm(std::current_exception()));
   }
-  co_return userName;
+  co_return std::nullopt;
 }
 
 async::Future<bool> SshTerminalController::hostKeyPinned() {
+  const auto self = shared_from_this();
   if (!options_.hostKeyPinned) co_return false;
   try {
     co_return co_await options_.hostKeyPinned();

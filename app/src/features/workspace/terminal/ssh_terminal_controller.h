@@ -27,15 +27,16 @@ struct SshTerminalOptions {
   std::string hostKeyAlias;
   // Opens the tunnel and gives its local port, or none when it could not be opened.
   std::function<async::Future<std::optional<int>>()> tunnelProvider;
-  // Makes sure the user's key may log in over the opened tunnel and gives the name to log in with,
-  // which the authorisation may have learned. Its failure is only logged and the name kept, since
-  // the key may be authorised in another way.
-  std::function<async::Future<std::string>(int localPort, std::string userName)> prepareLogin;
+  // Makes sure the user's key may log in to the VM and gives the name to log in with, which the
+  // authorisation may have learned. It needs no tunnel, so it runs beside the tunnel's opening.
+  // Its failure is only logged and the looked-up name kept, since the key may be authorised in
+  // another way.
+  std::function<async::Future<std::string>()> prepareLogin;
   // Where the known-hosts file is kept.
   std::function<std::filesystem::path()> supportDirectory;
   std::function<std::optional<std::filesystem::path>()> identityFile;
   // Whether the VM has a pinned host key, which ssh must then be offered; none: no pins looked up,
-  // the first key is pinned.
+  // the first key is pinned. ssh pins the first key itself, on the connection that logs in.
   std::function<async::Future<bool>()> hostKeyPinned;
   // Asked after ssh failed (exit code 255): whether the VM offered another key than its pinned one.
   std::function<async::Future<std::optional<host_keys::HostKeyChange>>(int localPort)>
@@ -89,8 +90,11 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
   void fail(std::string text, bool retryable = true, bool userNameRefused = false);
   // Whether ssh must find the VM's key pinned; also when the pins cannot be read.
   async::Future<bool> hostKeyPinned();
-  // The name ssh logs in with: the one preparing the login gave, else `userName`.
-  async::Future<std::string> prepareLogin(int localPort, std::string userName);
+  // The name preparing the login gave; none when it failed or gave one ssh cannot take.
+  async::Future<std::optional<std::string>> prepareLogin();
+  // Clears the step once `work` has ended, unless another start has begun since.
+  template <class T>
+  void endStepWith(const async::Future<T>& work, bool ConnectSteps::*step);
   void launch(int localPort, const std::string& userName, bool hostKeyPinned);
   async::Future<void> lookForHostKeyChange(std::shared_ptr<PtyChild> child, int localPort);
   void stopProcess();

@@ -6,8 +6,8 @@ namespace torvane::app::features::workspace {
 // Where an SSH terminal session stands.
 enum class TerminalPhase { connectingTunnel, launching, connected, disconnected, error };
 
-// What a start is still waiting for, for the screen: the user-name look-up and the tunnel run side
-// by side, the key is authorised once both are there, and the login lasts until ssh first speaks.
+// What a start is still waiting for, for the screen: the user-name look-up, the tunnel and the
+// key's authorisation run side by side, and the login lasts until ssh first speaks.
 struct ConnectSteps {
   bool lookingUpUser = false;
   bool openingTunnel = false;
