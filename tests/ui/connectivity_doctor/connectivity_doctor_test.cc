@@ -16,6 +16,7 @@
 #include "app/src/features/connectivity_doctor/connectivity_doctor.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/support/file_text.h"
+#include "tests/fixtures/ui_support/slow_frames.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/tools_support/tool_screen_test.h"
 
@@ -252,28 +253,6 @@ TEST_F(ConnectivityDoctorTest, AnOpenedCheckShowsAssistiveTechnologyWhatItDrawsW
   EXPECT_TRUE(accessibleOf(*first).showing);
 }
 
-// Every frame of `widget` takes longer than the refresh interval, as on a loaded machine: frames
-// are always due, and work queued behind them at the default idle priority would never run.
-class SlowFrames {
- public:
-  explicit SlowFrames(Gtk::Widget& widget)
-      : widget_(widget),
-        tick_(gtk_widget_add_tick_callback(
-            widget.gobj(),
-            [](GtkWidget*, GdkFrameClock*, gpointer) -> gboolean {
-              g_usleep(30'000);
-              return G_SOURCE_CONTINUE;
-            },
-            nullptr, nullptr)) {}
-  ~SlowFrames() { gtk_widget_remove_tick_callback(widget_.gobj(), tick_); }
-  SlowFrames(const SlowFrames&) = delete;
-  SlowFrames& operator=(const SlowFrames&) = delete;
-
- private:
-  Gtk::Widget& widget_;
-  guint tick_;
-};
-
 TEST_F(ConnectivityDoctorTest, OpeningACheckBringsItsBodyIntoView) {
   const std::string last = "doctor-check-12";
   Gtk::Widget* tile = openOnLongReport();
@@ -302,9 +281,7 @@ TEST_F(ConnectivityDoctorTest, AnOpenedCheckComesIntoViewWhileEveryFrameIsLate) 
   header->grab_focus();
   ASSERT_TRUE(ui::testing::drawFrames(*tile));
   {
-    // Frames are always due now: only the main loop's own turns run, no pumping of all that is
-    // pending (it would never end).
-    SlowFrames slow(*tile);
+    ui::testing::SlowFrames slow(*tile);
     gtk_widget_activate(header->gobj());
     ASSERT_TRUE(pumpUntil([&] { return isShown("doctor-check-12-fix"); }));
     ASSERT_TRUE(ui::testing::drawFrames(*tile, 4));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/ui/text_widgets.h"
+#include "tests/fixtures/ui_support/slow_frames.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
 
 namespace torvane::ui {
@@ -47,6 +48,23 @@ TEST_F(LimitedTextTest, ALongFailureIsCutToItsLinesWithTheWholeTextUnderDetails)
   EXPECT_EQ(text.summary().get_tooltip_text(), failure);
   EXPECT_FALSE(text.details().get_expanded());
   EXPECT_EQ(text.details().get_label(), "Details");
+}
+
+TEST_F(LimitedTextTest, ATextCutByANarrowerPlaceWhileEveryFrameIsLateOffersDetails) {
+  // A text that fits its place until a neighbour takes most of the width.
+  Gtk::Box row(Gtk::ORIENTATION_HORIZONTAL);
+  Gtk::Box neighbour;
+  LimitedText text(2, true);
+  text.setText("Permission denied for this project");
+  row.pack_start(neighbour, Gtk::PACK_SHRINK);
+  row.pack_start(text, Gtk::PACK_EXPAND_WIDGET);
+  show(row);
+  ASSERT_FALSE(text.details().is_visible());
+
+  testing::SlowFrames slow(window_);
+  neighbour.set_size_request(window_.get_allocated_width() - 40, -1);
+  ASSERT_TRUE(testing::drawFrames(text, 4));
+  EXPECT_TRUE(text.details().is_visible()) << "the check for a cut text waited behind the frames";
 }
 
 TEST_F(LimitedTextTest, AShortTextIsShownWholeWithoutDetails) {
