@@ -106,6 +106,16 @@ class TransferDrawerTest : public SftpScreenTest {
     return made;
   }
 
+  // A transfer's failure reaches its row through the queue on a later turn of the main loop, which
+  // a loaded machine may take longer to come to than a few rounds of what is pending.
+  void awaitFailedRow(std::size_t row) {
+    ASSERT_TRUE(pumpUntil([&] {
+      const auto looks = drawer_->rowLooks();
+      return looks.size() > row && looks[row].stateClass == "transfer-failed";
+    }));
+    settle();
+  }
+
   // Row 0 done, row 1 running.
   void oneDoneOneRunning() {
     queue().enqueue({realItem(1, "a.bin"), realItem(2, "b.bin")});
@@ -292,7 +302,7 @@ TEST_F(TransferDrawerTest, EnterOnAFailedRowsStateShowsTheWholeFailure) {
   queue().enqueue({realItem(1, "a.bin")});
   ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() == 1; }));
   remote_->fail(*remote_->transfers()[0], "disk full\nno space left on /srv");
-  settle();
+  awaitFailedRow(0);
   ui::testing::giveKeyboardFocus(rows());
   rows().grab_focus();
   key(GDK_KEY_Down);
@@ -328,7 +338,7 @@ TEST_F(TransferDrawerTest, SpanishTexts) {
   remote_->complete(*remote_->transfers()[0]);
   ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() == 2; }));
   remote_->fail(*remote_->transfers()[1], "boom");
-  settle();
+  awaitFailedRow(1);
   useSpanish(true);
   settle();
   EXPECT_EQ(ui::textOf(*byName("sftp-transfer-title")), "Cola de transferencias");
@@ -357,7 +367,7 @@ TEST_P(TransferDrawerOutsideText, TheNameAndTheFailureShowWhatTheyHide) {
   queue().enqueue({realItem(1, "a" + hostile.raw + ".bin")});
   ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() == 1; }));
   remote_->fail(*remote_->transfers()[0], "refused a" + hostile.raw + "b\nremote path: /srv");
-  settle();
+  awaitFailedRow(0);
   EXPECT_EQ(shownTexts(0, 1), std::vector<std::string>{"a" + hostile.shown + ".bin"});
   const std::vector<std::string> line = shownTexts(0, 2);
   ASSERT_EQ(line.size(), 1u);
