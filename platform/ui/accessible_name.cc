@@ -4,13 +4,26 @@
 
 namespace torvane::ui {
 
-void nameIconControl(Gtk::Widget& control, const std::string& words) {
+namespace {
+
+// The tooltip is in the name already: as the toolkit's description too, a reader would say it
+// twice, and twice more each time it changes.
+void tooltipInName(Gtk::Widget& control, const std::string& words) {
   control.set_tooltip_text(words);
+  if (const Glib::RefPtr<Atk::Object> accessible = control.get_accessible()) {
+    accessible->set_description("");
+  }
+}
+
+}  // namespace
+
+void nameIconControl(Gtk::Widget& control, const std::string& words) {
+  tooltipInName(control, words);
   nameControl(control, words);
 }
 
 void nameItemControl(Gtk::Widget& control, const std::string& words, const std::string& item) {
-  control.set_tooltip_text(words);
+  tooltipInName(control, words);
   nameControl(control, words + ": " + item);
 }
 

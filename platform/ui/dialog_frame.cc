@@ -1,9 +1,7 @@
 #include "platform/ui/dialog_frame.h"
 
 #include <gdk/gdkkeysyms.h>
-#include <gtkmm/combobox.h>
-#include <gtkmm/listboxrow.h>
-#include <gtkmm/switch.h>
+#include <glibmm/main.h>
 #include <gtkmm/textview.h>
 #include <gtkmm/window.h>
 #include <sigc++/adaptors/track_obj.h>
@@ -12,6 +10,7 @@
 
 #include "platform/async/microtask.h"
 #include "platform/async/unhandled_error.h"
+#include "platform/ui/first_control.h"
 #include "platform/ui/root_layer.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/widget_names.h"
@@ -37,34 +36,6 @@ bool hasMark(Gtk::Widget& widget, const char* mark) {
 
 void setMark(Gtk::Widget& widget, const char* mark) {
   g_object_set_data(G_OBJECT(widget.gobj()), mark, GINT_TO_POINTER(1));
-}
-
-bool isDestructive(Gtk::Widget& widget) {
-  const Glib::RefPtr<Gtk::StyleContext> style = widget.get_style_context();
-  return style->has_class("destructive") || style->has_class(styleClassOf(Accent::error));
-}
-
-// Something to act on: a text field, button, switch, choice or activatable row.
-bool isControl(Gtk::Widget& widget) {
-  if (auto* row = dynamic_cast<Gtk::ListBoxRow*>(&widget)) return row->get_activatable();
-  return dynamic_cast<Gtk::Button*>(&widget) != nullptr ||
-         dynamic_cast<Gtk::Entry*>(&widget) != nullptr ||
-         dynamic_cast<Gtk::Switch*>(&widget) != nullptr ||
-         dynamic_cast<Gtk::ComboBox*>(&widget) != nullptr;
-}
-
-bool canTakeFocus(Gtk::Widget& widget) {
-  return widget.get_can_focus() && widget.is_sensitive() && widget.is_visible() &&
-         widget.get_mapped();
-}
-
-void focus(Gtk::Widget& widget) {
-  // A text field gets the caret without its text being selected.
-  if (auto* entry = dynamic_cast<Gtk::Entry*>(&widget)) {
-    entry->grab_focus_without_selecting();
-  } else {
-    widget.grab_focus();
-  }
 }
 
 // Runs a copy of the caller's handler, which may replace or drop the original; a failure is
@@ -230,15 +201,12 @@ void DialogFrame::focusFirstControl() {
   if (initialFocus_ != nullptr) {
     Gtk::Widget& chosen = *Glib::wrap(initialFocus_);
     if (holds(chosen) && canTakeFocus(chosen)) {
-      focus(chosen);
+      focusControl(chosen);
       return;
     }
   }
-  Gtk::Widget* first = findFirst(card_, [](Gtk::Widget& widget) {
-    return isControl(widget) && canTakeFocus(widget) && !isDestructive(widget);
-  });
-  if (first != nullptr) {
-    focus(*first);
+  if (Gtk::Widget* first = firstSafeControl(card_)) {
+    focusControl(*first);
     return;
   }
   card_.set_can_focus(true);
@@ -353,10 +321,23 @@ void DialogFrame::inheritFocusFrom(DialogFrame& below) {
 
 void DialogFrame::restoreFocus() {
   GtkWidget* previous = releaseWidget(previousFocus_);
-  if (previous == nullptr) return;
-  if (gtk_widget_is_drawable(previous) && gtk_widget_get_sensitive(previous)) {
+  if (previous == nullptr || !gtk_widget_is_drawable(previous)) return;
+  if (gtk_widget_get_sensitive(previous)) {
     gtk_widget_grab_focus(previous);
+    return;
   }
+  // What opened the dialog may be held insensitive while its question is open (a fix awaiting its
+  // confirmation): it takes the focus back once its owner enabled it again, after the answer was
+  // handled and whatever keeps the focus in a dialog has run.
+  g_object_ref(previous);
+  Glib::signal_idle().connect_once(
+      [previous] {
+        if (gtk_widget_is_drawable(previous) && gtk_widget_get_sensitive(previous)) {
+          gtk_widget_grab_focus(previous);
+        }
+        g_object_unref(previous);
+      },
+      Glib::PRIORITY_LOW);
 }
 
 }  // namespace torvane::ui

@@ -48,7 +48,7 @@ class DialogFrame : public std::enable_shared_from_this<DialogFrame> {
     // What Enter in a text field does; without it, the default button's action (if any).
     std::function<void()> defaultAction;
     // Where the focus goes when the dialog opens; without it, the first control that is not
-    // destructive (a text field, button, switch, list row, ...), never a label.
+    // destructive (a text field, button, switch, list row, ...) nor a closer, never a label.
     Gtk::Widget* initialFocus = nullptr;
   };
 

@@ -19,4 +19,25 @@ std::string focusedNameWithin(Gtk::Widget& area);
 // none (the caller then chooses where the focus goes).
 bool refocusByName(Gtk::Widget& area, const std::string& name);
 
+// The one way a screen rebuilds widgets under the user: made before the old widgets of `area` go,
+// it puts back, when it ends, what the user had there: the keyboard on the rebuilt control of the
+// same name, else on the control now at the place the focused one had (its neighbour, when it
+// went), else on the first one around the area; and the scroll of the view the area is in. It
+// does nothing to a keyboard that was elsewhere.
+class KeptPlace {
+ public:
+  explicit KeptPlace(Gtk::Widget& area);
+  ~KeptPlace();
+  KeptPlace(const KeptPlace&) = delete;
+  KeptPlace& operator=(const KeptPlace&) = delete;
+
+ private:
+  Gtk::Widget& area_;
+  bool hadFocus_ = false;
+  std::string name_;
+  // The focused control's place among the area's controls.
+  std::size_t place_ = 0;
+  double scrolled_ = 0;
+};
+
 }  // namespace torvane::ui

@@ -84,7 +84,18 @@ void popupMenu(Gtk::Widget& anchor, const std::string& name, const std::vector<P
   if (!menu->get_visible()) {
     *open = false;
     delete menu;
+    return;
   }
+  selectFirstWhenOpenedByKey(*menu);
+}
+
+void selectFirstWhenOpenedByKey(Gtk::Menu& menu) {
+  GdkEvent* event = gtk_get_current_event();
+  const bool byKey =
+      event != nullptr && (event->type == GDK_KEY_PRESS || event->type == GDK_KEY_RELEASE);
+  if (event != nullptr) gdk_event_free(event);
+  // Its first entry that can be chosen: the first may be disabled.
+  if (byKey && menu.get_visible()) menu.select_first(true);
 }
 
 }  // namespace torvane::ui

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gdk/gdk.h>
+#include <gtkmm/menu.h>
 #include <gtkmm/widget.h>
 
 #include <functional>
@@ -35,5 +36,9 @@ struct PopupPlace {
 // the anchor went away.
 void popupMenu(Gtk::Widget& anchor, const std::string& name, const std::vector<PopupEntry>& entries,
                PopupPlace place, std::function<void(const std::string&)> onChoice);
+
+// Called right after a menu popped up: one opened by a key (the Menu key, Shift+F10) starts with
+// its first entry selected, so the keyboard is in it at once; one opened by the pointer does not.
+void selectFirstWhenOpenedByKey(Gtk::Menu& menu);
 
 }  // namespace torvane::ui

@@ -11,6 +11,7 @@
 
 #include "platform/async/microtask.h"
 #include "platform/async/unhandled_error.h"
+#include "platform/ui/announcement.h"
 #include "platform/ui/root_layer.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/text_widgets.h"
@@ -44,6 +45,9 @@ struct SnackbarHost::Snackbar {
     // A raw failure can be long: a few lines, the whole of it in the tooltip.
     named(label.summary(), "snackbar-text");
     label.setText(spec.text);
+    // Heard whole, also when it shows cut.
+    announce(label.summary(), spec.text,
+             spec.tone == Tone::error ? Urgency::assertive : Urgency::polite);
     row.pack_start(label, Gtk::PACK_EXPAND_WIDGET);
     if (spec.action) {
       named(actionButton, "snackbar-action");

@@ -31,7 +31,8 @@ Steps:
   gone:TEXT            wait until no label reading TEXT is shown (a dialog with that title closed)
   dialog:TITLE         wait until the dialog TITLE is open on top (dialog: any dialog)
   no-dialog            wait until no dialog is open
-  key:NAME             press the key NAME (an X key name, e.g. Escape) in the program's window
+  key:NAME             press the key NAME (an X key name, e.g. Escape) in the program's window;
+                       key:NAME*N presses it N times
   chord:MOD+NAME       press the key NAME while holding the modifier key MOD (e.g. Control_L+l)
   cell:TEXT            wait until a list row reading TEXT is shown (in any list)
   click:TEXT           click the shown list row reading TEXT (in any list) with the pointer
@@ -51,6 +52,12 @@ Steps:
                        black), and every shown text of the topmost layer (the open dialog, else
                        the window) reads at 4.5:1 or more against what is drawn around it (a
                        button, which may show only an icon, at 3:1)
+  reading:TEXT         wait until what a screen reader was last told has the keyboard focus reads
+                       TEXT (TEXT* : begins so) and is on screen: showing, and inside the window
+                       and every scrolled view around it; reading:!TEXT : is something in the
+                       open dialog that does not read TEXT
+  announced:KIND:TEXT  wait until a screen reader was told of TEXT (TEXT* : begins so) coming on
+                       screen as a KIND (notification: polite, alert: assertive), and only once
   language:CODE        read the texts of the following steps in the language CODE, through the
                        program's own compiled catalogue (the steps are written in English)
 
@@ -106,10 +113,19 @@ class Words:
 t = Words()
 
 
+def pump_events():
+    """Hands the events that came over the accessibility bus to their listeners."""
+    from gi.repository import GLib
+    context = GLib.MainContext.default()
+    while context.pending():
+        context.iteration(False)
+
+
 def poll(condition, what, limit=POLL_LIMIT_S):
     """Returns the first true value of condition(), or fails the step after `limit` seconds."""
     deadline = time.monotonic() + limit
     while True:
+        pump_events()
         try:
             value = condition()
         except Exception:  # the accessible tree changes under us while the UI re-renders
@@ -540,14 +556,16 @@ def step_no_dialog(desktop, _):
     poll(lambda: desktop.application() is not None and not dialogs(desktop), "no open dialog")
 
 
-def step_key(desktop, key):
+def step_key(desktop, argument):
     import gi
     gi.require_version("Gdk", "3.0")
     from gi.repository import Gdk
+    key, _, times = argument.partition("*")
     keyval = Gdk.keyval_from_name(key)
     if keyval == 0:
         raise StepFailure("no key named " + key)
-    pyatspi.Registry.generateKeyboardEvent(keyval, None, pyatspi.KEY_SYM)
+    for _ in range(int(times or "1")):
+        pyatspi.Registry.generateKeyboardEvent(keyval, None, pyatspi.KEY_SYM)
 
 
 def keycode(name):
@@ -865,6 +883,103 @@ def step_readable(desktop, scheme):
         raise StepFailure("too little contrast: " + "; ".join(unreadable))
 
 
+class Reader:
+    """What a screen reader is told as the program tells it: the object each focus event (a
+    widget's, or a list's cell made the active one) lands on."""
+
+    def __init__(self):
+        self.focused = None
+        # (role, name) of each notification or alert that came on screen, in order.
+        self.announced = []
+        pyatspi.Registry.registerEventListener(self.hear, "object:state-changed:focused",
+                                               "object:active-descendant-changed")
+        pyatspi.Registry.registerEventListener(self.announce, "object:state-changed:showing")
+
+    def announce(self, event):
+        if event.detail1 != 1:
+            return
+        kind = role(event.source)
+        if kind in ("notification", "alert"):
+            self.announced.append((kind, name(event.source)))
+
+    def hear(self, event):
+        if event.type.startswith("object:active-descendant-changed"):
+            if event.any_data is not None:
+                self.focused = event.any_data
+        elif event.detail1 == 1:
+            self.focused = event.source
+
+    def describe(self):
+        node = self.focused
+        if node is None:
+            return "nothing"
+        return "%s %r%s" % (role(node), name(node), "" if on_screen(node) else " (off screen)")
+
+
+reader = None
+
+
+def on_screen(node):
+    if not showing(node):
+        return False
+    box = extents(node)
+    frame = node
+    while frame is not None and role(frame) not in ("frame", "dialog"):
+        frame = frame.parent
+    seen = visible_box(node, extents(frame) if frame is not None else box)
+    return seen[2] * 2 >= box[2] and seen[3] * 2 >= box[3]
+
+
+def in_dialog(node):
+    while node is not None:
+        if role(node) == "dialog":
+            return True
+        if role(node) == "frame":
+            return False
+        node = node.parent
+    return False
+
+
+def step_reading(desktop, text):
+    # "!TEXT": anything on screen in the open dialog but TEXT.
+    other = text.startswith("!")
+    text = t(text[1:] if other else text)
+
+    def told():
+        node = reader.focused
+        if node is None or not has_state(node, pyatspi.STATE_FOCUSED) or not on_screen(node):
+            return False
+        if other:
+            return in_dialog(node) and not reads(node, text)
+        return reads(node, text) or is_row(node, text)
+
+    try:
+        poll(told, 'a screen reader to be told of "%s" with the focus, on screen' % text)
+    except StepFailure as failure:
+        raise StepFailure("%s; it was last told of %s" % (failure, reader.describe()))
+
+
+def step_announced(desktop, argument):
+    kind, _, text = argument.partition(":")
+    text = t(text)
+
+    def heard():
+        return [told for told in reader.announced if reads_text(told[1], text)]
+
+    try:
+        told = poll(heard, 'the %s "%s" to be announced' % (kind, text))
+    except StepFailure as failure:
+        raise StepFailure("%s; announced were %r" % (failure, reader.announced))
+    if len(told) != 1 or told[0][0] != kind:
+        raise StepFailure('"%s" was announced as %r' % (text, told))
+
+
+def reads_text(words, text):
+    if text.endswith("*") and len(text) > 1:
+        return words.startswith(text[:-1])
+    return words == text
+
+
 def step_language(desktop, code):
     t.choose(desktop.pid, code)
 
@@ -904,6 +1019,8 @@ STEPS = {
     "progress": step_progress,
     "shot": step_shot,
     "readable": step_readable,
+    "reading": step_reading,
+    "announced": step_announced,
     "language": step_language,
 }
 
@@ -913,6 +1030,8 @@ def main(argv):
         sys.stderr.write(__doc__)
         return 2
     desktop = Desktop(int(argv[1]))
+    global reader
+    reader = Reader()
     try:
         poll(desktop.application, "the program on the accessibility bus")
     except StepFailure as failure:

@@ -105,6 +105,22 @@ TEST_F(TreeMenuJourney, ResetStopAndSuspendAskWithCancelFocusedAndEnterCancels) 
   }
 }
 
+TEST_F(TreeMenuJourney, AMenuOpenedByKeyIsEnteredAtItsFirstEntry) {
+  setProjects(loadedProjects({{"p", {makeInstance("web")}}}));
+  settle();
+  pressRow(view(), kWeb, RowPart::body, GDK_BUTTON_PRIMARY);
+  settle();
+  ui::testing::giveKeyboardFocus(view());
+  ui::testing::pressKey(view(), GDK_KEY_Menu);
+  ASSERT_TRUE(pumpUntil([&] { return openMenu() != nullptr && openMenu()->get_visible(); }));
+  Gtk::Widget* first = nullptr;
+  for (Gtk::Widget* item : openMenu()->get_children()) {
+    if (!first && dynamic_cast<Gtk::MenuItem*>(item) && item->is_sensitive()) first = item;
+  }
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(openMenu()->get_selected_item(), first) << "the keyboard is in the menu at once";
+}
+
 TEST_F(TreeMenuJourney, WhileATunnelConnectsTheMenuDisablesWhatTheGridDisables) {
   setProjects(loadedProjects({{"p", {makeInstance("web")}}}));
   setTunnel(state::TunnelStatus::connecting);

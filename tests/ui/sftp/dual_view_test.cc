@@ -3,7 +3,11 @@
 // browser's banner, and the view going while its queue runs.
 #include "app/src/features/sftp/dual_view/sftp_dual_view.h"
 
+#include <gdk/gdkkeysyms.h>
+#include <gtkmm/menu.h>
+#include <gtkmm/menuitem.h>
 #include <gtkmm/radiobutton.h>
+#include <gtkmm/treeview.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -11,6 +15,7 @@
 
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/support/file_text.h"
+#include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/sftp/sftp_screen_fixture.h"
 
 namespace torvane::app::features::sftp {
@@ -178,6 +183,40 @@ TEST_F(DualViewTest, AnUploadDropGoesIntoTheRemoteFolder) {
   EXPECT_EQ(items()[0].remotePath, home() + "/notes.txt");
   EXPECT_EQ(fixtures::readFile(home_ / "notes.txt"), "hello");
   EXPECT_EQ(byName("sftp-conflict-dialog"), nullptr) << "nothing clashed";
+}
+
+TEST_F(DualViewTest, TheKeyboardUploadsALocalFileFromItsMenuAndReachesTheQueue) {
+  fixtures::writeFile(local_ / "notes.txt", "hello");
+  SftpDualView& view = open();
+  torvane::testing::awaitFuture(view.browser().notifier().navigateTo(home())).value();
+  settle();
+  auto* rows = dynamic_cast<Gtk::TreeView*>(ui::findFirst(
+      view.localPane()->rows(), [](Gtk::Widget& w) { return dynamic_cast<Gtk::TreeView*>(&w); }));
+  ASSERT_NE(rows, nullptr);
+  ASSERT_EQ(rowTitles(view.localPane()->rows()), (std::vector<std::string>{"..", "notes.txt"}));
+  ui::testing::giveKeyboardFocus(*rows);
+  rows->grab_focus();
+  rows->set_cursor(Gtk::TreePath("1"));
+  // Enter on a file offers what can be done with it: an upload, which a drag does otherwise.
+  ui::testing::pressKey(*rows, GDK_KEY_Return);
+  settle();
+  GList* attached = gtk_menu_get_for_attach_widget(GTK_WIDGET(rows->gobj()));
+  ASSERT_NE(attached, nullptr) << "no menu";
+  Gtk::Menu* menu = Glib::wrap(GTK_MENU(attached->data));
+  auto* upload =
+      dynamic_cast<Gtk::MenuItem*>(ui::findByName(*menu, "row-action-document-send-symbolic"));
+  ASSERT_NE(upload, nullptr);
+  EXPECT_EQ(upload->get_label(), "Upload");
+  menu->activate_item(*upload, true);
+  ASSERT_TRUE(
+      pumpUntil([&] { return !items().empty() && items()[0].status == TransferStatus::done; }));
+  EXPECT_EQ(items()[0].remotePath, home() + "/notes.txt") << "into the remote folder beside it";
+  EXPECT_EQ(fixtures::readFile(home_ / "notes.txt"), "hello");
+  // A key takes the keyboard to the queue.
+  ASSERT_TRUE(pumpUntil([&] { return byName("sftp-transfer-rows") != nullptr; }));
+  rows->grab_focus();
+  ui::testing::pressKey(*rows, GDK_KEY_T, GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+  EXPECT_TRUE(byName("sftp-transfer-rows")->has_focus());
 }
 
 TEST_F(DualViewTest, AFailedDropIsShownInTheBrowsersBanner) {

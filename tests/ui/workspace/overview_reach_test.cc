@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/focus_keeper.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/ui_support/ui_test_support.h"
 #include "tests/ui/workspace/overview_test_support.h"
@@ -53,7 +54,9 @@ TEST_F(OverviewReach, TabGoesFromControlToControl) {
   OverviewTab& tab = openBusyOverview();
   layOut();
   ui::testing::giveKeyboardFocus(tab);
-  tab.child_focus(Gtk::DIR_TAB_FORWARD);
+  // A tab opened while the keyboard was nowhere has it on its first control already.
+  if (!ui::focusWithin(tab)) tab.child_focus(Gtk::DIR_TAB_FORWARD);
+  EXPECT_EQ(focused()->get_name(), "overview-rdp") << "the walk starts at the first action";
   std::vector<std::string> stops;
   std::set<Gtk::Widget*> met;
   for (Gtk::Widget* at = focused(); at && at->is_ancestor(tab) && met.insert(at).second;

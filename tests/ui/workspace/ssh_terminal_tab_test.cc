@@ -550,6 +550,9 @@ TEST_F(SshTerminalTabTest, TheTabKeysWorkFromInsideTheTerminal) {
       {"Ctrl+Page Up", GDK_KEY_Page_Up, GDK_CONTROL_MASK, "a"},
       {"Alt+1", GDK_KEY_1, GDK_MOD1_MASK, "a"},
       {"Alt+3", GDK_KEY_3, GDK_MOD1_MASK, "b"},
+      // As GNOME's tabbed programs have them; Shift turns Tab into ISO_Left_Tab.
+      {"Ctrl+Tab", GDK_KEY_Tab, GDK_CONTROL_MASK, "b"},
+      {"Ctrl+Shift+Tab", GDK_KEY_ISO_Left_Tab, GDK_CONTROL_MASK | GDK_SHIFT_MASK, "a"},
   };
   for (const Case& test : switches) {
     SCOPED_TRACE(test.what);

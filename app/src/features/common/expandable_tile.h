@@ -21,6 +21,8 @@ class ExpandableTile : public Gtk::Box {
   // Opens or closes it where it stands, as a page shown anew does: the page does not scroll.
   void setExpanded(bool expanded);
   Glib::SignalProxy<void> signalToggled() { return toggle_.signal_toggled(); }
+  // The header's toggle, which screen readers read the tile by.
+  Gtk::ToggleButton& headerToggle() { return toggle_; }
 
  private:
   // Scrolls the page around the tile so that the tile is in view, its top first.

@@ -1,6 +1,7 @@
 #include "app/src/features/common/failure_text.h"
 
 #include "app/src/features/common/failure_words.h"
+#include "platform/ui/announcement.h"
 #include "platform/ui/widget_names.h"
 
 namespace torvane::app::features::common {
@@ -8,6 +9,7 @@ namespace torvane::app::features::common {
 void showFailure(ui::LimitedText& text, const std::string& shown) {
   const FailureWords told = failureWords(shown);
   text.setText(told.words, told.details);
+  if (!told.words.empty()) ui::announceState(text.summary(), told.words, ui::Urgency::assertive);
 }
 
 void showFailure(ui::Banner& banner, const std::string& shown) {

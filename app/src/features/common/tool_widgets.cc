@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "platform/ui/alive_token.h"
+#include "platform/ui/first_control.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/text_widgets.h"
 #include "platform/ui/texts.h"
@@ -96,6 +97,7 @@ Gtk::Box& toolDialogHeader(const std::string& iconName, const std::string& title
   Gtk::Button& close = iconButton("window-close-symbolic", ui::tr("Close"), name + "-close");
   close.set_valign(Gtk::ALIGN_START);
   close.signal_clicked().connect(std::move(onClose));
+  ui::markAsCloser(close);
   header.pack_end(close, Gtk::PACK_SHRINK);
   return header;
 }

@@ -207,7 +207,7 @@ class ConnectivityDoctorDialog : public common::ToolDialogContent {
     const std::optional<std::string> command = check.command;
     const std::optional<std::string> fixId = check.fixAction;
     auto& shown = *Gtk::manage(new DoctorCheckTile(
-        check, name,
+        check, name, fixId ? fixQuestion(*fixId, vm_.name) : std::string(),
         [this, command] {
           if (!command) return;
           common::copyToClipboard(*command);

@@ -1,5 +1,6 @@
 #include "app/src/features/connectivity_doctor/doctor_check_tile.h"
 
+#include <atkmm/object.h>
 #include <gtkmm/box.h>
 #include <gtkmm/image.h>
 
@@ -9,6 +10,7 @@
 #include "app/src/features/common/failure_text.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/connectivity_doctor/doctor_labels.h"
+#include "platform/ui/accessible_name.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/text_widgets.h"
@@ -27,7 +29,8 @@ constexpr int kDetailLines = 6;
 }  // namespace
 
 DoctorCheckTile::DoctorCheckTile(const DoctorCheckResult& check, const std::string& name,
-                                 std::function<void()> onCopyCommand, std::function<void()> onFix) {
+                                 const std::string& fixMeaning, std::function<void()> onCopyCommand,
+                                 std::function<void()> onFix) {
   ui::named(*this, name);
   auto& header = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
   const StatusMark mark = statusMark(check.status);
@@ -48,6 +51,12 @@ DoctorCheckTile::DoctorCheckTile(const DoctorCheckResult& check, const std::stri
   // The whole message is one step away: on the pointer, and in full once opened.
   message.set_tooltip_text(shownMessage);
   titles.pack_start(ui::named(message, name + "-message"), Gtk::PACK_SHRINK);
+  // Read as one: the check, its result and what it found, as the eye takes them in.
+  ui::nameControl(
+      headerToggle(),
+      // TRANSLATORS: A check of the connectivity doctor read aloud: %1 is the check's
+      // name, %2 its result (Passed, Failed, …), %3 what it found.
+      ui::compose(tr("%1: %2. %3"), {ui::visibleText(check.name), mark.word, shownMessage}));
   header.pack_start(titles, Gtk::PACK_EXPAND_WIDGET);
   header.pack_end(
       ui::named(common::makeText(std::to_string(check.durationMs) + "ms", "secondary small"),
@@ -90,6 +99,8 @@ DoctorCheckTile::DoctorCheckTile(const DoctorCheckResult& check, const std::stri
       fix_ = &common::labelledButton("applications-engineering-symbolic", tr("Fix"), name + "-fix");
       ui::fillWithAccent(*fix_, ui::Accent::primary);
       fix_->signal_clicked().connect(std::move(onFix));
+      // What pressing it does, heard with the button.
+      fix_->get_accessible()->set_description(fixMeaning);
       buttons.pack_start(*fix_, Gtk::PACK_SHRINK);
     }
     body.pack_start(ui::named(buttons, name + "-buttons"), Gtk::PACK_SHRINK);

@@ -13,9 +13,11 @@ namespace torvane::app::features::connectivity_doctor {
 
 class DoctorCheckTile : public common::ExpandableTile {
  public:
-  // A button is shown only for what the check offers; `fix()` is its fix button, or null.
+  // A button is shown only for what the check offers; `fix()` is its fix button, or null, which
+  // screen readers describe by `fixMeaning`.
   DoctorCheckTile(const DoctorCheckResult& check, const std::string& name,
-                  std::function<void()> onCopyCommand, std::function<void()> onFix);
+                  const std::string& fixMeaning, std::function<void()> onCopyCommand,
+                  std::function<void()> onFix);
 
   Gtk::Button* fix() { return fix_; }
 

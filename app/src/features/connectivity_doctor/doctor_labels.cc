@@ -43,15 +43,15 @@ std::string categoryIcon(DoctorCheckCategory category) {
 StatusMark statusMark(DoctorCheckStatus status) {
   switch (status) {
     case DoctorCheckStatus::pass:
-      return {"object-select-symbolic", ui::palette::green};
+      return {"object-select-symbolic", ui::palette::green, tr("Passed")};
     case DoctorCheckStatus::warning:
-      return {"dialog-warning-symbolic", ui::palette::orange};
+      return {"dialog-warning-symbolic", ui::palette::orange, tr("Warning")};
     case DoctorCheckStatus::fail:
-      return {"process-stop-symbolic", ui::palette::red};
+      return {"process-stop-symbolic", ui::palette::red, tr("Failed")};
     case DoctorCheckStatus::skipped:
-      return {"media-skip-forward-symbolic", ui::palette::grey};
+      return {"media-skip-forward-symbolic", ui::palette::grey, tr("Skipped")};
   }
-  return {"dialog-question-symbolic", ui::palette::grey};
+  return {"dialog-question-symbolic", ui::palette::grey, ""};
 }
 
 std::string fixQuestion(const std::string& fixId, const std::string& instanceName) {

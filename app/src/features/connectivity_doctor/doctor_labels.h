@@ -15,6 +15,8 @@ std::string categoryIcon(DoctorCheckCategory category);
 struct StatusMark {
   std::string iconName;
   ui::Argb hue;
+  // What the icon says, in words.
+  std::string word;
 };
 StatusMark statusMark(DoctorCheckStatus status);
 

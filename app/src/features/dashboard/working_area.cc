@@ -36,6 +36,13 @@ WorkingArea::WorkingArea(ScreenContext context)
   pack2(*workspace_, true, false);
   const std::optional<int> kept = state::appStateServices().storage().getResourceTreeWidth();
   set_position(kept && *kept >= kTreeWidth ? *kept : kTreeWidth);
+  // Once shown, the keyboard starts where the work does, not on whichever header icon the
+  // window happened to focus first; a dialog open on top keeps it.
+  signal_map().connect([this] {
+    if (startFocused_ || context_.root.openDialogCount() > 0) return;
+    startFocused_ = true;
+    focusTree();
+  });
   property_position().signal_changed().connect([this] {
     save_ = context_.container.clock().startTimer(
         kSaveAfter, [this] { keepWidth(); }, false);

@@ -45,6 +45,7 @@ class WorkingArea : public Gtk::Paned {
   Gtk::Widget* leftInWorkspace_ = nullptr;
   ui::AliveToken leftAlive_;
   std::string leftName_;
+  bool startFocused_ = false;
   ui::WindowKeys windowKeys_;
 };
 

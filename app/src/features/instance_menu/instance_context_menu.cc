@@ -16,6 +16,7 @@
 #include "app/src/features/instance_menu/instance_menu_entries.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/pills_dots_icons.h"
+#include "platform/ui/popup_menu.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
 
@@ -123,7 +124,9 @@ void showInstanceContextMenu(ScreenContext context, Gtk::Widget& anchor, int x, 
   if (!menu->get_visible()) {
     anchorState->openMenu = nullptr;
     delete menu;
+    return;
   }
+  ui::selectFirstWhenOpenedByKey(*menu);
 }
 
 }  // namespace torvane::app::features::instance_menu

@@ -10,6 +10,7 @@
 #include "platform/ui/theme_colour.h"
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
+#include "platform/ui/window_keys.h"
 
 namespace torvane::app::features::resource_tree {
 
@@ -135,6 +136,17 @@ void InstanceTreeView::display(TreeLayout layout) {
   instances_ = std::move(layout.instances);
   texts_ = std::move(layout.texts);
   followSelection(selected);
+  // The place kept above is the reader's; the keyboard's row stays in sight over it, or the
+  // cursor moved by a key ends up off screen.
+  if (cursorKey) showCursorRow();
+}
+
+void InstanceTreeView::showCursorRow() {
+  Gtk::TreePath path;
+  Gtk::TreeViewColumn* column = nullptr;
+  get_cursor(path, column);
+  // Scrolls only as far as the row needs to be seen.
+  if (!path.empty()) scroll_to_row(path);
 }
 
 void InstanceTreeView::followSelection(const std::optional<std::string>& selected) {
@@ -330,11 +342,14 @@ bool InstanceTreeView::on_button_release_event(GdkEventButton* event) {
 
 bool InstanceTreeView::on_key_press_event(GdkEventKey* event) {
   const std::optional<std::string> before = cursorRowKey();
+  if (openOrCloseGroup(*event)) return true;
   const bool used = Gtk::TreeView::on_key_press_event(event);
   Gtk::TreePath path;
   Gtk::TreeViewColumn* column = nullptr;
   get_cursor(path, column);
   const TreeRow* row = path.empty() ? nullptr : model_.rowAt(path);
+  // A group has no star: a key that brought the cursor up or down from one lands on its name.
+  if (row && row->isGroup() && column == &starColumn_) set_cursor(path, mainColumn_, false);
   if (!row || std::optional<std::string>(row->key) == before) return used;
   if (row->isGroup()) {
     keyMoved_.emit(std::nullopt);
@@ -343,6 +358,38 @@ bool InstanceTreeView::on_key_press_event(GdkEventKey* event) {
     keyMoved_.emit(moved);
   }
   return used;
+}
+
+bool InstanceTreeView::on_focus_in_event(GdkEventFocus* event) {
+  const bool used = Gtk::TreeView::on_focus_in_event(event);
+  // The cursor stays on its row while the rows around it change unseen (a search cleared, a
+  // list loaded): the keyboard comes back to it in sight.
+  showCursorRow();
+  return used;
+}
+
+bool InstanceTreeView::openOrCloseGroup(const GdkEventKey& event) {
+  const bool right = event.keyval == GDK_KEY_Right || event.keyval == GDK_KEY_KP_Right;
+  const bool left = event.keyval == GDK_KEY_Left || event.keyval == GDK_KEY_KP_Left;
+  if ((!right && !left) || ui::shortcutModifiers(event) != 0) return false;
+  Gtk::TreePath path;
+  Gtk::TreeViewColumn* column = nullptr;
+  get_cursor(path, column);
+  const TreeRow* row = path.empty() ? nullptr : model_.rowAt(path);
+  if (!row || !row->isGroup()) return false;
+  // As in every tree: Right opens the group, Left closes it; a closed group's Left goes up to
+  // the group it is in.
+  if (right) {
+    expand_row(path, false);
+  } else if (row_expanded(path)) {
+    collapse_row(path);
+  } else if (path.size() > 1) {
+    Gtk::TreePath parent = path;
+    parent.up();
+    set_cursor(parent, mainColumn_, false);
+    keyMoved_.emit(std::nullopt);
+  }
+  return true;
 }
 
 bool InstanceTreeView::onPopupMenu() {

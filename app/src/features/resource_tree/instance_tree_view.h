@@ -67,6 +67,7 @@ class InstanceTreeView : public Gtk::TreeView, private ui::TreeAccessibleRows {
   bool on_button_press_event(GdkEventButton* event) override;
   bool on_button_release_event(GdkEventButton* event) override;
   bool on_key_press_event(GdkEventKey* event) override;
+  bool on_focus_in_event(GdkEventFocus* event) override;
   void on_row_activated(const Gtk::TreeModel::Path& path, Gtk::TreeViewColumn* column) override;
   void on_row_expanded(const Gtk::TreeModel::iterator& iter,
                        const Gtk::TreeModel::Path& path) override;
@@ -84,6 +85,10 @@ class InstanceTreeView : public Gtk::TreeView, private ui::TreeAccessibleRows {
   };
 
   bool onPopupMenu();
+  // Right and Left on a group row open and close it; true when the key was one of them.
+  bool openOrCloseGroup(const GdkEventKey& event);
+  // Scrolls the row the keyboard is on into view.
+  void showCursorRow();
   bool onQueryTooltip(int x, int y, bool keyboardTooltip,
                       const Glib::RefPtr<Gtk::Tooltip>& tooltip);
   std::optional<std::string> cursorRowKey();

@@ -19,6 +19,7 @@
 #include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
+#include "platform/ui/window_keys.h"
 
 namespace torvane::app::features::resource_tree {
 
@@ -90,6 +91,8 @@ ResourceTree::ResourceTree(ScreenContext context)
           selection.clear();
         }
       });
+  view_.signal_key_press_event().connect(
+      [this](GdkEventKey* event) { return typeIntoSearch(event); }, false);
   view_.signalStarPressed().connect([this](const std::string& key) { toggleFavourite(key); });
   view_.signalMenuRequested().connect([this](const state::ProjectAwareInstance& instance, int x,
                                              int y) { openMenu_(view_, x, y, instance); });
@@ -133,6 +136,22 @@ ResourceTree::ResourceTree(ScreenContext context)
   renderFilters();
   renderList();
   ui::onLanguageChanged(*this, [this] { relabel(); });
+}
+
+bool ResourceTree::typeIntoSearch(GdkEventKey* event) {
+  const guint modifiers = ui::shortcutModifiers(*event);
+  const bool find =
+      (event->keyval == GDK_KEY_f || event->keyval == GDK_KEY_F) && modifiers == GDK_CONTROL_MASK;
+  const bool slash = event->keyval == GDK_KEY_slash || event->keyval == GDK_KEY_KP_Divide;
+  const gunichar typed = gdk_keyval_to_unicode(event->keyval);
+  // Space is the tree's own (it presses the star); Shift makes capitals.
+  const bool text = typed != 0 && g_unichar_isgraph(typed) && (modifiers & ~GDK_SHIFT_MASK) == 0;
+  if (!find && !text) return false;
+  search_.grab_focus_without_selecting();
+  search_.set_position(-1);
+  // "/" and Ctrl+F only go to the search; other text is typed into it.
+  if (find || slash) return true;
+  return search_.event(reinterpret_cast<GdkEvent*>(event));
 }
 
 void ResourceTree::relabel() {

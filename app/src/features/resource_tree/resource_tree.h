@@ -48,6 +48,8 @@ class ResourceTree : public Gtk::Box {
   void renderFilters();
   void renderList();
   void relabel();
+  // Text typed, "/" or Ctrl+F in the tree: the search takes the focus and the text.
+  bool typeIntoSearch(GdkEventKey* event);
   void chooseInstance(const state::ProjectAwareInstance& instance);
   void toggleFavourite(const std::string& instanceKey);
 

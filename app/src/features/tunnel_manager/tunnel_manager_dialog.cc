@@ -26,6 +26,7 @@
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/deferred_render.h"
 #include "platform/ui/dialog_host.h"
+#include "platform/ui/first_control.h"
 #include "platform/ui/focus_keeper.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/snackbar_host.h"
@@ -66,6 +67,7 @@ class TunnelManagerDialog : public Gtk::Box {
     ui::named(closeIcon_, "tunnel-manager-close");
     ui::nameIconControl(closeIcon_, tr("Close"));
     closeIcon_.signal_clicked().connect([this] { control_->cancel(); });
+    ui::markAsCloser(closeIcon_);
     // Every change of the tunnel table redraws the dialog, a turn later, so a control whose
     // handler changed the table is never destroyed inside that handler.
     subscription_ = context_.container.watch(
@@ -82,9 +84,8 @@ class TunnelManagerDialog : public Gtk::Box {
     stats_ = context_.container.read(state::tunnelStatsProvider);
     countBadge_.set_text(std::to_string(stats_.total));
     countBadge_.set_visible(stats_.total > 0);
-    // The cards are built anew; the keyboard stays where it was, or in the dialog.
-    const bool hadFocus = ui::focusWithin(*this) != nullptr;
-    const std::string focusedName = ui::focusedNameWithin(*this);
+    // The page is built anew; the keyboard and the scroll stay where they were.
+    const ui::KeptPlace kept(*this);
     if (page_) remove(*page_);
     page_ = std::make_unique<Gtk::Box>(Gtk::ORIENTATION_VERTICAL, 16);
     if (stats_.total > 0) {
@@ -97,9 +98,6 @@ class TunnelManagerDialog : public Gtk::Box {
     }
     pack_start(*page_, Gtk::PACK_EXPAND_WIDGET);
     page_->show_all();
-    if (hadFocus && ui::focusWithin(*this) == nullptr && !ui::refocusByName(*this, focusedName)) {
-      if (std::shared_ptr<ui::DialogFrame> frame = control_->frame()) frame->focusFirstControl();
-    }
   }
 
   void buildSummary(Gtk::Box& page) {

@@ -1,7 +1,7 @@
 // The workspace's tab keys, as GNOME programs with tabs and terminals have them: Ctrl+Page Up and
-// Ctrl+Page Down go to the previous and the next tab, Ctrl+Shift+Page Up and Ctrl+Shift+Page Down
-// move the current tab, Alt+1 … Alt+9 go to the first … ninth tab, Ctrl+Shift+W closes the
-// current tab.
+// Ctrl+Page Down, Ctrl+Shift+Tab and Ctrl+Tab go to the previous and the next tab, Ctrl+Shift+Page
+// Up and Ctrl+Shift+Page Down move the current tab, Alt+1 … Alt+9 go to the first … ninth tab,
+// Ctrl+Shift+W closes the current tab.
 #pragma once
 
 #include <gdk/gdk.h>

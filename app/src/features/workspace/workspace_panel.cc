@@ -9,6 +9,8 @@
 #include "app/src/features/workspace/tab_closing.h"
 #include "app/src/features/workspace/tab_keys.h"
 #include "app/src/state/workspace/workspace_provider.h"
+#include "platform/ui/first_control.h"
+#include "platform/ui/focus_keeper.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
@@ -110,6 +112,7 @@ void WorkspacePanel::render(const state::WorkspaceState& workspace) {
     }
     layout_.hide();
     hint_.show();
+    shownId_.clear();
     return;
   }
   if (!strip_) {
@@ -129,7 +132,15 @@ void WorkspacePanel::render(const state::WorkspaceState& workspace) {
   }
   hint_.hide();
   layout_.show();
+  // A tab opened or switched to from within a tab (Open SFTP on an overview, a tab key) takes
+  // the keyboard along, as does one shown while it is nowhere; the strip and the tree keep it.
+  const bool takesFocus = shown->id != shownId_ && ui::focusWithinOrNowhere(bodies_) &&
+                          context_.root.openDialogCount() == 0;
+  shownId_ = shown->id;
   bodies_.set_visible_child("body-" + shown->id);
+  if (takesFocus && ui::focusWithin(*bodyOf_[shown->id]) == nullptr) {
+    if (Gtk::Widget* first = ui::firstSafeControl(*bodyOf_[shown->id])) ui::focusControl(*first);
+  }
 }
 
 void WorkspacePanel::syncBodies(const state::WorkspaceState& workspace) {

@@ -50,6 +50,8 @@ class WorkspacePanel : public Gtk::Box {
   Gtk::Separator divider_;
   Gtk::Stack bodies_;
   std::map<std::string, std::unique_ptr<TabBody>> bodyOf_;
+  // The session whose body is shown.
+  std::string shownId_;
   ui::AliveFlag alive_;
   torvane::state::Subscription workspaceSubscription_;
   ui::WindowKeys windowKeys_;

@@ -22,6 +22,7 @@
 #include "platform/async/failure.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/dialog_host.h"
+#include "platform/ui/first_control.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/text_widgets.h"
@@ -246,6 +247,7 @@ async::Future<void> showFilePreview(ui::RootLayer& root, RemoteFileEntry entry, 
   close.get_accessible()->set_name(ui::tr("Close"));
   ui::named(close, "sftp-preview-close");
   close.signal_clicked().connect([control] { control->cancel(); });
+  ui::markAsCloser(close);
   header.pack_end(close, Gtk::PACK_SHRINK);
   content.pack_start(header, Gtk::PACK_SHRINK);
   content.pack_start(*Gtk::manage(new Gtk::Separator()), Gtk::PACK_SHRINK);

@@ -9,6 +9,7 @@
 #include <pangomm/layout.h>
 
 #include "platform/async/unhandled_error.h"
+#include "platform/ui/popup_menu.h"
 #include "platform/ui/style_classes.h"
 
 namespace torvane::app::features::sftp {
@@ -61,9 +62,10 @@ Cairo::RefPtr<Cairo::ImageSurface> dragCard(Gtk::Widget& widget, const std::stri
 
 FileRowsView::FileRowsView(std::vector<ActionColumn> actions, std::string dragTarget,
                            std::string dropTarget)
-    : actions_(std::move(actions)),
-      dragTarget_(std::move(dragTarget)),
-      dropTarget_(std::move(dropTarget)) {
+    : dragTarget_(std::move(dragTarget)), dropTarget_(std::move(dropTarget)) {
+  for (ActionColumn& action : actions) {
+    (action.menuOnly ? menuActions_ : actions_).push_back(std::move(action));
+  }
   set_policy(Gtk::POLICY_AUTOMATIC, Gtk::POLICY_AUTOMATIC);
   set_hexpand(true);
   set_vexpand(true);
@@ -284,7 +286,9 @@ void FileRowsView::offerActions(std::size_t index, const GdkEvent* event) {
   const RowLook look = lookOf(index);
   if (look.actions.empty()) return;
   menu_ = std::make_unique<Gtk::Menu>();
-  for (const ActionColumn& column : actions_) {
+  std::vector<ActionColumn> offered = actions_;
+  offered.insert(offered.end(), menuActions_.begin(), menuActions_.end());
+  for (const ActionColumn& column : offered) {
     if (std::find(look.actions.begin(), look.actions.end(), column.action) == look.actions.end()) {
       continue;
     }
@@ -303,6 +307,7 @@ void FileRowsView::offerActions(std::size_t index, const GdkEvent* event) {
   } else {
     menu_->popup_at_widget(&tree_, Gdk::GRAVITY_CENTER, Gdk::GRAVITY_NORTH_WEST, nullptr);
   }
+  ui::selectFirstWhenOpenedByKey(*menu_);
 }
 
 bool FileRowsView::onTooltip(int x, int y, bool keyboard,

@@ -22,7 +22,7 @@
 
 namespace torvane::app::features::sftp {
 
-enum class RowAction { preview, download, remove };
+enum class RowAction { preview, download, remove, upload };
 
 struct RowLook {
   std::string iconName;
@@ -40,6 +40,9 @@ struct ActionColumn {
   std::string iconName;
   // The tooltip and menu label, in the active language.
   std::string (*label)();
+  // Offered only in the row's menu (the Menu key, a right click, Enter on a file), with no icon
+  // in the row: what the pointer does by dragging.
+  bool menuOnly = false;
 };
 
 class FileRowsView : public Gtk::ScrolledWindow {
@@ -126,7 +129,9 @@ class FileRowsView : public Gtk::ScrolledWindow {
   void clearDropHighlight();
   void setDragSourceFor(std::optional<std::size_t> index);
 
+  // Those with an icon column, in the view's order; then those offered in the menu alone.
   std::vector<ActionColumn> actions_;
+  std::vector<ActionColumn> menuActions_;
   std::string dragTarget_;
   std::string dropTarget_;
   FileRowsModel rows_;

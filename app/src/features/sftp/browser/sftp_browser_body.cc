@@ -16,6 +16,7 @@
 #include "app/src/features/sftp/transfers/posix_paths.h"
 #include "app/src/features/sftp/transfers/remote_walk.h"
 #include "platform/ui/accessible_name.h"
+#include "platform/ui/announcement.h"
 #include "platform/ui/confirm_dialog.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/pills_dots_icons.h"
@@ -431,6 +432,7 @@ void SftpBrowserBody::render(const SftpBrowserState& state) {
     statusSpinner_.stop();
   }
 
+  if (state.error) ui::announce(errorText_, ui::visibleLines(*state.error), ui::Urgency::assertive);
   errorBanner_.set_visible(state.error.has_value());
   if (state.error) {
     const std::string error = ui::visibleLines(*state.error);

@@ -12,6 +12,7 @@
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/text_widgets.h"
+#include "platform/ui/texts.h"
 #include "platform/ui/visible_text.h"
 #include "platform/ui/widget_names.h"
 
@@ -25,10 +26,24 @@ std::string startFolder() {
   return ec ? "/" : working.string();
 }
 
+// What a local entry transfers: the file, or the folder with everything in it.
+SourceProducer producerOf(LocalEntry entry) {
+  return [entry] {
+    return expandLocalEntry(entry);
+  };
+}
+
+std::string uploadLabel() {
+  // TRANSLATORS: sends a local file or folder to the remote folder shown beside it.
+  return ui::tr("Upload");
+}
+
 }  // namespace
 
 LocalRows::LocalRows(LocalPane& pane)
-    : FileRowsView({}, kLocalEntryTarget, kRemoteEntryTarget), pane_(pane) {
+    : FileRowsView({{RowAction::upload, "document-send-symbolic", &uploadLabel, true}},
+                   kLocalEntryTarget, kRemoteEntryTarget),
+      pane_(pane) {
   set_name("sftp-local-rows");
 }
 
@@ -54,6 +69,8 @@ RowLook LocalRows::lookOf(std::size_t index) const {
   look.markup = ui::visibleMarkup(entry.name);
   look.draggable = true;
   look.dropInto = entry.isDir;
+  // What a drag onto the remote pane does, the keyboard does from the row's menu.
+  look.actions.push_back(RowAction::upload);
   return look;
 }
 
@@ -62,14 +79,22 @@ void LocalRows::activated(std::size_t index) {
     pane_.up();
     return;
   }
-  pane_.enter(entries_[index - 1]);
+  const LocalEntry& entry = entries_[index - 1];
+  // A file opens nothing here: Enter offers what can be done with it.
+  if (!entry.isDir) {
+    offerActions(index, nullptr);
+    return;
+  }
+  pane_.enter(entry);
+}
+
+void LocalRows::actionChosen(std::size_t index, RowAction action) {
+  if (action != RowAction::upload) return;
+  if (const std::optional<LocalEntry> entry = entryAt(index)) pane_.upload(*entry);
 }
 
 FileRowsView::DragOffer LocalRows::dragStarted(std::size_t index) {
-  const LocalEntry entry = entries_[index - 1];
-  const std::string token = localDrags().offer({[entry] {
-    return expandLocalEntry(entry);
-  }});
+  const std::string token = localDrags().offer({producerOf(entries_[index - 1])});
   return {token, [token] {
             localDrags().withdraw(token);
           }};
@@ -86,9 +111,10 @@ std::string LocalRows::dragLabel(std::size_t index) const {
   return index == 0 ? ".." : ui::visibleText(entries_[index - 1].name);
 }
 
-LocalPane::LocalPane(DropCallback onDrop)
+LocalPane::LocalPane(DropCallback onDrop, UploadCallback onUpload)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL),
       onDrop_(std::move(onDrop)),
+      onUpload_(std::move(onUpload)),
       cwd_(startFolder()),
       rows_(*this) {
   ui::named(*this, "sftp-local-pane");
@@ -148,6 +174,10 @@ void LocalPane::up() {
 
 void LocalPane::dropped(SourceProducer producer, std::string destination) {
   if (onDrop_) onDrop_(std::move(producer), std::move(destination));
+}
+
+void LocalPane::upload(const LocalEntry& entry) {
+  if (onUpload_) onUpload_(producerOf(entry));
 }
 
 void LocalPane::load() {

@@ -33,7 +33,7 @@ class LocalRows : public FileRowsView {
 
  protected:
   void activated(std::size_t index) override;
-  void actionChosen(std::size_t, RowAction) override {}
+  void actionChosen(std::size_t index, RowAction action) override;
   DragOffer dragStarted(std::size_t index) override;
   void dropped(std::optional<std::size_t> intoRow, const std::string& token) override;
   std::string dragLabel(std::size_t index) const override;
@@ -48,8 +48,11 @@ class LocalPane : public Gtk::Box {
   // A remote row dropped on the pane: what it transfers, and the local folder it goes into.
   using DropCallback = std::function<void(SourceProducer, std::string destination)>;
 
+  // A local row chosen to go to the remote side (its menu's Upload): what it transfers.
+  using UploadCallback = std::function<void(SourceProducer)>;
+
   // Named "sftp-local-pane"; starts in the folder that HOME names, else the working folder.
-  explicit LocalPane(DropCallback onDrop);
+  explicit LocalPane(DropCallback onDrop, UploadCallback onUpload = {});
   ~LocalPane() override;
 
   const std::string& currentFolder() const { return cwd_; }
@@ -62,6 +65,7 @@ class LocalPane : public Gtk::Box {
   // To the parent folder; nothing at "/".
   void up();
   void dropped(SourceProducer producer, std::string destination);
+  void upload(const LocalEntry& entry);
   // Lists the folder on show again.
   void load();
 
@@ -70,6 +74,7 @@ class LocalPane : public Gtk::Box {
   void render();
 
   DropCallback onDrop_;
+  UploadCallback onUpload_;
   std::string cwd_;
   std::vector<LocalEntry> entries_;
   std::optional<std::string> error_;

@@ -1,6 +1,7 @@
 #include "app/src/features/sftp/dual_view/sftp_dual_view.h"
 #include "app/src/features/common/failure_words.h"
 
+#include <gdk/gdkkeysyms.h>
 #include <gtkmm/label.h>
 #include <gtkmm/separator.h>
 
@@ -12,10 +13,13 @@
 #include "platform/async/unhandled_error.h"
 #include "platform/sys/debug_log.h"
 #include "platform/ui/dialog_host.h"
+#include "platform/ui/first_control.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
+#include "platform/ui/widget_search.h"
+#include "platform/ui/window_keys.h"
 
 namespace torvane::app::features::sftp {
 namespace {
@@ -64,9 +68,13 @@ SftpDualView::SftpDualView(ScreenContext context, SftpServices services, std::st
   // The panes share the width by what they show, so that neither forces the other's minimum.
   pack_start(panes_, Gtk::PACK_EXPAND_WIDGET);
   pack_start(drawer_, Gtk::PACK_SHRINK);
-  localPane_ =
-      std::make_unique<LocalPane>([this](SourceProducer producer, std::string destination) {
+  localPane_ = std::make_unique<LocalPane>(
+      [this](SourceProducer producer, std::string destination) {
         downloadDrop(std::move(producer), std::move(destination));
+      },
+      // Into the remote folder shown beside it, as a drop on that list outside its rows.
+      [this](SourceProducer producer) {
+        uploadDrop(std::move(producer), browser_->notifier().state().currentPath);
       });
   ui::styled(*localPane_, "sftp-split");
   panes_.pack_start(*localPane_, Gtk::PACK_EXPAND_WIDGET);
@@ -79,7 +87,22 @@ SftpDualView::SftpDualView(ScreenContext context, SftpServices services, std::st
       queueProvider_, [this](const TransferQueueState& queue) { relistLanded(queue); });
   relabel();
   ui::onLanguageChanged(*this, [this] { relabel(); });
+  signal_key_press_event().connect([this](GdkEventKey* event) { return onKey(event); });
   show_all();
+}
+
+bool SftpDualView::onKey(GdkEventKey* event) {
+  // Ctrl+Shift+T: the keyboard to the transfer queue, which the pointer reaches by sight.
+  const bool queueKey = gdk_keyval_to_upper(event->keyval) == GDK_KEY_T &&
+                        ui::shortcutModifiers(*event) == (GDK_CONTROL_MASK | GDK_SHIFT_MASK);
+  if (!queueKey) return false;
+  Gtk::Widget* rows = ui::findByName(drawer_, "sftp-transfer-rows");
+  if (rows != nullptr && ui::canTakeFocus(*rows)) {
+    rows->grab_focus();
+  } else if (Gtk::Widget* first = ui::firstSafeControl(drawer_)) {
+    ui::focusControl(*first);
+  }
+  return true;
 }
 
 SftpDualView::~SftpDualView() {

@@ -44,6 +44,7 @@ class SftpDualView : public Gtk::Box {
   void downloadDrop(SourceProducer producer, std::string destination);
 
  private:
+  bool onKey(GdkEventKey* event);
   void relistLanded(const TransferQueueState& queue);
   void relabel();
   async::Future<void> runDrop(SourceProducer producer, std::string destination,

@@ -14,6 +14,7 @@
 #include "app/src/state/projects/multi_project_notifier.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/ui/colour.h"
+#include "platform/ui/focus_keeper.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
@@ -247,6 +248,7 @@ void OverviewTab::showTunnels(const state::TunnelTable& table) {
     // Another VM's tunnel changed: only the time texts move on.
     for (TunnelHealthCard* card : cardWidgets_) card->showTimesAt(now);
   } else {
+    const ui::KeptPlace kept(*cards_);
     for (Gtk::Widget* card : cards_->get_children()) delete card;
     cardWidgets_.clear();
     for (const auto& [key, tunnel] : tunnels) {
@@ -272,6 +274,7 @@ void OverviewTab::showFacts(const instance_actions::InstanceFacts& facts) {
 }
 
 void OverviewTab::showActions(const instance_actions::InstanceFacts& facts) {
+  const ui::KeptPlace kept(*actions_);
   for (Gtk::Widget* child : actions_->get_children()) delete child;
   for (const instance_actions::InstanceAction& action : instance_actions::instanceActions()) {
     if (!action.inOverview(facts)) continue;

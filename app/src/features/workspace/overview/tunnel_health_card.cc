@@ -16,6 +16,8 @@
 #include "app/src/state/tunnels/tunnel_state.h"
 #include "platform/async/future.h"
 #include "platform/ui/accessible_name.h"
+#include "platform/ui/announcement.h"
+#include "platform/ui/first_control.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/text_widgets.h"
@@ -87,8 +89,14 @@ void TunnelHealthCard::buildHeader() {
                                                                   : "dialog-warning-symbolic",
                                 12),
                    Gtk::PACK_SHRINK);
-  badge.pack_start(common::makeText(verdictText(verdict), "", "health-verdict-" + key_),
-                   Gtk::PACK_SHRINK);
+  Gtk::Label& verdictLabel = common::makeText(verdictText(verdict), "", "health-verdict-" + key_);
+  // A tunnel that went bad is news wherever the reader is; the card shown anew on each check
+  // tells it once.
+  if (verdict == HealthVerdict::unhealthy) {
+    ui::announceState(verdictLabel, ui::tr("Tunnel → :") + port + " " + verdictText(verdict),
+                      ui::Urgency::assertive);
+  }
+  badge.pack_start(verdictLabel, Gtk::PACK_SHRINK);
   badge.set_valign(Gtk::ALIGN_CENTER);
   titleRow.pack_start(badge, Gtk::PACK_SHRINK);
   titles.pack_start(titleRow, Gtk::PACK_SHRINK);
@@ -106,6 +114,8 @@ void TunnelHealthCard::buildHeader() {
   ui::nameItemControl(close, ui::tr("Disconnect this tunnel"), ui::tr("Tunnel → :") + port);
   ui::named(close, "health-close-" + key_);
   close.signal_clicked().connect([this] { disconnect(); });
+  // It disconnects at one press: the keyboard never starts on it.
+  ui::markAsCloser(close);
   row.pack_end(close, Gtk::PACK_SHRINK);
   pack_start(row, Gtk::PACK_SHRINK);
 }
