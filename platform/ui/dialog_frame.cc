@@ -321,23 +321,10 @@ void DialogFrame::inheritFocusFrom(DialogFrame& below) {
 
 void DialogFrame::restoreFocus() {
   GtkWidget* previous = releaseWidget(previousFocus_);
-  if (previous == nullptr || !gtk_widget_is_drawable(previous)) return;
-  if (gtk_widget_get_sensitive(previous)) {
+  if (previous == nullptr) return;
+  if (gtk_widget_is_drawable(previous) && gtk_widget_get_sensitive(previous)) {
     gtk_widget_grab_focus(previous);
-    return;
   }
-  // What opened the dialog may be held insensitive while its question is open (a fix awaiting its
-  // confirmation): it takes the focus back once its owner enabled it again, after the answer was
-  // handled and whatever keeps the focus in a dialog has run.
-  g_object_ref(previous);
-  Glib::signal_idle().connect_once(
-      [previous] {
-        if (gtk_widget_is_drawable(previous) && gtk_widget_get_sensitive(previous)) {
-          gtk_widget_grab_focus(previous);
-        }
-        g_object_unref(previous);
-      },
-      Glib::PRIORITY_LOW);
 }
 
 }  // namespace torvane::ui

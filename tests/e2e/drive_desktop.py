@@ -54,8 +54,8 @@ Steps:
                        button, which may show only an icon, at 3:1)
   reading:TEXT         wait until what a screen reader was last told has the keyboard focus reads
                        TEXT (TEXT* : begins so) and is on screen: showing, and inside the window
-                       and every scrolled view around it; reading:!TEXT : is something in the
-                       open dialog that does not read TEXT
+                       and every scrolled view around it; reading:* : reads anything;
+                       reading:!TEXT : is something in the open dialog that does not read TEXT
   announced:KIND:TEXT  wait until a screen reader was told of TEXT (TEXT* : begins so) coming on
                        screen as a KIND (notification: polite, alert: assertive), and only once
   language:CODE        read the texts of the following steps in the language CODE, through the
@@ -909,8 +909,17 @@ class Reader:
         elif event.detail1 == 1:
             self.focused = event.source
 
-    def describe(self):
+    def focus(self):
+        """The focused object, as a reader presents it: in a list, the cell with the focus."""
         node = self.focused
+        if node is not None and role(node) in ("tree table", "table", "tree"):
+            for cell in walk(node, limit=1):
+                if cell != node and has_state(cell, pyatspi.STATE_FOCUSED):
+                    return cell
+        return node
+
+    def describe(self):
+        node = self.focus()
         if node is None:
             return "nothing"
         return "%s %r%s" % (role(node), name(node), "" if on_screen(node) else " (off screen)")
@@ -930,6 +939,13 @@ def on_screen(node):
     return seen[2] * 2 >= box[2] and seen[3] * 2 >= box[3]
 
 
+def has_keyboard(node):
+    """Whether the keyboard is on node: it has the focus, or it is the menu entry selected."""
+    if role(node) == "menu item":
+        return has_state(node, pyatspi.STATE_SELECTED)
+    return has_state(node, pyatspi.STATE_FOCUSED)
+
+
 def in_dialog(node):
     while node is not None:
         if role(node) == "dialog":
@@ -946,11 +962,13 @@ def step_reading(desktop, text):
     text = t(text[1:] if other else text)
 
     def told():
-        node = reader.focused
-        if node is None or not has_state(node, pyatspi.STATE_FOCUSED) or not on_screen(node):
+        node = reader.focus()
+        if node is None or not has_keyboard(node) or not on_screen(node):
             return False
         if other:
             return in_dialog(node) and not reads(node, text)
+        if text == "*":
+            return name(node) != ""
         return reads(node, text) or is_row(node, text)
 
     try:

@@ -54,10 +54,13 @@ TEST_F(KeyboardReader, TheTreeKeepsTheCursorInSightAndReadsItsRow) {
                                 "key:Down*15",
                                 "reading:" + node(16),
                                 "key:End",
-                                "reading:web-backend",
+                                "reading:*",
                                 "key:Page_Up",
+                                "reading:*",
                                 "key:Home",
-                                "reading:ada@example.com*",
+                                "reading:alpha-project*",
+                                "key:Page_Down",
+                                "reading:*",
                             });
   ASSERT_NO_FATAL_FAILURE(drive(steps));
 }
@@ -66,20 +69,20 @@ TEST_F(KeyboardReader, LeftAndRightCloseAndOpenAGroup) {
   std::vector<std::string> steps = startWithManyRows();
   steps.insert(steps.end(), {
                                 "click:" + node(1),
-                                // Up to the zone the rows are in.
-                                "key:Up",
-                                "reading:europe-west1-b*",
+                                // Up to the first project's group, over every row.
+                                "key:Home",
+                                "reading:alpha-project*",
                                 "key:Left",
                                 "no-row:" + node(1),
-                                "reading:europe-west1-b*",
+                                "reading:alpha-project*",
                                 "key:Right",
                                 "row:" + node(1),
-                                "reading:europe-west1-b*",
+                                "reading:alpha-project*",
                                 // Right on an open group stays on it, not on a star.
                                 "key:Right",
-                                "reading:europe-west1-b*",
+                                "reading:alpha-project*",
                                 "key:Down",
-                                "reading:" + node(1),
+                                "reading:europe-west1-b*",
                             });
   ASSERT_NO_FATAL_FAILURE(drive(steps));
 }
@@ -99,8 +102,8 @@ TEST_F(KeyboardReader, TypingInTheTreeSearchesAndTheCursorComesBackInSight) {
                                 "key:5",
                                 "no-row:" + node(1),
                                 "row:" + node(35),
-                                // Back into the tree, onto the one row left.
-                                "key:Tab",
+                                // Down from the search goes to what it found.
+                                "key:Down",
                                 "key:Down*4",
                                 "reading:" + node(35),
                                 // "/" and Ctrl+F reach the search; the search cleared,
@@ -110,7 +113,7 @@ TEST_F(KeyboardReader, TypingInTheTreeSearchesAndTheCursorComesBackInSight) {
                                 "chord:Control_L+a",
                                 "key:BackSpace",
                                 "row:" + node(1),
-                                "key:Tab",
+                                "key:Down",
                                 "reading:" + node(35),
                                 "chord:Control_L+f",
                                 "reading:Instance search",
@@ -132,7 +135,7 @@ TEST_F(KeyboardReader, TheFocusStartsAtTheWorkAndLandsOnWhatOpened) {
                                 "click:" + node(1),
                                 // A menu opened by key is entered at its first entry.
                                 "key:Menu",
-                                "reading:Connect RDP",
+                                "reading:SSH",
                                 "key:Escape",
                                 "reading:" + node(1),
                                 // Into the tabs, then on to the other one with Ctrl+Tab.

@@ -323,6 +323,38 @@ TEST_F(ConnectivityDoctorTest, EachFixAsksFirstAndCancellingCallsNothing) {
   EXPECT_EQ(core().callCount(testing::op("runDoctor")), 1);
 }
 
+TEST_F(ConnectivityDoctorTest, ATileReadsItsResultAndFixWhatItDoesAndEscapeGoesBackToFix) {
+  DoctorCheckResult stopped =
+      check("VM state", DoctorCheckCategory::iapNetwork, DoctorCheckStatus::fail);
+  stopped.message = "The VM is stopped";
+  stopped.fixAction = "start_vm";
+  core().replyValue(testing::op("runDoctor"), report({stopped}));
+  open();
+  auto* header =
+      dynamic_cast<Gtk::ToggleButton*>(ui::findFirst(*byName("doctor-check-0"), [](Gtk::Widget& w) {
+        return dynamic_cast<Gtk::ToggleButton*>(&w) != nullptr;
+      }));
+  ASSERT_NE(header, nullptr);
+  EXPECT_STREQ(atk_object_get_name(gtk_widget_get_accessible(GTK_WIDGET(header->gobj()))),
+               "VM state: Failed. The VM is stopped");
+  expand("doctor-check-0");
+  Gtk::Widget* fix = byName("doctor-check-0-fix");
+  ASSERT_NE(fix, nullptr);
+  EXPECT_STREQ(atk_object_get_description(gtk_widget_get_accessible(fix->gobj())),
+               "Start the VM instance \"web-1\"?");
+
+  ui::testing::giveKeyboardFocus(*fix);
+  fix->grab_focus();
+  ui::testing::pressKey(*fix, GDK_KEY_Return);
+  ASSERT_TRUE(pumpUntil([&] { return textOf("dialog-title") == "Confirm Fix Action"; }));
+  ui::testing::pressKey(*byName("dialog-cancel"), GDK_KEY_Escape);
+  EXPECT_TRUE(pumpUntil([&] {
+    Gtk::Widget* again = byName("doctor-check-0-fix");
+    return again != nullptr && again->has_focus();
+  })) << "the keyboard is back on what asked";
+  EXPECT_EQ(core().callCount(testing::op("executeDoctorFix")), 0);
+}
+
 TEST_F(ConnectivityDoctorTest, AConfirmedFixRunsOnceSaysWhatItDidAndRunsTheChecksAgain) {
   core().replyValue(testing::op("runDoctor"), typicalReport());
   core().replyValue(testing::op("executeDoctorFix"), std::string("Instance web-1 started"));

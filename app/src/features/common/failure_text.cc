@@ -9,7 +9,8 @@ namespace torvane::app::features::common {
 void showFailure(ui::LimitedText& text, const std::string& shown) {
   const FailureWords told = failureWords(shown);
   text.setText(told.words, told.details);
-  if (!told.words.empty()) ui::announceState(text.summary(), told.words, ui::Urgency::assertive);
+  if (!told.words.empty())
+    ui::announceState(text.summary(), text.summary().get_text(), ui::Urgency::assertive);
 }
 
 void showFailure(ui::Banner& banner, const std::string& shown) {

@@ -256,8 +256,9 @@ class ConnectivityDoctorDialog : public common::ToolDialogContent {
   }
 
   void startFix(const std::string& fixId) {
+    // Fix stays enabled while its question is open (the question is modal): the keyboard goes
+    // back to it when the question is dismissed, as it does from every dialog.
     if (!fixing_.insert(fixId).second) return;
-    updateFixButtons();
     async::spawn(executeFix(fixId), "doctor fix");
   }
 
@@ -272,6 +273,7 @@ class ConnectivityDoctorDialog : public common::ToolDialogContent {
       if (ui::isAlive(alive)) finishFix(fixId);
       co_return;
     }
+    if (ui::isAlive(alive)) updateFixButtons();
     // A fix may have changed the VM (started it): the tree and its tab show it as it is now, also
     // when the dialog was closed before the fix answered.
     const auto reread = [context, vm](const common::ActionEnd<std::string>& end) {

@@ -116,8 +116,10 @@ InstanceTreeView::~InstanceTreeView() {
 
 void InstanceTreeView::display(TreeLayout layout) {
   const bool sameInstances = layout.instances.sameLoad(instances_);
-  // A keyboard user keeps the row they are on, also when it moves to another group.
-  const std::optional<std::string> cursorKey = is_focus() ? cursorRowKey() : std::nullopt;
+  // The cursor stays on its row, also when it moves to another group, and with the focus
+  // elsewhere (the search typed into): the keyboard comes back to the row it left.
+  const std::optional<std::string> cursorKey = cursorRowKey();
+  const bool focused = is_focus();
   // A reader at the start of the tree stays there; one further down keeps the row on top.
   const Glib::RefPtr<Gtk::Adjustment> scroll = get_vadjustment();
   const std::optional<Gtk::TreePath> top =
@@ -138,7 +140,7 @@ void InstanceTreeView::display(TreeLayout layout) {
   followSelection(selected);
   // The place kept above is the reader's; the keyboard's row stays in sight over it, or the
   // cursor moved by a key ends up off screen.
-  if (cursorKey) showCursorRow();
+  if (focused && cursorKey) showCursorRow();
 }
 
 void InstanceTreeView::showCursorRow() {

@@ -1,5 +1,7 @@
 #include "app/src/features/resource_tree/resource_tree.h"
 
+#include <gdk/gdkkeysyms.h>
+
 #include <utility>
 
 #include "app/src/features/common/store_failure.h"
@@ -45,6 +47,15 @@ ResourceTree::ResourceTree(ScreenContext context)
   ui::hintField(search_, ui::tr("Search instances…"), ui::tr("Instance search"));
   search_.set_icon_from_icon_name("edit-find-symbolic", Gtk::ENTRY_ICON_PRIMARY);
   search_.signal_changed().connect([this] { renderList(); });
+  // Down goes from the search to what it found.
+  search_.signal_key_press_event().connect(
+      [this](GdkEventKey* event) {
+        const bool down = event->keyval == GDK_KEY_Down || event->keyval == GDK_KEY_KP_Down;
+        if (!down || ui::shortcutModifiers(*event) != 0 || !view_.get_is_drawable()) return false;
+        view_.grab_focus();
+        return true;
+      },
+      false);
   pack_start(search_, Gtk::PACK_SHRINK);
 
   pack_start(chips_, Gtk::PACK_SHRINK);
