@@ -541,6 +541,9 @@ TEST_F(SshTabEndToEnd, ATerminalAndSftpOpenedAtOnceOnTwoServersTrustOnlyOneOfThe
                                           .connect({kProject, kZone, name}, 22))
             .value();
     ASSERT_TRUE(port);
+    // The next two connections, the first contacts of both, hear their servers at once.
+    cloud_->changeInstance(
+        {{"project", kProject}, {"zone", kZone}, {"name", name}, {"gather", {{"22", 2}}}});
 
     const std::string id = workspace.openSsh(vm(name));
     const auto listing = app::bridge::sftpListDir("localhost", static_cast<uint16_t>(*port),
