@@ -51,7 +51,7 @@ constexpr char kOtherProject[] = "beta-project";
 // A project where the account may not change a VM's metadata: no key can be authorised there.
 constexpr char kLockedProject[] = "locked-project";
 // The VMs whose connections reach two servers in turn.
-constexpr int kSplitRounds = 3;
+constexpr int kSplitRounds = 5;
 
 std::string publicKeyOf(const fixtures::SshdServer& sshd) {
   std::istringstream key(fixtures::readFile(sshd.userPublicKey()));
@@ -541,7 +541,7 @@ TEST_F(SshTabEndToEnd, ATerminalAndSftpOpenedAtOnceOnTwoServersTrustOnlyOneOfThe
                                           .connect({kProject, kZone, name}, 22))
             .value();
     ASSERT_TRUE(port);
-    // The next two connections, the first contacts of both, hear their servers at once.
+    // The next two connections, the first contacts of both, see their servers' keys at once.
     cloud_->changeInstance(
         {{"project", kProject}, {"zone", kZone}, {"name", name}, {"gather", {{"22", 2}}}});
 
