@@ -60,17 +60,17 @@ Argb colourNamed(const std::vector<NamedColour>& colours, const std::string& nam
   return 0;
 }
 
-// Each pair is text and what it is drawn on.
+// Each pair is text (or a control) and what it is drawn on.
 void expectReadable(const std::vector<NamedColour>& colours,
-                    const std::vector<std::pair<std::string, std::string>>& pairs) {
+                    const std::vector<std::pair<std::string, std::string>>& pairs,
+                    double minimum = kMinimumTextContrast) {
   for (const auto& [text, background] : pairs) {
-    EXPECT_GE(contrastRatio(colourNamed(colours, text), colourNamed(colours, background)),
-              kMinimumTextContrast)
+    EXPECT_GE(contrastRatio(colourNamed(colours, text), colourNamed(colours, background)), minimum)
         << text << " on " << background;
   }
 }
 
-TEST(ThemeCss, EveryTextColourReadsOnWhatItIsDrawnOnInBothSchemes) {
+TEST(ThemeCss, EveryTextControlAndStateColourStandsOutOfWhatItIsDrawnOnInBothSchemes) {
   for (ColourScheme scheme : {ColourScheme::light, ColourScheme::dark}) {
     SCOPED_TRACE(scheme == ColourScheme::light ? "light" : "dark");
     const std::vector<NamedColour> colours = themeColours(scheme);
@@ -100,6 +100,35 @@ TEST(ThemeCss, EveryTextColourReadsOnWhatItIsDrawnOnInBothSchemes) {
                                {hue + "_text", hue + "_container"},
                                {hue + "_on_fill", hue + "_fill"}});
     }
+    for (const char* surface : {"page", "card", "dialog"}) {
+      SCOPED_TRACE(surface);
+      // What a picture, a line or a chosen control says stands out as a control must.
+      expectReadable(colours,
+                     {{"instance_tunnelled", surface},
+                      {"instance_running", surface},
+                      {"instance_idle", surface},
+                      {"star", surface},
+                      {"star_off", surface},
+                      {"divider", surface},
+                      {"outline", surface}},
+                     kMinimumControlContrast);
+      // A running instance stands out more than an idle one, in both schemes alike.
+      const Argb back = colourNamed(colours, surface);
+      EXPECT_GT(contrastRatio(colourNamed(colours, "instance_running"), back),
+                contrastRatio(colourNamed(colours, "instance_idle"), back) + 1.0);
+    }
+    // The chosen status chip is filled with the primary colour: it stands out of the page.
+    expectReadable(colours, {{"primary", "page"}, {"on_primary", "primary"}});
+  }
+}
+
+TEST(ThemeCss, IconsAndPlaceholdersTakeTheShadesThatStandOut) {
+  const std::string rules = colourRulesCss();
+  EXPECT_TRUE(contains(rules, ".hue-indigo { color: @torvane_indigo_text; }"));
+  EXPECT_FALSE(contains(rules, "image.hue-indigo")) << "no raw hue for pictures";
+  for (ColourScheme scheme : {ColourScheme::light, ColourScheme::dark}) {
+    EXPECT_TRUE(contains(paletteCss(scheme), "@define-color placeholder_text_color " +
+                                                 paletteFor(scheme).onSurfaceVariant + ";"));
   }
 }
 
