@@ -37,7 +37,7 @@ class SelectorButtonTest : public ProjectsScreenTest {
     Gtk::Widget* folder = byName("project-selector-folder");
     if (folder == nullptr) return false;
     const Gdk::RGBA drawn = folder->get_style_context()->get_color(folder->get_state_flags());
-    return ui::argbOf(drawn) == ui::themeColour(*folder, "warning");
+    return ui::argbOf(drawn) == ui::themeColour(*folder, "warning_text");
   }
 
   std::unique_ptr<MultiProjectSelectorButton> button_;
@@ -54,7 +54,7 @@ TEST_F(SelectorButtonTest, SumsUpTheSelectionWithThePluralRule) {
       {{}, false, "Select Projects"},          {{}, true, "Seleccionar proyectos"},
       {{7}, false, "1 Project (7 VMs)"},       {{1}, false, "1 Project (1 VM)"},
       {{1, 0, 0}, false, "3 Projects (1 VM)"}, {{1, 0, 0}, true, "3 proyectos (1 VM)"},
-      {{1}, true, "1 proyecto (1 VM)"},        {{4, 3}, true, "2 proyectos (7 VM)"},
+      {{1}, true, "1 proyecto (1 VM)"},        {{4, 3}, true, "2 proyectos (7 VMs)"},
   };
   const std::vector<std::string> ids = {"alpha-project", "beta-project", "gamma-project"};
   for (const LabelCase& c : cases) {

@@ -224,8 +224,11 @@ void ProjectManagementDialog::renderSelection(const state::MultiProjectState& st
   const std::string limit = std::to_string(state::MultiProjectNotifier::kMaxProjects);
   summary_.set_markup(
       "<b>" +
-      // TRANSLATORS: %1 is the number of selected projects, %2 the number of all projects.
-      Glib::Markup::escape_text(ui::compose(ui::tr("%1 of %2 projects selected"), {n, limit})) +
+      // TRANSLATORS: %1 is the number of selected projects, %2 the most that can be selected.
+      Glib::Markup::escape_text(
+          ui::compose(ui::trn("%1 selected, up to %2", "%1 selected, up to %2",
+                              state.selectedProjectIds.size()),
+                      {n, limit})) +
       "</b>");
   const std::size_t total = state.allInstances().size();
   totalVms_.set_text(
