@@ -1,10 +1,13 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <gtkmm/cssprovider.h>
+#include <gtkmm/entry.h>
 #include <gtkmm/settings.h>
 #include <gtkmm/window.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -267,6 +270,44 @@ TEST(ThemeController, TheStyleSheetReachesWidgetsOnTheScreen) {
   theme.controller.reset();
   GdkRGBA unstyled = backgroundOf(page);
   EXPECT_LT(unstyled.alpha, 1e-3);
+}
+
+// The colour that stands out most of the entry's own background in what it draws: the core of
+// its placeholder's glyphs.
+double placeholderContrast(Gtk::Entry& entry) {
+  auto picture = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, entry.get_allocated_width(),
+                                             entry.get_allocated_height());
+  gtk_widget_draw(GTK_WIDGET(entry.gobj()), Cairo::Context::create(picture)->cobj());
+  picture->flush();
+  const auto pixel = [&](int x, int y) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, picture->get_data() + y * picture->get_stride() + x * 4, sizeof value);
+    return 0xFF000000 | value;
+  };
+  // The background, right of the text and clear of the border.
+  const Argb background = pixel(picture->get_width() - 8, picture->get_height() / 2);
+  double most = 1;
+  for (int y = 4; y < picture->get_height() - 4; ++y) {
+    for (int x = 4; x < picture->get_width() / 2; ++x) {
+      most = std::max(most, contrastRatio(pixel(x, y), background));
+    }
+  }
+  return most;
+}
+
+TEST(ThemeController, ASearchFieldsPlaceholderReadsInBothSchemes) {
+  for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+    SCOPED_TRACE(mode == ThemeMode::light ? "light" : "dark");
+    Theme theme(ColourScheme::light, mode);
+    Gtk::Window window;
+    Gtk::Entry entry;
+    entry.set_placeholder_text("Search instances…");
+    window.add(entry);
+    window.set_default_size(320, -1);
+    window.show_all();
+    testing::pumpPending();
+    EXPECT_GE(placeholderContrast(entry), kMinimumTextContrast);
+  }
 }
 
 TEST(GSettingsColourScheme, ReadsAndFollowsTheDesktopSetting) {
