@@ -120,7 +120,8 @@ TEST_F(SelectorButtonTest, ProjectsWithErrorsTurnTheButtonOrangeWithAWarning) {
   ASSERT_TRUE(visible("project-selector-warning"));
   EXPECT_EQ(byName("project-selector-warning")->get_tooltip_text(), "2 projects with errors");
   EXPECT_TRUE(hasErrorsLook());
-  EXPECT_TRUE(folderWarns());
+  // The toolkit eases the colour in: the folder warns once the change has settled.
+  EXPECT_TRUE(pumpUntil([&] { return folderWarns(); }));
   EXPECT_EQ(label(), "3 Projects (1 VM)") << "failed projects count for no VMs";
   EXPECT_TRUE(button_->is_sensitive());
 
@@ -131,7 +132,7 @@ TEST_F(SelectorButtonTest, ProjectsWithErrorsTurnTheButtonOrangeWithAWarning) {
   select({});
   EXPECT_FALSE(visible("project-selector-warning"));
   EXPECT_FALSE(hasErrorsLook());
-  EXPECT_FALSE(folderWarns());
+  EXPECT_TRUE(pumpUntil([&] { return !folderWarns(); }));
 }
 
 TEST_F(SelectorButtonTest, PressingOpensTheProjectManagementDialog) {
