@@ -23,11 +23,10 @@ class ExpandableTile : public Gtk::Box {
   Glib::SignalProxy<void> signalToggled() { return toggle_.signal_toggled(); }
   // The header's toggle, which screen readers read the tile by.
   Gtk::ToggleButton& headerToggle() { return toggle_; }
-
- private:
   // Scrolls the page around the tile so that the tile is in view, its top first.
   void bringIntoView();
 
+ private:
   Gtk::ToggleButton toggle_;
   bool settingFromCode_ = false;
   // Set from the user's opening until the opened body is laid out.

@@ -49,7 +49,7 @@ StatusMark statusMark(DoctorCheckStatus status) {
     case DoctorCheckStatus::fail:
       return {"process-stop-symbolic", ui::palette::red, tr("Failed")};
     case DoctorCheckStatus::skipped:
-      return {"media-skip-forward-symbolic", ui::palette::grey, tr("Skipped")};
+      return {"action-unavailable-symbolic", ui::palette::grey, tr("Skipped")};
   }
   return {"dialog-question-symbolic", ui::palette::grey, ""};
 }
