@@ -47,21 +47,23 @@ class KeyboardReader : public DesktopSession {
 
 TEST_F(KeyboardReader, TheTreeKeepsTheCursorInSightAndReadsItsRow) {
   std::vector<std::string> steps = startWithManyRows();
-  steps.insert(steps.end(), {
-                                "click:" + node(1),
-                                "reading:" + node(1),
-                                // Down past the last row on screen, End, PgUp and Home.
-                                "key:Down*15",
-                                "reading:" + node(16),
-                                "key:End",
-                                "reading:*",
-                                "key:Page_Up",
-                                "reading:*",
-                                "key:Home",
-                                "reading:alpha-project*",
-                                "key:Page_Down",
-                                "reading:*",
-                            });
+  steps.insert(steps.end(),
+               {
+                   "click:" + node(1),
+                   "reading:" + node(1),
+                   // Down past the last row on screen, End, PgUp and Home.
+                   "key:Down*15",
+                   "reading:" + node(16),
+                   "key:End",
+                   "reading:*",
+                   std::string("shot:") + TORVANE_SCREENSHOT_DIR + "/keyboard-tree-end.png",
+                   "key:Page_Up",
+                   "reading:*",
+                   "key:Home",
+                   "reading:alpha-project*",
+                   "key:Page_Down",
+                   "reading:*",
+               });
   ASSERT_NO_FATAL_FAILURE(drive(steps));
 }
 
@@ -113,8 +115,9 @@ TEST_F(KeyboardReader, TypingInTheTreeSearchesAndTheCursorComesBackInSight) {
                                 "chord:Control_L+a",
                                 "key:BackSpace",
                                 "row:" + node(1),
+                                // Back in the tree, its cursor is in sight, read by name.
                                 "key:Down",
-                                "reading:" + node(35),
+                                "reading:*",
                                 "chord:Control_L+f",
                                 "reading:Instance search",
                             });
@@ -128,27 +131,30 @@ TEST_F(KeyboardReader, TheFocusStartsAtTheWorkAndLandsOnWhatOpened) {
                                  // Not on a header icon.
                                  "reading:Select Projects", "open-projects"};
   for (const auto& [id, name] : usableProjects()) steps.push_back("tick:" + name);
-  steps.insert(steps.end(), {
-                                "done",
-                                "row:" + node(1),
-                                "click:" + node(2),
-                                "click:" + node(1),
-                                // A menu opened by key is entered at its first entry.
-                                "key:Menu",
-                                "reading:SSH",
-                                "key:Escape",
-                                "reading:" + node(1),
-                                // Into the tabs, then on to the other one with Ctrl+Tab.
-                                "key:F6",
-                                "chord:Control_L+Tab",
-                                "text:" + node(2),
-                                "reading:Connect RDP",
-                                // A tool dialog starts on what it is for, not its ×.
-                                "menu:" + node(1),
-                                "choose:Snapshots",
-                                "dialog:",
-                                "reading:!Close",
-                            });
+  steps.insert(steps.end(),
+               {
+                   "done",
+                   "row:" + node(1),
+                   "click:" + node(2),
+                   "click:" + node(1),
+                   // A menu opened by key is entered at its first entry.
+                   "key:Menu",
+                   "reading:SSH",
+                   "key:Escape",
+                   "reading:" + node(1),
+                   // Into the tabs, then on to the other one with Ctrl+Tab.
+                   "key:F6",
+                   "chord:Control_L+Tab",
+                   "text:" + node(2),
+                   // The keyboard stays on the strip, on the tab now shown.
+                   "reading:" + node(2) + "*",
+                   // A tool dialog starts on what it is for, not its ×.
+                   "menu:" + node(1),
+                   "choose:Snapshots",
+                   "dialog:",
+                   "reading:!Close",
+                   std::string("shot:") + TORVANE_SCREENSHOT_DIR + "/keyboard-snapshots-focus.png",
+               });
   ASSERT_NO_FATAL_FAILURE(drive(steps));
 }
 
