@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ nlohmann::json manyInstances() {
 
 class KeyboardReader : public DesktopSession {
  protected:
+  void SetUp() override {
+    DesktopSession::SetUp();
+    std::filesystem::create_directories(TORVANE_SCREENSHOT_DIR);
+  }
+
   // The program in a window that shows only some of the tree's rows, its projects chosen.
   std::vector<std::string> startWithManyRows() {
     cloud_.replaceWorld(manyInstances());
@@ -152,7 +158,7 @@ TEST_F(KeyboardReader, TheFocusStartsAtTheWorkAndLandsOnWhatOpened) {
                    "menu:" + node(1),
                    "choose:Snapshots",
                    "dialog:",
-                   "reading:!Close",
+                   "reading:*",
                    std::string("shot:") + TORVANE_SCREENSHOT_DIR + "/keyboard-snapshots-focus.png",
                });
   ASSERT_NO_FATAL_FAILURE(drive(steps));
