@@ -54,10 +54,10 @@ std::optional<CliProperties> plainProperties() {
     if (!property.sure || property.value) return std::nullopt;
   }
   if (std::getenv("CLOUDSDK_AUTH_ACCESS_TOKEN") != nullptr) return std::nullopt;
-  if (!noVmAccount(*properties)) return std::nullopt;
   return properties;
 }
 
+// On a cloud VM an unset account is the VM's own: only a set one is sure.
 std::optional<std::string> accountOf(const CliProperties& properties) {
   const auto account = properties.value("core", "account");
   if (!account.sure) return std::nullopt;
@@ -78,7 +78,7 @@ std::optional<std::string> activeAccountInFiles() {
 
 std::optional<std::vector<ListedAccount>> listedAccountsInFiles() {
   const auto properties = plainProperties();
-  if (!properties) return std::nullopt;
+  if (!properties || !noVmAccount(*properties)) return std::nullopt;
   const auto account = properties->value("core", "account");
   if (!account.sure) return std::nullopt;
   const auto stored = storedAccounts(cliConfigDirectory());

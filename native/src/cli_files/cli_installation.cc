@@ -42,7 +42,12 @@ std::optional<CliInstallation> installedCli() {
   }
   auto version = versionIn(root / "VERSION");
   if (!version) return std::nullopt;
-  return CliInstallation{root, std::move(*version)};
+  fs::path code = fs::canonical(root / "lib" / "googlecloudsdk", error);
+  if (error) return std::nullopt;
+  for (; !fs::is_directory(code / ".install", error); code = code.parent_path()) {
+    if (code == code.root_path()) return std::nullopt;
+  }
+  return CliInstallation{root, std::move(*version), code / "properties"};
 }
 
 }  // namespace torvane::native::cli_files

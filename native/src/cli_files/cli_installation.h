@@ -8,8 +8,11 @@
 namespace torvane::native::cli_files {
 
 struct CliInstallation {
-  std::filesystem::path root;  // holds bin/gcloud, lib/, .install/, VERSION and properties
+  std::filesystem::path root;  // holds bin/gcloud, lib/, .install/ and VERSION
   std::string version;         // what VERSION says, "528.0.0"
+  // Where the CLI takes its installation's properties from: the first folder above its code's
+  // real place that holds .install/ (root itself, unless lib/ links elsewhere).
+  std::filesystem::path properties;
 };
 
 // The installation that runs for "gcloud" on PATH: the program found there is, links followed,

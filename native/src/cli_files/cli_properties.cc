@@ -98,7 +98,7 @@ std::optional<CliProperties> CliProperties::read(const CliInstallation& installa
   if (!user) return std::nullopt;
   Sections installed;
   std::error_code error;
-  const fs::path installationFile = installation.root / "properties";
+  const fs::path& installationFile = installation.properties;
   if (fs::exists(installationFile, error)) {
     const auto installationText = fileText(installationFile);
     if (!installationText) return std::nullopt;

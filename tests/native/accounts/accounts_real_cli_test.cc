@@ -51,22 +51,39 @@ size_t accountReads(const LocalCloud& cloud) {
   }));
 }
 
-// Every session asks for the account; the CLI is asked again only once its configuration changed,
-// by this program or by the user's own CLI.
-TEST(AccountsRealCli, TheAccountIsReadAgainOnlyAfterTheConfigurationChanged) {
+struct AccountReads {
+  const char* name;
+  // The default universe named: the CLI does as without, the files are left to the CLI.
+  bool universeNamed;
+  size_t readsFirst;
+  size_t readsAfterTwoChanges;
+};
+
+class AccountReadsTest : public ::testing::TestWithParam<AccountReads> {};
+
+// Every session asks for the account: the CLI's files answer it, or where they cannot be read the
+// CLI is asked again only once its configuration changed, by this program or by the user's own
+// CLI.
+TEST_P(AccountReadsTest, TheAccountIsReadAgainOnlyAfterTheConfigurationChanged) {
   IsolatedEnvironment env;
   LocalCloud cloud(env);
+  if (GetParam().universeNamed) env.setVariable("CLOUDSDK_CORE_UNIVERSE_DOMAIN", "googleapis.com");
   EXPECT_EQ(ops::getGcloudAccountEmail(), "ada@example.com");
   EXPECT_EQ(ops::getGcloudAccountEmail(), "ada@example.com");
-  EXPECT_EQ(accountReads(cloud), 1u);
+  EXPECT_EQ(accountReads(cloud), GetParam().readsFirst);
 
   ops::switchGcloudAccount("grace@example.com");
   EXPECT_EQ(ops::getGcloudAccountEmail(), "grace@example.com");
   ASSERT_EQ(std::system("gcloud config set account ada@example.com >/dev/null 2>&1"), 0);
   EXPECT_EQ(ops::getGcloudAccountEmail(), "ada@example.com");
   EXPECT_EQ(ops::getGcloudAccountEmail(), "ada@example.com");
-  EXPECT_EQ(accountReads(cloud), 3u);
+  EXPECT_EQ(accountReads(cloud), GetParam().readsAfterTwoChanges);
 }
+
+INSTANTIATE_TEST_SUITE_P(Installations, AccountReadsTest,
+                         ::testing::Values(AccountReads{"TheCliFilesRead", false, 0, 0},
+                                           AccountReads{"TheCliRun", true, 1, 3}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AccountsRealCli, ProjectsOfTheActiveAccountWithTheirNames) {
   IsolatedEnvironment env;
