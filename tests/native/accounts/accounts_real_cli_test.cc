@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "native/generated/handlers.h"
+#include "native/src/rest/access_token.h"
 #include "tests/fixtures/local_cloud/local_cloud.h"
 
 namespace torvane::native::accounts {
@@ -43,12 +44,16 @@ TEST(AccountsRealCli, TwoAccountsASwitchAndARemoval) {
   EXPECT_EQ(accounts(), (Listed{{"ada@example.com", "ACTIVE"}}));
 }
 
-size_t accountReads(const LocalCloud& cloud) {
-  const std::vector<std::string> read{"config", "get-value", "account"};
+size_t runsOf(const LocalCloud& cloud, const std::vector<std::string>& command) {
   const auto calls = cloud.cliCalls();
   return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [&](const auto& argv) {
-    return argv.size() >= read.size() && std::equal(read.begin(), read.end(), argv.begin());
+    return argv.size() >= command.size() &&
+           std::equal(command.begin(), command.end(), argv.begin());
   }));
+}
+
+size_t accountReads(const LocalCloud& cloud) {
+  return runsOf(cloud, {"config", "get-value", "account"});
 }
 
 struct AccountReads {
@@ -84,6 +89,27 @@ INSTANTIATE_TEST_SUITE_P(Installations, AccountReadsTest,
                          ::testing::Values(AccountReads{"TheCliFilesRead", false, 0, 0},
                                            AccountReads{"TheCliRun", true, 1, 3}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// What the start asks (installed, signed in, the accounts) and what a first connect asks after it
+// (the account, a token for its reads) run the CLI once, for the one token the CLI had not made
+// yet; a later token, past the moments one read is shared for, is the one the CLI keeps.
+TEST(AccountsRealCli, AStartAndAFirstConnectRunTheCliOnlyForTheFirstToken) {
+  IsolatedEnvironment env;
+  LocalCloud cloud(env);
+  EXPECT_TRUE(ops::checkGcloudInstalled());
+  EXPECT_TRUE(ops::checkGcloudAuth());
+  EXPECT_EQ(accounts().size(), 2u);
+  EXPECT_EQ(ops::getGcloudAccountEmail(), "ada@example.com");
+  rest::forgetAccessToken();
+  const std::string token = rest::cliAccessToken();
+  EXPECT_EQ(rest::cliAccessToken(), token);
+
+  EXPECT_EQ(runsOf(cloud, {"--version"}), 0u);
+  EXPECT_EQ(runsOf(cloud, {"auth", "list"}), 0u);
+  EXPECT_EQ(runsOf(cloud, {"config", "get-value", "account"}), 0u);
+  EXPECT_EQ(runsOf(cloud, {"auth", "print-access-token"}), 1u);
+  EXPECT_EQ(cloud.cliCalls().size(), 1u);
+}
 
 TEST(AccountsRealCli, ProjectsOfTheActiveAccountWithTheirNames) {
   IsolatedEnvironment env;
