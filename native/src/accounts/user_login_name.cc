@@ -1,10 +1,14 @@
 #include "native/src/accounts/user_login_name.h"
 
+#include "native/src/cli_files/cli_answers.h"
 #include "native/src/cli_files/cli_setup_state.h"
 #include "native/src/core/native_errors.h"
+#include "native/src/gcloud/bounded_json.h"
 #include "native/src/gcloud/cloud_names.h"
 #include "native/src/gcloud/gcloud_cli.h"
 #include "native/src/logging/native_log.h"
+#include "native/src/rest/compute_endpoint.h"
+#include "native/src/rest/http_client.h"
 #include "native/src/ssh_keys/login_name.h"
 
 namespace torvane::native::accounts {
@@ -16,12 +20,42 @@ namespace {
 // start, which takes about as long there.
 constexpr auto kLookupTimeout = std::chrono::seconds(20);
 
+// The token the CLI keeps serves this long at least.
+constexpr auto kTokenGoodFor = std::chrono::minutes(10);
+
+// What `gcloud compute os-login describe-profile` asks, asked straight when the CLI's files give
+// the account as the active one and a token of it: a request in place of a Python start-up.
+// None when they do not, and the CLI asks.
+std::optional<nlohmann::json> profileAskedStraight(const std::string& account) {
+  if (cli_files::activeAccountInFiles() != account) return std::nullopt;
+  const auto token = cli_files::keptAccessTokenInFiles(kTokenGoodFor);
+  if (!token) return std::nullopt;
+  rest::HttpRequest request;
+  request.url = rest::osLoginBaseUrl() + "v1/users/" + account + "/loginProfile";
+  request.bearerToken = token->token;
+  request.timeout = kLookupTimeout;
+  const rest::HttpResponse response = rest::performHttpRequest(request);
+  if (response.status != 200) {
+    throw core::NativeErrorException("the OS Login profile was not given: HTTP " +
+                                     std::to_string(response.status));
+  }
+  try {
+    return gcloud::parseBoundedJson(response.body);
+  } catch (const std::exception&) {
+    throw core::NativeErrorException("the OS Login profile is not JSON");
+  }
+}
+
 // The primary POSIX account's name, or the first one's.
 ProfileLoginName profileLoginName(const std::string& account) {
   nlohmann::json profile;
   try {
-    profile = gcloud::gcloudJson(
-        {"compute", "os-login", "describe-profile", "--account=" + account}, kLookupTimeout);
+    if (auto asked = profileAskedStraight(account)) {
+      profile = std::move(*asked);
+    } else {
+      profile = gcloud::gcloudJson(
+          {"compute", "os-login", "describe-profile", "--account=" + account}, kLookupTimeout);
+    }
   } catch (const core::NativeErrorException& e) {
     logging::logWarning(std::string("No OS Login user name, using the address's local part: ") +
                         e.what());

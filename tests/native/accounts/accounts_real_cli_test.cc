@@ -91,8 +91,9 @@ INSTANTIATE_TEST_SUITE_P(Installations, AccountReadsTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // What the start asks (installed, signed in, the accounts) and what a first connect asks after it
-// (the account, a token for its reads) run the CLI once, for the one token the CLI had not made
-// yet; a later token, past the moments one read is shared for, is the one the CLI keeps.
+// (the account, its login name, a token for its reads) run the CLI once, for the one token the CLI
+// had not made yet; a later token, past the moments one read is shared for, is the one the CLI
+// keeps, and the login name is asked of OS Login with it.
 TEST(AccountsRealCli, AStartAndAFirstConnectRunTheCliOnlyForTheFirstToken) {
   IsolatedEnvironment env;
   LocalCloud cloud(env);
@@ -103,12 +104,17 @@ TEST(AccountsRealCli, AStartAndAFirstConnectRunTheCliOnlyForTheFirstToken) {
   rest::forgetAccessToken();
   const std::string token = rest::cliAccessToken();
   EXPECT_EQ(rest::cliAccessToken(), token);
+  EXPECT_EQ(ops::getUsername(), "ada");
 
   EXPECT_EQ(runsOf(cloud, {"--version"}), 0u);
   EXPECT_EQ(runsOf(cloud, {"auth", "list"}), 0u);
   EXPECT_EQ(runsOf(cloud, {"config", "get-value", "account"}), 0u);
   EXPECT_EQ(runsOf(cloud, {"auth", "print-access-token"}), 1u);
   EXPECT_EQ(cloud.cliCalls().size(), 1u);
+  const auto requests = cloud.requestLines();
+  EXPECT_EQ(std::count(requests.begin(), requests.end(),
+                       "GET /oslogin/v1/users/ada@example.com/loginProfile"),
+            1);
 }
 
 TEST(AccountsRealCli, ProjectsOfTheActiveAccountWithTheirNames) {
