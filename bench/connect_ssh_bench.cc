@@ -167,6 +167,13 @@ class World {
   std::unique_ptr<torvane::app::features::workspace::WorkspacePanel> panel_;
 };
 
+// One world for both benchmarks (the native core starts once per process), with a VM per round
+// of each.
+World& sharedWorld() {
+  static World* shared = new World(2 * bench::roundCount());
+  return *shared;
+}
+
 // When each CLI run and each request that began after `since` (wall-clock seconds) began.
 void printTrace(const fixtures::LocalCloud& cloud, double since) {
   if (!std::getenv("TORVANE_BENCH_TRACE")) return;
@@ -239,8 +246,7 @@ double connectWithTheCli(const std::string& name) {
 
 // Ours and the floor alternately, each round on a VM of its own.
 void BM_ConnectSshBesideTheClisOwnSsh(benchmark::State& state) {
-  static World* shared = new World(bench::roundCount());
-  World& w = *shared;
+  World& w = sharedWorld();
   bench::Rounds rounds(state);
   int vm = 0;
   for (auto _ : state) {
@@ -266,10 +272,9 @@ void startAsTheProgramDoes() {
 // The first connect after a start: each round signs in as an account of its own (whose login
 // name nothing has asked yet), reads what the start reads, waits as a user does, and connects.
 void BM_FirstConnectAfterAStart(benchmark::State& state) {
-  static World* shared = new World(bench::roundCount());
-  World& w = *shared;
+  World& w = sharedWorld();
   bench::Rounds rounds(state);
-  int vm = 0;
+  int vm = bench::roundCount();
   for (auto _ : state) {
     w.signInForRound(vm);
     startAsTheProgramDoes();

@@ -7,6 +7,7 @@
 #include "native/src/gcloud/cloud_names.h"
 #include "native/src/gcloud/gcloud_cli.h"
 #include "native/src/logging/native_log.h"
+#include "native/src/rest/access_token.h"
 #include "native/src/rest/compute_endpoint.h"
 #include "native/src/rest/http_client.h"
 #include "native/src/ssh_keys/login_name.h"
@@ -20,19 +21,15 @@ namespace {
 // start, which takes about as long there.
 constexpr auto kLookupTimeout = std::chrono::seconds(20);
 
-// The token the CLI keeps serves this long at least.
-constexpr auto kTokenGoodFor = std::chrono::minutes(10);
-
 // What `gcloud compute os-login describe-profile` asks, asked straight when the CLI's files give
-// the account as the active one and a token of it: a request in place of a Python start-up.
-// None when they do not, and the CLI asks.
+// the account as the active one: a request with the active account's token (which the key's
+// authorisation reads anyway) in place of a Python start-up. None when they do not, and the CLI
+// asks.
 std::optional<nlohmann::json> profileAskedStraight(const std::string& account) {
   if (cli_files::activeAccountInFiles() != account) return std::nullopt;
-  const auto token = cli_files::keptAccessTokenInFiles(kTokenGoodFor);
-  if (!token) return std::nullopt;
   rest::HttpRequest request;
   request.url = rest::osLoginBaseUrl() + "v1/users/" + account + "/loginProfile";
-  request.bearerToken = token->token;
+  request.bearerToken = rest::cliAccessToken();
   request.timeout = kLookupTimeout;
   const rest::HttpResponse response = rest::performHttpRequest(request);
   if (response.status != 200) {
