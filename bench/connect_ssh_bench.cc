@@ -23,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/src/bridge/api/api.h"
 #include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
@@ -265,8 +266,13 @@ void startAsTheProgramDoes() {
   testing::awaitFuture(app::bridge::checkGcloudInstalled()).value();
   testing::awaitFuture(app::bridge::checkGcloudAuth()).value();
   testing::awaitFuture(app::bridge::listGcloudAccounts()).value();
+  // The loop is kept turning meanwhile, without waiting on it: nothing may wake it.
   const auto found = Clock::now() + kFindingTheVm;
-  iterateUntil([&] { return Clock::now() >= found; });
+  while (Clock::now() < found) {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
 }
 
 // The first connect after a start: each round signs in as an account of its own (whose login
