@@ -108,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"instance_not_running", "The instance is not running.",
                   "La instancia no está en ejecución."},
         ErrorCase{"firewall_blocked",
-                  "A firewall rule is blocking IAP. Allow ingress from 35.235.240.0/20.",
+                  "The VM did not accept IAP's connection to this port: nothing may listen on it, "
+                  "or a firewall rule may keep IAP out (allow ingress from 35.235.240.0/20).",
                   "Una regla de firewall está bloqueando IAP. Permita el tráfico de entrada desde "
                   "35.235.240.0/20."},
         ErrorCase{"relay_unreachable",
