@@ -53,12 +53,15 @@ INSTANTIATE_TEST_SUITE_P(
                    "resources available to fulfill the request.  Try a different zone, or try "
                    "again later. (code ZONE_RESOURCE_POOL_EXHAUSTED)"},
         LayoutCase{"OperationBlockOfTwoQuoted",
-                   "ERROR: (gcloud.compute.instances.start) ---\ncode: QUOTA_EXCEEDED\n"
-                   "errorDetails:\n- quotaInfo:\n    limit: 8.0\n    metricName: CPUS\n"
-                   "message: 'Quota ''CPUS'' exceeded.  Limit: 8.0 in region europe-west1.'\n"
-                   "---\ncode: RESOURCE_NOT_READY\nmessage: The disk is not ready.\n",
-                   "Quota 'CPUS' exceeded.  Limit: 8.0 in region europe-west1. (code "
-                   "QUOTA_EXCEEDED); The disk is not ready. (code RESOURCE_NOT_READY)"},
+                   "ERROR: (gcloud.compute.instances.start) ---\ncode: "
+                   "ZONE_RESOURCE_POOL_EXHAUSTED_WITH_DETAILS\nerrorDetails:\n- localizedMessage:\n"
+                   "    locale: en-US\n    message: e2-medium VM instance is currently "
+                   "unavailable.\nmessage: 'The zone ''projects/alpha-project/zones/"
+                   "europe-west1-b'' does not have enough resources.'\n---\ncode: "
+                   "RESOURCE_NOT_READY\nmessage: The disk is not ready.\n",
+                   "The zone 'projects/alpha-project/zones/europe-west1-b' does not have enough "
+                   "resources. (code ZONE_RESOURCE_POOL_EXHAUSTED_WITH_DETAILS); The disk is not "
+                   "ready. (code RESOURCE_NOT_READY)"},
         LayoutCase{"List",
                    "ERROR: (gcloud.compute.snapshots.delete) Could not fetch resource:\n - The "
                    "resource 'projects/alpha-project/global/snapshots/nosnap' was not found\n\n",

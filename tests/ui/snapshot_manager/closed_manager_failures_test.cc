@@ -55,7 +55,7 @@ TEST_P(ClosedManagerFailures, AreToldOnTheWindowWithTheCloudsText) {
   ASSERT_TRUE(pumpUntil([&] { return core().callCount(testing::op(operation)) == 1; }));
   press("snapshot-manager-close");
   settle();
-  ASSERT_EQ(root().openDialogCount(), 0u);
+  ASSERT_EQ(byName("snapshot-manager-close"), nullptr) << "the manager is closed";
 
   ASSERT_TRUE(core().releaseOne(testing::op(operation)));
   ASSERT_TRUE(pumpUntil([&] { return !snackbar().empty(); })) << "nothing was said";

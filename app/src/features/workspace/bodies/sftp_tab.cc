@@ -70,6 +70,8 @@ SftpTab::SftpTab(ScreenContext context, state::WorkspaceSession session)
 SftpTab::~SftpTab() {
   alive_.markGone();
   browserWatch_ = {};
+  // The view's cancels, as it goes, are not this tab's to hear.
+  if (view_) view_->followTransfersRunning({});
 }
 
 void SftpTab::relabel() {
@@ -139,6 +141,11 @@ async::Future<void> SftpTab::run(ui::AliveToken alive) {
       context_, sftp::SftpServices{remote_, sftp::nativeFilePicker()}, instance.instance.name);
   viewPage_.pack_start(*view_, Gtk::PACK_EXPAND_WIDGET);
   view_->show();
+  // Closing the tab asks first while its transfers would be cancelled.
+  view_->followTransfersRunning([this](bool running) {
+    context_.container.notifier(state::workspaceProvider)
+        .markTransfersRunning(session_.id, running);
+  });
   pages_.set_visible_child("view");
   tunnelsSubscription_ = context_.container.watch(
       state::activeConnectionsProvider, [this](const state::TunnelTable&) { showTunnelState(); });
@@ -243,6 +250,7 @@ void SftpTab::startAgain() {
   if (view_) {
     viewPage_.remove(*view_);
     view_.reset();
+    context_.container.notifier(state::workspaceProvider).markTransfersRunning(session_.id, false);
   }
   remote_.reset();
   pages_.set_visible_child("connecting");
