@@ -108,9 +108,11 @@ TEST_F(LostStateScreenshots, TabsWhoseTunnelDidNotOpenSayWhy) {
                               "'failed to connect to backend'].");
     core().replyUnit(testing::op("stopConnection"));
     workspace().openSsh(vm("web-1"));
+    // The phrase is the tab's own English one in every language.
     ASSERT_TRUE(pumpUntil([&] {
-      Gtk::Widget* text = byName("ssh-error-text");
-      return text != nullptr && text->is_visible();
+      return byName("ssh-error-text") != nullptr &&
+             textOf("ssh-error-text").find("Tunnel could not be established: ") !=
+                 std::string::npos;
     }));
     EXPECT_TRUE(write(shown, "ssh-tab-tunnel-failed", look)) << look.suffix;
     closeAll();
