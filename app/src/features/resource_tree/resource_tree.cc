@@ -215,7 +215,7 @@ void ResourceTree::chooseInstance(const state::ProjectAwareInstance& instance) {
 
 void ResourceTree::toggleFavourite(const std::string& instanceKey) {
   async::spawn(common::tellStoreFailure(
-                   context_.root, alive_.token(), ui::tr("Could not save the favourites: "),
+                   context_.root, ui::tr("Could not save the favourites: "),
                    context_.container.notifier(state::favoritesProvider).toggle(instanceKey)),
                "favourite toggle");
 }
