@@ -179,18 +179,15 @@ TransferQueueDrawer::TransferQueueDrawer(torvane::state::ProviderContainer& cont
   relabel();
   ui::onLanguageChanged(*this, [this] {
     relabel();
-    store_->clear();
-    render(container_.read(provider_));
+    refill();
   });
   set_no_show_all(true);
   show_all_children();
   subscription_ =
       container_.watch(provider_, [this](const TransferQueueState& state) { render(state); });
   render(container_.read(provider_));
-  signal_style_updated().connect([this] {
-    store_->clear();
-    render(container_.read(provider_));
-  });
+  // The window's focus coming and going restyles it too: the state colours follow in place.
+  signal_style_updated().connect([this] { refill(); });
 }
 
 void TransferQueueDrawer::relabel() {
@@ -220,6 +217,13 @@ void TransferQueueDrawer::fill(const Gtk::TreeModel::Row& row, const TransferIte
   row[columns_.stateColour] = colourOf(look.stateClass);
   row[columns_.action] = look.actionIcon;
   row[columns_.actionName] = look.actionLabel;
+}
+
+void TransferQueueDrawer::refill() {
+  // In place: rows made again would lose the keyboard's row and the selection.
+  for (std::size_t i = 0; i < items_.size() && i < store_->children().size(); ++i) {
+    fill(store_->children()[i], items_[i]);
+  }
 }
 
 void TransferQueueDrawer::render(const TransferQueueState& state) {

@@ -101,6 +101,8 @@ class TransferQueueDrawer : public Gtk::Box {
 
   void render(const TransferQueueState& state);
   void fill(const Gtk::TreeModel::Row& row, const TransferItem& item);
+  // Writes every row's texts and colours again, after a change of language or style.
+  void refill();
   Gdk::RGBA colourOf(const std::string& stateClass);
   bool onPress(GdkEventButton* event);
   bool onKey(GdkEventKey* event);
