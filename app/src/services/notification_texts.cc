@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/src/services/text_hash.h"
+#include "app/src/services/unwrapped_failure.h"
 #include "platform/ui/visible_text.h"
 
 namespace torvane::app::services {
@@ -38,13 +39,9 @@ std::string inBody(std::string_view value) {
 
 // What went wrong, in the words of whoever said it: the first line of the failure without its
 // printed wrapper and the CLI's "ERROR: (gcloud.…)" lead. The whole text is in the program's log.
-std::string causeOf(std::string_view printed) {
-  for (const std::string_view wrapper : {"NativeError(", "NativeFault("}) {
-    if (printed.starts_with(wrapper) && printed.ends_with(')')) {
-      printed = printed.substr(wrapper.size(), printed.size() - wrapper.size() - 1);
-    }
-  }
-  if (printed.starts_with("Exception: ")) printed.remove_prefix(11);
+std::string causeOf(const std::string& failure) {
+  const std::string unwrapped = unwrappedFailure(failure);
+  std::string_view printed = unwrapped;
   if (const size_t cliError = printed.find("ERROR: "); cliError != std::string_view::npos) {
     printed.remove_prefix(cliError + 7);
   }
