@@ -92,6 +92,17 @@ TransferRowLook transferRowLook(const TransferItem& item) {
   return look;
 }
 
+TransferQueueDrawer::~TransferQueueDrawer() {
+  rowsUnrealized_.disconnect();
+  dropFailurePopover();
+}
+
+void TransferQueueDrawer::dropFailurePopover() {
+  if (!failurePopover_) return;
+  failurePopover_->remove();
+  failurePopover_.reset();
+}
+
 TransferQueueDrawer::TransferQueueDrawer(torvane::state::ProviderContainer& container,
                                          TransferQueueProvider& provider)
     : Gtk::Box(Gtk::ORIENTATION_VERTICAL), container_(container), provider_(provider) {
@@ -115,6 +126,9 @@ TransferQueueDrawer::TransferQueueDrawer(torvane::state::ProviderContainer& cont
   tree_.set_enable_search(false);
   tree_.set_has_tooltip(true);
   ui::named(tree_, "sftp-transfer-rows");
+  // A failure's popover points to the rows: it goes before they do, shown or not, rather than
+  // outlive them when the view around them is taken down (it is made again when next needed).
+  rowsUnrealized_ = tree_.signal_unrealize().connect([this] { dropFailurePopover(); });
 
   auto addColumn = [this](Gtk::CellRenderer& cell, int width, bool expand) {
     auto* column = Gtk::manage(new Gtk::TreeViewColumn());
