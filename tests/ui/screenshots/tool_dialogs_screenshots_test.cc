@@ -17,6 +17,7 @@
 #include "app/src/features/accounts/account_management_dialog.h"
 #include "app/src/features/database_connection_panel/database_connection_panel.h"
 #include "app/src/features/diagnostics_panel/diagnostics_panel.h"
+#include "app/src/features/snapshot_manager_dialog/snapshot_dialogs.h"
 #include "app/src/features/sshfs_mount_dialog/sshfs_mount_dialog.h"
 #include "app/src/features/windows_credentials_dialog/windows_credentials_dialog.h"
 #include "app/src/plugins/preference_store/preference_keys.h"
@@ -70,8 +71,20 @@ WindowsCredential credentialOf(const std::string& instance, const std::string& u
 
 // `sshfsMounts`: the SSHFS dialog on its page of active mounts; `sshfsRefused`: after a mount
 // that sshfs refused; `serialNoCommand`: the serial console of a VM whose port logging is off and
-// whose name breaks the cloud's naming rule, so that no command to turn it on is offered.
-enum class Tool { sshfs, sshfsMounts, sshfsRefused, windows, database, accounts, serialNoCommand };
+// whose name breaks the cloud's naming rule, so that no command to turn it on is offered;
+// `restoreCommands` and `restoreNoCommand`: a disk restored from a snapshot, with the commands
+// that swap it in, and in their place for a VM whose name breaks the rule.
+enum class Tool {
+  sshfs,
+  sshfsMounts,
+  sshfsRefused,
+  windows,
+  database,
+  accounts,
+  serialNoCommand,
+  restoreCommands,
+  restoreNoCommand
+};
 
 struct Picture {
   const char* file;
@@ -195,6 +208,15 @@ class ToolDialogScreenshots : public testing::ScreenTest,
         async::spawn(diagnostics_panel::showDiagnosticsPanel(
             onTop, {"alpha-project", kZone, "web_frontend\u202Egpj.exe"}));
         break;
+      case Tool::restoreCommands:
+      case Tool::restoreNoCommand:
+        snapshot_manager_dialog::showRestoreCommands(
+            app_->root(), {"alpha-project",
+                           GetParam().tool == Tool::restoreCommands ? "web-frontend"
+                                                                    : "web_frontend\u202Egpj.exe",
+                           kZone, "web-frontend-data", "web-frontend-data-restored",
+                           snapshot_manager_dialog::SnapshottedDisk::data});
+        break;
     }
   }
 
@@ -282,6 +304,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "es"},
         Picture{"serial-no-enable-command-light-en.png", "light", Tool::serialNoCommand,
                 "Serial Port Logging Disabled"},
+        Picture{"restore-commands-light-en.png", "light", Tool::restoreCommands,
+                "To restore the VM, run these commands:"},
+        Picture{"restore-no-commands-dark-en.png", "dark", Tool::restoreNoCommand,
+                "Disk \"web-frontend-data-restored\" created in europe-west1-b."},
         Picture{"serial-no-enable-command-dark-es.png", "dark", Tool::serialNoCommand,
                 "Registro de puerto serie deshabilitado", "es"}),
     [](const ::testing::TestParamInfo<Picture>& info) {
