@@ -9,6 +9,7 @@
 #include <gtkmm/entry.h>
 #include <gtkmm/image.h>
 #include <gtkmm/textview.h>
+#include <gtkmm/treeview.h>
 #include <gtkmm/window.h>
 
 #include <signal.h>
@@ -585,6 +586,14 @@ TEST_F(SftpTabEndToEnd, AFileTheServerRefusesFailsUnderItsNameAsListed) {
   const auto look = view.drawer().rowLooks()[0];
   EXPECT_EQ(ui::visibleText(look.failureLine), said);
   Gtk::Widget& rows = *ui::findByName(view, "sftp-transfer-rows");
+  // The tooltip over the row's failure.
+  auto& tree = dynamic_cast<Gtk::TreeView&>(rows);
+  Gdk::Rectangle cell;
+  tree.get_cell_area(Gtk::TreeModel::Path("0"), *tree.get_column(2), cell);
+  int x = 0, y = 0;
+  tree.convert_bin_window_to_widget_coords(cell.get_x() + cell.get_width() / 2,
+                                           cell.get_y() + cell.get_height() / 2, x, y);
+  EXPECT_EQ(view.drawer().tooltipAt(x, y), said);
   ui::testing::giveKeyboardFocus(rows);
   rows.grab_focus();
   ui::testing::pressKey(rows, GDK_KEY_Down);

@@ -54,6 +54,7 @@ class SshTerminalTabTest : public WorkspacePanelTest {
       core().replyTunnelFailure(testing::op("startConnection"), "permission_denied", "not allowed");
     core().replyValue(testing::op("startConnection"), uint16_t{40022});
     core().replyValue(testing::op("authorizeSshKey"), std::string("jane"));
+    core().replyValue(testing::op("pinHostKey"), std::string("ssh-ed25519"));
     core().replyValue(testing::op("getPinnedHostKeys"), wire::makeList<HostKeyFingerprint>());
     core().replyUnit(testing::op("stopConnection"));
   }
@@ -121,10 +122,12 @@ TEST_F(SshTerminalTabTest, MakesTheKeyReadyBesideTheTunnelBeforeSshLogsIn) {
   core().releaseOne(testing::op("authorizeSshKey"));
   ASSERT_TRUE(started(1));
   const auto args = ssh_.starts()[0]["args"].get<std::vector<std::string>>();
-  const std::vector<std::string> head{"-p", "40022", "-o", "StrictHostKeyChecking=accept-new",
-                                      "-o"};
+  const std::vector<std::string> head{"-p", "40022", "-o", "StrictHostKeyChecking=yes", "-o"};
   EXPECT_TRUE(std::equal(head.begin(), head.end(), args.begin()));
   EXPECT_NE(std::find(args.begin(), args.end(), "HostKeyAlias=proj-a/zone-a/web-1"), args.end());
+  EXPECT_NE(std::find(args.begin(), args.end(), "HostKeyAlgorithms=ssh-ed25519"), args.end())
+      << "the kinds of the key pinned through the tab's tunnel";
+  EXPECT_EQ(core().callCount(testing::op("pinHostKey")), 1);
   EXPECT_EQ(args.back(), "jane@localhost");
   EXPECT_EQ(args[args.size() - 2], "--");
   EXPECT_TRUE(pumpUntil([&] { return page(id) == "terminal"; }));

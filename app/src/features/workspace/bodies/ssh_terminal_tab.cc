@@ -175,8 +175,8 @@ void SshTerminalTab::boot() {
   };
   options.supportDirectory = plugins::applicationSupportDirectory;
   options.identityFile = loginKeyFile;
-  options.hostKeyPinned = [vm] {
-    return host_keys::hasPinnedHostKey(vm);
+  options.pinHostKey = [vm](int localPort) {
+    return host_keys::pinHostKey(vm, localPort);
   };
   options.findHostKeyChange = [vm](int localPort) {
     return host_keys::findHostKeyChange(vm, localPort);

@@ -35,9 +35,10 @@ struct SshTerminalOptions {
   // Where the known-hosts file is kept.
   std::function<std::filesystem::path()> supportDirectory;
   std::function<std::optional<std::filesystem::path>()> identityFile;
-  // Whether the VM has a pinned host key, which ssh must then be offered; none: no pins looked up,
-  // the first key is pinned. ssh pins the first key itself, on the connection that logs in.
-  std::function<async::Future<bool>()> hostKeyPinned;
+  // Once the tunnel is open: pins the VM's host key when none is (the first contact, through our
+  // own store's lock, as every other client pins), and gives the host key algorithms of its pins.
+  // ssh never pins: it takes only a pinned key, of those kinds.
+  std::function<async::Future<std::string>(int localPort)> pinHostKey;
   // Asked after ssh failed (exit code 255): whether the VM offered another key than its pinned one.
   std::function<async::Future<std::optional<host_keys::HostKeyChange>>(int localPort)>
       findHostKeyChange;
@@ -88,14 +89,15 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
   void setSteps(ConnectSteps steps);
   void notify();
   void fail(std::string text, bool retryable = true, bool userNameRefused = false);
-  // Whether ssh must find the VM's key pinned; also when the pins cannot be read.
-  async::Future<bool> hostKeyPinned();
+  // The host key algorithms of the VM's pins; empty when pinning failed (ssh then refuses any key
+  // it does not find pinned, and the end of its session tells whether the key changed).
+  async::Future<std::string> pinHostKey(int localPort);
   // The name preparing the login gave; none when it failed or gave one ssh cannot take.
   async::Future<std::optional<std::string>> prepareLogin();
   // Clears the step once `work` has ended, unless another start has begun since.
   template <class T>
   void endStepWith(const async::Future<T>& work, bool ConnectSteps::*step);
-  void launch(int localPort, const std::string& userName, bool hostKeyPinned);
+  void launch(int localPort, const std::string& userName, const std::string& hostKeyAlgorithms);
   async::Future<void> lookForHostKeyChange(std::shared_ptr<PtyChild> child, int localPort);
   void stopProcess();
   void onProcessExit(const std::shared_ptr<PtyChild>& child);
