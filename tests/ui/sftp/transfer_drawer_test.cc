@@ -71,7 +71,10 @@ TEST(TransferRowLookTest, EachStatusHasItsBarTextAndButton) {
     EXPECT_EQ(look.stateClass, c.styleClass) << c.item.id;
     EXPECT_EQ(look.actionLabel, c.action) << c.item.id;
     EXPECT_EQ(look.failureLine, c.failureLine) << c.item.id;
-    EXPECT_EQ(look.failure, *c.failureLine ? failure : "") << c.item.id;
+    // The whole text, without the wrapper that names the failure's kind in the program.
+    EXPECT_EQ(look.failure,
+              *c.failureLine ? "sftp open: Permission denied\nremote: /srv/report.pdf" : "")
+        << c.item.id;
     EXPECT_EQ(look.name, "report.pdf");
   }
   EXPECT_EQ(transferRowLook(item(9, TransferStatus::queued, 1, 0, TransferDirection::download,
@@ -267,8 +270,7 @@ TEST_F(TransferDrawerTest, AFailedRowSaysWhyInPlaceOfItsBarAndACancelledOneDiffe
       dynamic_cast<Gtk::Popover*>(ui::findByName(*rows().get_toplevel(), "sftp-transfer-failure"));
   ASSERT_NE(popover, nullptr);
   ASSERT_TRUE(pumpUntil([&] { return popover->get_visible(); }));
-  EXPECT_NE(ui::findByText(*popover,
-                           "NativeError(sftp open: Permission denied\nremote path: /srv/a.bin)"),
+  EXPECT_NE(ui::findByText(*popover, "sftp open: Permission denied\nremote path: /srv/a.bin"),
             nullptr);
   EXPECT_EQ(remote_->transfers().size(), 3u) << "nothing retried";
 }
@@ -382,7 +384,7 @@ TEST_F(TransferDrawerTest, EnterOnAFailedRowsStateShowsTheWholeFailure) {
   auto* popover =
       dynamic_cast<Gtk::Popover*>(ui::findByName(*rows().get_toplevel(), "sftp-transfer-failure"));
   ASSERT_NE(popover, nullptr);
-  EXPECT_NE(ui::findByText(*popover, "NativeError(disk full\nno space left on /srv)"), nullptr);
+  EXPECT_NE(ui::findByText(*popover, "disk full\nno space left on /srv"), nullptr);
   EXPECT_EQ(remote_->transfers().size(), 1u) << "not retried";
 }
 
@@ -454,8 +456,7 @@ TEST_P(TransferDrawerOutsideText, TheNameAndTheFailureShowWhatTheyHide) {
       dynamic_cast<Gtk::Popover*>(ui::findByName(*rows().get_toplevel(), "sftp-transfer-failure"));
   ASSERT_NE(popover, nullptr);
   ASSERT_TRUE(pumpUntil([&] { return popover->get_visible(); }));
-  EXPECT_NE(ui::findByText(*popover, "NativeError(refused a" + hostile.shownInLines() +
-                                         "b\nremote path: /srv)"),
+  EXPECT_NE(ui::findByText(*popover, "refused a" + hostile.shownInLines() + "b\nremote path: /srv"),
             nullptr);
 }
 
