@@ -9,6 +9,7 @@
 #include <gtkmm/entry.h>
 #include <gtkmm/image.h>
 #include <gtkmm/textview.h>
+#include <gtkmm/treeview.h>
 #include <gtkmm/window.h>
 
 #include <signal.h>
@@ -34,6 +35,7 @@
 #include "app/src/state/workspace/workspace_provider.h"
 #include "platform/async/fake_clock.h"
 #include "platform/ui/root_layer.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/fake_preference_store/test_app_services.h"
 #include "tests/fixtures/hostile_sftp/hostile_sftp_server.h"
@@ -192,6 +194,25 @@ class SftpTabEndToEnd : public ::testing::Test {
     return dynamic_cast<app::features::workspace::SftpTab&>(*panel_->bodyOf(id));
   }
 
+  // Starts uploading `content` as big.bin into the test's folder over a relay as slow as a far
+  // one, so that there is time to stop it; true once some of it has gone.
+  bool slowUploadUnderWay(app::features::sftp::SftpDualView& view, const std::string& content) {
+    fixtures::writeFile(local_ / "big.bin", content);
+    cloud_->changeSettings({{"latency_ms", 20}, {"frame_size", 4096}});
+    const std::string big = (local_ / "big.bin").string();
+    view.uploadDrop(
+        [big, size = content.size()] {
+          return app::features::sftp::expandLocalEntry(
+              {"big.bin", big, false, static_cast<int64_t>(size)});
+        },
+        work_.string());
+    return pumpUntil([&] {
+      const auto all = items(view);
+      return all.size() == 1 && all[0].status == app::features::sftp::TransferStatus::active &&
+             all[0].transferred > 0;
+    });
+  }
+
   // Once the first listing has ended.
   bool listed(app::features::workspace::SftpTab& tab) {
     const std::string home = "/home/" + sshd_->userName();
@@ -226,6 +247,19 @@ class SftpTabEndToEnd : public ::testing::Test {
         .value();
     EXPECT_EQ(view.browser().notifier().state().currentPath, remoteFolder.string())
         << view.browser().notifier().state().error.value_or("");
+  }
+
+  // The SFTP tab of the VM in front of the hostile server, gone to `folder` as the user goes; none
+  // when it did not come up there.
+  app::features::sftp::SftpDualView* oddNamesTabOn(const fs::path& folder) {
+    app::features::workspace::SftpTab& tab = openTabOf(kOddNamesVm);
+    if (!pumpUntil([&] { return tab.view() != nullptr; }, std::chrono::seconds(180))) {
+      ADD_FAILURE() << ui::textOf(*ui::findByName(tab, "sftp-tab-error"));
+      return nullptr;
+    }
+    if (!listed(tab)) return nullptr;
+    typeFolder(*tab.view(), folder);
+    return tab.view();
   }
 
   // Goes to `folder` as the user does: Ctrl+L in the browser, the path typed, Enter.
@@ -524,12 +558,9 @@ TEST_F(SftpTabEndToEnd, NamesNoFileCanHaveAreLeftOutAndSaid) {
   oddNames_->configure(
       {{"extra_names",
         {{odd.string(), {"../../escape.txt", "a/b"}}, {(odd / "folder").string(), {"/etc/x"}}}}});
-  app::features::workspace::SftpTab& tab = openTabOf(kOddNamesVm);
-  ASSERT_TRUE(pumpUntil([&] { return tab.view() != nullptr; }, std::chrono::seconds(180)))
-      << ui::textOf(*ui::findByName(tab, "sftp-tab-error"));
-  app::features::sftp::SftpDualView& view = *tab.view();
-  ASSERT_TRUE(listed(tab));
-  typeFolder(view, odd);
+  app::features::sftp::SftpDualView* shown = oddNamesTabOn(odd);
+  ASSERT_NE(shown, nullptr);
+  app::features::sftp::SftpDualView& view = *shown;
 
   EXPECT_EQ(shownNames(view), std::vector<std::string>{"folder"});
   const std::string banner = ui::textOf(*ui::findByName(view, "sftp-error-text"));
@@ -546,24 +577,68 @@ TEST_F(SftpTabEndToEnd, NamesNoFileCanHaveAreLeftOutAndSaid) {
   EXPECT_NE(report.find("\"/etc/x\""), std::string::npos) << report;
 }
 
-TEST_F(SftpTabEndToEnd, ATransferCancelledHalfWayLeavesNothingAndIsRetried) {
-  const std::string content = randomBytes(24 * 1024 * 1024, 3);
-  fixtures::writeFile(local_ / "big.bin", content);
-  app::features::sftp::SftpDualView& view = openTab();
-  // As slow as a far relay, so that there is time to cancel.
-  cloud_->changeSettings({{"latency_ms", 20}, {"frame_size", 4096}});
-  const std::string big = (local_ / "big.bin").string();
-  view.uploadDrop(
-      [big, size = content.size()] {
-        return app::features::sftp::expandLocalEntry(
-            {"big.bin", big, false, static_cast<int64_t>(size)});
-      },
-      work_.string());
+// A file the server will not open, under a name that holds a right-to-left override and a line
+// break: dragged down, its row in the queue says why on one line, and the whole failure (Enter on
+// the row) and the preview's error name the file as the listing does, without the program's
+// wrapper around the server's reason.
+TEST_F(SftpTabEndToEnd, AFileTheServerRefusesFailsUnderItsNameAsListed) {
+  const fs::path folder = work_ / "refused";
+  fs::create_directories(folder);
+  const std::string raw = "aa-noread-\u202Egnp\nforged.txt";
+  fixtures::writeFile(folder / raw, "secret");
+  fs::permissions(folder / raw, fs::perms::none);
+  oddNames_->configure({{"owner_modes", true}});
+  app::features::sftp::SftpDualView* shown = oddNamesTabOn(folder);
+  ASSERT_NE(shown, nullptr);
+  app::features::sftp::SftpDualView& view = *shown;
+  const std::string listedName = "aa-noread-\u202Egnp\\x0Aforged.txt";
+  ASSERT_EQ(shownNames(view), std::vector<std::string>{listedName});
+  // As the screen draws it: the override escaped too.
+  const std::string said =
+      "Cannot open " + folder.string() + "/aa-noread-\\u202Egnp\\x0Aforged.txt: Permission denied";
+
+  ASSERT_TRUE(dragFolderDown(view, listedName, local_ / "refused-down"));
   ASSERT_TRUE(pumpUntil([&] {
     const auto all = items(view);
-    return all.size() == 1 && all[0].status == app::features::sftp::TransferStatus::active &&
-           all[0].transferred > 0;
+    return all.size() == 1 && all[0].status == TransferStatus::failed;
   }));
+  const auto look = view.drawer().rowLooks()[0];
+  EXPECT_EQ(ui::visibleText(look.failureLine), said);
+  Gtk::Widget& rows = *ui::findByName(view, "sftp-transfer-rows");
+  // The tooltip over the row's failure.
+  auto& tree = dynamic_cast<Gtk::TreeView&>(rows);
+  Gdk::Rectangle cell;
+  tree.get_cell_area(Gtk::TreeModel::Path("0"), *tree.get_column(2), cell);
+  int x = 0, y = 0;
+  tree.convert_bin_window_to_widget_coords(cell.get_x() + cell.get_width() / 2,
+                                           cell.get_y() + cell.get_height() / 2, x, y);
+  EXPECT_EQ(view.drawer().tooltipAt(x, y), said);
+  ui::testing::giveKeyboardFocus(rows);
+  rows.grab_focus();
+  ui::testing::pressKey(rows, GDK_KEY_Down);
+  ui::testing::pressKey(rows, GDK_KEY_Return);
+  Gtk::Widget* popover = ui::findByName(*rows.get_toplevel(), "sftp-transfer-failure");
+  ASSERT_NE(popover, nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return popover->get_visible(); }));
+  EXPECT_NE(ui::findByText(*popover, said), nullptr)
+      << ui::textOf(*dynamic_cast<Gtk::Bin*>(popover)->get_child());
+  EXPECT_FALSE(fs::exists(local_ / "refused-down" / raw));
+
+  RemoteFileEntry entry;
+  for (std::size_t index : view.browser().list().shownRows()) {
+    entry = view.browser().list().entry(index);
+  }
+  view.browser().preview(entry);
+  ASSERT_TRUE(pumpUntil([&] { return view.browser().notifier().state().error.has_value(); }));
+  const std::string banner = ui::textOf(*ui::findByName(view, "sftp-error-text"));
+  EXPECT_EQ(banner.find("NativeError"), std::string::npos) << banner;
+  EXPECT_NE(banner.find("Failed to load preview: " + said), std::string::npos) << banner;
+}
+
+TEST_F(SftpTabEndToEnd, ATransferCancelledHalfWayLeavesNothingAndIsRetried) {
+  const std::string content = randomBytes(24 * 1024 * 1024, 3);
+  app::features::sftp::SftpDualView& view = openTab();
+  ASSERT_TRUE(slowUploadUnderWay(view, content));
   view.drawer().pressAction(0);
   EXPECT_EQ(items(view)[0].status, app::features::sftp::TransferStatus::cancelled);
   EXPECT_EQ(view.drawer().rowLooks()[0].stateClass, "transfer-cancelled");
@@ -579,6 +654,42 @@ TEST_F(SftpTabEndToEnd, ATransferCancelledHalfWayLeavesNothingAndIsRetried) {
   EXPECT_EQ(items(view)[0].status, app::features::sftp::TransferStatus::active);
   ASSERT_TRUE(pumpUntil([&] { return allDone(view, 1); })) << items(view)[0].error.value_or("");
   EXPECT_TRUE(fixtures::readFile(work_ / "big.bin") == content);
+}
+
+// What runs an upload is closed halfway: the tab by its close button, which asks first, or its
+// tunnel by a disconnect (the tunnel manager's button, an account switch). The upload is
+// cancelled and its part file removed on the server before the tunnel goes: nothing of it stays
+// in the folder.
+TEST_F(SftpTabEndToEnd, ClosingWhatRunsAnUploadLeavesNoPartFileOnTheServer) {
+  const std::string content = randomBytes(24 * 1024 * 1024, 5);
+  for (const bool byTab : {true, false}) {
+    SCOPED_TRACE(byTab ? "the tab closed" : "the tunnel disconnected");
+    app::features::sftp::SftpDualView& view = openTab();
+    ASSERT_TRUE(slowUploadUnderWay(view, content));
+    ASSERT_TRUE(pumpUntil([&] { return namesIn(work_).size() == 1; }));
+    ASSERT_TRUE(namesIn(work_)[0].starts_with(".big.bin.torvane-")) << namesIn(work_)[0];
+
+    if (byTab) {
+      dynamic_cast<Gtk::Button&>(*ui::findByName(*panel_, "workspace-tab-close")).clicked();
+      ASSERT_TRUE(pumpUntil([&] { return ui::findByName(root_, "dialog-confirm") != nullptr; }))
+          << "a tab with a transfer running asks before it closes";
+      EXPECT_NE(ui::textOf(*ui::findByName(root_, "dialog-text")).find("not finished"),
+                std::string::npos);
+      dynamic_cast<Gtk::Button&>(*ui::findByName(root_, "dialog-confirm")).clicked();
+    } else {
+      async::spawn(container_->notifier(app::state::activeConnectionsProvider)
+                       .disconnect({kProject, kZone, kVm}, 22));
+    }
+    ASSERT_TRUE(
+        pumpUntil([&] { return container_->read(app::state::activeConnectionsProvider).empty(); }));
+    EXPECT_EQ(namesIn(work_), std::vector<std::string>{}) << "a part file was left behind";
+    cloud_->changeSettings({{"latency_ms", 0}, {"frame_size", 16384}});
+    for (const auto& session : container_->read(app::state::workspaceProvider).sessions) {
+      container_->notifier(app::state::workspaceProvider).close(session.id);
+    }
+    ASSERT_TRUE(
+        pumpUntil([&] { return container_->read(app::state::activeConnectionsProvider).empty(); }));
+  }
 }
 
 // The tunnel's CLI process dies as in a network fault; the health ticks notice it and open the

@@ -101,6 +101,10 @@ class SshTabEndToEnd : public ::testing::Test {
          {"members",
           {{first_->userName() + "@example.com", {{"deny", {"compute.instances.setMetadata"}}}}}}});
     world["instances"].push_back(instanceOn(kLockedProject, "vm-locked", *first_));
+    // Listed RUNNING by the tab's caller, stopped in the cloud.
+    json stopped = instanceOn(kProject, "vm-stopped", *first_);
+    stopped["status"] = "TERMINATED";
+    world["instances"].push_back(stopped);
     world["instances"].push_back(instanceOn(kProject, "vm-rsa", *first_));
     // Behind each of these, one connection reaches the first server, the next the second.
     for (int round = 0; round < kSplitRounds; ++round) {
@@ -609,18 +613,71 @@ TEST_F(SshTabEndToEnd, AUserWhoPrefersRsaHostKeysLogsInToAVmPinnedByItsEd25519Ke
                                     .disconnect({kProject, kZone, "vm-rsa"}, 22));
 }
 
-// The key's authorisation runs beside the tunnel; when the cloud refuses it, that is only logged
-// and ssh logs in with the key if the VM knows it in another way, as the server here does.
-TEST_F(SshTabEndToEnd, AKeyTheCloudRefusesToAuthoriseLeavesSshToTryTheKeyItHas) {
+// The key's authorisation runs beside the tunnel. When the cloud refuses to write it into the
+// VM's metadata (403), no key ssh has is authorised there, so ssh is not started, as the CLI's
+// own ssh would not: the tab says why, the API's text under Details, and no login reaches the VM.
+TEST_F(SshTabEndToEnd, AKeyTheCloudRefusesToAuthoriseIsToldAndStartsNoSsh) {
   app::features::workspace::WorkspacePanel& panel = showPanel();
   auto& workspace = container_->notifier(app::state::workspaceProvider);
+  const size_t loginsBefore = loginsOn(*first_);
   const std::string id = workspace.openSsh(vm("vm-locked", kLockedProject));
-  GtkWidget* terminal = connectedTerminal(panel, id);
-  ASSERT_NE(terminal, nullptr);
-  type(terminal, "echo $((6*7))\n");
-  ASSERT_TRUE(shows(terminal, "\n42\n")) << app::features::workspace::terminalText(terminal);
+  auto* tab = dynamic_cast<app::features::workspace::SshTerminalTab*>(panel.bodyOf(id));
+  ASSERT_NE(tab, nullptr);
+  const auto told = [&] {
+    Gtk::Widget* text = ui::findByName(*tab, "ssh-error-text");
+    return text != nullptr ? ui::textOf(*text) : std::string();
+  };
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        return told().find("Your SSH key could not be authorised on the VM: ") != std::string::npos;
+      },
+      std::chrono::seconds(180)))
+      << told();
+  EXPECT_NE(ui::findFirst(*tab,
+                          [](Gtk::Widget& widget) {
+                            return ui::textOf(widget).find("compute.instances.setMetadata") !=
+                                   std::string::npos;
+                          }),
+            nullptr)
+      << "the API's text under Details";
+  EXPECT_EQ(loginsOn(*first_), loginsBefore) << "ssh was not started";
   EXPECT_EQ(instanceKeys("vm-locked", kLockedProject).find(publicKeyOf(*first_)), std::string::npos)
       << "the cloud kept the key out";
+  workspace.close(id);
+  EXPECT_TRUE(
+      pumpUntil([&] { return container_->read(app::state::activeConnectionsProvider).empty(); }));
+}
+
+// A VM the tree lists as running is stopped in the cloud: the tab says so as the tunnel's entry
+// does, the CLI's text under Details, not only that the tunnel could not be established.
+TEST_F(SshTabEndToEnd, AVmStoppedInTheCloudIsToldOnTheTabAsTheTunnelKnowsIt) {
+  app::features::workspace::WorkspacePanel& panel = showPanel();
+  auto& workspace = container_->notifier(app::state::workspaceProvider);
+  const std::string id = workspace.openSsh(vm("vm-stopped"));
+  auto* tab = dynamic_cast<app::features::workspace::SshTerminalTab*>(panel.bodyOf(id));
+  ASSERT_NE(tab, nullptr);
+  const auto told = [&] {
+    Gtk::Widget* text = ui::findByName(*tab, "ssh-error-text");
+    return text != nullptr ? ui::textOf(*text) : std::string();
+  };
+  ASSERT_TRUE(
+      pumpUntil([&] { return told().find("Tunnel could not be established") != std::string::npos; },
+                std::chrono::seconds(180)))
+      << told();
+  EXPECT_EQ(told(),
+            "Could not open the SSH session: Tunnel could not be established: The instance is "
+            "not running.");
+  const std::string raw = container_->read(app::state::activeConnectionsProvider)
+                              .find(app::state::makeTunnelKey({kProject, kZone, "vm-stopped"}, 22))
+                              ->errorMessage.value_or("");
+  EXPECT_FALSE(raw.empty());
+  EXPECT_NE(ui::findFirst(*tab,
+                          [&](Gtk::Widget& widget) {
+                            return widget.get_name() != "ssh-error-text" &&
+                                   ui::textOf(widget).find("4003") != std::string::npos;
+                          }),
+            nullptr)
+      << "the tunnel's own text under Details: " << raw;
   workspace.close(id);
   EXPECT_TRUE(
       pumpUntil([&] { return container_->read(app::state::activeConnectionsProvider).empty(); }));

@@ -294,11 +294,45 @@ TEST_F(SshTerminalTabTest, ARefusedUserNameSaysWhereTheNameComesFromInsteadOfOff
   }
 }
 
+// The cloud refused to write the key into the VM's metadata: no key ssh has can log in, so the
+// tab says why instead of starting ssh into "Permission denied (publickey)"; a key that is only
+// not known to be ready (any other failure) is tried.
+TEST_F(SshTerminalTabTest, ARefusedKeyAuthorisationIsToldAndStartsNoSsh) {
+  const std::string refused =
+      "HTTP 403: Required 'compute.instances.setMetadata' permission for "
+      "'projects/proj-a/zones/zone-a/instances/web-1'";
+  core().clearReplies(testing::op("authorizeSshKey"));
+  core().replyNativeError(testing::op("authorizeSshKey"), refused);
+  core().replyValue(testing::op("authorizeSshKey"), std::string("jane"));
+  const std::string id = workspace().openSsh(vm("web-1"));
+  ASSERT_TRUE(pumpUntil([&] { return page(id) == "failure"; })) << page(id);
+  EXPECT_EQ(errorText(id),
+            "Could not open the SSH session: Your SSH key could not be authorised on the VM: "
+            "Access denied. Check your GCP permissions.");
+  EXPECT_NE(ui::findByText(*tab(id), refused), nullptr) << "the API's text under Details";
+  EXPECT_TRUE(ssh_.starts().empty()) << "ssh would only be refused";
+
+  press("ssh-retry");
+  ASSERT_TRUE(started(1)) << "authorised on the second try";
+  workspace().close(id);
+  settle();
+
+  core().replyNativeError(testing::op("authorizeSshKey"), "OS Login did not answer: timed out");
+  const std::string next = workspace().openSsh(vm("web-2"));
+  ASSERT_TRUE(started(2)) << "a key that may be authorised already is tried";
+  workspace().close(next);
+  settle();
+}
+
 TEST_F(SshTerminalTabTest, ATunnelThatDoesNotOpenOffersRetryWhichAsksForItAgain) {
   program(true, false);
   const std::string id = workspace().openSsh(vm("web-1"));
   ASSERT_TRUE(pumpUntil([&] { return page(id) == "failure"; }));
-  EXPECT_EQ(errorText(id), "Could not open the SSH session: Tunnel could not be established");
+  // Why, as the tunnel's entry says, and its raw text under Details.
+  EXPECT_EQ(errorText(id),
+            "Could not open the SSH session: Tunnel could not be established: Permission denied. "
+            "The account needs the IAP-secured Tunnel User role.");
+  EXPECT_NE(ui::findByText(*tab(id), "not allowed"), nullptr);
   EXPECT_FALSE(ui::findByName(*tab(id), "ssh-name-hint"));
   press("ssh-retry");
   ASSERT_TRUE(started(1));
@@ -526,9 +560,7 @@ TEST_F(SshTerminalTabTest, TheTabKeysWorkFromInsideTheTerminal) {
   const auto keyInTerminal = [&](guint key, guint modifiers) {
     workspace().focus(id);
     settle();
-    ui::testing::giveKeyboardFocus(panel());
-    gtk_widget_grab_focus(terminal);
-    ASSERT_TRUE(gtk_widget_has_focus(terminal));
+    ASSERT_TRUE(ui::testing::focusOn(*Glib::wrap(terminal)));
     ui::testing::pressKey(panel(), key, modifiers);
     settle();
   };

@@ -1,14 +1,15 @@
 #include "app/src/features/sftp/dual_view/sftp_dual_view.h"
-#include "app/src/features/common/failure_words.h"
 
 #include <gdk/gdkkeysyms.h>
 #include <gtkmm/label.h>
 #include <gtkmm/separator.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "app/src/features/sftp/browser/file_picker.h"
 #include "app/src/features/sftp/transfers/transfer_drop.h"
+#include "app/src/services/unwrapped_failure.h"
 #include "platform/async/failure.h"
 #include "platform/async/unhandled_error.h"
 #include "platform/sys/debug_log.h"
@@ -31,6 +32,12 @@ std::string conflictText(std::size_t clashing) {
       ui::trn("%1 file already exists in the destination. What do you want to do?",
               "%1 files already exist in the destination. What do you want to do?", clashing),
       {std::to_string(clashing)});
+}
+
+bool transfersRunning(const TransferQueueState& queue) {
+  return std::ranges::any_of(queue.items, [](const TransferItem& item) {
+    return item.status == TransferStatus::active || item.status == TransferStatus::queued;
+  });
 }
 
 }  // namespace
@@ -83,8 +90,11 @@ SftpDualView::SftpDualView(ScreenContext context, SftpServices services, std::st
         uploadDrop(std::move(producer), std::move(destination));
       });
   panes_.pack_start(*browser_, Gtk::PACK_EXPAND_WIDGET);
-  queueSubscription_ = context_.container.watch(
-      queueProvider_, [this](const TransferQueueState& queue) { relistLanded(queue); });
+  queueSubscription_ =
+      context_.container.watch(queueProvider_, [this](const TransferQueueState& queue) {
+        relistLanded(queue);
+        if (transfersHeard_) transfersHeard_(transfersRunning(queue));
+      });
   relabel();
   ui::onLanguageChanged(*this, [this] { relabel(); });
   signal_key_press_event().connect([this](GdkEventKey* event) { return onKey(event); });
@@ -116,6 +126,11 @@ SftpDualView::~SftpDualView() {
     async::logUnhandledError("sftp view: cancelling the running transfer",
                              std::current_exception());
   }
+}
+
+void SftpDualView::followTransfersRunning(std::function<void(bool running)> heard) {
+  transfersHeard_ = std::move(heard);
+  if (transfersHeard_) transfersHeard_(transfersRunning(queue().state()));
 }
 
 TransferQueueNotifier& SftpDualView::queue() {
@@ -180,7 +195,7 @@ async::Future<void> SftpDualView::runDrop(SourceProducer producer, std::string d
     sys::debugLog("⚠️ A drop between the panes failed: " + failure);
     if (ui::isAlive(alive)) {
       browser_->notifier().showError(ui::tr("Could not transfer the dropped files: ") +
-                                     common::unwrappedFailure(failure));
+                                     services::unwrappedFailure(failure));
     }
   }
 }

@@ -6,6 +6,7 @@
 #include "platform/async/failure.h"
 #include "platform/async/unhandled_error.h"
 #include "platform/sys/debug_log.h"
+#include "platform/ui/texts.h"
 
 namespace torvane::app::features::workspace {
 
@@ -70,6 +71,8 @@ async::Future<void> SshTerminalController::start() {
   const auto self = shared_from_this();
   if (disposed_) co_return;
   errorText_.reset();
+  tunnelFailed_ = false;
+  keyRefusal_.reset();
   hostKeyChange_.reset();
   retryable_ = true;
   userNameRefused_ = false;
@@ -87,6 +90,7 @@ async::Future<void> SshTerminalController::start() {
     const std::optional<int> localPort = co_await opening;
     if (disposed_) co_return;
     if (!localPort) {
+      tunnelFailed_ = true;
       fail("Tunnel could not be established");
       co_return;
     }
@@ -111,6 +115,10 @@ async::Future<void> SshTerminalController::start() {
     }
     const std::optional<std::string> prepared = co_await preparing;
     if (disposed_) co_return;
+    if (keyRefusal_) {
+      fail(ui::tr("Your SSH key could not be authorised on the VM: ") + *keyRefusal_);
+      co_return;
+    }
     const std::string hostKeyAlgorithms = co_await pinning;
     if (disposed_) co_return;
     launch(*localPort, prepared.value_or(userName), hostKeyAlgorithms);
@@ -133,8 +141,10 @@ async::Future<std::optional<std::string>> SshTerminalController::prepareLogin() 
     sys::debugLog("⚠️ Keeping the looked-up user name for " + options_.hostKeyAlias + ": " +
                   *problem);
   } catch (...) {
+    const std::string printed = async::printedForm(std::current_exception());
     sys::debugLog("⚠️ The SSH key could not be made ready for " + options_.hostKeyAlias + ": " +
-                  async::printedForm(std::current_exception()));
+                  printed);
+    if (options_.keyRefused && options_.keyRefused(printed)) keyRefusal_ = printed;
   }
   co_return std::nullopt;
 }

@@ -29,9 +29,12 @@ struct SshTerminalOptions {
   std::function<async::Future<std::optional<int>>()> tunnelProvider;
   // Makes sure the user's key may log in to the VM and gives the name to log in with, which the
   // authorisation may have learned. It needs no tunnel, so it runs beside the tunnel's opening.
-  // Its failure is only logged and the looked-up name kept, since the key may be authorised in
-  // another way.
+  // Another failure is only logged and the looked-up name kept, since the key may be authorised
+  // in another way.
   std::function<async::Future<std::string>()> prepareLogin;
+  // Whether a failure of prepareLogin is the cloud refusing to authorise the key: no key ssh has
+  // may work then, so ssh is not started and the tab says why.
+  std::function<bool(const std::string& printedFailure)> keyRefused;
   // Where the known-hosts file is kept.
   std::function<std::filesystem::path()> supportDirectory;
   std::function<std::optional<std::filesystem::path>()> identityFile;
@@ -62,6 +65,8 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
   GtkWidget* terminal() const { return terminal_; }
   TerminalPhase phase() const { return phase_; }
   const std::optional<std::string>& errorText() const { return errorText_; }
+  // Whether the error is that the tunnel did not open: its entry in the tunnel table says why.
+  bool tunnelFailed() const { return tunnelFailed_; }
   // Once a session ended because the VM's host key changed; none again at the next start.
   const std::optional<host_keys::HostKeyChange>& hostKeyChange() const { return hostKeyChange_; }
   // False when the error came from the user name, which a retry would not change.
@@ -108,6 +113,9 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
   GtkWidget* terminal_;
   TerminalPhase phase_ = TerminalPhase::connectingTunnel;
   std::optional<std::string> errorText_;
+  bool tunnelFailed_ = false;
+  // The cloud's refusal to authorise the key, of this start.
+  std::optional<std::string> keyRefusal_;
   std::optional<host_keys::HostKeyChange> hostKeyChange_;
   int localPort_ = 0;
   bool retryable_ = true;
