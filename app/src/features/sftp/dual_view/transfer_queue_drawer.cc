@@ -85,8 +85,7 @@ TransferRowLook transferRowLook(const TransferItem& item) {
       look.stateClass = "transfer-cancelled";
       break;
   }
-  const bool stoppable =
-      item.status == TransferStatus::queued || item.status == TransferStatus::active;
+  const bool stoppable = item.unfinished();
   look.actionLabel = stoppable ? ui::tr("Cancel transfer") : ui::tr("Retry");
   look.actionIcon = stoppable ? "window-close-symbolic" : "view-refresh-symbolic";
   return look;
@@ -256,7 +255,7 @@ void TransferQueueDrawer::pressAction(std::size_t row) {
   const TransferItem item = items_[row];
   TransferQueueNotifier& queue = container_.notifier(provider_);
   try {
-    if (item.status == TransferStatus::queued || item.status == TransferStatus::active) {
+    if (item.unfinished()) {
       queue.cancel(item.id);
     } else {
       queue.retry(item.id);
