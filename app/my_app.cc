@@ -93,8 +93,8 @@ async::Future<void> MyApp::onWindowClose() {
     // The English text has one form for every count.
     const std::string question =
         // TRANSLATORS: %1 is the number of open SSH and SFTP tabs.
-        ui::compose(ui::trn("You have %1 active session(s). Close anyway?",
-                            "You have %1 active session(s). Close anyway?", count),
+        ui::compose(ui::trn("You have %1 active session. Close anyway?",
+                            "You have %1 active sessions. Close anyway?", count),
                     {std::to_string(count)});
     const bool closeAnyway =
         co_await ui::confirm(root_, ui::tr("Close app?"), question, ui::tr("Cancel"),

@@ -37,7 +37,7 @@ std::string trc(std::string_view context, std::string_view msgid);
 std::string trn(std::string_view singular, std::string_view plural, unsigned long n);
 
 // The text with %1 … %9 replaced by the values, in one pass (a value that holds "%2" stays as it
-// is), as Glib::ustring::compose does: "You have %1 active session(s)".
+// is), as Glib::ustring::compose does: "You have %1 active sessions".
 std::string compose(std::string_view text, std::initializer_list<std::string_view> values);
 
 // Marks a text for the catalogues where it is written; it is translated with tr() where shown.

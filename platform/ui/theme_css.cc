@@ -29,6 +29,7 @@ constexpr double kLightFillLuminance = 0.4;
 // Shades are searched in steps of this lightness, with a little room above the minimum.
 constexpr double kLightnessStep = 0.02;
 constexpr double kContrastTarget = kMinimumTextContrast + 0.1;
+constexpr double kControlContrastTarget = kMinimumControlContrast + 0.2;
 
 constexpr Argb kWhite = 0xFFFFFFFF;
 
@@ -43,9 +44,22 @@ double lightnessOf(Argb colour) {
   return (std::max({r, g, b}) + std::min({r, g, b})) / 510.0;
 }
 
-bool readsOnAll(Argb text, std::initializer_list<Argb> backgrounds) {
+bool readsOnAll(Argb text, std::initializer_list<Argb> backgrounds, double target) {
   return std::all_of(backgrounds.begin(), backgrounds.end(),
-                     [text](Argb back) { return contrastRatio(text, back) >= kContrastTarget; });
+                     [text, target](Argb back) { return contrastRatio(text, back) >= target; });
+}
+
+// The hue from `lightness` on, darker on light surfaces and lighter on dark ones, until it stands
+// out of every one of them by `target`.
+Argb shadeStandingOut(Argb hue, double lightness, bool light,
+                      std::initializer_list<Argb> backgrounds, double target,
+                      double saturationScale = 1.0) {
+  Argb shade = atLightness(hue, lightness, saturationScale);
+  while (!readsOnAll(shade, backgrounds, target) && lightness > 0 && lightness < 1) {
+    lightness += light ? -kLightnessStep : kLightnessStep;
+    shade = atLightness(hue, lightness, saturationScale);
+  }
+  return shade;
 }
 
 }  // namespace
@@ -120,14 +134,8 @@ HueShades hueShadesFor(ColourScheme scheme, Argb hue, std::uint32_t seed) {
   HueShades shades{};
   shades.colour = 0xFF000000 | hue;
   shades.container = light ? atLightness(hue, 0.92) : atLightness(hue, 0.22, 0.6);
-  // Darker on light surfaces, lighter on dark ones, until it reads on every one of them.
-  double lightness = light ? 0.30 : 0.80;
-  shades.text = atLightness(hue, lightness);
-  while (!readsOnAll(shades.text, {page, card, dialog, shades.container}) && lightness > 0 &&
-         lightness < 1) {
-    lightness += light ? -kLightnessStep : kLightnessStep;
-    shades.text = atLightness(hue, lightness);
-  }
+  shades.text = shadeStandingOut(hue, light ? 0.30 : 0.80, light,
+                                 {page, card, dialog, shades.container}, kContrastTarget);
   if (relativeLuminance(shades.colour) > kLightFillLuminance) {
     shades.fill = shades.colour;
     shades.onFill = parsed(toneOf(seed, 10, kNeutral));
@@ -141,6 +149,32 @@ HueShades hueShadesFor(ColourScheme scheme, Argb hue, std::uint32_t seed) {
     shades.onFill = kWhite;
   }
   return shades;
+}
+
+// The pictures that tell states apart. A running instance stands out as its text does; an idle
+// one is a quieter grey that still stands out as a control must, in both schemes.
+void addStates(ColourScheme scheme, const Palette& p, std::vector<NamedColour>& colours) {
+  const bool light = scheme == ColourScheme::light;
+  const Argb page = parsed(p.page);
+  const Argb card = parsed(p.card);
+  const Argb dialog = parsed(p.dialog);
+  const auto standingOut = [&](Argb hue, double lightness, double target) {
+    return hexColour(shadeStandingOut(hue, lightness, light, {page, card, dialog}, target));
+  };
+  const auto named = [&colours](const std::string& name) {
+    for (const NamedColour& colour : colours) {
+      if (colour.name == name) return colour.value;
+    }
+    return std::string();
+  };
+  const std::string idle = standingOut(palette::grey, light ? 0.62 : 0.38, kControlContrastTarget);
+  colours.push_back({"instance_tunnelled", named("success_text")});
+  colours.push_back({"instance_running", named("blue_grey_text")});
+  colours.push_back({"instance_idle", idle});
+  colours.push_back({"star", standingOut(palette::amber, 0.51, kControlContrastTarget)});
+  colours.push_back({"star_off", idle});
+  colours.push_back(
+      {"divider", standingOut(parsed(p.outline), light ? 0.7 : 0.3, kControlContrastTarget)});
 }
 
 }  // namespace
@@ -182,6 +216,7 @@ std::vector<NamedColour> themeColours(ColourScheme scheme, std::uint32_t seed) {
   addHue("warning", kWarning);
   addHue("error", kError);
   for (const NamedHue& hue : namedHues()) addHue(hue.name, hue.colour);
+  addStates(scheme, p, colours);
   // A group's header shows its label in the theme's on-primary colour where that reads on the
   // group's colour, else in whichever of black and white reads better.
   const Argb onPrimary = parsed(p.onPrimary);
@@ -206,8 +241,8 @@ std::string colourRulesCss() {
     std::replace(colour.begin(), colour.end(), '-', '_');
     const std::string is = std::string(".hue-") + hue.name;
     const std::string at = " { color: @torvane_" + colour;
+    // An icon takes the text's shade: the hue itself stands out of no surface in both schemes.
     css << is << at << "_text; }\n"
-        << "image" << is << at << "; }\n"
         << ".pill" << is << ", .summary-chip" << is << " { background-color: @torvane_" << colour
         << "_container; }\n"
         << ".filled" << is << " { background-color: @torvane_" << colour
@@ -235,7 +270,10 @@ std::string paletteCss(ColourScheme scheme, std::uint32_t seed) {
   // GTK's own selections follow the seed too.
   const Palette p = paletteFor(scheme, seed);
   css << "@define-color theme_selected_bg_color " << p.primary << ";\n"
-      << "@define-color theme_selected_fg_color " << p.onPrimary << ";\n";
+      << "@define-color theme_selected_fg_color " << p.onPrimary
+      << ";\n"
+      // The toolkit draws an entry's placeholder in this colour, a grey too faint by default.
+      << "@define-color placeholder_text_color " << p.onSurfaceVariant << ";\n";
   css << colourRulesCss();
   return css.str();
 }

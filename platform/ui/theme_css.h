@@ -16,6 +16,9 @@ inline constexpr std::uint32_t kSeedBlue = 0x2196F3;
 
 // The least contrast ratio of text on its background, in both schemes.
 inline constexpr double kMinimumTextContrast = 4.5;
+// The least contrast ratio of a control, an icon that says something or a line that parts two
+// areas, against what lies around it.
+inline constexpr double kMinimumControlContrast = 3.0;
 
 // The colour roles the widgets are painted with, as "#rrggbb".
 struct Palette {
@@ -44,6 +47,9 @@ Palette paletteFor(ColourScheme scheme, std::uint32_t seed = kSeedBlue);
 // What the style sheet names, e.g. {"primary", "#0a6ebd"} for @torvane_primary. Each hue and
 // outcome X gives X, X_text, X_container, X_fill and X_on_fill; the outcomes are success, warning
 // and error. Each tab group colour G gives group_G and group_G_on, its label's colour on it.
+// Beside them the states the tree's pictures tell apart: instance_tunnelled, instance_running and
+// instance_idle (running stands out more than idle in both schemes), star and star_off, and the
+// divider between areas.
 struct NamedColour {
   std::string name;
   std::string value;

@@ -125,8 +125,8 @@ TEST_P(DashboardScreenshots, AddAccountsWaitingSignInReadsWellAndIsWrittenAsPict
 INSTANTIATE_TEST_SUITE_P(ThemesAndLanguages, DashboardScreenshots,
                          ::testing::Values(Look{"light", "en", "3 Projects (6 VMs)"},
                                            Look{"dark", "en", "3 Projects (6 VMs)"},
-                                           Look{"light", "es", "3 proyectos (6 VM)"},
-                                           Look{"dark", "es", "3 proyectos (6 VM)"}),
+                                           Look{"light", "es", "3 proyectos (6 VMs)"},
+                                           Look{"dark", "es", "3 proyectos (6 VMs)"}),
                          [](const ::testing::TestParamInfo<Look>& info) {
                            return std::string(info.param.theme) + "_" + info.param.language;
                          });

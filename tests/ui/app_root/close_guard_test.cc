@@ -29,7 +29,7 @@ TEST_F(CloseGuard, LiveSessionsAreCountedAndCancelKeepsEverything) {
   workspace.openSftp(vm("db"));
   requestClose();
   ASSERT_TRUE(ui::testing::pumpUntil([&] { return dialogButton("dialog-cancel") != nullptr; }));
-  EXPECT_NE(ui::findByText(app->root(), "You have 3 active session(s). Close anyway?"), nullptr);
+  EXPECT_NE(ui::findByText(app->root(), "You have 3 active sessions. Close anyway?"), nullptr);
   EXPECT_NE(ui::findByText(app->root(), "Close app?"), nullptr);
   static_cast<Gtk::Button*>(dialogButton("dialog-cancel"))->clicked();
   ui::testing::pumpPending();

@@ -238,9 +238,10 @@ Gdk::RGBA wordsColourOf(Gtk::Widget& button) {
   return drawn.get_style_context()->get_color(drawn.get_style_context()->get_state());
 }
 
-// Every kind of filled button the screens make: a form's, the overview dialogs' "Connect", a
-// dialog's coloured ones, the sign-in's, a database tool's. Insensitive, each shows it: a faint
-// fill that hardly stands out of the dialog, and faint words, the same for all of them.
+// Every kind of filled or tinted button the screens make: a form's, the overview dialogs'
+// "Connect", a dialog's coloured ones, the sign-in's, a database tool's, an overview action's.
+// Insensitive, each shows it: a faint fill that hardly stands out of the dialog, and faint words,
+// the same for all of them.
 TEST(AppStylesheet, AnInsensitiveFilledButtonIsDrawnInsensitiveInEitherScheme) {
   // The look it settles in, not a step of the toolkit's transition to it.
   Gtk::Settings::get_default()->property_gtk_enable_animations() = false;
@@ -274,7 +275,10 @@ TEST(AppStylesheet, AnInsensitiveFilledButtonIsDrawnInsensitiveInEitherScheme) {
     Gtk::Button database("Connect");
     database.get_style_context()->add_class("tool-filled-deep-purple");
     buttons.emplace_back("database", &database);
-    for (Gtk::Button* own : {buttons.front().second, &signIn, &database}) {
+    Gtk::Button& overview = features::common::labelledButton(
+        "utilities-terminal-symbolic", "Connect SSH", "ssh", "overview-action tinted hue-blue");
+    buttons.emplace_back("overview action", &overview);
+    for (Gtk::Button* own : {buttons.front().second, &signIn, &database, &overview}) {
       shown.pack_start(*own, Gtk::PACK_SHRINK);
     }
     shown.pack_start(frame->scrim(), Gtk::PACK_SHRINK);

@@ -212,10 +212,14 @@ TEST_F(ConnectivityDoctorTest, AnOpenedCheckShowsAssistiveTechnologyWhatItDrawsW
   Gtk::Widget* tile = openOnLongReport();
   ASSERT_NE(tile, nullptr);
   auto* scroller = dynamic_cast<Gtk::ScrolledWindow*>(tile->get_ancestor(GTK_TYPE_SCROLLED_WINDOW));
+  // The report opens on its failure, the last check; the user goes back to the start.
+  const Glib::RefPtr<Gtk::Adjustment> scroll = scroller->get_vadjustment();
+  ASSERT_TRUE(ui::testing::drawFrames(*tile));
+  scroll->set_value(0);
+  ASSERT_TRUE(ui::testing::drawFrames(*tile));
   ASSERT_FALSE(accessibleOf(*tile).showing) << "the last check starts below the dialog's end";
 
   // The user scrolls to the end of the list and opens the last check.
-  const Glib::RefPtr<Gtk::Adjustment> scroll = scroller->get_vadjustment();
   scroll->set_value(scroll->get_upper() - scroll->get_page_size());
   ASSERT_TRUE(ui::testing::drawFrames(*tile));
   auto* header = dynamic_cast<Gtk::ToggleButton*>(ui::findFirst(
@@ -251,6 +255,26 @@ TEST_F(ConnectivityDoctorTest, AnOpenedCheckShowsAssistiveTechnologyWhatItDrawsW
   firstHeader->grab_focus();
   ASSERT_TRUE(ui::testing::drawFrames(*first));
   EXPECT_TRUE(accessibleOf(*first).showing);
+}
+
+TEST_F(ConnectivityDoctorTest, AFinishedReportOpensOnItsFirstFailureInItsOwnSection) {
+  Gtk::Widget* failure = openOnLongReport();
+  ASSERT_NE(failure, nullptr);
+  auto* scroller =
+      dynamic_cast<Gtk::ScrolledWindow*>(failure->get_ancestor(GTK_TYPE_SCROLLED_WINDOW));
+  ASSERT_TRUE(ui::testing::drawFrames(*failure, 3));
+  int x = 0;
+  int y = 0;
+  ASSERT_TRUE(failure->translate_coordinates(*scroller, 0, 0, x, y));
+  EXPECT_GE(y, 0);
+  EXPECT_LE(y + failure->get_allocated_height(), scroller->get_allocated_height())
+      << "the failure is below the view";
+  EXPECT_TRUE(accessibleOf(*failure).showing);
+  // The sections keep their order: the passing checks are still above it.
+  int firstY = 0;
+  ASSERT_TRUE(byName("doctor-check-0")->translate_coordinates(*scroller, 0, 0, x, firstY));
+  EXPECT_LT(firstY, y);
+  EXPECT_LT(firstY, 0) << "the first checks were scrolled away";
 }
 
 TEST_F(ConnectivityDoctorTest, OpeningACheckBringsItsBodyIntoView) {

@@ -74,7 +74,8 @@ TEST_F(DashboardTest, TheWorkingAreaHoldsTheTreeAtItsWidthBesideTheWorkspace) {
   showDashboard();
   ASSERT_TRUE(waitFor("working-area"));
   EXPECT_TRUE(shown("workspace-panel"));
-  EXPECT_EQ(textOf("workspace-empty"), "Select a VM to get started");
+  EXPECT_EQ(textOf("workspace-empty"), "Choose a project at the top to list its VMs")
+      << "no project is chosen yet";
 }
 
 TEST_F(DashboardTest, CheckAgainKeepsTheCardUntilTheNewStatusArrives) {

@@ -164,6 +164,24 @@ TEST_F(WindowsCredentialsDialogTest, GenerateNeedsAUserNameAndShowsTheNewCredent
   EXPECT_TRUE(sensitive("windows-reset"));
 }
 
+TEST_F(WindowsCredentialsDialogTest, AfterAPasswordIsMadeTheMainActionIsCopyingItNotAReset) {
+  program();
+  open();
+  const auto isMain = [&](const char* name) {
+    return byName(name)->get_style_context()->has_class("filled");
+  };
+  EXPECT_TRUE(isMain("windows-reset")) << "before, the page's main action (disabled)";
+  const WindowsCredential made = credentialOf("win-1", "ops", "N3w-Pa55");
+  answer("generateWindowsPassword", made);
+  answer("getAllWindowsCredentials", wire::makeList<WindowsCredential>({made}));
+  entry("windows-username").set_text("ops");
+  press("windows-generate");
+  ASSERT_TRUE(pumpUntil([&] { return byName("windows-generated-card") != nullptr; }));
+  EXPECT_FALSE(isMain("windows-reset")) << "a second reset is not invited";
+  EXPECT_TRUE(isMain("windows-generated-card-password-copy"));
+  EXPECT_FALSE(isMain("windows-generate"));
+}
+
 TEST_F(WindowsCredentialsDialogTest, ResetSendsEvenAnEmptyUserNameAndAFailureKeepsTheCredential) {
   const WindowsCredential stored = credentialOf("win-1", "winadmin", "S3cret!");
   program({stored});

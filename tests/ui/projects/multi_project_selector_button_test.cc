@@ -37,7 +37,7 @@ class SelectorButtonTest : public ProjectsScreenTest {
     Gtk::Widget* folder = byName("project-selector-folder");
     if (folder == nullptr) return false;
     const Gdk::RGBA drawn = folder->get_style_context()->get_color(folder->get_state_flags());
-    return ui::argbOf(drawn) == ui::themeColour(*folder, "warning");
+    return ui::argbOf(drawn) == ui::themeColour(*folder, "warning_text");
   }
 
   std::unique_ptr<MultiProjectSelectorButton> button_;
@@ -54,7 +54,7 @@ TEST_F(SelectorButtonTest, SumsUpTheSelectionWithThePluralRule) {
       {{}, false, "Select Projects"},          {{}, true, "Seleccionar proyectos"},
       {{7}, false, "1 Project (7 VMs)"},       {{1}, false, "1 Project (1 VM)"},
       {{1, 0, 0}, false, "3 Projects (1 VM)"}, {{1, 0, 0}, true, "3 proyectos (1 VM)"},
-      {{1}, true, "1 proyecto (1 VM)"},        {{4, 3}, true, "2 proyectos (7 VM)"},
+      {{1}, true, "1 proyecto (1 VM)"},        {{4, 3}, true, "2 proyectos (7 VMs)"},
   };
   const std::vector<std::string> ids = {"alpha-project", "beta-project", "gamma-project"};
   for (const LabelCase& c : cases) {
@@ -120,7 +120,8 @@ TEST_F(SelectorButtonTest, ProjectsWithErrorsTurnTheButtonOrangeWithAWarning) {
   ASSERT_TRUE(visible("project-selector-warning"));
   EXPECT_EQ(byName("project-selector-warning")->get_tooltip_text(), "2 projects with errors");
   EXPECT_TRUE(hasErrorsLook());
-  EXPECT_TRUE(folderWarns());
+  // The toolkit eases the colour in: the folder warns once the change has settled.
+  EXPECT_TRUE(pumpUntil([&] { return folderWarns(); }));
   EXPECT_EQ(label(), "3 Projects (1 VM)") << "failed projects count for no VMs";
   EXPECT_TRUE(button_->is_sensitive());
 
@@ -131,7 +132,7 @@ TEST_F(SelectorButtonTest, ProjectsWithErrorsTurnTheButtonOrangeWithAWarning) {
   select({});
   EXPECT_FALSE(visible("project-selector-warning"));
   EXPECT_FALSE(hasErrorsLook());
-  EXPECT_FALSE(folderWarns());
+  EXPECT_TRUE(pumpUntil([&] { return !folderWarns(); }));
 }
 
 TEST_F(SelectorButtonTest, PressingOpensTheProjectManagementDialog) {

@@ -66,7 +66,7 @@ TEST_F(ProjectDialogTest, ListsTheProjectsWithTheSelectionAndItsCounts) {
   EXPECT_NE(byText("Manage Projects"), nullptr);
   EXPECT_EQ(byName("refresh-projects-button")->get_tooltip_text(), "Refresh all projects");
   EXPECT_EQ(shown<Gtk::Entry>("project-search")->get_placeholder_text(), "Search projects…");
-  EXPECT_EQ(text("project-summary"), "1 of 10 projects selected");
+  EXPECT_EQ(text("project-summary"), "1 selected, up to 10");
   EXPECT_EQ(text("project-total-vms"), "7 VMs in total");
 
   ASSERT_NE(check("alpha-project"), nullptr);
@@ -90,9 +90,9 @@ TEST_F(ProjectDialogTest, SpeaksSpanish) {
   EXPECT_EQ(byName("refresh-projects-button")->get_tooltip_text(),
             "Actualizar todos los proyectos");
   EXPECT_EQ(shown<Gtk::Entry>("project-search")->get_placeholder_text(), "Buscar proyectos…");
-  EXPECT_EQ(text("project-summary"), "1 de 10 proyectos seleccionados");
-  EXPECT_EQ(text("project-total-vms"), "7 VM en total");
-  EXPECT_EQ(text("project-count-alpha-project"), "7 VM");
+  EXPECT_EQ(text("project-summary"), "1 seleccionado, hasta 10");
+  EXPECT_EQ(text("project-total-vms"), "7 VMs en total");
+  EXPECT_EQ(text("project-count-alpha-project"), "7 VMs");
   EXPECT_NE(byText("Borrar todo"), nullptr);
   EXPECT_NE(byText("Hecho"), nullptr);
   search("zzz");
@@ -108,7 +108,7 @@ TEST_F(ProjectDialogTest, TickingAndUntickingChangesTheSelection) {
   EXPECT_EQ(selection().selectedProjectIds, std::vector<std::string>{"beta-project"});
   EXPECT_TRUE(check("beta-project")->get_active());
   EXPECT_EQ(text("project-count-beta-project"), "2 VMs");
-  EXPECT_EQ(text("project-summary"), "1 of 10 projects selected");
+  EXPECT_EQ(text("project-summary"), "1 selected, up to 10");
 
   press("project-check-beta-project");
   EXPECT_TRUE(selection().selectedProjectIds.empty());
@@ -144,7 +144,7 @@ TEST_F(ProjectDialogTest, WithTenSelectedOnlyTheSelectedRowsCanChange) {
   listProjects(listed);
   select(selected);
   open();
-  EXPECT_EQ(text("project-summary"), "10 of 10 projects selected");
+  EXPECT_EQ(text("project-summary"), "10 selected, up to 10");
   EXPECT_FALSE(check("project-110")->is_sensitive());
   EXPECT_TRUE(check("project-100")->is_sensitive());
   EXPECT_TRUE(check("project-109")->is_sensitive());
@@ -228,7 +228,7 @@ TEST_F(ProjectDialogTest, AFailedListShowsItsErrorAndTheRestStillWorks) {
   ASSERT_NE(byName("projects-load-error"), nullptr);
   EXPECT_NE(byText("Error loading projects: boom"), nullptr);
   EXPECT_EQ(byName("projects-loading"), nullptr);
-  EXPECT_EQ(text("project-summary"), "1 of 10 projects selected");
+  EXPECT_EQ(text("project-summary"), "1 selected, up to 10");
 
   press("clear-all-button");
   EXPECT_TRUE(selection().selectedProjectIds.empty());
@@ -285,7 +285,7 @@ TEST_F(ProjectDialogTest, ClearAllEmptiesTheSelectionAtOnceAndStaysOpen) {
   EXPECT_TRUE(isOpen());
   EXPECT_FALSE(check("alpha-project")->get_active());
   EXPECT_FALSE(byName("clear-all-button")->is_sensitive());
-  EXPECT_EQ(text("project-summary"), "0 of 10 projects selected");
+  EXPECT_EQ(text("project-summary"), "0 selected, up to 10");
   EXPECT_EQ(text("project-total-vms"), "0 VMs in total");
 }
 

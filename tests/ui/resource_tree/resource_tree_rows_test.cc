@@ -130,7 +130,7 @@ TEST_F(ResourceTreeRows, ReRendersFromTheHoldersCallNoSetter) {
   EXPECT_TRUE(sessions().empty());
   EXPECT_EQ(favorites(), std::vector<std::string>{kDb});
   EXPECT_EQ(selectedKey(), kWeb);
-  EXPECT_EQ(row(kWeb)->subtitle, "RUNNING • Tunnel Active • e2-small");
+  EXPECT_EQ(row(kWeb)->subtitle, "Tunnel Active • RUNNING • e2-small");
   EXPECT_EQ(row(kWeb)->tone, static_cast<int>(InstanceTone::tunnelled));
 }
 
@@ -149,10 +149,10 @@ TEST_F(ResourceTreeRows, EachRowSaysItsStatusInTheLanguageChosen) {
     std::vector<std::string> subtitles;
   };
   for (const Case& c : {Case{true,
-                             {"EN EJECUCIÓN • Túnel activo • e2-small", "DETENIDA • e2-small",
+                             {"Túnel activo • EN EJECUCIÓN • e2-small", "DETENIDA • e2-small",
                               "SUSPENDIDA • e2-small"}},
                         Case{false,
-                             {"RUNNING • Tunnel Active • e2-small", "TERMINATED • e2-small",
+                             {"Tunnel Active • RUNNING • e2-small", "TERMINATED • e2-small",
                               "SUSPENDED • e2-small"}}}) {
     SCOPED_TRACE(c.spanish ? "es" : "en");
     // Changed in place, as the settings change it.

@@ -170,7 +170,7 @@ TEST_F(TreeLayoutTest, DescribesEachInstanceByItsTunnelAndStatus) {
                                             {"p", makeInstance("db", "RUNNING", "z")},
                                             {"p", makeInstance("old", "TERMINATED", "z")}});
   ASSERT_EQ(rows.size(), 5u);
-  EXPECT_EQ(rows[2].subtitle, "RUNNING • Tunnel Active • e2-small");
+  EXPECT_EQ(rows[2].subtitle, "Tunnel Active • RUNNING • e2-small");
   EXPECT_EQ(rows[2].tone, InstanceTone::tunnelled);
   EXPECT_TRUE(rows[2].tunnelled);
   EXPECT_EQ(rows[3].subtitle, "RUNNING • e2-small");
@@ -180,7 +180,7 @@ TEST_F(TreeLayoutTest, DescribesEachInstanceByItsTunnelAndStatus) {
   EXPECT_EQ(rows[4].subtitle, "TERMINATED • e2-small");
   EXPECT_EQ(rows[4].tone, InstanceTone::idle);
   // The panel may cut the line short; the row's tooltip holds all of it.
-  EXPECT_EQ(rowTooltip(rows[2]), "web\nRUNNING • Tunnel Active • e2-small");
+  EXPECT_EQ(rowTooltip(rows[2]), "web\nTunnel Active • RUNNING • e2-small");
   EXPECT_EQ(rowTooltip(rows[4]), "old\nTERMINATED • e2-small");
   EXPECT_EQ(rowTooltip(rows[0]), "") << "a group row has none";
 }
@@ -194,7 +194,7 @@ TEST_F(TreeLayoutTest, SpeaksSpanish) {
   const std::vector<TreeRow> rows = layout(
       {{"p", makeInstance("web", "RUNNING", "z")}, {"p", makeInstance("db", "RUNNING", "z")}});
   EXPECT_EQ(rows[0].title, "Favoritos (1)");
-  EXPECT_EQ(rows[4].subtitle, "EN EJECUCIÓN • Túnel activo • e2-small");
+  EXPECT_EQ(rows[4].subtitle, "Túnel activo • EN EJECUCIÓN • e2-small");
   EXPECT_EQ(starTooltip(true), "Quitar de favoritos");
   EXPECT_EQ(starTooltip(false), "Añadir a favoritos");
 }

@@ -88,7 +88,7 @@ TEST_F(DependencySectionTest, SpanishTexts) {
   EXPECT_EQ(textsIn("settings-dependency-gcloud"),
             (std::vector<std::string>{"gcloud CLI", "Obligatorio", "No encontrado"}));
   EXPECT_EQ(textsIn("settings-dependency-vnc"),
-            (std::vector<std::string>{"Clientes VNC", "2 instalado(s)"}));
+            (std::vector<std::string>{"Clientes VNC", "2 instalados"}));
   EXPECT_EQ(textsIn("settings-dependency-sql"),
             (std::vector<std::string>{"Clientes SQL", "No encontrado"}));
   EXPECT_EQ(textsIn("settings-dependency-sshfs"), (std::vector<std::string>{"SSHFS", "Instalado"}));

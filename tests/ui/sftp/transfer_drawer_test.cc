@@ -53,7 +53,8 @@ TEST(TransferRowLookTest, EachStatusHasItsBarTextAndButton) {
       {item(3, TransferStatus::active, 0, 0), 0, "0%", "", "Cancel transfer", ""},
       {item(4, TransferStatus::active, 10, 99), 1, "100%", "", "Cancel transfer", ""},
       {item(5, TransferStatus::active, 8, 5), 0.625, "63%", "", "Cancel transfer", ""},
-      {item(6, TransferStatus::done, 10, 3), 1, "done", "transfer-done", "Retry", ""},
+      // A file that arrived has nothing to redo.
+      {item(6, TransferStatus::done, 10, 3), 1, "done", "transfer-done", "", ""},
       {withError(item(7, TransferStatus::failed, 10, 3), failure), 0, "failed", "transfer-failed",
        "Retry", "sftp open: Permission denied"},
       // A cancelled item keeps the failure of an earlier run, which is not its outcome.
@@ -264,9 +265,38 @@ TEST_F(TransferDrawerTest, ADoubleClickOnARowRunsNothing) {
   EXPECT_EQ(drawer_->rowLooks()[0].stateText, "done");
   EXPECT_EQ(drawer_->rowLooks()[1].stateText, "0%");
 
-  // A click on the button itself acts, once per press.
+  // A done row has no button to press: its place sends nothing again.
   pressCell(0, 4);
-  EXPECT_EQ(drawer_->rowLooks()[0].stateText, "waiting") << "retried behind the running one";
+  settle();
+  EXPECT_EQ(remote_->transfers().size(), 2u);
+  EXPECT_EQ(drawer_->rowLooks()[0].stateText, "done");
+  // A click on the button itself acts, once per press.
+  pressCell(1, 4);
+  ASSERT_TRUE(pumpUntil([&] { return remote_->cancelled().size() == 1; }));
+  settle();
+  EXPECT_EQ(remote_->cancelled(), std::vector<uint32_t>{2});
+}
+
+TEST_F(TransferDrawerTest, ANameCutShortIsWholeInItsTooltip) {
+  const std::string name =
+      "informe-anual-2024-version-definitiva-revisada-por-finanzas-y-por-la-direccion-"
+      "general-con-los-anexos-de-todas-las-sucursales-y-las-notas-del-auditor-externo.pdf";
+  queue().enqueue(
+      {item(1, TransferStatus::queued, 10, 0, TransferDirection::upload, "/home/ada/" + name)});
+  settle();
+  ASSERT_TRUE(ui::testing::drawFrames(rows()));
+  Gdk::Rectangle cell;
+  rows().get_cell_area(Gtk::TreeModel::Path("0"), *rows().get_column(1), cell);
+  int wholeWidth = 0, height = 0;
+  rows().create_pango_layout(name)->get_pixel_size(wholeWidth, height);
+  ASSERT_LT(cell.get_width(), wholeWidth) << "the name is too long for the window";
+  Gdk::Rectangle bar;
+  rows().get_cell_area(Gtk::TreeModel::Path("0"), *rows().get_column(2), bar);
+  EXPECT_GE(cell.get_width(), bar.get_width() / 2) << "the name takes its share of the room";
+  int x = 0, y = 0;
+  rows().convert_bin_window_to_widget_coords(cell.get_x() + cell.get_width() / 2,
+                                             cell.get_y() + cell.get_height() / 2, x, y);
+  EXPECT_EQ(drawer_->tooltipAt(x, y), name);
 }
 
 TEST_F(TransferDrawerTest, EnterActsOnlyOnTheButtonTheFocusIsOn) {
@@ -345,7 +375,8 @@ TEST_F(TransferDrawerTest, SpanishTexts) {
   EXPECT_EQ(ui::textOf(*byName("sftp-clear-completed")), "Limpiar completadas");
   ASSERT_EQ(drawer_->rowLooks().size(), 2u);
   EXPECT_EQ(drawer_->rowLooks()[0].stateText, "hecho");
-  EXPECT_EQ(drawer_->rowLooks()[0].actionLabel, "Reintentar");
+  EXPECT_EQ(drawer_->rowLooks()[0].actionLabel, "") << "nothing to redo";
+  EXPECT_EQ(drawer_->rowLooks()[1].actionLabel, "Reintentar");
   EXPECT_EQ(drawer_->rowLooks()[1].stateText, "fallido");
   EXPECT_EQ(drawer_->rowLooks()[1].stateClass, "transfer-failed");
   EXPECT_EQ(shownTexts(1, 3), std::vector<std::string>{"fallido"});

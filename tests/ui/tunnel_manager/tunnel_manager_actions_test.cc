@@ -113,7 +113,7 @@ TEST_P(DisconnectAll, StopsEveryTunnelOnlyWhenConfirmed) {
   press("disconnect-all-button");
   ASSERT_NE(byName("confirm-dialog"), nullptr);
   EXPECT_NE(byText("Disconnect All Tunnels?"), nullptr);
-  EXPECT_NE(byText("This will close all 2 active tunnel(s)."), nullptr);
+  EXPECT_NE(byText("This will close all 2 active tunnels."), nullptr);
 
   switch (GetParam()) {
     case Answer::cancel:
@@ -152,7 +152,7 @@ TEST_F(TunnelManagerActions, TheConfirmationSpeaksSpanish) {
   open();
   press("disconnect-all-button");
   EXPECT_NE(byText("¿Desconectar todos los túneles?"), nullptr);
-  EXPECT_NE(byText("Esto cerrará los 1 túnel(es) activo(s)."), nullptr);
+  EXPECT_NE(byText("Esto cerrará 1 túnel activo."), nullptr);
   EXPECT_EQ(ui::textOf(*byName("dialog-cancel")), "Cancelar");
   EXPECT_EQ(ui::textOf(*byName("dialog-confirm")), "Desconectar todo");
 }
@@ -193,13 +193,13 @@ INSTANTIATE_TEST_SUITE_P(Results, ZombieCleanup,
                                            CleanupCase{{"proj-a:zone-a:a:22", "proj-a:zone-a:b:22",
                                                         "proj-a:zone-a:c:22"},
                                                        false,
-                                                       "Cleaned up 3 zombie tunnel(s)"},
+                                                       "Cleaned up 3 zombie tunnels"},
                                            CleanupCase{
                                                {}, true, "No se encontraron túneles zombis"},
                                            CleanupCase{{"proj-a:zone-a:a:22", "proj-a:zone-a:b:22",
                                                         "proj-a:zone-a:c:22"},
                                                        true,
-                                                       "Se limpiaron 3 túnel(es) zombi(s)"}));
+                                                       "Se limpiaron 3 túneles zombis"}));
 
 TEST_F(TunnelManagerActions, AFailedCleanupSaysWhy) {
   core().replyNativeError(testing::op("cleanupDeadConnections"), "ps not found");

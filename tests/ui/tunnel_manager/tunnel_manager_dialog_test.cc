@@ -142,7 +142,7 @@ TEST_F(TunnelManagerTest, SpeaksSpanish) {
             {"proj-a:zone-a:b:22", failed},
             {"proj-a:zone-a:c:22", reconnecting}});
   EXPECT_EQ(textOf("summary-total"), "3 Total");
-  EXPECT_EQ(textOf("summary-healthy"), "1 Saludables");
+  EXPECT_EQ(textOf("summary-healthy"), "1 Saludable");
   EXPECT_EQ(textOf("summary-errors"), "1 Con error");
   EXPECT_EQ(textOf("summary-reconnecting"), "1 Reconectando");
   EXPECT_EQ(textOf("tunnel-badge-proj-a:zone-a:a:22"), "Saludable");

@@ -52,6 +52,18 @@ TEST_P(OverviewEnabling, ButtonsFollowTheRecordAndTheVmsTunnels) {
     if (enabled(button)) enabledButtons.insert(button);
   }
   EXPECT_EQ(enabledButtons, c.enabled);
+  // A button that cannot be pressed says why on hover, naming the VM; one that can says nothing
+  // beside its words.
+  for (const std::string& button : kOwnButtons) {
+    if (!shown(button)) continue;
+    SCOPED_TRACE(button);
+    const std::string why = byName(button)->get_tooltip_text();
+    if (enabled(button)) {
+      EXPECT_EQ(why, "");
+    } else {
+      EXPECT_NE(why.find("web"), std::string::npos) << why;
+    }
+  }
   EXPECT_EQ(shown("overview-progress"), c.progress);
   // One of the two tunnel buttons stands in the grid at a time.
   EXPECT_NE(shown("overview-test-iap"), shown("overview-disconnect-all"));
@@ -97,6 +109,25 @@ INSTANTIATE_TEST_SUITE_P(
                      {},
                      {"overview-test-iap", "overview-start", "overview-resume"},
                      false}));
+
+TEST_F(OverviewTest, ADisabledActionSaysWhyInTheVmsOwnWords) {
+  openOverview(detailedVm("TERMINATED"));
+  ASSERT_FALSE(enabled("overview-ssh"));
+  EXPECT_EQ(byName("overview-ssh")->get_tooltip_text(), "web is TERMINATED: start it to connect");
+  EXPECT_EQ(byName("overview-stop")->get_tooltip_text(),
+            "web is TERMINATED: only a running VM can do this");
+  EXPECT_EQ(byName("overview-resume")->get_tooltip_text(),
+            "web is TERMINATED: only a suspended VM can be resumed");
+}
+
+TEST_F(OverviewTest, AnActionWaitingForATunnelSaysSo) {
+  setTable({{"proj-a:zone-a:web:22", tunnelIn(state::TunnelStatus::connecting)}});
+  openOverview(detailedVm("RUNNING"));
+  ASSERT_FALSE(enabled("overview-ssh"));
+  EXPECT_EQ(byName("overview-ssh")->get_tooltip_text(),
+            "A tunnel to web is still connecting: wait until it is connected");
+  EXPECT_EQ(byName("overview-start")->get_tooltip_text(), "web is RUNNING already");
+}
 
 TEST_F(OverviewTest, ShowsTheRecordAsItWasWhenOpened) {
   openOverview();

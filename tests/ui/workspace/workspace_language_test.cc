@@ -16,10 +16,10 @@ namespace {
 class WorkspaceLanguageTest : public WorkspacePanelTest {};
 
 TEST_F(WorkspaceLanguageTest, AChangeOfLanguageReWordsTheStripAndTheBodiesInPlace) {
-  EXPECT_TRUE(byText("Select a VM to get started"));
+  EXPECT_TRUE(byText("Choose a project at the top to list its VMs"));
   useSpanish(true);
   settle();
-  EXPECT_TRUE(byText("Selecciona una VM para empezar"));
+  EXPECT_TRUE(byText("Elige arriba un proyecto para ver sus VMs"));
 
   core().hold(testing::op("getUsername"));
   const std::string overview = workspace().openOverview(vm("web-1"));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/src/state/projects/multi_project_notifier.h"
 #include "platform/ui/widget_search.h"
 #include "tests/ui/workspace/workspace_test_support.h"
 
@@ -24,10 +25,14 @@ Gtk::Widget* shownBody(WorkspacePanel& panel) {
   return stack ? stack->get_visible_child() : nullptr;
 }
 
-TEST_F(WorkspacePanelTest, WithoutSessionsShowsOnlyTheHint) {
-  EXPECT_TRUE(byText("Select a VM to get started"));
+TEST_F(WorkspacePanelTest, WithoutSessionsShowsOnlyTheHintOfWhatToDoFirst) {
+  // With no project chosen there is no VM to select yet.
+  EXPECT_TRUE(byText("Choose a project at the top to list its VMs"));
   EXPECT_FALSE(byName("workspace-tabs"));
   EXPECT_FALSE(byName("workspace-body"));
+  async::spawn(container().notifier(state::multiProjectProvider).addProject("proj-a"));
+  ASSERT_TRUE(pumpUntil([&] { return byText("Select a VM to get started") != nullptr; }));
+  EXPECT_FALSE(byText("Choose a project at the top to list its VMs"));
 }
 
 TEST_F(WorkspacePanelTest, ShowsOneLabelledTabPerSessionAndMarksTheActiveOne) {
@@ -117,7 +122,7 @@ TEST_F(WorkspacePanelTest, ClosingTheLastSessionBringsTheHintBack) {
   press("workspace-tab-close");
   EXPECT_TRUE(labelledTabs().empty());
   EXPECT_FALSE(byName("workspace-tabs"));
-  EXPECT_TRUE(byText("Select a VM to get started"));
+  EXPECT_TRUE(byText("Choose a project at the top to list its VMs"));
   EXPECT_TRUE(value().sessions.empty());
 }
 

@@ -1,10 +1,13 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 #include <gtkmm/cssprovider.h>
+#include <gtkmm/entry.h>
 #include <gtkmm/settings.h>
 #include <gtkmm/window.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,17 +63,17 @@ Argb colourNamed(const std::vector<NamedColour>& colours, const std::string& nam
   return 0;
 }
 
-// Each pair is text and what it is drawn on.
+// Each pair is text (or a control) and what it is drawn on.
 void expectReadable(const std::vector<NamedColour>& colours,
-                    const std::vector<std::pair<std::string, std::string>>& pairs) {
+                    const std::vector<std::pair<std::string, std::string>>& pairs,
+                    double minimum = kMinimumTextContrast) {
   for (const auto& [text, background] : pairs) {
-    EXPECT_GE(contrastRatio(colourNamed(colours, text), colourNamed(colours, background)),
-              kMinimumTextContrast)
+    EXPECT_GE(contrastRatio(colourNamed(colours, text), colourNamed(colours, background)), minimum)
         << text << " on " << background;
   }
 }
 
-TEST(ThemeCss, EveryTextColourReadsOnWhatItIsDrawnOnInBothSchemes) {
+TEST(ThemeCss, EveryTextControlAndStateColourStandsOutOfWhatItIsDrawnOnInBothSchemes) {
   for (ColourScheme scheme : {ColourScheme::light, ColourScheme::dark}) {
     SCOPED_TRACE(scheme == ColourScheme::light ? "light" : "dark");
     const std::vector<NamedColour> colours = themeColours(scheme);
@@ -100,6 +103,35 @@ TEST(ThemeCss, EveryTextColourReadsOnWhatItIsDrawnOnInBothSchemes) {
                                {hue + "_text", hue + "_container"},
                                {hue + "_on_fill", hue + "_fill"}});
     }
+    for (const char* surface : {"page", "card", "dialog"}) {
+      SCOPED_TRACE(surface);
+      // What a picture, a line or a chosen control says stands out as a control must.
+      expectReadable(colours,
+                     {{"instance_tunnelled", surface},
+                      {"instance_running", surface},
+                      {"instance_idle", surface},
+                      {"star", surface},
+                      {"star_off", surface},
+                      {"divider", surface},
+                      {"outline", surface}},
+                     kMinimumControlContrast);
+      // A running instance stands out more than an idle one, in both schemes alike.
+      const Argb back = colourNamed(colours, surface);
+      EXPECT_GT(contrastRatio(colourNamed(colours, "instance_running"), back),
+                contrastRatio(colourNamed(colours, "instance_idle"), back) + 1.0);
+    }
+    // The chosen status chip is filled with the primary colour: it stands out of the page.
+    expectReadable(colours, {{"primary", "page"}, {"on_primary", "primary"}});
+  }
+}
+
+TEST(ThemeCss, IconsAndPlaceholdersTakeTheShadesThatStandOut) {
+  const std::string rules = colourRulesCss();
+  EXPECT_TRUE(contains(rules, ".hue-indigo { color: @torvane_indigo_text; }"));
+  EXPECT_FALSE(contains(rules, "image.hue-indigo")) << "no raw hue for pictures";
+  for (ColourScheme scheme : {ColourScheme::light, ColourScheme::dark}) {
+    EXPECT_TRUE(contains(paletteCss(scheme), "@define-color placeholder_text_color " +
+                                                 paletteFor(scheme).onSurfaceVariant + ";"));
   }
 }
 
@@ -238,6 +270,44 @@ TEST(ThemeController, TheStyleSheetReachesWidgetsOnTheScreen) {
   theme.controller.reset();
   GdkRGBA unstyled = backgroundOf(page);
   EXPECT_LT(unstyled.alpha, 1e-3);
+}
+
+// The colour that stands out most of the entry's own background in what it draws: the core of
+// its placeholder's glyphs.
+double placeholderContrast(Gtk::Entry& entry) {
+  auto picture = Cairo::ImageSurface::create(Cairo::FORMAT_ARGB32, entry.get_allocated_width(),
+                                             entry.get_allocated_height());
+  gtk_widget_draw(GTK_WIDGET(entry.gobj()), Cairo::Context::create(picture)->cobj());
+  picture->flush();
+  const auto pixel = [&](int x, int y) {
+    std::uint32_t value = 0;
+    std::memcpy(&value, picture->get_data() + y * picture->get_stride() + x * 4, sizeof value);
+    return 0xFF000000 | value;
+  };
+  // The background, right of the text and clear of the border.
+  const Argb background = pixel(picture->get_width() - 8, picture->get_height() / 2);
+  double most = 1;
+  for (int y = 4; y < picture->get_height() - 4; ++y) {
+    for (int x = 4; x < picture->get_width() / 2; ++x) {
+      most = std::max(most, contrastRatio(pixel(x, y), background));
+    }
+  }
+  return most;
+}
+
+TEST(ThemeController, ASearchFieldsPlaceholderReadsInBothSchemes) {
+  for (ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+    SCOPED_TRACE(mode == ThemeMode::light ? "light" : "dark");
+    Theme theme(ColourScheme::light, mode);
+    Gtk::Window window;
+    Gtk::Entry entry;
+    entry.set_placeholder_text("Search instances…");
+    window.add(entry);
+    window.set_default_size(320, -1);
+    window.show_all();
+    testing::pumpPending();
+    EXPECT_GE(placeholderContrast(entry), kMinimumTextContrast);
+  }
 }
 
 TEST(GSettingsColourScheme, ReadsAndFollowsTheDesktopSetting) {

@@ -21,11 +21,10 @@ class ExpandableTile : public Gtk::Box {
   // Opens or closes it where it stands, as a page shown anew does: the page does not scroll.
   void setExpanded(bool expanded);
   Glib::SignalProxy<void> signalToggled() { return toggle_.signal_toggled(); }
-
- private:
   // Scrolls the page around the tile so that the tile is in view, its top first.
   void bringIntoView();
 
+ private:
   Gtk::ToggleButton toggle_;
   bool settingFromCode_ = false;
   // Set from the user's opening until the opened body is laid out.

@@ -67,6 +67,14 @@ Gtk::Button& iconButton(const std::string& iconName, const std::string& label,
   return button;
 }
 
+void keepTabMargins(Gtk::Widget& content) {
+  constexpr int kTabMargin = 16;
+  content.set_margin_top(kTabMargin);
+  content.set_margin_bottom(kTabMargin);
+  content.set_margin_start(kTabMargin);
+  content.set_margin_end(kTabMargin);
+}
+
 Gtk::Button& labelledButton(const std::string& iconName, const std::string& text,
                             const std::string& name, std::string_view classes) {
   auto& button = *Gtk::manage(new Gtk::Button(text));

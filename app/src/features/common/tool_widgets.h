@@ -33,6 +33,9 @@ Gtk::Box& infoRow(const std::string& label, const std::string& value, const std:
 Gtk::Button& iconButton(const std::string& iconName, const std::string& label,
                         const std::string& name);
 
+// Gives a tool tab's content the room every tab keeps to its frame, on all four sides.
+void keepTabMargins(Gtk::Widget& content);
+
 // A button with an icon before its text, in the style classes (space-separated).
 Gtk::Button& labelledButton(const std::string& iconName, const std::string& text,
                             const std::string& name, std::string_view classes = {});

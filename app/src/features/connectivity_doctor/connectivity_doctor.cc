@@ -27,6 +27,7 @@
 #include "app/src/services/date_time_fields.h"
 #include "app/src/state/projects/changed_instance_reread.h"
 #include "platform/async/failure.h"
+#include "platform/ui/after_layout.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/colour.h"
 #include "platform/ui/confirm_dialog.h"
@@ -96,7 +97,10 @@ class ConnectivityDoctorDialog : public common::ToolDialogContent {
   }
 
  private:
-  void run() { fetch_.start(bridge::runDoctor(vm_.projectId, vm_.zone, vm_.name)); }
+  void run() {
+    failureToShow_ = true;
+    fetch_.start(bridge::runDoctor(vm_.projectId, vm_.zone, vm_.name));
+  }
 
   const DoctorReport* report() const {
     const std::optional<DoctorReport>& data = fetch_.state().data;
@@ -176,6 +180,7 @@ class ConnectivityDoctorDialog : public common::ToolDialogContent {
     auto& column = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 8));
     column.set_margin_end(8);
     std::size_t index = 0;
+    DoctorCheckTile* firstFailure = nullptr;
     for (DoctorCheckCategory category : kDoctorCheckCategoryValues) {
       std::vector<const DoctorCheckResult*> checks;
       if (shown.checks) {
@@ -195,15 +200,29 @@ class ConnectivityDoctorDialog : public common::ToolDialogContent {
                          Gtk::PACK_SHRINK);
       column.pack_start(ui::named(heading, section), Gtk::PACK_SHRINK);
       for (const DoctorCheckResult* check : checks) {
-        column.pack_start(tile(*check, "doctor-check-" + std::to_string(index++)),
-                          Gtk::PACK_SHRINK);
+        DoctorCheckTile& placed = tile(*check, "doctor-check-" + std::to_string(index++));
+        if (!firstFailure && check->status == DoctorCheckStatus::fail) firstFailure = &placed;
+        column.pack_start(placed, Gtk::PACK_SHRINK);
       }
     }
     scroller.add(column);
+    // A finished run opens on what went wrong: the first failure is scrolled into view once it
+    // is laid out, the sections keeping their order.
+    const bool runEnded = !fetch_.state().loading && std::exchange(failureToShow_, false);
+    if (runEnded && firstFailure) {
+      auto laidOut = std::make_shared<sigc::connection>();
+      *laidOut =
+          firstFailure->signal_size_allocate().connect([laidOut, firstFailure](Gtk::Allocation&) {
+            laidOut->disconnect();
+            ui::afterLayout([alive = ui::aliveWhileExists(*firstFailure), firstFailure] {
+              if (ui::isAlive(alive)) firstFailure->bringIntoView();
+            });
+          });
+    }
     return scroller;
   }
 
-  Gtk::Widget& tile(const DoctorCheckResult& check, const std::string& name) {
+  DoctorCheckTile& tile(const DoctorCheckResult& check, const std::string& name) {
     const std::optional<std::string> command = check.command;
     const std::optional<std::string> fixId = check.fixAction;
     auto& shown = *Gtk::manage(new DoctorCheckTile(
@@ -349,6 +368,8 @@ class ConnectivityDoctorDialog : public common::ToolDialogContent {
   std::vector<std::pair<std::string, Gtk::Button*>> fixButtons_;
   std::set<std::string> fixing_;
   std::set<std::string> expanded_;
+  // Set by a run until its report shows its first failure.
+  bool failureToShow_ = false;
   ui::DeferredRender renderer_{[this] {
     render();
   }};

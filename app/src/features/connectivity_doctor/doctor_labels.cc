@@ -49,7 +49,7 @@ StatusMark statusMark(DoctorCheckStatus status) {
     case DoctorCheckStatus::fail:
       return {"process-stop-symbolic", ui::palette::red};
     case DoctorCheckStatus::skipped:
-      return {"media-skip-forward-symbolic", ui::palette::grey};
+      return {"action-unavailable-symbolic", ui::palette::grey};
   }
   return {"dialog-question-symbolic", ui::palette::grey};
 }

@@ -45,7 +45,7 @@ async::Future<std::optional<std::string>> askWhichLogout(ui::RootLayer& root, si
   auto& content = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12));
   const std::string count =
       // TRANSLATORS: %1 is the number of accounts signed in to the CLI.
-      ui::compose(ui::trn("You have %1 authenticated accounts.",
+      ui::compose(ui::trn("You have %1 authenticated account.",
                           "You have %1 authenticated accounts.", accountCount),
                   {std::to_string(accountCount)});
   content.pack_start(namedText(count, "logout-account-count"), Gtk::PACK_SHRINK);

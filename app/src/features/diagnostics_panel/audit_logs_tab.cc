@@ -108,7 +108,7 @@ AuditLogsTab::AuditLogsTab(ScreenContext, state::InstanceRef vm)
           },
           vm_.name, [this](bool) { renderer_.request(); }) {
   ui::named(*this, "audit-logs-tab");
-  set_margin_top(8);
+  common::keepTabMargins(*this);
   buildToolbar();
   pack_start(toolbar_, Gtk::PACK_SHRINK);
   render();

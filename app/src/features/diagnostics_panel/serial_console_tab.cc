@@ -71,7 +71,7 @@ SerialConsoleTab::SerialConsoleTab(ScreenContext context, state::InstanceRef vm)
           },
           context.container.clock(), [this](bool newOutput) { onFetched(newOutput); }) {
   ui::named(*this, "serial-console-tab");
-  set_margin_top(8);
+  common::keepTabMargins(*this);
   buildToolbar();
   pack_start(toolbar_, Gtk::PACK_SHRINK);
   content_.set_vexpand(true);
@@ -183,7 +183,7 @@ void SerialConsoleTab::render() {
 
   const bool refreshing = model_.autoRefresh();
   autoRefresh_.set_image_from_icon_name(
-      refreshing ? "media-playback-pause-symbolic" : "media-playback-start-symbolic",
+      refreshing ? "media-playback-pause-symbolic" : "emblem-synchronizing-symbolic",
       Gtk::ICON_SIZE_BUTTON);
   ui::setStyleClass(*autoRefresh_.get_image(), ui::hueClassOf(ui::palette::green), refreshing);
   setToolTip(autoRefresh_, refreshing ? tr("Stop auto-refresh") : tr("Auto-refresh (5s)"));

@@ -180,7 +180,7 @@ Gtk::Widget& disksCard(const wire::List<DiskStatus>& disks) {
 Gtk::Widget& labelsCard(const wire::List<wire::StringPair>& labels) {
   auto& card = *Gtk::manage(
       // TRANSLATORS: the VM's key-value labels in the cloud.
-      new InfoCard("bookmark-new-symbolic", "accent-primary", tr("Labels"), "labels-card"));
+      new InfoCard("view-list-bullet-symbolic", "accent-primary", tr("Labels"), "labels-card"));
   auto& chips = *Gtk::manage(new ui::WrapBox(8, 8));
   for (const wire::StringPair& label : *labels) {
     chips.add(
@@ -237,10 +237,7 @@ Gtk::Widget& VmDiagnosticsTab::cards(const VmDiagnostics& diagnostics) {
   scroller->set_policy(Gtk::POLICY_NEVER, Gtk::POLICY_AUTOMATIC);
   auto& column = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_VERTICAL, 16));
   ui::named(column, "vm-diagnostics-cards");
-  column.set_margin_top(16);
-  column.set_margin_bottom(16);
-  column.set_margin_start(16);
-  column.set_margin_end(16);
+  common::keepTabMargins(column);
   auto& refresh =
       common::labelledButton("view-refresh-symbolic", tr("Refresh"), "vm-diagnostics-refresh");
   refresh.set_relief(Gtk::RELIEF_NONE);

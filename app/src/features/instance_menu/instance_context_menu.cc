@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/src/features/instance_actions/disabled_reason.h"
 #include "app/src/features/instance_actions/instance_action_group.h"
 #include "app/src/features/instance_menu/instance_menu_choice.h"
 #include "app/src/features/instance_menu/instance_menu_entries.h"
@@ -26,10 +27,14 @@ constexpr int kEntryHeight = 48;
 constexpr int kIconPixels = 16;
 
 // The connections' icons are drawn plain; the lifecycle's and the tools' in their hue.
-Gtk::MenuItem& makeEntryItem(const instance_actions::InstanceAction& action) {
+Gtk::MenuItem& makeEntryItem(const instance_actions::InstanceAction& action,
+                             const instance_actions::InstanceFacts& facts,
+                             const GcpInstance& record) {
   auto& item = *Gtk::manage(new Gtk::MenuItem());
   ui::named(item, "instance-menu-" + std::string(action.id));
   instance_actions::actOn(item, action);
+  const std::string whyNot = instance_actions::disabledReason(action, facts, record);
+  if (!whyNot.empty()) item.set_tooltip_text(whyNot);
   item.set_size_request(-1, kEntryHeight);
   auto& row = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 12));
   const bool tinted = action.hue && action.menuGroup != instance_actions::MenuGroup::connections;
@@ -106,7 +111,7 @@ void showInstanceContextMenu(ScreenContext context, Gtk::Widget& anchor, int x, 
       menu->append(*Gtk::manage(new Gtk::SeparatorMenuItem()));
       continue;
     }
-    menu->append(makeEntryItem(*entry.action));
+    menu->append(makeEntryItem(*entry.action, actions->facts(), instance.instance));
   }
   for (Gtk::Widget* child : menu->get_children()) child->show_all();
   if (anchorState->openMenu != nullptr) anchorState->openMenu->cancel();

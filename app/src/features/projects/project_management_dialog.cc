@@ -220,13 +220,12 @@ void ProjectManagementDialog::renderSelection(const state::MultiProjectState& st
   refreshSpinner_.property_active() = state.isRefreshing;
   refresh_.set_sensitive(!state.isRefreshing);
 
-  const std::string n = std::to_string(state.selectedProjectIds.size());
+  const std::size_t selected = state.selectedProjectIds.size();
+  const std::string n = std::to_string(selected);
   const std::string limit = std::to_string(state::MultiProjectNotifier::kMaxProjects);
-  summary_.set_markup(
-      "<b>" +
-      // TRANSLATORS: %1 is the number of selected projects, %2 the number of all projects.
-      Glib::Markup::escape_text(ui::compose(ui::tr("%1 of %2 projects selected"), {n, limit})) +
-      "</b>");
+  // TRANSLATORS: %1 is the number of selected projects, %2 the most that can be selected.
+  const std::string summary = ui::trn("%1 selected, up to %2", "%1 selected, up to %2", selected);
+  summary_.set_markup("<b>" + Glib::Markup::escape_text(ui::compose(summary, {n, limit})) + "</b>");
   const std::size_t total = state.allInstances().size();
   totalVms_.set_text(
       // TRANSLATORS: %1 is the number of virtual machines of the selected projects.

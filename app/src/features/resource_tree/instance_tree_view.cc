@@ -21,8 +21,6 @@ constexpr std::size_t kTellingLimit = 256;
 constexpr int kStarColumnWidth = 36;
 constexpr int kRowPadding = 8;
 constexpr double kHighlightOpacity = 0.1;
-// Group icons, readable on light and dark rows alike.
-constexpr ui::Argb kSecondaryIcon = 0xFF8A8A8A;
 
 Gdk::RGBA gdkColour(ui::Argb colour) {
   Gdk::RGBA rgba;
@@ -415,7 +413,11 @@ bool InstanceTreeView::onQueryTooltip(int x, int y, bool keyboardTooltip,
     tooltip->set_text(starTooltip(hit->row->favourite));
     set_tooltip_cell(tooltip, &hit->path, &starColumn_, &starCell_);
   } else {
-    tooltip->set_text(rowTooltip(*hit->row));
+    // The dot before the name is the project's colour, which nothing else on the row says.
+    // TRANSLATORS: %1 is the project of the VM; a dot in its colour leads the VM's name.
+    const std::string dot = ui::compose(ui::tr("The dot is the colour of project %1"),
+                                        {ui::visibleText(instanceOf(*hit->row).projectId)});
+    tooltip->set_text(rowTooltip(*hit->row) + "\n" + dot);
     set_tooltip_row(tooltip, hit->path);
   }
   return true;
@@ -428,11 +430,33 @@ void InstanceTreeView::on_style_updated() {
   measureRowHeight();
 }
 
+ui::Argb InstanceTreeView::PictureColours::of(InstanceTone tone) const {
+  switch (tone) {
+    case InstanceTone::tunnelled:
+      return tunnelled;
+    case InstanceTone::running:
+      return running;
+    case InstanceTone::idle:
+      break;
+  }
+  return idle;
+}
+
 void InstanceTreeView::readTextColours() {
   textColours_ = {themeHex(*this, "on_surface_variant", 0xFF5F6368),
                   themeHex(*this, "success_text", 0xFF2E7D32),
                   themeHex(*this, "success_fill", 0xFF2E7D32),
                   themeHex(*this, "success_on_fill", 0xFFFFFFFF)};
+  const auto colour = [this](const std::string& name, ui::Argb fallback) {
+    return ui::themeColour(*this, name).value_or(fallback);
+  };
+  // Without a theme, the hues themselves.
+  pictureColours_ = {colour("instance_tunnelled", ui::palette::green),
+                     colour("instance_running", ui::palette::blueGrey),
+                     colour("instance_idle", ui::palette::grey),
+                     colour("star", ui::palette::amber),
+                     colour("star_off", ui::palette::grey),
+                     colour("outline", 0xFF8A8A8A)};
 }
 
 void InstanceTreeView::measureRowHeight() {
@@ -457,23 +481,23 @@ void InstanceTreeView::highlight(Gtk::CellRenderer& cell, const TreeRow& row) co
 Glib::RefPtr<Gdk::Pixbuf> InstanceTreeView::leadingPicture(const TreeRow& row) {
   switch (row.kind) {
     case TreeRowKind::favoritesGroup:
-      return pictures_.icon("starred-symbolic", ui::palette::amber);
+      return pictures_.icon("starred-symbolic", pictureColours_.star);
     case TreeRowKind::accountGroup:
       return pictures_.icon("avatar-default-symbolic", row.colour);
     case TreeRowKind::projectGroup:
       return pictures_.dot(12, row.colour, false);
     case TreeRowKind::zoneGroup:
-      return pictures_.icon("mark-location-symbolic", kSecondaryIcon);
+      return pictures_.icon("mark-location-symbolic", pictureColours_.secondary);
     case TreeRowKind::instance:
     case TreeRowKind::favorite:
-      return pictures_.computer(row.tone);
+      return pictures_.computer(row.tone, pictureColours_.of(row.tone));
   }
   return {};
 }
 
 Glib::RefPtr<Gdk::Pixbuf> InstanceTreeView::markPicture(const TreeRow& row) {
   if (row.kind == TreeRowKind::projectGroup)
-    return pictures_.icon("folder-symbolic", kSecondaryIcon);
+    return pictures_.icon("folder-symbolic", pictureColours_.secondary);
   if (row.kind == TreeRowKind::instance) {
     return pictures_.dot(6, ui::withOpacity(row.colour, 0.7), true);
   }
@@ -530,9 +554,9 @@ void InstanceTreeView::drawStar(Gtk::CellRenderer* cell, const Gtk::TreeModel::i
   auto& pixbufCell = static_cast<Gtk::CellRendererPixbuf&>(*cell);
   pixbufCell.property_visible() = !row->isGroup();
   if (!row->isGroup()) {
-    pixbufCell.property_pixbuf() = row->favourite
-                                       ? pictures_.icon("starred-symbolic", ui::palette::amber)
-                                       : pictures_.icon("non-starred-symbolic", ui::palette::grey);
+    pixbufCell.property_pixbuf() =
+        row->favourite ? pictures_.icon("starred-symbolic", pictureColours_.star)
+                       : pictures_.icon("non-starred-symbolic", pictureColours_.starOff);
   }
   highlight(*cell, *row);
 }

@@ -33,6 +33,17 @@ class InstanceTreeView : public Gtk::TreeView, private ui::TreeAccessibleRows {
     std::string activeBackground;
     std::string activeText;
   };
+  // The theme's colours of the rows' pictures.
+  struct PictureColours {
+    ui::Argb tunnelled;
+    ui::Argb running;
+    ui::Argb idle;
+    ui::Argb star;
+    ui::Argb starOff;
+    ui::Argb secondary;
+
+    ui::Argb of(InstanceTone tone) const;
+  };
 
   InstanceTreeView();
   ~InstanceTreeView() override;
@@ -141,6 +152,7 @@ class InstanceTreeView : public Gtk::TreeView, private ui::TreeAccessibleRows {
 
   RowPictures pictures_;
   TextColours textColours_;
+  PictureColours pictureColours_{};
   Gtk::TreeViewColumn mainColumn_;
   Gtk::TreeViewColumn starColumn_;
   RowCellRenderer rowCell_;

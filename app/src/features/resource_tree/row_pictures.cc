@@ -30,18 +30,6 @@ Glib::RefPtr<Gdk::Pixbuf> pixbufOf(cairo_surface_t* surface, int size) {
   return Glib::wrap(pixbuf);
 }
 
-ui::Argb toneColour(InstanceTone tone) {
-  switch (tone) {
-    case InstanceTone::tunnelled:
-      return ui::palette::green;
-    case InstanceTone::running:
-      return ui::palette::blueGrey;
-    case InstanceTone::idle:
-      break;
-  }
-  return ui::palette::grey;
-}
-
 }  // namespace
 
 Glib::RefPtr<Gdk::Pixbuf> RowPictures::icon(const std::string& name, ui::Argb colour) {
@@ -58,10 +46,10 @@ Glib::RefPtr<Gdk::Pixbuf> RowPictures::icon(const std::string& name, ui::Argb co
   return cached;
 }
 
-Glib::RefPtr<Gdk::Pixbuf> RowPictures::computer(InstanceTone tone) {
-  auto& cached = computers_[tone];
+Glib::RefPtr<Gdk::Pixbuf> RowPictures::computer(InstanceTone tone, ui::Argb colour) {
+  auto& cached = computers_[{tone, colour}];
   if (cached) return cached;
-  const Glib::RefPtr<Gdk::Pixbuf> base = icon("computer-symbolic", toneColour(tone));
+  const Glib::RefPtr<Gdk::Pixbuf> base = icon("computer-symbolic", colour);
   cairo_surface_t* surface =
       cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kIconPixels, kIconPixels);
   cairo_t* cr = cairo_create(surface);

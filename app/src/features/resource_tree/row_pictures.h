@@ -14,8 +14,9 @@ namespace torvane::app::features::resource_tree {
 
 class RowPictures {
  public:
-  // The computer icon in the tone's colour; a tunnelled one carries the dark-green dot.
-  Glib::RefPtr<Gdk::Pixbuf> computer(InstanceTone tone);
+  // The computer icon in `colour`, the theme's for the tone; a tunnelled one carries the
+  // dark-green dot.
+  Glib::RefPtr<Gdk::Pixbuf> computer(InstanceTone tone, ui::Argb colour);
   // A filled circle or rounded square of `pixels`.
   Glib::RefPtr<Gdk::Pixbuf> dot(int pixels, ui::Argb colour, bool round);
   // A symbolic themed icon drawn in `colour`.
@@ -25,7 +26,7 @@ class RowPictures {
   void clear();
 
  private:
-  std::map<InstanceTone, Glib::RefPtr<Gdk::Pixbuf>> computers_;
+  std::map<std::pair<InstanceTone, ui::Argb>, Glib::RefPtr<Gdk::Pixbuf>> computers_;
   std::map<std::tuple<int, ui::Argb, bool>, Glib::RefPtr<Gdk::Pixbuf>> dots_;
   std::map<std::pair<std::string, ui::Argb>, Glib::RefPtr<Gdk::Pixbuf>> icons_;
 };

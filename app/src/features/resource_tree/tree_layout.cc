@@ -83,10 +83,11 @@ class LayoutWriter {
       layout_.rows.push_back(zoneRow);
       for (std::size_t index : indexes) {
         TreeRow row = instanceRow(index, TreeRowKind::instance, depth + 2, colour);
-        // A tunnel stands for a running instance, whatever the last list said.
+        // A tunnel stands for a running instance, whatever the last list said. The tunnel comes
+        // first: a narrow tree cuts the line's end, and the tunnel is what must stay.
         row.subtitle = row.tunnelled
-                           ? keep(separated(common::instanceStatusWord("RUNNING"),
-                                            separated(ui::tr("Tunnel Active"),
+                           ? keep(separated(ui::tr("Tunnel Active"),
+                                            separated(common::instanceStatusWord("RUNNING"),
                                                       loaded_[index].instance.machineType)))
                            : loaded_.statusLine(index);
         layout_.rows.push_back(row);

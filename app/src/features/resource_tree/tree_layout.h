@@ -76,7 +76,7 @@ TreeLayout buildTreeLayout(const LoadedInstances& loaded, const std::vector<std:
 // The star's tooltip in the active localisation.
 std::string starTooltip(bool favourite);
 // The whole text of an instance row, which the narrow panel may cut short (a tunnelled row's
-// machine type comes last); empty for a group row.
+// machine type comes last, after the tunnel and the status); empty for a group row.
 std::string rowTooltip(const TreeRow& row);
 
 }  // namespace torvane::app::features::resource_tree

@@ -157,6 +157,8 @@ SettingsDialog::SettingsDialog(ScreenContext context,
   set_size_request(500, -1);
   set_propagate_natural_height(true);
   set_max_content_height(520);
+  // A scrollbar that shows only under the pointer hides that the content goes on below.
+  set_overlay_scrolling(false);
   column_.set_spacing(16);
   column_.set_margin_end(12);
   add(column_);
@@ -355,7 +357,7 @@ Gtk::Widget& SettingsDialog::buildAutoRefresh() {
     const auto n = static_cast<unsigned long>(state::seconds(interval));
     const std::string subtitle =
         // TRANSLATORS: %1 is the auto-refresh interval in seconds.
-        n > 0 ? ui::compose(ui::trn("Update every %1 seconds", "Update every %1 seconds", n),
+        n > 0 ? ui::compose(ui::trn("Update every %1 second", "Update every %1 seconds", n),
                             {std::to_string(n)})
               : std::string();
     Gtk::RadioButton& radio =
@@ -530,7 +532,7 @@ void SettingsDialog::applyCustomInterval() {
   const auto n = static_cast<unsigned long>(*parsed);
   showSnackbar(ui::compose(
       // TRANSLATORS: %1 is the new interval of the automatic refresh, in seconds.
-      ui::trn("Refresh interval set to %1 seconds", "Refresh interval set to %1 seconds", n),
+      ui::trn("Refresh interval set to %1 second", "Refresh interval set to %1 seconds", n),
       {std::to_string(n)}));
 }
 

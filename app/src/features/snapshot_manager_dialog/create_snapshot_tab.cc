@@ -45,10 +45,7 @@ CreateSnapshotTab::CreateSnapshotTab(ScreenContext context, state::InstanceRef v
       name_(tr("Snapshot name *"), freshName(), "snapshot-name") {
   ui::named(*this, "create-snapshot-tab");
   form_.set_spacing(16);
-  form_.set_margin_top(16);
-  form_.set_margin_bottom(16);
-  form_.set_margin_start(4);
-  form_.set_margin_end(12);
+  common::keepTabMargins(form_);
 
   form_.pack_start(name_, Gtk::PACK_SHRINK);
   name_.entry().signal_activate().connect([this] { async::spawn(submit(), "snapshot creation"); });

@@ -67,7 +67,7 @@ SnapshotCard::SnapshotCard(const GcpSnapshot& snapshot, bool busy, std::function
                      ui::compose(tr("Disk: %1 GB"), {std::to_string(snapshot.diskSizeGb)}),
                      prefix + "-disk"));
   if (snapshot.storageBytes > 0) {
-    facts.add(metaItem("folder-download-symbolic",
+    facts.add(metaItem("package-x-generic-symbolic",
                        // TRANSLATORS: %1 is how much storage the snapshot takes, e.g. "1.2 GB".
                        ui::compose(tr("Stored: %1"), {formatStoredBytes(snapshot.storageBytes)}),
                        prefix + "-stored"));

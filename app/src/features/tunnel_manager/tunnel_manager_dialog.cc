@@ -114,7 +114,7 @@ class TunnelManagerDialog : public Gtk::Box {
                               "tone-success", "object-select-symbolic", "summary-healthy"));
     if (stats_.errors > 0) {
       // TRANSLATORS: %1 is the number of tunnels in an error state.
-      chips.add(makeSummaryChip(ui::compose(ui::trn("%1 Error", "%1 Error", stats_.errors),
+      chips.add(makeSummaryChip(ui::compose(ui::trn("%1 Error", "%1 Errors", stats_.errors),
                                             {std::to_string(stats_.errors)}),
                                 "tone-error", "dialog-error-symbolic", "summary-errors"));
     }
@@ -199,8 +199,8 @@ class TunnelManagerDialog : public Gtk::Box {
   static async::Future<void> disconnectAllAfterConfirmation(ScreenContext context, int total) {
     const std::string title = tr("Disconnect All Tunnels?");
     // TRANSLATORS: %1 is the number of open tunnels.
-    const std::string text = ui::compose(ui::trn("This will close all %1 active tunnel(s).",
-                                                 "This will close all %1 active tunnel(s).", total),
+    const std::string text = ui::compose(ui::trn("This will close the %1 active tunnel.",
+                                                 "This will close all %1 active tunnels.", total),
                                          {std::to_string(total)});
     const bool confirmed = co_await ui::confirm(context.root, title, text, tr("Cancel"),
                                                 tr("Disconnect All"), ui::Accent::error);
@@ -232,7 +232,7 @@ class TunnelManagerDialog : public Gtk::Box {
         message = ui::compose(
             // TRANSLATORS: %1 is the number of tunnels whose process had died and that were
             // removed.
-            ui::trn("Cleaned up %1 zombie tunnel(s)", "Cleaned up %1 zombie tunnel(s)", count),
+            ui::trn("Cleaned up %1 zombie tunnel", "Cleaned up %1 zombie tunnels", count),
             {std::to_string(count)});
       }
     } catch (...) {

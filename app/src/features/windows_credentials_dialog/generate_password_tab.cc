@@ -16,6 +16,7 @@
 #include "platform/ui/style_classes.h"
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_names.h"
+#include "platform/ui/widget_search.h"
 
 namespace torvane::app::features::windows_credentials_dialog {
 namespace {
@@ -40,7 +41,6 @@ GeneratePasswordTab::GeneratePasswordTab(ScreenContext context, WindowsDialogSha
 
   auto& buttons = *Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
   buttons.set_homogeneous(true);
-  ui::fillWithAccent(reset_, ui::Accent::primary);
   generate_.signal_clicked().connect([this] { generatePressed(); });
   for (common::LabelledEntry* field : {&username_, &email_}) {
     field->entry().signal_activate().connect([this] {
@@ -102,6 +102,16 @@ void GeneratePasswordTab::render(const state::WindowsCredentialsState& state) {
   generate_.setBusy(state.isLoading);
   reset_.setBusy(state.isLoading);
   reset_.set_sensitive(!state.isLoading && shared_.current.has_value());
+  // With no credential yet, resetting is the page's main action (and disabled); once one is
+  // shown, resetting again would replace it: the main style goes to copying its password.
+  const Glib::RefPtr<Gtk::StyleContext> resetStyle = reset_.get_style_context();
+  for (const char* main : {"filled", "accent-primary"}) {
+    if (shared_.current) {
+      resetStyle->remove_class(main);
+    } else {
+      resetStyle->add_class(main);
+    }
+  }
   waiting_.set_visible(state.isLoading);
   // A failure of the other page's actions shows there.
   error_.set_visible(state.error.has_value() && outcome_.isFirstPage());
@@ -111,9 +121,11 @@ void GeneratePasswordTab::render(const state::WindowsCredentialsState& state) {
   if (shared_.current) {
     generated_.pack_start(*Gtk::manage(new Gtk::Separator()), Gtk::PACK_SHRINK);
     generated_.pack_start(common::makeText(tr("Generated Credential"), "bold"), Gtk::PACK_SHRINK);
-    generated_.pack_start(
-        credentialCard(context_, shared_, *shared_.current, "windows-generated-card"),
-        Gtk::PACK_SHRINK);
+    Gtk::Box& card = credentialCard(context_, shared_, *shared_.current, "windows-generated-card");
+    if (Gtk::Widget* copy = ui::findByName(card, "windows-generated-card-password-copy")) {
+      ui::fillWithAccent(*copy, ui::Accent::primary);
+    }
+    generated_.pack_start(card, Gtk::PACK_SHRINK);
   }
   generated_.show_all();
 }

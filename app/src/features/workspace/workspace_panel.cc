@@ -8,6 +8,7 @@
 #include "app/src/features/workspace/bodies/tab_body_factory.h"
 #include "app/src/features/workspace/tab_closing.h"
 #include "app/src/features/workspace/tab_keys.h"
+#include "app/src/state/projects/multi_project_notifier.h"
 #include "app/src/state/workspace/workspace_provider.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/texts.h"
@@ -36,6 +37,9 @@ WorkspacePanel::WorkspacePanel(ScreenContext context)
   workspaceSubscription_ = context_.container.watch(
       state::workspaceProvider,
       [this](const state::WorkspaceState& workspace) { render(workspace); });
+  // Without a project there is no VM to select yet: the hint says what comes first.
+  projectsSubscription_ = context_.container.watch(
+      state::multiProjectProvider, [this](const state::MultiProjectState&) { showHint(); });
   render(context_.container.read(state::workspaceProvider));
   // Re-worded in place: the bodies and the scroll position stay.
   ui::onLanguageChanged(*this,
@@ -98,8 +102,15 @@ TabBody* WorkspacePanel::bodyOf(const std::string& sessionId) {
   return found == bodyOf_.end() ? nullptr : found->second.get();
 }
 
+void WorkspacePanel::showHint() {
+  const bool noProject =
+      context_.container.read(state::multiProjectProvider).selectedProjectIds.empty();
+  hint_.set_text(noProject ? ui::tr("Choose a project at the top to list its VMs")
+                           : ui::tr("Select a VM to get started"));
+}
+
 void WorkspacePanel::render(const state::WorkspaceState& workspace) {
-  hint_.set_text(ui::tr("Select a VM to get started"));
+  showHint();
   syncBodies(workspace);
   if (workspace.sessions.empty()) {
     if (strip_) {

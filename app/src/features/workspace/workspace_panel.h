@@ -41,6 +41,7 @@ class WorkspacePanel : public Gtk::Box {
   // The tab `offset` places from the active one, round the strip's ends.
   void focusBeside(const state::WorkspaceState& workspace, int offset);
   void render(const state::WorkspaceState& workspace);
+  void showHint();
   void syncBodies(const state::WorkspaceState& workspace);
 
   ScreenContext context_;
@@ -52,6 +53,7 @@ class WorkspacePanel : public Gtk::Box {
   std::map<std::string, std::unique_ptr<TabBody>> bodyOf_;
   ui::AliveFlag alive_;
   torvane::state::Subscription workspaceSubscription_;
+  torvane::state::Subscription projectsSubscription_;
   ui::WindowKeys windowKeys_;
 };
 

@@ -69,9 +69,8 @@ RowLook RemoteFileList::lookOf(std::size_t index) const {
   RowLook look;
   look.iconName = file.isDir ? "folder" : fileIconName(file.name);
   const std::string subtitle = file.isDir ? ui::tr("Folder") : formatFileSize(file.size);
-  look.markup = markedName(ui::visibleText(file.name), searchText_) +
-                "\n<span size=\"smaller\" alpha=\"75%\">" + Glib::Markup::escape_text(subtitle) +
-                "</span>";
+  look.markup = markedName(ui::visibleText(file.name), searchText_) + "\n<span size=\"smaller\">" +
+                Glib::Markup::escape_text(subtitle) + "</span>";
   if (file.name == "..") return look;
   if (previewKindOf(file) != PreviewKind::none) look.actions.push_back(RowAction::preview);
   if (!file.isDir) look.actions.push_back(RowAction::download);

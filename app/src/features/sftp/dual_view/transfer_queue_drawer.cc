@@ -85,9 +85,14 @@ TransferRowLook transferRowLook(const TransferItem& item) {
       look.stateClass = "transfer-cancelled";
       break;
   }
-  const bool stoppable = item.unfinished();
-  look.actionLabel = stoppable ? ui::tr("Cancel transfer") : ui::tr("Retry");
-  look.actionIcon = stoppable ? "window-close-symbolic" : "view-refresh-symbolic";
+  if (item.unfinished()) {
+    look.actionLabel = ui::tr("Cancel transfer");
+    look.actionIcon = "window-close-symbolic";
+  } else if (item.status != TransferStatus::done) {
+    // A file that arrived has nothing to redo: only what failed or was stopped is offered again.
+    look.actionLabel = ui::tr("Retry");
+    look.actionIcon = "view-refresh-symbolic";
+  }
   return look;
 }
 
@@ -127,7 +132,9 @@ TransferQueueDrawer::TransferQueueDrawer(torvane::state::ProviderContainer& cont
   addColumn(directionCell_, 24, false)
       ->add_attribute(directionCell_.property_icon_name(), columns_.icon);
   nameCell_.property_ellipsize() = Pango::ELLIPSIZE_END;
-  addColumn(nameCell_, 150, false)->add_attribute(nameCell_.property_text(), columns_.name);
+  // The name shares the room beside it with the bar; what it cuts is in its tooltip.
+  nameColumn_ = addColumn(nameCell_, 150, true);
+  nameColumn_->add_attribute(nameCell_.property_text(), columns_.name);
   // A failed item's first line stands where its bar would.
   progressCell_.property_text() = "";
   barColumn_ = addColumn(progressCell_, 0, true);
@@ -257,7 +264,7 @@ void TransferQueueDrawer::pressAction(std::size_t row) {
   try {
     if (item.unfinished()) {
       queue.cancel(item.id);
-    } else {
+    } else if (item.status != TransferStatus::done) {
       queue.retry(item.id);
     }
   } catch (...) {
@@ -350,30 +357,36 @@ void TransferQueueDrawer::showFailure(std::size_t row, Gtk::TreeViewColumn& colu
 
 bool TransferQueueDrawer::onTooltip(int x, int y, bool keyboard,
                                     const Glib::RefPtr<Gtk::Tooltip>& tooltip) {
-  std::optional<std::size_t> row;
-  Gtk::TreeViewColumn* column = nullptr;
+  std::string text;
   if (keyboard) {
     Gtk::TreeModel::Path path;
+    Gtk::TreeViewColumn* column = nullptr;
     tree_.get_cursor(path, column);
-    if (!path.empty() && static_cast<std::size_t>(path.front()) < items_.size()) {
-      row = static_cast<std::size_t>(path.front());
-    }
+    if (!path.empty()) text = tooltipOf(static_cast<std::size_t>(path.front()), column);
   } else {
-    int binX = 0, binY = 0;
-    tree_.convert_widget_to_bin_window_coords(x, y, binX, binY);
-    row = rowAt(binX, binY, column);
+    text = tooltipAt(x, y);
   }
-  if (!row) return false;
-  const TransferRowLook look = transferRowLook(items_[*row]);
-  if (column == actionColumn_) {
-    tooltip->set_text(look.actionLabel);
-    return true;
-  }
-  if (!look.failure.empty() && (column == barColumn_ || column == stateColumn_)) {
-    tooltip->set_text(ui::visibleLines(look.failure));
-    return true;
-  }
-  return false;
+  if (text.empty()) return false;
+  tooltip->set_text(text);
+  return true;
+}
+
+std::string TransferQueueDrawer::tooltipAt(int x, int y) {
+  int binX = 0, binY = 0;
+  tree_.convert_widget_to_bin_window_coords(x, y, binX, binY);
+  Gtk::TreeViewColumn* column = nullptr;
+  const std::optional<std::size_t> row = rowAt(binX, binY, column);
+  return row ? tooltipOf(*row, column) : std::string();
+}
+
+std::string TransferQueueDrawer::tooltipOf(std::size_t row,
+                                           const Gtk::TreeViewColumn* column) const {
+  if (row >= items_.size()) return {};
+  const TransferRowLook look = transferRowLook(items_[row]);
+  if (column == actionColumn_) return look.actionLabel;
+  if (column == nameColumn_) return ui::visibleText(look.name);
+  if (column == barColumn_ || column == stateColumn_) return ui::visibleLines(look.failure);
+  return {};
 }
 
 }  // namespace torvane::app::features::sftp

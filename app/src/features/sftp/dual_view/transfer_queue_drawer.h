@@ -1,8 +1,9 @@
 // The strip under a dual view's panes that lists its transfer queue: per item its direction, file
 // name, progress (or, for a failed item, the failure's first line) and state, with a button that
-// cancels a waiting or running item and retries any other, under a header with "Clear completed".
-// Only the button acts, clicked or pressed from the keyboard once the focus is on it; a failed
-// item's whole failure is in the tooltip and, with Enter on its state, in a popover. It takes no
+// cancels a waiting or running item and retries a failed or cancelled one (a done one has none),
+// under a header with "Clear completed". Only the button acts, clicked or pressed from the
+// keyboard once the focus is on it; a name cut short is whole in its tooltip, a failed item's
+// whole failure is in the tooltip and, with Enter on its state, in a popover. It takes no
 // space while the queue is empty.
 #pragma once
 
@@ -41,7 +42,7 @@ struct TransferRowLook {
   // A failed item's failure: its first line, shown in place of the bar, and the whole text.
   std::string failureLine;
   std::string failure;
-  // "Cancel transfer" or "Retry".
+  // "Cancel transfer", "Retry" or, for a done item, nothing.
   std::string actionLabel;
   std::string actionIcon;
 
@@ -60,6 +61,8 @@ class TransferQueueDrawer : public Gtk::Box {
   std::vector<TransferRowLook> rowLooks() const;
   // The row's button: cancel or retry.
   void pressAction(std::size_t row);
+  // The tooltip at (x, y) of the drawer's rows, in their coordinates; empty where there is none.
+  std::string tooltipAt(int x, int y);
 
  protected:
   // The drawer, its border and header included, stands no taller than its cap; the rows scroll.
@@ -105,6 +108,7 @@ class TransferQueueDrawer : public Gtk::Box {
   // The row and column under (x, y) of the rows' bin window.
   std::optional<std::size_t> rowAt(int x, int y, Gtk::TreeViewColumn*& column);
   void showFailure(std::size_t row, Gtk::TreeViewColumn& column);
+  std::string tooltipOf(std::size_t row, const Gtk::TreeViewColumn* column) const;
   void relabel();
 
   torvane::state::ProviderContainer& container_;
@@ -124,6 +128,7 @@ class TransferQueueDrawer : public Gtk::Box {
   Gtk::CellRendererText failureCell_;
   Gtk::CellRendererText stateCell_;
   ui::NamedIconCell actionCell_;
+  Gtk::TreeViewColumn* nameColumn_ = nullptr;
   Gtk::TreeViewColumn* barColumn_ = nullptr;
   Gtk::TreeViewColumn* stateColumn_ = nullptr;
   Gtk::TreeViewColumn* actionColumn_ = nullptr;

@@ -7,6 +7,7 @@
 
 #include "app/src/features/common/instance_status_word.h"
 #include "app/src/features/common/tool_widgets.h"
+#include "app/src/features/instance_actions/disabled_reason.h"
 #include "app/src/features/instance_actions/instance_action_group.h"
 #include "app/src/features/workspace/overview/resource_values.h"
 #include "app/src/features/workspace/overview/tunnel_health_card.h"
@@ -116,7 +117,7 @@ Gtk::Widget& makeLabels(const GcpInstance& instance) {
   Gtk::Box& box = ui::styled(makeColumn(8), "overview-box tinted hue-grey");
   ui::named(box, "overview-labels");
   // TRANSLATORS: the VM's key-value labels in the cloud.
-  box.pack_start(makeBoxHeading("bookmark-new-symbolic", ui::tr("Labels")), Gtk::PACK_SHRINK);
+  box.pack_start(makeBoxHeading("view-list-bullet-symbolic", ui::tr("Labels")), Gtk::PACK_SHRINK);
   auto& chips = *Gtk::manage(new ui::WrapBox(6, 6));
   for (const auto& [key, value] : *instance.labels) {
     Gtk::Label& chip = common::makeText(ui::visibleText(key) + ": " + ui::visibleText(value),
@@ -281,6 +282,8 @@ void OverviewTab::showActions(const instance_actions::InstanceFacts& facts) {
         common::labelledButton(action.iconName, ui::tr(action.label),
                                "overview-" + std::string(action.id), "overview-action" + tint);
     actOn(button, action);
+    const std::string whyNot = instance_actions::disabledReason(action, facts, instance_.instance);
+    if (!whyNot.empty()) button.set_tooltip_text(whyNot);
     actions_->add(button);
   }
   actions_->show_all();
