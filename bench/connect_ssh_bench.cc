@@ -5,6 +5,10 @@
 // Each round signs in as an account of its own, so that the program asks for the account and its
 // login name as at a first connect. TORVANE_BENCH_TRACE=1 prints when each CLI run and request of
 // a connect began. Needs a display.
+//
+// BM_FirstConnectAfterAStart: the first connect as a fresh program makes it: the start's reads
+// made, then the moments a user takes to find the VM (longer than any read is shared for), then
+// the click, beside the same floor in the same round.
 #include <benchmark/benchmark.h>
 #include <gtk/gtk.h>
 #include <gtkmm/button.h>
@@ -19,6 +23,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/src/bridge/api/api.h"
 #include "app/src/features/workspace/bodies/ssh_terminal_tab.h"
@@ -41,6 +46,8 @@ using nlohmann::json;
 
 constexpr char kProject[] = "alpha-project";
 constexpr char kZone[] = "europe-west1-b";
+// From the dashboard drawn to the click on Connect SSH: finding the VM, opening its overview.
+constexpr auto kFindingTheVm = std::chrono::seconds(12);
 
 void iterateUntil(const std::function<bool()>& done) {
   const auto deadline = Clock::now() + std::chrono::seconds(120);
@@ -161,6 +168,13 @@ class World {
   std::unique_ptr<torvane::app::features::workspace::WorkspacePanel> panel_;
 };
 
+// One world for both benchmarks (the native core starts once per process), with a VM per round
+// of each.
+World& sharedWorld() {
+  static World* shared = new World(2 * bench::roundCount());
+  return *shared;
+}
+
 // When each CLI run and each request that began after `since` (wall-clock seconds) began.
 void printTrace(const fixtures::LocalCloud& cloud, double since) {
   if (!std::getenv("TORVANE_BENCH_TRACE")) return;
@@ -198,14 +212,13 @@ double connectFromTheOverview(World& w, int vm) {
 
 // The floor: the CLI's own ssh through an IAP tunnel to the same VM, started straight in a
 // terminal view, until the same prompt is drawn.
-double connectWithTheCli(int vm) {
+double connectWithTheCli(const std::string& name) {
   Gtk::Window window;
   window.set_default_size(1100, 700);
   GtkWidget* terminal = vte_terminal_new();
   window.add(*Glib::wrap(terminal));
   window.show_all();
   iterateUntil([&] { return window.get_mapped(); });
-  const std::string name = vmName(vm);
   const std::string zone = std::string("--zone=") + kZone;
   const std::string project = std::string("--project=") + kProject;
   const char* argv[] = {"gcloud",
@@ -234,16 +247,48 @@ double connectWithTheCli(int vm) {
 
 // Ours and the floor alternately, each round on a VM of its own.
 void BM_ConnectSshBesideTheClisOwnSsh(benchmark::State& state) {
-  static World* shared = new World(bench::roundCount());
-  World& w = *shared;
+  World& w = sharedWorld();
   bench::Rounds rounds(state);
   int vm = 0;
   for (auto _ : state) {
     w.signInForRound(vm);
     const double ours = connectFromTheOverview(w, vm);
-    const double cli = connectWithTheCli(vm++);
+    const double cli = connectWithTheCli(vmName(vm++));
     rounds.add("ours_ms", ours);
     rounds.add("cli_floor_ms", cli);
+    state.SetIterationTime(ours / 1000.0);
+  }
+}
+
+// What a start reads before the user can click (the CLI installed, signed in: its accounts and a
+// token), then the time the user takes to find the VM: more than one read is shared for.
+void startAsTheProgramDoes() {
+  testing::awaitFuture(app::bridge::checkGcloudInstalled()).value();
+  testing::awaitFuture(app::bridge::checkGcloudAuth()).value();
+  testing::awaitFuture(app::bridge::listGcloudAccounts()).value();
+  // The loop is kept turning meanwhile, without waiting on it: nothing may wake it.
+  const auto found = Clock::now() + kFindingTheVm;
+  while (Clock::now() < found) {
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+// The first connect after a start: each round signs in as an account of its own (whose login
+// name nothing has asked yet), reads what the start reads, waits as a user does, and connects.
+void BM_FirstConnectAfterAStart(benchmark::State& state) {
+  World& w = sharedWorld();
+  bench::Rounds rounds(state);
+  int vm = bench::roundCount();
+  for (auto _ : state) {
+    w.signInForRound(vm);
+    startAsTheProgramDoes();
+    const double ours = connectFromTheOverview(w, vm);
+    const double cli = connectWithTheCli(vmName(vm++));
+    rounds.add("ours_ms", ours);
+    rounds.add("cli_floor_ms", cli);
+    rounds.add("ratio", ours / cli);
     state.SetIterationTime(ours / 1000.0);
   }
 }
@@ -258,6 +303,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   torvane::bench::registerRounds("BM_ConnectSshBesideTheClisOwnSsh",
                                  BM_ConnectSshBesideTheClisOwnSsh);
+  torvane::bench::registerRounds("BM_FirstConnectAfterAStart", BM_FirstConnectAfterAStart);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

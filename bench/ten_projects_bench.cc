@@ -1,5 +1,6 @@
-// The real program (build/bundle/torvane-desktop) from its start until the tree holds the rows of
-// ten stored projects of 200 instances each, listed through the real CLI against the local cloud,
+// The real program (build/bundle/torvane-desktop), with the accessibility bus as a user's desktop
+// has it, from exec until the frame that draws the rows of ten stored projects is painted (50, 200
+// and 1,000 instances each), listed against the local cloud with the real CLI's credentials,
 // beside its floor: the same ten `gcloud compute instances list` run side by side. Each round
 // starts the program and then runs the floor, so both see the same load. Needs a display and a
 // session bus (scripts/bench gives it both).
@@ -35,18 +36,18 @@ using Seconds = std::chrono::duration<double>;
 using namespace std::chrono_literals;
 
 constexpr int kProjects = 10;
-constexpr int kInstancesPerProject = 200;
 constexpr auto kLimit = std::chrono::minutes(5);
 
 struct Fleet {
   nlohmann::json world;
   std::vector<std::string> projects;
+  int perProject = 0;
 };
 
-// Ten projects of 200 instances in four zones, of a few machine types each, the active account a
-// member of each.
-Fleet tenProjects() {
-  Fleet fleet{LocalCloud::defaultWorld(), {}};
+// Ten projects of `perProject` instances in four zones, of a few machine types each, the active
+// account a member of each.
+Fleet tenProjects(int perProject) {
+  Fleet fleet{LocalCloud::defaultWorld(), {}, perProject};
   const char* const zones[] = {"us-central1-a", "us-east1-b", "europe-west1-c", "asia-east1-a"};
   const char* const types[] = {"e2-micro", "e2-medium", "e2-standard-4", "n1-standard-1",
                                "n2-standard-2"};
@@ -55,7 +56,7 @@ Fleet tenProjects() {
     fleet.projects.push_back(id);
     fleet.world["projects"].push_back(
         {{"id", id}, {"members", {{"ada@example.com", nlohmann::json::object()}}}});
-    for (int i = 0; i < kInstancesPerProject; ++i) {
+    for (int i = 0; i < perProject; ++i) {
       fleet.world["instances"].push_back({{"project", id},
                                           {"zone", zones[i % 4]},
                                           {"name", id + "-vm-" + std::to_string(i)},
@@ -76,6 +77,7 @@ struct ToRows {
   Seconds listingsStarted{};  // the program starts the listings
   Seconds lastListing{};      // the last of them has answered
   Seconds lastRows{};         // every project's rows are in the tree
+  Seconds drawn{};            // the frame that shows them is painted
   Seconds refreshed{};        // and every size its listing lacked is filled in
 };
 
@@ -87,11 +89,12 @@ ToRows programToLastRows(const Fleet& fleet, const std::optional<std::filesystem
   fixtures::writeDesktopPreferences(env, {{"selected_project_ids", fleet.projects}});
   env.setVariable("G_MESSAGES_DEBUG", "torvane");
   std::set<std::string> waiting(fleet.projects.begin(), fleet.projects.end());
-  const std::string allShown =
-      "The tree shows " + std::to_string(kProjects * kInstancesPerProject) + " instances";
+  const std::string all = std::to_string(kProjects * fleet.perProject);
+  const std::string allShown = "The tree shows " + all + " instances";
+  const std::string allDrawn = "The tree drew " + all + " instances";
   bool refreshEnded = false;
   const auto start = Clock::now();
-  DesktopProgram program(env, bundle, false);
+  DesktopProgram program(env, bundle);
   ToRows result;
   const auto deadline = start + kLimit;
   while (Clock::now() < deadline) {
@@ -107,7 +110,7 @@ ToRows programToLastRows(const Fleet& fleet, const std::optional<std::filesystem
     }
     for (auto project = waiting.begin(); project != waiting.end(); ++project) {
       const std::string listed =
-          "Loaded " + std::to_string(kInstancesPerProject) + " instances for project " + *project;
+          "Loaded " + std::to_string(fleet.perProject) + " instances for project " + *project;
       if (line->ends_with(listed)) {
         waiting.erase(project);
         if (waiting.empty()) result.lastListing = now;
@@ -115,11 +118,12 @@ ToRows programToLastRows(const Fleet& fleet, const std::optional<std::filesystem
       }
     }
     if (line->ends_with(allShown)) result.lastRows = now;
+    if (line->ends_with(allDrawn)) result.drawn = now;
     if (waiting.empty() && line->find("All projects refreshed") != std::string::npos) {
       refreshEnded = true;
     }
-    // The tree may be shown after the refresh ended: the sizes are in once both are.
-    if (refreshEnded && result.lastRows > Seconds::zero()) {
+    // The tree may be drawn after the refresh ended: the sizes are in once both are.
+    if (refreshEnded && result.drawn > Seconds::zero()) {
       result.refreshed = now;
       return result;
     }
@@ -159,8 +163,8 @@ Seconds cliListingsSideBySide(const Fleet& fleet) {
   return Clock::now() - start;
 }
 
-void BM_TenProjectsToLastRow(benchmark::State& state) {
-  const Fleet fleet = tenProjects();
+void BM_TenProjectsToTheDrawnFrame(benchmark::State& state) {
+  const Fleet fleet = tenProjects(static_cast<int>(state.range(0)));
   bench::Rounds rounds(state);
   const auto baseline = bundleNamedBy("TORVANE_BENCH_BASELINE_BUNDLE");
   for (auto _ : state) {
@@ -169,17 +173,19 @@ void BM_TenProjectsToLastRow(benchmark::State& state) {
     rounds.add("listings_started_s", program.listingsStarted.count());
     rounds.add("last_listing_s", program.lastListing.count());
     rounds.add("last_row_s", program.lastRows.count());
+    rounds.add("drawn_s", program.drawn.count());
     rounds.add("sizes_filled_s", program.refreshed.count());
     rounds.add("cli_floor_s", floor.count());
-    rounds.add("ratio", program.lastRows / floor);
+    rounds.add("ratio", program.drawn / floor);
     if (baseline) {
       const ToRows before = programToLastRows(fleet, baseline);
       rounds.add("baseline_listings_started_s", before.listingsStarted.count());
       rounds.add("baseline_last_row_s", before.lastRows.count());
+      rounds.add("baseline_drawn_s", before.drawn.count());
       rounds.add("baseline_sizes_filled_s", before.refreshed.count());
-      rounds.add("baseline_ratio", before.lastRows / floor);
+      rounds.add("baseline_ratio", before.drawn / floor);
     }
-    state.SetIterationTime(program.lastRows.count());
+    state.SetIterationTime(program.drawn.count());
   }
 }
 
@@ -188,7 +194,15 @@ void BM_TenProjectsToLastRow(benchmark::State& state) {
 
 int main(int argc, char** argv) {
   if (!torvane::bench::displayAndBusPresent("ten_projects_bench")) return 0;
-  torvane::bench::registerRounds("BM_TenProjectsToLastRow", torvane::BM_TenProjectsToLastRow);
+  benchmark::RegisterBenchmark("BM_TenProjectsToTheDrawnFrame",
+                               torvane::BM_TenProjectsToTheDrawnFrame)
+      ->ArgName("vms_per_project")
+      ->Arg(50)
+      ->Arg(200)
+      ->Arg(1000)
+      ->Iterations(torvane::bench::roundCount())
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -140,6 +140,12 @@ Cat catInTheTab(const fixtures::SshdServer& sshd, const fixtures::TempDir& dir,
   options.supportDirectory = [&] {
     return dir.path();
   };
+  // The server's key pinned as the first contact through a tunnel of the core's own would.
+  options.pinHostKey = [&](int) {
+    std::ofstream(dir.path() / "ssh_known_hosts", std::ios::app)
+        << "bench/zone/vm " << sshd.hostPublicKey() << "\n";
+    return async::Future<std::string>::ready("ssh-ed25519");
+  };
   options.identityFile = [&] {
     return sshd.userKey();
   };

@@ -32,6 +32,8 @@ struct Words {
   std::string unhealthy;
   std::string tunnelTo;
   std::string creating;  // the snackbar of the last tunnel
+  std::string refused;   // the start of the card's words for a port nothing listens on
+  std::string network;   // the words for a failure of the user's own network
 };
 
 Words wordsIn(const std::string& locale) {
@@ -42,7 +44,9 @@ Words wordsIn(const std::string& locale) {
             "Saludable",
             "No saludable",
             "Túnel → :",
-            "Creando túnel al puerto 6379…"};
+            "Creando túnel al puerto 6379…",
+            "La VM no aceptó la conexión de IAP a este puerto*",
+            "Error de red. Verifique su conexión."};
   }
   return {"Instance Resources",
           "Custom Tunnel",
@@ -50,7 +54,9 @@ Words wordsIn(const std::string& locale) {
           "Healthy",
           "Unhealthy",
           "Tunnel → :",
-          "Creating tunnel to port 6379…"};
+          "Creating tunnel to port 6379…",
+          "The VM did not accept IAP's connection to this port*",
+          "Network error. Check your connection."};
 }
 
 void PrintTo(const Look& look, std::ostream* out) {
@@ -108,12 +114,16 @@ TEST_P(OverviewScreenshots, ATunnelThatFailedSaysWhyInAPicture) {
   std::filesystem::remove(file);
   startProgram();
   const Words& words = words_;
-  // Nothing listens on the VM's MySQL port: the relay refuses the tunnel.
+  // Nothing listens on the VM's MySQL port: the relay refuses the tunnel. The card says so, with
+  // the CLI's own text under it, and blames neither a firewall alone nor the user's network.
   ASSERT_NO_FATAL_FAILURE(
       drive({"size:1280x1080", "dashboard", std::string("row:") + kVm, std::string("open:") + kVm,
              "text:" + words.resources, "press:" + words.customTunnel, "press:MySQL/MariaDB\n:3306",
              "press:" + words.connect, "text:" + words.unhealthy, "enabled:" + words.customTunnel,
-             "shot:" + file}));
+             "text:" + words.refused,
+             "text:While checking if a connection can be made: Error while connecting [4003: "
+             "'failed to connect to backend']*",
+             "gone:" + words.network, "shot:" + file}));
   EXPECT_TRUE(std::filesystem::exists(file)) << file;
   EXPECT_GT(std::filesystem::file_size(file), 10'000u) << file;
 }

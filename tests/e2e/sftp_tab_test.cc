@@ -192,6 +192,25 @@ class SftpTabEndToEnd : public ::testing::Test {
     return dynamic_cast<app::features::workspace::SftpTab&>(*panel_->bodyOf(id));
   }
 
+  // Starts uploading `content` as big.bin into the test's folder over a relay as slow as a far
+  // one, so that there is time to stop it; true once some of it has gone.
+  bool slowUploadUnderWay(app::features::sftp::SftpDualView& view, const std::string& content) {
+    fixtures::writeFile(local_ / "big.bin", content);
+    cloud_->changeSettings({{"latency_ms", 20}, {"frame_size", 4096}});
+    const std::string big = (local_ / "big.bin").string();
+    view.uploadDrop(
+        [big, size = content.size()] {
+          return app::features::sftp::expandLocalEntry(
+              {"big.bin", big, false, static_cast<int64_t>(size)});
+        },
+        work_.string());
+    return pumpUntil([&] {
+      const auto all = items(view);
+      return all.size() == 1 && all[0].status == app::features::sftp::TransferStatus::active &&
+             all[0].transferred > 0;
+    });
+  }
+
   // Once the first listing has ended.
   bool listed(app::features::workspace::SftpTab& tab) {
     const std::string home = "/home/" + sshd_->userName();
@@ -548,22 +567,8 @@ TEST_F(SftpTabEndToEnd, NamesNoFileCanHaveAreLeftOutAndSaid) {
 
 TEST_F(SftpTabEndToEnd, ATransferCancelledHalfWayLeavesNothingAndIsRetried) {
   const std::string content = randomBytes(24 * 1024 * 1024, 3);
-  fixtures::writeFile(local_ / "big.bin", content);
   app::features::sftp::SftpDualView& view = openTab();
-  // As slow as a far relay, so that there is time to cancel.
-  cloud_->changeSettings({{"latency_ms", 20}, {"frame_size", 4096}});
-  const std::string big = (local_ / "big.bin").string();
-  view.uploadDrop(
-      [big, size = content.size()] {
-        return app::features::sftp::expandLocalEntry(
-            {"big.bin", big, false, static_cast<int64_t>(size)});
-      },
-      work_.string());
-  ASSERT_TRUE(pumpUntil([&] {
-    const auto all = items(view);
-    return all.size() == 1 && all[0].status == app::features::sftp::TransferStatus::active &&
-           all[0].transferred > 0;
-  }));
+  ASSERT_TRUE(slowUploadUnderWay(view, content));
   view.drawer().pressAction(0);
   EXPECT_EQ(items(view)[0].status, app::features::sftp::TransferStatus::cancelled);
   EXPECT_EQ(view.drawer().rowLooks()[0].stateClass, "transfer-cancelled");
@@ -579,6 +584,42 @@ TEST_F(SftpTabEndToEnd, ATransferCancelledHalfWayLeavesNothingAndIsRetried) {
   EXPECT_EQ(items(view)[0].status, app::features::sftp::TransferStatus::active);
   ASSERT_TRUE(pumpUntil([&] { return allDone(view, 1); })) << items(view)[0].error.value_or("");
   EXPECT_TRUE(fixtures::readFile(work_ / "big.bin") == content);
+}
+
+// What runs an upload is closed halfway: the tab by its close button, which asks first, or its
+// tunnel by a disconnect (the tunnel manager's button, an account switch). The upload is
+// cancelled and its part file removed on the server before the tunnel goes: nothing of it stays
+// in the folder.
+TEST_F(SftpTabEndToEnd, ClosingWhatRunsAnUploadLeavesNoPartFileOnTheServer) {
+  const std::string content = randomBytes(24 * 1024 * 1024, 5);
+  for (const bool byTab : {true, false}) {
+    SCOPED_TRACE(byTab ? "the tab closed" : "the tunnel disconnected");
+    app::features::sftp::SftpDualView& view = openTab();
+    ASSERT_TRUE(slowUploadUnderWay(view, content));
+    ASSERT_TRUE(pumpUntil([&] { return namesIn(work_).size() == 1; }));
+    ASSERT_TRUE(namesIn(work_)[0].starts_with(".big.bin.torvane-")) << namesIn(work_)[0];
+
+    if (byTab) {
+      dynamic_cast<Gtk::Button&>(*ui::findByName(*panel_, "workspace-tab-close")).clicked();
+      ASSERT_TRUE(pumpUntil([&] { return ui::findByName(root_, "dialog-confirm") != nullptr; }))
+          << "a tab with a transfer running asks before it closes";
+      EXPECT_NE(ui::textOf(*ui::findByName(root_, "dialog-text")).find("not finished"),
+                std::string::npos);
+      dynamic_cast<Gtk::Button&>(*ui::findByName(root_, "dialog-confirm")).clicked();
+    } else {
+      async::spawn(container_->notifier(app::state::activeConnectionsProvider)
+                       .disconnect({kProject, kZone, kVm}, 22));
+    }
+    ASSERT_TRUE(
+        pumpUntil([&] { return container_->read(app::state::activeConnectionsProvider).empty(); }));
+    EXPECT_EQ(namesIn(work_), std::vector<std::string>{}) << "a part file was left behind";
+    cloud_->changeSettings({{"latency_ms", 0}, {"frame_size", 16384}});
+    for (const auto& session : container_->read(app::state::workspaceProvider).sessions) {
+      container_->notifier(app::state::workspaceProvider).close(session.id);
+    }
+    ASSERT_TRUE(
+        pumpUntil([&] { return container_->read(app::state::activeConnectionsProvider).empty(); }));
+  }
 }
 
 // The tunnel's CLI process dies as in a network fault; the health ticks notice it and open the

@@ -24,6 +24,7 @@
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/tunnels/tunnel_key.h"
 #include "app/src/state/workspace/workspace_provider.h"
+#include "platform/async/failure.h"
 #include "platform/ui/root_layer.h"
 #include "platform/ui/theme_controller.h"
 #include "platform/ui/widget_search.h"
@@ -49,6 +50,8 @@ constexpr char kZone[] = "europe-west1-b";
 constexpr char kOtherProject[] = "beta-project";
 // A project where the account may not change a VM's metadata: no key can be authorised there.
 constexpr char kLockedProject[] = "locked-project";
+// The VMs whose connections reach two servers in turn.
+constexpr int kSplitRounds = 5;
 
 std::string publicKeyOf(const fixtures::SshdServer& sshd) {
   std::istringstream key(fixtures::readFile(sshd.userPublicKey()));
@@ -98,6 +101,18 @@ class SshTabEndToEnd : public ::testing::Test {
          {"members",
           {{first_->userName() + "@example.com", {{"deny", {"compute.instances.setMetadata"}}}}}}});
     world["instances"].push_back(instanceOn(kLockedProject, "vm-locked", *first_));
+    // Listed RUNNING by the tab's caller, stopped in the cloud.
+    json stopped = instanceOn(kProject, "vm-stopped", *first_);
+    stopped["status"] = "TERMINATED";
+    world["instances"].push_back(stopped);
+    world["instances"].push_back(instanceOn(kProject, "vm-rsa", *first_));
+    // Behind each of these, one connection reaches the first server, the next the second.
+    for (int round = 0; round < kSplitRounds; ++round) {
+      json split = instanceOn(kProject, "vm-split-" + std::to_string(round), *first_);
+      split["ports"]["22"] = {"127.0.0.1:" + std::to_string(first_->port()),
+                              "127.0.0.1:" + std::to_string(second_->port())};
+      world["instances"].push_back(split);
+    }
     return world;
   }
 
@@ -224,6 +239,26 @@ class SshTabEndToEnd : public ::testing::Test {
     });
     g_signal_handler_disconnect(frames, painting);
     return done;
+  }
+
+  // Opens the VM's port-22 tunnel and lists "/" over SFTP through it, which pins its host key
+  // when none is.
+  ::testing::AssertionResult listsOverSftp(const std::string& name) {
+    const std::optional<int> port =
+        torvane::testing::awaitFuture(container_->notifier(app::state::activeConnectionsProvider)
+                                          .connect({kProject, kZone, name}, 22))
+            .value();
+    if (!port) return ::testing::AssertionFailure() << "no tunnel to " << name;
+    try {
+      torvane::testing::awaitFuture(app::bridge::sftpListDir("localhost",
+                                                             static_cast<uint16_t>(*port),
+                                                             first_->userName(), "/"))
+          .value();
+    } catch (...) {
+      return ::testing::AssertionFailure()
+             << "the listing failed: " << async::printedForm(std::current_exception());
+    }
+    return ::testing::AssertionSuccess();
   }
 
   // The tab comes to its changed-host-key page, which names the first server's key as the pinned
@@ -413,15 +448,7 @@ TEST_F(SshTabEndToEnd, AVmThatShowsAnotherHostKeyIsRefusedUntilItsOldKeyIsForgot
   const std::string alias =
       app::features::workspace::hostKeyAliasOf({kProject, kZone, "vm-moving"});
   const fs::path knownHosts = environment_->dataHome() / "com.torvane" / "ssh_known_hosts";
-  const async::Future<std::optional<int>> opening =
-      container_->notifier(app::state::activeConnectionsProvider)
-          .connect({kProject, kZone, "vm-moving"}, 22);
-  const std::optional<int> port = torvane::testing::awaitFuture(opening).value();
-  ASSERT_TRUE(port);
-  ASSERT_NO_THROW(torvane::testing::awaitFuture(
-                      app::bridge::sftpListDir("localhost", static_cast<uint16_t>(*port),
-                                               first_->userName(), "/"))
-                      .value());
+  ASSERT_TRUE(listsOverSftp("vm-moving"));
   ASSERT_TRUE(knows(knownHosts, alias, *first_)) << "SFTP pinned the first server's key";
   cloud_->changeInstance({{"project", kProject},
                           {"zone", kZone},
@@ -460,9 +487,9 @@ TEST_F(SshTabEndToEnd, AVmThatShowsAnotherHostKeyIsRefusedUntilItsOldKeyIsForgot
                                     .disconnect({kProject, kZone, "vm-moving"}, 22));
 }
 
-// The first connect pins the host key on the very connection that logs in, with no connection of
-// its own before it; once the VM's port 22 leads to another server, that connection refuses it and
-// the tab says why, without a session on the other server and without pinning its key.
+// The first connect pins the host key through our own store before ssh starts, with no login of
+// its own; once the VM's port 22 leads to another server, ssh refuses it and the tab says why,
+// without a session on the other server and without pinning its key.
 TEST_F(SshTabEndToEnd, TheLoginConnectionPinsTheFirstKeyAndRefusesAChangedOne) {
   const std::string alias =
       app::features::workspace::hostKeyAliasOf({kProject, kZone, "vm-pinned-at-login"});
@@ -500,18 +527,157 @@ TEST_F(SshTabEndToEnd, TheLoginConnectionPinsTheFirstKeyAndRefusesAChangedOne) {
       pumpUntil([&] { return container_->read(app::state::activeConnectionsProvider).empty(); }));
 }
 
-// The key's authorisation runs beside the tunnel; when the cloud refuses it, that is only logged
-// and ssh logs in with the key if the VM knows it in another way, as the server here does.
-TEST_F(SshTabEndToEnd, AKeyTheCloudRefusesToAuthoriseLeavesSshToTryTheKeyItHas) {
+// A terminal and an SFTP listing opened at once on a VM never pinned, whose connections reach two
+// servers in turn (as a man in the middle taking some of them would): one key is pinned, by
+// whichever connection comes first, and every login is on the server that key belongs to.
+TEST_F(SshTabEndToEnd, ATerminalAndSftpOpenedAtOnceOnTwoServersTrustOnlyOneOfThem) {
   app::features::workspace::WorkspacePanel& panel = showPanel();
   auto& workspace = container_->notifier(app::state::workspaceProvider);
-  const std::string id = workspace.openSsh(vm("vm-locked", kLockedProject));
+  const fs::path knownHosts = environment_->dataHome() / "com.torvane" / "ssh_known_hosts";
+  for (int round = 0; round < kSplitRounds; ++round) {
+    const std::string name = "vm-split-" + std::to_string(round);
+    SCOPED_TRACE(name);
+    const std::string alias = app::features::workspace::hostKeyAliasOf({kProject, kZone, name});
+    const size_t firstLogins = loginsOn(*first_);
+    const size_t secondLogins = loginsOn(*second_);
+    const std::optional<int> port =
+        torvane::testing::awaitFuture(container_->notifier(app::state::activeConnectionsProvider)
+                                          .connect({kProject, kZone, name}, 22))
+            .value();
+    ASSERT_TRUE(port);
+    // The next two connections, the first contacts of both, see their servers' keys at once.
+    cloud_->changeInstance(
+        {{"project", kProject}, {"zone", kZone}, {"name", name}, {"gather", {{"22", 2}}}});
+
+    const std::string id = workspace.openSsh(vm(name));
+    const auto listing = app::bridge::sftpListDir("localhost", static_cast<uint16_t>(*port),
+                                                  first_->userName(), "/");
+    auto* tab = dynamic_cast<app::features::workspace::SshTerminalTab*>(panel.bodyOf(id));
+    ASSERT_NE(tab, nullptr);
+    const auto settled = [&] {
+      if (!listing.isReady() || !tab->controller()) return false;
+      const auto phase = tab->controller()->phase();
+      Gtk::Widget* changed = ui::findByName(*tab, "host-key-changed");
+      return (changed && changed->get_mapped()) ||
+             phase == app::features::workspace::TerminalPhase::error ||
+             (phase == app::features::workspace::TerminalPhase::disconnected &&
+              !tab->controller()->steps().loggingIn) ||
+             endsWithPrompt(app::features::workspace::terminalText(tab->controller()->terminal()));
+    };
+    ASSERT_TRUE(pumpUntil(settled, std::chrono::seconds(180)));
+    // A refused host key is told once the session ended; let that come.
+    for (int i = 0; i < 20; ++i) torvane::testing::pumpPending();
+
+    const bool firstPinned = knows(knownHosts, alias, *first_);
+    const bool secondPinned = knows(knownHosts, alias, *second_);
+    EXPECT_NE(firstPinned, secondPinned) << "one server's key, and only one, is pinned";
+    const fixtures::SshdServer& other = firstPinned ? *second_ : *first_;
+    EXPECT_EQ(loginsOn(other), &other == first_ ? firstLogins : secondLogins)
+        << "a login on the server whose key is not pinned";
+    workspace.close(id);
+    torvane::testing::awaitFuture(container_->notifier(app::state::activeConnectionsProvider)
+                                      .disconnect({kProject, kZone, name}, 22));
+  }
+}
+
+// A user whose own ssh configuration prefers RSA keys, on a VM whose ED25519 key SFTP pinned: the
+// terminal offers the kinds of the VM's pins, so an unchanged server is not taken for another.
+TEST_F(SshTabEndToEnd, AUserWhoPrefersRsaHostKeysLogsInToAVmPinnedByItsEd25519Key) {
+  const fs::path knownHosts = environment_->dataHome() / "com.torvane" / "ssh_known_hosts";
+  const std::string alias = app::features::workspace::hostKeyAliasOf({kProject, kZone, "vm-rsa"});
+  ASSERT_TRUE(listsOverSftp("vm-rsa"));
+  ASSERT_TRUE(knows(knownHosts, alias, *first_)) << "SFTP pinned the ED25519 key";
+  // ssh reads the user's configuration from the home of the password database, not $HOME: the
+  // ssh on PATH is given the user's file as its own.
+  const fs::path config = environment_->path("user_ssh_config");
+  std::ofstream(config) << "HostKeyAlgorithms rsa-sha2-512,rsa-sha2-256\n";
+  const fs::path wrapper = environment_->binDir() / "ssh";
+  std::ofstream(wrapper) << "#!/bin/sh\nexec /usr/bin/ssh -F '" << config.string() << "' \"$@\"\n";
+  fs::permissions(wrapper, fs::perms::owner_all);
+  struct Removal {
+    fs::path path;
+    ~Removal() { fs::remove(path); }
+  } removal{wrapper};
+
+  app::features::workspace::WorkspacePanel& panel = showPanel();
+  auto& workspace = container_->notifier(app::state::workspaceProvider);
+  const std::string id = workspace.openSsh(vm("vm-rsa"));
   GtkWidget* terminal = connectedTerminal(panel, id);
   ASSERT_NE(terminal, nullptr);
   type(terminal, "echo $((6*7))\n");
-  ASSERT_TRUE(shows(terminal, "\n42\n")) << app::features::workspace::terminalText(terminal);
+  EXPECT_TRUE(shows(terminal, "\n42\n")) << app::features::workspace::terminalText(terminal);
+  auto* tab = dynamic_cast<app::features::workspace::SshTerminalTab*>(panel.bodyOf(id));
+  EXPECT_FALSE(tab->controller()->hostKeyChange());
+  workspace.close(id);
+  torvane::testing::awaitFuture(container_->notifier(app::state::activeConnectionsProvider)
+                                    .disconnect({kProject, kZone, "vm-rsa"}, 22));
+}
+
+// The key's authorisation runs beside the tunnel. When the cloud refuses to write it into the
+// VM's metadata (403), no key ssh has is authorised there, so ssh is not started, as the CLI's
+// own ssh would not: the tab says why, the API's text under Details, and no login reaches the VM.
+TEST_F(SshTabEndToEnd, AKeyTheCloudRefusesToAuthoriseIsToldAndStartsNoSsh) {
+  app::features::workspace::WorkspacePanel& panel = showPanel();
+  auto& workspace = container_->notifier(app::state::workspaceProvider);
+  const size_t loginsBefore = loginsOn(*first_);
+  const std::string id = workspace.openSsh(vm("vm-locked", kLockedProject));
+  auto* tab = dynamic_cast<app::features::workspace::SshTerminalTab*>(panel.bodyOf(id));
+  ASSERT_NE(tab, nullptr);
+  const auto told = [&] {
+    Gtk::Widget* text = ui::findByName(*tab, "ssh-error-text");
+    return text != nullptr ? ui::textOf(*text) : std::string();
+  };
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        return told().find("Your SSH key could not be authorised on the VM: ") != std::string::npos;
+      },
+      std::chrono::seconds(180)))
+      << told();
+  EXPECT_NE(ui::findFirst(*tab,
+                          [](Gtk::Widget& widget) {
+                            return ui::textOf(widget).find("compute.instances.setMetadata") !=
+                                   std::string::npos;
+                          }),
+            nullptr)
+      << "the API's text under Details";
+  EXPECT_EQ(loginsOn(*first_), loginsBefore) << "ssh was not started";
   EXPECT_EQ(instanceKeys("vm-locked", kLockedProject).find(publicKeyOf(*first_)), std::string::npos)
       << "the cloud kept the key out";
+  workspace.close(id);
+  EXPECT_TRUE(
+      pumpUntil([&] { return container_->read(app::state::activeConnectionsProvider).empty(); }));
+}
+
+// A VM the tree lists as running is stopped in the cloud: the tab says so as the tunnel's entry
+// does, the CLI's text under Details, not only that the tunnel could not be established.
+TEST_F(SshTabEndToEnd, AVmStoppedInTheCloudIsToldOnTheTabAsTheTunnelKnowsIt) {
+  app::features::workspace::WorkspacePanel& panel = showPanel();
+  auto& workspace = container_->notifier(app::state::workspaceProvider);
+  const std::string id = workspace.openSsh(vm("vm-stopped"));
+  auto* tab = dynamic_cast<app::features::workspace::SshTerminalTab*>(panel.bodyOf(id));
+  ASSERT_NE(tab, nullptr);
+  const auto told = [&] {
+    Gtk::Widget* text = ui::findByName(*tab, "ssh-error-text");
+    return text != nullptr ? ui::textOf(*text) : std::string();
+  };
+  ASSERT_TRUE(
+      pumpUntil([&] { return told().find("Tunnel could not be established") != std::string::npos; },
+                std::chrono::seconds(180)))
+      << told();
+  EXPECT_EQ(told(),
+            "Could not open the SSH session: Tunnel could not be established: The instance is "
+            "not running.");
+  const std::string raw = container_->read(app::state::activeConnectionsProvider)
+                              .find(app::state::makeTunnelKey({kProject, kZone, "vm-stopped"}, 22))
+                              ->errorMessage.value_or("");
+  EXPECT_FALSE(raw.empty());
+  EXPECT_NE(ui::findFirst(*tab,
+                          [&](Gtk::Widget& widget) {
+                            return widget.get_name() != "ssh-error-text" &&
+                                   ui::textOf(widget).find("4003") != std::string::npos;
+                          }),
+            nullptr)
+      << "the tunnel's own text under Details: " << raw;
   workspace.close(id);
   EXPECT_TRUE(
       pumpUntil([&] { return container_->read(app::state::activeConnectionsProvider).empty(); }));
@@ -527,7 +693,10 @@ TEST_F(SshTabEndToEnd, TwoVmsBehindOneReusedLocalPortBothLogIn) {
   Gtk::Box shelf;
   root_.setContent(shelf);
   shelf.show();
-  for (const std::string name : {"vm-one", "vm-two"}) {
+  const fs::path knownHosts = environment_->path("reused-port") / "ssh_known_hosts";
+  fs::create_directories(knownHosts.parent_path());
+  for (const auto& [name, server] :
+       {std::pair{std::string("vm-one"), first_}, std::pair{std::string("vm-two"), second_}}) {
     fixtures::ChildProcess relay({"gcloud", "compute", "start-iap-tunnel", name, "22",
                                   "--local-host-port=localhost:" + std::to_string(port),
                                   "--zone=" + std::string(kZone),
@@ -546,6 +715,12 @@ TEST_F(SshTabEndToEnd, TwoVmsBehindOneReusedLocalPortBothLogIn) {
     };
     options.supportDirectory = [] {
       return environment_->path("reused-port");
+    };
+    // The core pins only through a tunnel of its own; this one is the CLI's, so the test pins
+    // as the first contact would.
+    options.pinHostKey = [&knownHosts, alias = options.hostKeyAlias, server](int) {
+      std::ofstream(knownHosts, std::ios::app) << alias << " " << server->hostPublicKey() << "\n";
+      return async::Future<std::string>::ready("ssh-ed25519");
     };
     options.identityFile = [] {
       return environment_->home() / ".ssh" / "google_compute_engine";
@@ -566,7 +741,6 @@ TEST_F(SshTabEndToEnd, TwoVmsBehindOneReusedLocalPortBothLogIn) {
     }
     shelf.remove(*Glib::wrap(terminal));
   }
-  const fs::path knownHosts = environment_->path("reused-port") / "ssh_known_hosts";
   EXPECT_TRUE(knows(
       knownHosts, app::features::workspace::hostKeyAliasOf({kProject, kZone, "vm-one"}), *first_));
   EXPECT_TRUE(knows(

@@ -46,5 +46,31 @@ TEST_F(DesktopSession, StartingAStoppedInstanceFromItsMenuReachesTheCloud) {
       << program_->stderrText();
 }
 
+// The CLI writes a failed operation as a "---" block of its error's code and message: the
+// snackbar says that message, not the block's first line.
+TEST_F(DesktopSession, AStartTheCloudFailsIsToldWithTheCloudsMessage) {
+  cloud_.changeInstance(
+      {{"project", "alpha-project"},
+       {"zone", "europe-west1-b"},
+       {"name", "batch-worker"},
+       {"operation_errors",
+        {{"start",
+          {"ZONE_RESOURCE_POOL_EXHAUSTED",
+           "The zone 'projects/alpha-project/zones/europe-west1-b' does not have enough "
+           "resources available to fulfill the request.  Try a different zone, or try again "
+           "later."}}}}});
+  startProgram();
+
+  std::vector<std::string> steps = stepsToFind("batch-w");
+  steps.insert(steps.end(),
+               {"row:batch-worker", "menu:batch-worker", "choose:Start",
+                "text:Failed to start instance: The zone 'projects/alpha-project/zones/"
+                "europe-west1-b' does not have enough resources available*",
+                "press:Details", "dialog:Details"});
+  ASSERT_NO_FATAL_FAILURE(drive(steps));
+  EXPECT_EQ(cloud_.instance("alpha-project", "europe-west1-b", "batch-worker")["status"],
+            "TERMINATED");
+}
+
 }  // namespace
 }  // namespace torvane::e2e

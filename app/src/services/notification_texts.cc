@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "app/src/services/cli_error_cause.h"
 #include "app/src/services/text_hash.h"
 #include "platform/ui/visible_text.h"
 
@@ -36,8 +37,8 @@ std::string inBody(std::string_view value) {
   return body;
 }
 
-// What went wrong, in the words of whoever said it: the first line of the failure without its
-// printed wrapper and the CLI's "ERROR: (gcloud.…)" lead. The whole text is in the program's log.
+// What went wrong, in the words of whoever said it: the CLI's cause, whatever its layout, else the
+// first line of the failure without its printed wrapper. The whole text is in the program's log.
 std::string causeOf(std::string_view printed) {
   for (const std::string_view wrapper : {"NativeError(", "NativeFault("}) {
     if (printed.starts_with(wrapper) && printed.ends_with(')')) {
@@ -45,16 +46,9 @@ std::string causeOf(std::string_view printed) {
     }
   }
   if (printed.starts_with("Exception: ")) printed.remove_prefix(11);
-  if (const size_t cliError = printed.find("ERROR: "); cliError != std::string_view::npos) {
-    printed.remove_prefix(cliError + 7);
-  }
+  if (std::string cause = cliErrorCause(printed); !cause.empty()) return cause;
   printed = printed.substr(std::min(printed.size(), printed.find_first_not_of(" \t\r\n")));
-  std::string_view line = printed.substr(0, printed.find('\n'));
-  if (const size_t command = line.find(") ");
-      line.starts_with("(gcloud.") && command != std::string_view::npos) {
-    line = line.substr(command + 2);
-  }
-  return std::string(line);
+  return std::string(printed.substr(0, printed.find('\n')));
 }
 
 }  // namespace

@@ -1,14 +1,11 @@
 #include "native/src/accounts/active_account.h"
 
-#include <sys/stat.h>
-
-#include <algorithm>
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <future>
 #include <mutex>
 
+#include "native/src/cli_files/cli_answers.h"
+#include "native/src/cli_files/cli_setup_state.h"
 #include "native/src/core/native_errors.h"
 #include "native/src/gcloud/gcloud_cli.h"
 #include "native/src/gcloud/json_fields.h"
@@ -16,6 +13,13 @@
 namespace torvane::native::accounts {
 
 std::vector<GcloudAccount> credentialedAccounts() {
+  if (const auto listed = cli_files::listedAccountsInFiles()) {
+    std::vector<GcloudAccount> accounts;
+    for (const auto& each : *listed) {
+      accounts.push_back(GcloudAccount{each.account, each.active ? "ACTIVE" : ""});
+    }
+    return accounts;
+  }
   return accountsListed(gcloud::gcloudJson({"auth", "list"}));
 }
 
@@ -32,39 +36,6 @@ std::vector<GcloudAccount> accountsListed(const nlohmann::json& listed) {
 }
 
 namespace {
-
-namespace fs = std::filesystem;
-
-fs::path cliConfigDirectory() {
-  if (const char* set = std::getenv("CLOUDSDK_CONFIG"); set && *set) return set;
-  const char* home = std::getenv("HOME");
-  return fs::path(home ? home : "") / ".config" / "gcloud";
-}
-
-void addFileState(const fs::path& path, std::string& print) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return;
-  print += path.string() + ' ' + std::to_string(status.st_ino) + ' ' +
-           std::to_string(status.st_size) + ' ' + std::to_string(status.st_mtim.tv_sec) + '.' +
-           std::to_string(status.st_mtim.tv_nsec) + '\n';
-}
-
-// The CLI takes the account from its variables and its configuration files (which configuration
-// is active, and each configuration's properties); while none of them changed, neither did its
-// answer.
-std::string accountSourcesState() {
-  std::string print = gcloud::cliSetup();
-  const fs::path directory = cliConfigDirectory();
-  addFileState(directory / "active_config", print);
-  std::vector<fs::path> configurations;
-  std::error_code error;
-  for (const auto& entry : fs::directory_iterator(directory / "configurations", error)) {
-    configurations.push_back(entry.path());
-  }
-  std::sort(configurations.begin(), configurations.end());
-  for (const auto& configuration : configurations) addFileState(configuration, print);
-  return print;
-}
 
 struct KnownAccount {
   std::string sourcesState;
@@ -87,10 +58,12 @@ std::optional<std::string> accountTheCliNames() {
 }  // namespace
 
 // Asked before every SSH, SFTP and SSHFS session, often several at once, and a CLI run takes
-// seconds on a busy machine: one run answers the callers that ask while it runs, and the answer is
-// kept while the files and variables it comes from stay as they were. A failed run is not kept.
+// seconds on a busy machine: the CLI's files answer when they are plain; else one run answers
+// the callers that ask while it runs, and the answer is kept while the files and variables it
+// comes from stay as they were. A failed run is not kept.
 std::optional<std::string> configuredAccount() {
-  const std::string state = accountSourcesState();
+  if (auto account = cli_files::activeAccountInFiles()) return account;
+  const std::string state = cli_files::cliSetupState();
   std::promise<std::optional<std::string>> answer;
   std::shared_future<std::optional<std::string>> pending;
   std::uint64_t read = 0;

@@ -1,9 +1,15 @@
 #include "native/src/accounts/user_login_name.h"
 
+#include "native/src/cli_files/cli_answers.h"
+#include "native/src/cli_files/cli_setup_state.h"
 #include "native/src/core/native_errors.h"
+#include "native/src/gcloud/bounded_json.h"
 #include "native/src/gcloud/cloud_names.h"
 #include "native/src/gcloud/gcloud_cli.h"
 #include "native/src/logging/native_log.h"
+#include "native/src/rest/access_token.h"
+#include "native/src/rest/compute_endpoint.h"
+#include "native/src/rest/http_client.h"
 #include "native/src/ssh_keys/login_name.h"
 
 namespace torvane::native::accounts {
@@ -14,16 +20,39 @@ namespace {
 // seconds, and a name guessed too soon is refused at login; the look-up runs beside the tunnel's
 // start, which takes about as long there.
 constexpr auto kLookupTimeout = std::chrono::seconds(20);
-// Long enough that a machine without network does not wait for the CLI on every connection,
-// short enough that the profile's name is used soon after the network is back.
-constexpr auto kFailureRetention = std::chrono::minutes(1);
+
+// What `gcloud compute os-login describe-profile` asks, asked straight when the CLI's files give
+// the account as the active one: a request with the active account's token (which the key's
+// authorisation reads anyway) in place of a Python start-up. None when they do not, and the CLI
+// asks.
+std::optional<nlohmann::json> profileAskedStraight(const std::string& account) {
+  if (cli_files::activeAccountInFiles() != account) return std::nullopt;
+  rest::HttpRequest request;
+  request.url = rest::osLoginBaseUrl() + "v1/users/" + account + "/loginProfile";
+  request.bearerToken = rest::cliAccessToken();
+  request.timeout = kLookupTimeout;
+  const rest::HttpResponse response = rest::performHttpRequest(request);
+  if (response.status != 200) {
+    throw core::NativeErrorException("the OS Login profile was not given: HTTP " +
+                                     std::to_string(response.status));
+  }
+  try {
+    return gcloud::parseBoundedJson(response.body);
+  } catch (const std::exception&) {
+    throw core::NativeErrorException("the OS Login profile is not JSON");
+  }
+}
 
 // The primary POSIX account's name, or the first one's.
 ProfileLoginName profileLoginName(const std::string& account) {
   nlohmann::json profile;
   try {
-    profile = gcloud::gcloudJson(
-        {"compute", "os-login", "describe-profile", "--account=" + account}, kLookupTimeout);
+    if (auto asked = profileAskedStraight(account)) {
+      profile = std::move(*asked);
+    } else {
+      profile = gcloud::gcloudJson(
+          {"compute", "os-login", "describe-profile", "--account=" + account}, kLookupTimeout);
+    }
   } catch (const core::NativeErrorException& e) {
     logging::logWarning(std::string("No OS Login user name, using the address's local part: ") +
                         e.what());
@@ -41,21 +70,21 @@ ProfileLoginName profileLoginName(const std::string& account) {
 
 }  // namespace
 
-LoginNameCache::LoginNameCache(Lookup lookup, Now now,
-                               std::chrono::steady_clock::duration failureRetention)
-    : lookup_(std::move(lookup)), now_(std::move(now)), failureRetention_(failureRetention) {}
+LoginNameCache::LoginNameCache(Lookup lookup, Setup setup)
+    : lookup_(std::move(lookup)), setup_(std::move(setup)) {}
 
-bool LoginNameCache::isCurrent(const Entry& entry) const {
-  return !entry.settled || !entry.retryAfter || now_() < *entry.retryAfter;
+bool LoginNameCache::isCurrent(const Entry& entry, const std::string& setup) const {
+  return !entry.settled || !entry.failedUnder || *entry.failedUnder == setup;
 }
 
 std::string LoginNameCache::nameFor(const std::string& account) {
   std::shared_future<std::string> pending;
   std::promise<std::string> answer;
+  const std::string setup = setup_();
   {
     std::lock_guard lock(mutex_);
     const auto known = entries_.find(account);
-    if (known != entries_.end() && isCurrent(known->second)) {
+    if (known != entries_.end() && isCurrent(known->second, setup)) {
       pending = known->second.name;
     } else {
       entries_[account] = Entry{answer.get_future().share(), false, std::nullopt};
@@ -76,7 +105,7 @@ std::string LoginNameCache::nameFor(const std::string& account) {
     // Settled meanwhile by learn(): what was learned stands.
     if (!entry.settled) {
       entry.settled = true;
-      if (found.failed) entry.retryAfter = now_() + failureRetention_;
+      if (found.failed) entry.failedUnder = setup;
     }
   }
   answer.set_value(name);
@@ -93,7 +122,7 @@ void LoginNameCache::learn(const std::string& account, const std::string& name) 
 namespace {
 
 LoginNameCache& loginNames() {
-  static LoginNameCache names(profileLoginName, std::chrono::steady_clock::now, kFailureRetention);
+  static LoginNameCache names(profileLoginName, cli_files::cliSetupState);
   return names;
 }
 

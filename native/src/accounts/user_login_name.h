@@ -2,7 +2,6 @@
 // and under which the user's key is authorised on instances.
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <future>
 #include <map>
@@ -15,8 +14,9 @@ namespace torvane::native::accounts {
 // The OS Login POSIX user name of `account` when its profile has one (the name OS Login
 // instances accept), otherwise loginNameForAccount(account). What the profile says is kept for
 // the whole run, so that every connection of the run uses the same name; when the profile could
-// not be read, the local part is used and the profile is asked again a minute later, unless
-// learnUserLoginName settles the name first.
+// not be read, the local part is used as long, unless the CLI's set-up changes (another
+// configuration, account or variable: then the profile is asked again) or learnUserLoginName
+// settles the name first.
 std::string userLoginName(const std::string& account);
 
 // Settles the name of `account` as `name`, which OS Login gave when the user's key was authorised:
@@ -35,9 +35,10 @@ struct ProfileLoginName {
 class LoginNameCache {
  public:
   using Lookup = std::function<ProfileLoginName(const std::string& account)>;
-  using Now = std::function<std::chrono::steady_clock::time_point()>;
+  // The CLI's set-up as a text (cli_files::cliSetupState()).
+  using Setup = std::function<std::string()>;
 
-  LoginNameCache(Lookup lookup, Now now, std::chrono::steady_clock::duration failureRetention);
+  LoginNameCache(Lookup lookup, Setup setup);
 
   std::string nameFor(const std::string& account);
   // Settles the account's name for the run, in place of whatever a look-up gave (a failed one's
@@ -48,15 +49,14 @@ class LoginNameCache {
   struct Entry {
     std::shared_future<std::string> name;
     bool settled = false;
-    // Set for a failed look-up: from then on the profile is asked again.
-    std::optional<std::chrono::steady_clock::time_point> retryAfter;
+    // Set for a failed look-up: the set-up it failed under, in which it is not tried again.
+    std::optional<std::string> failedUnder;
   };
 
-  bool isCurrent(const Entry& entry) const;
+  bool isCurrent(const Entry& entry, const std::string& setup) const;
 
   Lookup lookup_;
-  Now now_;
-  std::chrono::steady_clock::duration failureRetention_;
+  Setup setup_;
   std::mutex mutex_;
   std::map<std::string, Entry> entries_;
 };

@@ -1,5 +1,6 @@
 // The host key operations of the native core: what is pinned for a VM, what its server offers now,
-// and forgetting the pins when the user has chosen to.
+// the first contact that pins it for a client that cannot pin under the store's lock, and
+// forgetting the pins when the user has chosen to.
 #include "native/generated/handlers.h"
 #include "native/src/gcloud/cloud_names.h"
 #include "native/src/host_keys/host_key_pins.h"
@@ -39,6 +40,21 @@ HostKeyFingerprint getOfferedHostKey(const std::string& projectId, const std::st
   const tunnels::TunnelOwner tunnel =
       tunnels::sshTunnelOf(projectId, zone, instanceName, localPort);
   return fingerprintOf(host_keys::offeredHostKey(tunnel, host_keys::pinnedHostKeys(alias)));
+}
+
+std::string pinHostKey(const std::string& projectId, const std::string& zone,
+                       const std::string& instanceName, uint16_t localPort) {
+  const std::string alias = aliasOf(projectId, zone, instanceName);
+  std::vector<ssh_keys::PublicKey> pinned = host_keys::pinnedHostKeys(alias);
+  if (pinned.empty()) {
+    const tunnels::TunnelOwner tunnel =
+        tunnels::sshTunnelOf(projectId, zone, instanceName, localPort);
+    // Pins under the store's lock, as SFTP does; refuses the key when another connection pinned
+    // a different one meanwhile.
+    host_keys::verifyHostKey(alias, host_keys::offeredHostKey(tunnel, {}));
+    pinned = host_keys::pinnedHostKeys(alias);
+  }
+  return host_keys::pinnedKeyAlgorithms(pinned);
 }
 
 uint32_t forgetHostKeys(const std::string& projectId, const std::string& zone,

@@ -1,8 +1,10 @@
 // Host keys pinned per VM (project, zone, instance), never per local port: tunnel ports change.
 // One store for every connection to a VM, the terminal's ssh, SFTP and sshfs: an OpenSSH
 // known-hosts file whose host names are the VMs' aliases, which OpenSSH clients check against with
-// HostKeyAlias. The pins of the store SFTP once kept alone are moved into it on first use.
-// Thread-safe, and safe between processes (a lock file).
+// HostKeyAlias. Only this code writes it, under its lock, so that a VM has one pin whichever
+// client reaches it first; OpenSSH clients only check against it. The pins of the store SFTP once
+// kept alone are moved into it on first use. Thread-safe, and safe between processes (a lock
+// file).
 #pragma once
 
 #include <cstddef>

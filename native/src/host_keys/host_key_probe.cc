@@ -25,10 +25,9 @@ std::string reasonOf(ssh_session session) {
 
 }  // namespace
 
-std::string hostKeyPreference(const std::vector<ssh_keys::PublicKey>& pinned) {
-  const std::vector<std::string> defaults{"ssh-ed25519",         "ecdsa-sha2-nistp521",
-                                          "ecdsa-sha2-nistp384", "ecdsa-sha2-nistp256",
-                                          "rsa-sha2-512",        "rsa-sha2-256"};
+namespace {
+
+std::vector<std::string> pinnedAlgorithms(const std::vector<ssh_keys::PublicKey>& pinned) {
   std::vector<std::string> order;
   const auto add = [&](const std::string& name) {
     if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
@@ -41,10 +40,28 @@ std::string hostKeyPreference(const std::vector<ssh_keys::PublicKey>& pinned) {
       add(key.type);
     }
   }
-  for (const auto& name : defaults) add(name);
-  std::string joined;
-  for (const auto& name : order) joined += (joined.empty() ? "" : ",") + name;
-  return joined;
+  return order;
+}
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const auto& name : names) text += (text.empty() ? "" : ",") + name;
+  return text;
+}
+
+}  // namespace
+
+std::string hostKeyPreference(const std::vector<ssh_keys::PublicKey>& pinned) {
+  std::vector<std::string> order = pinnedAlgorithms(pinned);
+  for (const std::string name : {"ssh-ed25519", "ecdsa-sha2-nistp521", "ecdsa-sha2-nistp384",
+                                 "ecdsa-sha2-nistp256", "rsa-sha2-512", "rsa-sha2-256"}) {
+    if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
+  }
+  return joined(order);
+}
+
+std::string pinnedKeyAlgorithms(const std::vector<ssh_keys::PublicKey>& pinned) {
+  return joined(pinnedAlgorithms(pinned));
 }
 
 ssh_keys::PublicKey serverHostKey(ssh_session session) {

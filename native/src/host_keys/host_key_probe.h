@@ -15,6 +15,9 @@ namespace torvane::native::host_keys {
 // The host key algorithms in order of preference, the pinned keys' kinds first.
 std::string hostKeyPreference(const std::vector<ssh_keys::PublicKey>& pinned);
 
+// The host key algorithms of the pinned keys' kinds alone; empty without pins.
+std::string pinnedKeyAlgorithms(const std::vector<ssh_keys::PublicKey>& pinned);
+
 // The host key of a connected session. Throws NativeErrorException.
 ssh_keys::PublicKey serverHostKey(ssh_session session);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "native/src/cli_files/cli_answers.h"
 #include "native/src/core/native_errors.h"
 #include "native/src/gcloud/gcloud_cli.h"
 #include "native/src/gcloud/shared_cli_read.h"
@@ -17,7 +18,15 @@ bool usableInHeader(const std::string& token) {
          std::ranges::all_of(token, [](unsigned char c) { return c > 0x20 && c < 0x7f; });
 }
 
+// The CLI refreshes a kept token five minutes before it expires; one kept for longer than this
+// is what it would print, and it still serves the calls of the next minutes.
+constexpr std::chrono::minutes kKeptTokenGoodFor{10};
+
 std::string readAccessToken() {
+  if (auto kept = cli_files::keptAccessTokenInFiles(kKeptTokenGoodFor);
+      kept && usableInHeader(kept->token)) {
+    return std::move(kept->token);
+  }
   const std::vector<std::string> args{"auth", "print-access-token"};
   const auto result = gcloud::runGcloud(args, std::chrono::seconds(60));
   if (!result.succeeded()) {

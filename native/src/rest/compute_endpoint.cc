@@ -15,9 +15,8 @@ bool isLoopbackHost(const std::string& host) {
   return host == "localhost" || host == "[::1]" || std::regex_match(host, ipv4Loopback);
 }
 
-}  // namespace
-
-void requireSafeEndpoint(const std::string& url) {
+// `api` names the API in the error.
+void requireSafeEndpointOf(const std::string& url, const char* api) {
   // scheme "://" host [":" port] ["/" path]; no user part, so no credentials in the URL.
   static const std::regex rule(
       "^(https?)://([A-Za-z0-9.-]+|\\[[0-9A-Fa-f:]+\\])(:[0-9]{1,5})?(/[^\\s]*)?$");
@@ -25,22 +24,37 @@ void requireSafeEndpoint(const std::string& url) {
   constexpr size_t kLongestUrl = 2048;
   std::smatch match;
   if (url.size() > kLongestUrl || !std::regex_match(url, match, rule)) {
-    throw core::NativeErrorException("Invalid Compute API endpoint '" + url +
+    throw core::NativeErrorException("Invalid " + std::string(api) + " API endpoint '" + url +
                                      "': expected https://host[:port]/path");
   }
   if (match[1] == "http" && !isLoopbackHost(match[2])) {
-    throw core::NativeErrorException("Invalid Compute API endpoint '" + url +
+    throw core::NativeErrorException("Invalid " + std::string(api) + " API endpoint '" + url +
                                      "': plain http is allowed only to a loopback address");
   }
 }
 
-std::string computeBaseUrl() {
-  const char* override = std::getenv("CLOUDSDK_API_ENDPOINT_OVERRIDES_COMPUTE");
-  if (override == nullptr || *override == '\0') return kDefaultBaseUrl;
+std::string baseUrl(const char* variable, const char* fallback, const char* api) {
+  const char* override = std::getenv(variable);
+  if (override == nullptr || *override == '\0') return fallback;
   std::string url = override;
-  requireSafeEndpoint(url);
+  requireSafeEndpointOf(url, api);
   if (url.back() != '/') url += '/';
   return url;
+}
+
+}  // namespace
+
+void requireSafeEndpoint(const std::string& url) {
+  requireSafeEndpointOf(url, "Compute");
+}
+
+std::string computeBaseUrl() {
+  return baseUrl("CLOUDSDK_API_ENDPOINT_OVERRIDES_COMPUTE", kDefaultBaseUrl, "Compute");
+}
+
+std::string osLoginBaseUrl() {
+  return baseUrl("CLOUDSDK_API_ENDPOINT_OVERRIDES_OSLOGIN", "https://oslogin.googleapis.com/",
+                 "OS Login");
 }
 
 }  // namespace torvane::native::rest

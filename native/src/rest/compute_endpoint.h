@@ -10,6 +10,9 @@ namespace torvane::native::rest {
 // not https, except plain http to a loopback address.
 std::string computeBaseUrl();
 
+// "https://oslogin.googleapis.com/", or CLOUDSDK_API_ENDPOINT_OVERRIDES_OSLOGIN by the same rule.
+std::string osLoginBaseUrl();
+
 // The rule computeBaseUrl applies to an override.
 void requireSafeEndpoint(const std::string& url);
 

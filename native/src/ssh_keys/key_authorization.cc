@@ -82,28 +82,47 @@ class ProjectMetadata {
   ProjectMetadata(const rest::ComputeClient& client, std::string projectId)
       : client_(client), projectId_(std::move(projectId)) {}
 
-  const std::map<std::string, std::string>& items() {
+  // None when the project could not be read; failure() then says why.
+  const std::optional<std::map<std::string, std::string>>& items() {
     if (!loaded_) {
       loaded_ = true;
       try {
         const json project = client_.get("projects/" + projectId_);
-        if (project.is_object() && project.contains("commonInstanceMetadata")) {
-          items_ = metadataItems(project["commonInstanceMetadata"]);
-        }
+        items_ = metadataItems(project.is_object() ? project.value("commonInstanceMetadata", json())
+                                                   : json());
       } catch (const core::NativeErrorException& e) {
-        // The instance's own metadata is enough to authorise a key.
-        logging::logWarning(std::string("Could not read the project's metadata: ") + e.what());
+        failure_ = e.what();
+        logging::logWarning("Could not read the metadata of project " + projectId_ + ": " +
+                            failure_);
       }
     }
     return items_;
   }
+  const std::string& failure() const { return failure_; }
 
  private:
   const rest::ComputeClient& client_;
   std::string projectId_;
   bool loaded_ = false;
-  std::map<std::string, std::string> items_;
+  std::optional<std::map<std::string, std::string>> items_;
+  std::string failure_;
 };
+
+// Whether the VM takes its users through OS Login: its own metadata says, else its project's. A
+// project that cannot be read decides nothing: a guess would write the key where no login looks.
+bool usesOsLogin(const std::map<std::string, std::string>& instanceItems, ProjectMetadata& project,
+                 const std::string& projectId, const std::string& instanceName) {
+  if (const auto own = metadataFlag(instanceItems, "enable-oslogin")) return *own;
+  const auto& projectItems = project.items();
+  if (!projectItems) {
+    throw core::NativeErrorException("Cannot tell whether " + instanceName +
+                                     " uses OS Login: the VM does not say, and its "
+                                     "project " +
+                                     projectId + " could not be read (" + project.failure() +
+                                     "). The SSH key was not added anywhere.");
+  }
+  return metadataFlag(*projectItems, "enable-oslogin").value_or(false);
+}
 
 // The name OS Login logs the account in with: `user` when the profile has no POSIX account or one
 // of that name, else the profile's own, then kept as the account's name. `user` may be the
@@ -154,8 +173,10 @@ void authorizeThroughMetadata(const rest::ComputeClient& client, const UserKey& 
   if (sshKeysAuthorize(instanceKeys, user, key.publicKey)) return;
   const bool projectKeysBlocked =
       metadataFlag(instanceItems, "block-project-ssh-keys").value_or(false);
-  if (!projectKeysBlocked &&
-      sshKeysAuthorize(valueOf(project.items(), "ssh-keys"), user, key.publicKey)) {
+  // The VM's own metadata decided: a project that cannot be read only means its keys are not
+  // counted, and the key goes to the VM.
+  if (!projectKeysBlocked && project.items() &&
+      sshKeysAuthorize(valueOf(*project.items(), "ssh-keys"), user, key.publicKey)) {
     return;
   }
   logging::logInfo("Adding the SSH key of " + user + " to the metadata of " + instanceName);
@@ -185,12 +206,8 @@ std::string ensureKeyAuthorized(const std::string& projectId, const std::string&
   const auto instanceItems =
       metadataItems(instance.is_object() ? instance.value("metadata", json()) : json());
   ProjectMetadata project(client, projectId);
-  const auto instanceOsLogin = metadataFlag(instanceItems, "enable-oslogin");
-  const bool osLogin = instanceOsLogin
-                           ? *instanceOsLogin
-                           : metadataFlag(project.items(), "enable-oslogin").value_or(false);
   std::string login = user;
-  if (osLogin) {
+  if (usesOsLogin(instanceItems, project, projectId, instanceName)) {
     login = authorizeThroughOsLogin(key, projectId, user);
   } else {
     authorizeThroughMetadata(client, key, projectId, zone, instanceName, user, instanceItems,

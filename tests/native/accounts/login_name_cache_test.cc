@@ -8,13 +8,12 @@
 namespace torvane::native::accounts {
 namespace {
 
-using namespace std::chrono_literals;
-using TimePoint = std::chrono::steady_clock::time_point;
-
 class LoginNameCacheTest : public ::testing::Test {
  protected:
   LoginNameCache cache{[this](const std::string& account) { return lookUp(account); },
-                       [this] { return now; }, 60s};
+                       [this] {
+                         return setup;
+                       }};
 
   ProfileLoginName lookUp(const std::string& account) {
     ++lookUps;
@@ -23,18 +22,19 @@ class LoginNameCacheTest : public ::testing::Test {
 
   std::map<std::string, ProfileLoginName> answers;
   int lookUps = 0;
-  TimePoint now{};
+  std::string setup = "CLOUDSDK_CONFIG=/home/jane/.config/gcloud\n";
 };
 
-TEST_F(LoginNameCacheTest, AFailedLookUpGivesTheLocalPartAndIsTriedAgainAfterAMinute) {
+// A connection an hour after the first one does not wait for the profile once more.
+TEST_F(LoginNameCacheTest, AFailedLookUpHoldsUntilTheCliSetUpChanges) {
   answers["jane.doe@example.com"] = {std::nullopt, true};
-  EXPECT_EQ(cache.nameFor("jane.doe@example.com"), "jane_doe");
-  now += 59s;
-  EXPECT_EQ(cache.nameFor("jane.doe@example.com"), "jane_doe");
+  for (int connection = 0; connection < 3; ++connection) {
+    EXPECT_EQ(cache.nameFor("jane.doe@example.com"), "jane_doe");
+  }
   EXPECT_EQ(lookUps, 1);
 
   answers["jane.doe@example.com"] = {"jane_doe_example_com", false};
-  now += 1s;
+  setup += "CLOUDSDK_ACTIVE_CONFIG_NAME=work\n";
   EXPECT_EQ(cache.nameFor("jane.doe@example.com"), "jane_doe_example_com");
   EXPECT_EQ(lookUps, 2);
 }
@@ -42,7 +42,7 @@ TEST_F(LoginNameCacheTest, AFailedLookUpGivesTheLocalPartAndIsTriedAgainAfterAMi
 TEST_F(LoginNameCacheTest, WhatTheProfileSaidHoldsForTheRun) {
   answers["named@example.com"] = {"posix_named", false};
   answers["unnamed@example.com"] = {std::nullopt, false};
-  for (int day = 0; day < 3; ++day, now += 24h) {
+  for (int change = 0; change < 3; ++change, setup += "changed\n") {
     EXPECT_EQ(cache.nameFor("named@example.com"), "posix_named");
     EXPECT_EQ(cache.nameFor("unnamed@example.com"), "unnamed");
   }
@@ -54,7 +54,7 @@ TEST_F(LoginNameCacheTest, ALearnedNameReplacesAFailedLookUpsLocalPartForTheRun)
   EXPECT_EQ(cache.nameFor("ada@example.com"), "ada");
 
   cache.learn("ada@example.com", "ada_example_com");
-  for (int day = 0; day < 2; ++day, now += 24h) {
+  for (int change = 0; change < 2; ++change, setup += "changed\n") {
     EXPECT_EQ(cache.nameFor("ada@example.com"), "ada_example_com");
   }
   EXPECT_EQ(lookUps, 1) << "the profile is not asked again";
@@ -68,17 +68,17 @@ TEST_F(LoginNameCacheTest, ANameLearnedWhileALookUpFailsStands) {
         learning->learn(account, "grace_example_com");
         return ProfileLoginName{std::nullopt, true};
       },
-      [this] { return now; }, 60s);
+      [this] { return setup; });
   learning = &names;
   EXPECT_EQ(names.nameFor("grace@example.com"), "grace") << "the look-up's callers get its answer";
-  now += 2min;
+  setup += "changed\n";
   EXPECT_EQ(names.nameFor("grace@example.com"), "grace_example_com");
   EXPECT_EQ(lookUps, 1);
 }
 
 TEST_F(LoginNameCacheTest, ALookUpThatThrowsCountsAsFailed) {
   LoginNameCache throwing([](const std::string&) -> ProfileLoginName { throw 42; },
-                          [this] { return now; }, 60s);
+                          [this] { return setup; });
   EXPECT_EQ(throwing.nameFor("odd@example.com"), "odd");
 }
 

@@ -203,16 +203,14 @@ TEST(CliInstances, AListRightAfterTheSignInCheckRunsOnlyTheList) {
   const auto signIn = cloud.cliCalls();
   const auto instances = ops::listInstances("my-project");
   ASSERT_EQ(instances->size(), 1u);
-  // The sign-in check reads the accounts and the token side by side (a run the CLI crashed on
-  // its locked database is run again, so each is counted once).
+  // The sign-in check reads the accounts from the CLI's files and runs it for the token it has
+  // not made yet (a run the CLI crashed on its locked database is run again, so it is counted
+  // once).
   const Args token{"auth", "print-access-token", "--quiet"};
-  EXPECT_THAT(distinct(signIn), ::testing::UnorderedElementsAreArray(
-                                    Calls{{"auth", "list", "--format=json", "--quiet"}, token}));
-  // The token is read again only once the first is older than its reuse window, which a loaded
-  // machine's slow CLI can make it (the window itself is tested with a clock of its own).
+  EXPECT_EQ(distinct(signIn), Calls{token});
+  // From then on the CLI keeps that token in its files, however long the first run took.
   const auto calls = cloud.cliCalls();
   Calls after(calls.begin() + static_cast<std::ptrdiff_t>(signIn.size()), calls.end());
-  std::erase(after, token);
   EXPECT_EQ(distinct(after), (Calls{{"compute", "instances", "list", "--project=my-project",
                                      "--format=json", "--quiet"}}));
 }

@@ -112,6 +112,32 @@ TEST_F(SftpHostKeyTest, AfterForgettingAChangedKeyTheNextConnectionPinsTheNewOne
             std::vector{fingerprintOf(*other)});
 }
 
+// The terminal's first contact: through the tunnel while the VM has no pin, and never again once it
+// has one; it names the kinds of the pins, the only ones ssh may then negotiate.
+TEST_F(SftpHostKeyTest, TheFirstContactPinsTheOfferedKeyAndNamesTheKindsOfThePins) {
+  const uint16_t port = sftp.openTunnel("vm-first-contact");
+  EXPECT_EQ(ops::pinHostKey(testing::kProject, testing::kZone, "vm-first-contact", port),
+            "ssh-ed25519");
+  EXPECT_EQ(*ops::getPinnedHostKeys(testing::kProject, testing::kZone, "vm-first-contact"),
+            std::vector{fingerprintOf(*sshd)});
+  ops::stopConnection(testing::kProject, testing::kZone, "vm-first-contact", 22);
+  sftp.relayTo(*other);
+  const uint16_t again = sftp.openTunnel("vm-first-contact");
+  EXPECT_EQ(ops::pinHostKey(testing::kProject, testing::kZone, "vm-first-contact", again),
+            "ssh-ed25519");
+  EXPECT_EQ(*ops::getPinnedHostKeys(testing::kProject, testing::kZone, "vm-first-contact"),
+            std::vector{fingerprintOf(*sshd)})
+      << "the other server's key is not pinned beside the first";
+
+  const std::string rsa = testing::readFile(sshd->directory() / "ssh_host_rsa_key.pub");
+  std::ofstream(host_keys::pinnedHostKeysFile(), std::ios::app)
+      << host_keys::hostKeyAlias(testing::kProject, testing::kZone, "vm-rsa-pinned") << " "
+      << rsa.substr(0, rsa.find(' ', rsa.find(' ') + 1)) << "\n";
+  EXPECT_EQ(ops::pinHostKey(testing::kProject, testing::kZone, "vm-rsa-pinned",
+                            sftp.openTunnel("vm-rsa-pinned")),
+            "rsa-sha2-512,rsa-sha2-256");
+}
+
 TEST_F(SftpHostKeyTest, AnotherVmsTunnelIsNotProbed) {
   const uint16_t port = sftp.openTunnel("vm-mine");
 

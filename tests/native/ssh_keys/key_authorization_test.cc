@@ -10,6 +10,7 @@
 #include "native/generated/handlers.h"
 #include "native/src/accounts/user_login_name.h"
 #include "native/src/core/native_errors.h"
+#include "native/src/ssh_keys/public_key.h"
 #include "native/src/ssh_keys/user_key.h"
 #include "tests/fixtures/compute_rest_fake/compute_rest_fake.h"
 #include "tests/fixtures/support/test_env.h"
@@ -50,17 +51,43 @@ class KeyAuthorizationTest : public ::testing::Test {
     return user + ":" + key.publicKey.type + " " + key.publicKey.blob + " " + user;
   }
 
+  // The instance's metadata once `writer`'s key is added to its ssh-keys.
+  json withKeyOf(json instanceMetadata, const std::string& writer) const {
+    std::string sshKeys;
+    for (const json& item : instanceMetadata["items"]) {
+      if (item["key"] == "ssh-keys") sshKeys = item["value"];
+    }
+    json items = json::array();
+    for (const json& item : instanceMetadata["items"]) {
+      if (item["key"] != "ssh-keys") items.push_back(item);
+    }
+    items.push_back({{"key", "ssh-keys"}, {"value", sshKeysWith(sshKeys, writer, key.publicKey)}});
+    instanceMetadata["items"] = items;
+    instanceMetadata["fingerprint"] = "fp-written";
+    return instanceMetadata;
+  }
+
   // The API describes the instance with `instanceMetadata` and the project with
-  // `projectMetadata`, and takes every metadata write.
+  // `projectMetadata`, and takes every metadata write: read after one (the authorisation's own
+  // read and the write's come first), the instance holds `writer`'s key.
+  json apiRoutes(const std::string& instance, const json& instanceMetadata,
+                 const json& projectMetadata = metadata({}),
+                 const std::string& writer = "jane") const {
+    const json before{{"name", instance}, {"metadata", instanceMetadata}};
+    return {{{"path", instancePath(instance)}, {"once", true}, {"body", before}},
+            {{"path", instancePath(instance)}, {"once", true}, {"body", before}},
+            {{"path", instancePath(instance)},
+             {"body", {{"name", instance}, {"metadata", withKeyOf(instanceMetadata, writer)}}}},
+            projectRoute(projectMetadata),
+            {{"method", "POST"},
+             {"path", instancePath(instance) + "/setMetadata"},
+             {"body", {{"name", "operation-1"}, {"status", "DONE"}}}}};
+  }
+
   void scenario(const std::string& instance, const json& instanceMetadata,
-                const json& projectMetadata = metadata({})) {
-    rest.writeScenario({{"routes",
-                         {{{"path", instancePath(instance)},
-                           {"body", {{"name", instance}, {"metadata", instanceMetadata}}}},
-                          projectRoute(projectMetadata),
-                          {{"method", "POST"},
-                           {"path", instancePath(instance) + "/setMetadata"},
-                           {"body", {{"name", "operation-1"}, {"status", "DONE"}}}}}}});
+                const json& projectMetadata = metadata({}), const std::string& writer = "jane") {
+    rest.writeScenario(
+        {{"routes", apiRoutes(instance, instanceMetadata, projectMetadata, writer)}});
     env.writeScenario(
         {{"rules",
           {{{"match", {"auth", "print-access-token"}}, {"stdout", std::string(kToken) + "\n"}},
@@ -161,10 +188,18 @@ TEST_F(KeyAuthorizationTest, AChangeMadeMeanwhileIsKeptAndTheWriteMadeAgain) {
          {{"path", instancePath("vm-busy")}, {"once", true}, {"body", before}},
          projectRoute(metadata({})),
          {{"path", instancePath("vm-busy")},
+          {"once", true},
           {"body",
            {{"metadata",
              metadata({{"ssh-keys", "bob:ssh-rsa AAAAB3Bob bob\ncarol:ssh-rsa AAAAB3Carol carol"}},
                       "fp-2")}}}},
+         {{"path", instancePath("vm-busy")},
+          {"body",
+           {{"metadata",
+             withKeyOf(metadata({{"ssh-keys",
+                                  "bob:ssh-rsa AAAAB3Bob bob\ncarol:ssh-rsa AAAAB3Carol carol"}},
+                                "fp-2"),
+                       "jane")}}}},
          {{"method", "POST"},
           {"path", instancePath("vm-busy") + "/setMetadata"},
           {"once", true},
@@ -325,25 +360,69 @@ TEST_F(KeyAuthorizationTest, OsLoginSetForTheProjectCountsUnlessTheInstanceTurns
   EXPECT_EQ(metadataWrites().size(), 1u);
 }
 
-TEST_F(KeyAuthorizationTest, AnUnreadableProjectLeavesTheInstanceToDecide) {
-  scenario("vm-no-project", metadata({}));
-  rest.writeScenario(
-      {{"routes",
-        {{{"path", instancePath("vm-no-project")}, {"body", {{"metadata", metadata({})}}}},
-         {{"path", fixtures::ComputeRestFake::apiPath("projects/" + kProject)},
-          {"status", 403},
-          {"body",
-           {{"error",
-             {{"code", 403},
-              {"status", "PERMISSION_DENIED"},
-              {"message", "Required 'compute.projects.get' permission"}}}}}},
-         {{"method", "POST"},
-          {"path", instancePath("vm-no-project") + "/setMetadata"},
-          {"body", {{"name", "operation-1"}, {"status", "DONE"}}}}}}});
+// A project that cannot be read decides nothing: only the VM's own word leads to a write.
+TEST_F(KeyAuthorizationTest, AnUnreadableProjectLeavesTheDecisionToTheInstanceOrToNobody) {
+  struct Case {
+    const char* what;
+    std::string instance;
+    json instanceMetadata;
+    size_t metadataWrites;
+    size_t profileAdds;
+    bool authorised;
+  };
+  const std::vector<Case> cases{
+      {"the VM turns OS Login off", "vm-unread-off", metadata({{"enable-oslogin", "false"}}), 1, 0,
+       true},
+      {"the VM turns OS Login on", "vm-unread-on", metadata({{"enable-oslogin", "true"}}), 0, 1,
+       true},
+      {"the VM does not say", "vm-unread-silent", metadata({}), 0, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    scenario(c.instance, c.instanceMetadata);
+    json refused = json::array();
+    for (json route : apiRoutes(c.instance, c.instanceMetadata)) {
+      if (route["path"] == fixtures::ComputeRestFake::apiPath("projects/" + kProject)) {
+        route["status"] = 403;
+        route["body"] = {{"error",
+                          {{"code", 403},
+                           {"status", "PERMISSION_DENIED"},
+                           {"message", "Required 'compute.projects.get' permission"}}}};
+      }
+      refused.push_back(route);
+    }
+    rest.writeScenario({{"routes", refused}});
+    const size_t writesBefore = metadataWrites().size();
+    const size_t addsBefore = callsOf({"compute", "os-login", "ssh-keys", "add"}).size();
 
-  ensureKeyAuthorized(kProject, kZone, "vm-no-project", "jane");
-
-  EXPECT_EQ(metadataWrites().size(), 1u);
+    for (int attempt = 0; attempt < (c.authorised ? 1 : 2); ++attempt) {
+      if (c.authorised) {
+        EXPECT_NO_THROW(ensureKeyAuthorized(kProject, kZone, c.instance, "jane"));
+        continue;
+      }
+      try {
+        ensureKeyAuthorized(kProject, kZone, c.instance, "jane");
+        ADD_FAILURE() << "authorised on a guess";
+      } catch (const core::NativeErrorException& e) {
+        const std::string text = e.what();
+        EXPECT_NE(text.find("Cannot tell whether " + c.instance + " uses OS Login"),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find("403 PERMISSION_DENIED"), std::string::npos) << text;
+        EXPECT_NE(text.find("not added anywhere"), std::string::npos) << text;
+      }
+    }
+    EXPECT_EQ(metadataWrites().size() - writesBefore, c.metadataWrites);
+    EXPECT_EQ(callsOf({"compute", "os-login", "ssh-keys", "add"}).size() - addsBefore,
+              c.profileAdds);
+    if (!c.authorised) {
+      EXPECT_EQ(requestsFor("GET",
+                            "projects/" + kProject + "/zones/" + kZone + "/instances/" + c.instance)
+                    .size(),
+                2u)
+          << "the failure was not kept as a success";
+    }
+  }
 }
 
 TEST_F(KeyAuthorizationTest, AFailureKeepsTheApiTextAndIsNotCached) {
@@ -414,7 +493,7 @@ TEST_F(KeyAuthorizationTest, TheOperationAuthorisesTheKeyForTheAccountsLoginName
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const std::string instance = c.login.empty() ? "vm-op-nobody" : "vm-op-named";
-    scenario(instance, metadata({{"enable-oslogin", "false"}}));
+    scenario(instance, metadata({{"enable-oslogin", "false"}}), metadata({}), c.login);
     env.writeScenario(
         {{"rules",
           {{{"match", {"auth", "print-access-token"}}, {"stdout", std::string(kToken) + "\n"}},

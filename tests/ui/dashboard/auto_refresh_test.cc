@@ -3,6 +3,7 @@
 #include <gtkmm/switch.h>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -105,6 +106,37 @@ TEST_F(AutoRefreshJourney, TheTitleBarAndTheSettingsShowOneSwitch) {
   settle();
   EXPECT_EQ(tooltipOf("action-auto-refresh"), "Auto-refresh enabled (30s)");
   EXPECT_TRUE(hasStyleClass("auto-refresh-icon", "auto-refresh-on"));
+}
+
+// The interval the settings show chosen is the one the timer and the title bar keep, from the
+// start and after each new choice.
+TEST_F(AutoRefreshJourney, TheStoredIntervalDrivesTheTicksAndTheTitleBar) {
+  store_.put(keys::kAutoRefreshEnabled, true);
+  store_.put(keys::kAutoRefreshInterval, std::int64_t{10});
+  showProjects("RUNNING");
+  EXPECT_TRUE(pumpUntil([&] {
+    return tooltipOf("action-auto-refresh") == "Auto-refresh enabled (10s)";
+  })) << tooltipOf("action-auto-refresh");
+  const auto ticksIn = [&](std::chrono::seconds wait) {
+    settle();
+    const int listed = core().callCount(testing::op("listInstances"));
+    clock_.advance(wait);
+    settle();
+    return (core().callCount(testing::op("listInstances")) - listed) / 2;
+  };
+  EXPECT_EQ(ticksIn(std::chrono::seconds(10)), 1) << "the stored 10 s, not 30 s";
+
+  press("action-settings");
+  ASSERT_TRUE(waitFor("settings-dialog"));
+  press("settings-interval-default30s");
+  settle();
+  EXPECT_EQ(tooltipOf("action-auto-refresh"), "Auto-refresh enabled (30s)");
+  EXPECT_EQ(ticksIn(std::chrono::seconds(20)), 0);
+  EXPECT_EQ(ticksIn(std::chrono::seconds(10)), 1);
+  press("settings-interval-fast10s");
+  settle();
+  EXPECT_EQ(tooltipOf("action-auto-refresh"), "Auto-refresh enabled (10s)");
+  EXPECT_EQ(ticksIn(std::chrono::seconds(10)), 1) << "chosen again, 10 s again";
 }
 
 TEST_F(AutoRefreshJourney, LeftOnItIsOnAtTheNextStart) {

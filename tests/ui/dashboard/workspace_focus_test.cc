@@ -57,6 +57,7 @@ TEST_F(DashboardTest, F6LeavesTheTerminalForTheTreeAndComesBack) {
   core().replyValue(testing::op("getUsername"), std::string("jane"));
   core().replyValue(testing::op("startConnection"), uint16_t{40022});
   core().replyValue(testing::op("sftpListDir"), wire::makeList<RemoteFileEntry>());
+  core().replyValue(testing::op("pinHostKey"), std::string("ssh-ed25519"));
   core().replyValue(testing::op("getPinnedHostKeys"), wire::makeList<HostKeyFingerprint>());
   core().replyUnit(testing::op("stopConnection"));
   showSignedIn({"a@x.com"});

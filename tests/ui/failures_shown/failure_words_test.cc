@@ -60,10 +60,11 @@ INSTANTIATE_TEST_SUITE_P(
                   "delete)",
                   {"Error deleting: Access denied. Check your GCP permissions.",
                    "PERMISSION_DENIED: caller lacks compute.snapshots.delete"}},
-        // A tunnel's own text has no wrapper and no lead.
+        // A tunnel's own text has no wrapper and no lead. The VM's end refused: it is said as
+        // the CLI said it, not as a failure of the user's network.
         WordsCase{"ERROR: (gcloud.compute.start-iap-tunnel) Error while connecting [4003: 'failed "
                   "to connect to backend'].",
-                  {"Network error. Check your connection.",
+                  {"Error while connecting [4003: 'failed to connect to backend'].",
                    "ERROR: (gcloud.compute.start-iap-tunnel) Error while connecting [4003: "
                    "'failed to connect to backend']."}},
         // The CLI's own text after a lead keeps the lead.

@@ -133,7 +133,10 @@ TEST_F(SftpTabTest, FailuresStayUntilTheTabIsClosed) {
   };
   for (const Case& c :
        {Case{false, true, "Could not open the SSH session: No account is active"},
-        Case{true, false, "Could not open the SSH session: Tunnel could not be established"}}) {
+        // The tunnel's entry says why; the tab says it too.
+        Case{true, false,
+             "Could not open the SSH session: Tunnel could not be established: Permission "
+             "denied. The account needs the IAP-secured Tunnel User role."}}) {
     program(c.userKnown, c.tunnelOpens);
     const std::string id = workspace().openSftp(vm("web-1"));
     ASSERT_TRUE(pumpUntil([&] { return page(id) == "failure"; })) << c.text;
@@ -301,9 +304,13 @@ TEST_F(SftpTabTest, AReconnectThatFailsSaysSoAndCanBeTriedAgain) {
   press("sftp-reconnect");
   Gtk::Widget* bar = ui::findByName(*tab(id), "sftp-tunnel-closed");
   ASSERT_NE(bar, nullptr);
+  // Why, as the tunnel's entry says, and its raw text under Details.
   ASSERT_TRUE(pumpUntil([&] {
-    return ui::findByText(*bar, "The tunnel to web-1 could not be opened again.") != nullptr;
+    return ui::findByText(*bar,
+                          "The tunnel to web-1 could not be opened again: Permission denied. The "
+                          "account needs the IAP-secured Tunnel User role.") != nullptr;
   }));
+  EXPECT_NE(ui::findByText(*bar, "not allowed"), nullptr) << "the raw text under Details";
   EXPECT_TRUE(bar->is_visible());
   EXPECT_TRUE(ui::findByName(*tab(id), "sftp-reconnect")->is_sensitive());
 }

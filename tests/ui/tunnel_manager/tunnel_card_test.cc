@@ -170,8 +170,9 @@ TEST_F(TunnelManagerTest, AFirewallFailureIsExplainedInSpanish) {
   setTable({{"proj-a:zone-a:web-1:3389", state}});
   open();
   EXPECT_EQ(textOf("tunnel-error-proj-a:zone-a:web-1:3389"),
-            "Una regla de firewall está bloqueando IAP. Permita el tráfico de entrada desde "
-            "35.235.240.0/20.");
+            "La VM no aceptó la conexión de IAP a este puerto: puede que nada escuche en él, o que "
+            "una regla de firewall impida el paso a IAP (permita el tráfico de entrada desde "
+            "35.235.240.0/20).");
   EXPECT_EQ(textOf("tunnel-badge-proj-a:zone-a:web-1:3389"), "Error");
 }
 

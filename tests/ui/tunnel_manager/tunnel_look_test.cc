@@ -108,9 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"instance_not_running", "The instance is not running.",
                   "La instancia no está en ejecución."},
         ErrorCase{"firewall_blocked",
-                  "A firewall rule is blocking IAP. Allow ingress from 35.235.240.0/20.",
-                  "Una regla de firewall está bloqueando IAP. Permita el tráfico de entrada desde "
-                  "35.235.240.0/20."},
+                  "The VM did not accept IAP's connection to this port: nothing may listen on it, "
+                  "or a firewall rule may keep IAP out (allow ingress from 35.235.240.0/20).",
+                  "La VM no aceptó la conexión de IAP a este puerto: puede que nada escuche en "
+                  "él, o que una regla de firewall impida el paso a IAP (permita el tráfico de "
+                  "entrada desde 35.235.240.0/20)."},
         ErrorCase{"relay_unreachable",
                   "Could not reach the IAP relay. Check the network or proxy settings.",
                   "No se pudo contactar con el relay de IAP. Compruebe la red o la configuración "

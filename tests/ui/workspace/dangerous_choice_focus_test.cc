@@ -38,6 +38,7 @@ class DangerousChoices : public OverviewTest {
     core().replyValue(testing::op("sftpListDir"), wire::makeList<RemoteFileEntry>());
     core().replyValue(testing::op("authorizeSshKey"), std::string("jane"));
     core().replyUnit(testing::op("stopConnection"));
+    core().replyValue(testing::op("pinHostKey"), std::string("ssh-ed25519"));
     core().replyValue(testing::op("getPinnedHostKeys"),
                       wire::makeList<HostKeyFingerprint>({kPinned}));
     core().replyValue(testing::op("getOfferedHostKey"), kOffered);

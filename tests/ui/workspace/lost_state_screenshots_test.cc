@@ -91,6 +91,58 @@ TEST_F(LostStateScreenshots, AnSftpTabWhoseTunnelClosed) {
   }
 }
 
+// The tabs whose tunnel did not open say why, as its entry does: an SSH tab's failure page, an
+// SFTP tab's failed Reconnect and the overview's card of a port nothing listens on.
+TEST_F(LostStateScreenshots, TabsWhoseTunnelDidNotOpenSayWhy) {
+  Gtk::Window& shown = window();
+  for (const Look& look : kLooks) {
+    ui::ThemeController theme(services::appStylesheet(),
+                              std::make_unique<ui::FixedColourSchemeSource>(), look.mode);
+    useSpanish(look.spanish);
+    core().reset();
+    core().replyValue(testing::op("getUsername"), std::string("jane"));
+    core().replyValue(testing::op("authorizeSshKey"), std::string("jane"));
+    core().replyTunnelFailure(testing::op("startConnection"), "instance_not_running",
+                              "VM web-1 is TERMINATED, not RUNNING\nERROR: "
+                              "(gcloud.compute.start-iap-tunnel) Error while connecting [4003: "
+                              "'failed to connect to backend'].");
+    core().replyUnit(testing::op("stopConnection"));
+    workspace().openSsh(vm("web-1"));
+    // The phrase is the tab's own English one in every language.
+    ASSERT_TRUE(pumpUntil([&] {
+      return byName("ssh-error-text") != nullptr &&
+             textOf("ssh-error-text").find("Tunnel could not be established: ") !=
+                 std::string::npos;
+    }));
+    EXPECT_TRUE(write(shown, "ssh-tab-tunnel-failed", look)) << look.suffix;
+    closeAll();
+
+    core().reset();
+    core().replyValue(testing::op("getUsername"), std::string("jane"));
+    core().replyValue(testing::op("startConnection"), uint16_t{40022});
+    core().replyValue(
+        testing::op("sftpListDir"),
+        wire::makeList<RemoteFileEntry>({{"notes.txt", "/home/jane/notes.txt", false, 1843}}));
+    core().replyUnit(testing::op("stopConnection"));
+    workspace().openSftp(vm("web-1"));
+    ASSERT_TRUE(pumpUntil([&] { return byName("sftp-dual-view") != nullptr; }));
+    async::spawn(tunnels().disconnect({"proj-a", "zone-a", "web-1"}, 22), "picture disconnect");
+    ASSERT_TRUE(pumpUntil([&] {
+      Gtk::Widget* bar = byName("sftp-tunnel-closed");
+      return bar != nullptr && bar->is_visible();
+    }));
+    core().clearReplies(testing::op("startConnection"));
+    core().replyTunnelFailure(testing::op("startConnection"), "firewall_blocked",
+                              "ERROR: (gcloud.compute.start-iap-tunnel) Error while connecting "
+                              "[4003: 'failed to connect to backend'].");
+    press("sftp-reconnect");
+    ASSERT_TRUE(pumpUntil([&] { return byName("sftp-reconnect")->is_sensitive(); }));
+    settle();
+    EXPECT_TRUE(write(shown, "sftp-reconnect-failed", look)) << look.suffix;
+    closeAll();
+  }
+}
+
 TEST_F(LostStateScreenshots, ADisconnectThatWouldLeaveAMountOnADeadTunnel) {
   Gtk::Window& shown = window();
   for (const Look& look : kLooks) {

@@ -563,8 +563,10 @@ TEST_F(OverviewTest, MountSshfsOpensAnSshTunnelFirstWhenTheVmHasNone) {
 }
 
 TEST_F(OverviewTest, MountSshfsSaysSoWhenNoTunnelOpensAndShowsNothingOnceTheTabIsClosed) {
+  // As the CLI says it when nothing listens on the VM's port.
   core().replyTunnelFailure(testing::op("startConnection"), "firewall_blocked",
-                            "Error while connecting [4003: 'failed to connect to backend']");
+                            "ERROR: (gcloud.compute.start-iap-tunnel) Error while connecting "
+                            "[4003: 'failed to connect to backend'].");
   openOverview();
   press("overview-sshfs");
   EXPECT_TRUE(pumpUntil([&] {
@@ -573,9 +575,11 @@ TEST_F(OverviewTest, MountSshfsSaysSoWhenNoTunnelOpensAndShowsNothingOnceTheTabI
   EXPECT_FALSE(shown("sshfs-mount-dialog"));
   // The tunnel's card says why.
   EXPECT_EQ(textOf("health-reason-proj-a:zone-a:web:22"),
-            "A firewall rule is blocking IAP. Allow ingress from 35.235.240.0/20.");
+            "The VM did not accept IAP's connection to this port: nothing may listen on it, or a "
+            "firewall rule may keep IAP out (allow ingress from 35.235.240.0/20).");
   EXPECT_EQ(textOf("health-error-proj-a:zone-a:web:22"),
-            "Error while connecting [4003: 'failed to connect to backend']");
+            "Error while connecting [4003: 'failed to connect to backend'].")
+      << "the VM's end refused; the user's network is not to blame";
 
   core().clearReplies(testing::op("startConnection"));
   core().hold(testing::op("startConnection"));

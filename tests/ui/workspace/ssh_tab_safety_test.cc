@@ -46,6 +46,7 @@ class SshTabSafetyTest : public OverviewTest {
     core().replyValue(testing::op("getUsername"), std::string("jane"));
     core().replyValue(testing::op("startConnection"), uint16_t{40022});
     core().replyValue(testing::op("authorizeSshKey"), std::string("jane"));
+    core().replyValue(testing::op("pinHostKey"), std::string("ssh-ed25519"));
     core().replyValue(testing::op("getPinnedHostKeys"), wire::makeList<HostKeyFingerprint>());
     core().replyUnit(testing::op("stopConnection"));
   }

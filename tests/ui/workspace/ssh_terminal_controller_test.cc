@@ -79,7 +79,11 @@ class SshTerminalControllerTest : public testing::ScreenTest {
     options.identityFile = [this] {
       return identity_;
     };
-    options.hostKeyPinned = hostKeyPinned_;
+    options.pinHostKey = [this](int port) {
+      pinPorts_.push_back(port);
+      if (pinReply_) return pinReply_();
+      return async::Future<std::string>::ready("ssh-ed25519");
+    };
     options.findHostKeyChange = [this](int port) {
       hostKeyChecks_.push_back(port);
       return async::Future<std::optional<host_keys::HostKeyChange>>::ready(hostKeyChange_);
@@ -122,7 +126,9 @@ class SshTerminalControllerTest : public testing::ScreenTest {
   int prepareCalls_ = 0;
   std::vector<size_t> startsWhenPrepared_;
   std::vector<TerminalPhase> phases_;
-  std::function<async::Future<bool>()> hostKeyPinned_;
+  // What pinning the host key gives back; unset: the VM's pin is an ED25519 key.
+  std::function<async::Future<std::string>()> pinReply_;
+  std::vector<int> pinPorts_;
   std::optional<host_keys::HostKeyChange> hostKeyChange_;
   std::vector<int> hostKeyChecks_;
   std::vector<ConnectSteps> steps_;
@@ -147,23 +153,39 @@ TEST_F(SshTerminalControllerTest, RunsSshWithOneArgumentEachAndTheDestinationAft
       {"jane",
        plain,
        std::nullopt,
-       {"-p", "40022", "-o", "StrictHostKeyChecking=accept-new", "-o",
-        "UserKnownHostsFile=" + plain + "/ssh_known_hosts", "-o", "HostKeyAlias=proj/zone-b/web-1",
-        "-o", "HashKnownHosts=no", "--", "jane@localhost"}},
+       {"-p", "40022", "-o", "StrictHostKeyChecking=yes", "-o",
+        "UserKnownHostsFile=" + plain + "/ssh_known_hosts", "-o", "GlobalKnownHostsFile=/dev/null",
+        "-o", "KnownHostsCommand=none", "-o", "UpdateHostKeys=no", "-o",
+        "HostKeyAlias=proj/zone-b/web-1", "-o", "HostKeyAlgorithms=ssh-ed25519", "--",
+        "jane@localhost"}},
       {"o'neil\"x",
        spaced,
        plain + "/google_compute_engine",
-       {"-p", "40022", "-o", "StrictHostKeyChecking=accept-new", "-o",
-        "UserKnownHostsFile=\"" + spaced + "/ssh_known_hosts\"", "-o",
-        "HostKeyAlias=proj/zone-b/web-1", "-o", "HashKnownHosts=no", "-i",
-        plain + "/google_compute_engine", "-o", "IdentitiesOnly=yes", "--", "o'neil\"x@localhost"}},
+       {"-p", "40022",
+        "-o", "StrictHostKeyChecking=yes",
+        "-o", "UserKnownHostsFile=\"" + spaced + "/ssh_known_hosts\"",
+        "-o", "GlobalKnownHostsFile=/dev/null",
+        "-o", "KnownHostsCommand=none",
+        "-o", "UpdateHostKeys=no",
+        "-o", "HostKeyAlias=proj/zone-b/web-1",
+        "-o", "HostKeyAlgorithms=ssh-ed25519",
+        "-i", plain + "/google_compute_engine",
+        "-o", "IdentitiesOnly=yes",
+        "--", "o'neil\"x@localhost"}},
       {"jane",
        percent,
        percent + "/key",
-       {"-p", "40022", "-o", "StrictHostKeyChecking=accept-new", "-o",
-        "UserKnownHostsFile=" + base.string() + "/100%%/ssh_known_hosts", "-o",
-        "HostKeyAlias=proj/zone-b/web-1", "-o", "HashKnownHosts=no", "-i",
-        base.string() + "/100%%/key", "-o", "IdentitiesOnly=yes", "--", "jane@localhost"}},
+       {"-p", "40022",
+        "-o", "StrictHostKeyChecking=yes",
+        "-o", "UserKnownHostsFile=" + base.string() + "/100%%/ssh_known_hosts",
+        "-o", "GlobalKnownHostsFile=/dev/null",
+        "-o", "KnownHostsCommand=none",
+        "-o", "UpdateHostKeys=no",
+        "-o", "HostKeyAlias=proj/zone-b/web-1",
+        "-o", "HostKeyAlgorithms=ssh-ed25519",
+        "-i", base.string() + "/100%%/key",
+        "-o", "IdentitiesOnly=yes",
+        "--", "jane@localhost"}},
   };
   ssh_.behave({{"exit", 0}});
   for (size_t i = 0; i < cases.size(); ++i) {
@@ -177,30 +199,47 @@ TEST_F(SshTerminalControllerTest, RunsSshWithOneArgumentEachAndTheDestinationAft
   }
 }
 
-TEST_F(SshTerminalControllerTest, SshAcceptsOnlyThePinnedKeyOfAVmThatHasOne) {
+// The key is pinned through the tunnel before ssh starts; ssh itself never pins, and offers only
+// the kinds of the pins, whatever the user's own configuration prefers.
+TEST_F(SshTerminalControllerTest, SshTakesOnlyAKeyPinnedBeforeItStarts) {
   struct Case {
     const char* what;
-    std::function<async::Future<bool>()> pinned;
-    std::string checking;
+    std::function<async::Future<std::string>()> pinned;
+    std::optional<std::string> algorithms;  // none: no HostKeyAlgorithms option
   };
   const std::vector<Case> cases{
-      {"no pin yet: the first key is pinned", [] { return async::Future<bool>::ready(false); },
-       "StrictHostKeyChecking=accept-new"},
-      {"a pin", [] { return async::Future<bool>::ready(true); }, "StrictHostKeyChecking=yes"},
-      {"pins that cannot be read",
+      {"an ED25519 pin", [] { return async::Future<std::string>::ready("ssh-ed25519"); },
+       "HostKeyAlgorithms=ssh-ed25519"},
+      {"pins of two kinds",
+       [] { return async::Future<std::string>::ready("rsa-sha2-512,rsa-sha2-256,ssh-ed25519"); },
+       "HostKeyAlgorithms=rsa-sha2-512,rsa-sha2-256,ssh-ed25519"},
+      {"pinning failed: ssh finds no pin it could take",
        [] {
-         return async::Future<bool>::failed(
-             std::make_exception_ptr(async::GenericFailure("unreadable")));
+         return async::Future<std::string>::failed(
+             std::make_exception_ptr(async::GenericFailure("unreachable")));
        },
-       "StrictHostKeyChecking=yes"},
+       std::nullopt},
   };
   ssh_.behave({{"exit", 0}});
   for (size_t i = 0; i < cases.size(); ++i) {
-    hostKeyPinned_ = cases[i].pinned;
+    SCOPED_TRACE(cases[i].what);
+    pinReply_ = cases[i].pinned;
     auto controller = makeController();
     async::spawn(controller->start());
-    ASSERT_TRUE(started(i + 1)) << cases[i].what;
-    EXPECT_EQ(strings(ssh_.starts()[i]["args"])[3], cases[i].checking) << cases[i].what;
+    ASSERT_TRUE(started(i + 1));
+    EXPECT_EQ(pinPorts_.back(), 40022) << "pinned through the session's tunnel";
+    const std::vector<std::string> args = strings(ssh_.starts()[i]["args"]);
+    EXPECT_EQ(args[3], "StrictHostKeyChecking=yes");
+    EXPECT_NE(std::find(args.begin(), args.end(), "UpdateHostKeys=no"), args.end());
+    const auto algorithms = std::find_if(args.begin(), args.end(), [](const std::string& arg) {
+      return arg.starts_with("HostKeyAlgorithms=");
+    });
+    if (cases[i].algorithms) {
+      ASSERT_NE(algorithms, args.end());
+      EXPECT_EQ(*algorithms, *cases[i].algorithms);
+    } else {
+      EXPECT_EQ(algorithms, args.end());
+    }
     pumpUntil([&] { return controller->phase() == TerminalPhase::disconnected; });
   }
 }

@@ -54,6 +54,7 @@ class SshTerminalTabTest : public WorkspacePanelTest {
       core().replyTunnelFailure(testing::op("startConnection"), "permission_denied", "not allowed");
     core().replyValue(testing::op("startConnection"), uint16_t{40022});
     core().replyValue(testing::op("authorizeSshKey"), std::string("jane"));
+    core().replyValue(testing::op("pinHostKey"), std::string("ssh-ed25519"));
     core().replyValue(testing::op("getPinnedHostKeys"), wire::makeList<HostKeyFingerprint>());
     core().replyUnit(testing::op("stopConnection"));
   }
@@ -121,10 +122,12 @@ TEST_F(SshTerminalTabTest, MakesTheKeyReadyBesideTheTunnelBeforeSshLogsIn) {
   core().releaseOne(testing::op("authorizeSshKey"));
   ASSERT_TRUE(started(1));
   const auto args = ssh_.starts()[0]["args"].get<std::vector<std::string>>();
-  const std::vector<std::string> head{"-p", "40022", "-o", "StrictHostKeyChecking=accept-new",
-                                      "-o"};
+  const std::vector<std::string> head{"-p", "40022", "-o", "StrictHostKeyChecking=yes", "-o"};
   EXPECT_TRUE(std::equal(head.begin(), head.end(), args.begin()));
   EXPECT_NE(std::find(args.begin(), args.end(), "HostKeyAlias=proj-a/zone-a/web-1"), args.end());
+  EXPECT_NE(std::find(args.begin(), args.end(), "HostKeyAlgorithms=ssh-ed25519"), args.end())
+      << "the kinds of the key pinned through the tab's tunnel";
+  EXPECT_EQ(core().callCount(testing::op("pinHostKey")), 1);
   EXPECT_EQ(args.back(), "jane@localhost");
   EXPECT_EQ(args[args.size() - 2], "--");
   EXPECT_TRUE(pumpUntil([&] { return page(id) == "terminal"; }));
@@ -291,11 +294,45 @@ TEST_F(SshTerminalTabTest, ARefusedUserNameSaysWhereTheNameComesFromInsteadOfOff
   }
 }
 
+// The cloud refused to write the key into the VM's metadata: no key ssh has can log in, so the
+// tab says why instead of starting ssh into "Permission denied (publickey)"; a key that is only
+// not known to be ready (any other failure) is tried.
+TEST_F(SshTerminalTabTest, ARefusedKeyAuthorisationIsToldAndStartsNoSsh) {
+  const std::string refused =
+      "HTTP 403: Required 'compute.instances.setMetadata' permission for "
+      "'projects/proj-a/zones/zone-a/instances/web-1'";
+  core().clearReplies(testing::op("authorizeSshKey"));
+  core().replyNativeError(testing::op("authorizeSshKey"), refused);
+  core().replyValue(testing::op("authorizeSshKey"), std::string("jane"));
+  const std::string id = workspace().openSsh(vm("web-1"));
+  ASSERT_TRUE(pumpUntil([&] { return page(id) == "failure"; })) << page(id);
+  EXPECT_EQ(errorText(id),
+            "Could not open the SSH session: Your SSH key could not be authorised on the VM: "
+            "Access denied. Check your GCP permissions.");
+  EXPECT_NE(ui::findByText(*tab(id), refused), nullptr) << "the API's text under Details";
+  EXPECT_TRUE(ssh_.starts().empty()) << "ssh would only be refused";
+
+  press("ssh-retry");
+  ASSERT_TRUE(started(1)) << "authorised on the second try";
+  workspace().close(id);
+  settle();
+
+  core().replyNativeError(testing::op("authorizeSshKey"), "OS Login did not answer: timed out");
+  const std::string next = workspace().openSsh(vm("web-2"));
+  ASSERT_TRUE(started(2)) << "a key that may be authorised already is tried";
+  workspace().close(next);
+  settle();
+}
+
 TEST_F(SshTerminalTabTest, ATunnelThatDoesNotOpenOffersRetryWhichAsksForItAgain) {
   program(true, false);
   const std::string id = workspace().openSsh(vm("web-1"));
   ASSERT_TRUE(pumpUntil([&] { return page(id) == "failure"; }));
-  EXPECT_EQ(errorText(id), "Could not open the SSH session: Tunnel could not be established");
+  // Why, as the tunnel's entry says, and its raw text under Details.
+  EXPECT_EQ(errorText(id),
+            "Could not open the SSH session: Tunnel could not be established: Permission denied. "
+            "The account needs the IAP-secured Tunnel User role.");
+  EXPECT_NE(ui::findByText(*tab(id), "not allowed"), nullptr);
   EXPECT_FALSE(ui::findByName(*tab(id), "ssh-name-hint"));
   press("ssh-retry");
   ASSERT_TRUE(started(1));

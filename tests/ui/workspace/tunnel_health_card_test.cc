@@ -131,7 +131,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "Permission denied. The account needs the IAP-secured Tunnel User role.", true},
         FailureCase{"instance_not_running", std::nullopt, "The instance is not running.", false},
         FailureCase{"firewall_blocked", "",
-                    "A firewall rule is blocking IAP. Allow ingress from 35.235.240.0/20.", false},
+                    "The VM did not accept IAP's connection to this port: nothing may listen on "
+                    "it, or a firewall rule may keep IAP out (allow ingress from 35.235.240.0/20).",
+                    false},
         FailureCase{std::nullopt, "gcloud exited with 1", "The tunnel could not be established.",
                     true}));
 

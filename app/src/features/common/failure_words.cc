@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <optional>
 #include <string_view>
 #include <utility>
 
 #include "app/src/features/common/gcp_error_message.h"
+#include "app/src/services/cli_error_cause.h"
 #include "app/src/state/accounts/gcp_error_type.h"
 #include "platform/ui/texts.h"
 
@@ -19,7 +21,6 @@ constexpr std::array<std::string_view, 5> kPrintedStarts{
 
 // The CLI's marks: its error lines and the report it prints when it crashed.
 constexpr std::string_view kCliError = "ERROR: ";
-constexpr std::string_view kCliCommandError = "ERROR: (";
 constexpr std::string_view kCliCrash = "gcloud crashed (";
 
 std::string_view trimmed(std::string_view text) {
@@ -50,34 +51,6 @@ size_t printedStart(std::string_view text) {
 
 bool saidByCli(std::string_view text) {
   return text.find(kCliError) != std::string_view::npos;
-}
-
-// The message of the CLI's first error line: what follows "ERROR: (gcloud.…) " or "ERROR: ",
-// with the line after it when it ends in a colon ("Could not fetch resource:" and its " - why").
-// Empty when the text has no error line, or the CLI only reported a crash.
-std::string cliMessage(std::string_view text) {
-  size_t at = 0;
-  while (at < text.size()) {
-    const size_t end = std::min(text.find('\n', at), text.size());
-    const std::string_view line = trimmed(text.substr(at, end - at));
-    std::string_view message;
-    if (line.starts_with(kCliCommandError)) {
-      const size_t close = line.find(") ");
-      if (close != std::string_view::npos) message = trimmed(line.substr(close + 2));
-    } else if (line.starts_with(kCliError)) {
-      message = trimmed(line.substr(kCliError.size()));
-      if (message.starts_with(kCliCrash)) return {};
-    }
-    if (!message.empty()) {
-      if (!message.ends_with(':') || end >= text.size()) return std::string(message);
-      std::string_view reason = firstLine(text.substr(end + 1));
-      if (reason.starts_with("- ")) reason = trimmed(reason.substr(2));
-      return reason.empty() ? std::string(message)
-                            : std::string(message) + " " + std::string(reason);
-    }
-    at = end + 1;
-  }
-  return {};
 }
 
 }  // namespace
@@ -124,13 +97,41 @@ std::optional<std::string> unsaidCause(const std::string& text) {
   return std::nullopt;
 }
 
+// Whether the text says this machine's own connection failed. "connect" alone, which sorts a
+// text as a network failure, is also in what the far end refused ("failed to connect to
+// backend": nothing listened on the VM's port), where the words would blame the user's network.
+bool ownConnectionFailed(std::string_view text) {
+  std::string lowered(text);
+  std::ranges::transform(lowered, lowered.begin(),
+                         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  constexpr std::array kOwnConnection{std::string_view("name resolution"),
+                                      std::string_view("name or service not known"),
+                                      std::string_view("network is unreachable"),
+                                      std::string_view("no route to host"),
+                                      std::string_view("timed out"),
+                                      std::string_view("timeout"),
+                                      std::string_view("failed to establish a new connection"),
+                                      std::string_view("connection reset"),
+                                      std::string_view("connection aborted"),
+                                      std::string_view("max retries exceeded"),
+                                      std::string_view("proxy"),
+                                      std::string_view("network error"),
+                                      std::string_view("offline")};
+  return std::ranges::any_of(kOwnConnection, [&](std::string_view phrase) {
+    return lowered.find(phrase) != std::string::npos;
+  });
+}
+
 }  // namespace
 
 std::string failureCause(const std::string& printed) {
   const std::string text = unwrappedFailure(printed);
   const state::GcpErrorType type = state::classifyGcpError(text);
-  if (type != state::GcpErrorType::unknown) return *gcpErrorMessage(type);
-  if (std::string message = cliMessage(text); !message.empty()) return message;
+  const bool network = type == state::GcpErrorType::network;
+  if (type != state::GcpErrorType::unknown && (!network || ownConnectionFailed(text))) {
+    return *gcpErrorMessage(type);
+  }
+  if (std::string message = services::cliErrorCause(text); !message.empty()) return message;
   if (text.find(kCliCrash) != std::string::npos)
     return ui::tr("The gcloud CLI stopped unexpectedly.");
   return unsaidCause(text).value_or(std::string(firstLine(text)));

@@ -7,13 +7,14 @@
 
 namespace torvane::app::features::common {
 
-async::Future<void> tellStoreFailure(ui::RootLayer& root, ui::AliveToken screen, std::string prefix,
+async::Future<void> tellStoreFailure(ui::RootLayer& root, std::string prefix,
                                      async::Future<void> change) {
-  return settleAction<void>(std::move(change), whileAlive(std::move(screen)), nullptr,
-                            [&root, prefix = std::move(prefix)](const ActionEnd<void>& end) {
-                              if (end.failure)
-                                showFailureSnackbar(root, prefix + end.printedFailure());
-                            });
+  return settleAction<void>(
+      std::move(change), [] { return false; },
+      [tell = failureTellerOn(root), prefix = std::move(prefix)](const ActionEnd<void>& end) {
+        if (end.failure) tell(prefix + end.printedFailure());
+      },
+      nullptr);
 }
 
 }  // namespace torvane::app::features::common

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "platform/async/future.h"
-#include "platform/ui/alive_token.h"
 #include "platform/ui/root_layer.h"
 
 namespace torvane::app::features::common {
 
-// Awaits `change`; when it fails and the screen is still shown, a red snackbar says `prefix`
-// (worded, ending in ": ") and the failure. Never fails itself.
-async::Future<void> tellStoreFailure(ui::RootLayer& root, ui::AliveToken screen, std::string prefix,
+// Awaits `change`; when it fails, a red snackbar on the window says `prefix` (worded, ending in
+// ": ") and the failure, whether or not the screen that made the change is still shown. Never
+// fails itself.
+async::Future<void> tellStoreFailure(ui::RootLayer& root, std::string prefix,
                                      async::Future<void> change);
 
 }  // namespace torvane::app::features::common

@@ -293,18 +293,19 @@ class ConnectivityDoctorDialog : public common::ToolDialogContent {
     }
     // A fix may have changed the VM (started it): the tree and its tab show it as it is now, also
     // when the dialog was closed before the fix answered.
-    const auto reread = [context, vm](const common::ActionEnd<std::string>& end) {
-      if (!end.failure)
-        async::spawn(rereadChangedInstance(context.container, vm), "doctor fix re-read");
+    // Its failure is told on the window, also once the dialog is closed.
+    const auto reread = [context, vm, tell = common::failureTellerOn(context.root)](
+                            const common::ActionEnd<std::string>& end) {
+      if (end.failure) {
+        // TRANSLATORS: %1 is the error message of the failed fix.
+        tell(ui::compose(tr("Fix failed: %1"), {end.printedFailure()}));
+        return;
+      }
+      async::spawn(rereadChangedInstance(context.container, vm), "doctor fix re-read");
     };
     const auto draw = [this, fixId, context](const common::ActionEnd<std::string>& end) {
       finishFix(fixId);
-      if (end.failure) {
-        common::showFailureSnackbar(context.root,
-                                    // TRANSLATORS: %1 is the error message of the failed fix.
-                                    ui::compose(tr("Fix failed: %1"), {end.printedFailure()}));
-        return;
-      }
+      if (end.failure) return;
       ui::showSnackbar(context.root, *end.value, ui::Tone::success);
       run();
     };
@@ -328,6 +329,8 @@ class ConnectivityDoctorDialog : public common::ToolDialogContent {
     const DoctorReport sent = *shown;
     const std::string instanceName = vm_.name;
     std::filesystem::path path;
+    // A failure is told on the window, also once the doctor is closed.
+    const common::FailureTeller tell = common::failureTellerOn(context.root);
     std::exception_ptr failure;
     try {
       const std::string markdown = co_await bridge::generateDoctorReport(sent);
@@ -338,13 +341,12 @@ class ConnectivityDoctorDialog : public common::ToolDialogContent {
     } catch (...) {
       failure = std::current_exception();
     }
-    if (!ui::isAlive(alive)) co_return;
     if (failure) {
       // TRANSLATORS: %1 is the error message of why the report could not be saved.
-      common::showFailureSnackbar(context.root, ui::compose(tr("Failed to export report: %1"),
-                                                            {async::printedForm(failure)}));
+      tell(ui::compose(tr("Failed to export report: %1"), {async::printedForm(failure)}));
       co_return;
     }
+    if (!ui::isAlive(alive)) co_return;
     ui::SnackbarSpec done;
     // TRANSLATORS: %1 is the path of the saved report file.
     done.text = ui::compose(tr("Report exported to: %1"), {path.string()});

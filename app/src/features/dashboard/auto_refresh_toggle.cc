@@ -3,6 +3,7 @@
 #include <gtkmm/stylecontext.h>
 
 #include <chrono>
+#include <string>
 
 #include "platform/ui/accessible_name.h"
 #include "platform/ui/language_change.h"
@@ -18,6 +19,10 @@ using ui::tr;
 
 constexpr char kOnClass[] = "auto-refresh-on";
 constexpr std::chrono::milliseconds kAnnouncementDuration{2000};
+
+std::string seconds(const state::AutoRefreshState& autoRefresh) {
+  return std::to_string(autoRefresh.interval.count());
+}
 
 }  // namespace
 
@@ -43,7 +48,9 @@ void AutoRefreshToggle::render(const state::AutoRefreshState& autoRefresh) {
   ui::setStyleClass(*this, kOnClass, drawnEnabled_);
   if (drawnEnabled_) {
     icon_.set_from_icon_name("emblem-synchronizing-symbolic", Gtk::ICON_SIZE_BUTTON);
-    ui::nameIconControl(*this, tr("Auto-refresh enabled (30s)"));
+    // TRANSLATORS: %1 is the number of seconds between two reloads.
+    const std::string name = ui::compose(tr("Auto-refresh enabled (%1s)"), {seconds(autoRefresh)});
+    ui::nameIconControl(*this, name);
   } else {
     icon_.set_from_icon_name("view-refresh-symbolic", Gtk::ICON_SIZE_BUTTON);
     ui::nameIconControl(*this, tr("Enable auto-refresh"));
@@ -61,7 +68,9 @@ void AutoRefreshToggle::onPressed() {
     announcement.iconName = "media-playback-pause-symbolic";
     announcement.tone = ui::Tone::warning;
   } else {
-    announcement.text = tr("Auto-refresh enabled (30s interval)");
+    const std::string interval = seconds(context_.container.read(state::autoRefreshProvider));
+    // TRANSLATORS: %1 is the number of seconds between two reloads.
+    announcement.text = ui::compose(tr("Auto-refresh enabled (%1s interval)"), {interval});
     announcement.iconName = "media-playback-start-symbolic";
     announcement.tone = ui::Tone::success;
   }

@@ -57,16 +57,14 @@ async::Future<void> exportLogs(ScreenContext context, ui::AliveToken screen) {
     ui::showSnackbar(context.root, std::move(announcement));
   }
   std::string path;
+  // A failure is told on the window, also once the screen that asked is gone.
+  const common::FailureTeller tell = common::failureTellerOn(context.root);
   try {
     path = co_await bridge::exportLogsToFile();
   } catch (...) {
-    if (ui::isAlive(screen)) {
-      common::showFailureSnackbar(
-          context.root,
-          // TRANSLATORS: %1 is the error message of why the logs could not be saved.
-          ui::compose(tr("Failed to export logs: %1"),
-                      {async::printedForm(std::current_exception())}));
-    }
+    // TRANSLATORS: %1 is the error message of why the logs could not be saved.
+    tell(ui::compose(tr("Failed to export logs: %1"),
+                     {async::printedForm(std::current_exception())}));
     co_return;
   }
   if (ui::isAlive(screen)) showExportedPath(context.root, path);

@@ -49,6 +49,8 @@ async::Future<void> addInstanceManually(ScreenContext context, ui::AliveToken sc
     co_return;
   }
   bool added = false;
+  // A failure is told on the window, also once the screen that asked is gone.
+  const common::FailureTeller tell = common::failureTellerOn(context.root);
   std::string failure;
   try {
     added = co_await context.container.notifier(state::manualInstancesProvider)
@@ -56,10 +58,10 @@ async::Future<void> addInstanceManually(ScreenContext context, ui::AliveToken sc
   } catch (...) {
     failure = async::printedForm(std::current_exception());
   }
-  if (!ui::isAlive(screen)) co_return;
   if (!failure.empty()) {
-    common::showFailureSnackbar(context.root,
-                                ui::tr("Could not save the added instance: ") + failure);
+    tell(ui::tr("Could not save the added instance: ") + failure);
+  } else if (!ui::isAlive(screen)) {
+    co_return;
   } else if (added) {
     // TRANSLATORS: %1 is an instance name.
     ui::showSnackbar(context.root, ui::compose(ui::tr("Added instance: %1"), {name}),

@@ -305,18 +305,20 @@ async::Future<void> NewConnectionTab::saveProfile(DatabaseLaunch launch, std::st
                                      launch.client,
                                      now,
                                      now};
+  // A failure is told on the window, also once the panel is closed.
+  const common::FailureTeller tell = common::failureTellerOn(context_.root);
   std::string failure;
   try {
     co_await profiles.addProfile(std::move(profile));
   } catch (...) {
     failure = async::printedForm(std::current_exception());
   }
-  if (!shown(alive)) co_return;
   if (!failure.empty()) {
     // The name stays typed for another try; the saved list shows only what was stored.
-    common::showFailureSnackbar(context_.root, notSaved + failure);
+    tell(notSaved + failure);
     co_return;
   }
+  if (!shown(alive)) co_return;
   ui::showSnackbar(context_.root, saved, ui::Tone::success);
   profileName_.entry().set_text("");
 }

@@ -158,7 +158,6 @@ async::Future<void> ProfileCard::quickConnect() {
 }
 
 async::Future<void> ProfileCard::deleteProfile() {
-  const ui::AliveToken alive = alive_.token();
   const std::string id = profile_.id;
   const ScreenContext context = context_;
   const std::string question = ui::compose(
@@ -169,7 +168,7 @@ async::Future<void> ProfileCard::deleteProfile() {
   // The user's answer holds also when the panel has closed meanwhile.
   if (!confirmed) co_return;
   co_await common::tellStoreFailure(
-      context.root, alive, tr("Could not delete the profile: "),
+      context.root, tr("Could not delete the profile: "),
       context.container.notifier(state::dbProfilesProvider).removeProfile(id));
 }
 

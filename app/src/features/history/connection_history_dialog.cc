@@ -27,15 +27,14 @@ constexpr int kContentWidth = 500;
 constexpr int kContentHeight = 400;
 
 async::Future<void> clearAfterConfirmation(ScreenContext context,
-                                           std::shared_ptr<ui::DialogControl<bool>> control,
-                                           ui::AliveToken dialog) {
+                                           std::shared_ptr<ui::DialogControl<bool>> control) {
   const async::Future<bool> confirmed =
       ui::confirm(context.root, ui::tr("Clear History"),
                   ui::tr("Are you sure you want to clear all connection history?"),
                   ui::tr("Cancel"), ui::tr("Clear"), ui::Accent::error, std::move(control));
   if (!co_await confirmed) co_return;
   co_await common::tellStoreFailure(
-      context.root, std::move(dialog), ui::tr("Could not clear the history: "),
+      context.root, ui::tr("Could not clear the history: "),
       context.container.notifier(state::connectionHistoryProvider).clearHistory());
 }
 
@@ -157,8 +156,7 @@ void ConnectionHistoryDialog::connectAgain(const std::string& instanceKey) {
 void ConnectionHistoryDialog::confirmClear() {
   auto control = std::make_shared<ui::DialogControl<bool>>();
   control->cancelWhenDestroyed(*this);
-  async::spawn(clearAfterConfirmation(context_, std::move(control), alive_.token()),
-               "history clear");
+  async::spawn(clearAfterConfirmation(context_, std::move(control)), "history clear");
 }
 
 }  // namespace torvane::app::features::history

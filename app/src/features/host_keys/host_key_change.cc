@@ -6,10 +6,8 @@
 
 namespace torvane::app::features::host_keys {
 
-async::Future<bool> hasPinnedHostKey(state::InstanceRef vm) {
-  const wire::List<HostKeyFingerprint> pinned =
-      co_await bridge::getPinnedHostKeys(vm.projectId, vm.zone, vm.name);
-  co_return !pinned->empty();
+async::Future<std::string> pinHostKey(state::InstanceRef vm, int localPort) {
+  return bridge::pinHostKey(vm.projectId, vm.zone, vm.name, static_cast<uint16_t>(localPort));
 }
 
 async::Future<std::optional<HostKeyChange>> findHostKeyChange(state::InstanceRef vm,

@@ -17,8 +17,11 @@ struct HostKeyChange {
   HostKeyFingerprint offered;
 };
 
-// Whether a key is pinned for the VM; fails when the store cannot be read.
-async::Future<bool> hasPinnedHostKey(state::InstanceRef vm);
+// Pins the key the VM's server offers through the tunnel on `localPort` when none is pinned, and
+// gives the host key algorithms of the VM's pins, the only ones ssh may then negotiate. Fails when
+// the store cannot be read, the server cannot be reached or it offers another key than one pinned
+// meanwhile.
+async::Future<std::string> pinHostKey(state::InstanceRef vm, int localPort);
 
 // The change when the server behind the tunnel on `localPort` offers none of the VM's pinned
 // keys; none when it offers one of them or when none is pinned.

@@ -41,11 +41,10 @@ void remember(const InstanceActionRequest& request, bool success) {
   entry.connectionType = std::string(request.actionId);
   entry.timestamp = container.clock().now();
   entry.success = success;
-  async::spawn(
-      common::tellStoreFailure(
-          request.context.root, request.shown, ui::tr("Could not save the connection history: "),
-          container.notifier(state::connectionHistoryProvider).addEntry(entry)),
-      "connection history");
+  async::spawn(common::tellStoreFailure(
+                   request.context.root, ui::tr("Could not save the connection history: "),
+                   container.notifier(state::connectionHistoryProvider).addEntry(entry)),
+               "connection history");
 }
 
 using LaunchOutcome = state::ConnectionsNotifier::LaunchOutcome;

@@ -243,8 +243,8 @@ void ProjectManagementDialog::toggle(const std::string& projectId) {
 
 void ProjectManagementDialog::storeSelection(async::Future<void> change, const char* what) {
   async::spawn(
-      common::tellStoreFailure(context_.root, alive_.token(),
-                               ui::tr("Could not save the project selection: "), std::move(change)),
+      common::tellStoreFailure(context_.root, ui::tr("Could not save the project selection: "),
+                               std::move(change)),
       what);
 }
 

@@ -1,5 +1,8 @@
 #include "app/src/features/resource_tree/resource_tree.h"
 
+#include <gdkmm/frameclock.h>
+#include <sigc++/adaptors/track_obj.h>
+
 #include <utility>
 
 #include "app/src/features/common/store_failure.h"
@@ -174,6 +177,7 @@ void ResourceTree::renderList() {
     if (rowsLogged_ != matches.size()) {
       rowsLogged_ = matches.size();
       sys::debugLog("The tree shows " + std::to_string(matches.size()) + " instances");
+      logWhenDrawn(matches.size());
     }
   }
 
@@ -187,6 +191,23 @@ void ResourceTree::renderList() {
   areaShown_ = true;
 }
 
+// What the user sees is the frame after the change: its end is told once it is painted.
+void ResourceTree::logWhenDrawn(std::size_t shown) {
+  const Glib::RefPtr<Gdk::FrameClock> clock = view_.get_frame_clock();
+  if (!clock) return;
+  drawnLogged_.disconnect();
+  // After the toolkit's own handler, which draws the window; tracked: a tree gone before the
+  // frame leaves nothing to call.
+  drawnLogged_ = clock->signal_paint().connect(
+      sigc::track_obj(
+          [this, shown] {
+            drawnLogged_.disconnect();
+            sys::debugLog("The tree drew " + std::to_string(shown) + " instances");
+          },
+          *this),
+      true);
+}
+
 void ResourceTree::chooseInstance(const state::ProjectAwareInstance& instance) {
   context_.container.notifier(state::multiProjectSelectedInstanceProvider).select(instance);
   context_.container.notifier(state::workspaceProvider).openOverview(instance);
@@ -194,7 +215,7 @@ void ResourceTree::chooseInstance(const state::ProjectAwareInstance& instance) {
 
 void ResourceTree::toggleFavourite(const std::string& instanceKey) {
   async::spawn(common::tellStoreFailure(
-                   context_.root, alive_.token(), ui::tr("Could not save the favourites: "),
+                   context_.root, ui::tr("Could not save the favourites: "),
                    context_.container.notifier(state::favoritesProvider).toggle(instanceKey)),
                "favourite toggle");
 }

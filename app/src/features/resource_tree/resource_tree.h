@@ -47,6 +47,7 @@ class ResourceTree : public Gtk::Box {
   void takeProjects(state::MultiProjectState projects);
   void renderFilters();
   void renderList();
+  void logWhenDrawn(std::size_t shown);
   void relabel();
   void chooseInstance(const state::ProjectAwareInstance& instance);
   void toggleFavourite(const std::string& instanceKey);
@@ -70,6 +71,8 @@ class ResourceTree : public Gtk::Box {
   bool areaShown_ = false;
   // How many instance rows the debug log last said the tree shows.
   std::optional<std::size_t> rowsLogged_;
+  // Tells when the frame that shows a new count is drawn.
+  sigc::connection drawnLogged_;
 
   projects::MultiProjectSelectorButton selector_;
   Gtk::Entry search_;

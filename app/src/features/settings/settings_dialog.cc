@@ -553,8 +553,8 @@ void SettingsDialog::chooseVncClient(VncClientType client) {
 }
 
 void SettingsDialog::store(async::Future<void> change, const char* what) {
-  async::spawn(common::tellStoreFailure(context_.root, alive_.token(),
-                                        tr("Could not save the setting: "), std::move(change)),
+  async::spawn(common::tellStoreFailure(context_.root, tr("Could not save the setting: "),
+                                        std::move(change)),
                what);
 }
 

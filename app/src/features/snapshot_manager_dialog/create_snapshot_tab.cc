@@ -203,6 +203,8 @@ async::Future<void> CreateSnapshotTab::submit() {
   const std::string name = services::trimmedText(typed);
   creating_ = true;
   render();
+  // A failure is told on the window, also once the manager is closed.
+  const common::FailureTeller tell = common::failureTellerOn(context.root);
   std::exception_ptr failure;
   try {
     co_await context.container.notifier(state::snapshotProvider)
@@ -210,15 +212,14 @@ async::Future<void> CreateSnapshotTab::submit() {
   } catch (...) {
     failure = std::current_exception();
   }
+  if (failure) {
+    // TRANSLATORS: %1 is the error message of the failed snapshot creation.
+    tell(ui::compose(tr("Error creating snapshot: %1"), {async::printedForm(failure)}));
+  }
   if (!ui::isAlive(alive)) co_return;
   creating_ = false;
   render();
-  if (failure) {
-    // TRANSLATORS: %1 is the error message of the failed snapshot creation.
-    common::showFailureSnackbar(context.root, ui::compose(tr("Error creating snapshot: %1"),
-                                                          {async::printedForm(failure)}));
-    co_return;
-  }
+  if (failure) co_return;
   ui::showSnackbar(
       context.root,
       // TRANSLATORS: %1 is the name given to the new snapshot; READY is the state the cloud

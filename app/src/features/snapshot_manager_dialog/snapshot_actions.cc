@@ -53,6 +53,8 @@ async::Future<void> SnapshotActions::runRemoval(GcpSnapshot snapshot) {
     release(snapshot.name);
     co_return;
   }
+  // A failure is told on the window, also once the manager is closed; a success only in it.
+  const common::FailureTeller tell = common::failureTellerOn(context_.root);
   std::exception_ptr failure;
   try {
     co_await context_.container.notifier(state::snapshotProvider)
@@ -61,13 +63,10 @@ async::Future<void> SnapshotActions::runRemoval(GcpSnapshot snapshot) {
     failure = std::current_exception();
   }
   release(snapshot.name);
-  if (!shown()) co_return;
   if (failure) {
-    common::showFailureSnackbar(
-        context_.root,
-        // TRANSLATORS: %1 is the error message of why the snapshot could not be deleted.
-        ui::compose(tr("Error deleting: %1"), {async::printedForm(failure)}));
-  } else {
+    // TRANSLATORS: %1 is the error message of why the snapshot could not be deleted.
+    tell(ui::compose(tr("Error deleting: %1"), {async::printedForm(failure)}));
+  } else if (shown()) {
     ui::showSnackbar(context_.root,
                      // TRANSLATORS: %1 is the snapshot's name.
                      ui::compose(tr("Snapshot \"%1\" deleted."), {ui::visibleText(snapshot.name)}),
@@ -86,6 +85,7 @@ async::Future<void> SnapshotActions::runRestore(GcpSnapshot snapshot) {
     co_return;
   }
   const std::shared_ptr<ui::DialogControl<bool>> progress = showDiskCreationProgress(context_.root);
+  const common::FailureTeller tell = common::failureTellerOn(context_.root);
   std::exception_ptr failure;
   try {
     co_await context_.container.notifier(state::snapshotProvider)
@@ -97,14 +97,12 @@ async::Future<void> SnapshotActions::runRestore(GcpSnapshot snapshot) {
   if (!failure) sourceIs = co_await snapshottedDisk(snapshot.sourceDisk);
   progress->cancel();
   release(snapshot.name);
-  if (!shown()) co_return;
   if (failure) {
-    common::showFailureSnackbar(
-        context_.root,
-        // TRANSLATORS: %1 is the error message of why no disk could be made from the snapshot.
-        ui::compose(tr("Error creating disk: %1"), {async::printedForm(failure)}));
+    // TRANSLATORS: %1 is the error message of why no disk could be made from the snapshot.
+    tell(ui::compose(tr("Error creating disk: %1"), {async::printedForm(failure)}));
     co_return;
   }
+  if (!shown()) co_return;
   showRestoreCommands(
       context_.root, *diskName, vm_.zone,
       restoreScript({vm_.projectId, vm_.name, vm_.zone, snapshot.sourceDisk, *diskName, sourceIs}));

@@ -19,7 +19,9 @@ std::string tunnelErrorMessage(std::string_view code) {
     return tr("The instance is not running.");
   }
   if (code == "firewall_blocked") {
-    return tr("A firewall rule is blocking IAP. Allow ingress from 35.235.240.0/20.");
+    return tr(
+        "The VM did not accept IAP's connection to this port: nothing may listen on it, or a "
+        "firewall rule may keep IAP out (allow ingress from 35.235.240.0/20).");
   }
   if (code == "relay_unreachable") {
     return tr("Could not reach the IAP relay. Check the network or proxy settings.");

@@ -219,6 +219,8 @@ class TunnelManagerDialog : public Gtk::Box {
     ui::RootLayer& root = context_.root;
     cleaningUp_ = true;
     renderer_.request();
+    // A failure is told on the window, also once the manager is closed.
+    const common::FailureTeller tell = common::failureTellerOn(root);
 
     std::string message;
     ui::Tone tone = ui::Tone::success;
@@ -241,10 +243,9 @@ class TunnelManagerDialog : public Gtk::Box {
           ui::compose(tr("Cleanup failed: %1"), {async::printedForm(std::current_exception())});
       tone = ui::Tone::error;
     }
+    if (tone == ui::Tone::error) tell(message);
     if (!ui::isAlive(alive) || !control->isOpen()) co_return;
-    if (tone == ui::Tone::error) {
-      common::showFailureSnackbar(root, message);
-    } else {
+    if (tone != ui::Tone::error) {
       ui::showSnackbar(root, message, tone);
     }
     cleaningUp_ = false;

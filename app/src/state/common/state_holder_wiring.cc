@@ -40,6 +40,15 @@ AutoRefreshDependencies processAutoRefreshDependencies() {
                        [changed](const bool&, const bool& next) { changed(next); });
             return ref.read(autoRefreshEnabledProvider);
           },
+      .followStoredInterval =
+          [](torvane::state::Ref& ref, std::function<void(std::chrono::seconds)> changed) {
+            ref.listen(autoRefreshIntervalProvider,
+                       [&ref, changed](const RefreshInterval&, const RefreshInterval&) {
+                         changed(ref.notifier(autoRefreshIntervalProvider).period());
+                       });
+            ref.read(autoRefreshIntervalProvider);
+            return ref.notifier(autoRefreshIntervalProvider).period();
+          },
       .storeSwitch =
           [](torvane::state::Ref& ref, bool on) {
             return ref.notifier(autoRefreshEnabledProvider).setEnabled(on);

@@ -25,10 +25,11 @@ std::string joined(const std::vector<std::string>& ids) {
 }  // namespace
 
 AutoRefreshState AutoRefreshState::copyWith(
-    std::optional<bool> nextEnabled,
-    std::optional<std::map<std::string, std::string>> nextStates) const {
+    std::optional<bool> nextEnabled, std::optional<std::map<std::string, std::string>> nextStates,
+    std::optional<std::chrono::seconds> nextInterval) const {
   AutoRefreshState next;
   next.enabled = nextEnabled.value_or(enabled);
+  next.interval = nextInterval.value_or(interval);
   next.lastKnownStates = nextStates ? std::move(*nextStates) : lastKnownStates;
   return next;
 }
@@ -51,8 +52,13 @@ AutoRefreshState AutoRefreshNotifier::build() {
   const bool stored = dependencies_.followStoredSwitch(currentRef, [weak](bool on) {
     if (auto self = weak.lock()) self->apply(on);
   });
-  if (stored) startRefreshTimer();
-  return AutoRefreshState{}.copyWith(stored);
+  const std::chrono::seconds interval =
+      dependencies_.followStoredInterval(currentRef, [weak](std::chrono::seconds next) {
+        if (auto self = weak.lock()) self->applyInterval(next);
+      });
+  const AutoRefreshState built = AutoRefreshState{}.copyWith(stored, std::nullopt, interval);
+  if (stored) startRefreshTimer(interval);
+  return built;
 }
 
 void AutoRefreshNotifier::toggle() {
@@ -78,12 +84,19 @@ void AutoRefreshNotifier::apply(bool on) {
   if (on == state().enabled) return;
   setState(state().copyWith(on));
   if (on) {
-    startRefreshTimer();
-    sys::debugLog("🔄 Auto-refresh enabled (30s interval)");
+    startRefreshTimer(state().interval);
+    sys::debugLog("🔄 Auto-refresh enabled (" + std::to_string(state().interval.count()) +
+                  "s interval)");
   } else {
     stopRefreshTimer();
     sys::debugLog("⏸️  Auto-refresh disabled");
   }
+}
+
+void AutoRefreshNotifier::applyInterval(std::chrono::seconds interval) {
+  if (interval == state().interval) return;
+  setState(state().copyWith(std::nullopt, std::nullopt, interval));
+  if (state().enabled) startRefreshTimer(interval);
 }
 
 void AutoRefreshNotifier::store(bool on) {
@@ -94,11 +107,13 @@ void AutoRefreshNotifier::store(bool on) {
   }
 }
 
-void AutoRefreshNotifier::startRefreshTimer() {
+void AutoRefreshNotifier::startRefreshTimer(std::chrono::seconds interval) {
   stopRefreshTimer();
+  // The settings' "disabled" interval: no reloads while it is chosen.
+  if (interval <= std::chrono::seconds::zero()) return;
   std::weak_ptr<AutoRefreshNotifier> weak = weak_from_this();
   refreshTimer_ = clock_->startTimer(
-      kInterval,
+      interval,
       [weak] {
         if (auto self = weak.lock()) async::spawn(self->refreshInstances(), "auto-refresh");
       },

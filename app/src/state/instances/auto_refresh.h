@@ -1,7 +1,8 @@
-// Auto-refresh: while on, lists every project the resource tree shows again every 30 s, the tree
-// keeping its rows meanwhile, and announces every status that changed since the previous reload.
-// It is on exactly while the settings' stored switch is: the title bar's toggle and the settings
-// dialog's switch turn the same setting, and it starts as stored (off when nothing is).
+// Auto-refresh: while on, lists every project the resource tree shows again every stored
+// interval (30 s unless the settings chose another), the tree keeping its rows meanwhile, and
+// announces every status that changed since the previous reload. It is on exactly while the
+// settings' stored switch is: the title bar's toggle and the settings dialog's switch turn the
+// same setting, and it starts as stored (off when nothing is).
 #pragma once
 
 #include <chrono>
@@ -29,10 +30,11 @@ struct AutoRefreshState {
   // Instance key (project, zone and name) to the status seen at the last reload.
   std::map<std::string, std::string> lastKnownStates;
 
-  // What is not given is kept; the interval is always 30 s.
+  // What is not given is kept.
   AutoRefreshState copyWith(
       std::optional<bool> enabled,
-      std::optional<std::map<std::string, std::string>> lastKnownStates = std::nullopt) const;
+      std::optional<std::map<std::string, std::string>> lastKnownStates = std::nullopt,
+      std::optional<std::chrono::seconds> interval = std::nullopt) const;
 
   bool operator==(const AutoRefreshState&) const = default;
 };
@@ -43,6 +45,10 @@ struct AutoRefreshDependencies {
   // The stored switch's value now; `changed` hears every later value, for as long as the holder's
   // computation lasts.
   std::function<bool(torvane::state::Ref&, std::function<void(bool)> changed)> followStoredSwitch;
+  // The stored interval now (zero: none); `changed` hears every later one, as the switch's.
+  std::function<std::chrono::seconds(torvane::state::Ref&,
+                                     std::function<void(std::chrono::seconds)> changed)>
+      followStoredInterval;
   // Stores the switch; fails when the store does.
   std::function<async::Future<void>(torvane::state::Ref&, bool on)> storeSwitch;
   // Lists the projects the tree shows again, keeping what it shows until each new list arrives.
@@ -54,8 +60,6 @@ struct AutoRefreshDependencies {
 class AutoRefreshNotifier : public torvane::state::Notifier<AutoRefreshState>,
                             public std::enable_shared_from_this<AutoRefreshNotifier> {
  public:
-  static constexpr std::chrono::seconds kInterval{30};
-
   explicit AutoRefreshNotifier(AutoRefreshDependencies dependencies);
 
   // As stored, no known statuses; the timer runs when on.
@@ -68,8 +72,10 @@ class AutoRefreshNotifier : public torvane::state::Notifier<AutoRefreshState>,
  private:
   // Follows a value of the switch, stored or about to be.
   void apply(bool on);
+  // Follows a new stored interval: the next reload comes that long after it.
+  void applyInterval(std::chrono::seconds interval);
   void store(bool on);
-  void startRefreshTimer();
+  void startRefreshTimer(std::chrono::seconds interval);
   void stopRefreshTimer();
   async::Future<void> refreshInstances();
 

@@ -39,6 +39,7 @@ async::Future<void> AutoRefreshIntervalNotifier::setCustomInterval(std::int64_t 
     return async::Future<void>::failed(std::make_exception_ptr(
         async::ArgumentError("Custom interval must be between 5 and 600 seconds")));
   }
+  customSeconds_ = seconds;
   return change(RefreshInterval::custom, [seconds](services::Preferences& preferences) {
     return preferences.setInt(plugins::preference_keys::kAutoRefreshInterval, seconds);
   });
@@ -46,8 +47,17 @@ async::Future<void> AutoRefreshIntervalNotifier::setCustomInterval(std::int64_t 
 
 std::optional<RefreshInterval> AutoRefreshIntervalNotifier::readStored(
     const services::Preferences& preferences) const {
-  return refreshIntervalFromSeconds(
-      preferences.getInt(plugins::preference_keys::kAutoRefreshInterval).value_or(kDefaultSeconds));
+  const std::int64_t stored =
+      preferences.getInt(plugins::preference_keys::kAutoRefreshInterval).value_or(kDefaultSeconds);
+  const RefreshInterval interval = refreshIntervalFromSeconds(stored);
+  if (interval == RefreshInterval::custom) customSeconds_ = stored;
+  return interval;
+}
+
+std::chrono::seconds AutoRefreshIntervalNotifier::period() const {
+  const RefreshInterval interval = state();
+  return std::chrono::seconds(interval == RefreshInterval::custom ? customSeconds_
+                                                                  : seconds(interval));
 }
 
 }  // namespace torvane::app::state

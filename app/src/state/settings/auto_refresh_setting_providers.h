@@ -1,6 +1,7 @@
 // The stored auto-refresh switch and period: "auto_refresh_enabled" and "auto_refresh_interval".
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 
 #include "app/src/state/settings/refresh_interval.h"
@@ -30,11 +31,18 @@ class AutoRefreshIntervalNotifier : public StoredSettingNotifier<RefreshInterval
   async::Future<void> setInterval(RefreshInterval interval);
   // Fails with an ArgumentError outside 5..600 s, changing nothing.
   async::Future<void> setCustomInterval(std::int64_t seconds);
+  // How long auto-refresh waits between reloads: the chosen value's seconds, or the custom
+  // number (none for "disabled").
+  std::chrono::seconds period() const;
 
  protected:
   RefreshInterval defaultValue() const override { return RefreshInterval::default30s; }
   std::optional<RefreshInterval> readStored(
       const services::Preferences& preferences) const override;
+
+ private:
+  // The custom number as last stored or read.
+  mutable std::int64_t customSeconds_ = 30;
 };
 
 extern torvane::state::NotifierProvider<AutoRefreshEnabledNotifier> autoRefreshEnabledProvider;

@@ -24,6 +24,11 @@ async::Future<void> stopQuietly(InstanceRef vm, int remotePort) {
   }
 }
 
+async::Future<void> stopAfter(async::Future<void> before, InstanceRef vm, int remotePort) {
+  co_await before;
+  co_await stopQuietly(std::move(vm), remotePort);
+}
+
 }  // namespace
 
 ConnectionsNotifier::ConnectionsNotifier(ConnectionsDependencies dependencies)
@@ -164,7 +169,8 @@ async::Future<void> ConnectionsNotifier::disconnect(InstanceRef vm, int remotePo
   const auto self = shared_from_this();
   const std::string key = makeTunnelKey(vm, remotePort);
   const Claim claim = claimKey(key);
-  const async::Future<void> stopping = stopQuietly(vm, remotePort);
+  // Its transfers end first, through it.
+  const async::Future<void> stopping = stopAfter(transfersEnded(key), vm, remotePort);
   pendingStops_.insert_or_assign(key, stopping);
   ++disconnecting_[key];
   co_await stopping;

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 #include "app/src/state/instances/instance_ref.h"
 #include "app/src/state/tunnels/connections_dependencies.h"
@@ -65,6 +66,14 @@ class ConnectionsNotifier : public torvane::state::Notifier<TunnelTable>,
   using RiddenTunnels = std::set<std::pair<std::string, int>>;
   void setRiddenTunnels(const std::string& rider, RiddenTunnels tunnels);
   bool isRidden(const std::string& tunnelKey) const;
+
+  // A file transfer running through a tunnel. A disconnect of that tunnel (a closed tab, the
+  // Disconnect button, an account switch) first calls `cancel` and waits until the hold is
+  // dropped, when the transfer has ended: a cancelled upload removes its part file on the server
+  // through the tunnel. None, and `cancel` is not kept, while the tunnel is being closed: the
+  // transfer must not start then.
+  using TransferHold = std::shared_ptr<void>;
+  TransferHold holdForTransfer(const std::string& tunnelKey, std::function<void()> cancel);
 
   // Power operations: the REST variant, the command-line one when it fails, then the instance
   // read again (so every view shows its new state) and a notification. A failure is announced
@@ -159,6 +168,17 @@ class ConnectionsNotifier : public torvane::state::Notifier<TunnelTable>,
   // Keys with a reconnection attempt in flight: never two at once for one tunnel.
   std::unordered_set<std::string> attempting_;
   std::map<std::string, RiddenTunnels> riddenTunnels_;
+
+  // Cancels the tunnel's transfers; completes once their holds are all dropped.
+  async::Future<void> transfersEnded(const std::string& tunnelKey);
+  void dropTransferHold(const std::string& tunnelKey, std::uint64_t id);
+  // Per tunnel key: the running transfers' cancels by hold, and who waits for them to end.
+  struct TunnelTransfers {
+    std::map<std::uint64_t, std::function<void()>> cancels;
+    std::vector<async::Completer<void>> waiting;
+  };
+  std::map<std::string, TunnelTransfers> transfers_;
+  std::uint64_t lastTransferHold_ = 0;
 };
 
 // The process's wiring: the notification service and the holders of the other features.

@@ -117,6 +117,7 @@ void WorkspaceNotifier::close(const std::string& id) {
   const auto index = static_cast<size_t>(it - current.sessions.begin());
   const WorkspaceSession closed = *it;
   runningShells_.erase(id);
+  runningTransfers_.erase(id);
   Sessions remaining = current.sessions;
   remaining.erase(remaining.begin() + static_cast<long>(index));
   if (closed.type != SessionType::overview) releaseHold(closed);
@@ -157,18 +158,39 @@ std::vector<std::string> WorkspaceNotifier::membersOf(const std::string& groupId
   return ids;
 }
 
-void WorkspaceNotifier::markShellRunning(const std::string& id, bool running) {
-  if (running && findId(state().sessions, id) != state().sessions.end()) {
-    runningShells_.insert(id);
+namespace {
+
+// Notes or forgets a tab that something runs in; only a tab still open is noted.
+void markRunning(std::set<std::string>& running, const Sessions& sessions, const std::string& id,
+                 bool on) {
+  if (on && findId(sessions, id) != sessions.end()) {
+    running.insert(id);
   } else {
-    runningShells_.erase(id);
+    running.erase(id);
   }
 }
 
+int countAmong(const std::set<std::string>& running, const std::vector<std::string>& ids) {
+  return static_cast<int>(std::count_if(
+      ids.begin(), ids.end(), [&running](const std::string& id) { return running.contains(id); }));
+}
+
+}  // namespace
+
+void WorkspaceNotifier::markShellRunning(const std::string& id, bool running) {
+  markRunning(runningShells_, state().sessions, id, running);
+}
+
 int WorkspaceNotifier::runningShellsAmong(const std::vector<std::string>& ids) const {
-  return static_cast<int>(std::count_if(ids.begin(), ids.end(), [this](const std::string& id) {
-    return runningShells_.contains(id);
-  }));
+  return countAmong(runningShells_, ids);
+}
+
+void WorkspaceNotifier::markTransfersRunning(const std::string& id, bool running) {
+  markRunning(runningTransfers_, state().sessions, id, running);
+}
+
+int WorkspaceNotifier::runningTransfersAmong(const std::vector<std::string>& ids) const {
+  return countAmong(runningTransfers_, ids);
 }
 
 void WorkspaceNotifier::rearrange(Sessions sessions, std::vector<WorkspaceGroup> groups) {

@@ -51,6 +51,10 @@ class WorkspaceNotifier : public torvane::state::Notifier<WorkspaceState> {
   // of the state: no screen shows it.
   void markShellRunning(const std::string& id, bool running);
   int runningShellsAmong(const std::vector<std::string>& ids) const;
+  // Which SFTP tabs have transfers queued or running, as their bodies tell; closing one asks
+  // first, as closing cancels them.
+  void markTransfersRunning(const std::string& id, bool running);
+  int runningTransfersAmong(const std::vector<std::string>& ids) const;
 
  private:
   std::string add(WorkspaceSession session, bool holdsTunnel);
@@ -66,6 +70,7 @@ class WorkspaceNotifier : public torvane::state::Notifier<WorkspaceState> {
   int groupCounter_ = 0;
   std::map<std::string, int> tunnelHolds_;
   std::set<std::string> runningShells_;
+  std::set<std::string> runningTransfers_;
 };
 
 extern const torvane::state::NotifierProvider<WorkspaceNotifier> workspaceProvider;

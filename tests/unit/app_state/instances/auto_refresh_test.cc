@@ -61,7 +61,7 @@ class AutoRefreshTest : public ::testing::Test {
 
   // One timer period and the reload it starts.
   void reload() {
-    clock.advance(app::state::AutoRefreshNotifier::kInterval);
+    clock.advance(storedInterval);
     pumpPending();
   }
 
@@ -81,6 +81,7 @@ class AutoRefreshTest : public ::testing::Test {
   DebugLogCapture logs;
   bool storedSwitch = false;
   std::function<void(bool)> storedChanged;
+  std::chrono::seconds storedInterval{30};
   std::vector<bool> stores;
   app::state::MultiProjectState shown = projectsOf({{"proj-a", {}}});
   std::deque<app::state::MultiProjectState> answers;
@@ -98,6 +99,10 @@ class AutoRefreshTest : public ::testing::Test {
                     [this](state::Ref&, std::function<void(bool)> changed) {
                       storedChanged = std::move(changed);
                       return storedSwitch;
+                    },
+                .followStoredInterval =
+                    [this](state::Ref&, std::function<void(std::chrono::seconds)>) {
+                      return storedInterval;
                     },
                 .storeSwitch =
                     [this](state::Ref&, bool on) {

@@ -142,6 +142,32 @@ TEST_F(TunnelsTest, DisconnectRemovesTheEntryEvenWhenTheNativeStopFails) {
       logs.contains("Error stopping tunnel proj-a:zone-a:web-1:22: NativeError(no such tunnel)"));
 }
 
+// A transfer through the tunnel is cancelled first, and the tunnel stopped only once it has
+// ended: a cancelled upload removes its part file on the server through it. Meanwhile no new
+// transfer may start on it.
+TEST_F(TunnelsTest, DisconnectCancelsTheTransfersAndStopsOnlyOnceTheyEnded) {
+  startsAnswer({40001});
+  open("web-1", 22, 40001);
+  fakeCore().replyUnit(op::kStopConnection);
+  int cancels = 0;
+  auto hold = tunnels().holdForTransfer("proj-a:zone-a:web-1:22", [&] { ++cancels; });
+  ASSERT_TRUE(hold);
+  auto other = tunnels().holdForTransfer("proj-a:zone-a:web-2:22", [] {});
+
+  auto closing = tunnels().disconnect({"proj-a", "zone-a", "web-1"}, 22);
+  pumpPending();
+  EXPECT_EQ(cancels, 1);
+  EXPECT_EQ(fakeCore().callCount(op::kStopConnection), 0) << "the transfer still runs";
+  EXPECT_FALSE(tunnels().holdForTransfer("proj-a:zone-a:web-1:22", [] {}))
+      << "no transfer starts on a closing tunnel";
+
+  hold.reset();
+  finish(std::move(closing));
+  EXPECT_EQ(fakeCore().callCount(op::kStopConnection), 1);
+  EXPECT_FALSE(entry("proj-a:zone-a:web-1:22"));
+  EXPECT_TRUE(other) << "another tunnel's transfer is not its business";
+}
+
 TEST_F(TunnelsTest, DisconnectAllForInstanceClosesOnlyThatInstancesKeys) {
   startsAnswer({40001, 40002, 40003, 40004});
   open("web", 22, 40001);

@@ -4,6 +4,7 @@
 #include <gtkmm/label.h>
 #include <gtkmm/separator.h>
 
+#include <algorithm>
 #include <utility>
 
 #include "app/src/features/sftp/browser/file_picker.h"
@@ -27,6 +28,12 @@ std::string conflictText(std::size_t clashing) {
       ui::trn("%1 file already exists in the destination. What do you want to do?",
               "%1 files already exist in the destination. What do you want to do?", clashing),
       {std::to_string(clashing)});
+}
+
+bool transfersRunning(const TransferQueueState& queue) {
+  return std::ranges::any_of(queue.items, [](const TransferItem& item) {
+    return item.status == TransferStatus::active || item.status == TransferStatus::queued;
+  });
 }
 
 }  // namespace
@@ -75,8 +82,11 @@ SftpDualView::SftpDualView(ScreenContext context, SftpServices services, std::st
         uploadDrop(std::move(producer), std::move(destination));
       });
   panes_.pack_start(*browser_, Gtk::PACK_EXPAND_WIDGET);
-  queueSubscription_ = context_.container.watch(
-      queueProvider_, [this](const TransferQueueState& queue) { relistLanded(queue); });
+  queueSubscription_ =
+      context_.container.watch(queueProvider_, [this](const TransferQueueState& queue) {
+        relistLanded(queue);
+        if (transfersHeard_) transfersHeard_(transfersRunning(queue));
+      });
   relabel();
   ui::onLanguageChanged(*this, [this] { relabel(); });
   show_all();
@@ -93,6 +103,11 @@ SftpDualView::~SftpDualView() {
     async::logUnhandledError("sftp view: cancelling the running transfer",
                              std::current_exception());
   }
+}
+
+void SftpDualView::followTransfersRunning(std::function<void(bool running)> heard) {
+  transfersHeard_ = std::move(heard);
+  if (transfersHeard_) transfersHeard_(transfersRunning(queue().state()));
 }
 
 TransferQueueNotifier& SftpDualView::queue() {

@@ -7,6 +7,7 @@
 #include <gtkmm/box.h>
 #include <gtkmm/radiobutton.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,8 @@ class SftpDualView : public Gtk::Box {
   bool isDual() const { return dual_; }
   // Shows the panes of that layout.
   void setDual(bool dual);
+  // Hears whether transfers are queued or running, now and at every change; empty: no longer.
+  void followTransfersRunning(std::function<void(bool running)> heard);
 
   // Rows of the local pane dropped onto a remote folder, and the other way round.
   void uploadDrop(SourceProducer producer, std::string destination);
@@ -64,6 +67,7 @@ class SftpDualView : public Gtk::Box {
   TransferQueueDrawer drawer_;
   LandedTransfers landed_;
   torvane::state::Subscription queueSubscription_;
+  std::function<void(bool)> transfersHeard_;
   ui::AliveFlag alive_;
 };
 

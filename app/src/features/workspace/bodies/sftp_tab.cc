@@ -3,6 +3,8 @@
 #include "app/src/features/common/failure_text.h"
 #include "app/src/features/common/login_user_name.h"
 #include "app/src/features/sftp/browser/file_picker.h"
+#include "app/src/features/tunnel_manager/tunnel_error_message.h"
+#include "app/src/features/workspace/bodies/tunnel_failure_cause.h"
 #include "app/src/state/tunnels/connected_port.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/workspace/workspace_provider.h"
@@ -68,19 +70,30 @@ SftpTab::SftpTab(ScreenContext context, state::WorkspaceSession session)
 SftpTab::~SftpTab() {
   alive_.markGone();
   browserWatch_ = {};
+  // The view's cancels, as it goes, are not this tab's to hear.
+  if (view_) view_->followTransfersRunning({});
 }
 
 void SftpTab::relabel() {
   connecting_.set_text(ui::tr("Connecting…"));
-  if (failureReason_)
+  if (failureReason_ && openingCause_) {
+    // The SFTP tab's own English text, then why, as the tunnel's entry says.
+    const common::FailureWords told = tunnelFailureWords(
+        ui::tr("Could not open the SSH session: ") + *failureReason_, *openingCause_);
+    failure_.setText(told.words, told.details);
+  } else if (failureReason_) {
     common::showFailure(failure_, ui::tr("Could not open the SSH session: ") + *failureReason_);
+  }
   reconnect_.set_label(ui::tr("Reconnect"));
   const std::string name = ui::visibleText(session_.instance.instance.name);
   if (reconnecting_) {
     closedBar_.setText(ui::tr("Reconnecting…"));
   } else if (reconnectFailed_) {
-    // TRANSLATORS: %1 is the VM's name.
-    closedBar_.setText(ui::compose(ui::tr("The tunnel to %1 could not be opened again."), {name}));
+    const std::string cause = tunnel_manager::tunnelErrorMessage(reconnectCause_.code.value_or(""));
+    // TRANSLATORS: %1 is the VM's name, %2 why its tunnel did not open.
+    const std::string text = ui::tr("The tunnel to %1 could not be opened again: %2");
+    closedBar_.setText(ui::compose(text, {name, cause}),
+                       reconnectCause_.raw == cause ? std::string() : reconnectCause_.raw);
   } else {
     closedBar_.setText(ui::compose(
         // TRANSLATORS: %1 is the VM's name.
@@ -110,10 +123,15 @@ async::Future<void> SftpTab::run(ui::AliveToken alive) {
     userName = co_await naming;
     if (!ui::isAlive(alive)) co_return;
     port = co_await opening;
-    // The SFTP tab's own English text.
-    if (!port) throw async::GenericFailure("Tunnel could not be established");
   } catch (...) {
     if (ui::isAlive(alive)) showFailure(async::printedForm(std::current_exception()));
+    co_return;
+  }
+  if (!port) {
+    if (!ui::isAlive(alive)) co_return;
+    openingCause_ = tunnelFailureCause(context_.container.read(state::activeConnectionsProvider),
+                                       instance.ref(), kSshPort);
+    showFailure("Tunnel could not be established");
     co_return;
   }
   if (!ui::isAlive(alive)) co_return;
@@ -123,6 +141,11 @@ async::Future<void> SftpTab::run(ui::AliveToken alive) {
       context_, sftp::SftpServices{remote_, sftp::nativeFilePicker()}, instance.instance.name);
   viewPage_.pack_start(*view_, Gtk::PACK_EXPAND_WIDGET);
   view_->show();
+  // Closing the tab asks first while its transfers would be cancelled.
+  view_->followTransfersRunning([this](bool running) {
+    context_.container.notifier(state::workspaceProvider)
+        .markTransfersRunning(session_.id, running);
+  });
   pages_.set_visible_child("view");
   tunnelsSubscription_ = context_.container.watch(
       state::activeConnectionsProvider, [this](const state::TunnelTable&) { showTunnelState(); });
@@ -173,6 +196,10 @@ async::Future<void> SftpTab::reconnectTunnel(ui::AliveToken alive) {
   // Started again meanwhile (after a host key was forgotten): the new view has its own tunnel.
   if (remote_ != remote) co_return;
   reconnectFailed_ = !port;
+  if (!port) {
+    reconnectCause_ = tunnelFailureCause(context_.container.read(state::activeConnectionsProvider),
+                                         session_.instance.ref(), kSshPort);
+  }
   if (port) carryOnAt(*port);
   showTunnelState();
 }
@@ -215,6 +242,7 @@ async::Future<void> SftpTab::showHostKeyChange(int localPort, ui::AliveToken ali
 }
 
 void SftpTab::startAgain() {
+  openingCause_.reset();
   browserWatch_ = {};
   homeChecked_ = false;
   tunnelsSubscription_ = {};
@@ -222,6 +250,7 @@ void SftpTab::startAgain() {
   if (view_) {
     viewPage_.remove(*view_);
     view_.reset();
+    context_.container.notifier(state::workspaceProvider).markTransfersRunning(session_.id, false);
   }
   remote_.reset();
   pages_.set_visible_child("connecting");

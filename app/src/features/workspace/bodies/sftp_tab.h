@@ -17,6 +17,7 @@
 #include "app/src/features/screen_context.h"
 #include "app/src/features/sftp/dual_view/sftp_dual_view.h"
 #include "app/src/features/sftp/transfers/tunnel_sftp.h"
+#include "app/src/features/workspace/bodies/tunnel_failure_cause.h"
 #include "app/src/features/workspace/tab_body.h"
 #include "app/src/state/workspace/workspace_session.h"
 #include "platform/state/subscription.h"
@@ -67,6 +68,9 @@ class SftpTab : public TabBody {
   // The failure in words, its raw text under Details.
   ui::LimitedText failure_{6, true, 80};
   std::optional<std::string> failureReason_;
+  // Why the tunnel did not open, when that is the failure; why Reconnect could not open it.
+  std::optional<TunnelFailureCause> openingCause_;
+  TunnelFailureCause reconnectCause_;
   Gtk::Box viewPage_{Gtk::ORIENTATION_VERTICAL};
   ui::Banner closedBar_{ui::Tone::warning, 2};
   Gtk::Button reconnect_;

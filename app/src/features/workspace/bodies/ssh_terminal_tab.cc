@@ -130,8 +130,18 @@ void SshTerminalTab::relabel() {
   cancel_.set_label(ui::tr("Cancel"));
   loggingIn_.set_text(ui::tr("Logging in…"));
   loginCancel_.set_label(ui::tr("Cancel"));
-  common::showFailure(failure_, ui::tr("Could not open the SSH session: ") + failureReason_);
+  tellFailure();
   showSteps();
+}
+
+void SshTerminalTab::tellFailure() {
+  const std::string shown = ui::tr("Could not open the SSH session: ") + failureReason_;
+  if (!tunnelCause_) {
+    common::showFailure(failure_, shown);
+    return;
+  }
+  const common::FailureWords told = tunnelFailureWords(shown, *tunnelCause_);
+  failure_.setText(told.words, told.details);
 }
 
 SshTerminalTab::~SshTerminalTab() {
@@ -173,10 +183,11 @@ void SshTerminalTab::boot() {
   options.prepareLogin = [vm] {
     return authorizeLoginKey(vm);
   };
+  options.keyRefused = keyAuthorisationRefused;
   options.supportDirectory = plugins::applicationSupportDirectory;
   options.identityFile = loginKeyFile;
-  options.hostKeyPinned = [vm] {
-    return host_keys::hasPinnedHostKey(vm);
+  options.pinHostKey = [vm](int localPort) {
+    return host_keys::pinHostKey(vm, localPort);
   };
   options.findHostKeyChange = [vm](int localPort) {
     return host_keys::findHostKeyChange(vm, localPort);
@@ -289,7 +300,12 @@ void SshTerminalTab::showSteps() {
 
 void SshTerminalTab::showFailure(const std::string& reason, bool retry, bool nameHint) {
   failureReason_ = reason;
-  common::showFailure(failure_, ui::tr("Could not open the SSH session: ") + reason);
+  tunnelCause_.reset();
+  if (controller_ && controller_->tunnelFailed()) {
+    tunnelCause_ = tunnelFailureCause(context_.container.read(state::activeConnectionsProvider),
+                                      session_.instance.ref(), kSshPort);
+  }
+  tellFailure();
   retry_.set_visible(retry);
   nameHint_.set_visible(nameHint);
   pages_.set_visible_child("failure");

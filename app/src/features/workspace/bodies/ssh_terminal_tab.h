@@ -11,6 +11,7 @@
 
 #include "app/src/features/host_keys/host_key_changed_panel.h"
 #include "app/src/features/screen_context.h"
+#include "app/src/features/workspace/bodies/tunnel_failure_cause.h"
 #include "app/src/features/workspace/tab_body.h"
 #include "app/src/features/workspace/terminal/ssh_terminal_controller.h"
 #include "app/src/state/workspace/workspace_session.h"
@@ -49,6 +50,8 @@ class SshTerminalTab : public TabBody {
   void render();
   // `nameHint`: say where the refused user name comes from.
   void showFailure(const std::string& reason, bool retry, bool nameHint = false);
+  // The failure's words in the active language, with the tunnel's cause when that is the failure.
+  void tellFailure();
   void relabel();
 
   ScreenContext context_;
@@ -74,6 +77,7 @@ class SshTerminalTab : public TabBody {
   Gtk::Label nameHint_;
   host_keys::HostKeyChangedPanel hostKeyPage_;
   std::string failureReason_;
+  std::optional<TunnelFailureCause> tunnelCause_;
   // The VM's tunnel was seen not connected since this session's tunnel opened.
   bool tunnelLost_ = false;
   torvane::state::Subscription tunnelsSubscription_;

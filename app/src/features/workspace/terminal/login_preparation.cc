@@ -3,11 +3,16 @@
 #include <glibmm/miscutils.h>
 
 #include "app/src/bridge/api/api.h"
+#include "app/src/state/accounts/gcp_error_type.h"
 
 namespace torvane::app::features::workspace {
 
 async::Future<std::string> authorizeLoginKey(state::InstanceRef vm) {
   return bridge::authorizeSshKey(vm.projectId, vm.zone, vm.name);
+}
+
+bool keyAuthorisationRefused(const std::string& printedFailure) {
+  return state::classifyGcpError(printedFailure) == state::GcpErrorType::permissionDenied;
 }
 
 std::optional<std::filesystem::path> loginKeyFile() {

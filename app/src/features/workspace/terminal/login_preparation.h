@@ -16,6 +16,10 @@ namespace torvane::app::features::workspace {
 // key when that was not the looked-up one. Fails as the authorisation fails.
 async::Future<std::string> authorizeLoginKey(state::InstanceRef vm);
 
+// Whether the authorisation failed because the cloud refused it (the metadata or OS Login write
+// answered 403): the key is then on the VM in no way that ssh could use.
+bool keyAuthorisationRefused(const std::string& printedFailure);
+
 // ~/.ssh/google_compute_engine, when it is there.
 std::optional<std::filesystem::path> loginKeyFile();
 

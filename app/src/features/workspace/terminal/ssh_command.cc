@@ -58,13 +58,20 @@ std::optional<std::string> loginNameProblem(const std::string& userName) {
 }
 
 std::vector<std::string> sshArguments(const SshDestination& destination) {
+  // Our own code pins, under the store's lock: ssh only checks, against the pins alone, whatever
+  // the user's configuration says of other known hosts or of updating them.
   std::vector<std::string> args{
-      "-p", std::to_string(destination.localPort), "-o",
-      destination.hostKeyPinned ? "StrictHostKeyChecking=yes" : "StrictHostKeyChecking=accept-new",
-      "-o", "UserKnownHostsFile=" + configPath(destination.knownHostsFile), "-o",
-      "HostKeyAlias=" + destination.hostKeyAlias,
-      // The pin it adds is written by name, as the other pins of the store are.
-      "-o", "HashKnownHosts=no"};
+      "-p", std::to_string(destination.localPort),
+      "-o", "StrictHostKeyChecking=yes",
+      "-o", "UserKnownHostsFile=" + configPath(destination.knownHostsFile),
+      "-o", "GlobalKnownHostsFile=/dev/null",
+      "-o", "KnownHostsCommand=none",
+      "-o", "UpdateHostKeys=no",
+      "-o", "HostKeyAlias=" + destination.hostKeyAlias};
+  // A user's HostKeyAlgorithms naming other kinds would make an unchanged server look changed.
+  if (!destination.hostKeyAlgorithms.empty()) {
+    args.insert(args.end(), {"-o", "HostKeyAlgorithms=" + destination.hostKeyAlgorithms});
+  }
   if (destination.identityFile) {
     // Only this key: an agent holding many would otherwise use up the server's tries first.
     args.insert(args.end(), {"-i", percentEscaped(destination.identityFile->string()), "-o",

@@ -18,8 +18,9 @@ struct SshDestination {
   std::string userName;
   // The name the instance's host key is filed under: one per VM, since local ports are reused.
   std::string hostKeyAlias;
-  // A key is pinned for the VM: ssh refuses any other. Else it pins the first one.
-  bool hostKeyPinned = false;
+  // The host key algorithms of the VM's pins, the only ones ssh offers; empty: its own.
+  std::string hostKeyAlgorithms;
+  // The pins: ssh takes no key that is not there, and writes nothing there.
   std::filesystem::path knownHostsFile;
   // The key the native core authorises on the VM; none when it is not there.
   std::optional<std::filesystem::path> identityFile;

@@ -6,6 +6,7 @@
 #include "platform/async/failure.h"
 #include "platform/async/unhandled_error.h"
 #include "platform/sys/debug_log.h"
+#include "platform/ui/texts.h"
 
 namespace torvane::app::features::workspace {
 
@@ -70,6 +71,8 @@ async::Future<void> SshTerminalController::start() {
   const auto self = shared_from_this();
   if (disposed_) co_return;
   errorText_.reset();
+  tunnelFailed_ = false;
+  keyRefusal_.reset();
   hostKeyChange_.reset();
   retryable_ = true;
   userNameRefused_ = false;
@@ -81,16 +84,18 @@ async::Future<void> SshTerminalController::start() {
   endStepWith(naming, &ConnectSteps::lookingUpUser);
   const async::Future<std::optional<std::string>> preparing = prepareLogin();
   endStepWith(preparing, &ConnectSteps::authorisingKey);
-  const async::Future<bool> pinning = hostKeyPinned();
   std::string userName;
   try {
     const async::Future<std::optional<int>> opening = options_.tunnelProvider();
     const std::optional<int> localPort = co_await opening;
     if (disposed_) co_return;
     if (!localPort) {
+      tunnelFailed_ = true;
       fail("Tunnel could not be established");
       co_return;
     }
+    // The first contact needs the tunnel; it runs beside what is still under way.
+    const async::Future<std::string> pinning = pinHostKey(*localPort);
     steps_ = {!naming.isReady(), false, !preparing.isReady(), false};
     // Nothing else to wait for: what comes next is the login.
     if (steps_ == ConnectSteps{}) steps_.loggingIn = true;
@@ -110,9 +115,13 @@ async::Future<void> SshTerminalController::start() {
     }
     const std::optional<std::string> prepared = co_await preparing;
     if (disposed_) co_return;
-    const bool pinned = co_await pinning;
+    if (keyRefusal_) {
+      fail(ui::tr("Your SSH key could not be authorised on the VM: ") + *keyRefusal_);
+      co_return;
+    }
+    const std::string hostKeyAlgorithms = co_await pinning;
     if (disposed_) co_return;
-    launch(*localPort, prepared.value_or(userName), pinned);
+    launch(*localPort, prepared.value_or(userName), hostKeyAlgorithms);
     steps_ = {false, false, false, true};
     setPhase(TerminalPhase::connected);
   } catch (...) {
@@ -132,38 +141,34 @@ async::Future<std::optional<std::string>> SshTerminalController::prepareLogin() 
     sys::debugLog("⚠️ Keeping the looked-up user name for " + options_.hostKeyAlias + ": " +
                   *problem);
   } catch (...) {
+    const std::string printed = async::printedForm(std::current_exception());
     sys::debugLog("⚠️ The SSH key could not be made ready for " + options_.hostKeyAlias + ": " +
-                  async::printedForm(std::current_exception()));
+                  printed);
+    if (options_.keyRefused && options_.keyRefused(printed)) keyRefusal_ = printed;
   }
   co_return std::nullopt;
 }
 
-async::Future<bool> SshTerminalController::hostKeyPinned() {
+async::Future<std::string> SshTerminalController::pinHostKey(int localPort) {
   const auto self = shared_from_this();
-  if (!options_.hostKeyPinned) co_return false;
+  if (!options_.pinHostKey) co_return std::string();
   try {
-    co_return co_await options_.hostKeyPinned();
+    co_return co_await options_.pinHostKey(localPort);
   } catch (...) {
-    // ssh then accepts no key it does not find pinned.
-    sys::debugLog("⚠️ The pinned host keys of " + options_.hostKeyAlias +
-                  " could not be read: " + async::printedForm(std::current_exception()));
+    sys::debugLog("⚠️ The host key of " + options_.hostKeyAlias +
+                  " could not be pinned: " + async::printedForm(std::current_exception()));
   }
-  co_return true;
+  co_return std::string();
 }
 
-void SshTerminalController::launch(int localPort, const std::string& userName, bool hostKeyPinned) {
+void SshTerminalController::launch(int localPort, const std::string& userName,
+                                   const std::string& hostKeyAlgorithms) {
   SshDestination destination;
   destination.localPort = localPort;
-  destination.hostKeyPinned = hostKeyPinned;
+  destination.hostKeyAlgorithms = hostKeyAlgorithms;
   destination.userName = userName;
   destination.hostKeyAlias = options_.hostKeyAlias;
-  // ssh records a new host key only where the directory exists.
-  const std::filesystem::path directory = options_.supportDirectory();
-  std::error_code ec;
-  if (std::filesystem::create_directories(directory, ec)) {
-    std::filesystem::permissions(directory, std::filesystem::perms::owner_all, ec);
-  }
-  destination.knownHostsFile = directory / "ssh_known_hosts";
+  destination.knownHostsFile = options_.supportDirectory() / "ssh_known_hosts";
   destination.identityFile = options_.identityFile();
   std::vector<std::string> argv{"ssh"};
   for (std::string& arg : sshArguments(destination)) argv.push_back(std::move(arg));

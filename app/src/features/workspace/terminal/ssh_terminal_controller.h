@@ -29,15 +29,19 @@ struct SshTerminalOptions {
   std::function<async::Future<std::optional<int>>()> tunnelProvider;
   // Makes sure the user's key may log in to the VM and gives the name to log in with, which the
   // authorisation may have learned. It needs no tunnel, so it runs beside the tunnel's opening.
-  // Its failure is only logged and the looked-up name kept, since the key may be authorised in
-  // another way.
+  // Another failure is only logged and the looked-up name kept, since the key may be authorised
+  // in another way.
   std::function<async::Future<std::string>()> prepareLogin;
+  // Whether a failure of prepareLogin is the cloud refusing to authorise the key: no key ssh has
+  // may work then, so ssh is not started and the tab says why.
+  std::function<bool(const std::string& printedFailure)> keyRefused;
   // Where the known-hosts file is kept.
   std::function<std::filesystem::path()> supportDirectory;
   std::function<std::optional<std::filesystem::path>()> identityFile;
-  // Whether the VM has a pinned host key, which ssh must then be offered; none: no pins looked up,
-  // the first key is pinned. ssh pins the first key itself, on the connection that logs in.
-  std::function<async::Future<bool>()> hostKeyPinned;
+  // Once the tunnel is open: pins the VM's host key when none is (the first contact, through our
+  // own store's lock, as every other client pins), and gives the host key algorithms of its pins.
+  // ssh never pins: it takes only a pinned key, of those kinds.
+  std::function<async::Future<std::string>(int localPort)> pinHostKey;
   // Asked after ssh failed (exit code 255): whether the VM offered another key than its pinned one.
   std::function<async::Future<std::optional<host_keys::HostKeyChange>>(int localPort)>
       findHostKeyChange;
@@ -61,6 +65,8 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
   GtkWidget* terminal() const { return terminal_; }
   TerminalPhase phase() const { return phase_; }
   const std::optional<std::string>& errorText() const { return errorText_; }
+  // Whether the error is that the tunnel did not open: its entry in the tunnel table says why.
+  bool tunnelFailed() const { return tunnelFailed_; }
   // Once a session ended because the VM's host key changed; none again at the next start.
   const std::optional<host_keys::HostKeyChange>& hostKeyChange() const { return hostKeyChange_; }
   // False when the error came from the user name, which a retry would not change.
@@ -88,14 +94,15 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
   void setSteps(ConnectSteps steps);
   void notify();
   void fail(std::string text, bool retryable = true, bool userNameRefused = false);
-  // Whether ssh must find the VM's key pinned; also when the pins cannot be read.
-  async::Future<bool> hostKeyPinned();
+  // The host key algorithms of the VM's pins; empty when pinning failed (ssh then refuses any key
+  // it does not find pinned, and the end of its session tells whether the key changed).
+  async::Future<std::string> pinHostKey(int localPort);
   // The name preparing the login gave; none when it failed or gave one ssh cannot take.
   async::Future<std::optional<std::string>> prepareLogin();
   // Clears the step once `work` has ended, unless another start has begun since.
   template <class T>
   void endStepWith(const async::Future<T>& work, bool ConnectSteps::*step);
-  void launch(int localPort, const std::string& userName, bool hostKeyPinned);
+  void launch(int localPort, const std::string& userName, const std::string& hostKeyAlgorithms);
   async::Future<void> lookForHostKeyChange(std::shared_ptr<PtyChild> child, int localPort);
   void stopProcess();
   void onProcessExit(const std::shared_ptr<PtyChild>& child);
@@ -106,6 +113,9 @@ class SshTerminalController : public std::enable_shared_from_this<SshTerminalCon
   GtkWidget* terminal_;
   TerminalPhase phase_ = TerminalPhase::connectingTunnel;
   std::optional<std::string> errorText_;
+  bool tunnelFailed_ = false;
+  // The cloud's refusal to authorise the key, of this start.
+  std::optional<std::string> keyRefusal_;
   std::optional<host_keys::HostKeyChange> hostKeyChange_;
   int localPort_ = 0;
   bool retryable_ = true;
