@@ -9,6 +9,7 @@
 #include <gtkmm/entry.h>
 #include <gtkmm/image.h>
 #include <gtkmm/textview.h>
+#include <gtkmm/treeview.h>
 #include <gtkmm/window.h>
 
 #include <signal.h>
@@ -34,6 +35,7 @@
 #include "app/src/state/workspace/workspace_provider.h"
 #include "platform/async/fake_clock.h"
 #include "platform/ui/root_layer.h"
+#include "platform/ui/visible_text.h"
 #include "platform/ui/widget_search.h"
 #include "tests/fixtures/fake_preference_store/test_app_services.h"
 #include "tests/fixtures/hostile_sftp/hostile_sftp_server.h"
@@ -245,6 +247,19 @@ class SftpTabEndToEnd : public ::testing::Test {
         .value();
     EXPECT_EQ(view.browser().notifier().state().currentPath, remoteFolder.string())
         << view.browser().notifier().state().error.value_or("");
+  }
+
+  // The SFTP tab of the VM in front of the hostile server, gone to `folder` as the user goes; none
+  // when it did not come up there.
+  app::features::sftp::SftpDualView* oddNamesTabOn(const fs::path& folder) {
+    app::features::workspace::SftpTab& tab = openTabOf(kOddNamesVm);
+    if (!pumpUntil([&] { return tab.view() != nullptr; }, std::chrono::seconds(180))) {
+      ADD_FAILURE() << ui::textOf(*ui::findByName(tab, "sftp-tab-error"));
+      return nullptr;
+    }
+    if (!listed(tab)) return nullptr;
+    typeFolder(*tab.view(), folder);
+    return tab.view();
   }
 
   // Goes to `folder` as the user does: Ctrl+L in the browser, the path typed, Enter.
@@ -543,12 +558,9 @@ TEST_F(SftpTabEndToEnd, NamesNoFileCanHaveAreLeftOutAndSaid) {
   oddNames_->configure(
       {{"extra_names",
         {{odd.string(), {"../../escape.txt", "a/b"}}, {(odd / "folder").string(), {"/etc/x"}}}}});
-  app::features::workspace::SftpTab& tab = openTabOf(kOddNamesVm);
-  ASSERT_TRUE(pumpUntil([&] { return tab.view() != nullptr; }, std::chrono::seconds(180)))
-      << ui::textOf(*ui::findByName(tab, "sftp-tab-error"));
-  app::features::sftp::SftpDualView& view = *tab.view();
-  ASSERT_TRUE(listed(tab));
-  typeFolder(view, odd);
+  app::features::sftp::SftpDualView* shown = oddNamesTabOn(odd);
+  ASSERT_NE(shown, nullptr);
+  app::features::sftp::SftpDualView& view = *shown;
 
   EXPECT_EQ(shownNames(view), std::vector<std::string>{"folder"});
   const std::string banner = ui::textOf(*ui::findByName(view, "sftp-error-text"));
@@ -563,6 +575,64 @@ TEST_F(SftpTabEndToEnd, NamesNoFileCanHaveAreLeftOutAndSaid) {
   EXPECT_FALSE(fs::exists(down.parent_path() / "escape.txt"));
   const std::string report = ui::textOf(*ui::findByName(view, "sftp-error-text"));
   EXPECT_NE(report.find("\"/etc/x\""), std::string::npos) << report;
+}
+
+// A file the server will not open, under a name that holds a right-to-left override and a line
+// break: dragged down, its row in the queue says why on one line, and the whole failure (Enter on
+// the row) and the preview's error name the file as the listing does, without the program's
+// wrapper around the server's reason.
+TEST_F(SftpTabEndToEnd, AFileTheServerRefusesFailsUnderItsNameAsListed) {
+  const fs::path folder = work_ / "refused";
+  fs::create_directories(folder);
+  const std::string raw = "aa-noread-\u202Egnp\nforged.txt";
+  fixtures::writeFile(folder / raw, "secret");
+  fs::permissions(folder / raw, fs::perms::none);
+  oddNames_->configure({{"owner_modes", true}});
+  app::features::sftp::SftpDualView* shown = oddNamesTabOn(folder);
+  ASSERT_NE(shown, nullptr);
+  app::features::sftp::SftpDualView& view = *shown;
+  const std::string listedName = "aa-noread-\u202Egnp\\x0Aforged.txt";
+  ASSERT_EQ(shownNames(view), std::vector<std::string>{listedName});
+  // As the screen draws it: the override escaped too.
+  const std::string said =
+      "Cannot open " + folder.string() + "/aa-noread-\\u202Egnp\\x0Aforged.txt: Permission denied";
+
+  ASSERT_TRUE(dragFolderDown(view, listedName, local_ / "refused-down"));
+  ASSERT_TRUE(pumpUntil([&] {
+    const auto all = items(view);
+    return all.size() == 1 && all[0].status == TransferStatus::failed;
+  }));
+  const auto look = view.drawer().rowLooks()[0];
+  EXPECT_EQ(ui::visibleText(look.failureLine), said);
+  Gtk::Widget& rows = *ui::findByName(view, "sftp-transfer-rows");
+  // The tooltip over the row's failure.
+  auto& tree = dynamic_cast<Gtk::TreeView&>(rows);
+  Gdk::Rectangle cell;
+  tree.get_cell_area(Gtk::TreeModel::Path("0"), *tree.get_column(2), cell);
+  int x = 0, y = 0;
+  tree.convert_bin_window_to_widget_coords(cell.get_x() + cell.get_width() / 2,
+                                           cell.get_y() + cell.get_height() / 2, x, y);
+  EXPECT_EQ(view.drawer().tooltipAt(x, y), said);
+  ui::testing::giveKeyboardFocus(rows);
+  rows.grab_focus();
+  ui::testing::pressKey(rows, GDK_KEY_Down);
+  ui::testing::pressKey(rows, GDK_KEY_Return);
+  Gtk::Widget* popover = ui::findByName(*rows.get_toplevel(), "sftp-transfer-failure");
+  ASSERT_NE(popover, nullptr);
+  ASSERT_TRUE(pumpUntil([&] { return popover->get_visible(); }));
+  EXPECT_NE(ui::findByText(*popover, said), nullptr)
+      << ui::textOf(*dynamic_cast<Gtk::Bin*>(popover)->get_child());
+  EXPECT_FALSE(fs::exists(local_ / "refused-down" / raw));
+
+  RemoteFileEntry entry;
+  for (std::size_t index : view.browser().list().shownRows()) {
+    entry = view.browser().list().entry(index);
+  }
+  view.browser().preview(entry);
+  ASSERT_TRUE(pumpUntil([&] { return view.browser().notifier().state().error.has_value(); }));
+  const std::string banner = ui::textOf(*ui::findByName(view, "sftp-error-text"));
+  EXPECT_EQ(banner.find("NativeError"), std::string::npos) << banner;
+  EXPECT_NE(banner.find("Failed to load preview: " + said), std::string::npos) << banner;
 }
 
 TEST_F(SftpTabEndToEnd, ATransferCancelledHalfWayLeavesNothingAndIsRetried) {

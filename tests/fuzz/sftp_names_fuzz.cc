@@ -9,9 +9,11 @@
 #include "native/src/sftp/name_reply.h"
 #include "native/src/sftp/remote_names.h"
 #include "native/src/sftp/transfer_paths.h"
+#include "native/src/text/shown_names.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace torvane::native::sftp;
+  using namespace torvane::native::text;
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   if (!isValidUtf8(displayableText(input))) std::abort();
   const std::string shown = displayName(input);

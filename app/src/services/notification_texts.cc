@@ -5,6 +5,7 @@
 
 #include "app/src/services/cli_error_cause.h"
 #include "app/src/services/text_hash.h"
+#include "app/src/services/unwrapped_failure.h"
 #include "platform/ui/visible_text.h"
 
 namespace torvane::app::services {
@@ -39,14 +40,10 @@ std::string inBody(std::string_view value) {
 
 // What went wrong, in the words of whoever said it: the CLI's cause, whatever its layout, else the
 // first line of the failure without its printed wrapper. The whole text is in the program's log.
-std::string causeOf(std::string_view printed) {
-  for (const std::string_view wrapper : {"NativeError(", "NativeFault("}) {
-    if (printed.starts_with(wrapper) && printed.ends_with(')')) {
-      printed = printed.substr(wrapper.size(), printed.size() - wrapper.size() - 1);
-    }
-  }
-  if (printed.starts_with("Exception: ")) printed.remove_prefix(11);
-  if (std::string cause = cliErrorCause(printed); !cause.empty()) return cause;
+std::string causeOf(const std::string& failure) {
+  const std::string unwrapped = unwrappedFailure(failure);
+  if (std::string cause = cliErrorCause(unwrapped); !cause.empty()) return cause;
+  std::string_view printed = unwrapped;
   printed = printed.substr(std::min(printed.size(), printed.find_first_not_of(" \t\r\n")));
   return std::string(printed.substr(0, printed.find('\n')));
 }

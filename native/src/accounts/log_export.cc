@@ -13,6 +13,7 @@
 #include "native/src/logging/export_directory.h"
 #include "native/src/logging/native_log.h"
 #include "native/src/text/local_time.h"
+#include "native/src/text/shown_names.h"
 
 namespace torvane::native::ops {
 namespace {
@@ -28,7 +29,8 @@ int createPrivateFile(const fs::path& dir, fs::path& chosen) {
     if (fd >= 0) return fd;
     if (errno != EEXIST) break;
   }
-  throw core::NativeErrorException("Cannot create a log export file in " + dir.string());
+  throw core::NativeErrorException("Cannot create a log export file in " +
+                                   text::displayName(dir.string()));
 }
 
 }  // namespace
@@ -60,7 +62,7 @@ std::string exportLogsToFile() {
   }
   if (::close(fd) != 0)
     throw core::NativeErrorException(files::writeFailure(target.string(), errno));
-  logging::logInfo("Logs exported to " + target.string());
+  logging::logInfo("Logs exported to " + text::displayName(target.string()));
   return target.string();
 }
 

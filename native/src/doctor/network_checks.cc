@@ -1,6 +1,7 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/doctor/doctor_checks.h"
 #include "native/src/doctor/iap_firewall.h"
+#include "native/src/gcloud/cloud_names.h"
 #include "native/src/instances/instance_json.h"
 
 namespace torvane::native::doctor {
@@ -39,8 +40,16 @@ DoctorCheckResult iapFirewall(const DoctorTarget& target, const DoctorRead& read
   result.details = "IAP TCP forwarding connects to the VM from " + std::string(kIapSourceRange) +
                    ". Rules of a Shared VPC host project are not visible from this project.";
   result.suggestion = "Add an ingress rule for IAP's range on the VM's network";
-  result.command = gcloudCommandLine(
-      iapFirewallRuleArguments(target.projectId, primaryNetworkName(*findings.instance)));
+  // The network's name goes into the command and the fix: one that breaks the cloud's naming
+  // rule is said, and neither is offered.
+  const std::string network = primaryNetworkName(*findings.instance);
+  try {
+    gcloud::requireResourceName("network name", network);
+  } catch (const core::NativeErrorException& e) {
+    *result.details += std::string(" ") + e.what() + ": no command is offered for it.";
+    return result;
+  }
+  result.command = gcloudCommandLine(iapFirewallRuleArguments(target.projectId, network));
   result.fixAction = kFixCreateIapFirewallRule;
   return result;
 }

@@ -19,6 +19,7 @@
 #include "native/src/host_keys/known_hosts_lines.h"
 #include "native/src/logging/native_log.h"
 #include "native/src/ssh_keys/user_home.h"
+#include "native/src/text/shown_names.h"
 #include "torvane/schema/host_key_change.h"
 
 namespace fs = std::filesystem;
@@ -34,7 +35,8 @@ std::optional<std::string> readStore(const fs::path& file) {
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
-    throw core::NativeErrorException("Cannot read " + file.string() + ": " + std::strerror(errno));
+    throw core::NativeErrorException("Cannot read " + text::displayName(file.string()) + ": " +
+                                     std::strerror(errno));
   }
   std::string text;
   char buffer[8192];
@@ -45,7 +47,7 @@ std::optional<std::string> readStore(const fs::path& file) {
     if (got < 0) {
       const int error = errno;
       ::close(fd);
-      throw core::NativeErrorException("Cannot read " + file.string() + ": " +
+      throw core::NativeErrorException("Cannot read " + text::displayName(file.string()) + ": " +
                                        std::strerror(error));
     }
     text.append(buffer, static_cast<size_t>(got));
@@ -83,12 +85,14 @@ class PinsFileLock {
     const std::string path = file.string() + ".lock";
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0)
-      throw core::NativeErrorException("Cannot open " + path + ": " + std::strerror(errno));
+      throw core::NativeErrorException("Cannot open " + text::displayName(path) + ": " +
+                                       std::strerror(errno));
     while (::flock(fd_, LOCK_EX) != 0) {
       if (errno != EINTR) {
         const int error = errno;
         ::close(fd_);
-        throw core::NativeErrorException("Cannot lock " + path + ": " + std::strerror(error));
+        throw core::NativeErrorException("Cannot lock " + text::displayName(path) + ": " +
+                                         std::strerror(error));
       }
     }
   }
@@ -105,7 +109,8 @@ void makePinsDirectory() {
   std::error_code ec;
   fs::create_directories(directory, ec);
   if (ec)
-    throw core::NativeErrorException("Cannot create " + directory.string() + ": " + ec.message());
+    throw core::NativeErrorException("Cannot create " + text::displayName(directory.string()) +
+                                     ": " + ec.message());
   ::chmod(directory.c_str(), 0700);
 }
 

@@ -16,6 +16,7 @@
 #include "native/src/logging/native_log.h"
 #include "native/src/ownership/private_cache.h"
 #include "native/src/ownership/run_identity.h"
+#include "native/src/text/shown_names.h"
 
 namespace fs = std::filesystem;
 
@@ -136,7 +137,7 @@ void SecretFile::removeAfterRead() {
       ::close(watch);
     }
     if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
-      logging::logWarning("Could not remove the secret file " + path.string());
+      logging::logWarning("Could not remove the secret file " + text::displayName(path.string()));
     }
   }).detach();
 }

@@ -1,6 +1,4 @@
 // Starts an RDP client on the local end of a tunnel to a VM's port 3389.
-#include <sstream>
-
 #include "native/generated/handlers.h"
 #include "native/src/core/native_errors.h"
 #include "native/src/launches/detached_launch.h"
@@ -13,17 +11,18 @@ namespace {
 // FreeRDP reads the password into a buffer of 512 bytes, its end included.
 constexpr size_t kFreeRdpPasswordBytes = 511;
 
-std::string remminaSettings(const RdpSettings& settings) {
-  std::ostringstream file;
-  if (settings.username) file << "username=" << *settings.username << "\n";
-  if (settings.domain) file << "domain=" << *settings.domain << "\n";
+KeyFileEntries remminaSettings(const RdpSettings& settings) {
+  KeyFileEntries entries;
+  if (settings.username) entries.emplace_back("username", *settings.username);
+  if (settings.domain) entries.emplace_back("domain", *settings.domain);
   if (settings.width && settings.height) {
-    file << "resolution_mode=2\nresolution_width=" << *settings.width
-         << "\nresolution_height=" << *settings.height << "\n";
+    entries.insert(entries.end(), {{"resolution_mode", "2"},
+                                   {"resolution_width", std::to_string(*settings.width)},
+                                   {"resolution_height", std::to_string(*settings.height)}});
   }
   // 4 is Remmina's full-screen view, 1 a window.
-  file << "viewmode=" << (settings.fullscreen ? 4 : 1) << "\n";
-  return file.str();
+  entries.emplace_back("viewmode", settings.fullscreen ? "4" : "1");
+  return entries;
 }
 
 void launchFreeRdp(const std::string& program, uint16_t port, const std::string& instanceName,

@@ -10,6 +10,7 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/gcloud/cloud_names.h"
 #include "native/src/launches/client_catalog.h"
+#include "native/src/launches/key_file.h"
 #include "native/src/logging/native_log.h"
 
 namespace torvane::native::launches {
@@ -45,8 +46,10 @@ ClientChoice<Client> launchRemoteDesktop(uint16_t localPort, const std::string& 
 std::string loopbackEndpoint(uint16_t port);
 
 // Starts Remmina (`program`) on a private connection file for `instanceName`: its name, the
-// protocol ("RDP", "VNC") and the tunnel's endpoint, then `settings` (lines of "key=value\n").
+// protocol ("RDP", "VNC") and the tunnel's endpoint, then `settings`. Throws NativeErrorException,
+// before anything is written, when the name breaks the cloud's naming rule or a value could not
+// stand in the file as given (key_file.h).
 void launchRemmina(const std::string& program, const std::string& instanceName,
-                   const std::string& protocol, uint16_t port, const std::string& settings);
+                   const std::string& protocol, uint16_t port, const KeyFileEntries& settings);
 
 }  // namespace torvane::native::launches

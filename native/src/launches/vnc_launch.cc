@@ -1,6 +1,4 @@
 // Starts a VNC viewer on the local end of a tunnel to a VM's port 5900.
-#include <sstream>
-
 #include "native/generated/handlers.h"
 #include "native/src/launches/connection_files.h"
 #include "native/src/launches/detached_launch.h"
@@ -81,12 +79,10 @@ void launchTigerVnc(const std::string& program, uint16_t port, const VncSettings
   if (passwordFile) passwordFile->removeAfterRead();
 }
 
-std::string remminaSettings(const VncSettings& settings) {
-  std::ostringstream file;
-  file << "quality=" << remminaQuality(settings.quality)
-       << "\nviewonly=" << (settings.viewOnly ? 1 : 0)
-       << "\nviewmode=" << (settings.fullscreen ? 4 : 1) << "\n";
-  return file.str();
+KeyFileEntries remminaSettings(const VncSettings& settings) {
+  return {{"quality", std::to_string(remminaQuality(settings.quality))},
+          {"viewonly", settings.viewOnly ? "1" : "0"},
+          {"viewmode", settings.fullscreen ? "4" : "1"}};
 }
 
 void startClient(const ClientChoice<VncClientType>& choice, uint16_t port,

@@ -14,6 +14,7 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/text/file_text.h"
 #include "native/src/text/local_time.h"
+#include "native/src/text/shown_names.h"
 
 namespace torvane::native::logging {
 namespace {
@@ -80,12 +81,14 @@ void initLogging() {
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec)
-    throw core::NativeErrorException("Cannot create the log directory " + dir.string() + ": " +
-                                     ec.message());
+    throw core::NativeErrorException("Cannot create the log directory " +
+                                     text::displayName(dir.string()) + ": " + ec.message());
   ::chmod(dir.c_str(), 0700);
   const auto file = dir / ("native-" + text::localTimeNow("%Y%m%d") + ".log");
   const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-  if (fd < 0) throw core::NativeErrorException("Cannot open the log file " + file.string());
+  if (fd < 0)
+    throw core::NativeErrorException("Cannot open the log file " +
+                                     text::displayName(file.string()));
   ::fchmod(fd, 0600);
   {
     std::lock_guard lock(logMutex);

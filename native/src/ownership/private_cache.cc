@@ -7,6 +7,7 @@
 
 #include "native/src/core/native_errors.h"
 #include "native/src/ssh_keys/user_home.h"
+#include "native/src/text/shown_names.h"
 
 namespace fs = std::filesystem;
 
@@ -21,8 +22,8 @@ fs::path privateCacheDirectory(const std::string& name, const std::string& purpo
   struct stat st {};
   if (ec || ::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
       ::chmod(dir.c_str(), 0700) != 0) {
-    throw core::NativeErrorException("Cannot use " + dir.string() + " for " + purpose +
-                                     (ec ? ": " + ec.message() : ""));
+    throw core::NativeErrorException("Cannot use " + text::displayName(dir.string()) + " for " +
+                                     purpose + (ec ? ": " + ec.message() : ""));
   }
   return dir;
 }

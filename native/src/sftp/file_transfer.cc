@@ -22,6 +22,7 @@
 #include "native/src/sftp/transfer_paths.h"
 #include "native/src/sftp/transfer_progress.h"
 #include "native/src/sftp/transfer_ranges.h"
+#include "native/src/text/shown_names.h"
 
 namespace torvane::native::sftp {
 namespace {
@@ -77,7 +78,8 @@ class RemoteFile {
  public:
   RemoteFile(SftpSession& session, const std::string& path, int flags) {
     file_ = sftp_open(session.sftp(), path.c_str(), flags, 0);
-    if (!file_) throw core::NativeErrorException(session.failure("Cannot open " + path));
+    if (!file_)
+      throw core::NativeErrorException(session.failure("Cannot open " + text::displayName(path)));
   }
   ~RemoteFile() { sftp_close(file_); }
   RemoteFile(const RemoteFile&) = delete;
@@ -92,7 +94,8 @@ class LocalFile {
  public:
   explicit LocalFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
     if (fd_ < 0)
-      throw core::NativeErrorException("Cannot read " + path + ": " + std::strerror(errno));
+      throw core::NativeErrorException("Cannot read " + text::displayName(path) + ": " +
+                                       std::strerror(errno));
   }
   ~LocalFile() { ::close(fd_); }
   LocalFile(const LocalFile&) = delete;
@@ -108,7 +111,8 @@ void writeAllAt(int fd, const char* data, size_t length, uint64_t offset, const 
     const ssize_t n = ::pwrite(fd, data, length, static_cast<off_t>(offset));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0)
-      throw core::NativeErrorException("Cannot write " + path + ": " + std::strerror(errno));
+      throw core::NativeErrorException("Cannot write " + text::displayName(path) + ": " +
+                                       std::strerror(errno));
     data += n;
     length -= static_cast<size_t>(n);
     offset += static_cast<uint64_t>(n);
@@ -229,7 +233,7 @@ uint64_t downloadRange(SftpSession& session, const std::string& remotePath, cons
     }
     const auto got = static_cast<uint32_t>(answer.reply.data.size());
     if (got == 0 || got > answer.length) {
-      copy.fail("The SFTP server sent a wrong amount of " + remotePath);
+      copy.fail("The SFTP server sent a wrong amount of " + text::displayName(remotePath));
       continue;
     }
     if (endOfFile && answer.offset >= *endOfFile) continue;
@@ -255,7 +259,8 @@ uint64_t downloadRange(SftpSession& session, const std::string& remotePath, cons
   // The reads past `end` go on while data comes: without a failure they end only at the server's
   // "end of file". Answers out of order may have written past the end found.
   if (::ftruncate(localFd, static_cast<off_t>(*endOfFile)) != 0) {
-    throw core::NativeErrorException("Cannot write " + localPath + ": " + std::strerror(errno));
+    throw core::NativeErrorException("Cannot write " + text::displayName(localPath) + ": " +
+                                     std::strerror(errno));
   }
   return *endOfFile;
 }
@@ -276,8 +281,9 @@ void writeRange(RangeCopy& copy, const std::string& remotePath, const ByteRange&
       const ssize_t n = ::pread(localFd, buffer.data(), want, static_cast<off_t>(next));
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) {
-        copy.fail(n < 0 ? "Cannot read " + localPath + ": " + std::strerror(errno)
-                        : localPath + " became shorter while it was copied");
+        copy.fail(n < 0
+                      ? "Cannot read " + text::displayName(localPath) + ": " + std::strerror(errno)
+                      : text::displayName(localPath) + " became shorter while it was copied");
         break;
       }
       const auto length = static_cast<uint32_t>(n);
@@ -292,7 +298,7 @@ void writeRange(RangeCopy& copy, const std::string& remotePath, const ByteRange&
     if (copy.inFlight() == 0) break;
     const auto answer = copy.next();
     if (answer.reply.isData || answer.reply.status != SSH_FX_OK) {
-      copy.fail(statusFailure("Cannot write " + remotePath, answer.reply));
+      copy.fail(statusFailure("Cannot write " + text::displayName(remotePath), answer.reply));
       continue;
     }
     progress.add(answer.length);
@@ -370,14 +376,15 @@ uint64_t downloadFile(const TransferRequest& request) {
     attributes = sftp_stat(lease.sftp(), source.c_str());
   }
   if (!attributes)
-    throw core::NativeErrorException(lease.session().failure("Cannot read " + request.source));
+    throw core::NativeErrorException(
+        lease.session().failure("Cannot read " + text::displayName(source)));
   const bool regular = attributes->type == SSH_FILEXFER_TYPE_REGULAR;
   const uint64_t size = attributes->size;
   const mode_t mode =
       (attributes->flags & SSH_FILEXFER_ATTR_PERMISSIONS) ? attributes->permissions : 0644;
   sftp_attributes_free(attributes);
   if (!regular)
-    throw core::NativeErrorException("Cannot download " + request.source +
+    throw core::NativeErrorException("Cannot download " + text::displayName(source) +
                                      ": it is not a regular file");
 
   LocalPartFile part(request.destination);
@@ -406,7 +413,7 @@ uint64_t uploadFile(const TransferRequest& request) {
   const LocalFile source(request.source);
   struct stat st {};
   if (::fstat(source.fd(), &st) != 0 || !S_ISREG(st.st_mode)) {
-    throw core::NativeErrorException("Cannot upload " + request.source +
+    throw core::NativeErrorException("Cannot upload " + text::displayName(request.source) +
                                      ": it is not a regular file");
   }
   const auto size = static_cast<uint64_t>(st.st_size);

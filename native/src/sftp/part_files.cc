@@ -21,10 +21,10 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/logging/native_log.h"
 #include "native/src/sftp/remote_directory.h"
-#include "native/src/sftp/remote_names.h"
 #include "native/src/sftp/sftp_pipeline.h"
 #include "native/src/sftp/transfer_paths.h"
 #include "native/src/sftp/unfinished_downloads.h"
+#include "native/src/text/shown_names.h"
 
 namespace torvane::native::sftp {
 namespace {
@@ -77,7 +77,8 @@ void removeStaleLocalPartFiles(const std::string& directory, const std::string& 
         now - st.st_mtime < kStalePartFileSeconds) {
       continue;
     }
-    if (::unlink(path.c_str()) == 0) logging::logInfo("Removed the unfinished download " + path);
+    if (::unlink(path.c_str()) == 0)
+      logging::logInfo("Removed the unfinished download " + text::displayName(path));
   }
 }
 
@@ -129,7 +130,8 @@ bool isPartFileName(std::string_view name) {
 LocalPartFile::LocalPartFile(std::string target) : target_(std::move(target)) {
   struct stat st {};
   if (::stat(target_.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-    throw core::NativeErrorException("Cannot write " + target_ + ": it is a directory");
+    throw core::NativeErrorException("Cannot write " + text::displayName(target_) +
+                                     ": it is a directory");
   }
   const std::string directory = localDirectoryOf(target_);
   const std::string name = target_.substr(target_.rfind('/') + 1);
@@ -139,7 +141,8 @@ LocalPartFile::LocalPartFile(std::string target) : target_(std::move(target)) {
     if (fd_ < 0 && errno != EEXIST) break;
   }
   if (fd_ < 0) {
-    throw core::NativeErrorException("Cannot write in " + directory + ": " + std::strerror(errno));
+    throw core::NativeErrorException("Cannot write in " + text::displayName(directory) + ": " +
+                                     std::strerror(errno));
   }
   noteUnfinishedDownload(path_);
   removeStaleLocalPartFiles(directory, path_.substr(path_.rfind('/') + 1));
@@ -155,7 +158,8 @@ void LocalPartFile::commit(mode_t mode) {
       ::fsync(fd_) == 0 && ::fchmod(fd_, mode & 0777 & ~currentUmask()) == 0 && ::close(fd_) == 0;
   fd_ = -1;
   if (!ok || ::rename(path_.c_str(), target_.c_str()) != 0) {
-    throw core::NativeErrorException("Cannot write " + target_ + ": " + std::strerror(errno));
+    throw core::NativeErrorException("Cannot write " + text::displayName(target_) + ": " +
+                                     std::strerror(errno));
   }
   committed_ = true;
 }
@@ -176,7 +180,9 @@ RemotePartFile::RemotePartFile(SftpLease& lease, std::string target,
     path_ = partFileName(directory, name);
     made = make(path_);
   }
-  if (!made) throw core::NativeErrorException(session_.failure("Cannot write in " + directory));
+  if (!made)
+    throw core::NativeErrorException(
+        session_.failure("Cannot write in " + text::displayName(directory)));
   if (dueForClearing(directory)) removeStaleNeighbours();
 }
 
@@ -190,8 +196,8 @@ RemotePartFile::RemotePartFile(SftpLease& lease, std::string target,
         }
         const int error = sftp_get_error(sftp);
         if (error == SSH_FX_FILE_ALREADY_EXISTS || error == SSH_FX_FAILURE) return false;
-        throw core::NativeErrorException(
-            lease.session().failure("Cannot write in " + remoteDirectoryOf(path)));
+        throw core::NativeErrorException(lease.session().failure(
+            "Cannot write in " + text::displayName(remoteDirectoryOf(path))));
       }) {}
 
 RemotePartFile::RemotePartFile(SftpLease& lease, std::string target,
@@ -212,8 +218,8 @@ RemotePartFile::RemotePartFile(SftpLease& lease, std::string target,
         if (reply.status == SSH_FX_FILE_ALREADY_EXISTS || reply.status == SSH_FX_FAILURE) {
           return false;
         }
-        throw core::NativeErrorException("Cannot write in " + remoteDirectoryOf(path) +
-                                         (reply.message.empty() ? "" : ": " + reply.message));
+        throw core::NativeErrorException(
+            statusFailure("Cannot write in " + text::displayName(remoteDirectoryOf(path)), reply));
       }) {}
 
 // Stale by the server's clock: the part file just made tells what time it is there.
@@ -225,7 +231,7 @@ void RemotePartFile::removeStaleNeighbours() {
         sftp_lstat(session_.sftp(), path_.c_str()), &sftp_attributes_free);
     if (!made || !(made->flags & SSH_FILEXFER_ATTR_ACMODTIME)) return;
     const int64_t now = made->mtime;
-    for (const auto& entry : readServerEntries(session_, directory, displayName(directory))) {
+    for (const auto& entry : readServerEntries(session_, directory, text::displayName(directory))) {
       if (!isPartFileName(entry.name) || entry.name == own || entry.isDirectory() ||
           entry.isLink() || !entry.modified ||
           now - static_cast<int64_t>(*entry.modified) < kStalePartFileSeconds) {
@@ -233,11 +239,11 @@ void RemotePartFile::removeStaleNeighbours() {
       }
       const std::string stale = joinRemotePath(directory, entry.name);
       if (sftp_unlink(session_.sftp(), stale.c_str()) == SSH_OK) {
-        logging::logInfo("Removed the unfinished upload " + displayName(stale));
+        logging::logInfo("Removed the unfinished upload " + text::displayName(stale));
       }
     }
   } catch (const core::NativeErrorException& e) {
-    logging::logWarning("Could not look for unfinished uploads in " + displayName(directory) +
+    logging::logWarning("Could not look for unfinished uploads in " + text::displayName(directory) +
                         ": " + e.what());
   }
 }
@@ -259,14 +265,15 @@ RemotePartFile::~RemotePartFile() {
   } catch (const std::exception& e) {
     reason = e.what();
   }
-  logging::logWarning("Could not remove the unfinished upload " + displayName(path_) + ": " +
+  logging::logWarning("Could not remove the unfinished upload " + text::displayName(path_) + ": " +
                       reason);
 }
 
 void RemotePartFile::commit(mode_t mode) {
   const auto waiting = session_.waitForServer();
   if (sftp_chmod(session_.sftp(), path_.c_str(), mode & 0777) != SSH_OK) {
-    throw core::NativeErrorException(session_.failure("Cannot set the mode of " + target_));
+    throw core::NativeErrorException(
+        session_.failure("Cannot set the mode of " + text::displayName(target_)));
   }
   replaceTarget();
 }
@@ -279,8 +286,8 @@ void RemotePartFile::replaceTarget() {
     const auto reply = pipeline.nextReply();
     if (reply.id != id) throw core::NativeErrorException("The SFTP server answered out of turn");
     if (reply.isData || reply.isName() || reply.status != SSH_FX_OK) {
-      throw core::NativeErrorException("Cannot replace " + target_ +
-                                       (reply.message.empty() ? "" : ": " + reply.message));
+      throw core::NativeErrorException(
+          statusFailure("Cannot replace " + text::displayName(target_), reply));
     }
     committed_ = true;
     return;
@@ -290,24 +297,28 @@ void RemotePartFile::replaceTarget() {
     return;
   }
   sftp_attributes existing = sftp_lstat(session_.sftp(), target_.c_str());
-  if (!existing) throw core::NativeErrorException(session_.failure("Cannot write " + target_));
+  if (!existing)
+    throw core::NativeErrorException(
+        session_.failure("Cannot write " + text::displayName(target_)));
   const bool isDirectory = existing->type == SSH_FILEXFER_TYPE_DIRECTORY;
   sftp_attributes_free(existing);
   if (isDirectory)
-    throw core::NativeErrorException("Cannot write " + target_ + ": it is a directory");
+    throw core::NativeErrorException("Cannot write " + text::displayName(target_) +
+                                     ": it is a directory");
   const std::string aside =
       hiddenName(remoteDirectoryOf(target_), remoteNameOf(target_), kAsideMarker);
   if (sftp_rename(session_.sftp(), target_.c_str(), aside.c_str()) != SSH_OK) {
-    throw core::NativeErrorException(session_.failure("Cannot replace " + target_));
+    throw core::NativeErrorException(
+        session_.failure("Cannot replace " + text::displayName(target_)));
   }
   if (sftp_rename(session_.sftp(), path_.c_str(), target_.c_str()) != SSH_OK) {
-    const std::string failure = session_.failure("Cannot replace " + target_);
+    const std::string failure = session_.failure("Cannot replace " + text::displayName(target_));
     sftp_rename(session_.sftp(), aside.c_str(), target_.c_str());
     throw core::NativeErrorException(failure);
   }
   committed_ = true;
   if (sftp_unlink(session_.sftp(), aside.c_str()) != SSH_OK) {
-    logging::logWarning("Could not remove the replaced file " + displayName(aside));
+    logging::logWarning("Could not remove the replaced file " + text::displayName(aside));
   }
 }
 

@@ -13,6 +13,7 @@
 #include "native/src/sftp/sftp_pipeline.h"
 #include "native/src/sftp/transfer_paths.h"
 #include "native/src/sftp/tree_deletion.h"
+#include "native/src/text/shown_names.h"
 
 namespace torvane::native::sftp {
 namespace {
@@ -32,7 +33,7 @@ void appendChildEntries(std::string_view body, const std::string& shown,
       entries.push_back(std::move(entry));
     } else if (entry.name != "." && entry.name != "..") {
       logging::logWarning("Left a name that cannot be a child out of the listing of " + shown +
-                          ": " + displayName(entry.name));
+                          ": " + text::displayName(entry.name));
       if (leftOut) leftOut->push_back(std::move(entry.name));
     }
   }
@@ -106,7 +107,7 @@ std::vector<RemoteFileEntry> listRemoteDirectory(SftpSession& session, const std
     // The unfinished uploads of this application are no files of the user's.
     if (isPartFileName(found.name) && !found.isDirectory() && !found.isLink()) continue;
     RemoteFileEntry entry;
-    entry.name = displayName(found.name);
+    entry.name = text::displayName(found.name);
     entry.path = joinRemotePath(path, entry.name);
     entry.isDir = found.isDirectory() || directoryBehindLink;
     entry.size = found.size.value_or(0);
@@ -120,7 +121,7 @@ std::vector<RemoteFileEntry> listRemoteDirectory(SftpSession& session, const std
   });
   for (const std::string& raw : leftOut) {
     RemoteFileEntry entry;
-    entry.name = displayName(raw);
+    entry.name = text::displayName(raw);
     entry.leftOut = true;
     listing.push_back(std::move(entry));
   }
@@ -131,7 +132,8 @@ void makeRemoteDirectory(SftpSession& session, const std::string& path) {
   const std::string raw = serverPath(path);
   const auto waiting = session.waitForServer();
   if (sftp_mkdir(session.sftp(), raw.c_str(), 0755) != SSH_OK) {
-    throw core::NativeErrorException(session.failure("Cannot create the remote directory " + path));
+    throw core::NativeErrorException(
+        session.failure("Cannot create the remote directory " + text::displayName(raw)));
   }
 }
 
@@ -140,17 +142,19 @@ void deleteRemote(SftpSession& session, const std::string& path, bool isDir) {
   requireDeletablePath(raw, path);
   const auto waiting = session.waitForServer();
   Attributes attributes(sftp_lstat(session.sftp(), raw.c_str()), &sftp_attributes_free);
-  if (!attributes) throw core::NativeErrorException(session.failure("Cannot delete " + path));
+  if (!attributes)
+    throw core::NativeErrorException(session.failure("Cannot delete " + text::displayName(raw)));
   const bool directory = attributes->type == SSH_FILEXFER_TYPE_DIRECTORY;
   if (directory && isDir) {
     removeRemoteTree(session, raw, path);
     return;
   }
   if (directory) {
-    throw core::NativeErrorException("Cannot delete " + path + ": it is a directory");
+    throw core::NativeErrorException("Cannot delete " + text::displayName(raw) +
+                                     ": it is a directory");
   }
   if (sftp_unlink(session.sftp(), raw.c_str()) != SSH_OK) {
-    throw core::NativeErrorException(session.failure("Cannot delete " + path));
+    throw core::NativeErrorException(session.failure("Cannot delete " + text::displayName(raw)));
   }
 }
 

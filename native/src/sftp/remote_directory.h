@@ -11,7 +11,7 @@
 
 namespace torvane::native::sftp {
 
-// Remote paths here are as the application has them (see remote_names.h).
+// Remote paths here are as the application has them (see native/src/text/shown_names.h).
 
 // The entries of a directory, directories first, then by name; each entry's path is the listed
 // folder's path and the displayable name. Names that cannot be a child's (names with "/" or NUL,

@@ -5,10 +5,10 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/sftp/file_transfer.h"
 #include "native/src/sftp/remote_directory.h"
-#include "native/src/sftp/remote_names.h"
 #include "native/src/sftp/sftp_connection_pool.h"
 #include "native/src/sftp/transfer_cancellation.h"
 #include "native/src/sftp/transfer_paths.h"
+#include "native/src/text/shown_names.h"
 
 namespace torvane::native::ops {
 namespace {
@@ -31,7 +31,7 @@ auto displayableFailures(const Call& call) -> decltype(call()) {
   try {
     return call();
   } catch (const core::NativeErrorException& e) {
-    throw core::NativeErrorException(sftp::displayableText(e.what()));
+    throw core::NativeErrorException(text::displayableText(e.what()));
   }
 }
 

@@ -5,7 +5,7 @@
 
 #include "native/src/core/native_errors.h"
 #include "native/src/sftp/answer_reader.h"
-#include "native/src/sftp/remote_names.h"
+#include "native/src/text/shown_names.h"
 
 namespace torvane::native::sftp {
 namespace {
@@ -228,7 +228,7 @@ void SftpPipeline::receive() {
 }
 
 std::string statusFailure(const std::string& what, const SftpPipeline::Reply& reply) {
-  if (!reply.message.empty()) return what + ": " + displayableText(reply.message);
+  if (!reply.message.empty()) return what + ": " + text::displayableText(reply.message);
   return what + ": the server reported status " + std::to_string(reply.status);
 }
 

@@ -2,6 +2,7 @@
 
 #include "native/src/core/native_errors.h"
 #include "native/src/sftp/remote_names.h"
+#include "native/src/text/shown_names.h"
 
 namespace torvane::native::sftp {
 namespace {
@@ -10,7 +11,7 @@ namespace {
 // server's name. Only NUL cannot stand in a path.
 void requireAbsolute(const std::string& what, const std::string& path) {
   if (path.empty() || path.front() != '/' || path.find('\0') != std::string::npos) {
-    throw core::NativeErrorException("Invalid " + what + " '" + displayName(path) +
+    throw core::NativeErrorException("Invalid " + what + " '" + text::displayName(path) +
                                      "': an absolute path is needed");
   }
 }
@@ -26,7 +27,7 @@ std::string withoutTrailingSlashes(const std::string& path) {
 std::string serverPath(const std::string& shown) {
   std::string raw = rawRemotePath(shown);
   if (raw.empty() || raw.front() != '/' || raw.find('\0') != std::string::npos) {
-    throw core::NativeErrorException("Invalid remote path '" + displayableText(shown) +
+    throw core::NativeErrorException("Invalid remote path '" + text::displayableText(shown) +
                                      "': an absolute path is needed");
   }
   return raw;

@@ -6,8 +6,8 @@
 
 namespace torvane::native::sftp {
 
-// The server's bytes of a remote path the application sent (see remote_names.h). Throws
-// NativeErrorException unless it is absolute and holds no NUL.
+// The server's bytes of a remote path the application sent (see native/src/text/shown_names.h).
+// Throws NativeErrorException unless it is absolute and holds no NUL.
 std::string serverPath(const std::string& shown);
 // Throws NativeErrorException unless `path` is absolute and holds no NUL or line break.
 void requireLocalPath(const std::string& path);

@@ -9,9 +9,9 @@
 #include "native/src/core/native_errors.h"
 #include "native/src/sftp/name_reply.h"
 #include "native/src/sftp/remote_directory.h"
-#include "native/src/sftp/remote_names.h"
 #include "native/src/sftp/sftp_pipeline.h"
 #include "native/src/sftp/transfer_paths.h"
+#include "native/src/text/shown_names.h"
 
 namespace torvane::native::sftp {
 namespace {
@@ -153,7 +153,7 @@ class TreeDeletion {
       throw core::NativeErrorException("The SFTP server sent a malformed answer");
     }
     Folder& folder = folders_[request.folder];
-    const std::string shown = displayName(folder.raw);
+    const std::string shown = text::displayName(folder.raw);
     switch (request.kind) {
       case Kind::realPath: {
         std::string key = folder.raw;
@@ -192,7 +192,7 @@ class TreeDeletion {
         break;
       case Kind::remove:
         if (reply.status != SSH_FX_OK) {
-          fail(statusFailure("Cannot delete " + displayName(request.path), reply));
+          fail(statusFailure("Cannot delete " + text::displayName(request.path), reply));
           return;
         }
         emptied(request.folder);

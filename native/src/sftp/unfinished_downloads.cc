@@ -15,6 +15,7 @@
 #include "native/src/ownership/private_cache.h"
 #include "native/src/ownership/run_identity.h"
 #include "native/src/sftp/part_files.h"
+#include "native/src/text/shown_names.h"
 
 namespace fs = std::filesystem;
 
@@ -44,7 +45,8 @@ uint32_t removeListed(const fs::path& list) {
   for (std::string path; std::getline(paths, path, '\0');) {
     if (!isLeftPartFile(path)) continue;
     if (::unlink(path.c_str()) == 0) {
-      logging::logInfo("Removed the unfinished download " + path + " of a run that ended");
+      logging::logInfo("Removed the unfinished download " + text::displayName(path) +
+                       " of a run that ended");
       ++removed;
     }
   }
@@ -66,11 +68,12 @@ void noteUnfinishedDownload(const std::string& path) {
     const int error = errno;
     if (fd >= 0) ::close(fd);
     if (!written) {
-      logging::logWarning("Could not note the unfinished download " + path + " in " +
-                          list.string() + ": " + std::strerror(error));
+      logging::logWarning("Could not note the unfinished download " + text::displayName(path) +
+                          " in " + text::displayName(list.string()) + ": " + std::strerror(error));
     }
   } catch (const std::exception& e) {
-    logging::logWarning("Could not note the unfinished download " + path + ": " + e.what());
+    logging::logWarning("Could not note the unfinished download " + text::displayName(path) + ": " +
+                        e.what());
   }
 }
 

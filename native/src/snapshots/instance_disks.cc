@@ -1,6 +1,7 @@
 #include "native/src/snapshots/instance_disks.h"
 
 #include "native/src/core/native_errors.h"
+#include "native/src/gcloud/cloud_names.h"
 #include "native/src/gcloud/gcloud_cli.h"
 #include "native/src/gcloud/json_fields.h"
 
@@ -14,8 +15,11 @@ std::vector<AttachedDisk> attachedDisks(const std::string& projectId, const std:
   for (const auto& disk : gcloud::arrayAt(instance, "disks")) {
     const auto source = gcloud::textOr(disk, "source");
     if (source.empty()) continue;
-    disks.push_back({gcloud::lastPathSegment(source), gcloud::resourcePath(source),
-                     gcloud::flag(disk, "boot")});
+    // A disk's name goes into commands and filters, and the restore commands handed to the user:
+    // one that breaks the cloud's naming rule is said rather than used.
+    const std::string name = gcloud::lastPathSegment(source);
+    gcloud::requireResourceName("disk name", name);
+    disks.push_back({name, gcloud::resourcePath(source), gcloud::flag(disk, "boot")});
   }
   return disks;
 }

@@ -14,7 +14,8 @@ struct AttachedDisk {
   bool boot = false;
 };
 
-// The disks attached to an instance (`gcloud compute instances describe`).
+// The disks attached to an instance (`gcloud compute instances describe`); NativeErrorException
+// when a disk's name breaks the cloud's naming rule.
 std::vector<AttachedDisk> attachedDisks(const std::string& projectId, const std::string& zone,
                                         const std::string& instanceName);
 

@@ -16,6 +16,8 @@ constexpr auto kDiskOperationTimeout = std::chrono::minutes(10);
 // The API's own limit on a snapshot's description.
 constexpr size_t kMaxDescriptionBytes = 2048;
 
+// Only a snapshot of one of the VM's disks is listed, so its source disk's name is one that
+// attachedDisks checked.
 GcpSnapshot snapshotFrom(const nlohmann::json& snapshot) {
   return GcpSnapshot{gcloud::textOr(snapshot, "name"),
                      gcloud::textOr(snapshot, "status"),

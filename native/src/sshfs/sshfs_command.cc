@@ -2,6 +2,7 @@
 
 #include "native/src/core/native_errors.h"
 #include "native/src/ssh_keys/login_name.h"
+#include "native/src/text/shown_names.h"
 
 namespace torvane::native::sshfs {
 namespace {
@@ -19,7 +20,7 @@ bool hasControlCharacter(const std::string& text) {
 
 void requirePath(const std::string& what, const std::string& path) {
   if (path.empty() || path.front() != '/' || hasControlCharacter(path)) {
-    throw core::NativeErrorException("Invalid " + what + " '" + path +
+    throw core::NativeErrorException("Invalid " + what + " '" + text::displayName(path) +
                                      "': an absolute path without control characters is needed");
   }
 }

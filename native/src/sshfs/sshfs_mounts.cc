@@ -21,6 +21,7 @@
 #include "native/src/sshfs/mount_source.h"
 #include "native/src/sshfs/mount_table.h"
 #include "native/src/sshfs/sshfs_command.h"
+#include "native/src/text/shown_names.h"
 #include "native/src/text/trimmed.h"
 #include "native/src/tunnels/ssh_tunnel_of.h"
 
@@ -44,21 +45,23 @@ void unmountAllAtShutdown() {
 std::string prepareMountPoint(const std::string& localPath) {
   const std::string mountPoint = normalMountPoint(localPath);
   if (MountTable::shared().findByLocalPath(mountPoint)) {
-    throw core::NativeErrorException(mountPoint + " is already mounted");
+    throw core::NativeErrorException(text::displayName(mountPoint) + " is already mounted");
   }
   if (anythingMountedAt(mountPoint)) {
-    throw core::NativeErrorException("Something else is already mounted on " + mountPoint);
+    throw core::NativeErrorException("Something else is already mounted on " +
+                                     text::displayName(mountPoint));
   }
   std::error_code ec;
   if (!fs::exists(fs::symlink_status(mountPoint, ec))) {
     fs::create_directories(mountPoint, ec);
     if (ec) {
-      throw core::NativeErrorException("Cannot create the mount point " + mountPoint + ": " +
-                                       ec.message());
+      throw core::NativeErrorException("Cannot create the mount point " +
+                                       text::displayName(mountPoint) + ": " + ec.message());
     }
   }
   if (const std::string problem = unusableMountPoint(mountPoint); !problem.empty()) {
-    throw core::NativeErrorException("Cannot mount on " + mountPoint + ": " + problem);
+    throw core::NativeErrorException("Cannot mount on " + text::displayName(mountPoint) + ": " +
+                                     problem);
   }
   return mountPoint;
 }
@@ -138,21 +141,23 @@ SshfsMount mount(const SshfsMountRequest& request) {
 
   process::ProcessOptions options;
   options.timeout = kMountLimit;
-  logging::logInfo("Mounting " + request.remotePath + " of " + request.instanceName + " on " +
-                   command.localPath);
+  logging::logInfo("Mounting " + text::displayName(request.remotePath) + " of " +
+                   request.instanceName + " on " + text::displayName(command.localPath));
   const auto result = process::runProcess(sshfsArguments(command), options);
   if (!result.succeeded()) {
     if (sshfsMountedAt(command.localPath)) fuseUnmount(command.localPath, true);
     const std::string said =
         text::trimmed(result.errorOutput.empty() ? result.output : result.errorOutput);
-    throw core::NativeErrorException("sshfs could not mount " + request.remotePath + ": " +
+    throw core::NativeErrorException("sshfs could not mount " +
+                                     text::displayName(request.remotePath) + ": " +
                                      (result.timedOut ? "it did not finish in time"
                                       : said.empty()  ? "it " + result.endDescription()
                                                       : said));
   }
   if (!sshfsMountedAt(command.localPath)) {
-    throw core::NativeErrorException("sshfs ended without mounting " + request.remotePath + " on " +
-                                     command.localPath);
+    throw core::NativeErrorException("sshfs ended without mounting " +
+                                     text::displayName(request.remotePath) + " on " +
+                                     text::displayName(command.localPath));
   }
   SshfsMount mounted;
   mounted.projectId = request.projectId;

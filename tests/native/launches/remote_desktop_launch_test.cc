@@ -1,4 +1,5 @@
 // RDP and VNC launches against fake clients that record how they were started.
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -6,6 +7,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <string>
 
 #include "native/generated/handlers.h"
 #include "native/src/core/native_errors.h"
@@ -206,6 +209,58 @@ TEST_F(RemoteDesktopLaunchTest, ValuesThatWouldBreakAConnectionFileAreRefused) {
   settings.username = "jane\nprotocol=SSH";
 
   EXPECT_THROW(ops::launchRdp(40123, "vm-win", settings), core::NativeErrorException);
+  EXPECT_TRUE(!fs::exists(connectionDir()) || fs::is_empty(connectionDir()));
+}
+
+// The connection file is read as Remmina reads it, with GLib's key file reader: each value comes
+// back as it was given (a domain's backslash, a name's leading blank too), and no value adds a
+// key.
+TEST_F(RemoteDesktopLaunchTest, RemminaReadsEveryValueOfItsConnectionFileAsGiven) {
+  clients.install("remmina");
+  RdpSettings settings = rdpSettings(RdpClientType::remmina);
+  settings.username = " jane\\ops;#x=y [remmina]";
+  settings.domain = "CORP\\n\\s";
+  ops::launchRdp(40123, "vm-win", settings);
+  ASSERT_TRUE(clients.waitForRun("remmina"));
+
+  const std::string file = clients.fileGiven("remmina");
+  GKeyFile* keys = g_key_file_new();
+  GError* error = nullptr;
+  ASSERT_TRUE(g_key_file_load_from_data(keys, file.data(), file.size(), G_KEY_FILE_NONE, &error))
+      << file;
+  std::map<std::string, std::string> read;
+  gsize count = 0;
+  gchar** names = g_key_file_get_keys(keys, "remmina", &count, nullptr);
+  for (gsize i = 0; i < count; ++i) {
+    gchar* value = g_key_file_get_string(keys, "remmina", names[i], &error);
+    read[names[i]] = value ? value : std::string("<unreadable: ") + error->message + ">";
+    g_clear_error(&error);
+    g_free(value);
+  }
+  g_strfreev(names);
+  g_key_file_free(keys);
+  EXPECT_EQ(read, (std::map<std::string, std::string>{{"name", "vm-win"},
+                                                      {"protocol", "RDP"},
+                                                      {"server", "127.0.0.1:40123"},
+                                                      {"username", *settings.username},
+                                                      {"domain", *settings.domain},
+                                                      {"resolution_mode", "2"},
+                                                      {"resolution_width", "1280"},
+                                                      {"resolution_height", "800"},
+                                                      {"viewmode", "1"}}))
+      << file;
+}
+
+TEST_F(RemoteDesktopLaunchTest, AnInstanceNameThatBreaksTheRuleWritesNoConnectionFile) {
+  clients.install("remmina");
+  for (const std::string name : {"vm\nprotocol=SSH", "vm\u202Ewin", "-vm"}) {
+    EXPECT_THROW(ops::launchRdp(40123, name, rdpSettings(RdpClientType::remmina)),
+                 core::NativeErrorException)
+        << name;
+    EXPECT_THROW(ops::launchVnc(40900, name, vncSettings(VncClientType::remmina)),
+                 core::NativeErrorException)
+        << name;
+  }
   EXPECT_TRUE(!fs::exists(connectionDir()) || fs::is_empty(connectionDir()));
 }
 

@@ -3,9 +3,14 @@
 
 #include "native/src/sftp/part_files.h"
 #include "native/src/sftp/remote_names.h"
+#include "native/src/text/shown_names.h"
 
 namespace torvane::native::sftp {
 namespace {
+
+using text::displayableText;
+using text::displayName;
+using text::isValidUtf8;
 
 TEST(RemoteNamesTest, OddNamesAreShownEscapedAndPlainOnesAsTheyAre) {
   const std::vector<std::pair<std::string, std::string>> cases{

@@ -13,7 +13,7 @@
 #include "native/generated/handlers.h"
 #include "native/src/core/native_errors.h"
 #include "native/src/sftp/connection_watchdog.h"
-#include "native/src/sftp/remote_names.h"
+#include "native/src/text/shown_names.h"
 #include "tests/fixtures/hostile_sftp/hostile_sftp_server.h"
 #include "tests/native/sftp/progress_recorder.h"
 #include "tests/native/sftp/sftp_test_environment.h"
@@ -124,7 +124,7 @@ TEST_F(SftpHostileServerTest, AnOddNameIsShownEscapedAndItsPathReachesTheServers
     SCOPED_TRACE(c.shown);
     const auto entry = listed(c.shown);
     ASSERT_TRUE(entry.has_value());
-    EXPECT_TRUE(isValidUtf8(entry->name));
+    EXPECT_TRUE(text::isValidUtf8(entry->name));
     EXPECT_EQ(entry->path, root() + "/" + c.shown);
 
     const fs::path local = localDir / entry->name;
@@ -137,6 +137,30 @@ TEST_F(SftpHostileServerTest, AnOddNameIsShownEscapedAndItsPathReachesTheServers
   }
   EXPECT_TRUE(partFilesIn(remoteRoot.path()).empty());
   EXPECT_TRUE(partFilesIn(localDir.path()).empty());
+}
+
+// A transfer's failure quotes the server's path as the listing shows it: no byte of the name
+// stands in the text raw, so that a line break cannot forge a line nor cut off the reason.
+TEST_F(SftpHostileServerTest, AFailureNamesTheServersPathEscapedAndSaysWhy) {
+  configure({{"owner_modes", true}});
+  for (const std::string raw :
+       {"aa-noread-\u202Egnp\nforged.txt", "caf\xE9-noread", "esc\x1B[31m-noread"}) {
+    SCOPED_TRACE(text::displayName(raw));
+    writeFile(remoteRoot / raw, "secret");
+    fs::permissions(remoteRoot / raw, fs::perms::none);
+    const std::string shownPath = root() + "/" + text::displayName(raw);
+    const std::string failure = failureOf([&] {
+      ops::sftpDownload("localhost", port, sftp.user(), shownPath, (localDir / "x").string());
+    });
+    EXPECT_EQ(failure, "Cannot open " + shownPath + ": Permission denied");
+    EXPECT_TRUE(text::isValidUtf8(failure));
+  }
+  // A local file that cannot be read, under a name that is not UTF-8.
+  const std::string local = (localDir / "caf\xE9\nmissing.txt").string();
+  const std::string failure = failureOf(
+      [&] { ops::sftpUpload("localhost", port, sftp.user(), local, root() + "/up.txt"); });
+  EXPECT_EQ(failure, "Cannot read " + localDir.path().string() +
+                         "/caf\\xE9\\x0Amissing.txt: No such file or directory");
 }
 
 TEST_F(SftpHostileServerTest, ALinkToAFolderIsListedAsAFolder) {

@@ -162,5 +162,21 @@ TEST(Snapshots, BootDiskNameOrAnErrorWhenThereIsNone) {
               ThrowsMessage<core::NativeErrorException>(HasSubstr("no boot disk")));
 }
 
+// A disk's name from the API goes into the snapshot filter, the snapshot command and the restore
+// commands the user pastes: one that breaks the naming rule is said, and nothing is run with it.
+TEST(Snapshots, ADiskNameThatBreaksTheRuleIsSaidAndNoCommandUsesIt) {
+  IsolatedEnvironment env;
+  const nlohmann::json forged = {
+      {{"boot", true}, {"source", kZoneUrl + "/disks/boot\x1B[31m';id;'"}}};
+  env.writeScenario({{"rules", {describeRule(forged)}}});
+  const auto refused = ThrowsMessage<core::NativeErrorException>(
+      HasSubstr("Invalid disk name 'boot\\x1B[31m';id;'': 1 to 63 lower-case"));
+  EXPECT_THAT([] { ops::listSnapshots("my-project", "europe-west1-b", "vm-1"); }, refused);
+  EXPECT_THAT([] { ops::getBootDiskName("my-project", "europe-west1-b", "vm-1"); }, refused);
+  EXPECT_THAT([] { ops::createSnapshot("my-project", "europe-west1-b", "vm-1", "snap-1", ""); },
+              refused);
+  for (const Args& call : env.recordedCalls()) EXPECT_EQ(call, kDescribe) << "only reads";
+}
+
 }  // namespace
 }  // namespace torvane::native::snapshots

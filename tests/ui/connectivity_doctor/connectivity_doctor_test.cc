@@ -286,8 +286,7 @@ TEST_F(ConnectivityDoctorTest, OpeningACheckBringsItsBodyIntoView) {
   Gtk::Widget* header = ui::findFirst(
       *tile, [](Gtk::Widget& w) { return dynamic_cast<Gtk::ToggleButton*>(&w) != nullptr; });
   ASSERT_NE(header, nullptr);
-  ui::testing::giveKeyboardFocus(*header);
-  header->grab_focus();
+  ASSERT_TRUE(ui::testing::focusOn(*header));
   ASSERT_TRUE(ui::testing::drawFrames(*tile));
   ui::testing::pressKey(*header, GDK_KEY_space);
   ASSERT_TRUE(pumpUntil([&] { return isShown(last + "-fix"); }));

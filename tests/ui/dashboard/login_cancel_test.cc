@@ -27,8 +27,7 @@ class LoginScreenKeys : public DashboardTest {
   // Presses `key` on the login button, as a user who tabbed to it does.
   void pressOnTheLoginButton(guint key) {
     Gtk::Widget& button = *byName("login-button");
-    ui::testing::giveKeyboardFocus(button);
-    button.grab_focus();
+    ASSERT_TRUE(ui::testing::focusOn(button));
     ui::testing::pressKey(button, key);
     settle();
   }

@@ -21,8 +21,7 @@ TEST_F(DashboardTest, AnSshTabThatConnectsTakesTheKeyboardFromLogout) {
   showSignedIn({"a@x.com"});
   Gtk::Widget* logout = byName("action-logout");
   ASSERT_NE(logout, nullptr);
-  ui::testing::giveKeyboardFocus(*logout);
-  logout->grab_focus();
+  ASSERT_TRUE(ui::testing::focusOn(*logout));
   ASSERT_EQ(focusedName(), "action-logout");
 
   core().replyValue(testing::op("getUsername"), std::string("jane"));
@@ -74,9 +73,7 @@ TEST_F(DashboardTest, F6LeavesTheTerminalForTheTreeAndComesBack) {
   GtkWidget* terminal = tab->controller()->terminal();
   Gtk::Widget* tree = byName("resource-tree");
   ASSERT_NE(tree, nullptr);
-  ui::testing::giveKeyboardFocus(*tree);
-  gtk_widget_grab_focus(terminal);
-  ASSERT_TRUE(gtk_widget_has_focus(terminal));
+  ASSERT_TRUE(ui::testing::focusOn(*Glib::wrap(terminal)));
 
   ui::testing::pressKey(*tree, GDK_KEY_F6);
   ASSERT_TRUE(focused() && focused()->is_ancestor(*tree)) << focusedName();

@@ -1,6 +1,8 @@
-// Every command the application hands the user, with the cloud's names in it: what is drawn is
-// what is copied, nothing in it is hidden or reordered, and bash, given the copy, makes exactly
-// the calls meant with each name one word as it came, and runs nothing else.
+// Every command the application hands the user, with the cloud's names in it: a name that breaks
+// the cloud's naming rule is said, escaped, and no command is offered for it; with names that
+// follow it, what is drawn is what is copied, nothing in it is hidden or reordered, and dash (the
+// system's sh) and bash, given the copy, make exactly the calls meant with each name one word as
+// it came, and run nothing else.
 #include <atkmm/object.h>
 #include <gtest/gtest.h>
 
@@ -25,11 +27,12 @@ using torvane::testing::unseenIn;
 using Words = std::vector<std::string>;
 
 // What the user got: the command as drawn (empty when it is only copied) and as copied, and the
-// calls it is meant to make.
+// calls it is meant to make; or, in its place, what the screen said.
 struct HandedCommand {
   std::string drawn;
   std::string copied;
   std::vector<Words> meant;
+  std::string said;
 };
 
 class CommandsOutsideText;
@@ -39,6 +42,10 @@ struct CommandProducer {
   // Opens the screen with `name` (a VM's, a disk's) as the cloud gives it, and copies the command
   // as the user does.
   std::function<HandedCommand(CommandsOutsideText&, const std::string& name)> walk;
+  // Whether the screen checks the names itself; else the native core words the command and
+  // offers none for a name that breaks the rule (tests/native/doctor), and the screen is only
+  // given names that follow it.
+  bool screenChecksNames = true;
 };
 
 void PrintTo(const CommandProducer& producer, std::ostream* out) {
@@ -68,9 +75,13 @@ class CommandsOutsideText : public OutsideTextTable<CommandProducer> {
     restored_ = textOf("restore-disk-name");
     press("restore-create");
     EXPECT_TRUE(pumpUntil([&] { return isShown("restore-commands-dialog"); }));
+    if (isShown("restore-no-commands")) {
+      EXPECT_FALSE(isShown("restore-copy"));
+      return {{}, {}, {}, textOf("restore-no-commands")};
+    }
     const std::string drawn = textOf("restore-script");
     press("restore-copy");
-    return {drawn, clipboardSeenByAnotherClient(), {}};
+    return {drawn, clipboardSeenByAnotherClient(), {}, {}};
   }
 
   std::string restored_;
@@ -112,12 +123,18 @@ HandedCommand restoringADataDisk(CommandsOutsideText& t, const std::string& name
 HandedCommand enablingSerialLogging(CommandsOutsideText& t, const std::string& name) {
   t.core().replyNativeError(testing::op("getSerialOutput"), "SERIAL_PORT_DISABLED");
   async::spawn(showDiagnosticsPanel(t.context(), {"alpha-project", "zone-a", "web" + name}));
-  EXPECT_TRUE(t.pumpUntil([&] { return t.isShown("serial-copy-enable"); }));
+  EXPECT_TRUE(t.pumpUntil(
+      [&] { return t.isShown("serial-copy-enable") || t.isShown("serial-no-enable-command"); }));
+  if (t.isShown("serial-no-enable-command")) {
+    EXPECT_FALSE(t.isShown("serial-copy-enable"));
+    return {{}, {}, {}, t.textOf("serial-no-enable-command")};
+  }
   t.press("serial-copy-enable");
   return {{},
           t.clipboardSeenByAnotherClient(),
           {gcloud({"compute", "instances", "add-metadata", "web" + name, "--zone=zone-a",
-                   "--project=alpha-project", "--metadata=serial-port-logging-enable=TRUE"})}};
+                   "--project=alpha-project", "--metadata=serial-port-logging-enable=TRUE"})},
+          {}};
 }
 
 HandedCommand copyingADoctorCommand(CommandsOutsideText& t, const std::string& name) {
@@ -130,7 +147,7 @@ HandedCommand copyingADoctorCommand(CommandsOutsideText& t, const std::string& n
   check.command = schema::shellLine(meant);
   t.openDoctorWith(check);
   t.press("doctor-check-0-copy");
-  return {{}, t.clipboardSeenByAnotherClient(), {meant}};
+  return {{}, t.clipboardSeenByAnotherClient(), {meant}, {}};
 }
 
 const std::vector<CommandProducer>& commandProducers() {
@@ -138,27 +155,55 @@ const std::vector<CommandProducer>& commandProducers() {
       {"RestoringABootDisk", restoringABootDisk},
       {"RestoringADataDisk", restoringADataDisk},
       {"EnablingSerialLogging", enablingSerialLogging},
-      {"CopyingADoctorCommand", copyingADoctorCommand},
+      {"CopyingADoctorCommand", copyingADoctorCommand, false},
   };
   return table;
 }
 
-TEST_P(CommandsOutsideText, IsPastedAsMeantAndDrawnAsPasted) {
+// A name of the cloud's own characters, which follows its naming rule.
+const HostileText kFitName{"a name that follows the rule", "a9", "a9"};
+
+// Each producer with every outside text and with a name that follows the rule; a producer that
+// is only given such names, with that one.
+std::vector<std::tuple<CommandProducer, HostileText>> commandCases() {
+  std::vector<std::tuple<CommandProducer, HostileText>> cases;
+  for (const CommandProducer& producer : commandProducers()) {
+    cases.emplace_back(producer, kFitName);
+    if (!producer.screenChecksNames) continue;
+    for (const HostileText& hostile : torvane::testing::everyOutsideText()) {
+      cases.emplace_back(producer, hostile);
+    }
+  }
+  return cases;
+}
+
+TEST_P(CommandsOutsideText, IsPastedAsMeantIntoEachShellOrSaidToBreakTheRule) {
   const auto& [producer, hostile] = GetParam();
   const HandedCommand handed = producer.walk(*this, "-" + hostile.raw + "-1");
+  if (hostile.raw != kFitName.raw) {
+    // The first name that goes into the command is the VM's.
+    EXPECT_EQ(handed.said, "No command is offered: the name \"web-" + hostile.shown +
+                               "-1\" breaks the cloud's naming rule.");
+    EXPECT_EQ(handed.copied, "") << "nothing copied";
+    return;
+  }
+  EXPECT_EQ(handed.said, "");
   if (!handed.drawn.empty()) {
     EXPECT_EQ(handed.drawn, handed.copied);
   }
   EXPECT_EQ(unseenIn(handed.copied, true), std::vector<std::string>{}) << handed.copied;
-  const auto pasted = fixtures::runPasted(handed.copied, {"gcloud"});
-  EXPECT_EQ(pasted.complaints, "") << handed.copied;
-  std::vector<Words> made;
-  for (const PastedCall& call : pasted.calls) made.push_back(call.words);
-  EXPECT_EQ(made, handed.meant) << handed.copied;
+  for (const auto shell : fixtures::kPastingShells) {
+    const auto pasted = fixtures::runPasted(handed.copied, {"gcloud"}, shell);
+    EXPECT_EQ(pasted.complaints, "") << fixtures::shellName(shell) << ": " << handed.copied;
+    EXPECT_EQ(pasted.ran.size(), handed.meant.size()) << fixtures::shellName(shell);
+    std::vector<Words> made;
+    for (const PastedCall& call : pasted.calls) made.push_back(call.words);
+    EXPECT_EQ(made, handed.meant) << fixtures::shellName(shell) << ": " << handed.copied;
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(HostileSet, CommandsOutsideText,
-                         CommandsOutsideText::cases(commandProducers()), RowAndHostileName());
+INSTANTIATE_TEST_SUITE_P(HostileSet, CommandsOutsideText, ::testing::ValuesIn(commandCases()),
+                         RowAndHostileName());
 
 }  // namespace
 }  // namespace torvane::app::features::diagnostics_panel

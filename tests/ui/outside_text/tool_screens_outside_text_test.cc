@@ -13,6 +13,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/src/features/diagnostics_panel/diagnostics_panel.h"
@@ -227,6 +228,99 @@ std::vector<Drawn> vmLabels(ToolScreensOutsideText& t, const HostileText& hostil
   return {{"the label's chip", t.byText(chip) ? chip : "<no chip " + chip + ">", chip}};
 }
 
+// The diagnostics panel opened on its tab `page` with the VM's facts `record`, as the user goes.
+void openDiagnostics(ToolScreensOutsideText& t, const VmDiagnostics& record, int page,
+                     const std::string& shownName) {
+  t.core().replyNativeError(testing::op("getSerialOutput"), "SERIAL_PORT_DISABLED");
+  t.core().replyValue(testing::op("getInstanceDiagnostics"), record);
+  async::spawn(showDiagnosticsPanel(t.context(), {"alpha-project", "zone-a", "web-1"}));
+  EXPECT_TRUE(t.pumpUntil([&] { return t.isShown("diagnostics-tabs"); }));
+  dynamic_cast<Gtk::Notebook*>(t.byName("diagnostics-tabs"))->set_current_page(page);
+  EXPECT_TRUE(t.pumpUntil([&] { return t.isShown(shownName); }));
+}
+
+std::vector<Drawn> diagnosticsCards(ToolScreensOutsideText& t, const HostileText& hostile) {
+  // Any VM's guest writes its attributes; the cloud's fields come as the API has them.
+  VmDiagnostics record;
+  record.zone = "zone" + hostile.raw + "a";
+  record.projectId = "alpha" + hostile.raw + "project";
+  record.status = "RUNNING" + hostile.raw + "Last Started     2099-01-01";
+  record.machineType = "e2" + hostile.raw + "small";
+  record.lastStartTimestamp = "2024-03-05T07:08:09Z" + hostile.raw;
+  record.guestAgent.reporting = true;
+  record.guestAgent.osType = "debian" + hostile.raw + "Last Heartbeat     2099-01-01 (forged row)";
+  record.guestAgent.osVersion = "12" + hostile.raw + "bookworm";
+  record.guestAgent.lastHeartbeat = "2024-03-05" + hostile.raw;
+  NetworkInterface nic;
+  nic.network = "net" + hostile.raw + "work";
+  nic.subnetwork = "sub" + hostile.raw + "net";
+  nic.internalIp = "10.0.0.2" + hostile.raw;
+  nic.externalIp = "203.0.113.9" + hostile.raw;
+  nic.tier = "PREMIUM" + hostile.raw;
+  record.networkInterfaces = wire::makeList<NetworkInterface>({nic});
+  DiskStatus disk;
+  disk.name = "data" + hostile.raw + "disk";
+  disk.type = "pd" + hostile.raw + "ssd";
+  disk.mode = "READ_WRITE" + hostile.raw;
+  record.disks = wire::makeList<DiskStatus>({disk});
+  openDiagnostics(t, record, 1, "vm-status-card");
+  const std::string& shown = hostile.shown;
+  std::vector<Drawn> drawn;
+  for (const auto& [name, expected] : std::vector<std::pair<std::string, std::string>>{
+           {"vm-status", "RUNNING" + shown + "Last Started     2099-01-01"},
+           {"vm-machine-type", "e2" + shown + "small"},
+           {"vm-zone", "zone" + shown + "a"},
+           {"vm-project", "alpha" + shown + "project"},
+           {"guest-agent-os-type", "debian" + shown + "Last Heartbeat     2099-01-01 (forged row)"},
+           {"guest-agent-os-version", "12" + shown + "bookworm"},
+           {"guest-agent-heartbeat", "2024-03-05" + shown},
+           {"nic-1-network", "net" + shown + "work"},
+           {"nic-1-subnetwork", "sub" + shown + "net"},
+           {"nic-1-internal-ip", "10.0.0.2" + shown},
+           {"nic-1-external-ip", "203.0.113.9" + shown},
+           {"nic-1-tier", "PREMIUM" + shown},
+           {"disk-" + disk.name, "data" + shown + "disk"},
+           {"disk-" + disk.name + "-type", "pd" + shown + "ssd"},
+           {"disk-" + disk.name + "-mode", "READ_WRITE" + shown},
+       }) {
+    drawn.push_back({name, t.textOf(name), expected});
+  }
+  // A start time that is not one is shown as it came.
+  drawn.push_back({"vm-last-started", t.textOf("vm-last-started"), "2024-03-05T07:08:09Z" + shown});
+  return drawn;
+}
+
+std::vector<Drawn> auditLogDetails(ToolScreensOutsideText& t, const HostileText& hostile) {
+  AuditLogEntry entry;
+  entry.timestamp = "2024-03-05T07:08:09Z";
+  entry.severity = "WARNING" + hostile.raw + "Resource     forged";
+  entry.logName = "cloudaudit" + hostile.raw + "activity";
+  entry.resourceType = "gce" + hostile.raw + "instance";
+  entry.resourceName = "projects/alpha" + hostile.raw + "/instances/web-1";
+  entry.methodName = "v1.compute" + hostile.raw + "setMetadata";
+  entry.statusCode = 7;
+  entry.statusMessage = "denied" + hostile.raw + "again";
+  entry.request = "{\"items\":" + hostile.raw + "[]}";
+  t.core().replyValue(testing::op("getInstanceAuditLogs"), wire::makeList<AuditLogEntry>({entry}));
+  openDiagnostics(t, VmDiagnostics{}, 2, "audit-entry-0");
+  dynamic_cast<common::ExpandableTile*>(t.byName("audit-entry-0"))->setExpanded(true);
+  t.settle();
+  const std::string& shown = hostile.shown;
+  return {
+      {"the title", t.textOf("audit-entry-0-title"), "v1.compute" + shown + "setMetadata"},
+      {"the severity", t.textOf("audit-entry-0-severity"),
+       "WARNING" + shown + "Resource     forged"},
+      {"the resource", t.textOf("audit-entry-0-resource"),
+       "projects/alpha" + shown + "/instances/web-1"},
+      {"the resource type", t.textOf("audit-entry-0-resource-type"), "gce" + shown + "instance"},
+      {"the log", t.textOf("audit-entry-0-log"), "cloudaudit" + shown + "activity"},
+      {"the status", t.textOf("audit-entry-0-status"),
+       "7 - denied" + hostile.shownInLines() + "again", true},
+      {"the request", t.textOf("audit-entry-0-request"),
+       "{\"items\":" + hostile.shownInLines() + "[]}", true},
+  };
+}
+
 const std::vector<ToolScreen>& toolScreens() {
   static const std::vector<ToolScreen> table{
       {"SnapshotCard", snapshotCard},
@@ -237,6 +331,8 @@ const std::vector<ToolScreen>& toolScreens() {
       {"SshfsRefusedMount", sshfsRefusedMount},
       {"DoctorFixQuestion", doctorFixQuestion},
       {"VmLabels", vmLabels},
+      {"DiagnosticsCards", diagnosticsCards},
+      {"AuditLogDetails", auditLogDetails},
   };
   return table;
 }

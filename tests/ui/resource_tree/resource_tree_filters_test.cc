@@ -72,8 +72,7 @@ TEST_F(ResourceTreeFilters, TabGoesFromTheSearchThroughEachChipOnce) {
   setProjects(loadedProjects({{"p", {makeInstance("up")}}}));
   tree();
   settle();
-  ui::testing::giveKeyboardFocus(searchEntry());
-  searchEntry().grab_focus();
+  ASSERT_TRUE(ui::testing::focusOn(searchEntry()));
   std::vector<std::string> stops;
   for (int i = 0; i < 4; ++i) {
     ui::testing::pressKey(searchEntry(), GDK_KEY_Tab);

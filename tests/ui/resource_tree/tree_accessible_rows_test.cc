@@ -36,8 +36,7 @@ class TreeAccessibleRows : public ResourceTreeTest {
 
   // Types into the search field, key by key, as the user does; BackSpace takes a letter back.
   void type(const std::vector<guint>& keys) {
-    ui::testing::giveKeyboardFocus(searchEntry());
-    searchEntry().grab_focus();
+    ASSERT_TRUE(ui::testing::focusOn(searchEntry()));
     for (const guint key : keys) {
       ui::testing::pressKey(searchEntry(), key);
       settle();
@@ -71,8 +70,7 @@ TEST_F(TreeAccessibleRows, ASearchThatDropsMostRowsLeavesTheRestNamedAsTheyShow)
   // A screen reader has read every row by now.
   ASSERT_GT(readRows(view()).size(), 400u);
 
-  ui::testing::giveKeyboardFocus(searchEntry());
-  searchEntry().grab_focus();
+  ASSERT_TRUE(ui::testing::focusOn(searchEntry()));
   ui::testing::pressKey(searchEntry(), GDK_KEY_d);
   ui::testing::pressKey(searchEntry(), GDK_KEY_b);
   settle();

@@ -16,6 +16,8 @@
 #include "app/my_app.h"
 #include "app/src/features/accounts/account_management_dialog.h"
 #include "app/src/features/database_connection_panel/database_connection_panel.h"
+#include "app/src/features/diagnostics_panel/diagnostics_panel.h"
+#include "app/src/features/snapshot_manager_dialog/snapshot_dialogs.h"
 #include "app/src/features/sshfs_mount_dialog/sshfs_mount_dialog.h"
 #include "app/src/features/windows_credentials_dialog/windows_credentials_dialog.h"
 #include "app/src/plugins/preference_store/preference_keys.h"
@@ -68,8 +70,21 @@ WindowsCredential credentialOf(const std::string& instance, const std::string& u
 }
 
 // `sshfsMounts`: the SSHFS dialog on its page of active mounts; `sshfsRefused`: after a mount
-// that sshfs refused.
-enum class Tool { sshfs, sshfsMounts, sshfsRefused, windows, database, accounts };
+// that sshfs refused; `serialNoCommand`: the serial console of a VM whose port logging is off and
+// whose name breaks the cloud's naming rule, so that no command to turn it on is offered;
+// `restoreCommands` and `restoreNoCommand`: a disk restored from a snapshot, with the commands
+// that swap it in, and in their place for a VM whose name breaks the rule.
+enum class Tool {
+  sshfs,
+  sshfsMounts,
+  sshfsRefused,
+  windows,
+  database,
+  accounts,
+  serialNoCommand,
+  restoreCommands,
+  restoreNoCommand
+};
 
 struct Picture {
   const char* file;
@@ -188,6 +203,20 @@ class ToolDialogScreenshots : public testing::ScreenTest,
         async::spawn(container().notifier(state::accountProvider).refresh(), "picture accounts");
         showAccountManagementDialog(onTop);
         break;
+      case Tool::serialNoCommand:
+        core().replyNativeError(testing::op("getSerialOutput"), "SERIAL_PORT_DISABLED");
+        async::spawn(diagnostics_panel::showDiagnosticsPanel(
+            onTop, {"alpha-project", kZone, "web_frontend\u202Egpj.exe"}));
+        break;
+      case Tool::restoreCommands:
+      case Tool::restoreNoCommand:
+        snapshot_manager_dialog::showRestoreCommands(
+            app_->root(), {"alpha-project",
+                           GetParam().tool == Tool::restoreCommands ? "web-frontend"
+                                                                    : "web_frontend\u202Egpj.exe",
+                           kZone, "web-frontend-data", "web-frontend-data-restored",
+                           snapshot_manager_dialog::SnapshottedDisk::data});
+        break;
     }
   }
 
@@ -272,7 +301,15 @@ INSTANTIATE_TEST_SUITE_P(
         Picture{"account-dialog-light-es.png", "light", Tool::accounts, "ada.lovelace@example.org",
                 "es"},
         Picture{"account-dialog-dark-es.png", "dark", Tool::accounts, "ada.lovelace@example.org",
-                "es"}),
+                "es"},
+        Picture{"serial-no-enable-command-light-en.png", "light", Tool::serialNoCommand,
+                "Serial Port Logging Disabled"},
+        Picture{"restore-commands-light-en.png", "light", Tool::restoreCommands,
+                "To restore the VM, run these commands:"},
+        Picture{"restore-no-commands-dark-en.png", "dark", Tool::restoreNoCommand,
+                "Disk \"web-frontend-data-restored\" created in europe-west1-b."},
+        Picture{"serial-no-enable-command-dark-es.png", "dark", Tool::serialNoCommand,
+                "Registro de puerto serie deshabilitado", "es"}),
     [](const ::testing::TestParamInfo<Picture>& info) {
       std::string name = info.param.file;
       name = name.substr(0, name.find('.'));

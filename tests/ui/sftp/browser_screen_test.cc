@@ -267,9 +267,8 @@ TEST_F(BrowserScreenTest, TheKeyboardStaysWhereItWasThroughAListing) {
                         Case{"Space on Refresh", byName("sftp-refresh"), GDK_KEY_space}}) {
     SCOPED_TRACE(c.what);
     rows.set_cursor(Gtk::TreePath("0"));
-    ui::testing::giveKeyboardFocus(*c.start);
-    c.start->grab_focus();
     remote_->holdListings(true);
+    ASSERT_TRUE(ui::testing::focusOn(*c.start));
     ui::testing::pressKey(*c.start, c.key);
     // A button pressed from the keyboard shows itself pressed for a moment first.
     ASSERT_TRUE(pumpUntil([&] { return page() == "loading"; }));

@@ -119,7 +119,7 @@ TEST_F(FilePreviewTest, TextThatIsNotUtf8SaysSo) {
   previewOf("latin1.log");
   ASSERT_TRUE(pumpUntil([&] { return byName("sftp-preview-text-error") != nullptr; }));
   EXPECT_EQ(ui::textOf(*byName("sftp-preview-text-error")),
-            "Failed to load file: Exception: The file is not valid UTF-8 text.");
+            "Failed to load file: The file is not valid UTF-8 text.");
 }
 
 TEST_F(FilePreviewTest, AnImageIsShownFittedToTheDialog) {

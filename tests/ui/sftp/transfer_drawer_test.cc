@@ -71,7 +71,10 @@ TEST(TransferRowLookTest, EachStatusHasItsBarTextAndButton) {
     EXPECT_EQ(look.stateClass, c.styleClass) << c.item.id;
     EXPECT_EQ(look.actionLabel, c.action) << c.item.id;
     EXPECT_EQ(look.failureLine, c.failureLine) << c.item.id;
-    EXPECT_EQ(look.failure, *c.failureLine ? failure : "") << c.item.id;
+    // The whole text, without the wrapper that names the failure's kind in the program.
+    EXPECT_EQ(look.failure,
+              *c.failureLine ? "sftp open: Permission denied\nremote: /srv/report.pdf" : "")
+        << c.item.id;
     EXPECT_EQ(look.name, "report.pdf");
   }
   EXPECT_EQ(transferRowLook(item(9, TransferStatus::queued, 1, 0, TransferDirection::download,
@@ -176,6 +179,25 @@ class TransferDrawerTest : public SftpScreenTest {
     pressCell(row, column, GDK_BUTTON_RELEASE);
   }
   void key(guint keyval) { ui::testing::pressKey(rows(), keyval); }
+  // The row the keyboard is on; -1 when none.
+  int cursorRow() {
+    Gtk::TreeModel::Path path;
+    Gtk::TreeViewColumn* column = nullptr;
+    rows().get_cursor(path, column);
+    return path.empty() ? -1 : path.front();
+  }
+  // The colour the state column shows for the row.
+  Gdk::RGBA stateColour(int row) {
+    Gtk::TreeViewColumn* shown = rows().get_column(3);
+    shown->cell_set_cell_data(rows().get_model(), rows().get_model()->children()[row], false,
+                              false);
+    for (Gtk::CellRenderer* cell : shown->get_cells()) {
+      if (auto* text = dynamic_cast<Gtk::CellRendererText*>(cell)) {
+        return text->property_foreground_rgba().get_value();
+      }
+    }
+    return {};
+  }
 
   // One at a time, so that a second row shows a waiting item.
   TransferQueueProvider& provider_ = createTransferQueueProvider(remote_, 1);
@@ -248,8 +270,7 @@ TEST_F(TransferDrawerTest, AFailedRowSaysWhyInPlaceOfItsBarAndACancelledOneDiffe
       dynamic_cast<Gtk::Popover*>(ui::findByName(*rows().get_toplevel(), "sftp-transfer-failure"));
   ASSERT_NE(popover, nullptr);
   ASSERT_TRUE(pumpUntil([&] { return popover->get_visible(); }));
-  EXPECT_NE(ui::findByText(*popover,
-                           "NativeError(sftp open: Permission denied\nremote path: /srv/a.bin)"),
+  EXPECT_NE(ui::findByText(*popover, "sftp open: Permission denied\nremote path: /srv/a.bin"),
             nullptr);
   EXPECT_EQ(remote_->transfers().size(), 3u) << "nothing retried";
 }
@@ -301,13 +322,11 @@ TEST_F(TransferDrawerTest, ANameCutShortIsWholeInItsTooltip) {
 
 TEST_F(TransferDrawerTest, EnterActsOnlyOnTheButtonTheFocusIsOn) {
   ASSERT_NO_FATAL_FAILURE(oneDoneOneRunning());
-  ui::testing::giveKeyboardFocus(rows());
-  rows().grab_focus();
+  ASSERT_TRUE(ui::testing::focusOn(rows()));
   key(GDK_KEY_Down);
+  ASSERT_TRUE(pumpUntil([&] { return cursorRow() == 1; }));
   Gtk::TreeModel::Path path;
   Gtk::TreeViewColumn* column = nullptr;
-  rows().get_cursor(path, column);
-  ASSERT_FALSE(path.empty());
   for (guint pressed : {GDK_KEY_Return, GDK_KEY_KP_Enter, GDK_KEY_space}) {
     key(pressed);
     key(GDK_KEY_Down);
@@ -328,19 +347,44 @@ TEST_F(TransferDrawerTest, EnterActsOnlyOnTheButtonTheFocusIsOn) {
   EXPECT_TRUE(pumpUntil([&] { return remote_->cancelled() == std::vector<uint32_t>{2}; }));
 }
 
+// The window losing and getting back the focus restyles the drawer as a change of theme does, and
+// neither it nor a change of language takes the keyboard off its row: Enter still acts there.
+TEST_F(TransferDrawerTest, TheKeyboardsRowOutlastsARestyleAndAChangeOfLanguage) {
+  ASSERT_NO_FATAL_FAILURE(oneDoneOneRunning());
+  ASSERT_TRUE(ui::testing::focusOn(rows()));
+  key(GDK_KEY_Down);
+  ASSERT_TRUE(pumpUntil([&] { return cursorRow() == 1; }));
+  const Gdk::RGBA lightDone = stateColour(0);
+
+  useDarkTheme(true);
+  ASSERT_TRUE(pumpUntil([&] { return stateColour(0) != lightDone; })) << "the rows restyled";
+  ASSERT_TRUE(ui::testing::drawFrames(rows()));
+  EXPECT_EQ(cursorRow(), 1);
+  useSpanish(true);
+  settle();
+  EXPECT_EQ(shownTexts(0, 3), std::vector<std::string>{"hecho"});
+  EXPECT_EQ(cursorRow(), 1);
+
+  ASSERT_TRUE(ui::testing::focusOn(rows()));
+  key(GDK_KEY_Right);
+  key(GDK_KEY_Return);
+  EXPECT_TRUE(pumpUntil([&] { return remote_->cancelled() == std::vector<uint32_t>{2}; }))
+      << "the running row's button was pressed";
+}
+
 TEST_F(TransferDrawerTest, EnterOnAFailedRowsStateShowsTheWholeFailure) {
   queue().enqueue({realItem(1, "a.bin")});
   ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() == 1; }));
   remote_->fail(*remote_->transfers()[0], "disk full\nno space left on /srv");
   awaitFailedRow(0);
-  ui::testing::giveKeyboardFocus(rows());
-  rows().grab_focus();
+  ASSERT_TRUE(ui::testing::focusOn(rows()));
   key(GDK_KEY_Down);
+  ASSERT_TRUE(pumpUntil([&] { return cursorRow() == 0; }));
   key(GDK_KEY_Return);
   auto* popover =
       dynamic_cast<Gtk::Popover*>(ui::findByName(*rows().get_toplevel(), "sftp-transfer-failure"));
   ASSERT_NE(popover, nullptr);
-  EXPECT_NE(ui::findByText(*popover, "NativeError(disk full\nno space left on /srv)"), nullptr);
+  EXPECT_NE(ui::findByText(*popover, "disk full\nno space left on /srv"), nullptr);
   EXPECT_EQ(remote_->transfers().size(), 1u) << "not retried";
 }
 
@@ -412,8 +456,7 @@ TEST_P(TransferDrawerOutsideText, TheNameAndTheFailureShowWhatTheyHide) {
       dynamic_cast<Gtk::Popover*>(ui::findByName(*rows().get_toplevel(), "sftp-transfer-failure"));
   ASSERT_NE(popover, nullptr);
   ASSERT_TRUE(pumpUntil([&] { return popover->get_visible(); }));
-  EXPECT_NE(ui::findByText(*popover, "NativeError(refused a" + hostile.shownInLines() +
-                                         "b\nremote path: /srv)"),
+  EXPECT_NE(ui::findByText(*popover, "refused a" + hostile.shownInLines() + "b\nremote path: /srv"),
             nullptr);
 }
 

@@ -201,8 +201,7 @@ TEST_F(SshTabSafetyTest, WhileTheSshTabConnectsTheKeyboardStaysInIt) {
   openOverview();
   auto* ssh = dynamic_cast<Gtk::Button*>(byName("overview-ssh"));
   ASSERT_NE(ssh, nullptr);
-  ui::testing::giveKeyboardFocus(root());
-  ssh->grab_focus();
+  ASSERT_TRUE(ui::testing::focusOn(*ssh));
   ASSERT_EQ(focusedName(), "overview-ssh");
   ui::testing::pressKey(root(), GDK_KEY_Return);
   ASSERT_TRUE(pumpUntil([&] { return value().sessions.size() == 2; }))

@@ -560,9 +560,7 @@ TEST_F(SshTerminalTabTest, TheTabKeysWorkFromInsideTheTerminal) {
   const auto keyInTerminal = [&](guint key, guint modifiers) {
     workspace().focus(id);
     settle();
-    ui::testing::giveKeyboardFocus(panel());
-    gtk_widget_grab_focus(terminal);
-    ASSERT_TRUE(gtk_widget_has_focus(terminal));
+    ASSERT_TRUE(ui::testing::focusOn(*Glib::wrap(terminal)));
     ui::testing::pressKey(panel(), key, modifiers);
     settle();
   };

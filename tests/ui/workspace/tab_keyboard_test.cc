@@ -51,11 +51,7 @@ class TabKeyboardTest : public WorkspacePanelTest {
     throw std::runtime_error("no tab " + title);
   }
   // Focuses the widget as Tab does and gives the window the keyboard.
-  void focusOn(Gtk::Widget& widget) {
-    ui::testing::giveKeyboardFocus(panel());
-    widget.grab_focus();
-    ASSERT_TRUE(widget.has_focus());
-  }
+  void focusOn(Gtk::Widget& widget) { ASSERT_TRUE(ui::testing::focusOn(widget)); }
 };
 
 TEST_F(TabKeyboardTest, EveryTabIsAPageTabNamedByItsTitleInAPageTabList) {

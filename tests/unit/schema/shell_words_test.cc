@@ -1,5 +1,5 @@
-// A value handed to the user inside a command is one word that bash reads back as it came, and
-// the command holds nothing that would be drawn other than it is pasted.
+// A value handed to the user inside a command is one word that dash (the system's sh) and bash
+// read back as it came, in the C locale, and that runs nothing.
 #include "torvane/schema/shell_words.h"
 
 #include <gtest/gtest.h>
@@ -13,29 +13,26 @@
 namespace torvane::schema {
 namespace {
 
+using torvane::fixtures::kPastingShells;
 using torvane::fixtures::runPasted;
+using torvane::fixtures::shellName;
 using torvane::testing::HostileText;
-
-// Whether every byte is printable ASCII: what is drawn is then what is pasted.
-bool printableAscii(const std::string& text) {
-  for (const char c : text) {
-    if (c < 0x20 || c >= 0x7F) return false;
-  }
-  return true;
-}
 
 void expectReadBack(const std::string& value) {
   const std::string word = shellWord(value);
-  EXPECT_TRUE(printableAscii(word)) << word;
-  const auto run = runPasted("gcloud " + word, {"gcloud"});
-  EXPECT_EQ(run.complaints, "") << word;
-  ASSERT_EQ(run.calls.size(), 1u) << word;
-  EXPECT_EQ(run.calls[0].words, (std::vector<std::string>{"gcloud", value})) << word;
+  for (const auto shell : kPastingShells) {
+    const auto run = runPasted("gcloud " + word, {"gcloud"}, shell);
+    EXPECT_EQ(run.complaints, "") << shellName(shell) << ": " << word;
+    EXPECT_EQ(run.ran.size(), 1u) << shellName(shell) << ": " << word;
+    ASSERT_EQ(run.calls.size(), 1u) << shellName(shell) << ": " << word;
+    EXPECT_EQ(run.calls[0].words, (std::vector<std::string>{"gcloud", value}))
+        << shellName(shell) << ": " << word;
+  }
 }
 
 class ShellWordOfOutsideText : public ::testing::TestWithParam<HostileText> {};
 
-TEST_P(ShellWordOfOutsideText, BashReadsTheValueBackAsOneWord) {
+TEST_P(ShellWordOfOutsideText, EachShellReadsTheValueBackAsOneWord) {
   const HostileText& hostile = GetParam();
   expectReadBack("data" + hostile.raw + "disk");
   expectReadBack(hostile.raw);
@@ -63,6 +60,10 @@ TEST(ShellWord, EdgesOfTheEscapesAreReadBack) {
       "\xE2\x80",          // a sequence cut short
       "caf\xC3\xA9",
       "\\x41",
+      "\x1B'; id #",  // an escape and a quote: dash once ran the rest
+      "$'\\x41'",
+      "a\\",
+      "'\\''",
   };
   for (const std::string& value : values) expectReadBack(value);
 }
@@ -72,6 +73,16 @@ TEST(ShellWord, ANameOfTheCloudsOwnCharactersStaysAsItIs) {
        {"web-1", "--zone=europe-west1-b", "35.235.240.0/20", "tcp:22,tcp:3389", "me@x.com"}) {
     EXPECT_EQ(shellWord(value), value);
   }
+}
+
+TEST(ShellWord, OnlySingleQuotesAreUsed) {
+  // What every POSIX shell reads alike, whatever the locale: no "$'…'", no backslash outside.
+  EXPECT_EQ(shellWord("caf\xC3\xA9"), "'caf\xC3\xA9'");
+  EXPECT_EQ(shellWord("it's"), "'it'\\''s'");
+  EXPECT_EQ(shellWord("a\x1B"
+                      "b"),
+            "'a\x1B"
+            "b'");
 }
 
 TEST(ShellLine, EachWordIsQuotedOnItsOwn) {

@@ -9,11 +9,14 @@
 
 #include "app/src/features/common/gcp_error_message.h"
 #include "app/src/services/cli_error_cause.h"
+#include "app/src/services/unwrapped_failure.h"
 #include "app/src/state/accounts/gcp_error_type.h"
 #include "platform/ui/texts.h"
 
 namespace torvane::app::features::common {
 namespace {
+
+using services::unwrappedFailure;
 
 // The printed forms of the failures a screen may be given, each where its raw text starts.
 constexpr std::array<std::string_view, 5> kPrintedStarts{
@@ -52,29 +55,6 @@ size_t printedStart(std::string_view text) {
 bool saidByCli(std::string_view text) {
   return text.find(kCliError) != std::string_view::npos;
 }
-
-}  // namespace
-
-std::string unwrappedFailure(const std::string& printed) {
-  const std::string_view text = printed;
-  for (const std::string_view wrapper : {"NativeError(", "NativeFault("}) {
-    if (text.starts_with(wrapper) && text.ends_with(')'))
-      return std::string(text.substr(wrapper.size(), text.size() - wrapper.size() - 1));
-  }
-  // A channel's failure is its code and its message; the message says it.
-  constexpr std::string_view kChannel = "ChannelError(";
-  if (text.starts_with(kChannel) && text.ends_with(')')) {
-    const std::string_view inner = text.substr(kChannel.size(), text.size() - kChannel.size() - 1);
-    const size_t comma = inner.find(", ");
-    return std::string(comma == std::string_view::npos ? inner : inner.substr(comma + 2));
-  }
-  for (const std::string_view prefix : {"Exception: ", "FileSystemException: "}) {
-    if (text.starts_with(prefix)) return std::string(text.substr(prefix.size()));
-  }
-  return printed;
-}
-
-namespace {
 
 // What the CLI prints when it gave up without saying why, and what that means: a password reset
 // that brought no password back.

@@ -21,11 +21,6 @@ struct FailureWords {
 // it is already in the user's words.
 FailureWords failureWords(const std::string& shown);
 
-// The printed failure without "NativeError(…)", "NativeFault(…)", "Exception: " or
-// "FileSystemException: " around it, a channel's "ChannelError(code, …)" as its message alone;
-// anything else unchanged. Parentheses of the text stay.
-std::string unwrappedFailure(const std::string& printed);
-
 // What a cloud failure of that printed form means, in the active language ("Access denied…");
 // for one of no known kind, the CLI's own message without its "ERROR: (gcloud.…)" prefix, or the
 // first line of the unwrapped text when the CLI said none.

@@ -43,10 +43,15 @@ std::string periodLabel(std::uint32_t hours) {
   }
 }
 
+// What a detail row holds: a one-line value (a name, a severity) shows its line breaks escaped;
+// only a text of lines by nature (a status's message, a request) keeps them.
+enum class Shape { line, lines };
+
 void detailRow(Gtk::Box& details, const std::string& label, const std::string& value,
-               const std::string& name) {
-  details.pack_start(common::infoRow(label, ui::visibleLines(value), name, kDetailLabelColumn,
-                                     {"small"}, {"small"}),
+               const std::string& name, Shape shape = Shape::line) {
+  const std::string shown =
+      shape == Shape::lines ? ui::visibleLines(value) : ui::visibleText(value);
+  details.pack_start(common::infoRow(label, shown, name, kDetailLabelColumn, {"small"}, {"small"}),
                      Gtk::PACK_SHRINK);
 }
 
@@ -88,10 +93,11 @@ Gtk::Widget& entryTile(const AuditLogEntry& entry, std::size_t index) {
   if (entry.statusCode) {
     std::string status = std::to_string(*entry.statusCode);
     if (entry.statusMessage) status += " - " + *entry.statusMessage;
-    detailRow(details, tr("Status"), status, name + "-status");
+    detailRow(details, tr("Status"), status, name + "-status", Shape::lines);
   }
   // TRANSLATORS: the API request an audit log entry records.
-  if (entry.request) detailRow(details, tr("Request"), *entry.request, name + "-request");
+  if (entry.request)
+    detailRow(details, tr("Request"), *entry.request, name + "-request", Shape::lines);
   tile.setBody(details);
   return tile;
 }

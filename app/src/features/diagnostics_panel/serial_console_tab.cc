@@ -4,9 +4,12 @@
 
 #include <exception>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "app/src/bridge/api/api.h"
+#include "app/src/features/common/command_names.h"
 #include "app/src/features/common/exported_file.h"
 #include "app/src/features/common/failure_snackbar.h"
 #include "app/src/features/common/failure_text.h"
@@ -261,7 +264,16 @@ Gtk::Widget& SerialConsoleTab::errorView(const std::string& error) {
   text.set_halign(Gtk::ALIGN_CENTER);
   common::showFailure(text, error);
   block.pack_start(text, Gtk::PACK_SHRINK);
-  if (disabled) {
+  const std::optional<std::string> noCommand =
+      disabled ? common::whyNoCommand({vm_.projectId, {vm_.name, vm_.zone}}) : std::nullopt;
+  if (noCommand) {
+    auto& said = common::makeText(*noCommand, "secondary", "serial-no-enable-command");
+    said.set_line_wrap(true);
+    said.set_max_width_chars(60);
+    said.set_justify(Gtk::JUSTIFY_CENTER);
+    said.set_halign(Gtk::ALIGN_CENTER);
+    block.pack_start(said, Gtk::PACK_SHRINK);
+  } else if (disabled) {
     Gtk::Button& enable = common::labelledButton("edit-copy-symbolic", tr("Copy Enable Command"),
                                                  "serial-copy-enable");
     enable.set_halign(Gtk::ALIGN_CENTER);

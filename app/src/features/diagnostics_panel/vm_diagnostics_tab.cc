@@ -51,10 +51,12 @@ class InfoCard : public Gtk::Box {
     pack_start(*Gtk::manage(new Gtk::Separator()), Gtk::PACK_SHRINK);
   }
 
-  // A grey label in its column, then the value, which wraps and may carry a colour class.
+  // A grey label in its column, then the value, which wraps and may carry a colour class. Every
+  // value is one line (a name, a status, a time): a line break in it is shown, never drawn as
+  // a row of its own.
   void row(const std::string& label, const std::string& value, const std::string& name,
            const std::string& valueClass = {}) {
-    Gtk::Box& line = common::infoRow(label, ui::visibleLines(value), name, kLabelColumn,
+    Gtk::Box& line = common::infoRow(label, ui::visibleText(value), name, kLabelColumn,
                                      {"tool-row-label"}, {"medium"});
     if (!valueClass.empty()) ui::addStyleClasses(*line.get_children().back(), valueClass);
     pack_start(line, Gtk::PACK_SHRINK);
@@ -73,7 +75,8 @@ class InfoCard : public Gtk::Box {
       pack_start(divider, Gtk::PACK_SHRINK);
     }
     heading_ = Gtk::manage(new Gtk::Box(Gtk::ORIENTATION_HORIZONTAL, 8));
-    heading_->pack_start(ui::named(common::makeText(heading, "bold"), name), Gtk::PACK_SHRINK);
+    heading_->pack_start(ui::named(common::makeText(ui::visibleText(heading), "bold"), name),
+                         Gtk::PACK_SHRINK);
     pack_start(*heading_, Gtk::PACK_SHRINK);
   }
 

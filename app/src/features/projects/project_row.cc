@@ -5,6 +5,7 @@
 #include <gtkmm/image.h>
 #include <gtkmm/spinner.h>
 
+#include "app/src/services/unwrapped_failure.h"
 #include "app/src/state/colors/resource_colors.h"
 #include "app/src/state/projects/multi_project_notifier.h"
 #include "platform/ui/colour.h"
@@ -28,7 +29,7 @@ void clear(Gtk::Box& slot) {
 
 // What went wrong in the user's words, the failure's own text under it.
 std::string errorTooltip(const std::string& printed) {
-  return common::failureCause(printed) + "\n\n" + common::unwrappedFailure(printed);
+  return common::failureCause(printed) + "\n\n" + services::unwrappedFailure(printed);
 }
 
 }  // namespace

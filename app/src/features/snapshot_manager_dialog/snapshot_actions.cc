@@ -104,8 +104,7 @@ async::Future<void> SnapshotActions::runRestore(GcpSnapshot snapshot) {
   }
   if (!shown()) co_return;
   showRestoreCommands(
-      context_.root, *diskName, vm_.zone,
-      restoreScript({vm_.projectId, vm_.name, vm_.zone, snapshot.sourceDisk, *diskName, sourceIs}));
+      context_.root, {vm_.projectId, vm_.name, vm_.zone, snapshot.sourceDisk, *diskName, sourceIs});
 }
 
 async::Future<SnapshottedDisk> SnapshotActions::snapshottedDisk(std::string sourceDisk) {

@@ -2,8 +2,11 @@
 
 #include <gtkmm/buttonbox.h>
 
+#include <optional>
+#include <string>
 #include <utility>
 
+#include "app/src/features/common/command_names.h"
 #include "app/src/features/common/tool_widgets.h"
 #include "app/src/features/snapshot_manager_dialog/name_field.h"
 #include "app/src/services/trimmed_text.h"
@@ -83,15 +86,30 @@ class RestoreNameForm : public Gtk::Box {
 
 class RestoreCommands : public Gtk::Box {
  public:
-  RestoreCommands(ui::RootLayer& root, const std::string& diskName, const std::string& zone,
-                  std::string script, std::shared_ptr<ui::DialogControl<bool>> control)
-      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12), script_(std::move(script)) {
+  RestoreCommands(ui::RootLayer& root, const RestoreScriptValues& values,
+                  std::shared_ptr<ui::DialogControl<bool>> control)
+      : Gtk::Box(Gtk::ORIENTATION_VERTICAL, 12) {
     set_size_request(kCommandsWidth, -1);
-    pack_start(
+    const std::string created = ui::compose(
         // TRANSLATORS: %1 is the new disk's name, %2 the zone it is in.
-        wrapped(common::makeText(ui::compose(tr("Disk \"%1\" created in %2."),
-                                             {ui::visibleText(diskName), ui::visibleText(zone)}))),
-        Gtk::PACK_SHRINK);
+        tr("Disk \"%1\" created in %2."),
+        {ui::visibleText(values.newDisk), ui::visibleText(values.zone)});
+    pack_start(wrapped(common::makeText(created)), Gtk::PACK_SHRINK);
+    auto& close = *Gtk::manage(new Gtk::Button(tr("Close")));
+    ui::fillWithAccent(close, ui::Accent::primary);
+    ui::named(close, "restore-close");
+    close.signal_clicked().connect([control] { control->answer(true); });
+    // Every name goes into the commands: one that breaks the cloud's naming rule is said in their
+    // place.
+    if (const std::optional<std::string> noCommand = common::whyNoCommand(
+            {values.projectId,
+             {values.instanceName, values.zone, values.sourceDisk, values.newDisk}})) {
+      pack_start(ui::named(wrapped(common::makeText(*noCommand)), "restore-no-commands"),
+                 Gtk::PACK_SHRINK);
+      pack_start(actionRow({&close}), Gtk::PACK_SHRINK);
+      return;
+    }
+    script_ = restoreScript(values);
     pack_start(common::makeText(tr("To restore the VM, run these commands:"), "bold"),
                Gtk::PACK_SHRINK);
     auto& commands = common::makeText(script_, "tool-script");
@@ -105,10 +123,6 @@ class RestoreCommands : public Gtk::Box {
       common::copyToClipboard(script_);
       ui::showSnackbar(root, tr("Commands copied to clipboard"), ui::Tone::success);
     });
-    auto& close = *Gtk::manage(new Gtk::Button(tr("Close")));
-    ui::fillWithAccent(close, ui::Accent::primary);
-    ui::named(close, "restore-close");
-    close.signal_clicked().connect([control] { control->answer(true); });
     pack_start(actionRow({&copy, &close}), Gtk::PACK_SHRINK);
   }
 
@@ -153,15 +167,14 @@ std::shared_ptr<ui::DialogControl<bool>> showDiskCreationProgress(ui::RootLayer&
   return control;
 }
 
-void showRestoreCommands(ui::RootLayer& root, const std::string& diskName, const std::string& zone,
-                         const std::string& script) {
+void showRestoreCommands(ui::RootLayer& root, const RestoreScriptValues& values) {
   auto control = std::make_shared<ui::DialogControl<bool>>();
   ui::DialogSpec<bool> spec;
   spec.frame.name = "restore-commands-dialog";
   spec.frame.title = tr("Disk created from snapshot");
   spec.frame.iconName = "object-select-symbolic";
   spec.frame.iconAccent = ui::Accent::success;
-  spec.frame.content = Gtk::manage(new RestoreCommands(root, diskName, zone, script, control));
+  spec.frame.content = Gtk::manage(new RestoreCommands(root, values, control));
   spec.control = control;
   async::spawn(ui::showDialog(root, std::move(spec)), "restore commands");
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/src/bridge/api/snapshots.h"
+#include "app/src/features/snapshot_manager_dialog/restore_script.h"
 #include "platform/async/future.h"
 #include "platform/ui/dialog_host.h"
 #include "platform/ui/root_layer.h"
@@ -25,8 +26,8 @@ async::Future<std::optional<std::string>> askRestoreDiskName(ui::RootLayer& root
 // A spinner that only its control closes.
 std::shared_ptr<ui::DialogControl<bool>> showDiskCreationProgress(ui::RootLayer& root);
 
-// The commands that swap the VM's boot disk for the new one, to read and to copy.
-void showRestoreCommands(ui::RootLayer& root, const std::string& diskName, const std::string& zone,
-                         const std::string& script);
+// The commands that swap the VM's disk for the new one, to read and to copy; in their place, when a
+// name that would go into them breaks the cloud's naming rule, that it does.
+void showRestoreCommands(ui::RootLayer& root, const RestoreScriptValues& values);
 
 }  // namespace torvane::app::features::snapshot_manager_dialog

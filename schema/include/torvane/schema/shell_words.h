@@ -1,6 +1,10 @@
 // The one form in which both sides hand the user a command to paste into a shell (the doctor's
-// commands, the restore script, the serial port's command): each value is one word that the shell
-// reads back as it came, and the command is drawn as it is pasted, with nothing hidden in it.
+// commands, the restore script, the serial port's command): each value is one word that any POSIX
+// shell (dash, bash, zsh) reads back as it came, in any locale.
+//
+// A value goes into a command only once it has passed the cloud's naming rule for it (instance,
+// disk and network names, zones, project ids): such a value holds nothing that is drawn other than
+// it is pasted. A name that breaks the rule is said to the user, and no command is offered for it.
 #pragma once
 
 #include <string>
@@ -10,9 +14,7 @@
 namespace torvane::schema {
 
 // The value as one shell word: as it is when it holds only characters that no shell reads as its
-// own; else in single quotes; else, when it holds a control, a character beyond ASCII or a byte
-// that is not UTF-8, in $'…' with each of those escaped ("\x1B", "\u202E"), so that what is drawn
-// holds only printable ASCII.
+// own; else in single quotes, each "'" in it written as "'\''".
 std::string shellWord(std::string_view value);
 
 // The words, each as shellWord gives it, joined by spaces.

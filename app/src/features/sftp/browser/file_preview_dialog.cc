@@ -19,6 +19,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/src/services/unwrapped_failure.h"
 #include "platform/async/failure.h"
 #include "platform/ui/alive_token.h"
 #include "platform/ui/dialog_host.h"
@@ -81,7 +82,7 @@ class TextPreview : public Gtk::Stack {
     } catch (...) {
       Gtk::Widget& failed = failureView(
           "dialog-error-symbolic",
-          ui::tr("Failed to load file: ") + async::printedForm(std::current_exception()),
+          ui::tr("Failed to load file: ") + services::unwrappedFailure(std::current_exception()),
           "sftp-preview-text-error");
       add(failed, "error");
       set_visible_child("error");

@@ -6,12 +6,12 @@
 #include <map>
 #include <utility>
 
-#include "app/src/features/common/failure_words.h"
 #include "app/src/features/sftp/browser/file_names.h"
 #include "app/src/features/sftp/browser/sftp_browser_notifier.h"
 #include "app/src/features/sftp/transfers/posix_paths.h"
 #include "app/src/features/sftp/transfers/remote_name_forms.h"
 #include "app/src/features/sftp/transfers/transfer_id.h"
+#include "app/src/services/unwrapped_failure.h"
 #include "platform/async/failure.h"
 #include "platform/ui/texts.h"
 
@@ -87,8 +87,7 @@ async::Future<void> SftpBrowserNotifier::uploadFolder() {
   } catch (...) {
     const std::exception_ptr failure = std::current_exception();
     fail({"Upload Folder", "Upload folder", {"Local Dir: " + localFolder}, 33}, failure,
-         ui::tr("Failed to upload folder: ") +
-             common::unwrappedFailure(async::printedForm(failure)) + "\n\n" +
+         ui::tr("Failed to upload folder: ") + services::unwrappedFailure(failure) + "\n\n" +
              ui::tr("Some files may have been uploaded successfully."));
   }
 }

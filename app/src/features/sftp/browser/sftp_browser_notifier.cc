@@ -1,5 +1,4 @@
 #include "app/src/features/sftp/browser/sftp_browser_notifier.h"
-#include "app/src/features/common/failure_words.h"
 
 #include <deque>
 #include <utility>
@@ -9,6 +8,7 @@
 #include "app/src/features/sftp/transfers/posix_paths.h"
 #include "app/src/features/sftp/transfers/remote_name_forms.h"
 #include "app/src/features/sftp/transfers/transfer_id.h"
+#include "app/src/services/unwrapped_failure.h"
 #include "platform/async/failure.h"
 #include "platform/ui/texts.h"
 
@@ -24,7 +24,7 @@ std::string inQuotes(const std::string& text) {
 
 std::string failureLine(const std::string& prefix, const std::exception_ptr& failure,
                         const std::string& advice) {
-  return prefix + ": " + common::unwrappedFailure(async::printedForm(failure)) + "\n\n" + advice;
+  return prefix + ": " + services::unwrappedFailure(failure) + "\n\n" + advice;
 }
 
 }  // namespace
@@ -294,8 +294,7 @@ async::Future<std::shared_ptr<PreviewCopy>> SftpBrowserNotifier::downloadForPrev
     const std::exception_ptr failure = std::current_exception();
     copy.reset();
     logPreviewError(entry.name, failure);
-    change({.error = ui::tr("Failed to load preview: ") +
-                     common::unwrappedFailure(async::printedForm(failure))});
+    change({.error = ui::tr("Failed to load preview: ") + services::unwrappedFailure(failure)});
     co_return nullptr;
   }
   change({});

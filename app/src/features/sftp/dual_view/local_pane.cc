@@ -8,7 +8,7 @@
 
 #include "app/src/features/sftp/transfers/drag_payloads.h"
 #include "app/src/features/sftp/transfers/posix_paths.h"
-#include "platform/async/failure.h"
+#include "app/src/services/unwrapped_failure.h"
 #include "platform/ui/pills_dots_icons.h"
 #include "platform/ui/style_classes.h"
 #include "platform/ui/text_widgets.h"
@@ -160,7 +160,7 @@ async::Future<void> LocalPane::runLoad(std::string folder, uint64_t request, ui:
   try {
     listed = co_await listLocalDir(folder);
   } catch (...) {
-    failure = async::printedForm(std::current_exception());
+    failure = services::unwrappedFailure(std::current_exception());
   }
   // Only the listing asked for last is shown.
   if (!ui::isAlive(alive) || request != request_) co_return;

@@ -1,5 +1,4 @@
 #include "app/src/features/sftp/dual_view/sftp_dual_view.h"
-#include "app/src/features/common/failure_words.h"
 
 #include <gtkmm/label.h>
 #include <gtkmm/separator.h>
@@ -9,6 +8,7 @@
 
 #include "app/src/features/sftp/browser/file_picker.h"
 #include "app/src/features/sftp/transfers/transfer_drop.h"
+#include "app/src/services/unwrapped_failure.h"
 #include "platform/async/failure.h"
 #include "platform/async/unhandled_error.h"
 #include "platform/sys/debug_log.h"
@@ -175,7 +175,7 @@ async::Future<void> SftpDualView::runDrop(SourceProducer producer, std::string d
     sys::debugLog("⚠️ A drop between the panes failed: " + failure);
     if (ui::isAlive(alive)) {
       browser_->notifier().showError(ui::tr("Could not transfer the dropped files: ") +
-                                     common::unwrappedFailure(failure));
+                                     services::unwrappedFailure(failure));
     }
   }
 }

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/src/features/common/failure_words.h"
 #include "app/src/features/sftp/transfers/posix_paths.h"
+#include "app/src/services/unwrapped_failure.h"
 #include "platform/async/unhandled_error.h"
 #include "platform/ui/language_change.h"
 #include "platform/ui/style_classes.h"
@@ -75,9 +75,9 @@ TransferRowLook transferRowLook(const TransferItem& item) {
       // TRANSLATORS: the state of a queued transfer that ended with a failure.
       look.stateText = ui::tr("failed");
       look.stateClass = "transfer-failed";
-      look.failure = item.error.value_or("");
-      // The row says the cause; the whole text, as printed, is one step away.
-      look.failureLine = firstLine(common::unwrappedFailure(look.failure));
+      // The row says the cause; the whole text is one step away.
+      look.failure = services::unwrappedFailure(item.error.value_or(""));
+      look.failureLine = firstLine(look.failure);
       break;
     case TransferStatus::cancelled:
       // TRANSLATORS: the state of a queued transfer that the user cancelled.
@@ -94,6 +94,17 @@ TransferRowLook transferRowLook(const TransferItem& item) {
     look.actionIcon = "view-refresh-symbolic";
   }
   return look;
+}
+
+TransferQueueDrawer::~TransferQueueDrawer() {
+  rowsUnrealized_.disconnect();
+  dropFailurePopover();
+}
+
+void TransferQueueDrawer::dropFailurePopover() {
+  if (!failurePopover_) return;
+  failurePopover_->remove();
+  failurePopover_.reset();
 }
 
 TransferQueueDrawer::TransferQueueDrawer(torvane::state::ProviderContainer& container,
@@ -119,6 +130,9 @@ TransferQueueDrawer::TransferQueueDrawer(torvane::state::ProviderContainer& cont
   tree_.set_enable_search(false);
   tree_.set_has_tooltip(true);
   ui::named(tree_, "sftp-transfer-rows");
+  // A failure's popover points to the rows: it goes before they do, shown or not, rather than
+  // outlive them when the view around them is taken down (it is made again when next needed).
+  rowsUnrealized_ = tree_.signal_unrealize().connect([this] { dropFailurePopover(); });
 
   auto addColumn = [this](Gtk::CellRenderer& cell, int width, bool expand) {
     auto* column = Gtk::manage(new Gtk::TreeViewColumn());
@@ -179,18 +193,15 @@ TransferQueueDrawer::TransferQueueDrawer(torvane::state::ProviderContainer& cont
   relabel();
   ui::onLanguageChanged(*this, [this] {
     relabel();
-    store_->clear();
-    render(container_.read(provider_));
+    refill();
   });
   set_no_show_all(true);
   show_all_children();
   subscription_ =
       container_.watch(provider_, [this](const TransferQueueState& state) { render(state); });
   render(container_.read(provider_));
-  signal_style_updated().connect([this] {
-    store_->clear();
-    render(container_.read(provider_));
-  });
+  // The window's focus coming and going restyles it too: the state colours follow in place.
+  signal_style_updated().connect([this] { refill(); });
 }
 
 void TransferQueueDrawer::relabel() {
@@ -220,6 +231,13 @@ void TransferQueueDrawer::fill(const Gtk::TreeModel::Row& row, const TransferIte
   row[columns_.stateColour] = colourOf(look.stateClass);
   row[columns_.action] = look.actionIcon;
   row[columns_.actionName] = look.actionLabel;
+}
+
+void TransferQueueDrawer::refill() {
+  // In place: rows made again would lose the keyboard's row and the selection.
+  for (std::size_t i = 0; i < items_.size() && i < store_->children().size(); ++i) {
+    fill(store_->children()[i], items_[i]);
+  }
 }
 
 void TransferQueueDrawer::render(const TransferQueueState& state) {

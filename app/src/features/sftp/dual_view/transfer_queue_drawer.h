@@ -57,6 +57,7 @@ class TransferQueueDrawer : public Gtk::Box {
   // whole text "sftp-transfer-failure".
   TransferQueueDrawer(torvane::state::ProviderContainer& container,
                       TransferQueueProvider& provider);
+  ~TransferQueueDrawer() override;
 
   std::vector<TransferRowLook> rowLooks() const;
   // The row's button: cancel or retry.
@@ -101,6 +102,8 @@ class TransferQueueDrawer : public Gtk::Box {
 
   void render(const TransferQueueState& state);
   void fill(const Gtk::TreeModel::Row& row, const TransferItem& item);
+  // Writes every row's texts and colours again, after a change of language or style.
+  void refill();
   Gdk::RGBA colourOf(const std::string& stateClass);
   bool onPress(GdkEventButton* event);
   bool onKey(GdkEventKey* event);
@@ -108,6 +111,7 @@ class TransferQueueDrawer : public Gtk::Box {
   // The row and column under (x, y) of the rows' bin window.
   std::optional<std::size_t> rowAt(int x, int y, Gtk::TreeViewColumn*& column);
   void showFailure(std::size_t row, Gtk::TreeViewColumn& column);
+  void dropFailurePopover();
   std::string tooltipOf(std::size_t row, const Gtk::TreeViewColumn* column) const;
   void relabel();
 
@@ -134,6 +138,7 @@ class TransferQueueDrawer : public Gtk::Box {
   Gtk::TreeViewColumn* actionColumn_ = nullptr;
   std::unique_ptr<Gtk::Popover> failurePopover_;
   Gtk::Label failureText_;
+  sigc::connection rowsUnrealized_;
   // Hidden labels of the state classes, whose colours the theme decides.
   Gtk::Label doneSample_;
   Gtk::Label failedSample_;
