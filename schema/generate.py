@@ -578,7 +578,7 @@ def gen_app_api_source(schema):
             item = op.sink().type.inner
             out.append(f"  auto sink = handler_.createProgressSink<{item.cpp()}>(")
             out.append(f"      &wire_decode_{item.snake()}, ErrorDecoder{{&wire_decode_NativeError}});")
-            out.append(f"  handler_.executeDropped<void>(\"{op.name}\", &wire_decode_unit, {err}, [&](int64_t replyPort) {{")
+            out.append(f"  handler_.executeFeeding(sink, &wire_decode_unit, {err}, [&](int64_t replyPort) {{")
         else:
             inner = "void" if op.result.is_unit() else op.result.cpp()
             out.append(f"  return handler_.execute<{inner}>(&wire_decode_{op.result.snake()}, {err}, [&](int64_t replyPort) {{")

@@ -65,16 +65,9 @@ void throwOnPartialFailure(const std::vector<std::string>& args,
                                    marker + ": " + reasons);
 }
 
-// The CLI copies what a command prints into its own log file under $CLOUDSDK_CONFIG/logs (mode
-// 0644); the commands whose output is a secret run with that file off.
-bool printsASecret(const std::vector<std::string>& args) {
-  static const std::vector<std::vector<std::string>> commands{
-      {"auth", "print-access-token"},
-      {"auth", "print-identity-token"},
-      {"auth", "application-default", "print-access-token"},
-      {"config", "config-helper"},
-      {"compute", "reset-windows-password"},
-  };
+// Whether the command's words (those before its first flag) begin with one of `commands`.
+bool isOneOf(const std::vector<std::string>& args,
+             const std::vector<std::vector<std::string>>& commands) {
   std::vector<std::string> words;
   for (const auto& a : args) {
     if (a.rfind("--", 0) == 0) break;
@@ -86,9 +79,51 @@ bool printsASecret(const std::vector<std::string>& args) {
   });
 }
 
+// The CLI copies what a command prints into its own log file under $CLOUDSDK_CONFIG/logs (mode
+// 0644); the commands whose output is a secret run with that file off.
+bool printsASecret(const std::vector<std::string>& args) {
+  return isOneOf(args, {
+                           {"auth", "print-access-token"},
+                           {"auth", "print-identity-token"},
+                           {"auth", "application-default", "print-access-token"},
+                           {"config", "config-helper"},
+                           {"compute", "reset-windows-password"},
+                       });
+}
+
+// The commands that change nothing, or set what a second run sets again: made again after a
+// crash, they cost a run and nothing else. Any other command may have done its work before the
+// crash (a sign-in's credentials are stored last, after the user signed in in the browser; a
+// password reset, a snapshot taken), and a second run would do it twice behind the user's back.
+bool harmlessToRunAgain(const std::vector<std::string>& args) {
+  return isOneOf(args, {
+                           {"version"},
+                           {"auth", "list"},
+                           {"auth", "print-access-token"},
+                           {"auth", "print-identity-token"},
+                           {"auth", "application-default", "print-access-token"},
+                           {"config", "config-helper"},
+                           {"config", "get-value"},
+                           {"config", "set"},
+                           {"projects", "list"},
+                           {"projects", "describe"},
+                           {"services", "list"},
+                           {"logging", "read"},
+                           {"compute", "instances", "list"},
+                           {"compute", "instances", "describe"},
+                           {"compute", "instances", "get-serial-port-output"},
+                           {"compute", "instances", "get-guest-attributes"},
+                           {"compute", "machine-types", "list"},
+                           {"compute", "snapshots", "list"},
+                           {"compute", "firewall-rules", "list"},
+                           {"compute", "os-login", "describe-profile"},
+                       });
+}
+
 // Runs at once share the CLI's own credential and configuration databases; a run that finds one
 // locked by another crashes ("gcloud crashed (OperationalError): database is locked") having
-// printed nothing. Such a run is made again after a short wait, a few times.
+// printed nothing. Such a run of a harmless command is made again after a short wait, a few
+// times.
 bool crashedOnALockedDatabase(const process::ProcessResult& result) {
   return result.started && !result.timedOut && !result.stoppedOnRequest &&
          !result.stoppedAtShutdown && result.exitCode > 0 && result.output.empty() &&
@@ -141,8 +176,19 @@ process::ProcessResult runGcloud(std::vector<std::string> args, std::chrono::mil
   // Only the command's name is logged: values may be user data.
   logging::logInfo("Running " + commandName(args));
   process::ProcessResult result = runCliProcess(argv, options);
+  // A run whose output is watched as it comes is followed by someone: what it showed stays
+  // shown, and a second run would show what nobody waits for.
+  const bool runAgainOnLock = harmlessToRunAgain(args) && !options.onErrorOutput;
+  if (!runAgainOnLock && crashedOnALockedDatabase(result)) {
+    logging::logWarning(commandName(args) +
+                        " found the CLI's database locked by another run; not run again, as "
+                        "it may have done its work before");
+  }
   for (const std::chrono::milliseconds wait : kLockedDatabaseWaits) {
-    if (!crashedOnALockedDatabase(result) || (stop != nullptr && stop->raised())) break;
+    if (!runAgainOnLock || !crashedOnALockedDatabase(result) ||
+        (stop != nullptr && stop->raised())) {
+      break;
+    }
     logging::logWarning(commandName(args) +
                         " found the CLI's database locked by another run: running it " +
                         "again in " + std::to_string(wait.count()) + " ms");

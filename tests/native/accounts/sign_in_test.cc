@@ -8,6 +8,7 @@
 
 #include "native/generated/handlers.h"
 #include "native/src/accounts/active_account.h"
+#include "native/src/accounts/interactive_sign_in.h"
 #include "native/src/core/native_errors.h"
 #include "tests/fixtures/support/isolated_environment.h"
 
@@ -44,6 +45,29 @@ TEST(SignIn, AnAbandonedSignInIsAnErrorWithTheCliText) {
               ThrowsMessage<core::NativeErrorException>(HasSubstr("web authentication")));
   EXPECT_THAT([] { ops::addGcloudAccount(); },
               ThrowsMessage<core::NativeErrorException>(HasSubstr("web authentication")));
+}
+
+// The CLI stores the credentials last, after the user signed in in the browser: a run that then
+// crashes on a locked database is not made again behind the user's back, on a link never shown.
+TEST(SignIn, ARunThatCrashedLockedAfterPrintingItsLinkIsNotMadeAgain) {
+  IsolatedEnvironment env;
+  const std::string locked = "ERROR: gcloud crashed (OperationalError): database is locked\n";
+  auto printing = [](const std::string& link) {
+    return "Your browser has been opened to visit:\n\n    " + link + "\n\n";
+  };
+  env.writeScenario({{"rules",
+                      {{{"match", {"auth", "login"}},
+                        {"once", true},
+                        {"stderr", printing("https://accounts.example/first") + locked},
+                        {"exit", 1}},
+                       {{"match", {"auth", "login"}},
+                        {"stderr", printing("https://accounts.example/second")}}}}});
+  std::vector<std::string> shown;
+  EXPECT_THAT(
+      [&] { signInInteractively(nullptr, [&](std::string link) { shown.push_back(link); }); },
+      ThrowsMessage<core::NativeErrorException>(HasSubstr("database is locked")));
+  EXPECT_EQ(shown, std::vector<std::string>{"https://accounts.example/first"});
+  EXPECT_EQ(env.recordedCalls(), (Calls{{"auth", "login", "--quiet"}}));
 }
 
 TEST(SignIn, LogoutFailureIsAnError) {

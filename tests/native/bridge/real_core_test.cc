@@ -73,5 +73,27 @@ TEST(RealNativeCore, ManyConcurrentCallsEachGetTheirReply) {
   for (auto& call : calls) EXPECT_TRUE(awaitFuture(call).value());
 }
 
+TEST(RealNativeCore, AStreamRefusedBeforeItBeganEndsWithTheCause) {
+  fixtures::IsolatedEnvironment env;
+  const std::string notText = "/tmp/up-bad-\377.txt";
+  struct Case {
+    const char* operation;
+    async::Stream<SftpProgress> stream;
+  };
+  const Case cases[] = {
+      {"upload",
+       app::bridge::sftpUploadParallel("localhost", 1, "ada", notText, "/r/a", std::nullopt, 1)},
+      {"download",
+       app::bridge::sftpDownloadParallel("localhost", 1, "ada", "/r/a", notText, std::nullopt, 2)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.operation);
+    auto ended = awaitFuture(c.stream.toList());
+    ASSERT_TRUE(ended.hasError());
+    EXPECT_NE(async::printedForm(ended.error()).find("Malformed UTF-8"), std::string::npos)
+        << async::printedForm(ended.error());
+  }
+}
+
 }  // namespace
 }  // namespace torvane

@@ -1,8 +1,11 @@
-// Several CLI runs at once share the CLI's own databases: a run that crashed on finding one locked
-// by another is made again, and no other failure is.
+// Several CLI runs at once share the CLI's own databases: a run of a command that changes nothing
+// that crashed on finding one locked by another is made again, and no other failure is; a command
+// that may have done its work before the crash is never made again.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
+#include <sstream>
 #include <string>
 
 #include "native/generated/handlers.h"
@@ -55,6 +58,53 @@ INSTANTIATE_TEST_SUITE_P(
                       LockedCase{"another failure is the answer",
                                  "ERROR: (gcloud.projects.list) PERMISSION_DENIED\n", 1, false,
                                  1}));
+
+// A run of a command that may have done its work before it crashed.
+struct DoneOnceCase {
+  const char* what;
+  void (*run)();
+  // The command's words, as its run begins; the reads around it may be made again.
+  const char* command;
+};
+
+void PrintTo(const DoneOnceCase& c, std::ostream* out) {
+  *out << c.what;
+}
+
+void signIn() {
+  ops::gcloudLogin(1);
+}
+void deleteSnapshot() {
+  ops::deleteSnapshot("proj-a", "snap-1");
+}
+void makeDisk() {
+  ops::createDiskFromSnapshot("proj-a", "zone-a", "snap-1", "disk-1");
+}
+
+class LockedAfterItsWork : public ::testing::TestWithParam<DoneOnceCase> {};
+
+TEST_P(LockedAfterItsWork, IsNotRunAgain) {
+  ScriptedPrograms programs;
+  // Every run crashes, the reads around the command too.
+  programs.install("gcloud", std::string("echo \"$*\" >> \"$RECORD\"\nprintf '%s' '") + kLocked +
+                                 "' >&2\nexit 1\n");
+  EXPECT_THROW(GetParam().run(), core::NativeErrorException);
+  std::istringstream record(fixtures::readFile(programs.record("gcloud")));
+  int runs = 0;
+  for (std::string line; std::getline(record, line);) {
+    if (line.starts_with(GetParam().command)) ++runs;
+  }
+  EXPECT_EQ(runs, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, LockedAfterItsWork,
+    ::testing::Values(DoneOnceCase{"signIn", &signIn, "auth login"},
+                      DoneOnceCase{"addAccount", &ops::addGcloudAccount, "auth login"},
+                      DoneOnceCase{"signOut", &ops::gcloudLogout, "auth revoke"},
+                      DoneOnceCase{"deleteSnapshot", &deleteSnapshot, "compute snapshots delete"},
+                      DoneOnceCase{"makeDisk", &makeDisk, "compute disks create"}),
+    [](const ::testing::TestParamInfo<DoneOnceCase>& info) { return info.param.what; });
 
 }  // namespace
 }  // namespace torvane::native::process

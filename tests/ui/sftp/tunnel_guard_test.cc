@@ -3,6 +3,8 @@
 // to another VM.
 #include "app/src/features/sftp/transfers/tunnel_sftp.h"
 
+#include "app/src/features/sftp/transfers/transfer_queue_provider.h"
+
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "platform/async/failure.h"
 #include "tests/fixtures/main_loop/await_future.h"
@@ -104,6 +106,39 @@ TEST_F(TunnelGuardTest, NothingIsSentOnceTheTunnelMovedOn) {
                                 "sftpDownload", "sftpUploadParallel", "sftpDownloadParallel"}) {
     EXPECT_EQ(core().callCount(testing::op(operation)), 0) << operation;
   }
+}
+
+TEST_F(TunnelGuardTest, ALocalNameThatCannotBeSentIsSaidOnItsRowAndLaterRowsEnd) {
+  startsAnswer({40022});
+  open(40022);
+  const int32_t upload = testing::op("sftpUploadParallel");
+  core().streamItem(upload, SftpProgress{4, 4});
+  core().streamEnd(upload);
+  core().replyUnit(upload);
+  const auto remote =
+      sftpOverTunnel(container(), {"localhost", 40022, "ada", {"proj-a", "zone-a", "web-1"}});
+  TransferQueueProvider& provider = createTransferQueueProvider(remote);
+  auto item = [](uint32_t id, const std::string& name) {
+    TransferItem made;
+    made.id = id;
+    made.localPath = "/l/" + name;
+    made.remotePath = "/r/up-" + std::to_string(id);
+    made.size = 4;
+    return made;
+  };
+  container().notifier(provider).enqueue({item(1, "up-bad-\377.txt"), item(2, "good.txt")});
+  auto rows = [&] {
+    return container().read(provider).items;
+  };
+  ASSERT_TRUE(torvane::testing::pumpUntil([&] {
+    return rows()[1].status != TransferStatus::active && rows()[1].status != TransferStatus::queued;
+  }));
+  EXPECT_EQ(rows()[1].status, TransferStatus::done) << "its end is not held behind the first";
+  EXPECT_EQ(rows()[0].status, TransferStatus::failed);
+  EXPECT_EQ(rows()[0].error,
+            "Exception: \"/l/up-bad-\\xFF.txt\" cannot be transferred: its local path is not "
+            "valid UTF-8 text.");
+  EXPECT_EQ(core().callCount(upload), 1) << "only the name that can be sent is";
 }
 
 }  // namespace

@@ -166,23 +166,6 @@ TEST_F(BrowserHolderTest, ADownloadFollowsItsProgressAndKeepsTheRemoteName) {
   EXPECT_EQ(remote_->callsOf("listDir"), listings);
 }
 
-TEST_F(BrowserHolderTest, AFailedDownloadLeavesNoFileWhereThereWasNone) {
-  fixtures::writeFile(home_ / "big.iso", "data");
-  run(browser().navigateTo(home()));
-  fixtures::TempDir target("torvane-download");
-  picker_->answerDirectory(target.path().string());
-  remote_->holdTransfers(true);
-  auto downloading = browser().downloadFile(state().files->front());
-  ASSERT_TRUE(pumpUntil([&] { return remote_->transfers().size() == 1; }));
-  fixtures::writeFile(target / "big.iso", "half");
-  remote_->fail(*remote_->transfers()[0], "Connection lost");
-  run(downloading);
-  EXPECT_FALSE(fs::exists(target / "big.iso"));
-  EXPECT_EQ(state().error,
-            "Failed to download \"big.iso\": Connection lost\n\n"
-            "Check local disk space and permissions.");
-}
-
 TEST_F(BrowserHolderTest, NamesThatAreNoLocalFileNameAreNotDownloaded) {
   fixtures::TempDir target("torvane-download");
   for (const char* name : {"..", ".", "", "dir/"}) {

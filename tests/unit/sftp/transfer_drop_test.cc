@@ -32,6 +32,9 @@ class TransferDropTest : public ::testing::Test {
     made.viewShown = [this] {
       return shown_;
     };
+    made.queued = [this] {
+      return enqueued_;
+    };
     made.enqueue = [this](std::vector<TransferItem> items) {
       enqueued_.insert(enqueued_.end(), items.begin(), items.end());
     };

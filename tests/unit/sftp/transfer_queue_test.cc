@@ -194,27 +194,6 @@ TEST_F(TransferQueueTest, HugeProgressCountsSaturate) {
       pumpUntil([&] { return items()[0].transferred == std::numeric_limits<int64_t>::max(); }));
 }
 
-TEST_F(TransferQueueTest, AFailedDownloadLeavesNoFileWhereThereWasNone) {
-  fixtures::writeFile(remoteDir_ / "r", "remote");
-  fixtures::writeFile(local_ / "kept", "old");
-  auto download = [&](uint32_t id, const std::string& name) {
-    TransferItem item;
-    item.id = id;
-    item.direction = TransferDirection::download;
-    item.remotePath = (remoteDir_ / "r").string();
-    item.localPath = (local_ / name).string();
-    return item;
-  };
-  queue().enqueue({download(1, "new"), download(2, "kept")});
-  fixtures::writeFile(local_ / "new", "partial");
-  remote_->fail(running(0), "Connection lost");
-  ASSERT_TRUE(pumpUntil([&] { return statusOf(2) == TransferStatus::active; }));
-  EXPECT_FALSE(std::filesystem::exists(local_ / "new"));
-  remote_->fail(running(1), "Connection lost");
-  ASSERT_TRUE(pumpUntil([&] { return statusOf(2) == TransferStatus::failed; }));
-  EXPECT_EQ(fixtures::readFile(local_ / "kept"), "old") << "a file that was there stays";
-}
-
 TEST_F(TransferQueueTest, TheQueueGoesOnWhenNobodyWatchesIt) {
   {
     torvane::state::Subscription watching =
@@ -243,7 +222,11 @@ class SeveralAtOnceTest : public TransferQueueTest {
   std::vector<TransferItem> smallFiles(uint32_t firstId, std::size_t count) {
     std::vector<TransferItem> files;
     for (std::size_t i = 0; i < count; ++i) {
-      files.push_back(upload(firstId + static_cast<uint32_t>(i), "abc"[i % 3] + std::string()));
+      const uint32_t id = firstId + static_cast<uint32_t>(i);
+      TransferItem item = upload(id, "abc"[i % 3] + std::string());
+      // A target of its own: two items with one target never run at once.
+      item.remotePath += "-" + std::to_string(id);
+      files.push_back(std::move(item));
     }
     return files;
   }

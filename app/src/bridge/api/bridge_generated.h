@@ -126,6 +126,14 @@ class ProgressSink {
 
   int64_t port() const { return port_; }
   async::Stream<T> stream() const { return controller_.stream(); }
+  // Ends the stream with `failure` unless it has ended: the call that was to feed it failed,
+  // refused (its arguments, say) before the stream began, and no message will come.
+  void fail(std::exception_ptr failure) const {
+    if (controller_.isClosed()) return;
+    ports::close(port_);
+    controller_.addError(std::move(failure));
+    controller_.close();
+  }
 
  private:
   static bool deliver(const async::StreamController<T>& controller, Decoder<T> decode,
@@ -188,11 +196,18 @@ class ReplyHandler {
     return completer.future();
   }
 
-  // A call whose reply nobody waits for: it is decoded, and a failure only logged.
+  // The call of a stream operation: its reply says only whether the call was taken, and a
+  // failure there ends the stream, which is what the caller waits for.
   template <class T>
-  void executeDropped(const char* operation, Decoder<T> success, ErrorDecoder error,
+  void executeFeeding(const ProgressSink<T>& sink, Decoder<void> taken, ErrorDecoder error,
                       const CallStep& step) {
-    async::spawn(execute<T>(success, error, step), operation);
+    try {
+      execute<void>(taken, error, step).then([sink](const async::Future<void>& call) {
+        if (call.hasError()) sink.fail(call.error());
+      });
+    } catch (...) {
+      sink.fail(std::current_exception());
+    }
   }
 
   template <class T>

@@ -17,10 +17,11 @@ namespace torvane::app::state {
 
 namespace {
 
-async::Future<std::vector<GcpInstance>> listThroughCli(std::string project) {
+async::Future<std::vector<GcpInstance>> listThroughCli(async::Clock& clock, std::string project) {
   const wire::List<GcpInstance> listed = co_await bridge::listInstances(project);
   std::vector<GcpInstance> instances = listed ? *listed : std::vector<GcpInstance>{};
-  const std::vector<MachineTypeSize> sizes = co_await missingMachineTypeSizes(project, instances);
+  const std::vector<MachineTypeSize> sizes =
+      co_await missingMachineTypeSizes(clock, project, instances);
   co_return withMachineTypeSizes(std::move(instances), sizes);
 }
 
@@ -49,7 +50,7 @@ async::Future<std::vector<GcpInstance>> computeInstances(torvane::state::Ref& re
   const std::optional<std::string> project = ref.watch(selectedProjectProvider);
   if (!project) return async::Future<std::vector<GcpInstance>>::ready({});
   return async::withFallback<std::vector<GcpInstance>>(
-      [=] { return listThroughCli(*project); },
+      [&clock = ref.clock(), project] { return listThroughCli(clock, *project); },
       [=](const std::exception_ptr& cliFailure) {
         sys::debugLog("CLI instances failed for " + *project + ": " +
                       async::printedForm(cliFailure));

@@ -1,6 +1,7 @@
 #include "app/src/state/instances/machine_type_sizes.h"
 
 #include <exception>
+#include <memory>
 #include <set>
 #include <utility>
 
@@ -15,23 +16,46 @@ bool sized(const GcpInstance& instance) {
   return instance.cpuCount && instance.memoryMb;
 }
 
-async::Future<std::vector<MachineTypeSize>> lookUp(std::string projectId,
-                                                   std::vector<wire::StringPair> machineTypes) {
-  try {
-    const wire::List<MachineTypeSize> sizes =
-        co_await bridge::machineTypeSizes(projectId, wire::makeList(std::move(machineTypes)));
-    co_return sizes ? *sizes : std::vector<MachineTypeSize>{};
-  } catch (...) {
-    sys::debugLog("Machine type sizes of " + projectId +
-                  " unavailable: " + async::printedForm(std::current_exception()));
-  }
-  co_return std::vector<MachineTypeSize>{};
+using Sizes = std::vector<MachineTypeSize>;
+
+// The lookup's answer, or none once the bound has passed without one.
+async::Future<Sizes> lookUp(async::Clock& clock, std::string projectId,
+                            std::vector<wire::StringPair> machineTypes) {
+  struct Race {
+    async::Completer<Sizes> ended;
+    async::Timer bound;
+  };
+  auto race = std::make_shared<Race>();
+  race->bound = clock.startTimer(
+      kMachineTypeSizesBound,
+      [race, projectId] {
+        if (race->ended.isCompleted()) return;
+        sys::debugLog("Machine type sizes of " + projectId + " unavailable: no answer within " +
+                      std::to_string(kMachineTypeSizesBound.count()) + " s");
+        race->ended.complete({});
+        race->bound.reset();
+      },
+      false);
+  bridge::machineTypeSizes(projectId, wire::makeList(std::move(machineTypes)))
+      .then([race, projectId](const async::Future<wire::List<MachineTypeSize>>& answer) {
+        race->bound.reset();
+        if (race->ended.isCompleted()) return;
+        if (answer.hasError()) {
+          sys::debugLog("Machine type sizes of " + projectId +
+                        " unavailable: " + async::printedForm(answer.error()));
+          race->ended.complete({});
+          return;
+        }
+        const wire::List<MachineTypeSize>& sizes = answer.value();
+        race->ended.complete(sizes ? *sizes : Sizes{});
+      });
+  return race->ended.future();
 }
 
 }  // namespace
 
 async::Future<std::vector<MachineTypeSize>> missingMachineTypeSizes(
-    const std::string& projectId, const std::vector<GcpInstance>& instances) {
+    async::Clock& clock, const std::string& projectId, const std::vector<GcpInstance>& instances) {
   std::set<wire::StringPair> missing;
   for (const GcpInstance& instance : instances) {
     if (!sized(instance) && !instance.zone.empty() && !instance.machineType.empty()) {
@@ -39,7 +63,7 @@ async::Future<std::vector<MachineTypeSize>> missingMachineTypeSizes(
     }
   }
   if (missing.empty()) return async::Future<std::vector<MachineTypeSize>>::ready({});
-  return lookUp(projectId, {missing.begin(), missing.end()});
+  return lookUp(clock, projectId, {missing.begin(), missing.end()});
 }
 
 std::vector<GcpInstance> withMachineTypeSizes(std::vector<GcpInstance> instances,

@@ -173,7 +173,8 @@ async::Future<void> MultiProjectNotifier::loadInstancesForProject(std::string pr
   MultiProjectState next = state();
   next.projectStates = next.projectStates.with(projectId, std::move(*outcome));
   setState(std::move(next));
-  co_await fillMachineTypeSizes(projectId, stillWanted);
+  // The listing has ended here: the sizes come when they come, and hold no refresh's end.
+  async::spawn(fillMachineTypeSizes(projectId, stillWanted), "machine type sizes");
 }
 
 async::Future<void> MultiProjectNotifier::fillMachineTypeSizes(std::string projectId,
@@ -182,7 +183,7 @@ async::Future<void> MultiProjectNotifier::fillMachineTypeSizes(std::string proje
   const ProjectLoadState* listed = state().projectStates.find(projectId);
   if (!listed || listed->isLoading || listed->error) co_return;
   const std::vector<MachineTypeSize> sizes =
-      co_await missingMachineTypeSizes(projectId, listed->instances);
+      co_await missingMachineTypeSizes(ref().clock(), projectId, listed->instances);
   if (sizes.empty() || !stillWanted()) co_return;
   // The sizes go into whatever list is shown by now: a type's size does not change.
   const ProjectLoadState* shown = state().projectStates.find(projectId);

@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "app/src/plugins/preference_store/preference_keys.h"
+#include "app/src/state/instances/machine_type_sizes.h"
 #include "app/src/state/projects/multi_project_notifier.h"
+#include "tests/fixtures/app_state/log_capture.h"
 #include "tests/fixtures/app_state/state_fixture.h"
 
 namespace torvane::app::state {
@@ -69,6 +72,7 @@ TEST_F(MachineTypeSizesTest, RowsShowBeforeTheirSizesAndTheSizesFillInWhenTheyCo
 
   ASSERT_TRUE(core().releaseOne(testing::op::machineTypeSizes));
   await(adding);
+  pumpUntil([&] { return rows().front() != "web-1 ?"; });
   EXPECT_EQ(rows(), (std::vector<std::string>{"web-1 2/2048", "db-1 2/4096", "web-2 2/2048"}));
   EXPECT_EQ(core().callCount(testing::op::machineTypeSizes), 1) << "one lookup for the project";
 }
@@ -102,6 +106,32 @@ TEST_F(MachineTypeSizesTest, SizesThatAnswerAfterTheProjectLeftBringNothingBack)
   ASSERT_TRUE(core().releaseOne(testing::op::machineTypeSizes));
   await(adding);
   EXPECT_TRUE(container().read(multiProjectProvider).projectStates.entries().empty());
+}
+
+// The project button's spinner stands for the listings: a lookup of sizes that never answers
+// holds neither it nor the listing of one project, and is given up, in words, at its bound.
+TEST_F(MachineTypeSizesTest, ALookupThatNeverAnswersHoldsNoSpinnerAndIsGivenUpAtItsBound) {
+  torvane::testing::DebugLogCapture logs;
+  core().hold(testing::op::machineTypeSizes);
+  store_.put(plugins::preference_keys::kSelectedProjectIds,
+             std::vector<std::string>{"alpha-project"});
+  restart();
+  core().replyValue(testing::op::checkGcloudAuth, true);
+  subscription_ = container().listen(multiProjectProvider,
+                                     [](const MultiProjectState&, const MultiProjectState&) {});
+  pumpUntil([&] { return core().callCount(testing::op::machineTypeSizes) == 1; });
+  pumpUntil([&] { return !container().read(multiProjectProvider).isRefreshing; });
+  EXPECT_TRUE(logs.contains("✓ All projects refreshed"));
+  EXPECT_EQ(rows(), (std::vector<std::string>{"web-1 ?", "db-1 2/4096", "web-2 ?"}));
+
+  clock_.advance(kMachineTypeSizesBound);
+  settle();
+  EXPECT_TRUE(
+      logs.contains("Machine type sizes of alpha-project unavailable: no answer within 60 s"));
+  ASSERT_TRUE(core().releaseOne(testing::op::machineTypeSizes));
+  settle();
+  EXPECT_EQ(rows(), (std::vector<std::string>{"web-1 ?", "db-1 2/4096", "web-2 ?"}))
+      << "an answer after the bound is not waited for";
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include "app/src/features/sftp/browser/sftp_browser_notifier.h"
 
 #include <deque>
-#include <filesystem>
 #include <utility>
 
 #include "app/src/features/sftp/browser/file_names.h"
@@ -15,8 +14,6 @@
 
 namespace torvane::app::features::sftp {
 
-namespace fs = std::filesystem;
-
 namespace {
 
 constexpr uint8_t kTwoStreams = 2;
@@ -28,11 +25,6 @@ std::string inQuotes(const std::string& text) {
 std::string failureLine(const std::string& prefix, const std::exception_ptr& failure,
                         const std::string& advice) {
   return prefix + ": " + services::unwrappedFailure(failure) + "\n\n" + advice;
-}
-
-bool exists(const std::string& path) {
-  std::error_code ec;
-  return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
 }
 
 }  // namespace
@@ -170,12 +162,10 @@ void SftpBrowserNotifier::applyProgress(const std::string& text, const SftpProgr
 async::Future<void> SftpBrowserNotifier::downloadFile(RemoteFileEntry entry) {
   const Operation operation = begin();
   std::string localPath = "unknown";
-  bool targetExisted = true;
   try {
     const std::optional<std::string> folder = co_await services_.picker->pickDirectory();
     if (!folder) co_return;
     localPath = posixJoin(*folder, requireLocalName(lastSegment(entry.name)));
-    targetExisted = exists(localPath);
     // TRANSLATORS: A download from the VM: %1 is the name of the file.
     const std::string text = ui::compose(ui::tr("Downloading %1…"), {entry.name});
     change({.operationInProgress = text, .progress = 0.0});
@@ -186,12 +176,9 @@ async::Future<void> SftpBrowserNotifier::downloadFile(RemoteFileEntry entry) {
             .forEach([this, text](const SftpProgress& progress) { applyProgress(text, progress); });
     co_await transferred;
   } catch (...) {
+    // Nothing is removed: the native core's part file leaves no target of ours, and what is
+    // there is the user's.
     const std::exception_ptr failure = std::current_exception();
-    // A failed download leaves no file where there was none.
-    if (!targetExisted) {
-      std::error_code ec;
-      fs::remove(localPath, ec);
-    }
     fail({"Download File",
           "Download file",
           {"File Name: " + entry.name, "File Size: " + std::to_string(entry.size) + " bytes",

@@ -51,10 +51,8 @@ bool LandedTransfers::settled(const TransferQueueState& queue, TransferDirection
   };
   if (std::none_of(landed_.begin(), landed_.end(), intoFolder)) return false;
   const bool stillToRun =
-      std::any_of(queue.items.begin(), queue.items.end(), [&](const auto& item) {
-        return intoFolder(item) &&
-               (item.status == TransferStatus::queued || item.status == TransferStatus::active);
-      });
+      std::any_of(queue.items.begin(), queue.items.end(),
+                  [&](const auto& item) { return intoFolder(item) && item.unfinished(); });
   if (stillToRun) return false;
   std::erase_if(landed_, intoFolder);
   return true;

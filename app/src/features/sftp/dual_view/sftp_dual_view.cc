@@ -186,6 +186,9 @@ async::Future<void> SftpDualView::runDrop(SourceProducer producer, std::string d
       return ui::isAlive(alive);
     };
     TransferQueueNotifier* queue = &this->queue();
+    handling.queued = [queue] {
+      return queue->state().items;
+    };
     handling.enqueue = [queue](std::vector<TransferItem> items) {
       queue->enqueue(std::move(items));
     };

@@ -85,7 +85,7 @@ TransferRowLook transferRowLook(const TransferItem& item) {
       look.stateClass = "transfer-cancelled";
       break;
   }
-  if (item.status == TransferStatus::queued || item.status == TransferStatus::active) {
+  if (item.unfinished()) {
     look.actionLabel = ui::tr("Cancel transfer");
     look.actionIcon = "window-close-symbolic";
   } else if (item.status != TransferStatus::done) {
@@ -280,7 +280,7 @@ void TransferQueueDrawer::pressAction(std::size_t row) {
   const TransferItem item = items_[row];
   TransferQueueNotifier& queue = container_.notifier(provider_);
   try {
-    if (item.status == TransferStatus::queued || item.status == TransferStatus::active) {
+    if (item.unfinished()) {
       queue.cancel(item.id);
     } else if (item.status != TransferStatus::done) {
       queue.retry(item.id);

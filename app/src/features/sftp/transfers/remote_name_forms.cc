@@ -64,11 +64,11 @@ std::string requireLocalName(std::string_view shownName) {
   return *std::move(name);
 }
 
-std::string remoteNameFor(std::string_view localName) {
+std::string remoteNameFor(std::string_view localPath) {
   std::string shown;
-  for (size_t at = 0; at < localName.size();) {
-    const char* start = localName.data() + at;
-    const gunichar c = g_utf8_get_char_validated(start, static_cast<gssize>(localName.size() - at));
+  for (size_t at = 0; at < localPath.size();) {
+    const char* start = localPath.data() + at;
+    const gunichar c = g_utf8_get_char_validated(start, static_cast<gssize>(localPath.size() - at));
     if (c == static_cast<gunichar>(-1) || c == static_cast<gunichar>(-2)) {
       appendByteEscape(shown, static_cast<unsigned char>(*start));
       ++at;
@@ -86,6 +86,17 @@ std::string remoteNameFor(std::string_view localName) {
     at += length;
   }
   return shown;
+}
+
+std::exception_ptr unsendableLocalPath(std::string_view localPath) {
+  if (g_utf8_validate(localPath.data(), static_cast<gssize>(localPath.size()), nullptr)) {
+    return nullptr;
+  }
+  return std::make_exception_ptr(async::GenericFailure(ui::compose(
+      // TRANSLATORS: %1 is the path of a local file, with the bytes that are no text written
+      // as \x and two hex digits.
+      ui::tr("\"%1\" cannot be transferred: its local path is not valid UTF-8 text."),
+      {remoteNameFor(localPath)})));
 }
 
 }  // namespace torvane::app::features::sftp

@@ -5,6 +5,7 @@
 // takes the server's own name, and a local name sent to the server goes in that form.
 #pragma once
 
+#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ std::optional<std::string> localNameFor(std::string_view shownName);
 std::string requireLocalName(std::string_view shownName);
 
 // The form in which the native core takes a local name, or a path of them, as a remote one.
-std::string remoteNameFor(std::string_view localName);
+std::string remoteNameFor(std::string_view localPath);
+
+// A failure that names the path when the native core cannot be handed it (not valid UTF-8);
+// null when it can.
+std::exception_ptr unsendableLocalPath(std::string_view localPath);
 
 }  // namespace torvane::app::features::sftp

@@ -69,8 +69,9 @@ async::Future<void> handleDrop(DropHandling handling, std::string destination,
   if (sources.empty()) co_return;
   requireContained(sources);
 
-  const std::set<std::string> existing =
-      co_await existingNames(handling.remote, destination, direction);
+  std::set<std::string> existing = co_await existingNames(handling.remote, destination, direction);
+  // Read after the listing: what was queued while it was read counts.
+  existing.merge(queuedNames(handling.queued(), destination, direction));
   std::set<std::string> clashing;
   for (const SourceFile& source : sources) {
     if (existing.contains(source.topName())) clashing.insert(source.topName());

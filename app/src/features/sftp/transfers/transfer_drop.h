@@ -1,5 +1,6 @@
 // A drop of rows between the panes of a dual view turned into queue items: the names already at
-// the destination, the user's answer when top names clash, the folders to make, the items.
+// the destination or on their way there in the queue, the user's answer when top names clash, the
+// folders to make, the items.
 #pragma once
 
 #include <cstddef>
@@ -21,6 +22,8 @@ struct DropHandling {
   // was dismissed.
   std::function<async::Future<std::optional<ConflictChoice>>(std::size_t clashing)> askConflict;
   std::function<bool()> viewShown;
+  // The queue's items as they are now.
+  std::function<std::vector<TransferItem>()> queued;
   std::function<void(std::vector<TransferItem>)> enqueue;
 };
 

@@ -53,6 +53,20 @@ std::vector<std::string> destSubdirs(const std::vector<SourceFile>& sources) {
   return ordered;
 }
 
+std::set<std::string> queuedNames(const std::vector<TransferItem>& items,
+                                  const std::string& destination, TransferDirection direction) {
+  const std::string prefix = destination + "/";
+  std::set<std::string> names;
+  for (const TransferItem& item : items) {
+    if (item.direction != direction || !item.unfinished()) continue;
+    const std::string& target = item.target();
+    if (!target.starts_with(prefix) || target.size() == prefix.size()) continue;
+    const std::string below = target.substr(prefix.size());
+    names.insert(below.substr(0, below.find('/')));
+  }
+  return names;
+}
+
 std::vector<TransferItem> buildTransferItems(ConflictChoice choice, const std::string& destination,
                                              TransferDirection direction,
                                              const std::set<std::string>& existingNames,

@@ -48,6 +48,11 @@ std::string printed(ConflictChoice choice);
 // by text, so that every folder comes after its parents.
 std::vector<std::string> destSubdirs(const std::vector<SourceFile>& sources);
 
+// The top names under `destination` that unfinished items of `direction` write: a name already
+// queued clashes as one already there does.
+std::set<std::string> queuedNames(const std::vector<TransferItem>& items,
+                                  const std::string& destination, TransferDirection direction);
+
 // One queued item per source, each with a fresh transfer id, in source order; nothing for
 // `cancel`, and under `skipExisting` nothing (and no id) for a source whose top name exists.
 // The target is the destination, "/" and the relative path, joined as plain text.

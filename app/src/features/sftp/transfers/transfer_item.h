@@ -30,6 +30,15 @@ struct TransferItem {
   // The printed failure of the last failed run; once set it stays.
   std::optional<std::string> error;
 
+  // The path the transfer writes: the local one of a download, the remote one of an upload.
+  const std::string& target() const {
+    return direction == TransferDirection::download ? localPath : remotePath;
+  }
+  // Queued or active: its run may still write its target.
+  bool unfinished() const {
+    return status == TransferStatus::queued || status == TransferStatus::active;
+  }
+
   // What is not given (or given as none) stays as it was.
   TransferItem copyWith(std::optional<TransferStatus> status = std::nullopt,
                         std::optional<int64_t> transferred = std::nullopt,

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <deque>
 #include <exception>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -12,16 +11,6 @@
 #include "platform/async/unhandled_error.h"
 
 namespace torvane::app::features::sftp {
-namespace {
-
-bool exists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::symlink_status(path, ec).type() !=
-             std::filesystem::file_type::not_found &&
-         !ec;
-}
-
-}  // namespace
 
 TransferQueueNotifier::TransferQueueNotifier(std::shared_ptr<RemoteFiles> remote,
                                              std::size_t atOnce)
@@ -91,12 +80,13 @@ void TransferQueueNotifier::pump() {
     const std::shared_ptr<const TransferQueueState> current = sharedState();
     const auto next =
         std::find_if(current->items.begin(), current->items.end(), [&](const TransferItem& item) {
-          return item.status == TransferStatus::queued && !running_.contains(item.id);
+          return item.status == TransferStatus::queued && !running_.contains(item.id) &&
+                 !writing(item.target());
         });
     if (next == current->items.end()) return;
     const bool large = next->size >= kFileRunAloneSize;
     if (large && !running_.empty()) return;
-    running_.insert(next->id);
+    running_.emplace(next->id, next->target());
     largeRunning_ = large;
     async::spawn(runOne(shared_from_this(), *next), "transfer queue");
   }
@@ -106,9 +96,8 @@ async::Future<void> TransferQueueNotifier::runOne(
     [[maybe_unused]] std::shared_ptr<TransferQueueNotifier> self, TransferItem item) {
   const uint32_t id = item.id;
   update(id, [](const TransferItem& current) { return current.copyWith(TransferStatus::active); });
-  // A download that fails must not leave a file where there was none.
-  const bool targetExisted =
-      item.direction == TransferDirection::download && exists(item.localPath);
+  // Nothing is removed when the run fails: the native core writes into a part file of its own,
+  // so whatever is at the target then is another item's file or the user's.
   std::exception_ptr failure;
   try {
     // Named: a temporary with a destructor inside an await is freed twice by this compiler.
@@ -123,10 +112,6 @@ async::Future<void> TransferQueueNotifier::runOne(
     co_await transferred;
   } catch (...) {
     failure = std::current_exception();
-  }
-  if (failure && item.direction == TransferDirection::download && !targetExisted) {
-    std::error_code ec;
-    std::filesystem::remove(item.localPath, ec);
   }
   if (!failure && stillActive(id)) {
     update(id, [](const TransferItem& current) {
@@ -161,6 +146,10 @@ void TransferQueueNotifier::showEndsInOrder() {
       });
     }
   }
+}
+
+bool TransferQueueNotifier::writing(const std::string& target) const {
+  return std::ranges::any_of(running_, [&](const auto& run) { return run.second == target; });
 }
 
 bool TransferQueueNotifier::stillActive(uint32_t transferId,

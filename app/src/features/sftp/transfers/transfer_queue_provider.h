@@ -2,8 +2,9 @@
 // first, through the native core's parallel transfers; the user cancels and retries them. Small
 // files run several at once, so that a folder of many is not paced by the round trips of each,
 // and their ends are shown in list order: one that ends before an earlier one still running stays
-// active until that one has ended. A file large enough for parallel streams runs alone. The queue
-// outlives its view: what is still queued when the view goes runs in turn.
+// active until that one has ended. A file large enough for parallel streams runs alone. Two items
+// with one target never run at once: the later waits, and then replaces what the earlier wrote.
+// The queue outlives its view: what is still queued when the view goes runs in turn.
 #pragma once
 
 #include <cstdint>
@@ -12,7 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
+#include <string>
 #include <vector>
 
 #include "app/src/features/sftp/transfers/remote_files.h"
@@ -57,6 +58,8 @@ class TransferQueueNotifier : public torvane::state::Notifier<TransferQueueState
  private:
   // Starts the queued items, in list order, while there is room for them.
   void pump();
+  // Whether a run that has not ended writes that target.
+  bool writing(const std::string& target) const;
   // `self` keeps the holder while the item runs.
   async::Future<void> runOne(std::shared_ptr<TransferQueueNotifier> self, TransferItem item);
   // Shows the ends held back, in list order, up to the first item still running.
@@ -69,9 +72,10 @@ class TransferQueueNotifier : public torvane::state::Notifier<TransferQueueState
 
   std::shared_ptr<RemoteFiles> remote_;
   std::size_t atOnce_;
-  // The ids whose runs have not ended: an item retried during its cancel window starts again
-  // only once the old run has ended, as the native core knows a transfer by its id.
-  std::set<uint32_t> running_;
+  // The ids whose runs have not ended, with their targets: an item retried during its cancel
+  // window starts again only once the old run has ended, as the native core knows a transfer by
+  // its id.
+  std::map<uint32_t, std::string> running_;
   // Runs that ended while an earlier item still ran: their failure (null: done), not yet shown.
   std::map<uint32_t, std::exception_ptr> heldEnds_;
   bool largeRunning_ = false;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "app/src/bridge/api/api.h"
+#include "app/src/features/sftp/transfers/remote_name_forms.h"
 #include "app/src/state/tunnels/connected_port.h"
 #include "app/src/state/tunnels/connections_notifier.h"
 #include "app/src/state/tunnels/tunnel_key.h"
@@ -43,13 +44,13 @@ class TunnelSftp : public TunnelRemoteFiles {
   }
 
   async::Future<void> upload(std::string localPath, std::string remotePath) override {
-    if (auto refused = refusal()) return async::Future<void>::failed(refused);
+    if (auto refused = refusal(localPath)) return async::Future<void>::failed(refused);
     return discardCount(bridge::sftpUpload(host(), port(), endpoint_.username, std::move(localPath),
                                            std::move(remotePath)));
   }
 
   async::Future<void> download(std::string remotePath, std::string localPath) override {
-    if (auto refused = refusal()) return async::Future<void>::failed(refused);
+    if (auto refused = refusal(localPath)) return async::Future<void>::failed(refused);
     return discardCount(bridge::sftpDownload(host(), port(), endpoint_.username,
                                              std::move(remotePath), std::move(localPath)));
   }
@@ -57,6 +58,7 @@ class TunnelSftp : public TunnelRemoteFiles {
   async::Stream<SftpProgress> uploadParallel(std::string localPath, std::string remotePath,
                                              std::optional<uint8_t> concurrency,
                                              uint32_t transferId) override {
+    if (auto unsendable = unsendableLocalPath(localPath)) return failedStream(unsendable);
     return heldTransfer(transferId, [&] {
       return bridge::sftpUploadParallel(host(), port(), endpoint_.username, std::move(localPath),
                                         std::move(remotePath), concurrency, transferId);
@@ -66,6 +68,7 @@ class TunnelSftp : public TunnelRemoteFiles {
   async::Stream<SftpProgress> downloadParallel(std::string remotePath, std::string localPath,
                                                std::optional<uint8_t> concurrency,
                                                uint32_t transferId) override {
+    if (auto unsendable = unsendableLocalPath(localPath)) return failedStream(unsendable);
     return heldTransfer(transferId, [&] {
       return bridge::sftpDownloadParallel(host(), port(), endpoint_.username, std::move(remotePath),
                                           std::move(localPath), concurrency, transferId);
@@ -82,6 +85,12 @@ class TunnelSftp : public TunnelRemoteFiles {
 
   std::string host() const { return endpoint_.host; }
   uint16_t port() const { return static_cast<uint16_t>(endpoint_.port); }
+
+  // The same for a call that hands over a local path, which must be one the core can be sent.
+  std::exception_ptr refusal(const std::string& localPath) const {
+    if (auto unsendable = unsendableLocalPath(localPath)) return unsendable;
+    return refusal();
+  }
 
   // The failure to answer with instead of sending the call, when the tunnel has moved on.
   std::exception_ptr refusal() const {
