@@ -26,6 +26,7 @@
 #include "platform/ui/texts.h"
 #include "platform/ui/theme_controller.h"
 #include "platform/ui/widget_search.h"
+#include "tests/fixtures/catalogues/catalogue_dirs.h"
 #include "tests/fixtures/fake_preference_store/test_app_services.h"
 #include "tests/fixtures/local_cloud/local_cloud.h"
 #include "tests/fixtures/main_loop/await_future.h"

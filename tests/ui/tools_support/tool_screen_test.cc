@@ -10,6 +10,7 @@
 
 #include "platform/ui/texts.h"
 #include "platform/ui/widget_search.h"
+#include "tests/fixtures/catalogues/catalogue_dirs.h"
 #include "tests/fixtures/support/child_process.h"
 
 namespace torvane::app {

@@ -4,6 +4,7 @@
 #include "app/l10n/gen/app_localizations_en.h"
 #include "app/l10n/gen/app_localizations_es.h"
 #include "platform/ui/texts.h"
+#include "tests/fixtures/catalogues/catalogue_dirs.h"
 
 namespace torvane::app::services {
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/ui/texts.h"
+#include "tests/fixtures/catalogues/catalogue_dirs.h"
 
 namespace torvane::app::features::sftp {
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ui/language_change.h"
+#include "tests/fixtures/catalogues/catalogue_dirs.h"
 
 namespace torvane::ui {
 namespace {

@@ -7,6 +7,7 @@
 #include "app/src/state/tunnels/tunnel_key.h"
 #include "app/src/state/tunnels/tunnel_stats.h"
 #include "platform/ui/texts.h"
+#include "tests/fixtures/catalogues/catalogue_dirs.h"
 
 namespace torvane::app::state {
 namespace {
