@@ -347,6 +347,9 @@ void SftpBrowserBody::buildListArea() {
       case RowAction::remove:
         confirmDelete(entry);
         break;
+      case RowAction::upload:
+        // Only the local pane's rows offer it.
+        break;
     }
   };
   handlers.producerOf =
