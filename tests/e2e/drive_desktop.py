@@ -523,6 +523,10 @@ def step_disabled(desktop, label):
          'the button "%s" to be insensitive' % label)
 
 
+# A label, or one that readers are told of as it shows (a snackbar's, a failure's).
+TEXT_ROLES = ("label", "notification", "alert")
+
+
 def reads(node, text):
     if text.endswith("*") and len(text) > 1:
         return name(node).startswith(text[:-1])
@@ -531,13 +535,13 @@ def reads(node, text):
 
 def step_text(desktop, text):
     text = t(text)
-    poll(lambda: desktop.find(lambda n: role(n) in ("label", "push button") and reads(n, text)),
+    poll(lambda: desktop.find(lambda n: role(n) in TEXT_ROLES + ("push button",) and reads(n, text)),
          'a label or button reading "%s"' % text)
 
 
 def step_gone(desktop, text):
     text = t(text)
-    poll(lambda: desktop.find(lambda n: role(n) == "label" and reads(n, text)) is None or None,
+    poll(lambda: desktop.find(lambda n: role(n) in TEXT_ROLES and reads(n, text)) is None or None,
          'no label reading "%s"' % text)
 
 
