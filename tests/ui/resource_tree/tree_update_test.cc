@@ -152,7 +152,9 @@ TEST_P(TreeUpdate, EndsAsTheTreeShownWithTheNewFilterAlone) {
   if (zone) view.collapse_row(*zone);
   std::string top;
   if (c.keptKey) {
-    view.grab_focus();
+    // The focus first: coming in, it brings the cursor's row into sight, which would otherwise
+    // take the place of the scroll below.
+    ASSERT_TRUE(ui::testing::focusOn(view));
     view.set_cursor(*view.pathOf(c.keptKey));
     view.scroll_to_row(*view.pathOf(c.keptKey), 0.0);
     // The view scrolls once it has laid itself out, and near the end of the tree it stops there.
