@@ -119,8 +119,8 @@ TEST_P(OverviewScreenshots, ATunnelThatFailedSaysWhyInAPicture) {
   ASSERT_NO_FATAL_FAILURE(
       drive({"size:1280x1080", "dashboard", std::string("row:") + kVm, std::string("open:") + kVm,
              "text:" + words.resources, "press:" + words.customTunnel, "press:MySQL/MariaDB\n:3306",
-             "press:" + words.connect, "text:" + words.unhealthy, "enabled:" + words.customTunnel,
-             "text:" + words.refused,
+             "press:" + words.connect, "text:" + words.tunnelTo + "3306 " + words.unhealthy,
+             "enabled:" + words.customTunnel, "text:" + words.refused,
              "text:While checking if a connection can be made: Error while connecting [4003: "
              "'failed to connect to backend']*",
              "gone:" + words.network, "shot:" + file}));
